@@ -1,0 +1,123 @@
+// The simulated chassis: one host process that owns the shared chassis segment, generates the
+// 5 ms tick on a virtual clock, and runs three CPU processes forked from this same binary.
+//
+// The chassis forks a single-threaded spawner process before it starts any thread; every CPU
+// process (and every restart of one) is forked by the spawner, so the three have the same
+// address layout and no fork ever happens in a process that has threads.
+//
+// A CPU process boots the simulated kernel (kernel.h) and runs the program given to the chassis
+// as its root task. The same machinery runs one CPU in-process for logic tests (SimLocalCpu).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/platform/hw_image.h"
+
+// ---- the calling process's view ----
+
+// 0, 1, 2 for CPU A, B, C inside a CPU process (or a local CPU); -1 in the chassis process.
+int sim_cpu_index();
+
+// Host folder that holds this CPU's disk ("<run dir>/<A|B|C>"); "/HD1/..." and "/RAM/..." map
+// below it. Empty in the chassis process.
+const std::string& sim_disk_root();
+
+// The hardware image shared by the chassis and its CPUs (dual-port memories, FPGA registers,
+// VME I/O module images, hardware fault switches).
+HwImage& sim_hw();
+
+// Virtual time. The board timer runs at 132 counts per microsecond.
+uint64_t sim_now_ns();
+uint32_t sim_timer_counts();           // free-running board timer (callers use the low 24 bits)
+
+// ---- the chassis ----
+
+enum class Pace {
+    Test,   // time moves to the next event as soon as every live CPU is quiescent
+    Real,   // the same, but virtual time never runs ahead of the wall clock
+};
+
+// Body of a CPU's root task. It runs at priority `root_priority` in the CPU's kernel; the CPU
+// process ends with the returned value when it returns.
+using CpuProgram = int (*)(int cpu);
+
+struct ChassisConfig {
+    CpuProgram program = nullptr;
+    Pace pace = Pace::Test;
+    std::string run_dir;               // CPU disks live in run_dir/A, run_dir/B, run_dir/C
+    int root_priority = 39;
+    uint32_t poll_quantum_ns = 10'000; // how far a busy-wait moves virtual time per iteration
+    uint64_t tick_ns = 5'000'000;      // clock interrupt period
+    bool cpu_present[3] = {true, true, true};
+};
+
+// Small shared area through which a CPU program and a test exchange results.
+struct SimMailbox {
+    volatile int32_t word[64];
+    volatile char text[256];
+};
+
+class Chassis {
+public:
+    explicit Chassis(const ChassisConfig& cfg);   // forks the spawner; nothing runs yet
+    ~Chassis();                                    // stops everything, reaps every process
+    Chassis(const Chassis&) = delete;
+    Chassis& operator=(const Chassis&) = delete;
+
+    void start();                      // starts the clock and the present CPUs
+
+    // Runs until virtual time has moved by `ns` (test pace: as fast as the host allows).
+    void run_for_ns(uint64_t ns);
+    // Runs until pred() holds (checked whenever time moves) or `max_ns` of virtual time pass.
+    // Returns whether pred() held.
+    template <class Pred>
+    bool run_until(Pred pred, uint64_t max_ns) {
+        uint64_t end = now_ns() + max_ns;
+        while (!pred()) {
+            if (now_ns() >= end) return false;
+            run_for_ns(tick_ns_);
+        }
+        return true;
+    }
+    uint64_t now_ns() const;
+
+    // Fault switches.
+    void kill_cpu_process(int cpu);    // SIGKILL; the CPU counts as quiescent from then on
+    void restart_cpu(int cpu);         // forks it again from the spawner (a rejoining CPU)
+    void freeze_cpu(int cpu, bool frozen);   // its tasks stop; it counts as quiescent
+    void set_tick_status(int cpu, int status);   // status passed to the clock hook
+    void set_tick_skew_ns(int cpu, int64_t skew); // this CPU's ticks fall later (or earlier)
+    bool cpu_alive(int cpu) const;
+    int cpu_exit_code(int cpu) const;  // -1 while running
+
+    SimMailbox& mailbox(int cpu);
+    HwImage& hw();
+
+    // Waits for the CPU processes to end by themselves (each returns from its program).
+    bool wait_cpus_exit(uint64_t max_ns);
+
+private:
+    uint64_t tick_ns_;
+    struct Impl;
+    Impl* impl_;
+};
+
+// The mailbox of the calling CPU process.
+SimMailbox& sim_mailbox();
+
+// One CPU in this process, for logic tests: a private segment, a kernel and a clock master
+// thread. run() starts `program` as the root task and returns when it returns.
+class SimLocalCpu {
+public:
+    explicit SimLocalCpu(int cpu = 0, std::string disk_root = {}, Pace pace = Pace::Test);
+    ~SimLocalCpu();
+    SimLocalCpu(const SimLocalCpu&) = delete;
+    SimLocalCpu& operator=(const SimLocalCpu&) = delete;
+    int run(CpuProgram program, int root_priority = 39);
+    HwImage& hw();
+
+private:
+    struct Impl;
+    Impl* impl_;
+};

@@ -1,0 +1,113 @@
+// The simulated uniprocessor kernel of one CPU process.
+//
+// Tasks are host threads, but exactly one task of a CPU runs at a time: the highest-priority
+// ready one (0 is highest, FIFO within a priority). The run baton moves only at kernel calls
+// and at explicit preemption points. The clock hook (board support, see bsp.h) runs in
+// "interrupt context" at the next preemption point of the running task, or at once when the
+// CPU is idle, never while the running task holds an interrupt lock. The interrupt lock is
+// kept per task and survives blocking.
+//
+// These are the kernel services the runtime calls by their usual names; results follow the
+// usual convention: OK (0) or ERROR (-1), ids are opaque 32-bit values, 0 is "none".
+#pragma once
+
+#include <cstdint>
+
+using STATUS = int;
+constexpr STATUS OK = 0;
+constexpr STATUS ERROR = -1;
+
+constexpr int WAIT_FOREVER = -1;
+constexpr int NO_WAIT = 0;
+
+constexpr int VX_FP_TASK = 0x0008;   // task option: floating-point context (always given here)
+constexpr int SEM_Q_FIFO = 0x0;
+constexpr int SEM_Q_PRIORITY = 0x1;
+
+// Interrupt-lock key bit that says external interrupts were enabled before the lock.
+constexpr int INT_KEY_ENABLED = 0x8000;
+
+using TASK_ID = int32_t;               // 0 = none
+using SEM_ID = int32_t;                // 0 = none
+using TASK_ENTRY = int (*)(intptr_t);  // task body: one argument (the rest are always zero)
+using SWITCH_HOOK = int (*)(TASK_ID old_task, TASK_ID new_task);
+
+// Host threads get at least this stack whatever size the caller names.
+constexpr int SIM_MIN_STACK = 256 * 1024;
+
+// ---- tasks ----
+TASK_ID taskSpawn(const char* name, int priority, int options, int stackSize, TASK_ENTRY entry,
+                  intptr_t arg);
+STATUS taskDelete(TASK_ID tid);        // 0 = the calling task
+STATUS taskSuspend(TASK_ID tid);       // 0 = the calling task
+STATUS taskResume(TASK_ID tid);        // callable from interrupt context
+STATUS taskDelay(int ticks);           // ticks of the OS clock; 0 = yield to equal priority
+TASK_ID taskIdSelf();
+STATUS taskIdVerify(TASK_ID tid);
+bool taskIsSuspended(TASK_ID tid);
+bool taskIsReady(TASK_ID tid);
+// Writes the status text ("READY", "SUSPEND", "DELAY", "PEND", "SUSPEND+DELAY", "PEND+T" ...)
+// into buf (at least 16 bytes).
+STATUS taskStatusString(TASK_ID tid, char* buf);
+STATUS taskPrioritySet(TASK_ID tid, int priority);
+STATUS taskPriorityGet(TASK_ID tid, int* priority);
+STATUS taskLock();                     // preemption off (interrupts stay on)
+STATUS taskUnlock();
+const char* taskName(TASK_ID tid);     // 0 = the calling task; nullptr for an unknown id
+TASK_ID taskNameToId(const char* name);
+STATUS taskSwitchHookAdd(SWITCH_HOOK hook);
+STATUS taskSwitchHookDelete(SWITCH_HOOK hook);
+
+// ---- counting semaphores ----
+SEM_ID semCCreate(int options, int initialCount);
+STATUS semTake(SEM_ID sem, int timeoutTicks);   // WAIT_FOREVER, NO_WAIT or ticks
+STATUS semGive(SEM_ID sem);                      // callable from interrupt context
+STATUS semFlush(SEM_ID sem);                     // releases every waiter, count stays as it is
+STATUS semDelete(SEM_ID sem);
+// Count above 0, or -1 when a task is pended on it, else 0.
+int semInfoCount(SEM_ID sem);
+
+// ---- interrupts ----
+int intLock();                         // returns the key (INT_KEY_ENABLED when unlocked before)
+void intUnlock(int key);
+bool intContext();                     // true while the clock or request hook runs
+
+// ---- OS clock ----
+int sysClkRateGet();                   // 200 ticks per second
+uint32_t tickGet();
+// Announces one OS tick (wakes delays and semaphore time-outs that expire). While the
+// application controls the tick announcement, the application calls this once per 5 ms tick;
+// otherwise the kernel announces at every 5 ms tick by itself.
+void tickAnnounce();
+void sim_set_tick_announce_by_app(bool by_app);
+
+// ---- symbol table of the OS image ----
+// The OS image's services are found by name; absent ones give nullptr.
+void symAdd(const char* name, void* address);
+void symRemove(const char* name);
+void* symFindByName(const char* name);
+
+// ---- simulation control (not kernel services of the real target) ----
+
+// Preemption point: runs a pending interrupt when the running task holds no interrupt lock,
+// then hands the baton to a higher-priority ready task if there is one. The bus accesses,
+// the timer read and the TMR lock bracket call it.
+void sim_preempt_point();
+
+// One iteration of a busy-wait loop (rendezvous, time-out polls): a preemption point that
+// also lets virtual time move on by one poll quantum while every CPU waits. Callable from
+// interrupt context (then only time moves on).
+void sim_poll();
+
+// Cost model: the running task spends `us` microseconds of processor time.
+void sim_consume_us(uint32_t us);
+
+// Releases the baton while the calling task blocks in host I/O (socket, pty, file); the
+// task gets it back, by priority, when the guard ends.
+class SimHostBlock {
+public:
+    SimHostBlock();
+    ~SimHostBlock();
+    SimHostBlock(const SimHostBlock&) = delete;
+    SimHostBlock& operator=(const SimHostBlock&) = delete;
+};

@@ -88,8 +88,10 @@ public:
     void freeze_cpu(int cpu, bool frozen);   // its tasks stop; it counts as quiescent
     void set_tick_status(int cpu, int status);   // status passed to the clock hook
     void set_tick_skew_ns(int cpu, int64_t skew); // this CPU's ticks fall later (or earlier)
+    void raise_cpu_request(int cpu);  // the FPGA request interrupt of that CPU (bsp_clock.h)
     bool cpu_alive(int cpu) const;
-    int cpu_exit_code(int cpu) const;  // -1 while running
+    // -1 while running; the program's result once it returned; 128 + signal when killed.
+    int cpu_exit_code(int cpu) const;
 
     SimMailbox& mailbox(int cpu);
     HwImage& hw();

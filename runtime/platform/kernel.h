@@ -40,7 +40,9 @@ TASK_ID taskSpawn(const char* name, int priority, int options, int stackSize, TA
                   intptr_t arg);
 STATUS taskDelete(TASK_ID tid);        // 0 = the calling task
 STATUS taskSuspend(TASK_ID tid);       // 0 = the calling task
-STATUS taskResume(TASK_ID tid);        // callable from interrupt context
+// Clears the suspension (OK also for a task that was not suspended, as the OS does; ask
+// taskIsSuspended first to know whether it was). Callable from interrupt context.
+STATUS taskResume(TASK_ID tid);
 STATUS taskDelay(int ticks);           // ticks of the OS clock; 0 = yield to equal priority
 TASK_ID taskIdSelf();
 STATUS taskIdVerify(TASK_ID tid);
@@ -54,7 +56,7 @@ STATUS taskPriorityGet(TASK_ID tid, int* priority);
 STATUS taskLock();                     // preemption off (interrupts stay on)
 STATUS taskUnlock();
 const char* taskName(TASK_ID tid);     // 0 = the calling task; nullptr for an unknown id
-TASK_ID taskNameToId(const char* name);
+TASK_ID taskNameToId(const char* name);   // ERROR (-1) when no task has that name
 STATUS taskSwitchHookAdd(SWITCH_HOOK hook);
 STATUS taskSwitchHookDelete(SWITCH_HOOK hook);
 
@@ -99,15 +101,26 @@ void sim_preempt_point();
 // interrupt context (then only time moves on).
 void sim_poll();
 
-// Cost model: the running task spends `us` microseconds of processor time.
+// Cost model: the running task spends `us` microseconds of processor time: virtual time moves
+// on while it keeps the CPU. A tick that falls meanwhile interrupts it when its interrupts are
+// enabled (and a task it readies may preempt it; the rest of the time is spent afterwards);
+// with interrupts locked the ticks wait for the unlock. In interrupt context only time moves.
 void sim_consume_us(uint32_t us);
+
+// One pass of an endless idle loop (a task that spins at the lowest priority): the task keeps
+// the CPU, but the CPU counts as idle until something happens (an interrupt it can take, or a
+// task of higher priority becoming ready); then it returns, after a preemption point.
+void sim_idle();
 
 // Releases the baton while the calling task blocks in host I/O (socket, pty, file); the
 // task gets it back, by priority, when the guard ends.
 class SimHostBlock {
 public:
     SimHostBlock();
-    ~SimHostBlock();
+    ~SimHostBlock() noexcept(false);   // may end the thread when the task was deleted meanwhile
     SimHostBlock(const SimHostBlock&) = delete;
     SimHostBlock& operator=(const SimHostBlock&) = delete;
+
+private:
+    bool released_;
 };

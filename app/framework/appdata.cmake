@@ -1,0 +1,53 @@
+# The application's data model: the generator step and the application libraries.
+#
+# kz_appgen_library(<name> DIRS <folders...> [IDENTITY <file.app>] [LIBS <targets...>] [REPORT])
+#   Runs appgen over every *.sheet / *.kinds / *.app under the folders and builds one static
+#   library from the generated sources, the step sources (*.cpp under the same folders) and
+#   the framework routines over the tables. Adding a sheet means adding files in a folder:
+#   the globs pick them up (CONFIGURE_DEPENDS). The build report lands in
+#   <build>/<name>_gen/appgen_report.txt (and on the console with REPORT).
+set(KZ_APPDATA_FRAMEWORK_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/appdata_runtime.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/appdata_lookup.cpp
+  CACHE INTERNAL "framework sources compiled into every generated application library")
+
+function(kz_appgen_library name)
+  cmake_parse_arguments(A "REPORT" "IDENTITY" "DIRS;LIBS" ${ARGN})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${name}_gen)
+  set(decls)
+  set(steps)
+  foreach(d ${A_DIRS})
+    file(GLOB_RECURSE _d CONFIGURE_DEPENDS ${d}/*.sheet ${d}/*.kinds ${d}/*.app)
+    file(GLOB_RECURSE _s CONFIGURE_DEPENDS ${d}/*.cpp)
+    list(APPEND decls ${_d})
+    list(APPEND steps ${_s})
+  endforeach()
+  set(inputs ${A_DIRS})
+  if(A_IDENTITY)
+    list(APPEND inputs ${A_IDENTITY})
+    list(APPEND decls ${A_IDENTITY})
+  endif()
+  set(quiet --quiet)
+  if(A_REPORT)
+    set(quiet)
+  endif()
+  add_custom_command(
+    OUTPUT ${out}/appgen.stamp
+    BYPRODUCTS ${out}/app_gen.cpp ${out}/appgen/tmr_section.h ${out}/appgen_report.txt
+    COMMAND appgen --out ${out} ${quiet} ${inputs}
+    COMMAND ${CMAKE_COMMAND} -E touch ${out}/appgen.stamp
+    DEPENDS appgen ${decls}
+    COMMENT "appgen: generating ${name}"
+    VERBATIM)
+  add_library(${name} STATIC ${out}/appgen.stamp ${out}/app_gen.cpp ${steps} ${KZ_APPDATA_FRAMEWORK_SOURCES})
+  target_include_directories(${name} PUBLIC ${out} ${PROJECT_SOURCE_DIR})
+  if(A_LIBS)
+    target_link_libraries(${name} PUBLIC ${A_LIBS})
+  endif()
+endfunction()
+
+# The real program's application: every sheet under app/logic.
+kz_appgen_library(kz_app
+  DIRS ${PROJECT_SOURCE_DIR}/app/logic
+  IDENTITY ${CMAKE_CURRENT_LIST_DIR}/identity.app
+  REPORT)

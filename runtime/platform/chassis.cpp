@@ -1,0 +1,612 @@
+// The chassis: the shared segment, the clock master, the spawner of CPU processes and the
+// local CPU of logic tests.
+//
+// Process tree:  chassis ── spawner ── CPU A, CPU B, CPU C
+// The spawner is forked by the Chassis constructor while the chassis process has no thread
+// besides its main one, and stays single-threaded: every CPU process (and every restart of
+// one) is a fork of it, so all have the same address layout. Each child asks the kernel to
+// kill it when its parent dies, so nothing outlives the chassis.
+#include "runtime/platform/chassis.h"
+
+#include <linux/futex.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "runtime/platform/bsp_clock.h"
+#include "runtime/platform/sim_segment.h"
+
+namespace sim {
+
+Segment* g_seg = nullptr;
+int g_cpu_index = -1;
+
+namespace {
+
+std::string g_disk_root;
+const char kCpuLetter[kCpus] = {'A', 'B', 'C'};
+
+uint64_t wall_ns() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+// Makes `dir` (and its parents); returns whether it exists afterwards.
+bool make_dir(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return std::filesystem::is_directory(dir, ec);
+}
+
+// A fresh temporary run directory for chassis and local CPUs that were given none.
+std::string make_temp_dir() {
+    const char* base = getenv("TMPDIR");
+    std::string templ = std::string(base && *base ? base : "/tmp") + "/kzsim-XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) return {};
+    return std::string(buf.data());
+}
+
+}  // namespace
+
+void futex_wait(std::atomic<uint32_t>& word, uint32_t expected, int64_t timeout_ns) {
+    timespec ts;
+    timespec* tp = nullptr;
+    if (timeout_ns >= 0) {
+        ts.tv_sec = timeout_ns / 1'000'000'000;
+        ts.tv_nsec = timeout_ns % 1'000'000'000;
+        tp = &ts;
+    }
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT, expected, tp, nullptr, 0);
+}
+
+void futex_wake_all(std::atomic<uint32_t>& word) {
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+}
+
+void poke_all_cpus(Segment& seg) {
+    bump(seg.epoch);
+    for (CpuShared& c : seg.cpu) bump(c.wake_word);
+}
+
+Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
+    void* mem = mmap(nullptr, sizeof(Segment), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
+                     -1, 0);
+    if (mem == MAP_FAILED) {
+        perror("chassis segment");
+        abort();
+    }
+    // The mapping comes zeroed, which is every atomic's zero; the hardware image gets its
+    // power-on state from hw_image_init below.
+    Segment* seg = static_cast<Segment*>(mem);
+    seg->now_ns = 0;
+    seg->epoch = 1;
+    seg->master_word = 0;
+    seg->limit_ns = 0;
+    seg->stop = 0;
+    seg->spawn_seq = 0;
+    seg->tick_ns = tick_ns ? tick_ns : 5'000'000;
+    seg->poll_quantum_ns = poll_quantum_ns ? poll_quantum_ns : 10'000;
+    seg->pace = static_cast<int32_t>(pace);
+    for (CpuShared& c : seg->cpu) {
+        c.ack_epoch = 0;
+        c.wake_word = 0;
+        c.next_event_ns = 0;
+        c.state = kCpuAbsent;
+        c.pid = 0;
+        c.exit_code = -1;
+        c.frozen = 0;
+        c.tick_status = 0;
+        c.tick_skew_ns = 0;
+        c.rqst_count = 0;
+        c.spawn_request = 0;
+    }
+    hw_image_init(seg->hw);
+    return seg;
+}
+
+void segment_destroy(Segment* seg) {
+    if (!seg) return;
+    munmap(seg, sizeof(Segment));
+}
+
+// The clock master: moves virtual time to the next event once every live CPU is quiescent
+// (dead and frozen CPUs count as quiescent), never past seg.limit_ns, and in real pace never
+// ahead of the wall clock.
+void clock_master(Segment& seg) {
+    const uint64_t wall0 = wall_ns();
+    const uint64_t virt0 = seg.now_ns.load();
+    uint64_t busy_since = 0;
+    bool warned = false;
+    while (!seg.stop.load()) {
+        uint32_t mw = seg.master_word.load();
+        uint32_t e = seg.epoch.load();
+        uint64_t now = seg.now_ns.load();
+        bool quiet = true;
+        bool any_live = false;
+        int busy_cpu = -1;
+        uint64_t next = UINT64_MAX;
+        for (int i = 0; i < kCpus; ++i) {
+            CpuShared& c = seg.cpu[i];
+            if (c.state.load() != kCpuRunning || c.frozen.load()) continue;
+            any_live = true;
+            if (c.ack_epoch.load() != e) {
+                quiet = false;
+                busy_cpu = i;
+                break;
+            }
+            next = std::min(next, c.next_event_ns.load());
+        }
+        if (!quiet) {
+            // A CPU that never becomes quiescent stops the clock; say so once.
+            uint64_t w = wall_ns();
+            if (busy_since == 0) busy_since = w;
+            if (!warned && w - busy_since > 20'000'000'000ull) {
+                fprintf(stderr, "chassis: CPU %c has not been idle for 20 s of host time; the clock waits\n",
+                        kCpuLetter[busy_cpu]);
+                warned = true;
+            }
+            futex_wait(seg.master_word, mw, 1'000'000'000);
+            continue;
+        }
+        busy_since = 0;
+        warned = false;
+        if (!any_live) next = UINT64_MAX;
+        next = std::min(next, seg.limit_ns.load());
+        if (next == UINT64_MAX || next <= now) {
+            futex_wait(seg.master_word, mw, 1'000'000'000);
+            continue;
+        }
+        if (seg.pace == static_cast<int32_t>(Pace::Real)) {
+            uint64_t due = wall0 + (next - virt0);
+            uint64_t w = wall_ns();
+            if (w < due) {
+                futex_wait(seg.master_word, mw, static_cast<int64_t>(due - w));
+                continue;
+            }
+        }
+        seg.now_ns.store(next);
+        poke_all_cpus(seg);
+    }
+}
+
+}  // namespace sim
+
+using namespace sim;
+
+// ---------------------------------------------------------------- the calling process's view
+
+int sim_cpu_index() { return g_cpu_index; }
+
+const std::string& sim_disk_root() { return g_disk_root; }
+
+HwImage& sim_hw() { return g_seg->hw; }
+
+uint64_t sim_now_ns() { return g_seg ? g_seg->now_ns.load() : 0; }
+
+uint32_t sim_timer_counts() {
+    // 132 counts per microsecond
+    return static_cast<uint32_t>(sim_now_ns() * 132 / 1000);
+}
+
+SimMailbox& sim_mailbox() { return g_seg->cpu[g_cpu_index < 0 ? 0 : g_cpu_index].mailbox; }
+
+// ---------------------------------------------------------------- the chassis
+
+struct Chassis::Impl {
+    ChassisConfig cfg;
+    Segment* seg = nullptr;
+    std::string run_dir;
+    bool own_run_dir = false;
+    pid_t spawner = -1;
+    int efd = -1;
+    std::thread master;
+    bool started = false;
+};
+
+namespace {
+
+[[noreturn]] void cpu_process_main(Segment* seg, const ChassisConfig& cfg, const std::string& run_dir,
+                                   int cpu) {
+    g_seg = seg;
+    g_cpu_index = cpu;
+    g_disk_root = run_dir + "/" + kCpuLetter[cpu];
+    make_dir(g_disk_root);
+    char name[16];
+    snprintf(name, sizeof name, "kz-cpu-%c", kCpuLetter[cpu]);
+    prctl(PR_SET_NAME, name, 0, 0, 0);
+    int r = kernel_run(*seg, cpu, cfg.program, cfg.root_priority, true);
+    fflush(nullptr);
+    CpuShared& c = seg->cpu[cpu];
+    c.exit_code.store(r);
+    c.state.store(kCpuExited);
+    bump(seg->master_word);
+    _exit(r & 0xff);
+}
+
+// The spawner: forks CPU processes on request, reaps them, and on stop kills what is left.
+[[noreturn]] void spawner_main(Segment* seg, const ChassisConfig& cfg, const std::string& run_dir,
+                               int efd, pid_t chassis_pid) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+    if (getppid() != chassis_pid) _exit(0);
+    prctl(PR_SET_NAME, "kz-spawner", 0, 0, 0);
+    signal(SIGINT, SIG_IGN);
+    sigset_t chld;
+    sigemptyset(&chld);
+    sigaddset(&chld, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &chld, nullptr);
+    int sfd = signalfd(-1, &chld, SFD_CLOEXEC);
+    pid_t self = getpid();
+
+    auto reap = [&] {
+        for (;;) {
+            int status = 0;
+            pid_t p = waitpid(-1, &status, WNOHANG);
+            if (p <= 0) break;
+            for (CpuShared& c : seg->cpu) {
+                if (c.pid.load() != p) continue;
+                int code = WIFEXITED(status) ? WEXITSTATUS(status)
+                                             : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+                if (c.state.load() == kCpuExited) code = c.exit_code.load();
+                c.exit_code.store(code);
+                if (c.state.load() == kCpuRunning) c.state.store(kCpuDead);
+                c.pid.store(0);
+            }
+            bump(seg->master_word);
+            bump(seg->spawn_seq);
+        }
+    };
+
+    for (;;) {
+        pollfd fds[2] = {{efd, POLLIN, 0}, {sfd, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) continue;
+        if (fds[1].revents & POLLIN) {
+            signalfd_siginfo si;
+            if (read(sfd, &si, sizeof si) < 0) {
+                // nothing to do: reap() looks at every child anyway
+            }
+            reap();
+        }
+        if (fds[0].revents & POLLIN) {
+            uint64_t v;
+            if (read(efd, &v, sizeof v) < 0) continue;
+            if (seg->stop.load()) {
+                for (CpuShared& c : seg->cpu) {
+                    pid_t p = c.pid.load();
+                    if (p > 0) kill(p, SIGKILL);
+                }
+                while (waitpid(-1, nullptr, 0) > 0) {
+                }
+                _exit(0);
+            }
+            for (int i = 0; i < kCpus; ++i) {
+                CpuShared& c = seg->cpu[i];
+                if (!c.spawn_request.exchange(0)) continue;
+                pid_t p = fork();
+                if (p == 0) {
+                    prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+                    if (getppid() != self) _exit(1);
+                    close(efd);
+                    close(sfd);
+                    sigprocmask(SIG_UNBLOCK, &chld, nullptr);
+                    cpu_process_main(seg, cfg, run_dir, i);
+                }
+                if (p > 0) {
+                    c.pid.store(p);
+                    c.state.store(kCpuRunning);
+                } else {
+                    c.state.store(kCpuDead);
+                }
+                bump(seg->master_word);
+            }
+            bump(seg->spawn_seq);
+        }
+    }
+}
+
+// Waits (in host time) until pred() holds, re-checking whenever the spawner reports.
+template <class Pred>
+bool wait_spawner(Segment& seg, Pred pred, int64_t max_ms = 10'000) {
+    uint64_t end = wall_ns() + static_cast<uint64_t>(max_ms) * 1'000'000;
+    for (;;) {
+        uint32_t s = seg.spawn_seq.load();
+        if (pred()) return true;
+        if (wall_ns() >= end) return false;
+        futex_wait(seg.spawn_seq, s, 20'000'000);
+    }
+}
+
+// Waits until every thread of process `pid` has stopped (a stop signal takes effect
+// asynchronously; the clock must not move on while the CPU still runs).
+void wait_stopped(pid_t pid) {
+    uint64_t end = wall_ns() + 5'000'000'000ull;
+    std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    while (wall_ns() < end) {
+        bool all = true;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+            FILE* f = fopen((e.path() / "stat").c_str(), "r");
+            if (!f) continue;
+            char buf[512];
+            size_t n = fread(buf, 1, sizeof buf - 1, f);
+            fclose(f);
+            buf[n] = '\0';
+            const char* rp = strrchr(buf, ')');
+            char st = rp && rp[1] == ' ' ? rp[2] : '?';
+            if (st != 'T' && st != 't' && st != 'Z' && st != 'X') all = false;
+        }
+        if (ec || all) return;
+        usleep(200);
+    }
+}
+
+}  // namespace
+
+Chassis::Chassis(const ChassisConfig& cfg) : tick_ns_(cfg.tick_ns ? cfg.tick_ns : 5'000'000), impl_(new Impl) {
+    Impl& m = *impl_;
+    m.cfg = cfg;
+    m.run_dir = cfg.run_dir;
+    if (m.run_dir.empty()) {
+        m.run_dir = make_temp_dir();
+        m.own_run_dir = true;
+    }
+    make_dir(m.run_dir);
+    m.seg = segment_create(tick_ns_, cfg.poll_quantum_ns, cfg.pace);
+    m.seg->limit_ns = cfg.pace == Pace::Real ? UINT64_MAX : 0;
+    m.efd = eventfd(0, EFD_CLOEXEC);
+    fflush(nullptr);
+    pid_t chassis_pid = getpid();
+    pid_t p = fork();
+    if (p == 0) spawner_main(m.seg, m.cfg, m.run_dir, m.efd, chassis_pid);
+    m.spawner = p;
+    g_seg = m.seg;
+}
+
+Chassis::~Chassis() {
+    Impl& m = *impl_;
+    Segment& seg = *m.seg;
+    seg.stop.store(1);
+    for (CpuShared& c : seg.cpu) {
+        pid_t p = c.pid.load();
+        if (p > 0) kill(p, SIGKILL);
+    }
+    if (m.spawner > 0) {
+        uint64_t one = 1;
+        if (write(m.efd, &one, sizeof one) < 0) kill(m.spawner, SIGKILL);
+        int status;
+        while (waitpid(m.spawner, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    bump(seg.master_word);
+    if (m.master.joinable()) m.master.join();
+    close(m.efd);
+    if (g_seg == m.seg) g_seg = nullptr;
+    segment_destroy(m.seg);
+    if (m.own_run_dir) {
+        std::error_code ec;
+        std::filesystem::remove_all(m.run_dir, ec);
+    }
+    delete impl_;
+}
+
+void Chassis::start() {
+    Impl& m = *impl_;
+    if (m.started) return;
+    m.started = true;
+    m.master = std::thread([seg = m.seg] { clock_master(*seg); });
+    for (int i = 0; i < kCpus; ++i) {
+        if (m.cfg.cpu_present[i]) restart_cpu(i);
+    }
+}
+
+void Chassis::run_for_ns(uint64_t ns) {
+    Segment& seg = *impl_->seg;
+    uint64_t target = seg.now_ns.load() + ns;
+    if (seg.limit_ns.load() < target) {
+        seg.limit_ns.store(target);
+        bump(seg.master_word);
+    }
+    // Returns once the clock has reached the target and every live CPU has finished what that
+    // instant brought (it is quiescent again).
+    for (;;) {
+        uint32_t mw = seg.master_word.load();
+        uint32_t e = seg.epoch.load();
+        bool settled = seg.now_ns.load() >= target;
+        for (CpuShared& c : seg.cpu) {
+            if (!settled) break;
+            if (c.state.load() == kCpuRunning && !c.frozen.load() && c.ack_epoch.load() != e) settled = false;
+        }
+        if (settled) return;
+        futex_wait(seg.master_word, mw, 100'000'000);
+    }
+}
+
+uint64_t Chassis::now_ns() const { return impl_->seg->now_ns.load(); }
+
+void Chassis::kill_cpu_process(int cpu) {
+    if (cpu < 0 || cpu >= kCpus) return;
+    Segment& seg = *impl_->seg;
+    CpuShared& c = seg.cpu[cpu];
+    pid_t p = c.pid.load();
+    if (c.state.load() == kCpuRunning) c.state.store(kCpuDead);
+    c.frozen.store(0);
+    bump(seg.master_word);
+    if (p > 0) {
+        kill(p, SIGKILL);
+        wait_spawner(seg, [&] { return c.pid.load() != p; });
+    }
+}
+
+void Chassis::restart_cpu(int cpu) {
+    if (cpu < 0 || cpu >= kCpus) return;
+    Impl& m = *impl_;
+    Segment& seg = *m.seg;
+    CpuShared& c = seg.cpu[cpu];
+    if (c.pid.load() > 0) kill_cpu_process(cpu);
+    c.ack_epoch.store(0);
+    c.next_event_ns.store(0);
+    c.exit_code.store(-1);
+    c.frozen.store(0);
+    c.pid.store(0);
+    c.state.store(kCpuAbsent);
+    c.spawn_request.store(1);
+    uint64_t one = 1;
+    if (write(m.efd, &one, sizeof one) < 0) return;
+    // The spawner stores the pid, then the state; from then on the clock waits for the CPU.
+    wait_spawner(seg, [&] { return c.state.load() != kCpuAbsent; });
+}
+
+void Chassis::freeze_cpu(int cpu, bool frozen) {
+    if (cpu < 0 || cpu >= kCpus) return;
+    Segment& seg = *impl_->seg;
+    CpuShared& c = seg.cpu[cpu];
+    pid_t p = c.pid.load();
+    if (frozen) {
+        c.frozen.store(1);
+        if (p > 0) {
+            kill(p, SIGSTOP);
+            wait_stopped(p);
+        }
+    } else {
+        if (p > 0) kill(p, SIGCONT);
+        c.frozen.store(0);
+        bump(c.wake_word);
+    }
+    bump(seg.master_word);
+}
+
+void Chassis::set_tick_status(int cpu, int status) {
+    if (cpu < 0 || cpu >= kCpus) return;
+    impl_->seg->cpu[cpu].tick_status.store(status);
+}
+
+void Chassis::set_tick_skew_ns(int cpu, int64_t skew) {
+    if (cpu < 0 || cpu >= kCpus) return;
+    impl_->seg->cpu[cpu].tick_skew_ns.store(skew);
+    poke_all_cpus(*impl_->seg);
+}
+
+bool Chassis::cpu_alive(int cpu) const {
+    if (cpu < 0 || cpu >= kCpus) return false;
+    return impl_->seg->cpu[cpu].state.load() == kCpuRunning;
+}
+
+int Chassis::cpu_exit_code(int cpu) const {
+    if (cpu < 0 || cpu >= kCpus) return -1;
+    return impl_->seg->cpu[cpu].exit_code.load();
+}
+
+SimMailbox& Chassis::mailbox(int cpu) { return impl_->seg->cpu[cpu < 0 || cpu >= kCpus ? 0 : cpu].mailbox; }
+
+HwImage& Chassis::hw() { return impl_->seg->hw; }
+
+void Chassis::raise_cpu_request(int cpu) {
+    Segment* saved = g_seg;
+    g_seg = impl_->seg;
+    sim_raise_cpu_request(cpu);
+    g_seg = saved;
+}
+
+bool Chassis::wait_cpus_exit(uint64_t max_ns) {
+    Segment& seg = *impl_->seg;
+    auto all_ended = [&] {
+        for (CpuShared& c : seg.cpu) {
+            int32_t st = c.state.load();
+            if (st == kCpuRunning) return false;
+            if (st != kCpuAbsent && c.pid.load() > 0) return false;   // not reaped yet
+        }
+        return true;
+    };
+    uint64_t end = now_ns() + max_ns;
+    for (;;) {
+        // the exits themselves take no virtual time; let the spawner report them first
+        wait_spawner(seg, all_ended, 5);
+        if (all_ended()) return true;
+        if (now_ns() >= end) return false;
+        run_for_ns(std::min<uint64_t>(tick_ns_, end - now_ns()));
+    }
+}
+
+// ---------------------------------------------------------------- a local CPU
+
+struct SimLocalCpu::Impl {
+    Segment* seg = nullptr;
+    int cpu = 0;
+    std::string disk_root;
+    std::string own_dir;
+    Segment* saved_seg = nullptr;
+    int saved_cpu = -1;
+    std::string saved_root;
+};
+
+SimLocalCpu::SimLocalCpu(int cpu, std::string disk_root, Pace pace) : impl_(new Impl) {
+    Impl& m = *impl_;
+    m.cpu = cpu < 0 || cpu >= kCpus ? 0 : cpu;
+    m.seg = segment_create(5'000'000, 10'000, pace);
+    m.seg->limit_ns = UINT64_MAX;
+    if (disk_root.empty()) {
+        m.own_dir = make_temp_dir();
+        disk_root = m.own_dir + "/" + kCpuLetter[m.cpu];
+    }
+    make_dir(disk_root);
+    m.disk_root = disk_root;
+    m.saved_seg = g_seg;
+    m.saved_cpu = g_cpu_index;
+    m.saved_root = g_disk_root;
+    g_seg = m.seg;
+    g_cpu_index = m.cpu;
+    g_disk_root = m.disk_root;
+}
+
+SimLocalCpu::~SimLocalCpu() {
+    Impl& m = *impl_;
+    g_seg = m.saved_seg;
+    g_cpu_index = m.saved_cpu;
+    g_disk_root = m.saved_root;
+    segment_destroy(m.seg);
+    if (!m.own_dir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(m.own_dir, ec);
+    }
+    delete impl_;
+}
+
+int SimLocalCpu::run(CpuProgram program, int root_priority) {
+    Impl& m = *impl_;
+    Segment& seg = *m.seg;
+    CpuShared& c = seg.cpu[m.cpu];
+    c.ack_epoch.store(0);
+    c.exit_code.store(-1);
+    c.state.store(kCpuRunning);
+    seg.stop.store(0);
+    std::thread master([&seg] { clock_master(seg); });
+    int r = kernel_run(seg, m.cpu, program, root_priority, false);
+    c.exit_code.store(r);
+    c.state.store(kCpuExited);
+    seg.stop.store(1);
+    bump(seg.master_word);
+    master.join();
+    return r;
+}
+
+HwImage& SimLocalCpu::hw() { return impl_->seg->hw; }

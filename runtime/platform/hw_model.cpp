@@ -1,0 +1,457 @@
+// The simulated chassis hardware: address decode per CPU, VME cycles with fault switches, and
+// the FPGA register bank with the single-cycle engine and the two move engines.
+#include "runtime/platform/hw_model.h"
+
+#include <new>
+
+namespace hw {
+namespace {
+
+bool valid_cpu(int cpu) { return cpu >= 0 && cpu < kCpus; }
+
+constexpr uint32_t kDpWindow = 0x80000;   // each dual-port window decodes this much
+
+HwWord& fpga_word(HwImage& hw, int cpu, uint32_t addr) {
+    return hw.cpu[cpu].fpga[(addr - kFpgaBase) / 2];
+}
+
+// Registers the program only reads; its writes to them are ignored.
+bool read_only_register(uint32_t addr) {
+    return addr == kRegVmeState || addr == kRegSlotAddress || addr == kRegPowerFail ||
+           addr == kRegMftFanFail || addr == kRegIdentity;
+}
+
+int engine_of(uint32_t addr) {
+    if (addr == kRegEngine1) return 0;
+    if (addr == kRegEngine2) return 1;
+    return -1;
+}
+
+uint32_t engine_base(int e) { return e == 0 ? kRegEngine1 : kRegEngine2; }
+
+// Applies the fault switches to one cycle. Returns -1 when no switch hits, else the result.
+int vme_fault_hit(HwImage& hw, int cpu, uint32_t addr) {
+    for (auto& f : hw.cpu[cpu].vme_fault) {
+        int32_t mode = f.mode.load();
+        if (mode == kVmeFaultOff) continue;
+        if (addr < f.first.load() || addr > f.last.load()) continue;
+        int32_t rem = f.remaining.load();
+        if (rem == 0) continue;
+        if (rem > 0) f.remaining.fetch_sub(1);
+        f.hits.fetch_add(1);
+        return mode == kVmeFaultStuck ? 0 : f.result.load();
+    }
+    return -1;
+}
+
+uint32_t load_words(HwWord* mem, uint32_t off, int width) {
+    if (width == 16) return mem[off / 2].load();
+    return (uint32_t(mem[off / 2].load()) << 16) | mem[off / 2 + 1].load();
+}
+
+void store_words(HwWord* mem, uint32_t off, int width, uint32_t value) {
+    if (width == 16) {
+        mem[off / 2].store(uint16_t(value));
+        return;
+    }
+    mem[off / 2].store(uint16_t(value >> 16));
+    mem[off / 2 + 1].store(uint16_t(value));
+}
+
+// Runs the pending move of engine e (at the first read of its status after the command).
+void engine_run(HwImage& hw, int cpu, int e) {
+    HwCpuBoard& b = hw.cpu[cpu];
+    uint32_t base = engine_base(e);
+    uint16_t cmd = b.eng_command[e].load();
+    uint32_t count = fpga_word(hw, cpu, base + 2).load();   // 16-bit units
+    uint32_t vme = (uint32_t(fpga_word(hw, cpu, base + 4).load()) << 16) |
+                   fpga_word(hw, cpu, base + 6).load();
+    uint32_t buf = kFpgaBase + fpga_word(hw, cpu, base + 8).load();
+    bool error = false;
+    if (cmd == 0x8900 || cmd == 0x0800) {
+        if (!fpga_contains(buf, count * 2)) {
+            error = true;
+        } else {
+            for (uint32_t i = 0; i < count && !error; ++i) {
+                uint32_t data = 0;
+                if (cmd == 0x8900) {
+                    error = vme_cycle(hw, cpu, vme + 2 * i, 16, false, data) != kResultNormal;
+                    fpga_word(hw, cpu, buf + 2 * i).store(uint16_t(data));
+                } else {
+                    data = fpga_word(hw, cpu, buf + 2 * i).load();
+                    error = vme_cycle(hw, cpu, vme + 2 * i, 16, true, data) != kResultNormal;
+                }
+            }
+        }
+    } else if (cmd != 0) {
+        error = true;   // command 0 (start of a peer block write) has no peer in this chassis
+    }
+    b.eng_pending[e].store(0);
+    b.eng_status[e].store(uint16_t(kEngDone | (error ? kEngError : 0)));
+}
+
+// The single-cycle engine: runs the cycle the command names, with the address and data
+// registers as the program left them.
+void single_cycle(HwImage& hw, int cpu, uint16_t cmd) {
+    HwCpuBoard& b = hw.cpu[cpu];
+    uint32_t addr = (uint32_t(fpga_word(hw, cpu, kRegScAddress).load()) << 16) |
+                    fpga_word(hw, cpu, kRegScAddress + 2).load();
+    uint32_t data32 = (uint32_t(fpga_word(hw, cpu, kRegScData32).load()) << 16) |
+                      fpga_word(hw, cpu, kRegScData16).load();
+    int result = kResultBadCommand;
+    uint32_t data = 0;
+    switch (cmd) {
+    case 0x8000:
+        data = data32 & 0xFFFF;
+        result = vme_cycle(hw, cpu, addr, 16, true, data);
+        break;
+    case 0x8100:
+        result = vme_cycle(hw, cpu, addr, 16, false, data);
+        if (result == kResultNormal) fpga_word(hw, cpu, kRegScData16).store(uint16_t(data));
+        break;
+    case 0x8800:
+        data = data32;
+        result = vme_cycle(hw, cpu, addr, 32, true, data);
+        break;
+    case 0x8900:
+        result = vme_cycle(hw, cpu, addr, 32, false, data);
+        if (result == kResultNormal) {
+            fpga_word(hw, cpu, kRegScData32).store(uint16_t(data >> 16));
+            fpga_word(hw, cpu, kRegScData16).store(uint16_t(data));
+        }
+        break;
+    default:
+        break;
+    }
+    // A stuck cycle leaves the done bit clear.
+    b.sc_status.store(result == 0 ? uint16_t(0) : uint16_t(kScDone | (result & 0xF)));
+}
+
+}  // namespace
+
+bool fpga_contains(uint32_t addr, uint32_t bytes) {
+    return addr >= kFpgaBase && bytes <= kFpgaBytes && addr - kFpgaBase <= kFpgaBytes - bytes;
+}
+
+VmeDecode vme_decode(const HwImage& /*hw*/, int cpu, uint32_t addr) {
+    VmeDecode d;
+    if (!valid_cpu(cpu)) return d;
+    if (addr >= kIoBase && addr < kIoBase + kIoSlots * kIoStride) {
+        uint32_t off = (addr - kIoBase) % kIoStride;
+        if (off < kIoImageBytes) {
+            d.target = VmeTarget::IoModule;
+            d.index = int((addr - kIoBase) / kIoStride);
+            d.offset = off;
+        }
+        return d;
+    }
+    struct Window { uint32_t base; VmeTarget target; int mem; };
+    const Window windows[] = {
+        {kDpLocalLeft, VmeTarget::DpMemory, dp_left_mem(cpu)},
+        {kDpLocalRight, VmeTarget::DpMemory, dp_right_mem(cpu)},
+        {kDpBroadcast, VmeTarget::DpBroadcast, 0},
+        {kDpRemoteRight, VmeTarget::DpMemory, dp_left_mem(right_of(cpu))},
+        {kDpRemoteLeft, VmeTarget::DpMemory, dp_right_mem(left_of(cpu))},
+    };
+    for (const Window& w : windows) {
+        if (addr >= w.base && addr < w.base + kDpWindow) {
+            if (addr - w.base < kDpBytes) {
+                d.target = w.target;
+                d.index = w.mem;
+                d.offset = addr - w.base;
+            }
+            return d;
+        }
+    }
+    switch (addr) {
+    case kFailOutA: d.target = VmeTarget::FailOutput; d.index = 0; break;
+    case kFailOutB: d.target = VmeTarget::FailOutput; d.index = 1; break;
+    case kFailOutC: d.target = VmeTarget::FailOutput; d.index = 2; break;
+    case kNbrEnableLeft: d.target = VmeTarget::NbrEnable; d.index = 0; break;
+    case kNbrEnableRight: d.target = VmeTarget::NbrEnable; d.index = 1; break;
+    default: break;
+    }
+    return d;
+}
+
+int vme_cycle(HwImage& hw, int cpu, uint32_t addr, int width, bool write, uint32_t& data) {
+    if (!write) data = 0;
+    if (!valid_cpu(cpu)) return kResultBusError;
+    HwCpuBoard& b = hw.cpu[cpu];
+    b.vme_cycles.fetch_add(1);
+    int forced = vme_fault_hit(hw, cpu, addr);
+    if (forced >= 0) {
+        if (forced != kResultNormal) b.vme_failed.fetch_add(1);
+        return forced;
+    }
+    uint32_t bytes = width == 32 ? 4 : 2;
+    VmeDecode d = vme_decode(hw, cpu, addr);
+    bool ok = (width == 16 || width == 32) && addr % bytes == 0;
+    if (ok) {
+        switch (d.target) {
+        case VmeTarget::None:
+            ok = false;
+            break;
+        case VmeTarget::IoModule:
+            ok = !(b.io_absent.load() & (1u << d.index)) && d.offset + bytes <= kIoImageBytes;
+            if (ok) {
+                if (write) store_words(b.io[d.index], d.offset, width, data);
+                else data = load_words(b.io[d.index], d.offset, width);
+            }
+            break;
+        case VmeTarget::DpMemory: {
+            int board = d.index / 2;
+            ok = (board == cpu || !hw.cpu[board].board_absent.load()) &&
+                 d.offset + bytes <= kDpBytes;
+            if (ok) {
+                if (write) store_words(hw.dp[d.index], d.offset, width, data);
+                else data = load_words(hw.dp[d.index], d.offset, width);
+            }
+            break;
+        }
+        case VmeTarget::DpBroadcast:
+            ok = write && d.offset + bytes <= kDpBytes;
+            if (ok) {
+                store_words(hw.dp[dp_left_mem(cpu)], d.offset, width, data);
+                store_words(hw.dp[dp_right_mem(cpu)], d.offset, width, data);
+            }
+            break;
+        case VmeTarget::FailOutput:
+        case VmeTarget::NbrEnable: {
+            ok = width == 16;
+            HwWord& reg = d.target == VmeTarget::FailOutput ? b.fail_out[d.index]
+                          : d.index == 0                    ? b.nbr_enable_left
+                                                            : b.nbr_enable_right;
+            if (ok) {
+                if (write) reg.store(uint16_t(data));
+                else data = reg.load();
+            }
+            break;
+        }
+        }
+    }
+    if (!ok) {
+        if (!write) data = 0;
+        b.vme_failed.fetch_add(1);
+        return kResultBusError;
+    }
+    return kResultNormal;
+}
+
+uint16_t fpga_read16(HwImage& hw, int cpu, uint32_t addr) {
+    if (!valid_cpu(cpu) || addr % 2 != 0 || !fpga_contains(addr, 2)) {
+        if (valid_cpu(cpu)) hw.cpu[cpu].unmapped_local.fetch_add(1);
+        return 0;
+    }
+    HwCpuBoard& b = hw.cpu[cpu];
+    int e = engine_of(addr);
+    if (e >= 0) {
+        if (b.eng_stuck_busy[e].load()) return kEngBusy;
+        if (b.eng_pending[e].load()) {
+            if (b.eng_never_done[e].load()) return kEngBusy;
+            engine_run(hw, cpu, e);
+        }
+        return b.eng_status[e].load();
+    }
+    uint16_t v = fpga_word(hw, cpu, addr).load();
+    switch (addr) {
+    case kRegScCommand:
+        return b.sc_status.load();
+    case kRegVmeState:
+        return uint16_t((v & ~0x0020u) | (b.sync_dropped.load() ? 0u : 0x0020u));
+    case kRegSlotAddress:
+        return uint16_t((v & ~0x0070u) | (hw.chassis_switch.load() & 0x0070u));
+    default:
+        return v;
+    }
+}
+
+void fpga_write16(HwImage& hw, int cpu, uint32_t addr, uint16_t value) {
+    if (!valid_cpu(cpu) || addr % 2 != 0 || !fpga_contains(addr, 2)) {
+        if (valid_cpu(cpu)) hw.cpu[cpu].unmapped_local.fetch_add(1);
+        return;
+    }
+    HwCpuBoard& b = hw.cpu[cpu];
+    if (read_only_register(addr)) return;
+    int e = engine_of(addr);
+    if (e >= 0) {
+        if (b.eng_stuck_busy[e].load()) return;
+        b.eng_command[e].store(value);
+        b.eng_status[e].store(kEngBusy);
+        b.eng_pending[e].store(1);
+        return;
+    }
+    if (addr == kRegScCommand) {
+        single_cycle(hw, cpu, value);
+        return;
+    }
+    fpga_word(hw, cpu, addr).store(value);
+    if (addr == kRegCsr) b.csr_writes.fetch_add(1);
+}
+
+uint32_t fpga_read32(HwImage& hw, int cpu, uint32_t addr) {
+    return (uint32_t(fpga_read16(hw, cpu, addr)) << 16) | fpga_read16(hw, cpu, addr + 2);
+}
+
+void fpga_write32(HwImage& hw, int cpu, uint32_t addr, uint32_t value) {
+    fpga_write16(hw, cpu, addr, uint16_t(value >> 16));
+    fpga_write16(hw, cpu, addr + 2, uint16_t(value));
+}
+
+uint8_t fpga_read8(HwImage& hw, int cpu, uint32_t addr) {
+    uint16_t w = fpga_read16(hw, cpu, addr & ~1u);
+    return (addr & 1) ? uint8_t(w) : uint8_t(w >> 8);
+}
+
+void fpga_write8(HwImage& hw, int cpu, uint32_t addr, uint8_t value) {
+    if (!valid_cpu(cpu) || !fpga_contains(addr & ~1u, 2)) {
+        if (valid_cpu(cpu)) hw.cpu[cpu].unmapped_local.fetch_add(1);
+        return;
+    }
+    HwWord& w = fpga_word(hw, cpu, addr & ~1u);
+    uint16_t old = w.load();
+    uint16_t nw = (addr & 1) ? uint16_t((old & 0xFF00) | value)
+                             : uint16_t((old & 0x00FF) | (uint16_t(value) << 8));
+    fpga_write16(hw, cpu, addr & ~1u, nw);
+}
+
+}  // namespace hw
+
+using namespace hw;
+
+void hw_image_init(HwImage& image) {
+    // Value-initialise in place: every word and switch starts at 0.
+    HwImage* p = ::new (static_cast<void*>(&image)) HwImage{};
+    HwImage& h = *p;
+    static const uint16_t slots[kCpus] = {1, 7, 13};
+    for (int c = 0; c < kCpus; ++c) {
+        HwCpuBoard& b = h.cpu[c];
+        auto set = [&](uint32_t addr, uint16_t v) { b.fpga[(addr - kFpgaBase) / 2].store(v); };
+        set(kRegVmeState, 0x0033);        // health OK left/right (sync line), system controller
+        set(kRegSlotAddress, slots[c]);
+        set(kRegIdentity, uint16_t(c << 1));
+        set(0x8080F040, 0x0101);          // FPGA revision, month-day, year
+        set(0x8080F042, 0x1207);
+        set(0x8080F044, 0x2020);
+        set(kRegEngine1 + 0xC, 0x8000);   // both engine mailboxes: buffer free
+        set(kRegEngine2 + 0xC, 0x8000);
+        b.sc_status.store(kScDone | kResultNormal);
+        b.eng_status[0].store(kEngDone);
+        b.eng_status[1].store(kEngDone);
+        b.nbr_enable_left.store(1);
+        b.nbr_enable_right.store(1);
+    }
+    h.magic.store(kHwMagic);
+}
+
+uint16_t hw_dp_peek(const HwImage& h, int mem, uint32_t off) {
+    if (mem < 0 || mem >= kDpMems || off + 2 > kDpBytes) return 0;
+    return h.dp[mem][off / 2].load();
+}
+
+void hw_dp_poke(HwImage& h, int mem, uint32_t off, uint16_t value) {
+    if (mem < 0 || mem >= kDpMems || off + 2 > kDpBytes) return;
+    h.dp[mem][off / 2].store(value);
+}
+
+uint16_t hw_fpga_peek(const HwImage& h, int cpu, uint32_t addr) {
+    if (cpu < 0 || cpu >= kCpus || !fpga_contains(addr, 2)) return 0;
+    return h.cpu[cpu].fpga[(addr - kFpgaBase) / 2].load();
+}
+
+void hw_fpga_poke(HwImage& h, int cpu, uint32_t addr, uint16_t value) {
+    if (cpu < 0 || cpu >= kCpus || !fpga_contains(addr, 2)) return;
+    h.cpu[cpu].fpga[(addr - kFpgaBase) / 2].store(value);
+}
+
+namespace {
+HwWord* io_word(const HwImage& h, int cpu, uint32_t vme_addr, uint32_t bytes) {
+    if (cpu < 0 || cpu >= kCpus || vme_addr < kIoBase ||
+        vme_addr >= kIoBase + kIoSlots * kIoStride)
+        return nullptr;
+    uint32_t pos = (vme_addr - kIoBase) / kIoStride;
+    uint32_t off = (vme_addr - kIoBase) % kIoStride;
+    if (off + bytes > kIoImageBytes) return nullptr;
+    return const_cast<HwWord*>(&h.cpu[cpu].io[pos][off / 2]);
+}
+}  // namespace
+
+uint16_t hw_io_peek16(const HwImage& h, int cpu, uint32_t vme_addr) {
+    HwWord* w = io_word(h, cpu, vme_addr, 2);
+    return w ? w->load() : 0;
+}
+
+void hw_io_poke16(HwImage& h, int cpu, uint32_t vme_addr, uint16_t value) {
+    if (HwWord* w = io_word(h, cpu, vme_addr, 2)) w->store(value);
+}
+
+uint32_t hw_io_peek32(const HwImage& h, int cpu, uint32_t vme_addr) {
+    HwWord* w = io_word(h, cpu, vme_addr, 4);
+    return w ? (uint32_t(w[0].load()) << 16) | w[1].load() : 0;
+}
+
+void hw_io_poke32(HwImage& h, int cpu, uint32_t vme_addr, uint32_t value) {
+    if (HwWord* w = io_word(h, cpu, vme_addr, 4)) {
+        w[0].store(uint16_t(value >> 16));
+        w[1].store(uint16_t(value));
+    }
+}
+
+void hw_set_sync_line(HwImage& h, int cpu, bool present) {
+    if (cpu >= 0 && cpu < kCpus) h.cpu[cpu].sync_dropped.store(present ? 0 : 1);
+}
+
+void hw_set_chassis_switch(HwImage& h, uint16_t bits) { h.chassis_switch.store(bits & 0x70u); }
+
+void hw_set_mft_field(HwImage& h, int cpu, int field) {
+    if (cpu < 0 || cpu >= kCpus) return;
+    HwWord& w = h.cpu[cpu].fpga[(kRegMftFanFail - kFpgaBase) / 2];
+    w.store(uint16_t((w.load() & ~0x0700u) | ((uint32_t(field) & 7u) << 8)));
+}
+
+void hw_set_ps_fan(HwImage& h, int cpu, bool ps1_fault, bool ps2_fault, bool fan_fault) {
+    if (cpu < 0 || cpu >= kCpus) return;
+    HwWord& ps = h.cpu[cpu].fpga[(kRegPowerFail - kFpgaBase) / 2];
+    ps.store(uint16_t((ps.load() & ~0x0300u) | (ps1_fault ? 0x0200u : 0u) |
+                      (ps2_fault ? 0x0100u : 0u)));
+    HwWord& fan = h.cpu[cpu].fpga[(kRegMftFanFail - kFpgaBase) / 2];
+    fan.store(uint16_t((fan.load() & ~0x0040u) | (fan_fault ? 0x0040u : 0u)));
+}
+
+void hw_set_module_absent(HwImage& h, int cpu, int position, bool absent) {
+    if (cpu < 0 || cpu >= kCpus || position < 0 || position >= kIoSlots) return;
+    if (absent) h.cpu[cpu].io_absent.fetch_or(1u << position);
+    else h.cpu[cpu].io_absent.fetch_and(~(1u << position));
+}
+
+void hw_set_board_absent(HwImage& h, int cpu, bool absent) {
+    if (cpu >= 0 && cpu < kCpus) h.cpu[cpu].board_absent.store(absent ? 1 : 0);
+}
+
+void hw_set_engine_fault(HwImage& h, int cpu, int engine, bool stuck_busy, bool never_done) {
+    if (cpu < 0 || cpu >= kCpus || engine < 0 || engine > 1) return;
+    h.cpu[cpu].eng_stuck_busy[engine].store(stuck_busy ? 1 : 0);
+    h.cpu[cpu].eng_never_done[engine].store(never_done ? 1 : 0);
+}
+
+int hw_add_vme_fault(HwImage& h, int cpu, uint32_t first, uint32_t last, int32_t mode,
+                     int32_t result, int32_t count) {
+    if (cpu < 0 || cpu >= kCpus) return -1;
+    for (int i = 0; i < kVmeFaults; ++i) {
+        HwVmeFault& f = h.cpu[cpu].vme_fault[i];
+        if (f.mode.load() != kVmeFaultOff) continue;
+        f.first.store(first);
+        f.last.store(last);
+        f.result.store(result);
+        f.remaining.store(count);
+        f.hits.store(0);
+        f.mode.store(mode);
+        return i;
+    }
+    return -1;
+}
+
+void hw_clear_vme_faults(HwImage& h, int cpu) {
+    if (cpu < 0 || cpu >= kCpus) return;
+    for (HwVmeFault& f : h.cpu[cpu].vme_fault) f.mode.store(kVmeFaultOff);
+}

@@ -1,0 +1,1280 @@
+// The simulated uniprocessor kernel of one CPU process (see kernel.h for the model).
+//
+// Every task is a host thread, but only the holder of the run baton (`Kernel::running`)
+// executes program code; the others wait on their own condition variable. All kernel state
+// is guarded by one process-local mutex. Routines supplied by the program (clock and request
+// routines, switch hooks) are always called with that mutex released; while one runs, the
+// baton is held by the thread that runs it, so no task can start meanwhile.
+//
+// Time comes from the chassis segment: whenever the clock master moves the clock it bumps
+// this CPU's wake word; the threads that wait for time (the CPU's interrupt thread, a task in
+// a busy wait) then look at the new time, latch the clock interrupt when this CPU's tick has
+// come, and publish whether the CPU is quiescent and when its next event falls.
+#include "runtime/platform/kernel.h"
+
+#include <pthread.h>
+#include <sys/prctl.h>
+
+#include <algorithm>
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "runtime/platform/bsp_clock.h"
+#include "runtime/platform/sim_segment.h"
+
+namespace sim {
+namespace {
+
+constexpr int kMaxPrio = 255;
+constexpr TASK_ID kTaskIdBase = 0x00100000;
+constexpr SEM_ID kSemIdBase = 0x00200000;
+constexpr int kMaxSwitchHooks = 16;
+constexpr size_t kMinHostStack = 1024 * 1024;   // covers sanitizer builds too
+
+// Task state bits; a task is ready when none is set.
+enum : uint32_t {
+    kSuspend = 1,
+    kDelay = 2,
+    kPend = 4,
+    kHostIo = 8,
+    kDead = 16,
+};
+
+struct Sem;
+
+struct Tcb {
+    TASK_ID id = 0;
+    char name[32] = {};
+    int prio = 0;
+    uint32_t state = 0;
+    // ready list (per priority)
+    Tcb* rnext = nullptr;
+    Tcb* rprev = nullptr;
+    bool in_ready = false;
+    // delay list
+    Tcb* dnext = nullptr;
+    Tcb* dprev = nullptr;
+    bool in_delay = false;
+    uint64_t wake_tick = 0;
+    // pend queue
+    Sem* pend_sem = nullptr;
+    Tcb* pnext = nullptr;
+    Tcb* pprev = nullptr;
+    STATUS take_result = ERROR;
+    // per-task interrupt and preemption lock
+    bool int_enabled = true;
+    int lock_count = 0;
+    std::condition_variable cv;
+    pthread_t thread{};
+    bool thread_started = false;
+    bool exited = false;
+    TASK_ENTRY entry = nullptr;
+    intptr_t arg = 0;
+    bool is_root = false;
+};
+
+struct Sem {
+    SEM_ID id = 0;
+    int options = 0;
+    int count = 0;
+    bool deleted = false;
+    Tcb* head = nullptr;
+    Tcb* tail = nullptr;
+};
+
+enum class WaitKind { Poll, Consume, Idle };
+
+struct Kernel {
+    Segment* seg = nullptr;
+    CpuShared* cs = nullptr;
+    int cpu = 0;
+    std::mutex mu;
+
+    std::vector<Tcb*> tasks;
+    std::vector<Sem*> sems;
+    Tcb* rq_head[kMaxPrio + 1] = {};
+    Tcb* rq_tail[kMaxPrio + 1] = {};
+    uint64_t rq_bits[4] = {};
+    Tcb* delay_head = nullptr;
+
+    // Baton: the task that runs, a marker while a routine runs on a CPU without a task, or
+    // nullptr when the CPU is idle. `last_task` is the task that had it last.
+    Tcb* running = nullptr;
+    Tcb* last_task = nullptr;
+    Tcb isr_marker;
+    Tcb switch_marker;
+
+    // time and interrupts
+    uint32_t seen_epoch = 0;
+    uint64_t now_ns = 0;
+    uint64_t tick_ns = 5'000'000;
+    int64_t tick_k = 0;           // index of this CPU's next tick
+    uint64_t next_tick_ns = 0;
+    uint32_t ticks_pending = 0;   // clock interrupts not yet taken (each one is taken)
+    int tick_status = 0;
+    uint32_t rqst_seen = 0;
+    bool rqst_pending = false;
+    uint64_t os_ticks = 0;
+    bool announce_by_app = false;
+    KZ_CLK_HOOK clk_hook = nullptr;
+    KZ_RQST_HOOK rqst_hook = nullptr;
+    SWITCH_HOOK switch_hooks[kMaxSwitchHooks] = {};
+
+    // the baton holder's busy wait for time
+    bool tw_active = false;
+    WaitKind tw_kind = WaitKind::Poll;
+    uint64_t tw_until = 0;
+    Tcb* tw_task = nullptr;       // nullptr when a routine waits in interrupt context
+
+    // quiescence last published
+    uint32_t pub_ack = 1;
+    uint64_t pub_next = 0;
+
+    bool shutdown = false;
+    CpuProgram program = nullptr;
+    bool root_done = false;
+    int root_result = 0;
+    std::condition_variable done_cv;
+    pthread_t irq_thread{};
+};
+
+Kernel* g_k = nullptr;
+thread_local Tcb* t_self = nullptr;
+thread_local Kernel* t_kernel = nullptr;
+thread_local int t_int_depth = 0;   // >0 while this thread runs an interrupt routine or switch hook
+
+using Lock = std::unique_lock<std::mutex>;
+
+// ---------------------------------------------------------------- queues
+
+void rq_insert(Kernel& k, Tcb* t, bool at_head) {
+    int p = t->prio;
+    t->in_ready = true;
+    if (at_head) {
+        t->rprev = nullptr;
+        t->rnext = k.rq_head[p];
+        if (k.rq_head[p]) k.rq_head[p]->rprev = t; else k.rq_tail[p] = t;
+        k.rq_head[p] = t;
+    } else {
+        t->rnext = nullptr;
+        t->rprev = k.rq_tail[p];
+        if (k.rq_tail[p]) k.rq_tail[p]->rnext = t; else k.rq_head[p] = t;
+        k.rq_tail[p] = t;
+    }
+    k.rq_bits[p >> 6] |= uint64_t{1} << (p & 63);
+}
+
+void rq_remove(Kernel& k, Tcb* t) {
+    if (!t->in_ready) return;
+    int p = t->prio;
+    if (t->rprev) t->rprev->rnext = t->rnext; else k.rq_head[p] = t->rnext;
+    if (t->rnext) t->rnext->rprev = t->rprev; else k.rq_tail[p] = t->rprev;
+    t->rnext = t->rprev = nullptr;
+    t->in_ready = false;
+    if (!k.rq_head[p]) k.rq_bits[p >> 6] &= ~(uint64_t{1} << (p & 63));
+}
+
+Tcb* rq_highest(Kernel& k) {
+    for (int w = 0; w < 4; ++w) {
+        if (k.rq_bits[w]) return k.rq_head[w * 64 + __builtin_ctzll(k.rq_bits[w])];
+    }
+    return nullptr;
+}
+
+void delay_insert(Kernel& k, Tcb* t) {
+    if (t->in_delay) return;
+    t->dprev = nullptr;
+    t->dnext = k.delay_head;
+    if (k.delay_head) k.delay_head->dprev = t;
+    k.delay_head = t;
+    t->in_delay = true;
+}
+
+void delay_remove(Kernel& k, Tcb* t) {
+    if (!t->in_delay) return;
+    if (t->dprev) t->dprev->dnext = t->dnext; else k.delay_head = t->dnext;
+    if (t->dnext) t->dnext->dprev = t->dprev;
+    t->dnext = t->dprev = nullptr;
+    t->in_delay = false;
+}
+
+void pend_remove(Tcb* t) {
+    Sem* s = t->pend_sem;
+    if (!s) return;
+    if (t->pprev) t->pprev->pnext = t->pnext; else s->head = t->pnext;
+    if (t->pnext) t->pnext->pprev = t->pprev; else s->tail = t->pprev;
+    t->pnext = t->pprev = nullptr;
+    t->pend_sem = nullptr;
+}
+
+void pend_insert(Sem* s, Tcb* t) {
+    t->pend_sem = s;
+    Tcb* after = s->tail;
+    if (s->options & SEM_Q_PRIORITY) {
+        // behind every waiter of the same or a higher priority
+        while (after && after->prio > t->prio) after = after->pprev;
+    }
+    t->pprev = after;
+    t->pnext = after ? after->pnext : s->head;
+    if (t->pnext) t->pnext->pprev = t; else s->tail = t;
+    if (after) after->pnext = t; else s->head = t;
+}
+
+// Sets and clears state bits, keeping the ready list, the delay list and pend queues in step.
+void set_state(Kernel& k, Tcb* t, uint32_t add, uint32_t clear) {
+    bool was_ready = t->state == 0;
+    t->state = (t->state | add) & ~clear;
+    if (clear & kDelay) delay_remove(k, t);
+    if (clear & kPend) pend_remove(t);
+    if (add & kDelay) delay_insert(k, t);
+    bool now_ready = t->state == 0;
+    if (was_ready && !now_ready) rq_remove(k, t);
+    if (!was_ready && now_ready) rq_insert(k, t, false);
+}
+
+Tcb* find_task(Kernel& k, TASK_ID tid) {
+    if (tid == 0) return t_self && t_kernel == &k ? t_self : nullptr;
+    int64_t i = int64_t{tid} - kTaskIdBase;
+    if (i < 0 || i >= static_cast<int64_t>(k.tasks.size())) return nullptr;
+    Tcb* t = k.tasks[static_cast<size_t>(i)];
+    return (t->state & kDead) ? nullptr : t;
+}
+
+Sem* find_sem(Kernel& k, SEM_ID id) {
+    int64_t i = int64_t{id} - kSemIdBase;
+    if (i < 0 || i >= static_cast<int64_t>(k.sems.size())) return nullptr;
+    Sem* s = k.sems[static_cast<size_t>(i)];
+    return s->deleted ? nullptr : s;
+}
+
+// ---------------------------------------------------------------- context
+
+enum class Ctx { Task, Interrupt, Other };
+
+// Task: the calling thread is the task that holds the baton. Interrupt: it runs a clock or
+// request routine or a switch hook. Other: any other thread (a test body, a host thread).
+Ctx context(Kernel& k) {
+    if (t_kernel != &k) return Ctx::Other;
+    if (t_int_depth > 0) return Ctx::Interrupt;
+    if (t_self && k.running == t_self) return Ctx::Task;
+    return Ctx::Other;
+}
+
+// ---------------------------------------------------------------- time
+
+int64_t floor_div(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+void compute_next_tick(Kernel& k) {
+    int64_t skew = k.cs->tick_skew_ns.load();
+    int64_t T = static_cast<int64_t>(k.tick_ns);
+    int64_t next = k.tick_k * T + skew;
+    if (next <= static_cast<int64_t>(k.now_ns)) {
+        k.tick_k = floor_div(static_cast<int64_t>(k.now_ns) - skew, T) + 1;
+        next = k.tick_k * T + skew;
+    }
+    k.next_tick_ns = static_cast<uint64_t>(next);
+}
+
+// Takes in what the clock master and the chassis did since the last look.
+void process_time(Kernel& k) {
+    uint32_t e = k.seg->epoch.load();
+    uint64_t now = k.seg->now_ns.load();
+    k.seen_epoch = e;
+    if (now > k.now_ns) k.now_ns = now;
+    int64_t skew = k.cs->tick_skew_ns.load();
+    int64_t T = static_cast<int64_t>(k.tick_ns);
+    if (static_cast<int64_t>(k.now_ns) >= k.tick_k * T + skew) {
+        int64_t next_k = floor_div(static_cast<int64_t>(k.now_ns) - skew, T) + 1;
+        k.ticks_pending += static_cast<uint32_t>(next_k - k.tick_k);
+        k.tick_status = k.cs->tick_status.load();
+        k.tick_k = next_k;
+    }
+    compute_next_tick(k);
+    uint32_t r = k.cs->rqst_count.load();
+    if (r != k.rqst_seen) {
+        k.rqst_seen = r;
+        k.rqst_pending = true;
+    }
+}
+
+bool any_pending(Kernel& k) { return k.ticks_pending > 0 || k.rqst_pending; }
+
+bool tw_should_wake(Kernel& k) {
+    if (k.shutdown) return true;
+    if (k.now_ns >= k.tw_until) return true;
+    Tcb* t = k.tw_task;
+    if (!t) return false;                     // a routine in interrupt context: only time counts
+    if (t->state != 0) return true;           // suspended or deleted meanwhile
+    if (t->int_enabled && any_pending(k)) return true;
+    Tcb* h = rq_highest(k);
+    return h && h != t && t->lock_count == 0;
+}
+
+// The time of this CPU's next tick that matters: every tick while a clock routine is
+// installed or the application announces the OS tick; otherwise only the tick at which the
+// first delay or time-out ends (idle ticks in between are counted in one go).
+uint64_t next_event_tick(Kernel& k) {
+    if (k.clk_hook || k.announce_by_app) return k.next_tick_ns;
+    uint64_t first_wake = UINT64_MAX;
+    for (Tcb* t = k.delay_head; t; t = t->dnext) first_wake = std::min(first_wake, t->wake_tick);
+    if (first_wake == UINT64_MAX) return UINT64_MAX;
+    uint64_t ahead = first_wake > k.os_ticks + 1 ? first_wake - k.os_ticks - 1 : 0;
+    return k.next_tick_ns + ahead * k.tick_ns;
+}
+
+// Publishes whether this CPU is quiescent (nothing to do until the clock moves) and when its
+// next event falls, for the clock master.
+void publish(Kernel& k) {
+    bool quiet;
+    uint64_t next = next_event_tick(k);
+    if (k.shutdown) {
+        quiet = true;
+    } else if (k.tw_active) {
+        quiet = !tw_should_wake(k);
+        next = std::min(next, k.tw_until);
+    } else if (k.running == nullptr) {
+        quiet = !any_pending(k) && rq_highest(k) == nullptr;
+    } else {
+        quiet = false;
+    }
+    uint32_t ack = quiet ? k.seen_epoch : 0;
+    if (ack == k.pub_ack && next == k.pub_next) return;
+    k.pub_ack = ack;
+    k.pub_next = next;
+    k.cs->next_event_ns.store(next);
+    k.cs->ack_epoch.store(ack);
+    bump(k.seg->master_word);
+}
+
+// Wakes the threads of this CPU that wait for time, so that they look again.
+void poke_self(Kernel& k) { bump(k.cs->wake_word); }
+
+// ---------------------------------------------------------------- switching
+
+[[noreturn]] void exit_thread(Lock& lock) {
+    if (t_self) t_self->exited = true;
+    lock.unlock();
+    pthread_exit(nullptr);
+}
+
+void run_interrupts(Kernel& k, Lock& lock);
+
+// Hands the baton to the highest-priority ready task (the current one keeps it when it is
+// still the highest, or holds the preemption lock). Runs the switch hooks at each hand-over,
+// and pending interrupts when the CPU falls idle. The caller holds the baton (or the CPU is
+// idle).
+void dispatch(Kernel& k, Lock& lock) {
+    for (;;) {
+        Tcb* cur = k.last_task;
+        Tcb* next = rq_highest(k);
+        if (cur && cur->state == 0 && (next == cur || cur->lock_count > 0)) {
+            k.running = cur;
+            break;
+        }
+        if (!next) {
+            if (any_pending(k)) {
+                k.running = &k.isr_marker;
+                run_interrupts(k, lock);
+                continue;
+            }
+            k.running = nullptr;
+            break;
+        }
+        bool hooks = false;
+        for (SWITCH_HOOK h : k.switch_hooks) hooks |= h != nullptr;
+        if (hooks) {
+            SWITCH_HOOK copy[kMaxSwitchHooks];
+            std::copy(std::begin(k.switch_hooks), std::end(k.switch_hooks), copy);
+            TASK_ID old_id = cur ? cur->id : 0;
+            k.running = &k.switch_marker;
+            ++t_int_depth;
+            Kernel* saved = t_kernel;
+            t_kernel = &k;
+            lock.unlock();
+            for (SWITCH_HOOK h : copy) {
+                if (h) h(old_id, next->id);
+            }
+            lock.lock();
+            t_kernel = saved;
+            --t_int_depth;
+        }
+        k.last_task = next;
+        if (next->state != 0 || rq_highest(k) != next) continue;   // a hook changed the picture
+        k.running = next;
+        break;
+    }
+    if (k.running && k.running != t_self) k.running->cv.notify_one();
+    publish(k);
+}
+
+// Runs the pending clock and request interrupts in the calling thread (which holds the
+// baton), in interrupt context.
+void run_interrupts(Kernel& k, Lock& lock) {
+    while (any_pending(k) && !k.shutdown) {
+        ++t_int_depth;
+        Kernel* saved = t_kernel;
+        t_kernel = &k;
+        if (k.ticks_pending > 0) {
+            KZ_CLK_HOOK hook = k.clk_hook;
+            // Without a clock routine the ticks held back are taken in one go.
+            uint32_t n = hook ? 1 : k.ticks_pending;
+            k.ticks_pending -= n;
+            int status = k.tick_status;
+            if (!k.announce_by_app) {
+                // the kernel's own OS tick
+                k.os_ticks += n;
+                for (Tcb* t = k.delay_head; t;) {
+                    Tcb* next = t->dnext;
+                    if (t->wake_tick <= k.os_ticks) {
+                        if (t->state & kPend) t->take_result = ERROR;
+                        set_state(k, t, 0, kDelay | kPend);
+                    }
+                    t = next;
+                }
+            }
+            if (hook) {
+                lock.unlock();
+                hook(status);
+                lock.lock();
+            }
+        } else {
+            k.rqst_pending = false;
+            KZ_RQST_HOOK hook = k.rqst_hook;
+            if (hook) {
+                lock.unlock();
+                hook();
+                lock.lock();
+            }
+        }
+        t_kernel = saved;
+        --t_int_depth;
+    }
+}
+
+void wait_baton(Kernel& k, Lock& lock, Tcb* self) {
+    while (k.running != self) {
+        if (k.shutdown || (self->state & kDead)) exit_thread(lock);
+        self->cv.wait(lock);
+    }
+    if (k.shutdown || (self->state & kDead)) exit_thread(lock);
+}
+
+// The end of every kernel call made by a task, and every preemption point: takes pending
+// interrupts when the task's interrupts are enabled, then lets a higher-priority task run
+// (or, when the task blocked, whichever runs next), and returns when the task has the baton
+// again.
+void leave(Kernel& k, Lock& lock, Tcb* self) {
+    for (;;) {
+        if (k.running == self) {
+            if (self->state & kDead) {
+                dispatch(k, lock);
+                exit_thread(lock);
+            }
+            if (self->int_enabled && any_pending(k)) {
+                run_interrupts(k, lock);
+                continue;
+            }
+            dispatch(k, lock);
+            if (k.running == self) return;
+        }
+        wait_baton(k, lock, self);
+    }
+}
+
+// After a call from interrupt context or from a thread that is not a task has made tasks
+// ready: an idle CPU starts at once; a task in a busy wait looks again.
+void after_ready_change(Kernel& k, Lock& lock) {
+    if (context(k) == Ctx::Other && k.running == nullptr) {
+        dispatch(k, lock);
+    } else {
+        publish(k);
+        if (k.tw_active) poke_self(k);
+    }
+}
+
+// Ends a kernel call: a preemption point for a task; otherwise the follow-up above.
+void finish_call(Kernel& k, Lock& lock) {
+    if (context(k) == Ctx::Task) leave(k, lock, t_self);
+    else after_ready_change(k, lock);
+}
+
+// The baton holder waits (keeping the baton) until virtual time reaches `until` or, for a
+// poll or idle wait of a task, something it must attend to happens.
+void time_wait(Kernel& k, Lock& lock, WaitKind kind, uint64_t until) {
+    bool saved_active = k.tw_active;
+    WaitKind saved_kind = k.tw_kind;
+    uint64_t saved_until = k.tw_until;
+    Tcb* saved_task = k.tw_task;
+    k.tw_active = true;
+    k.tw_kind = kind;
+    k.tw_until = until;
+    k.tw_task = context(k) == Ctx::Task ? t_self : nullptr;
+    for (;;) {
+        uint32_t ww = k.cs->wake_word.load();
+        process_time(k);
+        if (tw_should_wake(k)) break;
+        publish(k);
+        lock.unlock();
+        futex_wait(k.cs->wake_word, ww);
+        lock.lock();
+    }
+    k.tw_active = saved_active;
+    k.tw_kind = saved_kind;
+    k.tw_until = saved_until;
+    k.tw_task = saved_task;
+    publish(k);
+}
+
+// ---------------------------------------------------------------- threads
+
+[[noreturn]] void task_exit(Kernel& k, Lock& lock, Tcb* self, int result) {
+    set_state(k, self, kDead, 0);
+    set_state(k, self, 0, kDelay | kPend);
+    if (self->is_root) {
+        k.root_result = result;
+        k.root_done = true;
+        // Nothing runs on after the program's root task has returned.
+        k.shutdown = true;
+        k.running = nullptr;
+        for (Tcb* t : k.tasks) t->cv.notify_all();
+        k.done_cv.notify_all();
+        publish(k);
+        poke_self(k);
+        exit_thread(lock);
+    }
+    dispatch(k, lock);
+    exit_thread(lock);
+}
+
+void* task_thread(void* p) {
+    Tcb* self = static_cast<Tcb*>(p);
+    Kernel& k = *g_k;
+    t_self = self;
+    t_kernel = &k;
+    prctl(PR_SET_NAME, self->name, 0, 0, 0);
+    int result;
+    {
+        Lock lock(k.mu);
+        leave(k, lock, self);
+    }
+    if (self->is_root) result = k.program(k.cpu);
+    else result = self->entry(self->arg);
+    Lock lock(k.mu);
+    task_exit(k, lock, self, result);
+}
+
+void* irq_thread(void* p) {
+    Kernel& k = *static_cast<Kernel*>(p);
+    t_kernel = &k;
+    prctl(PR_SET_NAME, "sim-irq", 0, 0, 0);
+    Lock lock(k.mu);
+    for (;;) {
+        if (k.shutdown) break;
+        uint32_t ww = k.cs->wake_word.load();
+        process_time(k);
+        if (k.running == nullptr && (any_pending(k) || rq_highest(k))) {
+            dispatch(k, lock);
+            continue;
+        }
+        publish(k);
+        lock.unlock();
+        futex_wait(k.cs->wake_word, ww);
+        lock.lock();
+    }
+    return nullptr;
+}
+
+TASK_ID spawn_locked(Kernel& k, const char* name, int priority, int stackSize, TASK_ENTRY entry,
+                     intptr_t arg, bool is_root) {
+    if (priority < 0 || priority > kMaxPrio) return 0;
+    Tcb* t = new Tcb;
+    t->id = kTaskIdBase + static_cast<TASK_ID>(k.tasks.size());
+    snprintf(t->name, sizeof t->name, "%s", name ? name : "");
+    t->prio = priority;
+    t->entry = entry;
+    t->arg = arg;
+    t->is_root = is_root;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    size_t stack = std::max(kMinHostStack, static_cast<size_t>(std::max(stackSize, SIM_MIN_STACK)));
+    pthread_attr_setstacksize(&attr, stack);
+    k.tasks.push_back(t);
+    t->state = 0;
+    rq_insert(k, t, false);
+    int rc = pthread_create(&t->thread, &attr, task_thread, t);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        rq_remove(k, t);
+        t->state = kDead;
+        return 0;
+    }
+    t->thread_started = true;
+    return t->id;
+}
+
+void register_os_image_services();
+
+}  // namespace
+
+// ---------------------------------------------------------------- kernel life cycle
+
+int kernel_run(Segment& seg, int cpu, CpuProgram program, int root_priority, bool leave_running) {
+    Kernel* kp = new Kernel;
+    Kernel& k = *kp;
+    k.seg = &seg;
+    k.cs = &seg.cpu[cpu];
+    k.cpu = cpu;
+    k.tick_ns = seg.tick_ns;
+    k.program = program;
+    k.tasks.reserve(256);
+    k.sems.reserve(256);
+    k.now_ns = seg.now_ns.load();
+    k.seen_epoch = seg.epoch.load();
+    k.rqst_seen = k.cs->rqst_count.load();
+    // the first tick of the common 5 ms grid after boot (tick 0 is the power-on instant)
+    k.tick_k = std::max<int64_t>(1, floor_div(static_cast<int64_t>(k.now_ns) - k.cs->tick_skew_ns.load(),
+                                              static_cast<int64_t>(k.tick_ns)) + 1);
+    compute_next_tick(k);
+    k.isr_marker.id = -2;
+    k.switch_marker.id = -3;
+    g_k = kp;
+    register_os_image_services();
+
+    {
+        Lock lock(k.mu);
+        if (spawn_locked(k, "tRootTask", root_priority, 0, nullptr, 0, true) == 0) {
+            g_k = nullptr;
+            return -1;
+        }
+        k.running = nullptr;
+        publish(k);
+    }
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, kMinHostStack);
+    pthread_create(&k.irq_thread, &attr, irq_thread, kp);
+    pthread_attr_destroy(&attr);
+
+    int result;
+    {
+        Lock lock(k.mu);
+        k.done_cv.wait(lock, [&] { return k.root_done; });
+        result = k.root_result;
+    }
+    if (leave_running) return result;
+
+    // Stop every task; threads blocked in host I/O are waited for a short while, then left.
+    {
+        Lock lock(k.mu);
+        k.shutdown = true;
+        for (Tcb* t : k.tasks) t->cv.notify_all();
+    }
+    poke_self(k);
+    pthread_join(k.irq_thread, nullptr);
+    bool all_joined = true;
+    for (Tcb* t : k.tasks) {
+        if (!t->thread_started) continue;
+        timespec ts;
+        clock_gettime(CLOCK_REALTIME, &ts);
+        ts.tv_sec += 2;
+        if (pthread_timedjoin_np(t->thread, nullptr, &ts) != 0) {
+            pthread_detach(t->thread);
+            all_joined = false;
+        }
+    }
+    g_k = nullptr;
+    if (all_joined) {
+        for (Tcb* t : k.tasks) delete t;
+        for (Sem* s : k.sems) delete s;
+        delete kp;
+    }
+    return result;
+}
+
+}  // namespace sim
+
+using namespace sim;
+
+// ---------------------------------------------------------------- tasks
+
+TASK_ID taskSpawn(const char* name, int priority, int /*options*/, int stackSize, TASK_ENTRY entry,
+                  intptr_t arg) {
+    Kernel* k = g_k;
+    if (!k || !entry) return 0;
+    Lock lock(k->mu);
+    if (k->shutdown) return 0;
+    TASK_ID id = spawn_locked(*k, name, priority, stackSize, entry, arg, false);
+    if (id != 0) finish_call(*k, lock);
+    return id;
+}
+
+STATUS taskDelete(TASK_ID tid) {
+    Kernel* k = g_k;
+    if (!k) return ERROR;
+    Lock lock(k->mu);
+    Ctx c = context(*k);
+    Tcb* t = find_task(*k, tid);
+    // The root task ends only by returning from the program.
+    if (!t || c == Ctx::Interrupt || t->is_root) return ERROR;
+    if (t == t_self && c == Ctx::Task) {
+        set_state(*k, t, kDead, 0);
+        set_state(*k, t, 0, kDelay | kPend);
+        dispatch(*k, lock);
+        exit_thread(lock);
+    }
+    set_state(*k, t, kDead, 0);
+    set_state(*k, t, 0, kDelay | kPend);
+    t->cv.notify_all();
+    finish_call(*k, lock);
+    return OK;
+}
+
+STATUS taskSuspend(TASK_ID tid) {
+    Kernel* k = g_k;
+    if (!k) return ERROR;
+    Lock lock(k->mu);
+    Tcb* t = find_task(*k, tid);
+    if (!t) return ERROR;
+    set_state(*k, t, kSuspend, 0);
+    finish_call(*k, lock);
+    return OK;
+}
+
+STATUS taskResume(TASK_ID tid) {
+    Kernel* k = g_k;
+    if (!k) return ERROR;
+    Lock lock(k->mu);
+    Tcb* t = find_task(*k, tid);
+    if (!t) return ERROR;
+    set_state(*k, t, 0, kSuspend);
+    finish_call(*k, lock);
+    return OK;
+}
+
+STATUS taskDelay(int ticks) {
+    Kernel* k = g_k;
+    if (!k) return ERROR;
+    Lock lock(k->mu);
+    if (context(*k) != Ctx::Task) return ERROR;
+    Tcb* self = t_self;
+    if (ticks <= 0) {
+        // yield to the tasks of the same priority
+        if (self->in_ready) {
+            rq_remove(*k, self);
+            rq_insert(*k, self, false);
+        }
+    } else {
+        self->wake_tick = k->os_ticks + static_cast<uint64_t>(ticks);
+        set_state(*k, self, kDelay, 0);
+    }
+    leave(*k, lock, self);
+    return OK;
+}
+
+TASK_ID taskIdSelf() {
+    Kernel* k = g_k;
+    return (k && t_kernel == k && t_self) ? t_self->id : 0;
+}
+
+STATUS taskIdVerify(TASK_ID tid) {
+    Kernel* k = g_k;
+    if (!k || tid == 0) return ERROR;
+    Lock lock(k->mu);
+    return find_task(*k, tid) ? OK : ERROR;
+}
+
+bool taskIsSuspended(TASK_ID tid) {
+    Kernel* k = g_k;
+    if (!k) return false;
+    Lock lock(k->mu);
+    Tcb* t = find_task(*k, tid);
+    return t && (t->state & kSuspend);
+}
+
+bool taskIsReady(TASK_ID tid) {
+    Kernel* k = g_k;
+    if (!k) return false;
+    Lock lock(k->mu);
+    Tcb* t = find_task(*k, tid);
+    return t && t->state == 0;
+}
+
+STATUS taskStatusString(TASK_ID tid, char* buf) {
+    Kernel* k = g_k;
+    if (!k || !buf) return ERROR;
+    Lock lock(k->mu);
+    Tcb* t = find_task(*k, tid);
+    if (!t) return ERROR;
+    uint32_t s = t->state;
+    const char* text;
+    if (s & kSuspend) {
+        if (s & kPend) text = (s & kDelay) ? "SUSPEND+PEND+T" : "SUSPEND+PEND";
+        else if (s & kDelay) text = "SUSPEND+DELAY";
+        else text = "SUSPEND";
+    } else if (s & kPend) {
+        text = (s & kDelay) ? "PEND+T" : "PEND";
+    } else if (s & kDelay) {
+        text = "DELAY";
+    } else if (s & kHostIo) {
+        text = "PEND+IO";
+    } else {
+        text = "READY";
+    }
+    snprintf(buf, 16, "%s", text);
+    return OK;
+}
+
+STATUS taskPrioritySet(TASK_ID tid, int priority) {
+    Kernel* k = g_k;
+    if (!k || priority < 0 || priority > kMaxPrio) return ERROR;
+    Lock lock(k->mu);
+    Tcb* t = find_task(*k, tid);
+    if (!t) return ERROR;
+    bool ready = t->in_ready;
+    if (ready) rq_remove(*k, t);
+    t->prio = priority;
+    if (ready) rq_insert(*k, t, false);
+    if (Sem* s = t->pend_sem; s && (s->options & SEM_Q_PRIORITY)) {
+        pend_remove(t);
+        pend_insert(s, t);
+    }
+    finish_call(*k, lock);
+    return OK;
+}
+
+STATUS taskPriorityGet(TASK_ID tid, int* priority) {
+    Kernel* k = g_k;
+    if (!k || !priority) return ERROR;
+    Lock lock(k->mu);
+    Tcb* t = find_task(*k, tid);
+    if (!t) return ERROR;
+    *priority = t->prio;
+    return OK;
+}
+
+STATUS taskLock() {
+    Kernel* k = g_k;
+    if (!k) return ERROR;
+    Lock lock(k->mu);
+    if (context(*k) != Ctx::Task) return ERROR;
+    leave(*k, lock, t_self);
+    ++t_self->lock_count;
+    return OK;
+}
+
+STATUS taskUnlock() {
+    Kernel* k = g_k;
+    if (!k) return ERROR;
+    Lock lock(k->mu);
+    if (context(*k) != Ctx::Task) return ERROR;
+    if (t_self->lock_count > 0 && --t_self->lock_count == 0) leave(*k, lock, t_self);
+    return OK;
+}
+
+const char* taskName(TASK_ID tid) {
+    Kernel* k = g_k;
+    if (!k) return nullptr;
+    Lock lock(k->mu);
+    Tcb* t = find_task(*k, tid);
+    return t ? t->name : nullptr;
+}
+
+TASK_ID taskNameToId(const char* name) {
+    Kernel* k = g_k;
+    if (!k || !name) return ERROR;
+    Lock lock(k->mu);
+    for (Tcb* t : k->tasks) {
+        if (!(t->state & kDead) && strcmp(t->name, name) == 0) return t->id;
+    }
+    return ERROR;
+}
+
+STATUS taskSwitchHookAdd(SWITCH_HOOK hook) {
+    Kernel* k = g_k;
+    if (!k || !hook) return ERROR;
+    Lock lock(k->mu);
+    for (SWITCH_HOOK& h : k->switch_hooks) {
+        if (!h) {
+            h = hook;
+            return OK;
+        }
+    }
+    return ERROR;
+}
+
+STATUS taskSwitchHookDelete(SWITCH_HOOK hook) {
+    Kernel* k = g_k;
+    if (!k) return ERROR;
+    Lock lock(k->mu);
+    for (SWITCH_HOOK& h : k->switch_hooks) {
+        if (h == hook) {
+            h = nullptr;
+            return OK;
+        }
+    }
+    return ERROR;
+}
+
+// ---------------------------------------------------------------- semaphores
+
+SEM_ID semCCreate(int options, int initialCount) {
+    Kernel* k = g_k;
+    if (!k || initialCount < 0) return 0;
+    Lock lock(k->mu);
+    Sem* s = new Sem;
+    s->id = kSemIdBase + static_cast<SEM_ID>(k->sems.size());
+    s->options = options;
+    s->count = initialCount;
+    k->sems.push_back(s);
+    return s->id;
+}
+
+STATUS semTake(SEM_ID sem, int timeoutTicks) {
+    Kernel* k = g_k;
+    if (!k) return ERROR;
+    Lock lock(k->mu);
+    Sem* s = find_sem(*k, sem);
+    if (!s) return ERROR;
+    Ctx c = context(*k);
+    if (s->count > 0) {
+        --s->count;
+        if (c == Ctx::Task) leave(*k, lock, t_self);
+        return OK;
+    }
+    if (timeoutTicks == NO_WAIT || c != Ctx::Task) return ERROR;
+    Tcb* self = t_self;
+    self->take_result = ERROR;
+    pend_insert(s, self);
+    uint32_t add = kPend;
+    if (timeoutTicks != WAIT_FOREVER && timeoutTicks > 0) {
+        self->wake_tick = k->os_ticks + static_cast<uint64_t>(timeoutTicks);
+        add |= kDelay;
+    }
+    set_state(*k, self, add, 0);
+    leave(*k, lock, self);
+    return self->take_result;
+}
+
+STATUS semGive(SEM_ID sem) {
+    Kernel* k = g_k;
+    if (!k) return ERROR;
+    Lock lock(k->mu);
+    Sem* s = find_sem(*k, sem);
+    if (!s) return ERROR;
+    if (Tcb* t = s->head) {
+        t->take_result = OK;
+        set_state(*k, t, 0, kPend | kDelay);
+    } else if (s->count < INT_MAX) {
+        ++s->count;
+    }
+    finish_call(*k, lock);
+    return OK;
+}
+
+STATUS semFlush(SEM_ID sem) {
+    Kernel* k = g_k;
+    if (!k) return ERROR;
+    Lock lock(k->mu);
+    Sem* s = find_sem(*k, sem);
+    if (!s) return ERROR;
+    while (Tcb* t = s->head) {
+        t->take_result = OK;
+        set_state(*k, t, 0, kPend | kDelay);
+    }
+    finish_call(*k, lock);
+    return OK;
+}
+
+STATUS semDelete(SEM_ID sem) {
+    Kernel* k = g_k;
+    if (!k) return ERROR;
+    Lock lock(k->mu);
+    Sem* s = find_sem(*k, sem);
+    if (!s) return ERROR;
+    while (Tcb* t = s->head) {
+        t->take_result = ERROR;
+        set_state(*k, t, 0, kPend | kDelay);
+    }
+    s->deleted = true;
+    finish_call(*k, lock);
+    return OK;
+}
+
+int semInfoCount(SEM_ID sem) {
+    Kernel* k = g_k;
+    if (!k) return 0;
+    Lock lock(k->mu);
+    Sem* s = find_sem(*k, sem);
+    if (!s) return 0;
+    if (s->count > 0) return s->count;
+    return s->head ? -1 : 0;
+}
+
+// ---------------------------------------------------------------- interrupts
+
+int intLock() {
+    Kernel* k = g_k;
+    if (!k) return 0;
+    Lock lock(k->mu);
+    if (context(*k) != Ctx::Task) return 0;   // interrupt context: already locked
+    Tcb* self = t_self;
+    if (!self->int_enabled) return 0;
+    leave(*k, lock, self);
+    self->int_enabled = false;
+    return INT_KEY_ENABLED;
+}
+
+void intUnlock(int key) {
+    Kernel* k = g_k;
+    if (!k) return;
+    Lock lock(k->mu);
+    if (context(*k) != Ctx::Task) return;
+    Tcb* self = t_self;
+    if ((key & INT_KEY_ENABLED) && !self->int_enabled) {
+        self->int_enabled = true;
+        leave(*k, lock, self);
+    }
+}
+
+bool intContext() {
+    Kernel* k = g_k;
+    return k && t_kernel == k && t_int_depth > 0;
+}
+
+// ---------------------------------------------------------------- OS clock
+
+int sysClkRateGet() { return 200; }
+
+uint32_t tickGet() {
+    Kernel* k = g_k;
+    if (!k) return 0;
+    Lock lock(k->mu);
+    return static_cast<uint32_t>(k->os_ticks);
+}
+
+void tickAnnounce() {
+    Kernel* k = g_k;
+    if (!k) return;
+    Lock lock(k->mu);
+    ++k->os_ticks;
+    for (Tcb* t = k->delay_head; t;) {
+        Tcb* n = t->dnext;
+        if (t->wake_tick <= k->os_ticks) {
+            if (t->state & kPend) t->take_result = ERROR;
+            set_state(*k, t, 0, kDelay | kPend);
+        }
+        t = n;
+    }
+    finish_call(*k, lock);
+}
+
+void sim_set_tick_announce_by_app(bool by_app) {
+    Kernel* k = g_k;
+    if (!k) return;
+    Lock lock(k->mu);
+    k->announce_by_app = by_app;
+}
+
+// ---------------------------------------------------------------- simulation control
+
+void sim_preempt_point() {
+    Kernel* k = g_k;
+    if (!k) return;
+    Lock lock(k->mu);
+    if (context(*k) == Ctx::Task) leave(*k, lock, t_self);
+}
+
+void sim_poll() {
+    Kernel* k = g_k;
+    if (!k) return;
+    Lock lock(k->mu);
+    Ctx c = context(*k);
+    if (c == Ctx::Other) return;
+    if (c == Ctx::Task) leave(*k, lock, t_self);
+    time_wait(*k, lock, WaitKind::Poll, k->now_ns + k->seg->poll_quantum_ns);
+    if (c == Ctx::Task) leave(*k, lock, t_self);
+}
+
+void sim_consume_us(uint32_t us) {
+    Kernel* k = g_k;
+    if (!k || us == 0) return;
+    Lock lock(k->mu);
+    Ctx c = context(*k);
+    if (c == Ctx::Other) return;
+    uint64_t remaining = uint64_t{us} * 1000;
+    if (c != Ctx::Task) {
+        time_wait(*k, lock, WaitKind::Consume, k->now_ns + remaining);
+        return;
+    }
+    // A task computes for `us` of processor time: interrupts it takes, and tasks that preempt
+    // it meanwhile, do not count.
+    while (remaining > 0) {
+        uint64_t start = k->now_ns;
+        time_wait(*k, lock, WaitKind::Consume, start + remaining);
+        remaining -= std::min(remaining, k->now_ns - start);
+        leave(*k, lock, t_self);
+    }
+}
+
+void sim_idle() {
+    Kernel* k = g_k;
+    if (!k) return;
+    Lock lock(k->mu);
+    if (context(*k) != Ctx::Task) return;
+    leave(*k, lock, t_self);
+    time_wait(*k, lock, WaitKind::Idle, UINT64_MAX);
+    leave(*k, lock, t_self);
+}
+
+SimHostBlock::SimHostBlock() : released_(false) {
+    Kernel* k = g_k;
+    if (!k) return;
+    Lock lock(k->mu);
+    if (context(*k) != Ctx::Task) return;
+    set_state(*k, t_self, kHostIo, 0);
+    released_ = true;
+    dispatch(*k, lock);
+}
+
+SimHostBlock::~SimHostBlock() noexcept(false) {
+    if (!released_) return;
+    Kernel* k = g_k;
+    if (!k || t_kernel != k) {
+        // The kernel ended while this task was in host I/O: the thread ends here.
+        pthread_exit(nullptr);
+    }
+    Lock lock(k->mu);
+    Tcb* self = t_self;
+    if (k->shutdown || (self->state & kDead)) exit_thread(lock);
+    set_state(*k, self, 0, kHostIo);
+    if (k->running == nullptr) {
+        dispatch(*k, lock);
+    } else {
+        publish(*k);
+        if (k->tw_active) poke_self(*k);
+    }
+    leave(*k, lock, self);
+}
+
+// ---------------------------------------------------------------- board support: clock
+
+STATUS KZClkConnect(KZ_CLK_HOOK hook, int /*arg*/) {
+    Kernel* k = g_k;
+    if (!k) return ERROR;
+    Lock lock(k->mu);
+    k->clk_hook = hook;
+    return OK;
+}
+
+STATUS KZClkDisconnect() {
+    Kernel* k = g_k;
+    if (!k) return ERROR;
+    Lock lock(k->mu);
+    k->clk_hook = nullptr;
+    return OK;
+}
+
+STATUS KZCpuRqstConnect(KZ_RQST_HOOK hook, int /*arg*/) {
+    Kernel* k = g_k;
+    if (!k) return ERROR;
+    Lock lock(k->mu);
+    k->rqst_hook = hook;
+    return OK;
+}
+
+STATUS KZCpuRqstDisconnect() {
+    Kernel* k = g_k;
+    if (!k) return ERROR;
+    Lock lock(k->mu);
+    k->rqst_hook = nullptr;
+    return OK;
+}
+
+uint32_t KZGetTimer() {
+    sim_preempt_point();
+    return sim_timer_counts();
+}
+
+void sim_raise_cpu_request(int cpu) {
+    Segment* seg = g_seg;
+    if (!seg || cpu < 0 || cpu >= kCpus) return;
+    seg->cpu[cpu].rqst_count.fetch_add(1);
+    poke_all_cpus(*seg);
+}
+
+// ---------------------------------------------------------------- OS image services
+
+namespace sim {
+namespace {
+
+// The tick-announce services of the OS image, found by name by the program.
+void os_control_tick_announce(int) { sim_set_tick_announce_by_app(false); }
+void os_dont_control_tick_announce(int) { sim_set_tick_announce_by_app(true); }
+void os_tick_announce(int) { tickAnnounce(); }
+
+void register_os_image_services() {
+    symAdd("KZControlTickAnnounce", reinterpret_cast<void*>(&os_control_tick_announce));
+    symAdd("KZDontControlTickAnnounce", reinterpret_cast<void*>(&os_dont_control_tick_announce));
+    symAdd("KZTickAnnounce", reinterpret_cast<void*>(&os_tick_announce));
+}
+
+}  // namespace
+}  // namespace sim
+
+// ---------------------------------------------------------------- symbol table
+
+namespace {
+
+struct SymEntry {
+    char name[64];
+    void* address;
+};
+constexpr int kMaxSymbols = 512;
+std::mutex g_sym_mu;
+SymEntry g_syms[kMaxSymbols];
+int g_nsyms = 0;
+
+}  // namespace
+
+void symAdd(const char* name, void* address) {
+    if (!name || !*name || strlen(name) >= sizeof(SymEntry::name)) return;
+    std::lock_guard<std::mutex> lock(g_sym_mu);
+    for (int i = 0; i < g_nsyms; ++i) {
+        if (strcmp(g_syms[i].name, name) == 0) {
+            g_syms[i].address = address;
+            return;
+        }
+    }
+    if (g_nsyms == kMaxSymbols) return;
+    snprintf(g_syms[g_nsyms].name, sizeof g_syms[g_nsyms].name, "%s", name);
+    g_syms[g_nsyms].address = address;
+    ++g_nsyms;
+}
+
+void symRemove(const char* name) {
+    if (!name) return;
+    std::lock_guard<std::mutex> lock(g_sym_mu);
+    for (int i = 0; i < g_nsyms; ++i) {
+        if (strcmp(g_syms[i].name, name) == 0) {
+            g_syms[i] = g_syms[--g_nsyms];
+            return;
+        }
+    }
+}
+
+void* symFindByName(const char* name) {
+    if (!name) return nullptr;
+    std::lock_guard<std::mutex> lock(g_sym_mu);
+    for (int i = 0; i < g_nsyms; ++i) {
+        if (strcmp(g_syms[i].name, name) == 0) return g_syms[i].address;
+    }
+    return nullptr;
+}

@@ -1,0 +1,89 @@
+// The chassis segment: the memory that the chassis process and its CPU processes share (or,
+// for a local CPU, one private copy of it). It holds the virtual clock, the state each CPU
+// publishes for the clock master, the fault switches, the mailboxes and the hardware image.
+//
+// Cross-process waiting uses futexes on words of this segment, never process-shared mutexes:
+// a CPU process may be killed at any instruction and must leave nothing locked behind.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "runtime/platform/chassis.h"
+#include "runtime/platform/hw_image.h"
+
+namespace sim {
+
+constexpr int kCpus = 3;
+
+// Life of a CPU slot as the chassis sees it.
+enum CpuState : int32_t {
+    kCpuAbsent = 0,    // never started
+    kCpuRunning = 1,   // process running (possibly frozen)
+    kCpuExited = 2,    // the program returned; exit_code holds its result
+    kCpuDead = 3,      // killed or crashed
+};
+
+struct CpuShared {
+    // Quiescence report: the CPU is quiescent as of clock epoch `ack_epoch` (0 = busy) and
+    // needs time to move to `next_event_ns` for anything to happen on it.
+    std::atomic<uint32_t> ack_epoch;
+    std::atomic<uint32_t> wake_word;   // futex: bumped on every change a CPU thread may wait for
+    std::atomic<uint64_t> next_event_ns;
+    std::atomic<int32_t> state;
+    std::atomic<int32_t> pid;
+    std::atomic<int32_t> exit_code;
+    std::atomic<int32_t> frozen;
+    std::atomic<int32_t> tick_status;
+    std::atomic<int64_t> tick_skew_ns;
+    std::atomic<uint32_t> rqst_count;  // FPGA request interrupts raised so far
+    std::atomic<uint32_t> spawn_request;   // chassis -> spawner: 1 = fork this CPU
+    SimMailbox mailbox;
+};
+
+struct Segment {
+    std::atomic<uint64_t> now_ns;
+    std::atomic<uint32_t> epoch;        // futex: bumped whenever the clock moves or a CPU is poked
+    std::atomic<uint32_t> master_word;  // futex: bumped whenever the master should look again
+    std::atomic<uint64_t> limit_ns;     // the master never moves the clock past this
+    std::atomic<uint32_t> stop;
+    std::atomic<uint32_t> spawn_seq;    // futex: bumped by the spawner after each request served
+    uint64_t tick_ns;
+    uint32_t poll_quantum_ns;
+    int32_t pace;                       // Pace
+    CpuShared cpu[kCpus];
+    HwImage hw;
+};
+
+static_assert(std::atomic<uint64_t>::is_always_lock_free);
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
+
+// Futex helpers on 32-bit words of the segment (shared futexes: they work across processes).
+void futex_wait(std::atomic<uint32_t>& word, uint32_t expected, int64_t timeout_ns = -1);
+void futex_wake_all(std::atomic<uint32_t>& word);
+inline void bump(std::atomic<uint32_t>& word) {
+    word.fetch_add(1);
+    futex_wake_all(word);
+}
+
+// Makes every CPU look at the clock again (time moved, or an interrupt was raised).
+void poke_all_cpus(Segment& seg);
+
+// Maps a fresh zeroed segment (shared, so that it survives fork) and initialises it.
+Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace);
+void segment_destroy(Segment* seg);
+
+// The process's view (set in a CPU process or by a local CPU).
+extern Segment* g_seg;
+extern int g_cpu_index;
+
+// Runs the clock master until seg.stop is set (the body of the chassis clock thread).
+void clock_master(Segment& seg);
+
+// ---- kernel life cycle (kernel.cpp) ----
+// Boots the kernel of CPU `cpu` on the segment, runs `program` as the root task and returns
+// its result once it returns. With `leave_running` the other tasks are left as they are (the
+// caller ends the process); otherwise every task is stopped and joined before returning.
+int kernel_run(Segment& seg, int cpu, CpuProgram program, int root_priority, bool leave_running);
+
+}  // namespace sim

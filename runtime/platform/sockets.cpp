@@ -1,0 +1,614 @@
+// Socket drivers of the device table: the UDP driver (rows of kind 'c', which own their
+// socket) and the TCP driver (kinds 'f' and 'q', connection slots that the communication
+// runtime fills with connected or accepted sockets).
+//
+// Every socket binds to this CPU's own address (netcfg.h), never to every address, so the
+// three CPUs can serve the same port numbers on one machine.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/platform/bsp.h"
+#include "runtime/platform/devices.h"
+#include "runtime/platform/format.h"
+#include "runtime/platform/kzos.h"
+#include "runtime/platform/netcfg.h"
+#include "runtime/tmr/app_event.h"
+
+// The application messages live in the start-and-stop layer; weak so that this layer links
+// (and prints the message instead) where that layer is not part of the program.
+extern void SendAppState(int32_t state, const char* text) __attribute__((weak));
+extern void SendAppEvent(int32_t level, const char* text) __attribute__((weak));
+
+int32_t sockWriteError = 0;
+int32_t sockFrameRefused = 0;
+void* pFirewallTcpService = nullptr;
+void* pFirewallUdpService = nullptr;
+
+namespace {
+
+constexpr int kModbusTcpPort = 502;
+constexpr int kMbapHeader = 6;
+
+SockPram* record(DevTabEntry* row) { return static_cast<SockPram*>(*row->dvram); }
+bool own_row(const DevTabEntry* row) { return row->slot == CpuSlot; }
+
+void app_state(int32_t state, const char* text) {
+    if (SendAppState != nullptr) SendAppState(state, text);
+    else std::printf("APP STATE %d: %s\n", static_cast<int>(state), text);
+}
+
+void app_event(int32_t level, const char* text) {
+    if (SendAppEvent != nullptr) SendAppEvent(level, text);
+    else std::printf("APP EVENT %d: %s", static_cast<int>(level), text);
+}
+
+// "<what> failed.  TaskID 0x..,-<task name>" at level 3.
+void firewall_event(const char* what) {
+    char text[KZ_FMT_BUFSIZE];
+    const char* name = taskName(0);
+    KZIO_sprintf(text, "%s failed.  TaskID 0x%x,-%s\n", what, static_cast<unsigned>(taskIdSelf()),
+                 name != nullptr ? name : "");
+    app_event(3, text);
+}
+
+// The firewall services of the OS image, found by name; absent ones are skipped (0).
+int32_t firewall(const char* service, void** keep, intptr_t port) {
+    using RuleFn = int (*)(int);
+    void* fn = KZOS_FindSymbol(service);
+    *keep = fn;
+    if (fn == nullptr) return 0;
+    return reinterpret_cast<RuleFn>(fn)(static_cast<int>(port)) == -1 ? KZIO_ERROR : 0;
+}
+
+sockaddr_in address_of(uint32_t host_addr, int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(host_addr);
+    return a;
+}
+
+// The row's configured address record (PentEthPortIP / PentEthPortNum).
+void set_local_address(DevTabEntry* row, SockPram* p) {
+    p->local = address_of(static_cast<uint32_t>(PentEthPortIP[row->index]),
+                          PentEthPortNum[row->index] & 0xFFFF);
+    p->peer = p->local;
+}
+
+// This CPU's own address with the host port that stands for `port`.
+sockaddr_in own_address(const DevTabEntry* row, int port) {
+    return address_of(netcfg_cpu_addr(netcfg_cpu_of_slot(row->slot)), netcfg_port(port));
+}
+
+void close_socket(SockPram* p) {
+    if (p->socket != -1) KZOS_CloseSocket(p->socket);
+    p->socket = -1;
+}
+
+void set_status(DevTabEntry* row, int32_t state) {
+    if (row->status != nullptr) *row->status = state;
+}
+
+// Waits until the socket is readable: 1 readable, 0 time-out, -1 failure. `units` of 5 ms;
+// 0 waits for ever.
+int wait_readable(int s, int32_t units) {
+    pollfd pfd{s, POLLIN, 0};
+    int ms = units > 0 ? units * 5 : -1;
+    int r;
+    do {
+        SimHostBlock io;
+        r = ::poll(&pfd, 1, ms);
+    } while (r < 0 && errno == EINTR);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+// recvfrom with the sender stored in the peer address only when the receive succeeds.
+ssize_t receive(SockPram* p, int s, char* buf, int32_t size, int flags) {
+    sockaddr_in from{};
+    socklen_t len = sizeof from;
+    ssize_t r;
+    {
+        SimHostBlock io;
+        r = ::recvfrom(s, buf, static_cast<size_t>(size), flags, reinterpret_cast<sockaddr*>(&from), &len);
+    }
+    if (r >= 0 && len == sizeof from && from.sin_family == AF_INET) p->peer = from;
+    return r;
+}
+
+bool send_all(int s, const char* data, int32_t length) {
+    while (length > 0) {
+        ssize_t w;
+        {
+            SimHostBlock io;
+            w = ::send(s, data, static_cast<size_t>(length), MSG_NOSIGNAL);
+        }
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        data += w;
+        length -= static_cast<int32_t>(w);
+    }
+    return true;
+}
+
+int32_t send_to(int s, const char* data, int32_t length, const sockaddr* to, socklen_t to_length) {
+    ssize_t w;
+    {
+        SimHostBlock io;
+        w = ::sendto(s, data, static_cast<size_t>(length), MSG_NOSIGNAL, to, to_length);
+    }
+    if (w != length) {
+        ++sockWriteError;
+        return KZIO_ERROR;
+    }
+    return 0;
+}
+
+// The display bytes of control codes 11, 12, 13 and 19, through the row's putc.
+void display_bytes(DevTabEntry* row, int32_t code, intptr_t value, intptr_t value2) {
+    auto put = [&](intptr_t b) { row->putch(row, static_cast<int32_t>(b)); };
+    switch (code) {
+    case 11: put(128 + value + 64 * value2); break;
+    case 12: put(1); break;
+    case 13: put(11 + value); break;
+    case 19:
+        if (value2 < 50) {
+            put(value2 + 128);
+            put(value + 128);
+        } else {
+            put(value2 + 142);
+            put(value + 192);
+        }
+        break;
+    default: break;
+    }
+}
+
+int32_t non_blocking(int s) {
+    int on = 1;
+    return ioctl(s, FIONBIO, &on) == 0 ? 0 : KZIO_ERROR;
+}
+
+// Refuses a Modbus TCP frame whose header is not one this reader can take: the connection is
+// closed, as the driver closes a row.
+int32_t refuse_frame(DevTabEntry* row, SockPram* p) {
+    ++sockFrameRefused;
+    close_socket(p);
+    set_status(row, KZIO_TCP_NO_CONNECTION);
+    return KZIO_ERROR;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- UDP
+
+int32_t vxudpinit_WSock(DevTabEntry* row) {
+    if (!own_row(row)) return KZIO_ERROR;
+    auto* p = static_cast<SockPram*>(KZOS_GetMem(sizeof(SockPram)));
+    if (p == nullptr) {
+        if (row->fault != nullptr) *row->fault = 1;
+        app_state(3, "vxudpinit_WSock: devptr->dvram not valid");
+        return KZIO_ERROR;
+    }
+    std::memset(p, 0, sizeof *p);
+    p->socket = -1;
+    *row->dvram = p;
+    p->timeout = 0;
+    char name[32];
+    std::snprintf(name, sizeof name, "devMutex%d", row->index);
+    p->lock = KZOS_CreateSemaphore(name, 1, 1);
+    if (p->lock != 0) KZOS_WaitSemaphore(p->lock, -1);
+    bool ok = p->lock != 0;
+    if (ok) {
+        p->socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ok = p->socket >= 0;
+        if (!ok) p->socket = -1;
+    }
+    if (ok) {
+        int rcv = 20000, snd = 1600, bcast = 1;
+        setsockopt(p->socket, SOL_SOCKET, SO_RCVBUF, &rcv, sizeof rcv);
+        setsockopt(p->socket, SOL_SOCKET, SO_SNDBUF, &snd, sizeof snd);
+        if (setsockopt(p->socket, SOL_SOCKET, SO_BROADCAST, &bcast, sizeof bcast) != 0) {
+            std::printf("setsockopt failed \n");
+            ok = false;
+        }
+    }
+    if (ok) {
+        set_local_address(row, p);
+        sockaddr_in me = own_address(row, row->port);
+        ok = ::bind(p->socket, reinterpret_cast<sockaddr*>(&me), sizeof me) == 0;
+    }
+    if (!ok) {
+        close_socket(p);
+        if (p->lock != 0) KZOS_SignalSemaphore(p->lock);
+        if (row->fault != nullptr) *row->fault = 1;
+        return KZIO_ERROR;
+    }
+    KZOS_SignalSemaphore(p->lock);
+    if (vxudpcntl_WSock(row, 24, row->port, 0) == KZIO_ERROR) firewall_event("FirewallRuleAdd");
+    return 0;
+}
+
+int32_t vxudpopen_WSock(DevTabEntry* row) {
+    SockPram* p = record(row);
+    if (!own_row(row) || p == nullptr || p->lock == 0) return KZIO_ERROR;
+    KZOS_WaitSemaphore(p->lock, -1);
+    return 0;
+}
+
+int32_t vxudpclose_WSock(DevTabEntry* row) {
+    SockPram* p = record(row);
+    if (!own_row(row) || p == nullptr || p->lock == 0) return KZIO_ERROR;
+    KZOS_SignalSemaphore(p->lock);
+    return 0;
+}
+
+int32_t vxudpread_WSock(DevTabEntry* row, char* buffer, int32_t size) {
+    if (!own_row(row)) {
+        KZOS_SleepMillisec(1000);
+        return KZIO_OTHER_CPU;
+    }
+    SockPram* p = record(row);
+    if (p == nullptr || p->socket == -1 || buffer == nullptr || size <= 0) return KZIO_ERROR;
+    int w = wait_readable(p->socket, p->timeout);
+    if (w < 0) return KZIO_ERROR;
+    if (w == 0) return KZIO_TIMEOUT;
+    ssize_t r = receive(p, p->socket, buffer, size, 0);
+    return r < 0 ? KZIO_ERROR : static_cast<int32_t>(r);
+}
+
+int32_t vxudprecvfrom_WSock(DevTabEntry* row, char* buffer, int32_t size, int32_t, sockaddr* from,
+                            int32_t* from_length) {
+    if (!own_row(row)) {
+        KZOS_SleepMillisec(1000);
+        return KZIO_OTHER_CPU;
+    }
+    SockPram* p = record(row);
+    if (p == nullptr || p->socket == -1 || buffer == nullptr || size <= 0) return KZIO_ERROR;
+    int w = wait_readable(p->socket, p->timeout);
+    if (w < 0) return KZIO_ERROR;
+    if (w == 0) return KZIO_TIMEOUT;
+    socklen_t len = 0;
+    if (from != nullptr && from_length != nullptr && *from_length > 0) len = static_cast<socklen_t>(*from_length);
+    ssize_t r;
+    {
+        SimHostBlock io;
+        r = ::recvfrom(p->socket, buffer, static_cast<size_t>(size), 0, len > 0 ? from : nullptr,
+                       len > 0 ? &len : nullptr);
+    }
+    if (r >= 0 && from_length != nullptr && from != nullptr) *from_length = static_cast<int32_t>(len);
+    return static_cast<int32_t>(r);
+}
+
+int32_t vxudpgetc_WSock(DevTabEntry* row) {
+    if (!own_row(row)) {
+        KZOS_SleepMillisec(1000);
+        return KZIO_OTHER_CPU;
+    }
+    SockPram* p = record(row);
+    if (p == nullptr) return KZIO_ERROR;
+    for (;;) {
+        int s = p->socket;   // another task may end the loop by setting it to -1
+        if (s == -1) return KZIO_ERROR;
+        unsigned char c = 0;
+        ssize_t r = receive(p, s, reinterpret_cast<char*>(&c), 1, 0);
+        if (r > 0) return c;
+        KZOS_SleepMillisec(5);
+    }
+}
+
+int32_t vxudpwrite_WSock(DevTabEntry* row, const char* data, int32_t length) {
+    SockPram* p = record(row);
+    if (!own_row(row) || p == nullptr || p->socket == -1) return KZIO_ERROR;
+    if (length < 0 || (length > 0 && data == nullptr)) return KZIO_ERROR;
+    return send_to(p->socket, data, length, reinterpret_cast<const sockaddr*>(&p->peer), sizeof p->peer);
+}
+
+int32_t vxudpputc_WSock(DevTabEntry* row, int32_t byte) {
+    char c = static_cast<char>(byte & 0xFF);
+    return vxudpwrite_WSock(row, &c, 1);
+}
+
+int32_t vxudpsendto_WSock(DevTabEntry* row, const char* data, int32_t length, int32_t,
+                          const sockaddr* to, int32_t to_length) {
+    SockPram* p = record(row);
+    if (!own_row(row) || p == nullptr || p->socket == -1) return KZIO_ERROR;
+    if (to == nullptr || to_length <= 0 || length < 0 || (length > 0 && data == nullptr)) return KZIO_ERROR;
+    return send_to(p->socket, data, length, to, static_cast<socklen_t>(to_length));
+}
+
+int32_t vxudpcntl_WSock(DevTabEntry* row, int32_t code, intptr_t value, intptr_t value2) {
+    SockPram* p = record(row);
+    if (!own_row(row) || p == nullptr || p->socket == -1) return KZIO_ERROR;
+    switch (code) {
+    case 11:
+    case 12:
+    case 13:
+    case 19:
+        display_bytes(row, code, value, value2);
+        return 0;
+    case 16:
+        return non_blocking(p->socket);
+    case 20: {
+        timeval tv{};
+        if (value > 0) {
+            tv.tv_sec = static_cast<time_t>(value / 1000);
+            tv.tv_usec = static_cast<suseconds_t>(value % 1000 * 1000);
+        }
+        setsockopt(p->socket, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        p->timeout = value <= 0 ? 0 : value <= 10 ? 1 : static_cast<int32_t>(value / 5);
+        return 0;
+    }
+    case 24:
+        return firewall("KZFirewallAddUDPPortRule", &pFirewallUdpService, value);
+    case 25:
+        return firewall("KZFirewallRemoveUDPPortRule", &pFirewallUdpService, value);
+    default:
+        return 0;
+    }
+}
+
+int32_t vxudpKill_WSock(DevTabEntry* row) {
+    SockPram* p = record(row);
+    if (!own_row(row) || p == nullptr) return KZIO_ERROR;
+    close_socket(p);
+    if (p->lock != 0) KZOS_CloseSemaphore(p->lock);
+    p->lock = 0;
+    if (firewall("KZFirewallRemoveUDPPortRule", &pFirewallUdpService, row->port) == KZIO_ERROR)
+        firewall_event("FirewallRuleRemove");
+    KZOS_FreeMem(p);
+    *row->dvram = nullptr;
+    return 0;
+}
+
+int32_t xudpupdate_WSock(DevTabEntry* row) {
+    SockPram* p = record(row);
+    if (!own_row(row) || p == nullptr) return KZIO_ERROR;
+    set_local_address(row, p);
+    p->timeout = 0;
+    return 0;
+}
+
+int32_t KZIO_bindOwnAddress(int socket, int port) {
+    sockaddr_in me = address_of(netcfg_cpu_addr(netcfg_cpu_of_slot(CpuSlot)), netcfg_port(port));
+    return ::bind(socket, reinterpret_cast<sockaddr*>(&me), sizeof me) == 0 ? 0 : KZIO_ERROR;
+}
+
+// ---------------------------------------------------------------- TCP
+
+int32_t vxtcpinit_WSock(DevTabEntry* row) {
+    auto* p = static_cast<SockPram*>(KZOS_GetMem(sizeof(SockPram)));
+    if (p == nullptr) return KZIO_ERROR;
+    std::memset(p, 0, sizeof *p);
+    p->socket = -1;
+    p->lock = 0;
+    p->timeout = 0;
+    *row->dvram = p;
+    if (!own_row(row)) return KZIO_ERROR;
+    set_local_address(row, p);
+    if (row->kind == 'q') {
+        if (vxtcpcntl_WSock(row, 24, kModbusTcpPort, 0) == KZIO_ERROR) firewall_event("FirewallRuleAdd");
+    } else if (row->kind == 'f') {
+        set_status(row, KZIO_TCP_NO_CONNECTION);
+    }
+    return 0;
+}
+
+int32_t vxtcpopen_WSock(DevTabEntry* row) {
+    SockPram* p = record(row);
+    if (!own_row(row) || p == nullptr) return KZIO_ERROR;
+    if (p->lock != 0) KZOS_WaitSemaphore(p->lock, -1);
+    return 0;
+}
+
+int32_t vxtcpclose_WSock(DevTabEntry* row) {
+    SockPram* p = record(row);
+    if (!own_row(row) || p == nullptr) return KZIO_ERROR;
+    close_socket(p);
+    set_status(row, KZIO_TCP_NO_CONNECTION);
+    if (p->lock != 0) KZOS_SignalSemaphore(p->lock);
+    return 0;
+}
+
+int32_t vxtcpread_WSock(DevTabEntry* row, char* buffer, int32_t size) {
+    if (!own_row(row)) {
+        KZOS_SleepMillisec(1000);
+        return KZIO_OTHER_CPU;
+    }
+    SockPram* p = record(row);
+    if (p == nullptr || buffer == nullptr || size <= 0) return KZIO_ERROR;
+    for (;;) {
+        int s = p->socket;   // the communication runtime ends the loop by setting it to -1
+        if (s == -1) return KZIO_ERROR;
+        ssize_t r = receive(p, s, buffer, size, 0);
+        if (r > 0) return static_cast<int32_t>(r);
+        KZOS_SleepMillisec(5);
+    }
+}
+
+int32_t vxtcpgetc_WSock(DevTabEntry* row) {
+    unsigned char c = 0;
+    int32_t r = vxtcpread_WSock(row, reinterpret_cast<char*>(&c), 1);
+    return r == 1 ? c : r;
+}
+
+int32_t vxtcprecv_WSock(DevTabEntry* row, char* buffer, int32_t size, int32_t, sockaddr*, int32_t*) {
+    if (!own_row(row)) {
+        KZOS_SleepMillisec(1000);
+        return KZIO_OTHER_CPU;
+    }
+    SockPram* p = record(row);
+    if (p == nullptr || p->socket == -1 || buffer == nullptr || size <= 0) return KZIO_ERROR;
+    const uint32_t allowed = static_cast<uint32_t>(p->timeout) / 10u;
+    uint32_t failures = 0;
+    int32_t got = 0;
+    int32_t frame = 0;   // frame length once the header is in
+    for (;;) {
+        int s = p->socket;
+        if (s == -1) return KZIO_ERROR;
+        // The header first, then exactly the rest of its frame: never a byte of the next one.
+        int32_t want = frame == 0 ? kMbapHeader - got : frame - got;
+        ssize_t r;
+        {
+            SimHostBlock io;
+            r = ::recv(s, buffer + got, static_cast<size_t>(want), 0);
+        }
+        if (r == 0) return KZIO_TIMEOUT;   // the peer closed the connection
+        if (r < 0) {
+            if (++failures > allowed) return KZIO_TIMEOUT;
+            KZOS_SleepMillisec(10);
+            continue;
+        }
+        got += static_cast<int32_t>(r);
+        if (frame == 0 && got >= kMbapHeader) {
+            const auto* h = reinterpret_cast<const uint8_t*>(buffer);
+            int32_t length = 6 + h[5];
+            // Protocol id 0, a length below 256, and a frame that fits the caller's buffer.
+            if (h[2] != 0 || h[3] != 0 || h[4] != 0 || length > size) return refuse_frame(row, p);
+            frame = length;
+        }
+        if (frame != 0 && got >= frame) return frame;
+    }
+}
+
+int32_t vxtcpwrite_WSock(DevTabEntry* row, const char* data, int32_t length) {
+    SockPram* p = record(row);
+    if (!own_row(row) || p == nullptr || p->socket == -1) return KZIO_ERROR;
+    if (length < 0 || (length > 0 && data == nullptr)) return KZIO_ERROR;
+    if (!send_all(p->socket, data, length)) {
+        ++sockWriteError;
+        return KZIO_ERROR;
+    }
+    return 0;
+}
+
+int32_t vxtcpsend_WSock(DevTabEntry* row, const char* data, int32_t length, int32_t, const sockaddr*, int32_t) {
+    return vxtcpwrite_WSock(row, data, length);
+}
+
+int32_t vxtcpputc_WSock(DevTabEntry* row, int32_t byte) {
+    char c = static_cast<char>(byte & 0xFF);
+    return vxtcpwrite_WSock(row, &c, 1);
+}
+
+int32_t vxtcpcntl_WSock(DevTabEntry* row, int32_t code, intptr_t value, intptr_t value2) {
+    SockPram* p = record(row);
+    if (!own_row(row) || p == nullptr) return KZIO_ERROR;
+    switch (code) {
+    case 11:
+    case 12:
+    case 13:
+    case 19:
+        display_bytes(row, code, value, value2);
+        return 0;
+    case 16:
+        if (p->socket == -1) return KZIO_ERROR;
+        return non_blocking(p->socket);
+    case 20:
+        p->timeout = static_cast<int32_t>(value);
+        return 0;
+    case 24:
+        return firewall("KZFirewallAddTCPPortRule", &pFirewallTcpService, value);
+    case 25:
+        return firewall("KZFirewallRemoveTCPPortRule", &pFirewallTcpService, value);
+    default:
+        return 0;
+    }
+}
+
+int32_t vxtcpKill_WSock(DevTabEntry* row) {
+    SockPram* p = record(row);
+    if (!own_row(row) || p == nullptr) return KZIO_ERROR;
+    close_socket(p);
+    set_status(row, KZIO_TCP_NO_CONNECTION);
+    if (p->lock != 0) KZOS_CloseSemaphore(p->lock);
+    p->lock = 0;
+    if (row->kind == 'q' &&
+        firewall("KZFirewallRemoveTCPPortRule", &pFirewallTcpService, kModbusTcpPort) == KZIO_ERROR)
+        firewall_event("FirewallRuleRemove");
+    KZOS_FreeMem(p);
+    *row->dvram = nullptr;
+    return 0;
+}
+
+int32_t PQNvxtcprecv_WSock(DevTabEntry* row, char* buffer, int32_t size, int32_t, sockaddr*, int32_t*) {
+    if (!own_row(row)) {
+        KZOS_SleepMillisec(1000);
+        return KZIO_OTHER_CPU;
+    }
+    SockPram* p = record(row);
+    if (p == nullptr || p->socket == -1 || buffer == nullptr || size <= 0) return KZIO_ERROR;
+    pollfd pfd{p->socket, POLLIN, 0};
+    int r;
+    {
+        SimHostBlock io;
+        r = ::poll(&pfd, 1, p->timeout > 0 ? p->timeout : 0);
+    }
+    if (r <= 0) return KZIO_TIMEOUT;
+    ssize_t n = receive(p, p->socket, buffer, size, 0);
+    return n > 0 ? static_cast<int32_t>(n) : KZIO_TIMEOUT;
+}
+
+int32_t vxtcpupdate_WSock(DevTabEntry* row) {
+    if (row->kind != 'f') return 0;
+    SockPram* p = record(row);
+    if (!own_row(row) || p == nullptr) return KZIO_ERROR;
+    close_socket(p);
+    set_status(row, KZIO_TCP_NO_CONNECTION);
+    return 0;
+}
+
+int32_t xionullblock_WSock(DevTabEntry*) {
+    KZOS_SuspendProcess(KZOS_GetCurrentProcessid());
+    return 0;
+}
+
+int32_t vxionull_WSock(DevTabEntry*) {
+    KZOS_SleepMillisec(1000);
+    return 0;
+}
+
+// ---------------------------------------------------------------- multicast
+
+namespace {
+
+// The address of an Ethernet port of this CPU, as the board gives it.
+in_addr interface_address(int port) {
+    char text[KZ_IP_TEXT_LEN];
+    in_addr a{};
+    if (KZIPGet(port, text) != 0 || inet_pton(AF_INET, text, &a) != 1) a.s_addr = htonl(INADDR_ANY);
+    return a;
+}
+
+int32_t membership(int socket, const char* group, int port, int option) {
+    ip_mreq m{};
+    if (group == nullptr || inet_pton(AF_INET, group, &m.imr_multiaddr) != 1) return KZIO_ERROR;
+    m.imr_interface = interface_address(port);
+    return setsockopt(socket, IPPROTO_IP, option, &m, sizeof m) == 0 ? 0 : KZIO_ERROR;
+}
+
+}  // namespace
+
+int32_t vxMCastAddMembership(int socket, const char* group, int port) {
+    return membership(socket, group, port, IP_ADD_MEMBERSHIP);
+}
+
+int32_t vxMCastDropMembership(int socket, const char* group, int port) {
+    return membership(socket, group, port, IP_DROP_MEMBERSHIP);
+}
+
+int32_t vxMCastSetIF(int socket, int port) {
+    in_addr a = interface_address(port);
+    if (setsockopt(socket, IPPROTO_IP, IP_MULTICAST_IF, &a, sizeof a) != 0) {
+        std::printf("setsockopt IP_MULTICAST_IF error\n");
+        return KZIO_ERROR;
+    }
+    return 0;
+}

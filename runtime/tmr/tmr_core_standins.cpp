@@ -1,0 +1,26 @@
+// Weak STAND-INS for what the TMR core uses of areas built elsewhere. Each is replaced by the
+// real definition as soon as that is linked; none of them does more than its caller needs.
+#include "runtime/tmr/tmr_core_standins.h"
+
+#include "runtime/platform/kzos.h"
+
+#define KZ_WEAK __attribute__((weak))
+
+KZ_WEAK int32_t nvlogExpected = 0;
+KZ_WEAK int32_t NVLogReadTable() { return -1; }
+
+KZ_WEAK void initTMRMessageQueue() {}
+
+KZ_WEAK int verify_cpu_mem() { return 0; }
+KZ_WEAK int VerifyLLMem() { return 0; }
+KZ_WEAK int VerifyNVLog() { return 0; }
+
+KZ_WEAK int32_t kz_sleep_ticks = 0;
+
+KZ_WEAK int32_t _SYS_INFO_A_FAULT = 0;
+KZ_WEAK int32_t _SYS_INFO_B_FAULT = 0;
+KZ_WEAK int32_t _SYS_INFO_C_FAULT = 0;
+KZ_WEAK int32_t _SYS_INFO_FAULT = 0;
+KZ_WEAK int32_t _SYS_INFO_ALARM = 0;
+
+void tmr_sleep_ms(uint32_t ms) { KZOS_SleepMillisec(ms); }

@@ -1,0 +1,52 @@
+// In-process logic harness: runs one CPU's rate groups over a generated application library
+// (the transfers, the chunk functions and the start-up), pass by pass, with inputs set and
+// outputs read by name.
+//
+// Until the real scheduler and task bodies exist, the harness releases the groups itself with
+// the frame counters and move-flag rules of the scheduler, all in LogicHarness::sched_tick();
+// that one function is what the real scheduler replaces. Passes run on the calling thread: a
+// released group runs its whole pass before a slower one starts, as the priorities give.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/framework/appdata.h"
+
+class LogicHarness {
+public:
+    // Clears the pools, loads the compiled defaults, runs init_blks, makes the scheduler's
+    // creation pass and the first pass of every group (the start-up release).
+    LogicHarness();
+
+    void tick();                     // one 5 ms tick: scheduler, then the released passes
+    void run_ticks(int n);
+    // Ticks until group g (0 = R5 .. 5 = R160) has completed n more passes.
+    void run_passes(int g, int n);
+    int ticks() const { return ticks_; }
+    int passes(int g) const;         // the group's pass counter
+    int released(int g) const { return released_[g]; }   // releases this tick (0 or 1)
+
+    // Names: SHEET.BLOCK.FIELD of any variable or placeholder (home slot).
+    void* address(const std::string& name) const;   // aborts the test when unknown
+    char type(const std::string& name) const;
+    void set_real(const std::string& name, float v);
+    void set_int(const std::string& name, int32_t v);
+    void set_bool(const std::string& name, bool v);
+    void set_text(const std::string& name, const char* s);
+    float real(const std::string& name) const;
+    int32_t integer(const std::string& name) const;
+    int32_t boolean(const std::string& name) const;   // the raw word
+    std::string text(const std::string& name) const;
+
+    uint16_t cpusgood = 7;           // recorded in RGcpusgood at each release
+    int rendezvous_calls() const;    // x_rdzvou calls so far (stand-in)
+
+    void pass(int g);                // one pass of group g: transfers, chunks, pass counter
+
+private:
+    void sched_tick();
+    int ticks_ = 0;
+    int released_[6] = {};
+    int slip_[6] = {};
+};

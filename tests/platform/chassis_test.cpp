@@ -1,0 +1,195 @@
+// The chassis with three CPU processes, in test pace.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "runtime/platform/bsp_clock.h"
+#include "runtime/platform/chassis.h"
+#include "runtime/platform/kernel.h"
+
+namespace {
+
+constexpr uint64_t kMs = 1'000'000;
+constexpr uint64_t kSec = 1'000 * kMs;
+
+// Mailbox words used by the programs below.
+enum { kStarted = 0, kHookTicks = 1, kLastStatus = 2, kWakeups = 3, kPid = 4, kDiskOk = 5 };
+
+int count_ticks(int status) {
+    SimMailbox& mb = sim_mailbox();
+    mb.word[kHookTicks] = mb.word[kHookTicks] + 1;
+    mb.word[kLastStatus] = status;
+    return 0;
+}
+
+// Counts its clock interrupts and wakes every 10 ms.
+int ticking_program(int cpu) {
+    SimMailbox& mb = sim_mailbox();
+    mb.word[kHookTicks] = 0;
+    mb.word[kWakeups] = 0;
+    mb.word[kPid] = getpid();
+    mb.word[kDiskOk] = sim_cpu_index() == cpu && !sim_disk_root().empty() &&
+                       sim_disk_root().back() == "ABC"[cpu];
+    mb.word[kStarted] = 1;
+    KZClkConnect(count_ticks, 0);
+    for (;;) {
+        taskDelay(2);
+        mb.word[kWakeups] = mb.word[kWakeups] + 1;
+    }
+    return 0;
+}
+
+// Idle: wakes once every 10 s.
+int idle_program(int) {
+    SimMailbox& mb = sim_mailbox();
+    mb.word[kWakeups] = 0;
+    mb.word[kStarted] = 1;
+    for (;;) {
+        taskDelay(2000);
+        mb.word[kWakeups] = mb.word[kWakeups] + 1;
+    }
+    return 0;
+}
+
+int returning_program(int cpu) {
+    taskDelay(10 * (cpu + 1));
+    return 20 + cpu;
+}
+
+ChassisConfig config(CpuProgram p) {
+    ChassisConfig cfg;
+    cfg.program = p;
+    cfg.pace = Pace::Test;
+    return cfg;
+}
+
+TEST(Chassis, ThreeCpusTickTogetherAndSeeTheirIdentity) {
+    Chassis ch(config(ticking_program));
+    ch.start();
+    ch.run_for_ns(100 * kMs);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_TRUE(ch.cpu_alive(c));
+        EXPECT_EQ(ch.mailbox(c).word[kStarted], 1);
+        EXPECT_EQ(ch.mailbox(c).word[kDiskOk], 1);
+        EXPECT_EQ(ch.mailbox(c).word[kHookTicks], 20) << c;
+        EXPECT_EQ(ch.mailbox(c).word[kWakeups], 10) << c;
+    }
+    EXPECT_EQ(ch.now_ns(), 100 * kMs);
+    ch.set_tick_status(1, 2);
+    ch.run_for_ns(10 * kMs);
+    EXPECT_EQ(ch.mailbox(0).word[kLastStatus], 0);
+    EXPECT_EQ(ch.mailbox(1).word[kLastStatus], 2);
+    EXPECT_EQ(ch.mailbox(2).word[kLastStatus], 0);
+}
+
+TEST(Chassis, FourHundredVirtualSecondsOfIdleCpusTakeWellUnderASecond) {
+    Chassis ch(config(idle_program));
+    ch.start();
+    auto t0 = std::chrono::steady_clock::now();
+    ch.run_for_ns(400 * kSec);
+    auto host = std::chrono::steady_clock::now() - t0;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(host).count(), 1000);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(ch.mailbox(c).word[kWakeups], 40) << c;
+}
+
+TEST(Chassis, KilledCpuCountsAsQuiescentAndARestartedOneRunsAgain) {
+    Chassis ch(config(ticking_program));
+    ch.start();
+    ch.run_for_ns(50 * kMs);
+    ch.kill_cpu_process(1);
+    EXPECT_FALSE(ch.cpu_alive(1));
+    EXPECT_EQ(ch.cpu_exit_code(1), 128 + SIGKILL);
+    int32_t b_ticks = ch.mailbox(1).word[kHookTicks];
+    ch.run_for_ns(50 * kMs);
+    EXPECT_EQ(ch.mailbox(0).word[kHookTicks], 20);
+    EXPECT_EQ(ch.mailbox(2).word[kHookTicks], 20);
+    EXPECT_EQ(ch.mailbox(1).word[kHookTicks], b_ticks);
+
+    int32_t old_pid = ch.mailbox(1).word[kPid];
+    ch.mailbox(1).word[kStarted] = 0;
+    ch.restart_cpu(1);
+    EXPECT_TRUE(ch.cpu_alive(1));
+    EXPECT_EQ(ch.cpu_exit_code(1), -1);
+    ch.run_for_ns(50 * kMs);
+    EXPECT_EQ(ch.mailbox(1).word[kStarted], 1);
+    EXPECT_NE(ch.mailbox(1).word[kPid], old_pid);
+    EXPECT_EQ(ch.mailbox(1).word[kHookTicks], 10);   // ticks on the common 5 ms grid
+    EXPECT_EQ(ch.mailbox(0).word[kHookTicks], 30);
+}
+
+TEST(Chassis, FrozenCpuStopsWhileTheOthersGoOn) {
+    Chassis ch(config(ticking_program));
+    ch.start();
+    ch.run_for_ns(20 * kMs);
+    ch.freeze_cpu(2, true);
+    int32_t c_ticks = ch.mailbox(2).word[kHookTicks];
+    ch.run_for_ns(50 * kMs);
+    EXPECT_EQ(ch.mailbox(2).word[kHookTicks], c_ticks);
+    EXPECT_EQ(ch.mailbox(0).word[kHookTicks], 14);
+    EXPECT_TRUE(ch.cpu_alive(2));
+    ch.freeze_cpu(2, false);
+    ch.run_for_ns(10 * kMs);
+    // every tick it missed is taken once it runs again
+    EXPECT_EQ(ch.mailbox(2).word[kHookTicks], 16);
+}
+
+TEST(Chassis, TickSkewMovesOneCpusTicks) {
+    Chassis ch(config(ticking_program));
+    ch.set_tick_skew_ns(0, 2 * kMs);
+    ch.start();
+    ch.run_for_ns(6 * kMs);
+    EXPECT_EQ(ch.mailbox(0).word[kHookTicks], 0);   // A's first tick falls at 7 ms
+    EXPECT_EQ(ch.mailbox(1).word[kHookTicks], 1);
+    ch.run_for_ns(1 * kMs);
+    EXPECT_EQ(ch.mailbox(0).word[kHookTicks], 1);
+}
+
+TEST(Chassis, ProgramsReturnTheirResult) {
+    ChassisConfig cfg = config(returning_program);
+    cfg.cpu_present[2] = false;
+    Chassis ch(cfg);
+    ch.start();
+    EXPECT_TRUE(ch.wait_cpus_exit(1 * kSec));
+    EXPECT_EQ(ch.cpu_exit_code(0), 20);
+    EXPECT_EQ(ch.cpu_exit_code(1), 21);
+    EXPECT_EQ(ch.cpu_exit_code(2), -1);
+    EXPECT_FALSE(ch.cpu_alive(2));
+}
+
+int request_program(int) {
+    KZCpuRqstConnect([] { sim_mailbox().word[kWakeups] = sim_mailbox().word[kWakeups] + 1; }, 0);
+    sim_mailbox().word[kStarted] = 1;
+    for (;;) taskDelay(1000);
+    return 0;
+}
+
+TEST(Chassis, RequestInterruptReachesOnlyItsCpu) {
+    Chassis ch(config(request_program));
+    ch.start();
+    ch.run_until([&] { return ch.mailbox(0).word[kStarted] == 1 && ch.mailbox(1).word[kStarted] == 1; },
+                 kSec);
+    ch.raise_cpu_request(1);
+    ch.run_for_ns(1 * kMs);
+    EXPECT_EQ(ch.mailbox(0).word[kWakeups], 0);
+    EXPECT_EQ(ch.mailbox(1).word[kWakeups], 1);
+}
+
+TEST(Chassis, NothingOutlivesTheChassis) {
+    int32_t pids[3];
+    {
+        Chassis ch(config(ticking_program));
+        ch.start();
+        ch.run_for_ns(10 * kMs);
+        ch.freeze_cpu(0, true);
+        for (int c = 0; c < 3; ++c) pids[c] = ch.mailbox(c).word[kPid];
+    }
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(kill(pids[c], 0), -1);
+        EXPECT_EQ(errno, ESRCH);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,422 @@
+// The simulated kernel on a local CPU, in test pace.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "runtime/platform/bsp_clock.h"
+#include "runtime/platform/chassis.h"
+#include "runtime/platform/kernel.h"
+
+namespace {
+
+// A small trace of events, written by tasks and routines, read after the run.
+std::string g_trace;
+void mark(const char* s) { g_trace += s; }
+
+int run_local(CpuProgram p, int prio = 50) {
+    g_trace.clear();
+    SimLocalCpu cpu;
+    return cpu.run(p, prio);
+}
+
+// ---- priority preemption at kernel calls and preemption points ----
+
+int mark_h(intptr_t) {
+    mark("H");
+    return 0;
+}
+int mark_l(intptr_t) {
+    mark("L");
+    return 0;
+}
+
+TEST(Kernel, HigherPrioritySpawnRunsAtOnceLowerWaitsUntilTheCallerBlocks) {
+    int r = run_local([](int) {
+        mark("a");
+        taskSpawn("high", 10, VX_FP_TASK, 4096, mark_h, 0);
+        mark("b");
+        taskSpawn("low", 60, VX_FP_TASK, 4096, mark_l, 0);
+        mark("c");
+        taskDelay(1);
+        mark("d");
+        return 7;
+    });
+    EXPECT_EQ(r, 7);
+    EXPECT_EQ(g_trace, "aHbcLd");
+}
+
+int g_counter;
+SEM_ID g_sem;
+
+int delayed_high(intptr_t) {
+    taskDelay(2);
+    mark("H");
+    return 0;
+}
+
+TEST(Kernel, TickReadiesHigherTaskAtThePreemptionPointOfABusyTask) {
+    run_local([](int) {
+        taskSpawn("high", 10, 0, 0, delayed_high, 0);
+        // Busy for 30 ms of processor time, in steps of 1 ms with a preemption point each.
+        for (int i = 0; i < 30; ++i) {
+            sim_consume_us(1000);
+            if (i == 0) mark("0");
+            if (i == 29) mark("e");
+        }
+        return 0;
+    });
+    // The high task woke on the second tick (10 ms), in the middle of the busy loop.
+    EXPECT_EQ(g_trace, "0He");
+}
+
+TEST(Kernel, EqualPriorityDoesNotPreemptAndDelayZeroYields) {
+    run_local([](int) {
+        taskSpawn("same", 50, 0, 0, mark_l, 0);
+        sim_preempt_point();
+        mark("a");
+        taskDelay(0);
+        mark("b");
+        return 0;
+    });
+    EXPECT_EQ(g_trace, "aLb");
+}
+
+// ---- suspend, resume, status ----
+
+int sleeper(intptr_t) {
+    taskDelay(1000);
+    return 0;
+}
+
+TEST(Kernel, SuspendStatesAndResume) {
+    run_local([](int) {
+        char buf[32];
+        TASK_ID t = taskSpawn("sleeper", 60, 0, 0, sleeper, 0);
+        taskDelay(1);   // lets it start and delay
+        EXPECT_FALSE(taskIsSuspended(t));
+        taskStatusString(t, buf);
+        EXPECT_STREQ(buf, "DELAY");
+        EXPECT_EQ(taskSuspend(t), OK);
+        EXPECT_TRUE(taskIsSuspended(t));
+        taskStatusString(t, buf);
+        EXPECT_EQ(strncmp(buf, "SUSPEND", 7), 0) << buf;
+        EXPECT_EQ(taskResume(t), OK);
+        EXPECT_FALSE(taskIsSuspended(t));
+        taskStatusString(t, buf);
+        EXPECT_STREQ(buf, "DELAY");
+        EXPECT_EQ(taskIdVerify(t), OK);
+        EXPECT_EQ(taskDelete(t), OK);
+        EXPECT_EQ(taskIdVerify(t), ERROR);
+        EXPECT_FALSE(taskIsSuspended(t));
+        EXPECT_EQ(taskResume(t), ERROR);
+        EXPECT_EQ(taskNameToId("sleeper"), ERROR);
+
+        // a task suspends itself; it is resumed from the clock routine
+        static TASK_ID self_susp;
+        self_susp = taskSpawn("selfsusp", 20, 0, 0, [](intptr_t) {
+            mark("s");
+            taskSuspend(0);
+            mark("r");
+            return 0;
+        }, 0);
+        taskStatusString(self_susp, buf);
+        EXPECT_STREQ(buf, "SUSPEND");
+        KZClkConnect([](int) {
+            if (taskIsSuspended(self_susp)) taskResume(self_susp);
+            return 0;
+        }, 0);
+        taskDelay(2);
+        KZClkDisconnect();
+        mark("e");
+        return 0;
+    });
+    EXPECT_EQ(g_trace, "sre");
+}
+
+// ---- semaphores ----
+
+int waiter(intptr_t tag) {
+    if (semTake(g_sem, WAIT_FOREVER) == OK) g_trace += static_cast<char>(tag);
+    return 0;
+}
+
+TEST(Kernel, SemFlushReleasesEveryWaiterAndKeepsTheCount) {
+    run_local([](int) {
+        g_sem = semCCreate(SEM_Q_PRIORITY, 0);
+        taskSpawn("w1", 60, 0, 0, waiter, '1');
+        taskSpawn("w2", 61, 0, 0, waiter, '2');
+        taskSpawn("w3", 62, 0, 0, waiter, '3');
+        taskDelay(1);
+        EXPECT_EQ(semInfoCount(g_sem), -1);
+        semFlush(g_sem);
+        taskDelay(1);
+        mark("f");
+        EXPECT_EQ(semInfoCount(g_sem), 0);
+        EXPECT_EQ(semTake(g_sem, NO_WAIT), ERROR);
+        return 0;
+    });
+    EXPECT_EQ(g_trace, "123f");
+}
+
+TEST(Kernel, PrioritySemaphoreReleasesTheHighestWaiterFirst) {
+    run_local([](int) {
+        g_sem = semCCreate(SEM_Q_PRIORITY, 0);
+        taskSpawn("w1", 70, 0, 0, waiter, '1');
+        taskSpawn("w2", 60, 0, 0, waiter, '2');
+        taskSpawn("w3", 65, 0, 0, waiter, '3');
+        taskDelay(1);
+        semGive(g_sem);
+        semGive(g_sem);
+        semGive(g_sem);
+        semGive(g_sem);
+        taskDelay(1);
+        EXPECT_EQ(semInfoCount(g_sem), 1);
+        return 0;
+    });
+    EXPECT_EQ(g_trace, "231");
+}
+
+TEST(Kernel, SemTakeTimesOutInTicks) {
+    run_local([](int) {
+        g_sem = semCCreate(SEM_Q_PRIORITY, 0);
+        uint32_t t0 = tickGet();
+        EXPECT_EQ(semTake(g_sem, NO_WAIT), ERROR);
+        EXPECT_EQ(tickGet(), t0);
+        EXPECT_EQ(semTake(g_sem, 10), ERROR);
+        EXPECT_EQ(tickGet() - t0, 10u);
+        semGive(g_sem);
+        EXPECT_EQ(semTake(g_sem, 10), OK);
+        EXPECT_EQ(semDelete(g_sem), OK);
+        EXPECT_EQ(semTake(g_sem, NO_WAIT), ERROR);
+        return 0;
+    });
+}
+
+// ---- interrupt lock per task ----
+
+TEST(Kernel, TaskSleepsInsideInterruptLockWhileOthersRun) {
+    run_local([](int) {
+        g_counter = 0;
+        taskSpawn("other", 60, 0, 0, [](intptr_t) {
+            for (;;) {
+                ++g_counter;
+                EXPECT_EQ(intLock(), INT_KEY_ENABLED);   // this task's interrupts are enabled
+                intUnlock(INT_KEY_ENABLED);
+                taskDelay(1);
+            }
+            return 0;
+        }, 0);
+        int key = intLock();
+        EXPECT_EQ(key, INT_KEY_ENABLED);
+        taskDelay(5);
+        EXPECT_GE(g_counter, 4);
+        EXPECT_EQ(intLock(), 0);   // still locked after the sleep
+        intUnlock(key);
+        EXPECT_EQ(intLock(), INT_KEY_ENABLED);
+        intUnlock(INT_KEY_ENABLED);
+        return 0;
+    });
+}
+
+int g_hook_calls;
+uint64_t g_hook_time;
+int count_hook(int) {
+    EXPECT_TRUE(intContext());
+    ++g_hook_calls;
+    g_hook_time = sim_now_ns();
+    return 0;
+}
+
+TEST(Kernel, ClockHookNeverRunsInsideAnInterruptLock) {
+    run_local([](int) {
+        g_hook_calls = 0;
+        KZClkConnect(count_hook, 0);
+        int key = intLock();
+        sim_consume_us(20'000);
+        sim_preempt_point();
+        sim_poll();
+        EXPECT_EQ(g_hook_calls, 0);
+        intUnlock(key);   // the four ticks held back come in now, each once
+        EXPECT_EQ(g_hook_calls, 4);
+        EXPECT_FALSE(intContext());
+        KZClkDisconnect();
+        return 0;
+    });
+}
+
+TEST(Kernel, ClockHookRunsAtOnceOnAnIdleCpu) {
+    run_local([](int) {
+        g_hook_calls = 0;
+        KZClkConnect(count_hook, 0);
+        taskDelay(3);
+        EXPECT_EQ(g_hook_calls, 3);
+        EXPECT_EQ(g_hook_time % 5'000'000, 0u);   // at the tick itself
+        KZClkDisconnect();
+        return 0;
+    });
+}
+
+TEST(Kernel, HookResumesTaskWhichRunsAfterTheHookAndHookMayBusyWait) {
+    run_local([](int) {
+        static TASK_ID t;
+        t = taskSpawn("sched", 8, 0, 0, [](intptr_t) {
+            for (;;) {
+                mark("T");
+                taskSuspend(0);
+            }
+            return 0;
+        }, 0);
+        g_trace.clear();
+        KZClkConnect([](int) {
+            uint64_t t0 = sim_now_ns();
+            uint32_t c0 = KZGetTimer();
+            taskResume(t);
+            mark("h");
+            // a 100 us busy wait in interrupt context
+            while (((KZGetTimer() - c0) & 0xFFFFFF) < 100 * 132) sim_poll();
+            EXPECT_GE(sim_now_ns() - t0, 100'000u);
+            mark("w");
+            return 0;
+        }, 0);
+        taskDelay(1);
+        KZClkDisconnect();
+        return 0;
+    });
+    EXPECT_EQ(g_trace, "hwT");
+}
+
+TEST(Kernel, TaskLockKeepsOtherTasksOutButBlockingStillSwitches) {
+    run_local([](int) {
+        taskSpawn("high", 10, 0, 0, delayed_high, 0);
+        taskLock();
+        sim_consume_us(20'000);   // the high task's delay ends meanwhile
+        sim_preempt_point();
+        mark("l");
+        taskDelay(1);             // blocking: the high task runs
+        mark("b");
+        taskUnlock();
+        return 0;
+    });
+    EXPECT_EQ(g_trace, "lHb");
+}
+
+int g_switches;
+int switch_hook(TASK_ID, TASK_ID) {
+    ++g_switches;
+    return 0;
+}
+
+TEST(Kernel, SwitchHookRunsAtEveryHandOver) {
+    run_local([](int) {
+        g_switches = 0;
+        taskSwitchHookAdd(switch_hook);
+        taskSpawn("high", 10, 0, 0, mark_h, 0);   // to high, back to root
+        EXPECT_EQ(g_switches, 2);
+        taskSpawn("low", 60, 0, 0, mark_l, 0);
+        taskDelay(1);                              // to low; back to root after the tick
+        EXPECT_EQ(g_switches, 4);
+        EXPECT_EQ(taskSwitchHookDelete(switch_hook), OK);
+        EXPECT_EQ(taskSwitchHookDelete(switch_hook), ERROR);
+        return 0;
+    });
+}
+
+TEST(Kernel, BoardTimerCounts132PerMicrosecond) {
+    run_local([](int) {
+        uint32_t c0 = KZGetTimer();
+        uint64_t t0 = sim_now_ns();
+        sim_consume_us(1000);
+        EXPECT_EQ(KZGetTimer() - c0, 132'000u);
+        EXPECT_EQ(sim_now_ns() - t0, 1'000'000u);
+        EXPECT_EQ(sysClkRateGet(), 200);
+        return 0;
+    });
+}
+
+TEST(Kernel, TickAnnouncedByTheApplication) {
+    run_local([](int) {
+        sim_set_tick_announce_by_app(true);
+        uint32_t t0 = tickGet();
+        sim_consume_us(20'000);
+        sim_preempt_point();
+        EXPECT_EQ(tickGet(), t0);
+        tickAnnounce();
+        EXPECT_EQ(tickGet(), t0 + 1);
+        auto f = reinterpret_cast<void (*)(int)>(symFindByName("KZControlTickAnnounce"));
+        EXPECT_NE(f, nullptr);
+        if (f) f(0);
+        taskDelay(2);
+        EXPECT_EQ(tickGet(), t0 + 3);
+        return 0;
+    });
+}
+
+TEST(Kernel, SymbolTable) {
+    static int x;
+    symAdd("mySymbol", &x);
+    EXPECT_EQ(symFindByName("mySymbol"), &x);
+    EXPECT_EQ(symFindByName("noSuchSymbol"), nullptr);
+    symRemove("mySymbol");
+    EXPECT_EQ(symFindByName("mySymbol"), nullptr);
+}
+
+TEST(Kernel, HostBlockReleasesTheBaton) {
+    static int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    run_local([](int) {
+        g_counter = 0;
+        taskSpawn("reader", 10, 0, 0, [](intptr_t) {
+            char c = 0;
+            ssize_t n;
+            {
+                SimHostBlock b;
+                n = read(fds[0], &c, 1);
+            }
+            EXPECT_EQ(n, 1);
+            mark("R");
+            return 0;
+        }, 0);
+        mark("a");   // runs while the reader blocks in read()
+        char c = 'x';
+        EXPECT_EQ(write(fds[1], &c, 1), 1);
+        taskDelay(1);
+        mark("b");
+        return 0;
+    });
+    close(fds[0]);
+    close(fds[1]);
+    EXPECT_EQ(g_trace, "aRb");
+}
+
+TEST(Kernel, FourHundredVirtualSecondsTakeLittleHostTime) {
+    auto t0 = std::chrono::steady_clock::now();
+    int r = run_local([](int) {
+        uint64_t v0 = sim_now_ns();
+        taskDelay(400 * 200);
+        return static_cast<int>((sim_now_ns() - v0) / 1'000'000'000);
+    });
+    auto host = std::chrono::steady_clock::now() - t0;
+    EXPECT_EQ(r, 400);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(host).count(), 1000);
+}
+
+TEST(Kernel, LocalCpuRunsManyTimesAndLeavesBlockedTasksBehind) {
+    for (int i = 0; i < 5; ++i) {
+        int r = run_local([](int cpu) {
+            g_sem = semCCreate(SEM_Q_PRIORITY, 0);
+            taskSpawn("blocked", 60, 0, 0, waiter, 'x');
+            taskSpawn("spinner", 255, 0, 0, [](intptr_t) {
+                for (;;) sim_idle();
+                return 0;
+            }, 0);
+            taskDelay(3);
+            return cpu + 40;
+        });
+        EXPECT_EQ(r, 40);
+    }
+}
+
+}  // namespace

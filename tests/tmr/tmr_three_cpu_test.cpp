@@ -1,0 +1,413 @@
+// Three CPU processes under the chassis, in test pace: start-up handshake, word and block
+// votes with all three agreeing or one differing, a frozen CPU removed by the other two, the
+// clock-tick vote score, and voting with two good CPUs. A local CPU checks that every voter
+// keeps off the dual-port memories while cpusgood is 0.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+#include "runtime/platform/chassis.h"
+#include "runtime/platform/hw_image.h"
+#include "runtime/platform/kernel.h"
+#include "runtime/tmr/cpu_fail.h"
+#include "runtime/tmr/dualport.h"
+#include "runtime/tmr/rendezvous.h"
+#include "runtime/tmr/start.h"
+#include "runtime/tmr/vote.h"
+
+namespace {
+
+// Scenario of the CPU programs; set before the chassis forks its spawner, so every CPU
+// process inherits it.
+enum Scenario { kAgree, kOneDiffers, kFreeze, kClock };
+Scenario g_scenario = kAgree;
+
+// Mailbox words every scenario writes.
+enum : int { kStarted = 0, kDone = 1, kGood = 2, kStatus = 3, kFirst = 8 };
+
+volatile int32_t* mb() { return sim_mailbox().word; }
+
+int16_t exp_seq(uint8_t from, int calls) {
+    uint8_t s = from;
+    for (int i = 0; i < calls; ++i) s = rdz_next_seq(s);
+    return s;
+}
+
+// Runs the TMR start-up of this CPU; every scenario starts with it.
+bool start_tmr() {
+    GetWhoIam();
+    const int r = systmr_init();
+    mb()[kStarted] = 1;
+    return r == 0 && CpuInSync == 1;
+}
+
+void finish() {
+    mb()[kGood] = cpusgood;
+    mb()[kStatus] = vote_status;
+    mb()[kDone] = 1;
+}
+
+int agree_program() {
+    volatile int32_t* w = mb() + kFirst;
+    const int me = who_i_am;
+    w[0] = x_vote16(0x1234, 7, 1);
+    w[1] = vote_result;
+    w[2] = x_vote32(0x12345678, 8, 1, 0);
+
+    // 440 bytes: chunks of 200, 200 and 40 bytes, two rendezvous each.
+    int16_t blk[220];
+    for (int i = 0; i < 220; ++i) blk[i] = static_cast<int16_t>(i * 3 - 100);
+    uint8_t seq0 = xchng_seq;
+    w[3] = x_voteblk(blk, 440, 0, 10, 1, 1, 0);
+    w[4] = xchng_seq == exp_seq(seq0, 6);
+    bool same = true;
+    for (int i = 0; i < 220; ++i) same = same && blk[i] == static_cast<int16_t>(i * 3 - 100);
+    w[5] = same;
+
+    // B's value distributed to all.
+    w[6] = dx_vote16(100 + me, 1, 4);
+    w[7] = vote_result;
+
+    // One slice per CPU, assembled A, B, C on every CPU.
+    int16_t abc[12] = {};
+    for (int i = 0; i < 4; ++i) abc[i] = static_cast<int16_t>(10 * me + i);
+    dx_voteABCblk(abc, 8, 8, 8, 101);
+    same = true;
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 4; ++i) same = same && abc[4 * c + i] == 10 * c + i;
+    w[8] = same;
+    w[9] = vote_result;
+
+    // Empty slices: three rendezvous, nothing moved, agreement.
+    seq0 = xchng_seq;
+    dx_voteABCblk(abc, 0, 0, 0, 102);
+    w[10] = xchng_seq == exp_seq(seq0, 3);
+    w[11] = vote_result;
+
+    // Long slices (two pieces of the multiple exchange each).
+    static int16_t src[210];
+    static int16_t dst[630];
+    for (int i = 0; i < 210; ++i) src[i] = static_cast<int16_t>(1000 * me + i);
+    dx_voteABCblkMult(src, dst, 420, 420, 420, 103, 0);
+    same = true;
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 210; ++i) same = same && dst[210 * c + i] == 1000 * c + i;
+    w[12] = same;
+    w[13] = vote_result;
+
+    // Each CPU's own measurement; all take the median.
+    int16_t load[2] = {static_cast<int16_t>(10 * (me + 1)), static_cast<int16_t>(-me)};
+    x_midblk(load, 4, 45);
+    w[14] = load[0];
+    w[15] = load[1];
+
+    // C's block to everyone.
+    int16_t blk2[8];
+    for (int i = 0; i < 8; ++i) blk2[i] = static_cast<int16_t>(me == 2 ? 500 + i : me);
+    dx_voteblk(blk2, 16, 2, 13);
+    same = true;
+    for (int i = 0; i < 8; ++i) same = same && blk2[i] == 500 + i;
+    w[16] = same;
+
+    w[17] = x_vstat(0x77, 184, 1);
+    w[18] = xs_vote16(5, 3);
+    w[19] = dx_vote32(static_cast<int32_t>(0x70000000 + me), 0, 5);
+    w[20] = x_mid16(me * 7, 46);   // median of 0, 7, 14
+    int32_t fails = 0;
+    for (int i = 0; i < 9; ++i) fails += TMR_VoteFail[i];
+    w[21] = fails;
+    return 0;
+}
+
+int differs_program() {
+    volatile int32_t* w = mb() + kFirst;
+    const int me = who_i_am;
+    const bool odd = me == 2;   // C holds different copies
+    std::memset(TMR_VoteFail, 0, sizeof TMR_VoteFail);
+    w[0] = x_vote16(odd ? 0x0999 : 0x1234, 7, 1);
+    w[1] = vote_result;
+    w[2] = x_vote32(odd ? 1 : 0x7FFF0001, 8, 1, 0);
+    w[3] = vote_result;
+    // One element of a block differs on C.
+    int16_t blk[6] = {1, 2, 3, 4, 5, 6};
+    if (odd) blk[3] = -4;
+    w[4] = x_voteblk(blk, 12, 0, 10, 1, 1, 0);
+    w[5] = blk[3];
+    // All three differ: A 9, B 5, C 3 -> the median 5 everywhere, no agreement.
+    int16_t one[2] = {static_cast<int16_t>(me == 0 ? 9 : me == 1 ? 5 : 3), 0};
+    w[6] = x_voteblk(one, 4, 0, 12, 1, 1, 0);
+    w[7] = one[0];
+    w[8] = TMR_VoteFail[3];
+    w[9] = TMR_VoteFail[0];
+    return 0;
+}
+
+// Votes in a loop until a CPU has been removed (or enough rounds), then votes as two.
+int freeze_program() {
+    volatile int32_t* w = mb() + kFirst;
+    const int me = who_i_am;
+    for (int i = 0; i < 400 && cpusgood == 7; ++i) {
+        x_vote16(i, 27, 1);
+        w[20] = i;
+        taskDelay(1);
+    }
+    // The next tick of the clock path carries the new mask to the registers.
+    clk_xvstat(0x8866);
+    w[0] = KZDB_tmrFailCause[6];
+    w[1] = KZDB_tmrFailCause[7];
+    w[2] = _TMRCpuKilledCalled;
+    // Two good CPUs: agreement needs both; a difference gives 0 (words) or the median with
+    // the zeros of the failed CPU (blocks).
+    w[3] = x_vote16(0x42, 30, 1);
+    w[4] = vote_result;
+    w[5] = x_vote16(me == 0 ? 1 : 2, 31, 1);
+    w[6] = vote_result;
+    int16_t blk[4];
+    if (me == 0) { blk[0] = 10; blk[1] = -10; blk[2] = 5; blk[3] = 8; }
+    else { blk[0] = 20; blk[1] = 30; blk[2] = 5; blk[3] = 8; }
+    w[7] = x_voteblk(blk, 8, 0, 32, 1, 1, 0);
+    w[8] = blk[0];
+    w[9] = blk[1];
+    w[10] = blk[2];
+    int16_t agree[2] = {77, 78};
+    w[11] = x_voteblk(agree, 4, 0, 33, 1, 1, 0);
+    w[12] = rendezvou(34, 0);
+    return 0;
+}
+
+// Clock-tick votes; C disagrees on the ticks marked D.
+const char kClockPattern[] = "DADDADDD";
+
+int clock_program() {
+    volatile int32_t* w = mb() + kFirst;
+    const int me = who_i_am;
+    for (int k = 0; kClockPattern[k] != '\0'; ++k) {
+        const bool differ = me == 2 && kClockPattern[k] == 'D';
+        clk_xvstat(differ ? 0x1234 : 0x8866);
+        w[k] = ClkForgive;
+        if ((cpusgood & self_mask()) == 0) break;   // this CPU was removed
+        taskDelay(1);
+    }
+    w[10] = SlipSent;
+    w[11] = KZDB_tmrFailCause[7];
+    if ((cpusgood & self_mask()) != 0) {
+        clk_xvstat(0x8866);   // carries the new mask to the registers
+        w[12] = ClkForgive;
+    }
+    return 0;
+}
+
+int cpu_program(int) {
+    if (!start_tmr()) {
+        finish();
+        return 1;
+    }
+    int r = 0;
+    switch (g_scenario) {
+    case kAgree: r = agree_program(); break;
+    case kOneDiffers: r = differs_program(); break;
+    case kFreeze: r = freeze_program(); break;
+    case kClock: r = clock_program(); break;
+    }
+    finish();
+    return r;
+}
+
+// A chassis of three CPUs running the scenario in test pace.
+struct TmrRun {
+    explicit TmrRun(Scenario s) {
+        g_scenario = s;
+        char tmpl[] = "/tmp/kz_tmr_XXXXXX";
+        dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+        ChassisConfig cfg;
+        cfg.program = cpu_program;
+        cfg.run_dir = dir;
+        chassis = new Chassis(cfg);
+        chassis->start();
+    }
+    ~TmrRun() { delete chassis; }
+    int32_t word(int cpu, int i) { return chassis->mailbox(cpu).word[i]; }
+    int32_t res(int cpu, int i) { return word(cpu, kFirst + i); }
+    bool done(std::initializer_list<int> cpus) {
+        return chassis->run_until(
+            [&] {
+                for (int c : cpus)
+                    if (word(c, kDone) != 1) return false;
+                return true;
+            },
+            60'000'000'000ull);
+    }
+    std::string dir;
+    Chassis* chassis;
+};
+
+TEST(ThreeCpus, AllAgree) {
+    TmrRun run(kAgree);
+    ASSERT_TRUE(run.done({0, 1, 2}));
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(run.word(c, kGood), 7);
+        EXPECT_EQ(run.word(c, kStatus), 7);
+        EXPECT_EQ(run.res(c, 0), 0x1234);
+        EXPECT_EQ(run.res(c, 1), 7);
+        EXPECT_EQ(run.res(c, 2), 0x12345678);
+        EXPECT_EQ(run.res(c, 3), 7);
+        EXPECT_EQ(run.res(c, 4), 1) << "six rendezvous for 440 bytes";
+        EXPECT_EQ(run.res(c, 5), 1);
+        EXPECT_EQ(run.res(c, 6), 101);
+        EXPECT_EQ(run.res(c, 7), 7);
+        EXPECT_EQ(run.res(c, 8), 1);
+        EXPECT_EQ(run.res(c, 9), 7);
+        EXPECT_EQ(run.res(c, 10), 1) << "three rendezvous for empty slices";
+        EXPECT_EQ(run.res(c, 11), 7);
+        EXPECT_EQ(run.res(c, 12), 1);
+        EXPECT_EQ(run.res(c, 13), 7);
+        EXPECT_EQ(run.res(c, 14), 20);
+        EXPECT_EQ(run.res(c, 15), -1);
+        EXPECT_EQ(run.res(c, 16), 1);
+        EXPECT_EQ(run.res(c, 17), 1);
+        EXPECT_EQ(run.res(c, 18), 7);
+        EXPECT_EQ(run.res(c, 19), 0x70000000);
+        EXPECT_EQ(run.res(c, 20), 7);
+        EXPECT_EQ(run.res(c, 21), 0) << "no failed vote counted";
+    }
+    // The registers as the start-up left them.
+    HwImage& hw = run.chassis->hw();
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(hw_fpga_peek(hw, c, 0x8080F034), 7);
+        for (int f = 0; f < 3; ++f) EXPECT_EQ(hw.cpu[c].fail_out[f].load(), 0);
+        EXPECT_EQ(hw.cpu[c].nbr_enable_left.load(), 1);
+        EXPECT_EQ(hw.cpu[c].nbr_enable_right.load(), 1);
+    }
+}
+
+TEST(ThreeCpus, OneCopyDiffersIsOutvotedAndCounted) {
+    TmrRun run(kOneDiffers);
+    ASSERT_TRUE(run.done({0, 1, 2}));
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(run.word(c, kGood), 7) << "nobody is removed";
+        EXPECT_EQ(run.res(c, 0), 0x1234);
+        EXPECT_EQ(run.res(c, 1), 3) << "A and B agree without C";
+        EXPECT_EQ(run.res(c, 2), 0x7FFF0001);
+        EXPECT_EQ(run.res(c, 3), 3);
+        EXPECT_EQ(run.res(c, 4), 3);
+        EXPECT_EQ(run.res(c, 5), 4);
+        EXPECT_EQ(run.res(c, 6), 0) << "all three differ";
+        EXPECT_EQ(run.res(c, 7), 5) << "the median";
+        EXPECT_EQ(run.res(c, 8), 3) << "three failed votes with mask 3";
+        EXPECT_EQ(run.res(c, 9), 1) << "one without agreement";
+        EXPECT_EQ(run.word(c, kStatus), 0);
+    }
+}
+
+TEST(ThreeCpus, FrozenCpuIsRemovedByBothSurvivorsWhoThenVoteAsTwo) {
+    TmrRun run(kFreeze);
+    ASSERT_TRUE(run.chassis->run_until(
+        [&] { return run.word(0, kStarted) && run.word(1, kStarted) && run.word(2, kStarted); },
+        30'000'000'000ull));
+    run.chassis->run_until([&] { return run.res(2, 20) >= 5; }, 5'000'000'000ull);
+    run.chassis->freeze_cpu(2, true);
+    ASSERT_TRUE(run.done({0, 1}));
+    HwImage& hw = run.chassis->hw();
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(run.word(c, kGood), 3);
+        EXPECT_EQ(run.res(c, 0), 0x11114444);
+        EXPECT_EQ(run.res(c, 1), 27);
+        EXPECT_EQ(run.res(c, 2), 27);
+        EXPECT_EQ(hw.cpu[c].fail_out[0].load(), 0);
+        EXPECT_EQ(hw.cpu[c].fail_out[1].load(), 0);
+        EXPECT_EQ(hw.cpu[c].fail_out[2].load(), 1);
+        EXPECT_EQ(hw_fpga_peek(hw, c, 0x8080F034), 3);
+        // Two good CPUs.
+        EXPECT_EQ(run.res(c, 3), 0x42);
+        EXPECT_EQ(run.res(c, 4), 3);
+        EXPECT_EQ(run.res(c, 5), 0);
+        EXPECT_EQ(run.res(c, 6), 0);
+        EXPECT_EQ(run.res(c, 7), 0);
+        EXPECT_EQ(run.res(c, 8), 10);   // median(10, 20, 0)
+        EXPECT_EQ(run.res(c, 9), 0);    // median(-10, 30, 0)
+        EXPECT_EQ(run.res(c, 10), 5);
+        EXPECT_EQ(run.res(c, 11), 3);
+        EXPECT_EQ(run.res(c, 12), 3);
+    }
+    // The neighbour enable that faces C is cleared: A's left, B's right.
+    EXPECT_EQ(hw.cpu[0].nbr_enable_left.load(), 0);
+    EXPECT_EQ(hw.cpu[0].nbr_enable_right.load(), 1);
+    EXPECT_EQ(hw.cpu[1].nbr_enable_left.load(), 1);
+    EXPECT_EQ(hw.cpu[1].nbr_enable_right.load(), 0);
+}
+
+TEST(ThreeCpus, ThirdConsecutiveClockDisagreementRemovesTheCpu) {
+    TmrRun run(kClock);
+    ASSERT_TRUE(run.done({0, 1, 2}));
+    // D A D D A D D D: 9 0 9 18 0 9 18 28 (removal).
+    const int32_t score[8] = {9, 0, 9, 18, 0, 9, 18, 28};
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(run.res(c, k), score[k]) << "tick " << k;
+        EXPECT_EQ(run.word(c, kGood), 3);
+        EXPECT_EQ(run.res(c, 11), 190);
+    }
+    EXPECT_EQ(run.res(2, 10), 100) << "C stops itself";
+    EXPECT_EQ(run.res(0, 10), 0);
+    EXPECT_EQ(run.res(1, 10), 0);
+    HwImage& hw = run.chassis->hw();
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(run.res(c, 12), 0) << "an agreeing tick resets the score";
+        EXPECT_EQ(hw.cpu[c].fail_out[2].load(), 1);
+        EXPECT_EQ(hw_fpga_peek(hw, c, 0x8080F034), 3);
+    }
+    // C declares the other two failed on its own outputs.
+    EXPECT_EQ(hw.cpu[2].fail_out[0].load(), 1);
+    EXPECT_EQ(hw.cpu[2].fail_out[1].load(), 1);
+    EXPECT_EQ(hw.cpu[2].fail_out[2].load(), 0);
+}
+
+// ---- cpusgood = 0: nothing touches the dual-port memories ----
+
+int zero_program(int) {
+    who_i_am = 0;
+    init_tr_codes();
+    cpusgood = 0;
+    xchng_seq = 9;
+    HwImage& hw = sim_hw();
+    const int32_t cycles0 = hw.cpu[0].vme_cycles.load();
+    const uint64_t t0 = sim_now_ns();
+    int16_t blk[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    int16_t dst[24] = {};
+    int bad = 0;
+    bad += x_vote16(5, 1, 1) != 0;
+    bad += x_vote32(5, 1, 1, 0) != 0;
+    bad += xs_vote16(5, 1) != 0;
+    bad += xs_vote32(5, 1) != 0;
+    bad += x_vstat(5, 1, 1) != 0;
+    bad += clk_xvstat(5) != 0;
+    bad += x_mid16(5, 1) != 0;
+    bad += dx_vote16(5, 0, 1) != 0;
+    bad += dx_vote32(5, 0, 1) != 0;
+    bad += x_voteblk(blk, 16, 0, 1, 1, 1, 0) != 0;
+    x_midblk(blk, 16, 1);
+    dx_voteblk(blk, 16, 1, 1);
+    bad += dx_voteABCblk(blk, 4, 4, 4, 1) != 0;
+    bad += dx_voteABCblkMult(blk, dst, 16, 16, 16, 1, 0) != 0;
+    bad += rendezvou(1, 0) != 0;
+    for (int i = 0; i < 8; ++i) bad += blk[i] != i + 1;
+    for (int i = 0; i < 24; ++i) bad += dst[i] != 0;
+    bad += xchng_seq != 9;
+    bad += hw.cpu[0].vme_cycles.load() != cycles0;
+    bad += sim_now_ns() != t0;
+    return bad;
+}
+
+TEST(NoGoodCpu, EveryVoterReturnsAtOnceWithoutTouchingTheMemories) {
+    SimLocalCpu cpu;
+    EXPECT_EQ(cpu.run(zero_program), 0);
+}
+
+}  // namespace

@@ -1,0 +1,11 @@
+# The application generator: a host tool that the build runs to turn the sheet declarations
+# into the pools, handles and tables (see docs/appdata-guide.md).
+add_executable(appgen
+  ${CMAKE_CURRENT_LIST_DIR}/appgen/main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/appgen/parse.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/appgen/build.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/appgen/emit.cpp)
+target_include_directories(appgen PRIVATE ${PROJECT_SOURCE_DIR})
+# The generator runs at build time on every change of a declaration: keep it fast even in a
+# sanitizer build.
+target_compile_options(appgen PRIVATE -O2)

@@ -1,0 +1,83 @@
+// The application generator: reads the sheet declarations, lays out the pools and tmrSection,
+// and emits the handles, tables, transfers and chunk functions.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/appgen/model.h"
+
+namespace appgen {
+
+struct RawPin {
+    std::string name;
+    bool hasTy = false;
+    Ty ty = Ty::Real;
+    PinAttrs a;
+    bool state = false;
+    int count = 1;
+    Loc loc;
+};
+
+struct Identity {
+    std::string name = "APP", builddate = "Thu Jan 01 00:00:00 1970", plkdate = "1970-01-01 00.00.00",
+                product = "", changetoken;
+    std::vector<std::pair<std::string, std::string>> dyx;
+};
+
+// One snapshot slot: a source variable as one other group sees it.
+struct Snap {
+    int var;
+    int reader;     // reader group
+    bool down;      // dn_ pool (source faster than reader) or up_
+    int fast, slow; // the pair
+    int slot = -1;
+};
+
+struct UnitDelay {
+    std::string sheet, block;
+    Ty ty;
+    int grp;
+    int out;         // var id of the output
+    std::string inExpr;  // C++ address expression of the input
+    int slot = -1;
+};
+
+struct ChunkCall {
+    int order;
+    std::string call;
+    Loc loc;
+};
+
+struct Model {
+    std::map<std::string, Kind> kinds;
+    std::map<std::string, Sheet> sheets;     // diagram sheets and, after instantiation, _ubN
+    std::map<std::string, Sheet> ubkinds;
+    std::map<std::pair<std::string, std::string>, std::vector<RawPin>> rawpins;  // (sheet, block)
+    Identity ident;
+    std::vector<std::string> errors;
+
+    std::vector<Var> vars;
+    std::map<std::string, int> byName;       // full name -> var id (named pins and placeholders)
+    std::vector<std::string> ubParents;      // index i -> parent of _ub(i+1)
+    std::vector<Snap> snaps;
+    std::map<std::pair<int, int>, int> snapOf;   // (var, reader group) -> snap index
+    std::vector<UnitDelay> delays;
+    std::map<std::pair<int, int>, std::vector<ChunkCall>> chunks;  // (group, chunk) -> calls
+    int numChunks[6] = {0, 0, 0, 0, 0, 0};
+    int poolCount[NPOOL] = {0, 0, 0, 0, 0};
+    int bandStart[NPOOL][7] = {};
+    int snapCount[2][NPOOL] = {};            // [down][pool]
+
+    void error(const Loc& l, const std::string& msg) { errors.push_back(l.str() + ": " + msg); }
+};
+
+bool parse_group(const std::string& s, int& g);
+bool parse_type_name(const std::string& s, Ty& t);
+void parse_file(Model& m, const std::string& path);
+void build(Model& m);
+bool emit(Model& m, const std::string& outdir, std::string& report);
+
+}  // namespace appgen

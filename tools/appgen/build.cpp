@@ -1,0 +1,603 @@
+// From the declarations to a laid-out model: user-block instances, variables, placeholders,
+// pool layout, snapshot slots, unit delays and the chunk lists.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "tools/appgen/appgen.h"
+
+namespace appgen {
+
+namespace {
+
+const char* grp_name(int g) {
+    static const char* n[] = {"R5", "R10", "R20", "R40", "R80", "R160", "None", "RKZSPL"};
+    return n[g];
+}
+
+const char* ty_name(Ty t) {
+    switch (t) {
+    case Ty::Bool: return "bool";
+    case Ty::Real: return "real";
+    case Ty::Int: return "int";
+    case Ty::Uint: return "uint";
+    case Ty::Timer: return "timer";
+    case Ty::Text: return "text";
+    }
+    return "?";
+}
+
+// Speed rank: lower is faster; RKZSPL is the slowest side of its pairs.
+int rank(int g) { return g == GRkzspl ? 6 : g; }
+
+bool valid_pair(int fast, int slow) {
+    static const int pairs[][2] = {{R5, R10},   {R5, R40},     {R10, R20},  {R10, R40},
+                                   {R10, R80},  {R10, R160},   {R20, R40},  {R20, R80},
+                                   {R20, R160}, {R20, GRkzspl}, {R40, R80}, {R40, R160},
+                                   {R80, R160}, {R80, GRkzspl}};
+    for (auto& p : pairs)
+        if (p[0] == fast && p[1] == slow) return true;
+    return false;
+}
+
+struct RoleSpec {
+    int grp = -1;
+    int chunk = 0;
+    int order = 0;
+};
+
+bool parse_role(const std::string& s, RoleSpec& r) {
+    auto c1 = s.find(':');
+    std::string g = s.substr(0, c1);
+    if (!parse_group(g, r.grp)) return false;
+    if (c1 != std::string::npos) {
+        auto c2 = s.find(':', c1 + 1);
+        r.chunk = std::atoi(s.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1).c_str());
+        if (c2 != std::string::npos) r.order = std::atoi(s.substr(c2 + 1).c_str());
+    }
+    return true;
+}
+
+void instantiate_user_blocks(Model& m) {
+    struct P {
+        std::string parent;
+        std::string sheet;
+        UbInst u;
+    };
+    std::vector<P> all;
+    for (auto& [sn, s] : m.sheets)
+        for (auto& u : s.ubs) all.push_back({sn + "." + u.name, sn, u});
+    std::sort(all.begin(), all.end(), [](const P& a, const P& b) { return a.parent < b.parent; });
+    for (size_t i = 1; i < all.size(); ++i)
+        if (all[i].parent == all[i - 1].parent)
+            m.error(all[i].u.loc, "user block " + all[i].parent + " declared twice (also at " +
+                                      all[i - 1].u.loc.str() + ")");
+    for (size_t i = 0; i < all.size(); ++i) {
+        const UbInst& u = all[i].u;
+        auto kit = m.ubkinds.find(u.kind);
+        if (kit == m.ubkinds.end()) {
+            m.error(u.loc, "unknown user-block kind " + u.kind);
+            continue;
+        }
+        const Sheet& k = kit->second;
+        std::string sn = "_ub" + std::to_string(i + 1);
+        m.ubParents.push_back(all[i].parent);
+        Sheet s;
+        s.name = sn;
+        s.ubKind = u.kind;
+        s.parent = all[i].parent;
+        s.files = k.files;
+        auto role = [&](const std::string& text, const Loc& loc, RoleSpec& r) {
+            int g;
+            if (parse_group(text, g)) {
+                r.grp = g;
+                return true;
+            }
+            auto it = u.roles.find(text);
+            if (it == u.roles.end()) {
+                m.error(u.loc, "user block " + all[i].parent + " binds no group to role " + text +
+                                   " (used at " + loc.str() + ")");
+                return false;
+            }
+            if (!parse_role(it->second, r)) {
+                m.error(u.loc, "bad role binding " + text + "=" + it->second);
+                return false;
+            }
+            return true;
+        };
+        for (auto& [bn, b] : k.blocks) {
+            Block nb = b;
+            RoleSpec r;
+            if (!role(b.grpText, b.loc, r)) continue;
+            nb.grpText = grp_name(r.grp);
+            s.blocks[bn] = nb;
+            auto rp = m.rawpins.find({"#" + u.kind, bn});
+            if (rp != m.rawpins.end()) m.rawpins[{sn, bn}] = rp->second;
+        }
+        s.blockOrder = k.blockOrder;
+        for (auto rd : k.reads) {
+            RoleSpec r;
+            if (!role(rd.rgText, rd.loc, r)) continue;
+            rd.rgText = grp_name(r.grp);
+            s.reads.push_back(rd);
+        }
+        for (auto st : k.steps) {
+            RoleSpec r;
+            if (!role(st.gText, st.loc, r)) continue;
+            if (r.chunk < 1) {
+                m.error(u.loc, "user block " + all[i].parent + ": role " + st.gText +
+                                   " needs a chunk (ROLE=GROUP:CHUNK:ORDER) for the step at " + st.loc.str());
+                continue;
+            }
+            st.gText = grp_name(r.grp);
+            st.chunk = r.chunk;
+            st.order = r.order + st.order;
+            s.steps.push_back(st);
+        }
+        for (auto d : k.delays) {
+            RoleSpec r;
+            if (!role(d.gText, d.loc, r)) continue;
+            d.gText = grp_name(r.grp);
+            s.delays.push_back(d);
+        }
+        for (auto is : k.inits) {
+            if (is.phase != "late") {
+                RoleSpec r;
+                if (!role(is.phase, is.loc, r)) continue;
+                is.phase = grp_name(r.grp);
+            }
+            s.inits.push_back(is);
+        }
+        s.objects = k.objects;
+        for (auto& o : s.objects) o.name = sn + "_" + o.name;
+        for (auto& [bn, b] : s.blocks)
+            for (auto& rec : b.records) rec.name = sn + "_" + rec.name;
+        m.sheets[sn] = s;
+    }
+}
+
+// Merges the pin lines of one block (several files may describe the same block).
+std::vector<RawPin> merge_pins(Model& m, const std::string& full, std::vector<RawPin>& raw) {
+    std::vector<RawPin> out;
+    for (auto& r : raw) {
+        if (r.state) {
+            out.push_back(r);
+            continue;
+        }
+        auto it = std::find_if(out.begin(), out.end(), [&](const RawPin& o) { return !o.state && o.name == r.name; });
+        if (it == out.end()) {
+            out.push_back(r);
+            continue;
+        }
+        if (r.hasTy && it->hasTy && r.ty != it->ty) {
+            m.error(r.loc, "variable " + full + "." + r.name + " declared " + ty_name(r.ty) + " here and " +
+                               ty_name(it->ty) + " at " + it->loc.str());
+            continue;
+        }
+        if (r.hasTy) {
+            it->hasTy = true;
+            it->ty = r.ty;
+        }
+        auto& a = it->a;
+        const auto& b = r.a;
+        if (b.init) {
+            if (a.init && *a.init != *b.init)
+                m.error(r.loc, "variable " + full + "." + r.name + " given start value " + *b.init + " here and " +
+                                   *a.init + " at " + it->loc.str());
+            a.init = b.init;
+        }
+        if (b.dflt) a.dflt = b.dflt;
+        if (b.min) a.min = b.min;
+        if (b.max) a.max = b.max;
+        if (b.enable) a.enable = b.enable;
+        if (b.sample) a.sample = b.sample;
+        if (b.rlev) a.rlev = b.rlev;
+        if (b.wlev) a.wlev = b.wlev;
+        a.tunable |= b.tunable;
+        a.special |= b.special;
+        a.ee |= b.ee;
+        a.nodebug |= b.nodebug;
+        a.hmiend |= b.hmiend;
+    }
+    return out;
+}
+
+int add_var(Model& m, Var v) {
+    std::string full = v.full();
+    if (!v.state) {
+        auto it = m.byName.find(full);
+        if (it != m.byName.end()) {
+            m.error(v.loc, "variable " + full + " declared twice (also at " + m.vars[it->second].loc.str() + ")");
+            return it->second;
+        }
+    }
+    m.vars.push_back(v);
+    int id = static_cast<int>(m.vars.size()) - 1;
+    if (!v.state) m.byName[full] = id;
+    return id;
+}
+
+void make_vars(Model& m) {
+    for (auto& [sn, s] : m.sheets) {
+        // Unit delays declare their block and output pin.
+        for (auto& d : s.delays) {
+            if (s.blocks.count(d.block)) {
+                m.error(d.loc, "unit delay " + sn + "." + d.block + " clashes with the block declared at " +
+                                   s.blocks[d.block].loc.str());
+                continue;
+            }
+            Block b;
+            b.name = d.block;
+            b.kind = "UnitDelayBlock";
+            b.grpText = d.gText;
+            b.loc = d.loc;
+            s.blocks[b.name] = b;
+            s.blockOrder.push_back(b.name);
+            RawPin rp;
+            rp.name = d.ty == Ty::Real ? "ZMINUS1" : d.ty == Ty::Bool ? "ZMINUS1_B" : "ZMINUS1_I";
+            rp.hasTy = true;
+            rp.ty = d.ty;
+            rp.loc = d.loc;
+            m.rawpins[{sn, b.name}].push_back(rp);
+        }
+        for (auto& [bn, b] : s.blocks) {
+            if (!parse_group(b.grpText, b.grp)) {
+                m.error(b.loc, "block " + sn + "." + bn + ": unknown rate group " + b.grpText);
+                continue;
+            }
+            const Kind* k = nullptr;
+            if (b.kind != "UnitDelayBlock") {
+                auto kit = m.kinds.find(b.kind);
+                if (kit == m.kinds.end()) {
+                    m.error(b.loc, "block " + sn + "." + bn + ": unknown block kind " + b.kind);
+                    continue;
+                }
+                k = &kit->second;
+            }
+            std::string full = sn + "." + bn;
+            auto raw = merge_pins(m, full, m.rawpins[{sn, bn}]);
+            auto mk = [&](const std::string& field, Ty ty, const PinAttrs& a, const Loc& loc) {
+                Var v;
+                v.sheet = sn;
+                v.block = bn;
+                v.field = field;
+                v.ty = ty;
+                v.grp = b.grp;
+                v.a = a;
+                v.loc = loc;
+                return v;
+            };
+            std::vector<bool> used(raw.size(), false);
+            if (k) {
+                for (auto& kp : k->pins) {
+                    PinAttrs a = kp.a;
+                    Loc loc = b.loc;
+                    bool named = false;
+                    for (size_t i = 0; i < raw.size(); ++i) {
+                        if (raw[i].state || raw[i].name != kp.name) continue;
+                        used[i] = true;
+                        named = true;
+                        loc = raw[i].loc;
+                        if (raw[i].hasTy && raw[i].ty != kp.ty)
+                            m.error(raw[i].loc, "pin " + full + "." + kp.name + " is " + ty_name(kp.ty) +
+                                                    " in kind " + k->name + " (" + k->loc.str() + ")");
+                        const auto& r = raw[i].a;
+                        if (r.init) a.init = r.init;
+                        if (r.dflt) a.dflt = r.dflt;
+                        if (r.min) a.min = r.min;
+                        if (r.max) a.max = r.max;
+                        if (r.enable) a.enable = r.enable;
+                        if (r.sample) a.sample = r.sample;
+                        if (r.rlev) a.rlev = r.rlev;
+                        if (r.wlev) a.wlev = r.wlev;
+                        a.tunable |= r.tunable;
+                        a.special |= r.special;
+                        a.ee |= r.ee;
+                        a.nodebug |= r.nodebug;
+                        a.hmiend |= r.hmiend;
+                    }
+                    if (kp.opt && !named) continue;
+                    b.pins.push_back(add_var(m, mk(kp.name, kp.ty, a, loc)));
+                }
+            }
+            for (size_t i = 0; i < raw.size(); ++i) {
+                if (used[i] || raw[i].state) continue;
+                if (k && !k->open) {
+                    m.error(raw[i].loc, "block " + full + ": kind " + k->name + " has no pin " + raw[i].name +
+                                            " (kind declared at " + k->loc.str() + ")");
+                    continue;
+                }
+                if (!raw[i].hasTy) {
+                    m.error(raw[i].loc, "pin " + full + "." + raw[i].name + " needs a type");
+                    continue;
+                }
+                b.pins.push_back(add_var(m, mk(raw[i].name, raw[i].ty, raw[i].a, raw[i].loc)));
+            }
+            auto add_states = [&](Ty ty, const std::string& name, int count, const std::optional<std::string>& init,
+                                  bool ee, const Loc& loc) {
+                for (int j = 0; j < count; ++j) {
+                    Var v = mk("", ty, PinAttrs{}, loc);
+                    v.state = true;
+                    v.stname = name.empty() ? "" : (count > 1 ? name + "#" + std::to_string(j) : name);
+                    v.a.init = init;
+                    v.a.ee = ee;
+                    b.states.push_back(add_var(m, v));
+                }
+            };
+            if (k)
+                for (auto& ks : k->states) add_states(ks.ty, ks.name, ks.count, ks.init, ks.ee, k->loc);
+            for (auto& r : raw)
+                if (r.state) add_states(r.ty, r.name, r.count, r.a.init, r.a.ee, r.loc);
+            // Checks that need the whole pin list.
+            for (int id : b.pins) {
+                Var& v = m.vars[id];
+                if (v.a.special && !(v.ty == Ty::Real || v.ty == Ty::Bool))
+                    m.error(v.loc, "special-case tunable " + v.full() + " must be real or bool");
+                if (v.a.enable) {
+                    bool ok = false;
+                    for (int e : b.pins)
+                        if (m.vars[e].field == *v.a.enable && m.vars[e].ty == Ty::Bool) ok = true;
+                    if (!ok || v.ty != Ty::Real || !(v.a.tunable || v.a.special))
+                        m.error(v.loc, "sampled tunable " + v.full() + ": enable needs a bool pin " + *v.a.enable +
+                                           " of the same block on a real tunable");
+                }
+            }
+        }
+    }
+}
+
+// Resolves a read to a placeholder or a producer, checking type and group.
+int resolve_read(Model& m, const Read& r, const std::string& sheet) {
+    auto it = m.byName.find(r.name);
+    if (it == m.byName.end()) {
+        int dots = static_cast<int>(std::count(r.name.begin(), r.name.end(), '.'));
+        if (dots != 2) {
+            m.error(r.loc, "read of " + r.name + ": a name is SHEET.BLOCK.FIELD");
+            return -1;
+        }
+        Var v;
+        auto d1 = r.name.find('.');
+        auto d2 = r.name.find('.', d1 + 1);
+        v.sheet = r.name.substr(0, d1);
+        v.block = r.name.substr(d1 + 1, d2 - d1 - 1);
+        v.field = r.name.substr(d2 + 1);
+        v.ty = r.ty;
+        v.grp = r.sgrp;
+        v.placeholder = true;
+        v.loc = r.loc;
+        if (m.sheets.count(v.sheet) && m.sheets[v.sheet].blocks.count(v.block)) {
+            m.error(r.loc, "read of " + r.name + ": block " + v.sheet + "." + v.block + " (" +
+                               m.sheets[v.sheet].blocks[v.block].loc.str() + ") has no pin " + v.field);
+            return -1;
+        }
+        return add_var(m, v);
+    }
+    Var& v = m.vars[it->second];
+    if (v.ty != r.ty || v.grp != r.sgrp) {
+        std::string what = v.placeholder ? "read as " : "declared ";
+        m.error(r.loc, "sheet " + sheet + " reads " + r.name + " as " + ty_name(r.ty) + " of " + grp_name(r.sgrp) +
+                           " but it is " + what + ty_name(v.ty) + " of " + grp_name(v.grp) + " at " + v.loc.str());
+        return -1;
+    }
+    return it->second;
+}
+
+// Access from group `reader` to var `id`: -1 for the home slot, else a snapshot index.
+int access(Model& m, int id, int reader, const Loc& loc) {
+    int src = m.vars[id].grp;
+    if (src == reader || src == GNone || reader == GNone) return -1;
+    int fast = rank(src) < rank(reader) ? src : reader;
+    int slow = fast == src ? reader : src;
+    if (!valid_pair(fast, slow)) {
+        m.error(loc, std::string("no transfer between ") + grp_name(fast) + " and " + grp_name(slow) + " for " +
+                         m.vars[id].full());
+        return -1;
+    }
+    auto key = std::make_pair(id, reader);
+    auto it = m.snapOf.find(key);
+    if (it != m.snapOf.end()) return it->second;
+    Snap s;
+    s.var = id;
+    s.reader = reader;
+    s.down = fast == src;
+    s.fast = fast;
+    s.slow = slow;
+    m.snaps.push_back(s);
+    int idx = static_cast<int>(m.snaps.size()) - 1;
+    m.snapOf[key] = idx;
+    return idx;
+}
+
+void layout(Model& m) {
+    std::vector<int> ph;
+    for (size_t i = 0; i < m.vars.size(); ++i)
+        if (m.vars[i].placeholder) ph.push_back(static_cast<int>(i));
+    std::sort(ph.begin(), ph.end(), [&](int a, int b) { return m.vars[a].full() < m.vars[b].full(); });
+    for (int p = 0; p < NPOOL; ++p) {
+        int n = 0;
+        for (int band = 0; band <= GNone; ++band) {
+            m.bandStart[p][band] = n;
+            auto inband = [&](const Var& v) {
+                int g = v.grp == GRkzspl ? GNone : v.grp;
+                return g == band && pool_of(v.ty) == p;
+            };
+            for (auto& [sn, s] : m.sheets)
+                for (auto& [bn, b] : s.blocks) {
+                    for (int id : b.pins)
+                        if (inband(m.vars[id])) m.vars[id].index = n++;
+                    for (int id : b.states)
+                        if (inband(m.vars[id])) m.vars[id].index = n++;
+                }
+            for (int id : ph)
+                if (inband(m.vars[id])) m.vars[id].index = n++;
+        }
+        m.poolCount[p] = n;
+    }
+}
+
+void assign_snapshots(Model& m) {
+    // Bands: R80/RKZSPL, R20/RKZSPL, then by the faster group R5 .. R80.
+    struct Band {
+        int fast;
+        bool kzspl;
+    };
+    const Band bands[] = {{R80, true}, {R20, true}, {R5, false}, {R10, false}, {R20, false}, {R40, false}, {R80, false}};
+    for (int down = 0; down < 2; ++down)
+        for (int p = 0; p < NPOOL; ++p) {
+            int n = 0;
+            for (const Band& bd : bands) {
+                std::vector<int> sel;
+                for (size_t i = 0; i < m.snaps.size(); ++i) {
+                    const Snap& s = m.snaps[i];
+                    if (s.down != (down == 1) || s.fast != bd.fast || (s.slow == GRkzspl) != bd.kzspl) continue;
+                    if (pool_of(m.vars[s.var].ty) != p) continue;
+                    sel.push_back(static_cast<int>(i));
+                }
+                std::sort(sel.begin(), sel.end(), [&](int a, int b) {
+                    const Snap& x = m.snaps[a];
+                    const Snap& y = m.snaps[b];
+                    int gx = m.vars[x.var].grp, gy = m.vars[y.var].grp;
+                    if (gx != gy) return rank(gx) < rank(gy);
+                    if (m.vars[x.var].index != m.vars[y.var].index) return m.vars[x.var].index < m.vars[y.var].index;
+                    return rank(x.reader) < rank(y.reader);
+                });
+                for (int i : sel) m.snaps[i].slot = n++;
+            }
+            m.snapCount[down][p] = n;
+        }
+}
+
+const char* pool_letter(Pool p) {
+    static const char* l[] = {"b", "r", "i", "t", "c"};
+    return l[p];
+}
+
+}  // namespace
+
+// Address expression of var `id` as group `reader` sees it.
+std::string access_expr(const Model& m, int id, int snap) {
+    const Var& v = m.vars[id];
+    Pool p = pool_of(v.ty);
+    if (snap < 0) return std::string("tmrSection.mr_") + pool_letter(p) + "[" + std::to_string(v.index) + "]";
+    const Snap& s = m.snaps[snap];
+    return std::string("tmrSection.") + (s.down ? "dn_" : "up_") + pool_letter(p) + "[" + std::to_string(s.slot) +
+           "]";
+}
+
+struct ResolvedRead {
+    int var;
+    int snap;
+};
+std::map<std::pair<std::string, size_t>, ResolvedRead> g_reads;   // (sheet, read index)
+
+void build(Model& m) {
+    instantiate_user_blocks(m);
+    make_vars(m);
+    // Reads.
+    for (auto& [sn, s] : m.sheets)
+        for (size_t i = 0; i < s.reads.size(); ++i) {
+            Read& r = s.reads[i];
+            if (!parse_group(r.rgText, r.rgrp)) {
+                m.error(r.loc, "unknown reader group " + r.rgText);
+                continue;
+            }
+            if (!parse_group(r.sgText, r.sgrp)) {
+                m.error(r.loc, "unknown source group " + r.sgText);
+                continue;
+            }
+            int id = resolve_read(m, r, sn);
+            if (id < 0) continue;
+            g_reads[{sn, i}] = {id, -2};
+        }
+    // User-block kinds: each aliased inner name must exist unless marked unresolved.
+    std::set<std::string> checked;
+    for (auto& [sn, s] : m.sheets) {
+        if (s.ubKind.empty() || !checked.insert(s.ubKind).second) continue;
+        for (auto& [pin, right] : m.ubkinds[s.ubKind].aliases) {
+            if (right.size() > 2 && right.compare(right.size() - 2, 2, " ?") == 0) continue;
+            if (!m.byName.count(sn + "." + right))
+                m.error(Loc{*m.ubkinds[s.ubKind].files.begin(), 0},
+                        "alias " + pin + " of user-block kind " + s.ubKind + " names " + right +
+                            ", which the kind does not declare");
+        }
+    }
+    // Sampled pins copy a pin of the same block and type.
+    for (auto& v : m.vars) {
+        if (!v.a.sample) continue;
+        auto it = m.byName.find(v.sheet + "." + v.block + "." + *v.a.sample);
+        if (it == m.byName.end() || m.vars[it->second].ty != v.ty)
+            m.error(v.loc, "pin " + v.full() + " samples " + *v.a.sample + ", which is no pin of its block and type");
+    }
+    layout(m);
+    for (auto& [key, rr] : g_reads) {
+        const Read& r = m.sheets[key.first].reads[key.second];
+        rr.snap = access(m, rr.var, r.rgrp, r.loc);
+    }
+    // Unit delays: their inputs, then their slots.
+    for (auto& [sn, s] : m.sheets)
+        for (auto& d : s.delays) {
+            if (!s.blocks.count(d.block) || s.blocks[d.block].pins.empty()) continue;
+            Block& b = s.blocks[d.block];
+            std::string in = d.input;
+            if (std::count(in.begin(), in.end(), '.') == 1) in = sn + "." + in;
+            auto it = m.byName.find(in);
+            if (it == m.byName.end()) {
+                m.error(d.loc, "unit delay " + sn + "." + d.block + ": input " + in +
+                                   " is neither a pin of this sheet nor a declared read");
+                continue;
+            }
+            if (m.vars[it->second].ty != d.ty && !(d.ty == Ty::Int && m.vars[it->second].ty == Ty::Uint)) {
+                m.error(d.loc, "unit delay " + sn + "." + d.block + ": input " + in + " is not " + ty_name(d.ty));
+                continue;
+            }
+            UnitDelay u;
+            u.sheet = sn;
+            u.block = d.block;
+            u.ty = d.ty;
+            u.grp = b.grp;
+            u.out = b.pins[0];
+            u.inExpr = access_expr(m, it->second, access(m, it->second, b.grp, d.loc));
+            m.delays.push_back(u);
+        }
+    assign_snapshots(m);
+    {
+        int n[3] = {0, 0, 0};
+        for (int g = R5; g <= R160; ++g)
+            for (auto& u : m.delays)
+                if (u.grp == g) u.slot = n[u.ty == Ty::Real ? 0 : u.ty == Ty::Bool ? 1 : 2]++;
+    }
+    // Steps into chunks.
+    for (auto& [sn, s] : m.sheets)
+        for (auto& st : s.steps) {
+            if (!parse_group(st.gText, st.grp) || st.grp > R160) {
+                m.error(st.loc, "step " + st.fn + ": steps run in R5 .. R160, not " + st.gText);
+                continue;
+            }
+            ChunkCall c;
+            c.order = st.order;
+            c.loc = st.loc;
+            if (!s.ubKind.empty()) c.call = "app::ub::" + st.fn + "(app::ub::inst::" + sn + ");";
+            else c.call = "app::" + sn + "::" + st.fn + "();";
+            auto& list = m.chunks[{st.grp, st.chunk}];
+            for (auto& o : list)
+                if (o.order == c.order)
+                    m.error(st.loc, "step " + st.fn + " takes position " + grp_name(st.grp) + " chunk " +
+                                        std::to_string(st.chunk) + " order " + std::to_string(st.order) +
+                                        ", already taken by " + o.call + " at " + o.loc.str());
+            list.push_back(c);
+            m.numChunks[st.grp] = std::max(m.numChunks[st.grp], st.chunk);
+        }
+    for (auto& [k, list] : m.chunks)
+        std::stable_sort(list.begin(), list.end(), [](const ChunkCall& a, const ChunkCall& b) { return a.order < b.order; });
+    for (auto& u : m.delays)
+        if (m.numChunks[u.grp] == 0) m.numChunks[u.grp] = 1;
+}
+
+std::string read_expr(const Model& m, const std::string& sheet, size_t i, int* var) {
+    auto it = g_reads.find({sheet, i});
+    if (it == g_reads.end()) return "";
+    *var = it->second.var;
+    return access_expr(m, it->second.var, it->second.snap);
+}
+
+}  // namespace appgen

@@ -1,0 +1,826 @@
+// Writes the generated sources: tmrSection, per-sheet handle headers, user-block headers, the
+// tables, transfers, chunks, start-up parts and the build report.
+#include <algorithm>
+#include <cinttypes>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "tools/appgen/appgen.h"
+
+namespace appgen {
+
+std::string access_expr(const Model& m, int id, int snap);
+std::string read_expr(const Model& m, const std::string& sheet, size_t i, int* var);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* gname(int g) {
+    static const char* n[] = {"R5", "R10", "R20", "R40", "R80", "R160", "None", "RKZSPL"};
+    return n[g];
+}
+const char* gtext(int g) {
+    static const char* n[] = {"_R5", "_R10", "_R20", "_R40", "_R80", "_R160", "_RNone", "_RNone"};
+    return n[g];
+}
+char letter(Ty t) {
+    switch (t) {
+    case Ty::Bool: return 'B';
+    case Ty::Real: return 'A';
+    case Ty::Int: return 'I';
+    case Ty::Uint: return 'U';
+    case Ty::Timer: return 'T';
+    case Ty::Text: return 'C';
+    }
+    return '?';
+}
+const char* handle(Ty t, bool ro) {
+    switch (t) {
+    case Ty::Bool: return ro ? "app::BoolIn" : "app::Bool";
+    case Ty::Real: return ro ? "app::RealIn" : "app::Real";
+    case Ty::Int:
+    case Ty::Uint: return ro ? "app::IntIn" : "app::Int";
+    case Ty::Timer: return ro ? "app::TimerIn" : "app::Timer";
+    case Ty::Text: return ro ? "app::TextIn" : "app::Text";
+    }
+    return "";
+}
+const char* pl(Pool p) {
+    static const char* l[] = {"b", "r", "i", "t", "c"};
+    return l[p];
+}
+
+std::string cstr(const std::string& s) {
+    std::string o = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') o += '\\';
+        if (c == '\n') {
+            o += "\\n";
+            continue;
+        }
+        o += c;
+    }
+    return o + "\"";
+}
+
+std::string flit(const std::string& s) {
+    float f = std::strtof(s.c_str(), nullptr);
+    if (std::isinf(f)) return f > 0 ? "3.40282347e38f" : "-3.40282347e38f";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
+    std::string r = buf;
+    if (r.find_first_of(".e") == std::string::npos) r += ".0";
+    return r + "f";
+}
+std::string ilit(long long v) {
+    if (v <= INT32_MIN) return "(-2147483647 - 1)";
+    if (v > INT32_MAX) v = INT32_MAX;
+    return std::to_string(v);
+}
+long long ival(const std::string& s) {
+    if (s == "true") return 1;
+    if (s == "false") return 0;
+    return std::strtoll(s.c_str(), nullptr, 0);
+}
+
+std::string slot(const Var& v) {
+    return std::string("tmrSection.mr_") + pl(pool_of(v.ty)) + "[" + std::to_string(v.index) + "]";
+}
+
+// Store of a declared value into a slot.
+std::string store(const Var& v, const std::string& val) {
+    switch (v.ty) {
+    case Ty::Real: return slot(v) + " = " + flit(val) + ";";
+    case Ty::Bool: return slot(v) + " = " + std::string(ival(val) != 0 ? "1" : "0") + ";";
+    case Ty::Int:
+    case Ty::Uint: return slot(v) + " = " + ilit(ival(val)) + ";";
+    case Ty::Timer: return slot(v) + " = KzTimeValue{" + ilit(ival(val)) + ", 0};";
+    case Ty::Text: return "kz_text_store(" + slot(v) + ", " + cstr(val) + ");";
+    }
+    return "";
+}
+
+bool write_if_changed(const fs::path& p, const std::string& text) {
+    std::ifstream in(p, std::ios::binary);
+    if (in) {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        if (ss.str() == text) return true;
+    }
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+std::string ident_part(const std::string& s) {
+    std::string o;
+    for (char c : s) o += (c == '.') ? std::string("__") : std::string(1, c);
+    return o;
+}
+
+// Handles of one block: named pins, then state words.
+void block_handles(const Model& m, const Block& b, std::ostream& o, const std::string& ind) {
+    for (int id : b.pins) {
+        const Var& v = m.vars[id];
+        o << ind << "inline constexpr " << handle(v.ty, false) << " " << v.field << "{&" << slot(v) << "};\n";
+    }
+    if (b.states.empty()) return;
+    o << ind << "namespace st {\n";
+    // Every state word by pool, then the named ones.
+    for (int p = 0; p < NPOOL; ++p) {
+        std::vector<int> w;
+        for (int id : b.states)
+            if (pool_of(m.vars[id].ty) == p) w.push_back(id);
+        if (w.empty()) continue;
+        o << ind << "inline constexpr " << handle(m.vars[w[0]].ty, false) << " " << pl(Pool(p)) << "[] = {";
+        for (size_t i = 0; i < w.size(); ++i) o << (i ? ", " : "") << "{&" << slot(m.vars[w[i]]) << "}";
+        o << "};\n";
+    }
+    std::map<std::string, std::vector<int>> named;
+    for (int id : b.states) {
+        const Var& v = m.vars[id];
+        if (v.stname.empty()) continue;
+        named[v.stname.substr(0, v.stname.find('#'))].push_back(id);
+    }
+    for (auto& [n, ids] : named) {
+        const Var& v = m.vars[ids[0]];
+        if (v.stname.find('#') == std::string::npos) {
+            o << ind << "inline constexpr " << handle(v.ty, false) << " " << n << "{&" << slot(v) << "};\n";
+        } else {
+            o << ind << "inline constexpr " << handle(v.ty, false) << " " << n << "[] = {";
+            for (size_t i = 0; i < ids.size(); ++i) o << (i ? ", " : "") << "{&" << slot(m.vars[ids[i]]) << "}";
+            o << "};\n";
+        }
+    }
+    o << ind << "}  // namespace st\n";
+}
+
+struct Emitter {
+    Model& m;
+    fs::path out;
+    std::ostringstream rep;
+
+    std::vector<const Record*> records() {
+        std::vector<const Record*> r;
+        for (auto& [sn, s] : m.sheets) {
+            for (auto& o : s.objects) r.push_back(&o);
+            for (auto& [bn, b] : s.blocks)
+                for (auto& rec : b.records) r.push_back(&rec);
+        }
+        return r;
+    }
+
+    std::string tmr_header() {
+        std::ostringstream o;
+        o << "// Generated by appgen: the layout of tmrSection. Do not edit.\n#pragma once\n\n"
+             "#include \"app/framework/appdata.h\"\n";
+        std::set<std::string> hdrs;
+        for (auto* r : records())
+            if (!r->header.empty()) hdrs.insert(r->header);
+        for (auto& h : hdrs) o << "#include \"" << h << "\"\n";
+        const char* pools[] = {"mr_b", "mr_r", "mr_i", "mr_t", "mr_c"};
+        const char* ctypes[] = {"int32_t", "float", "int32_t", "KzTimeValue", "KzText"};
+        o << "\n";
+        for (int p = 0; p < NPOOL; ++p)
+            o << "constexpr int32_t APPGEN_N_" << pools[p] << " = " << m.poolCount[p] << ";\n";
+        const int snapOrder[] = {PR, PI, PB, PT, PC};
+        for (int d = 0; d < 2; ++d)
+            for (int p : snapOrder)
+                o << "constexpr int32_t APPGEN_N_" << (d ? "dn_" : "up_") << pl(Pool(p)) << " = "
+                  << m.snapCount[d][p] << ";\n";
+        o << "\n// The replicated section: copied whole, from tmrSectionStart to tmrSectionEnd, to a\n"
+             "// rejoining CPU. Arrays hold at least one element so that an empty pool still links.\n"
+             "struct TmrSection {\n    int32_t tmrSectionStart = 0x544D5253;\n";
+        for (int p = 0; p < NPOOL; ++p)
+            o << "    " << ctypes[p] << " " << pools[p] << "[" << std::max(1, m.poolCount[p]) << "];\n";
+        for (int d = 0; d < 2; ++d)
+            for (int p : snapOrder)
+                o << "    " << ctypes[p] << " " << (d ? "dn_" : "up_") << pl(Pool(p)) << "["
+                  << std::max(1, m.snapCount[d][p]) << "];\n";
+        o << "    int32_t mw_b[1];\n    float mw_r[1];\n    int32_t mw_i[1];\n";
+        for (auto* r : records()) {
+            if (!r->tmr) continue;
+            o << "    " << r->ctype << " " << r->name;
+            if (r->count > 0) o << "[" << r->count << "]";
+            if (!r->init.empty()) o << " = " << r->init;
+            else o << "{}";
+            o << ";\n";
+        }
+        for (int g = 0; g < 6; ++g) o << "    int32_t _R" << (5 << g) << "_frame_count;\n";
+        o << "    int16_t RGcpusgood[9];\n";
+        for (int g = 0; g < 6; ++g) o << "    uint8_t jv_R" << (5 << g) << "_watchdog;\n";
+        o << "    int32_t tmrSectionEnd = 0x454E4453;\n};\n\nextern TmrSection tmrSection;\n\n";
+        for (int p = 0; p < NPOOL; ++p) o << "inline auto& " << pools[p] << " = tmrSection." << pools[p] << ";\n";
+        for (int d = 0; d < 2; ++d)
+            for (int p : snapOrder) {
+                std::string n = std::string(d ? "dn_" : "up_") + pl(Pool(p));
+                o << "inline auto& " << n << " = tmrSection." << n << ";\n";
+            }
+        o << "inline auto& mw_b = tmrSection.mw_b;\ninline auto& mw_r = tmrSection.mw_r;\n"
+             "inline auto& mw_i = tmrSection.mw_i;\ninline auto& RGcpusgood = tmrSection.RGcpusgood;\n";
+        for (int g = 0; g < 6; ++g) {
+            o << "inline auto& _R" << (5 << g) << "_frame_count = tmrSection._R" << (5 << g) << "_frame_count;\n";
+            o << "inline auto& jv_R" << (5 << g) << "_watchdog = tmrSection.jv_R" << (5 << g) << "_watchdog;\n";
+        }
+        for (auto* r : records()) {
+            if (r->tmr) o << "inline auto& " << r->name << " = tmrSection." << r->name << ";\n";
+            else o << "extern " << r->ctype << " " << r->name << (r->count > 0 ? "[" + std::to_string(r->count) + "]" : "") << ";\n";
+        }
+        o << "\nextern const int32_t NUM_mr_b, NUM_mr_r, NUM_mr_i, NUM_mr_t, NUM_mr_c;\n"
+             "extern const int32_t NUM_mw_bool, NUM_mw_real, NUM_mw_int;\n"
+             "extern float _zblock[];\nextern int32_t _zblockb[];\nextern int32_t _zblocki[];\n";
+        return o.str();
+    }
+
+    // Reads of one sheet as handles in rd::GROUP::SHEET::BLOCK.
+    void sheet_reads(const std::string& sn, const Sheet& s, std::ostream& o) {
+        for (size_t i = 0; i < s.reads.size(); ++i) {
+            int var = -1;
+            std::string e = read_expr(m, sn, i, &var);
+            if (var < 0) continue;
+            const Var& v = m.vars[var];
+            o << "namespace rd::" << s.reads[i].rgText << "::" << v.sheet << "::" << v.block << " {\n"
+              << "inline constexpr " << handle(v.ty, true) << " " << v.field << "{&" << e << "};\n}\n";
+        }
+    }
+
+    std::string sheet_header(const std::string& sn, const Sheet& s) {
+        std::ostringstream o;
+        o << "// Generated by appgen: handles of sheet " << sn << ". Do not edit.\n#pragma once\n\n"
+             "#include \"appgen/tmr_section.h\"\n";
+        std::set<std::string> kinds;
+        for (auto& u : s.ubs) kinds.insert(u.kind);
+        for (auto& k : kinds) o << "#include \"appgen/ub/" << k << ".h\"\n";
+        o << "\nnamespace app::" << sn << " {\n\n";
+        for (auto& [bn, b] : s.blocks) {
+            o << "namespace " << bn << " {\n";
+            block_handles(m, b, o, "");
+            o << "}  // namespace " << bn << "\n";
+        }
+        sheet_reads(sn, s, o);
+        for (auto& u : s.ubs) {
+            std::string parent = sn + "." + u.name;
+            for (size_t i = 0; i < m.ubParents.size(); ++i)
+                if (m.ubParents[i] == parent)
+                    o << "inline constexpr const app::ub::" << u.kind << "& " << u.name << " = app::ub::inst::_ub"
+                      << i + 1 << ";\n";
+        }
+        std::set<std::string> fns;
+        for (auto& st : s.steps) fns.insert(st.fn);
+        for (auto& is : s.inits) fns.insert(is.fn);
+        for (auto& [bn, b] : s.blocks)
+            for (auto& r : b.records)
+                if (!r.bind.empty()) fns.insert(r.bind);
+        for (auto& f : fns) o << "void " << f << "();\n";
+        o << "\n}  // namespace app::" << sn << "\n";
+        return o.str();
+    }
+
+    // User-block kind: a struct of handles and one constant per instance.
+    std::string ub_header(const std::string& kind, const Sheet& k) {
+        std::vector<std::string> insts;
+        for (auto& [sn, s] : m.sheets)
+            if (s.ubKind == kind) insts.push_back(sn);
+        std::ostringstream o;
+        o << "// Generated by appgen: user-block kind " << kind << ". Do not edit.\n#pragma once\n\n"
+             "#include \"appgen/tmr_section.h\"\n\nnamespace app::ub {\n\nstruct " << kind << " {\n";
+        // Members from the first instance (every instance has the same blocks and pins).
+        const Sheet* first = insts.empty() ? nullptr : &m.sheets[insts[0]];
+        if (first) {
+            for (auto& [bn, b] : first->blocks) {
+                o << "    struct " << bn << "_t {\n";
+                for (int id : b.pins) o << "        " << handle(m.vars[id].ty, false) << " " << m.vars[id].field << ";\n";
+                o << "    } " << bn << ";\n";
+            }
+            for (size_t i = 0; i < first->reads.size(); ++i) {
+                int var = -1;
+                read_expr(m, insts[0], i, &var);
+                if (var < 0) continue;
+                o << "    " << handle(m.vars[var].ty, true) << " rd__" << ident_part(first->reads[i].name) << ";\n";
+            }
+        }
+        o << "};\n\n";
+        std::set<std::string> fns;
+        for (auto& st : k.steps) fns.insert(st.fn);
+        for (auto& f : fns) o << "void " << f << "(const " << kind << "& u);\n";
+        o << "\nnamespace inst {\n";
+        for (auto& sn : insts) {
+            const Sheet& s = m.sheets[sn];
+            o << "inline constexpr " << kind << " " << sn << "{";
+            bool firstM = true;
+            for (auto& [bn, b] : s.blocks) {
+                o << (firstM ? "" : ", ") << "{";
+                firstM = false;
+                for (size_t i = 0; i < b.pins.size(); ++i) o << (i ? ", " : "") << "{&" << slot(m.vars[b.pins[i]]) << "}";
+                o << "}";
+            }
+            for (size_t i = 0; i < s.reads.size(); ++i) {
+                int var = -1;
+                std::string e = read_expr(m, sn, i, &var);
+                if (var < 0) continue;
+                o << (firstM ? "" : ", ") << "{&" << e << "}";
+                firstM = false;
+            }
+            o << "};\n";
+        }
+        o << "}  // namespace inst\n\n}  // namespace app::ub\n";
+        return o.str();
+    }
+
+    std::string tables();
+    std::string report();
+};
+
+std::string Emitter::tables() {
+    std::ostringstream o;
+    o << "// Generated by appgen: tmrSection, tables, transfers, chunks and start-up parts. Do not edit.\n"
+         "#include <cmath>\n#include <cstring>\n\n#include \"appgen/tmr_section.h\"\n";
+    for (auto& [k, s] : m.ubkinds) o << "#include \"appgen/ub/" << k << ".h\"\n";
+    o << "\n#pragma GCC diagnostic ignored \"-Wmissing-field-initializers\"\n\nTmrSection tmrSection;\n\n";
+    for (auto* r : records())
+        if (!r->tmr)
+            o << r->ctype << " " << r->name << (r->count > 0 ? "[" + std::to_string(r->count) + "]" : "")
+              << (r->init.empty() ? "{}" : " = " + r->init) << ";\n";
+    const char* pools[] = {"mr_b", "mr_r", "mr_i", "mr_t", "mr_c"};
+    for (int p = 0; p < NPOOL; ++p) o << "const int32_t NUM_" << pools[p] << " = " << m.poolCount[p] << ";\n";
+    o << "const int32_t NUM_mw_bool = 1, NUM_mw_real = 1, NUM_mw_int = 1;\n\n";
+
+    // ---- debug order: sheets by strcmp, blocks by name, fields in pin order ----
+    struct DV {
+        int var;
+        char kind;
+        int tune = -1;  // index in its tune table
+    };
+    std::vector<std::pair<std::string, std::vector<DV>>> sheets;
+    int nA = 0, nI = 0, nT = 0;
+    std::vector<int> anTune, intTune, tmrTune;
+    for (auto& [sn, s] : m.sheets) {
+        std::vector<DV> list;
+        for (auto& [bn, b] : s.blocks)
+            for (int id : b.pins) {
+                const Var& v = m.vars[id];
+                if (v.a.nodebug) continue;
+                DV d{id, v.a.special ? 'S' : v.a.tunable ? '*' : ' '};
+                if (d.kind != ' ') {
+                    if (v.ty == Ty::Real) { d.tune = nA++; anTune.push_back(id); }
+                    else if (d.kind == '*' && (v.ty == Ty::Int || v.ty == Ty::Uint)) { d.tune = nI++; intTune.push_back(id); }
+                    else if (d.kind == '*' && v.ty == Ty::Timer) { d.tune = nT++; tmrTune.push_back(id); }
+                }
+                list.push_back(d);
+            }
+        sheets.push_back({sn, list});
+    }
+    auto lim_f = [&](const std::optional<std::string>& s, float d) { return s ? flit(*s) : flit(std::to_string(d)); };
+    auto tune_real = [&](int id) {
+        const Var& v = m.vars[id];
+        return "{&" + slot(v) + ", " + (v.a.min ? flit(*v.a.min) : "-1.0e38f") + ", " +
+               (v.a.max ? flit(*v.a.max) : "1.0e38f") + "}";
+    };
+    (void)lim_f;
+    auto tune_int = [&](int id) {
+        const Var& v = m.vars[id];
+        return "{&" + slot(v) + ", " + (v.a.min ? ilit(ival(*v.a.min)) : ilit(INT32_MIN)) + ", " +
+               (v.a.max ? ilit(ival(*v.a.max)) : ilit(INT32_MAX)) + "}";
+    };
+    o << "const tune_entry_real _an_tune[] = {\n";
+    for (int id : anTune) o << "    " << tune_real(id) << ",\n";
+    o << "    {nullptr, 0.0f, 0.0f}};\nconst int32_t _numEEATUNE = " << nA << ";\n";
+    o << "const tune_entry_int _int_tune[] = {\n";
+    for (int id : intTune) o << "    " << tune_int(id) << ",\n";
+    o << "    {nullptr, 0, 0}};\nconst int32_t _numEEITUNES = " << nI << ";\n";
+    o << "const tune_entry_timer _tmr_tune[] = {\n";
+    for (int id : tmrTune) o << "    " << tune_int(id) << ",\n";
+    o << "    {nullptr, 0, 0}};\nconst int32_t _numEETTUNES = " << nT << ";\n\n";
+
+    // Sampled real tunables, in _an_tune order.
+    int nSamp = 0;
+    o << "const samp_tune_entry _samp_tunes[] = {\n    {'[', nullptr, nullptr},\n";
+    for (size_t k = 0; k < anTune.size(); ++k) {
+        const Var& v = m.vars[anTune[k]];
+        if (!v.a.enable) continue;
+        const Var& e = m.vars[m.byName[v.sheet + "." + v.block + "." + *v.a.enable]];
+        o << "    {'D', &_an_tune[" << k << "], &" << slot(e) << "},\n";
+        ++nSamp;
+    }
+    o << "    {']', nullptr, nullptr}};\nconst int32_t num_samp_tunes = " << nSamp << ";\n\n";
+
+    // Identity.
+    const Identity& id = m.ident;
+    o << "const char sys_control_name[] = " << cstr(id.product) << ";\nconst char uvAppName[] = " << cstr(id.name)
+      << ";\nconst char _PlkDate[] = " << cstr(id.plkdate) << ";\n";
+    o << "const int32_t appgen_num_dyx_files = " << id.dyx.size() << ";\n";
+    for (size_t i = 0; i < id.dyx.size(); ++i)
+        o << "static const char dyx_file_" << i + 1 << "[] = " << cstr(id.dyx[i].first) << ";\nstatic const char dyx_date_"
+          << i + 1 << "[] = " << cstr(id.dyx[i].second) << ";\n";
+
+    // _dbug_var and _dbug_hdr.
+    std::vector<std::string> pseudoSys = {"Product Name", "OSRelease Date", "OsVersion"};
+    std::vector<std::pair<std::string, std::string>> pseudoApp = {
+        {"App Name", "uvAppName"},       {"App Build Date", "_uvKLNDATE"}, {"PLK Date", "_PlkDate"},
+        {"ConfigID", "ee_ConfigID"},     {"ControlID", "ee_ControlID"},   {"Custom1", "ee_Custom1"},
+        {"Custom2", "ee_Custom2"},       {"Custom3", "ee_Custom3"},       {"Custom4", "ee_Custom4"},
+        {"DYX Program Count", "&num_dyx_files"}};
+    for (size_t i = 0; i < id.dyx.size(); ++i) {
+        pseudoApp.push_back({"DYXfile" + std::to_string(i + 1), "dyx_file_" + std::to_string(i + 1)});
+        pseudoApp.push_back({"DYXfile" + std::to_string(i + 1) + " Date", "dyx_date_" + std::to_string(i + 1)});
+    }
+    o << "const dbug_var_entry _dbug_var[] = {\n    {0, 0, 0, nullptr, \"\", \"\"},\n";
+    std::ostringstream hdr;
+    int idx = 1;
+    int nsheets = static_cast<int>(sheets.size()) + 2;
+    hdr << "const dbug_hdr_entry _dbug_hdr[] = {\n    {0, " << nsheets << ", \"\"},\n";
+    int counts[6][3] = {};
+    for (auto& [sn, list] : sheets) {
+        int first = idx;
+        for (auto& d : list) {
+            const Var& v = m.vars[d.var];
+            std::string addr = "&" + slot(v);
+            if (d.kind != ' ' && v.ty == Ty::Real) addr = "const_cast<tune_entry_real*>(&_an_tune[" + std::to_string(d.tune) + "])";
+            else if (d.kind == '*' && (v.ty == Ty::Int || v.ty == Ty::Uint)) addr = "const_cast<tune_entry_int*>(&_int_tune[" + std::to_string(d.tune) + "])";
+            else if (d.kind == '*' && v.ty == Ty::Timer) addr = "const_cast<tune_entry_timer*>(&_tmr_tune[" + std::to_string(d.tune) + "])";
+            o << "    {'" << letter(v.ty) << "', '" << d.kind << "', 0, " << addr << ", "
+              << cstr(v.block + "." + v.field) << ", \"" << gtext(v.grp) << "\"},\n";
+            int ti = v.ty == Ty::Bool ? 0 : v.ty == Ty::Real ? 1 : v.ty == Ty::Int ? 2 : v.ty == Ty::Timer ? 3 : v.ty == Ty::Text ? 4 : 5;
+            counts[ti][d.kind == ' ' ? 0 : d.kind == '*' ? 1 : 2]++;
+            ++idx;
+        }
+        hdr << "    {" << first << ", " << idx - 1 << ", " << cstr(sn) << "},\n";
+    }
+    {
+        int first = idx;
+        o << "    {'C', ' ', 0, const_cast<char*>(sys_control_name), \"Product Name\", \"\"},\n"
+             "    {'C', ' ', 0, OSReleaseDate, \"OSRelease Date\", \"\"},\n"
+             "    {'C', ' ', 0, OSVersionNumber, \"OsVersion\", \"\"},\n";
+        idx += 3;
+        hdr << "    {" << first << ", " << idx - 1 << ", \"_SYS_VARS\"},\n";
+        first = idx;
+        for (auto& [phrase, obj] : pseudoApp) {
+            bool isInt = obj[0] == '&';
+            o << "    {'" << (isInt ? 'I' : 'C') << "', ' ', 0, "
+              << (isInt ? obj : "const_cast<char*>(" + obj + ")") << ", " << cstr(phrase) << ", \"\"},\n";
+            ++idx;
+        }
+        hdr << "    {" << first << ", " << idx - 1 << ", \"_APP_VARS\"},\n";
+    }
+    o << "    {0, 0, 0, nullptr, \"\", \"\"}};\nconst int32_t _dbug_var_count = " << idx + 1 << ";\n\n";
+    hdr << "    {0, " << nsheets << ", \"\"}};\nconst int32_t _dbug_hdr_count = " << nsheets + 2 << ";\n\n";
+    o << hdr.str();
+
+    // ---- save table: by group, then execution (declaration) order ----
+    std::vector<int> saved;
+    for (int g = 0; g <= GNone; ++g)
+        for (auto& [sn, s] : m.sheets)
+            for (auto& [bn, b] : s.blocks) {
+                auto take = [&](int id) {
+                    const Var& v = m.vars[id];
+                    int vg = v.grp == GRkzspl ? GNone : v.grp;
+                    if (vg == g && (v.a.tunable || v.a.special || v.a.ee)) saved.push_back(id);
+                };
+                for (int id : b.pins) take(id);
+                for (int id : b.states) take(id);
+            }
+    std::ostringstream uvR, uvI, uvB, uvT, uvS, tab;
+    int nR = 0, nIn = 0, nB = 0, nTm = 0, nS = 0;
+    for (int sid : saved) {
+        const Var& v = m.vars[sid];
+        std::string d = v.a.dflt ? *v.a.dflt : v.a.init ? *v.a.init : "0";
+        switch (v.ty) {
+        case Ty::Real:
+            uvR << flit(d) << ", ";
+            tab << "    {KZ_REAL, &_uvREAL[" << nR << "], &_eeREAL[" << nR << "], &" << slot(v) << "},\n";
+            ++nR;
+            break;
+        case Ty::Int:
+        case Ty::Uint:
+            uvI << ilit(ival(d)) << ", ";
+            tab << "    {KZ_INTEGER, &_uvINTEGER[" << nIn << "], &_eeINTEGER[" << nIn << "], &" << slot(v) << "},\n";
+            ++nIn;
+            break;
+        case Ty::Bool:
+            uvB << (ival(d) != 0 ? 1 : 0) << ", ";
+            tab << "    {KZ_KZBOOLEAN, &_uvKZBOOLEAN[" << nB << "], &_eeKZBOOLEAN[" << nB << "], &" << slot(v) << "},\n";
+            ++nB;
+            break;
+        case Ty::Timer:
+            uvT << ilit(ival(d)) << ", ";
+            tab << "    {KZ_KZTIMER, &_uvKZTIMER[" << nTm << "], &_eeKZTIMER[" << nTm << "], &" << slot(v) << "},\n";
+            ++nTm;
+            break;
+        case Ty::Text: {
+            std::string t = d.substr(0, 39);
+            uvS << "{" << cstr(t) << "}, ";
+            tab << "    {KZ_STRNG, &_uvSTRNG[" << nS << "], &_eeSTRNG[" << nS << "], &" << slot(v) << "},\n";
+            ++nS;
+            break;
+        }
+        }
+    }
+    std::string bd = id.builddate.substr(0, 24);
+    o << "const float _uvREAL[] = {" << uvR.str() << "0.0f};\nfloat _eeREAL[" << nR + 1 << "];\n"
+      << "const int32_t _uvINTEGER[] = {" << uvI.str() << "0};\nint32_t _eeINTEGER[" << nIn + 1 << "];\n"
+      << "const int32_t _uvKZBOOLEAN[] = {" << uvB.str() << "0};\nint32_t _eeKZBOOLEAN[" << nB + 1 << "];\n"
+      << "const int32_t _uvKZTIMER[] = {" << uvT.str() << "0};\nint32_t _eeKZTIMER[" << nTm + 1 << "];\n"
+      << "const KzText _uvSTRNG[] = {" << uvS.str() << "{\"\"}};\nKzText _eeSTRNG[" << nS + 1 << "];\n"
+      << "const char _uvKLNDATE[25] = " << cstr(bd) << ";\nchar _eeKLNDATE[28];\n\n";
+    o << "const eeinit_entry _eeinittab[] = {\n    {KZ_KLNDATE, _uvKLNDATE, _eeKLNDATE, nullptr},\n" << tab.str()
+      << "    {0xFFFFFFFFu, nullptr, nullptr, nullptr}};\nconst int32_t _eeinittab_count = " << saved.size() + 2
+      << ";\n\n";
+
+    // ---- served variables ----
+    auto levels = [&](const Var& v) {
+        return "{" + std::to_string(v.a.rlev ? *v.a.rlev : 0) + ", " + std::to_string(v.a.wlev ? *v.a.wlev : 11) +
+               ", &" + slot(v) + "}";
+    };
+    std::vector<int> firstRun, debugRun, endRun;
+    for (auto& [sn, s] : m.sheets)
+        for (auto& [bn, b] : s.blocks)
+            for (int vid : b.pins) {
+                const Var& v = m.vars[vid];
+                bool lev = v.a.tunable || v.a.special || v.a.rlev || v.a.wlev;
+                if (v.a.hmiend) endRun.push_back(vid);
+                else if (lev && !v.a.nodebug) firstRun.push_back(vid);
+                else debugRun.push_back(vid);
+            }
+    std::sort(firstRun.begin(), firstRun.end(), [&](int a, int b) { return m.vars[a].full() < m.vars[b].full(); });
+    std::vector<int> hmi = firstRun;
+    hmi.insert(hmi.end(), debugRun.begin(), debugRun.end());
+    hmi.insert(hmi.end(), endRun.begin(), endRun.end());
+    o << "const char* const HmiDataName[] = {\n";
+    for (int vid : hmi) o << "    " << cstr(m.vars[vid].full()) << ",\n";
+    o << "    \"\"};\nconst hmi_data_val HmiDataVals[] = {\n";
+    for (int vid : hmi) o << "    " << levels(m.vars[vid]) << ",\n";
+    o << "    {-1, -1, reinterpret_cast<void*>(uintptr_t{0xFFFFFFFFu})}};\nconst int32_t sizeofHMIValueArray = "
+      << hmi.size() << ";\n";
+    uint32_t token = 0;
+    if (!id.changetoken.empty())
+        for (size_t i = 0; i < hmi.size(); ++i)
+            if (m.vars[hmi[i]].full() == id.changetoken) token = 0x81F00000u | static_cast<uint32_t>(i);
+    if (!id.changetoken.empty() && token == 0)
+        rep << "note: change-token variable " << id.changetoken << " is not served yet; ChangeTokenHandle is 0\n\n";
+    o << "const uint32_t appgen_change_token_handle = " << token << "u;\n\n";
+
+    // ---- user blocks ----
+    o << "const char* const UserBlockNames[] = {\n";
+    for (auto& p : m.ubParents) o << "    " << cstr(p) << ",\n";
+    o << "    nullptr};\nconst int32_t numUserBlockNames = " << m.ubParents.size() << ";\n";
+    std::vector<std::string> maps;
+    for (size_t i = 0; i < m.ubParents.size(); ++i) {
+        std::string sn = "_ub" + std::to_string(i + 1);
+        for (auto& [pin, right] : m.ubkinds[m.sheets[sn].ubKind].aliases) {
+            std::string r = right;
+            if (r.size() > 2 && r.compare(r.size() - 2, 2, " ?") == 0) r.resize(r.size() - 2);
+            maps.push_back(m.ubParents[i] + "." + pin + " " + sn + "." + r);
+        }
+    }
+    for (auto& [sn, s] : m.sheets)
+        for (auto& [name, right] : s.refs) {
+            if (!m.byName.count(right) || m.vars[m.byName[right]].placeholder)
+                m.errors.push_back("sheet " + sn + ": ref " + name + " names " + right + ", which no sheet declares");
+            maps.push_back("%" + sn + "." + name + " " + right);
+        }
+    o << "const char* const UserBlockOutputMappings[] = {\n";
+    for (auto& s : maps) o << "    " << cstr(s) << ",\n";
+    o << "    nullptr};\nconst int32_t numUserBlockOutputMappings = " << maps.size() << ";\n\n";
+
+    // ---- every name (placeholders included), sorted for lookup ----
+    std::vector<int> names;
+    for (auto& [n, vid] : m.byName) names.push_back(vid);
+    o << "const appgen_name_entry appgen_names[] = {\n";
+    for (int vid : names) {
+        const Var& v = m.vars[vid];
+        o << "    {" << cstr(v.full()) << ", '" << letter(v.ty) << "', " << v.grp << ", " << (v.placeholder ? 1 : 0)
+          << ", &" << slot(v) << "},\n";
+    }
+    o << "    {nullptr, 0, 0, 0, nullptr}};\nconst int32_t appgen_names_count = " << names.size() << ";\n\n";
+
+    // ---- transfers ----
+    o << "namespace {\nstruct XferCopy {\n    const void* src;\n    void* dst;\n};\n"
+         "// A text copy ends at the NUL and never writes past the slot's last byte, which it keeps NUL.\n"
+         "[[maybe_unused]] void xfer_text(const KzText* s, KzText* d) {\n    int n = 0;\n"
+         "    while (n < KZ_TEXT_BYTES - 1 && s->c[n] != '\\0') {\n        d->c[n] = s->c[n];\n        ++n;\n    }\n"
+         "    d->c[n] = '\\0';\n}\n}  // namespace\n\n";
+    const int pairs[][2] = {{R5, R10},  {R5, R40},  {R10, R20},  {R10, R40},     {R10, R80},  {R10, R160}, {R20, R40},
+                            {R20, R80}, {R20, R160}, {R20, GRkzspl}, {R40, R80}, {R40, R160}, {R80, R160}, {R80, GRkzspl}};
+    for (auto& pr : pairs) {
+        std::string fn = std::string("_") + gname(pr[0]) + "_" + gname(pr[1]) + "_move_vals";
+        std::vector<std::pair<std::string, std::string>> w, t, c;
+        std::vector<int> sel;
+        for (size_t i = 0; i < m.snaps.size(); ++i)
+            if (m.snaps[i].fast == pr[0] && m.snaps[i].slow == pr[1]) sel.push_back(static_cast<int>(i));
+        std::sort(sel.begin(), sel.end(), [&](int a, int b) {
+            if (m.snaps[a].down != m.snaps[b].down) return m.snaps[a].down;
+            return m.snaps[a].slot < m.snaps[b].slot;
+        });
+        for (int si : sel) {
+            const Snap& s = m.snaps[si];
+            const Var& v = m.vars[s.var];
+            std::string src = "&" + slot(v), dst = "&" + access_expr(m, s.var, si);
+            if (v.ty == Ty::Timer) t.push_back({src, dst});
+            else if (v.ty == Ty::Text) c.push_back({src, dst});
+            else w.push_back({src, dst});
+        }
+        std::string base = fn.substr(1);
+        if (!w.empty()) {
+            o << "static const XferCopy xw" << base << "[] = {\n";
+            for (auto& [s, d] : w) o << "    {" << s << ", " << d << "},\n";
+            o << "};\n";
+        }
+        if (!t.empty()) {
+            o << "static const XferCopy xt" << base << "[] = {\n";
+            for (auto& [s, d] : t) o << "    {" << s << ", " << d << "},\n";
+            o << "};\n";
+        }
+        o << "void " << fn << "() {\n";
+        if (!w.empty()) o << "    for (const XferCopy& e : xw" << base << ") std::memcpy(e.dst, e.src, 4);\n";
+        if (!t.empty()) o << "    for (const XferCopy& e : xt" << base << ") std::memcpy(e.dst, e.src, 8);\n";
+        for (auto& [s, d] : c) o << "    xfer_text(" << s << ", " << d << ");\n";
+        o << "}\n";
+    }
+
+    // ---- unit delays ----
+    o << "\nfloat _zblock[" << std::max<size_t>(1, std::count_if(m.delays.begin(), m.delays.end(), [](auto& u) { return u.ty == Ty::Real; }))
+      << "];\nint32_t _zblockb[" << std::max<size_t>(1, std::count_if(m.delays.begin(), m.delays.end(), [](auto& u) { return u.ty == Ty::Bool; }))
+      << "];\nint32_t _zblocki[" << std::max<size_t>(1, std::count_if(m.delays.begin(), m.delays.end(), [](auto& u) { return u.ty == Ty::Int; }))
+      << "];\n\n";
+    for (int g = R5; g <= R160; ++g) {
+        std::vector<const UnitDelay*> ud;
+        for (auto& u : m.delays)
+            if (u.grp == g) ud.push_back(&u);
+        if (ud.empty()) continue;
+        std::sort(ud.begin(), ud.end(), [](auto* a, auto* b) { return a->slot < b->slot; });
+        o << "static void unit_delays_" << gname(g) << "() {\n";
+        auto arr = [](Ty t) { return t == Ty::Real ? "_zblock" : t == Ty::Bool ? "_zblockb" : "_zblocki"; };
+        for (auto* u : ud) o << "    std::memcpy(&" << arr(u->ty) << "[" << u->slot << "], &" << u->inExpr << ", 4);\n";
+        for (auto* u : ud) {
+            const Var& out = m.vars[u->out];
+            if (u->ty == Ty::Real)
+                o << "    " << slot(out) << " = std::isfinite(_zblock[" << u->slot << "]) ? _zblock[" << u->slot
+                  << "] : 0.0f;\n";
+            else
+                o << "    " << slot(out) << " = " << arr(u->ty) << "[" << u->slot << "];\n";
+        }
+        o << "}\n";
+    }
+
+    // ---- chunks ----
+    o << "\n";
+    std::set<std::string> decl;
+    for (auto& [sn, s] : m.sheets) {
+        if (!s.ubKind.empty()) continue;
+        std::set<std::string> fns;
+        for (auto& st : s.steps) fns.insert(st.fn);
+        for (auto& is : s.inits) fns.insert(is.fn);
+        for (auto& [bn, b] : s.blocks)
+            for (auto& r : b.records)
+                if (!r.bind.empty()) fns.insert(r.bind);
+        if (fns.empty()) continue;
+        o << "namespace app::" << sn << " {\n";
+        for (auto& f : fns) o << "void " << f << "();\n";
+        o << "}\n";
+    }
+    for (int g = R5; g <= R160; ++g) {
+        int n = m.numChunks[g];
+        bool hasUd = std::any_of(m.delays.begin(), m.delays.end(), [&](auto& u) { return u.grp == g; });
+        for (int k = 1; k <= n; ++k) {
+            o << "void _" << gname(g) << "_TASK_" << k << "() {\n";
+            if (g >= R40 && k >= 6 && k % 5 == 1) o << "    x_rdzvou();\n";
+            auto it = m.chunks.find({g, k});
+            if (it != m.chunks.end())
+                for (auto& c : it->second) o << "    " << c.call << "\n";
+            if (k == n && hasUd) o << "    unit_delays_" << gname(g) << "();\n";
+            o << "}\n";
+        }
+        o << "static const AppChunkFn chunks_" << gname(g) << "[] = {";
+        for (int k = 1; k <= n; ++k) o << "_" << gname(g) << "_TASK_" << k << ", ";
+        o << "nullptr};\n";
+    }
+    o << "const int32_t app_chunk_count[APP_NUM_GROUPS] = {";
+    for (int g = R5; g <= R160; ++g) o << m.numChunks[g] << (g < R160 ? ", " : "");
+    o << "};\nconst AppChunkFn* const app_chunk_table[APP_NUM_GROUPS] = {chunks_R5, chunks_R10, chunks_R20, "
+         "chunks_R40, chunks_R80, chunks_R160};\n\n";
+
+    // ---- start-up parts ----
+    o << "void appgen_init_sampled_tunables() {\n";
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto& [sn, s] : m.sheets)
+            for (auto& [bn, b] : s.blocks)
+                for (int vid : b.pins) {
+                    const Var& v = m.vars[vid];
+                    if (!v.a.sample || (pass == 0) != (v.ty == Ty::Int || v.ty == Ty::Uint)) continue;
+                    const Var& srcv = m.vars[m.byName[v.sheet + "." + v.block + "." + *v.a.sample]];
+                    o << "    std::memcpy(&" << slot(v) << ", &" << slot(srcv) << ", sizeof " << slot(v) << ");\n";
+                }
+    o << "}\n\nvoid appgen_init_group(int g) {\n    switch (g) {\n";
+    for (int g = R5; g <= R160; ++g) {
+        o << "    case " << g << ":\n";
+        for (auto& [sn, s] : m.sheets)
+            for (auto& [bn, b] : s.blocks) {
+                if (b.grp != g) continue;
+                for (int vid : b.pins)
+                    if (m.vars[vid].a.init && !m.vars[vid].a.tunable && !m.vars[vid].a.special)
+                        o << "        " << store(m.vars[vid], *m.vars[vid].a.init) << "\n";
+                for (int vid : b.states)
+                    if (m.vars[vid].a.init) o << "        " << store(m.vars[vid], *m.vars[vid].a.init) << "\n";
+            }
+        std::vector<std::pair<int, std::string>> calls;
+        for (auto& [sn, s] : m.sheets)
+            for (auto& is : s.inits) {
+                int ig;
+                if (is.phase == "late" || !parse_group(is.phase, ig) || ig != g) continue;
+                calls.push_back({is.order, s.ubKind.empty() ? "app::" + sn + "::" + is.fn + "();" : ""});
+            }
+        std::stable_sort(calls.begin(), calls.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        for (auto& c : calls)
+            if (!c.second.empty()) o << "        " << c.second << "\n";
+        o << "        break;\n";
+    }
+    o << "    default:\n        break;\n    }\n}\n\nvoid appgen_init_late() {\n";
+    {
+        std::vector<std::pair<int, std::string>> calls;
+        for (auto& [sn, s] : m.sheets)
+            for (auto& is : s.inits)
+                if (is.phase == "late" && s.ubKind.empty()) calls.push_back({is.order, "app::" + sn + "::" + is.fn + "();"});
+        std::stable_sort(calls.begin(), calls.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        for (auto& c : calls) o << "    " << c.second << "\n";
+    }
+    o << "}\n\nvoid appgen_bind_records() {\n";
+    for (int g = 0; g < NGRP; ++g)
+        for (auto& [sn, s] : m.sheets)
+            for (auto& [bn, b] : s.blocks)
+                if (b.grp == g && s.ubKind.empty())
+                    for (auto& r : b.records)
+                        if (!r.bind.empty()) o << "    app::" << sn << "::" << r.bind << "();\n";
+    o << "}\n";
+
+    // Report figures.
+    rep << "table            ours   the Parts\n";
+    auto line = [&](const char* n, long ours, long parts) {
+        char b[128];
+        std::snprintf(b, sizeof b, "%-16s %6ld %6ld\n", n, ours, parts);
+        rep << b;
+    };
+    line("sheets", nsheets, 671);
+    line("_dbug_var", idx - 1, 54310);
+    line("_an_tune", nA, 3540);
+    line("_int_tune", nI, 1291);
+    line("_tmr_tune", nT, 1);
+    line("_samp_tunes", nSamp, 285);
+    line("_eeinittab", static_cast<long>(saved.size()) + 2, 8044);
+    line("HmiData", static_cast<long>(hmi.size()), 54379);
+    line("UserBlockNames", static_cast<long>(m.ubParents.size()), 194);
+    line("UBOutputMaps", static_cast<long>(maps.size()), 4321);
+    const char* pn[] = {"mr_b", "mr_r", "mr_i", "mr_t", "mr_c"};
+    const long pp[] = {36317, 19265, 9627, 2451, 1538};
+    for (int p = 0; p < NPOOL; ++p) line(pn[p], m.poolCount[p], pp[p]);
+    const long up[] = {2424, 1238, 260, 76, 1}, dn[] = {2914, 546, 83, 25, 1};
+    for (int p = 0; p < NPOOL; ++p) line((std::string("up_") + pl(Pool(p))).c_str(), m.snapCount[0][p], up[p]);
+    for (int p = 0; p < NPOOL; ++p) line((std::string("dn_") + pl(Pool(p))).c_str(), m.snapCount[1][p], dn[p]);
+    const long ch[] = {1, 38, 33, 79, 90, 238};
+    for (int g = 0; g < 6; ++g) line((std::string("chunks ") + gname(g)).c_str(), m.numChunks[g], ch[g]);
+    line("unit delays", static_cast<long>(m.delays.size()), 512);
+    rep << "\nDebug entries by type and kind (plain, tunable, special): B " << counts[0][0] << "/" << counts[0][1]
+        << "/" << counts[0][2] << ", A " << counts[1][0] << "/" << counts[1][1] << "/" << counts[1][2] << ", I "
+        << counts[2][0] << "/" << counts[2][1] << ", T " << counts[3][0] << "/" << counts[3][1] << ", C "
+        << counts[4][0] << "/" << counts[4][1] << ", U " << counts[5][0] << "\n";
+    return o.str();
+}
+
+std::string Emitter::report() {
+    std::ostringstream o;
+    o << "appgen build report\n\n" << rep.str() << "\nPlaceholders (declared reads that no sheet produces yet):\n";
+    int n = 0;
+    for (auto& v : m.vars) {
+        if (!v.placeholder) continue;
+        ++n;
+        o << "  " << v.full() << " " << letter(v.ty) << " " << gname(v.grp) << " (first read at " << v.loc.str() << ")\n";
+    }
+    if (n == 0) o << "  none\n";
+    o << "placeholders: " << n << "\n";
+    return o.str();
+}
+
+}  // namespace
+
+bool emit(Model& m, const std::string& outdir, std::string& report) {
+    Emitter e{m, fs::path(outdir), {}};
+    std::string tables = e.tables();
+    if (!m.errors.empty()) return false;
+    bool ok = write_if_changed(e.out / "appgen" / "tmr_section.h", e.tmr_header());
+    for (auto& [sn, s] : m.sheets)
+        if (s.ubKind.empty()) ok &= write_if_changed(e.out / "appgen" / "sheets" / (sn + ".h"), e.sheet_header(sn, s));
+    for (auto& [k, s] : m.ubkinds) ok &= write_if_changed(e.out / "appgen" / "ub" / (k + ".h"), e.ub_header(k, s));
+    ok &= write_if_changed(e.out / "app_gen.cpp", tables);
+    report = e.report();
+    ok &= write_if_changed(e.out / "appgen_report.txt", report);
+    return ok;
+}
+
+}  // namespace appgen

@@ -1,0 +1,62 @@
+// appgen: generates the application's pools, handles and tables from the sheet declarations.
+//
+//   appgen --out DIR [--quiet] PATH...
+//
+// Each PATH is a declaration file (*.sheet, *.kinds, *.app) or a folder searched recursively
+// for them. Errors go to stderr with file and line; the exit status is 1 when there is any.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include "tools/appgen/appgen.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+    std::string out;
+    bool quiet = false;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--out" && i + 1 < argc) {
+            out = argv[++i];
+        } else if (a == "--quiet") {
+            quiet = true;
+        } else if (fs::is_directory(a)) {
+            for (auto& e : fs::recursive_directory_iterator(a)) {
+                if (!e.is_regular_file()) continue;
+                auto ext = e.path().extension().string();
+                if (ext == ".sheet" || ext == ".kinds" || ext == ".app") files.push_back(e.path().string());
+            }
+        } else if (fs::is_regular_file(a)) {
+            files.push_back(a);
+        } else {
+            std::cerr << "appgen: no such file or folder: " << a << "\n";
+            return 1;
+        }
+    }
+    if (out.empty()) {
+        std::cerr << "usage: appgen --out DIR [--quiet] PATH...\n";
+        return 1;
+    }
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    appgen::Model m;
+    // Kinds first, so that a sheet may use a kind declared in any file.
+    for (auto& f : files)
+        if (fs::path(f).extension() != ".sheet") appgen::parse_file(m, f);
+    for (auto& f : files)
+        if (fs::path(f).extension() == ".sheet") appgen::parse_file(m, f);
+    if (m.errors.empty()) appgen::build(m);
+    std::string report;
+    if (m.errors.empty()) appgen::emit(m, out, report);
+    if (!m.errors.empty()) {
+        for (auto& e : m.errors) std::cerr << e << "\n";
+        std::cerr << "appgen: " << m.errors.size() << " error(s)\n";
+        return 1;
+    }
+    if (!quiet) std::cout << report;
+    return 0;
+}

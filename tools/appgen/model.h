@@ -1,0 +1,164 @@
+// The application model the generator builds from the declaration files.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace appgen {
+
+// Value types of the pools. Uint shares the integer pool and shows as "U" in the debug table.
+enum class Ty { Bool, Real, Int, Uint, Timer, Text };
+
+// Pools: b, r, i, t, c.
+enum Pool { PB = 0, PR = 1, PI = 2, PT = 3, PC = 4, NPOOL = 5 };
+
+// Rate groups in band order; None is the band of variables no group computes; Rkzspl is the
+// pseudo group of off-task block sides (its words live in the None band).
+enum Grp { R5 = 0, R10, R20, R40, R80, R160, GNone, GRkzspl, NGRP };
+
+inline Pool pool_of(Ty t) {
+    switch (t) {
+    case Ty::Bool: return PB;
+    case Ty::Real: return PR;
+    case Ty::Int:
+    case Ty::Uint: return PI;
+    case Ty::Timer: return PT;
+    case Ty::Text: return PC;
+    }
+    return PB;
+}
+
+struct Loc {
+    std::string file;
+    int line = 0;
+    std::string str() const { return file + ":" + std::to_string(line); }
+};
+
+// Attributes shared by a kind's pin and an instance's pin.
+struct PinAttrs {
+    std::optional<std::string> init;      // start value written by init_blks (const= or init=)
+    bool tunable = false, special = false, ee = false, nodebug = false, hmiend = false;
+    std::optional<std::string> dflt, min, max, enable, sample;
+    std::optional<int> rlev, wlev;
+    int hold = 0;                         // not used by the generator; kept for readers
+};
+
+struct KindPin {
+    std::string name;
+    Ty ty;
+    PinAttrs a;
+    bool opt = false;   // exists in an instance only when the instance names it
+};
+
+struct KindState {
+    std::string name;   // handle name only (the tables never name state words)
+    Ty ty;
+    int count = 1;
+    std::optional<std::string> init;
+    bool ee = false;
+};
+
+struct Kind {
+    std::string name;
+    bool open = false;
+    std::vector<KindPin> pins;
+    std::vector<KindState> states;
+    Loc loc;
+};
+
+// One variable slot (named pin, state word or placeholder).
+struct Var {
+    std::string sheet, block, field;  // field empty for state words
+    std::string stname;               // handle name of a state word
+    Ty ty = Ty::Real;
+    int grp = GNone;
+    PinAttrs a;
+    bool state = false;
+    bool placeholder = false;
+    Loc loc;
+    int index = -1;                   // slot index in its home pool
+    std::string full() const { return sheet + "." + block + "." + field; }
+};
+
+struct Record {
+    std::string name, ctype, header, bind;
+    bool tmr = false;
+    int count = 0;                    // 0: a single object, else an array
+    std::string init;
+    Loc loc;
+};
+
+struct Block {
+    std::string name, kind;
+    std::string grpText;              // group or role (in a user-block kind)
+    int grp = GNone;
+    std::vector<int> pins;            // var ids, in pin order
+    std::vector<int> states;          // var ids
+    std::vector<Record> records;
+    Loc loc;
+};
+
+struct Read {
+    std::string rgText;               // reader group or role
+    int rgrp = GNone;
+    std::string name;                 // SHEET.BLOCK.FIELD
+    Ty ty;
+    std::string sgText;
+    int sgrp = GNone;
+    Loc loc;
+};
+
+struct Step {
+    std::string gText;                // group or role
+    int grp = GNone;
+    int chunk = 0, order = 0;
+    std::string fn;
+    Loc loc;
+};
+
+struct Delay {
+    std::string block;
+    Ty ty;
+    std::string gText;
+    int grp = GNone;
+    std::string input;                // SHEET.BLOCK.FIELD or BLOCK.FIELD of this sheet
+    Loc loc;
+};
+
+struct InitStep {
+    std::string phase;                // a group or role, or "late"
+    int grp = -1;                     // -1: late
+    int order = 0;
+    std::string fn;
+    Loc loc;
+};
+
+struct UbInst {
+    std::string name, kind;
+    std::map<std::string, std::string> roles;   // role -> "R40:12:100"
+    Loc loc;
+};
+
+struct Sheet {
+    std::string name;
+    std::map<std::string, Block> blocks;
+    std::vector<std::string> blockOrder;        // declaration order
+    std::vector<Read> reads;
+    std::vector<Step> steps;
+    std::vector<Delay> delays;
+    std::vector<InitStep> inits;
+    std::vector<std::pair<std::string, std::string>> refs;  // NAME -> RIGHT
+    std::vector<UbInst> ubs;
+    std::vector<Record> objects;                // sheet-level objects
+    std::vector<std::pair<std::string, std::string>> aliases;  // user-block kind: PIN -> BLOCK.FIELD
+    bool isUbKind = false;
+    std::string ubKind;                         // for an instance sheet: its kind
+    std::string parent;                         // for an instance sheet: PARENT_SHEET.INSTANCE
+    std::set<std::string> files;
+};
+
+}  // namespace appgen

@@ -47,7 +47,12 @@ function(kz_appgen_library name)
 endfunction()
 
 # The real program's application: every sheet under app/logic.
+set(_kz_app_libs)
+if(TARGET kz_blocks)
+  set(_kz_app_libs kz_blocks)
+endif()
 kz_appgen_library(kz_app
   DIRS ${PROJECT_SOURCE_DIR}/app/logic
   IDENTITY ${CMAKE_CURRENT_LIST_DIR}/identity.app
+  LIBS ${_kz_app_libs}
   REPORT)

@@ -251,9 +251,13 @@ const BusProgramLinks& KZIO_ProgramLinks() { return g_links; }
 // ---- single cycles ----
 
 int32_t VmeWaitDone(int32_t code) {
+    // A cycle of the model ends at once unless a fault holds it; no board time passes before
+    // the first look, so the start time is taken only when the first look finds it running.
+    uint16_t status = rd16(kRegScCommand);
+    if (status & kScDone) return status;
     uint32_t start = KZGetTimer();
     for (;;) {
-        uint16_t status = rd16(kRegScCommand);
+        status = rd16(kRegScCommand);
         if (status & kScDone) return status;
         if (elapsed(start) > kCycleTimeout) {
             char text[64];

@@ -331,8 +331,9 @@ bool wait_spawner(Segment& seg, Pred pred, int64_t max_ms = 10'000) {
     for (;;) {
         uint32_t s = seg.spawn_seq.load();
         if (pred()) return true;
-        if (wall_ns() >= end) return false;
-        futex_wait(seg.spawn_seq, s, 20'000'000);
+        uint64_t w = wall_ns();
+        if (w >= end) return false;
+        futex_wait(seg.spawn_seq, s, static_cast<int64_t>(std::min<uint64_t>(end - w, 20'000'000)));
     }
 }
 
@@ -531,16 +532,12 @@ bool Chassis::wait_cpus_exit(uint64_t max_ns) {
     Segment& seg = *impl_->seg;
     auto all_ended = [&] {
         for (CpuShared& c : seg.cpu) {
-            int32_t st = c.state.load();
-            if (st == kCpuRunning) return false;
-            if (st != kCpuAbsent && c.pid.load() > 0) return false;   // not reaped yet
+            if (c.state.load() == kCpuRunning) return false;
         }
         return true;
     };
     uint64_t end = now_ns() + max_ns;
     for (;;) {
-        // the exits themselves take no virtual time; let the spawner report them first
-        wait_spawner(seg, all_ended, 5);
         if (all_ended()) return true;
         if (now_ns() >= end) return false;
         run_for_ns(std::min<uint64_t>(tick_ns_, end - now_ns()));

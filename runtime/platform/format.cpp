@@ -1,6 +1,8 @@
 // The runtime's text formatter (see format.h).
 #include "runtime/platform/format.h"
 
+#include "runtime/platform/kztime.h"
+
 #include <cmath>
 #include <cstring>
 #include <cfloat>
@@ -26,33 +28,15 @@ struct Sink {
     int stored() const { return len < cap ? len : cap; }
 };
 
-// Stand-in for the calendar conversion of the time layer: seconds since 1970 (UTC) into
-// year, month, day, hour, minute, second.
+// Calendar fields of seconds since 1970.
 struct Civil {
     int year, month, day, hour, minute, second;
 };
 
 Civil civil_from_seconds(uint32_t secs) {
-    Civil c{};
-    uint32_t days = secs / 86400u;
-    uint32_t sod = secs % 86400u;
-    c.hour = static_cast<int>(sod / 3600u);
-    c.minute = static_cast<int>(sod / 60u % 60u);
-    c.second = static_cast<int>(sod % 60u);
-    // Days to civil date (proleptic Gregorian), from the 1 March 0000 era form.
-    int64_t z = static_cast<int64_t>(days) + 719468;
-    int64_t era = z / 146097;
-    int64_t doe = z - era * 146097;
-    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int64_t y = yoe + era * 400;
-    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    int64_t mp = (5 * doy + 2) / 153;
-    int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    c.year = static_cast<int>(y + (m <= 2 ? 1 : 0));
-    c.month = static_cast<int>(m);
-    c.day = static_cast<int>(d);
-    return c;
+    CalendarTime t{};
+    tohms(secs, &t);
+    return Civil{t.year, t.month, t.day, t.hour, t.minute, t.second};
 }
 
 // Powers of ten in single precision (inf beyond the float range).
@@ -96,7 +80,7 @@ bool find_fraction(const char* text, int n, int* point, int* digits) {
     return false;
 }
 
-struct Spec {
+struct Conv {
     bool left = false, space = false, plus = false, alt = false, zero = false;
     int width = -1;       // -1: not given
     int prec = -1;        // -1: not given
@@ -104,7 +88,7 @@ struct Spec {
 };
 
 // Writes one field: prefix and text, padded or fitted to the width.
-void emit_field(Sink& o, const Spec& s, const char* prefix, int plen, char* text, int tlen,
+void emit_field(Sink& o, const Conv& s, const char* prefix, int plen, char* text, int tlen,
                 bool zero_ok, bool fit_ok) {
     char field[2 + kMaxWidth + kWorkSize + 4];
     int n = 0;
@@ -148,7 +132,7 @@ void engine(const char* f, va_list ap, Sink& o) {
             ++f;
             continue;
         }
-        Spec s;
+        Conv s;
         for (;; ++f) {
             if (*f == '-') s.left = true;
             else if (*f == ' ') s.space = true;

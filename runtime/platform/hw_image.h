@@ -165,6 +165,11 @@ constexpr uint32_t kHwMagic = 0x4B5A4857;  // "KZHW"
 // The image may be raw shared memory: every field is written.
 void hw_image_init(HwImage& hw);
 
+// Power-on reset of one CPU module (a CPU process started again): its FPGA registers and
+// memory, engines, TMR outputs and LEDs. Module images, dual-port memories and fault switches
+// keep their state.
+void hw_board_reset(HwImage& hw, int cpu);
+
 // ---- direct access for tests and the chassis (no bus cycle, no side effect) ----
 
 // Dual-port memory word at byte offset `off` (0 .. 4094, even) of memory `mem` (0 .. 5).

@@ -319,29 +319,50 @@ void fpga_write8(HwImage& hw, int cpu, uint32_t addr, uint8_t value) {
 
 using namespace hw;
 
+namespace {
+
+// Power-on state of one CPU module's FPGA and outputs (the fault switches, the module images
+// and the dual-port memories are left as they are).
+void board_power_on(HwCpuBoard& b, int cpu) {
+    static const uint16_t slots[kCpus] = {1, 7, 13};
+    for (HwWord& w : b.fpga) w.store(0);
+    auto set = [&](uint32_t addr, uint16_t v) { b.fpga[(addr - kFpgaBase) / 2].store(v); };
+    set(kRegVmeState, 0x0033);        // health OK left/right (sync line), system controller
+    set(kRegSlotAddress, slots[cpu]);
+    set(kRegIdentity, uint16_t(cpu << 1));
+    set(0x8080F040, 0x0101);          // FPGA revision, month-day, year
+    set(0x8080F042, 0x1207);
+    set(0x8080F044, 0x2020);
+    set(kRegEngine1 + 0xC, 0x8000);   // both engine mailboxes: buffer free
+    set(kRegEngine2 + 0xC, 0x8000);
+    b.sc_status.store(kScDone | kResultNormal);
+    for (int e = 0; e < 2; ++e) {
+        b.eng_status[e].store(kEngDone);
+        b.eng_command[e].store(0);
+        b.eng_pending[e].store(0);
+    }
+    for (HwWord& f : b.fail_out) f.store(0);
+    b.nbr_enable_left.store(1);
+    b.nbr_enable_right.store(1);
+    b.flash_led_calls.store(0);
+    b.flash_led_code[0].store(0);
+    b.flash_led_code[1].store(0);
+    for (auto& c : b.flash_led_text) c = 0;
+    b.can_led[0].store(0);
+    b.can_led[1].store(0);
+}
+
+}  // namespace
+
 void hw_image_init(HwImage& image) {
     // Value-initialise in place: every word and switch starts at 0.
     HwImage* p = ::new (static_cast<void*>(&image)) HwImage{};
-    HwImage& h = *p;
-    static const uint16_t slots[kCpus] = {1, 7, 13};
-    for (int c = 0; c < kCpus; ++c) {
-        HwCpuBoard& b = h.cpu[c];
-        auto set = [&](uint32_t addr, uint16_t v) { b.fpga[(addr - kFpgaBase) / 2].store(v); };
-        set(kRegVmeState, 0x0033);        // health OK left/right (sync line), system controller
-        set(kRegSlotAddress, slots[c]);
-        set(kRegIdentity, uint16_t(c << 1));
-        set(0x8080F040, 0x0101);          // FPGA revision, month-day, year
-        set(0x8080F042, 0x1207);
-        set(0x8080F044, 0x2020);
-        set(kRegEngine1 + 0xC, 0x8000);   // both engine mailboxes: buffer free
-        set(kRegEngine2 + 0xC, 0x8000);
-        b.sc_status.store(kScDone | kResultNormal);
-        b.eng_status[0].store(kEngDone);
-        b.eng_status[1].store(kEngDone);
-        b.nbr_enable_left.store(1);
-        b.nbr_enable_right.store(1);
-    }
-    h.magic.store(kHwMagic);
+    for (int c = 0; c < kCpus; ++c) board_power_on(p->cpu[c], c);
+    p->magic.store(kHwMagic);
+}
+
+void hw_board_reset(HwImage& h, int cpu) {
+    if (cpu >= 0 && cpu < kCpus) board_power_on(h.cpu[cpu], cpu);
 }
 
 uint16_t hw_dp_peek(const HwImage& h, int mem, uint32_t off) {

@@ -114,7 +114,7 @@ struct Kernel {
     uint64_t tick_ns = 5'000'000;
     int64_t tick_k = 0;           // index of this CPU's next tick
     uint64_t next_tick_ns = 0;
-    uint32_t ticks_pending = 0;   // clock interrupts not yet taken (each one is taken)
+    uint32_t ticks_pending = 0;   // clock interrupts not yet taken
     int tick_status = 0;
     uint32_t rqst_seen = 0;
     bool rqst_pending = false;
@@ -131,7 +131,7 @@ struct Kernel {
     Tcb* tw_task = nullptr;       // nullptr when a routine waits in interrupt context
 
     // quiescence last published
-    uint32_t pub_ack = 1;
+    uint32_t pub_ack = UINT32_MAX;
     uint64_t pub_next = 0;
 
     bool shutdown = false;
@@ -293,7 +293,14 @@ void process_time(Kernel& k) {
     int64_t T = static_cast<int64_t>(k.tick_ns);
     if (static_cast<int64_t>(k.now_ns) >= k.tick_k * T + skew) {
         int64_t next_k = floor_div(static_cast<int64_t>(k.now_ns) - skew, T) + 1;
-        k.ticks_pending += static_cast<uint32_t>(next_k - k.tick_k);
+        if (k.clk_hook || k.announce_by_app) {
+            // The interrupt line latches one tick: ticks that fall while the interrupt waits
+            // (interrupts locked, CPU frozen) are lost, as on the board.
+            k.ticks_pending = 1;
+        } else {
+            // Idle ticks skipped in one go still count for the kernel's OS tick.
+            k.ticks_pending += static_cast<uint32_t>(next_k - k.tick_k);
+        }
         k.tick_status = k.cs->tick_status.load();
         k.tick_k = next_k;
     }

@@ -104,7 +104,9 @@ void sim_poll();
 // Cost model: the running task spends `us` microseconds of processor time: virtual time moves
 // on while it keeps the CPU. A tick that falls meanwhile interrupts it when its interrupts are
 // enabled (and a task it readies may preempt it; the rest of the time is spent afterwards);
-// with interrupts locked the ticks wait for the unlock. In interrupt context only time moves.
+// with interrupts locked the interrupt waits for the unlock (like the board's interrupt line,
+// it holds one tick: further ticks that fall meanwhile are lost). In interrupt context only
+// time moves.
 void sim_consume_us(uint32_t us);
 
 // One pass of an endless idle loop (a task that spins at the lowest priority): the task keeps

@@ -1,7 +1,23 @@
 // The TMR lock bracket: kernel calls that touch the task lists or the heap, and every TMR
-// exchange, run between disableTMR and restoreTMR. The bracket locks interrupts and is
-// counted, so that the CPUs can align their clock ticks on it.
+// exchange, run between disableTMR and restoreTMR. The bracket locks interrupts and, while
+// this CPU runs in lock-step, counts the outermost sections entered with interrupts enabled
+// (intseq) and publishes the count to the neighbours, so that the three CPUs can take each
+// clock tick at the same logical point of their work. A tick deferred until the count reaches
+// a neighbour's is finished at the end of the section that reaches it.
+//
+// The bracket lives with the OS layer (every KZOS_ call uses it); the clock path binds the
+// lock-step duties (publishing the count, finishing a deferred tick) when the module starts.
+// Until then, and while CpuInSync is 0, it is a plain interrupt lock.
 #pragma once
+
+#include <cstdint>
 
 void disableTMR(int* key);
 void restoreTMR(int key);
+
+// Lock-step duties of the bracket, supplied by the clock path.
+struct TmrLockLinks {
+    void (*publish)(int16_t count) = nullptr;   // writes the coded count to the dual ports
+    void (*finish_tick)() = nullptr;            // takes the deferred tick
+};
+void tmr_lock_bind(const TmrLockLinks& links);

@@ -284,14 +284,16 @@ TEST(FaultTolerantRelay, DisabledTestRunsOnceEnabledAgain) {
 TEST(FaultTolerantRelay, IntervalCountsIdlePasses) {
     Relay r(0.08f);
     r.in.test_interval_h = 0.001f;   // 3.6 s
-    for (int k = 0; k < 40; ++k) r.pass();   // first test after settling
-    r.max_state = 0;
+    // The first test runs after settling; count the idle passes after it.
+    for (int k = 0; k < 100 && !(r.max_state == 12 && r.v.state == 0.0f); ++k) r.pass();
+    ASSERT_EQ(r.max_state, 12);
     int idle = 0;
     while (r.v.state == 0.0f && idle < 1000) {
         r.pass();
         ++idle;
     }
-    EXPECT_NEAR(idle * 0.08f, 3.6f, 0.1f);
+    // 3.6 s of idle passes (single-precision sums of 0.08), then the pass that starts the test.
+    EXPECT_NEAR(idle * 0.08f, 3.6f + 0.08f, 0.1f);
 }
 
 }  // namespace

@@ -167,6 +167,13 @@ TEST(Bus, FailedCycleMarksTheModuleOfTheRightTable) {
         g_status[1][2] = 0;
         KZIO_vmeRdUint16(0x81000000);
         EXPECT_EQ(failed_modules(0) + failed_modules(1) + failed_modules(2), 0);
+        // A serial-port module also marks its device row (with this CPU's slot in lock-step).
+        g_tables[1][3].kind = IO_MOD_KIND_SERIAL;
+        hw_set_module_absent(hw, 1, 3, true);
+        KZIO_vmeRdUint16(0x80180000);
+        EXPECT_EQ(g_status[1][3], -1);
+        ASSERT_EQ(g_serial_marks.size(), 1u);
+        EXPECT_EQ(g_serial_marks[0], "80180000/7/67");
         EXPECT_EQ(g_states.size() + g_events.size(), 0u);   // no report for a module
     });
 }
@@ -381,6 +388,60 @@ TEST(Bus, BlockWriteInTheTmrConfigurationTouchesNothing) {
         VmeMasterControllerDelay = 1;
         EXPECT_EQ(VmePPC5200BlockWrite2(0, block, sizeof block, 0), -1);   // no backup CPU
         EXPECT_EQ(hw.cpu[0].vme_cycles.load(), cycles);
+    });
+}
+
+TEST(Bus, BlockWriteToAHealthyPeerUsesBothBuffersThenTimesOut) {
+    run_on_cpu(0, [](HwImage& hw) {
+        // A peer whose FPGA space answers in the module image of position 2: its engine
+        // mailboxes lie at 0x8010F07A and 0x8010F09A.
+        VmeBase = 0x80000000;
+        BackupCpuStatus = 0;
+        VmeMasterControllerDelay = 1;
+        VmeBlockMoveBuffer1Busy = VmeBlockMoveBuffer2Busy = 0;
+        DmaRecoveryCompatible = 0;
+        hw_io_poke16(hw, 0, 0x8010F07C, 0x8000);
+        hw_io_poke16(hw, 0, 0x8010F09C, 0x8000);
+        uint8_t data[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        EXPECT_EQ(VmePPC5200BlockWrite2(0, data, 10, 0x0125), 8);
+        EXPECT_EQ(VmeBlockMoveBuffer1Busy, 1);
+        EXPECT_EQ(hw_io_peek16(hw, 0, 0x8010F07A), 0x1000);   // buffer offset
+        EXPECT_EQ(hw_io_peek16(hw, 0, 0x8010F07E), 2);        // 32-bit words
+        EXPECT_EQ(hw_io_peek16(hw, 0, 0x8010F080), 0x0125);   // tag
+        EXPECT_EQ(hw_fpga_peek(hw, 0, kRegEngine1 + 2), 2);
+        EXPECT_EQ(hw_fpga_peek(hw, 0, kRegEngine1 + 4), 0x8000);
+        EXPECT_EQ(hw_fpga_peek(hw, 0, kBlockBuffer1), 0x0102);
+        EXPECT_EQ(hw_fpga_peek(hw, 0, kBlockBuffer1 + 8), 0x090A);
+
+        EXPECT_EQ(VmePPC5200BlockWrite2(0, data, 4, 0x0001), 4);   // buffer 2 now
+        EXPECT_EQ(VmeBlockMoveBuffer2Busy, 1);
+        EXPECT_EQ(hw_io_peek16(hw, 0, 0x8010F09A), 0x3000);
+        EXPECT_EQ(hw_fpga_peek(hw, 0, kBlockBuffer2 + 2), 0x0304);
+
+        // Both buffers held by the peer: 2.4 ms, then the backup counts as failed.
+        EXPECT_EQ(VmePPC5200BlockWrite2(0, data, 4, 0x0001), -1);
+        ASSERT_EQ(g_states.size(), 1u);
+        EXPECT_EQ(g_states[0], "3:CPU: SysCon  -   Status: Backup CPU failed  -- V6");
+        EXPECT_EQ(KZDB_BackupVmeFail, 0x12120006);
+        EXPECT_GT(KZDB_BackupVmeData, 316800);
+        EXPECT_EQ(BackupCpuStatus, -1);
+        EXPECT_EQ(BackupCpuBerStatus, -1);
+
+        // With the recovery routine the first time-out still writes through buffer 1.
+        BackupCpuStatus = 0;
+        KZDB_BlockWriteFail = 0;
+        hw_fpga_poke(hw, 0, kBlockBuffer1, 0);
+        EXPECT_EQ(VmePPC5200BlockWrite2WithRecovery(0, data, 4, 0x0001), 4);
+        EXPECT_EQ(KZDB_BlockWriteFail, 64);
+        EXPECT_EQ(DmaFailSkipCount, 6);
+        EXPECT_EQ(VmeBlockMoveBuffer1Busy, 1);
+        EXPECT_EQ(VmeBlockMoveBuffer2Busy, 0);
+        EXPECT_EQ(hw_fpga_peek(hw, 0, kBlockBuffer1), 0x0102);
+        EXPECT_EQ(BackupCpuStatus, 0);
+        VmeBase = 0;
+        DmaFailSkipCount = 0;
+        KZDB_BlockWriteFail = 0;
+        VmeBlockMoveBuffer1Busy = VmeBlockMoveBuffer2Busy = 0;
     });
 }
 

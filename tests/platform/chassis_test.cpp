@@ -132,8 +132,8 @@ TEST(Chassis, FrozenCpuStopsWhileTheOthersGoOn) {
     EXPECT_TRUE(ch.cpu_alive(2));
     ch.freeze_cpu(2, false);
     ch.run_for_ns(10 * kMs);
-    // every tick it missed is taken once it runs again
-    EXPECT_EQ(ch.mailbox(2).word[kHookTicks], 16);
+    // the ticks it missed while frozen come in as one; then it ticks with the others
+    EXPECT_EQ(ch.mailbox(2).word[kHookTicks], c_ticks + 3);
 }
 
 TEST(Chassis, TickSkewMovesOneCpusTicks) {

@@ -8,3 +8,6 @@ kz_add_test(devices_test LABEL platform
 kz_add_test(serial_test LABEL platform
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/serial_test.cpp
   LIBS kz_platform util)
+kz_add_test(sockets_test LABEL platform
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sockets_test.cpp
+  LIBS kz_platform)

@@ -252,3 +252,23 @@ TEST(HwModel, InitClearsAPreviouslyUsedImage) {
     EXPECT_EQ((read16(*img, 0, kDpLocalLeft), (*img).cpu[0].vme_failed.load()), 0);
     EXPECT_EQ(hw_fpga_peek(*img, 0, kRegEngine1 + 0xC), 0x8000);
 }
+
+TEST(HwModel, BoardResetRestoresOneCpuModule) {
+    Image img;
+    fpga_write16(*img, 1, kRegCsr, 0xC0F0);
+    fpga_write16(*img, 1, kRegGoodCpus, 7);
+    write16(*img, 1, kFailOutC, 1);
+    fpga_write16(*img, 2, kRegCsr, 0x40F0);
+    hw_io_poke16(*img, 1, 0x80000000, 0x1234);
+    hw_dp_poke(*img, dp_left_mem(1), 0, 0x5A5A);
+    hw_set_sync_line(*img, 1, false);
+    hw_board_reset(*img, 1);
+    EXPECT_EQ(hw_fpga_peek(*img, 1, kRegCsr), 0);
+    EXPECT_EQ(hw_fpga_peek(*img, 1, kRegGoodCpus), 0);
+    EXPECT_EQ((*img).cpu[1].fail_out[2].load(), 0);
+    EXPECT_EQ((fpga_read16(*img, 1, kRegIdentity) >> 1) & 7, 1);
+    EXPECT_EQ(hw_fpga_peek(*img, 2, kRegCsr), 0x40F0);           // other CPUs untouched
+    EXPECT_EQ(hw_io_peek16(*img, 1, 0x80000000), 0x1234);        // modules keep their state
+    EXPECT_EQ(hw_dp_peek(*img, dp_left_mem(1), 0), 0x5A5A);
+    EXPECT_EQ(fpga_read16(*img, 1, kRegVmeState) & 0x20, 0);     // switches stay
+}

@@ -195,6 +195,98 @@ TEST(Kernel, SemTakeTimesOutInTicks) {
     });
 }
 
+TEST(Kernel, SemaphoreStatesDeleteAndFifoOrder) {
+    run_local([](int) {
+        char buf[32];
+        g_sem = semCCreate(SEM_Q_FIFO, 0);
+        TASK_ID w1 = taskSpawn("w1", 70, 0, 0, waiter, '1');
+        taskDelay(1);   // w1 pends first
+        TASK_ID w2 = taskSpawn("w2", 60, 0, 0, waiter, '2');
+        static SEM_ID timed;
+        timed = semCCreate(SEM_Q_PRIORITY, 0);
+        TASK_ID tt = taskSpawn("timed", 60, 0, 0, [](intptr_t) {
+            EXPECT_EQ(semTake(timed, 1000), OK);
+            mark("t");
+            return 0;
+        }, 0);
+        taskDelay(1);
+        taskStatusString(w1, buf);
+        EXPECT_STREQ(buf, "PEND");
+        taskStatusString(tt, buf);
+        EXPECT_STREQ(buf, "PEND+T");
+        // a suspended waiter still gets the semaphore, but runs only when resumed
+        taskSuspend(tt);
+        taskStatusString(tt, buf);
+        EXPECT_STREQ(buf, "SUSPEND+PEND+T");
+        EXPECT_TRUE(taskIsSuspended(tt));
+        semGive(timed);
+        taskStatusString(tt, buf);
+        EXPECT_STREQ(buf, "SUSPEND");
+        mark("g");
+        taskResume(tt);
+        // FIFO: the first waiter first, whatever the priorities
+        semGive(g_sem);
+        taskDelay(1);
+        EXPECT_EQ(semDelete(g_sem), OK);   // the other waiter gets an error
+        taskDelay(1);
+        EXPECT_EQ(taskIdVerify(w2), ERROR);   // it returned
+        return 0;
+    });
+    EXPECT_EQ(g_trace, "gt1");
+}
+
+TEST(Kernel, PrioritySetPreemptsAtOnce) {
+    run_local([](int) {
+        TASK_ID low = taskSpawn("low", 60, 0, 0, mark_l, 0);
+        mark("a");
+        int p = 0;
+        EXPECT_EQ(taskPriorityGet(low, &p), OK);
+        EXPECT_EQ(p, 60);
+        EXPECT_EQ(taskPrioritySet(low, 40), OK);   // now above the caller: runs at once
+        mark("b");
+        EXPECT_EQ(taskPrioritySet(0, 256), ERROR);
+        TASK_ID low2 = taskSpawn("low2", 60, 0, 0, mark_h, 0);
+        EXPECT_EQ(taskNameToId("low2"), low2);
+        EXPECT_STREQ(taskName(low2), "low2");
+        EXPECT_EQ(taskPrioritySet(0, 70), OK);     // the caller drops below it
+        mark("c");
+        return 0;
+    });
+    EXPECT_EQ(g_trace, "aLbHc");
+}
+
+TEST(Kernel, TaskDeletesItself) {
+    run_local([](int) {
+        static TASK_ID t;
+        t = taskSpawn("selfdel", 10, 0, 0, [](intptr_t) {
+            mark("x");
+            taskDelete(0);
+            mark("never");
+            return 0;
+        }, 0);
+        EXPECT_EQ(taskIdVerify(t), ERROR);
+        EXPECT_EQ(taskDelete(taskIdSelf()), ERROR);   // the root task ends by returning
+        return 0;
+    });
+    EXPECT_EQ(g_trace, "x");
+}
+
+TEST(Kernel, HookGivesSemaphore) {
+    run_local([](int) {
+        g_sem = semCCreate(SEM_Q_PRIORITY, 0);
+        KZClkConnect([](int) {
+            semGive(g_sem);
+            return 0;
+        }, 0);
+        uint64_t t0 = sim_now_ns();
+        EXPECT_EQ(semTake(g_sem, WAIT_FOREVER), OK);
+        EXPECT_EQ(sim_now_ns() % 5'000'000, 0u);
+        EXPECT_LE(sim_now_ns() - t0, 5'000'000u);
+        KZClkDisconnect();
+        return 0;
+    });
+}
+
 // ---- interrupt lock per task ----
 
 TEST(Kernel, TaskSleepsInsideInterruptLockWhileOthersRun) {
@@ -239,8 +331,8 @@ TEST(Kernel, ClockHookNeverRunsInsideAnInterruptLock) {
         sim_preempt_point();
         sim_poll();
         EXPECT_EQ(g_hook_calls, 0);
-        intUnlock(key);   // the four ticks held back come in now, each once
-        EXPECT_EQ(g_hook_calls, 4);
+        intUnlock(key);   // the interrupt held back comes in now (once: the line latches one tick)
+        EXPECT_EQ(g_hook_calls, 1);
         EXPECT_FALSE(intContext());
         KZClkDisconnect();
         return 0;
@@ -382,7 +474,8 @@ TEST(Kernel, HostBlockReleasesTheBaton) {
         mark("a");   // runs while the reader blocks in read()
         char c = 'x';
         EXPECT_EQ(write(fds[1], &c, 1), 1);
-        taskDelay(1);
+        // a task blocked in host I/O counts as idle: time may run on meanwhile
+        for (int i = 0; i < 100000 && g_trace.find('R') == std::string::npos; ++i) taskDelay(1);
         mark("b");
         return 0;
     });

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include <unistd.h>
-
+#include "runtime/platform/bus.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/hw_image.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/cpu_fail.h"
+#include "runtime/tmr/dp_diag.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/rendezvous.h"
 #include "runtime/tmr/start.h"
@@ -23,7 +23,7 @@ namespace {
 
 // Scenario of the CPU programs; set before the chassis forks its spawner, so every CPU
 // process inherits it.
-enum Scenario { kAgree, kOneDiffers, kFreeze, kClock };
+enum Scenario { kAgree, kOneDiffers, kFreeze, kClock, kPickup, kDiag };
 Scenario g_scenario = kAgree;
 
 // Mailbox words every scenario writes.
@@ -190,7 +190,8 @@ int clock_program() {
         clk_xvstat(differ ? 0x1234 : 0x8866);
         w[k] = ClkForgive;
         if ((cpusgood & self_mask()) == 0) break;   // this CPU was removed
-        taskDelay(1);
+        // A task exchange right after the tick must not be disturbed by its last writes.
+        if (x_vote32(0x55AA1234, 40, 1, 0) != 0x55AA1234) w[13] = w[13] + 1;
     }
     w[10] = SlipSent;
     w[11] = KZDB_tmrFailCause[7];
@@ -201,8 +202,41 @@ int clock_program() {
     return 0;
 }
 
+// A and B run in lock-step and republish their status every tick, as the clock path does;
+// C starts later and must find itself a pickup CPU.
+int pickup_program() {
+    volatile int32_t* w = mb() + kFirst;
+    w[0] = IAmAPickupCPU;
+    w[1] = CpuInSync;
+    if (who_i_am == 2) return 0;
+    for (int i = 0; i < 1000 && mb()[kFirst + 10] == 0; ++i) {
+        KZIO_vmeWrUint16(dp_loc_broadcast + dpo::kUnitStatus, static_cast<uint16_t>(UnitStatus | 1));
+        taskDelay(1);
+    }
+    return 0;
+}
+
+// The periodic dual-port diagnostic: once with no failed votes, once with eleven failed votes
+// of mask 3 counted on B (and A's test word at +1366 of its local left window failing).
+int diag_program() {
+    volatile int32_t* w = mb() + kFirst;
+    uint8_t seq0 = xchng_seq;
+    TMRDportDiagnosticTest();
+    w[0] = xchng_seq == exp_seq(seq0, 3);
+    int nonzero = 0;
+    for (int i = 0; i < 14; ++i) nonzero += TMR_VoteStatus[i] != 0;
+    w[1] = nonzero;
+    if (who_i_am == 1) TMR_VoteFail[3] = 11;
+    seq0 = xchng_seq;
+    TMRDportDiagnosticTest();
+    w[2] = xchng_seq == exp_seq(seq0, 3 + 3 + 3);
+    for (int i = 0; i < 13; ++i) w[3 + i] = TMR_VoteStatus[i];
+    w[16] = TMR_VoteFail[3];
+    return 0;
+}
+
 int cpu_program(int) {
-    if (!start_tmr()) {
+    if (!start_tmr() && g_scenario != kPickup) {
         finish();
         return 1;
     }
@@ -212,6 +246,8 @@ int cpu_program(int) {
     case kOneDiffers: r = differs_program(); break;
     case kFreeze: r = freeze_program(); break;
     case kClock: r = clock_program(); break;
+    case kPickup: r = pickup_program(); break;
+    case kDiag: r = diag_program(); break;
     }
     finish();
     return r;
@@ -219,17 +255,15 @@ int cpu_program(int) {
 
 // A chassis of three CPUs running the scenario in test pace.
 struct TmrRun {
-    explicit TmrRun(Scenario s) {
+    explicit TmrRun(Scenario s, bool c_present = true) {
         g_scenario = s;
-        char tmpl[] = "/tmp/kz_tmr_XXXXXX";
-        dir = mkdtemp(tmpl) ? tmpl : "/tmp";
         ChassisConfig cfg;
         cfg.program = cpu_program;
-        cfg.run_dir = dir;
+        cfg.cpu_present[2] = c_present;
         chassis = new Chassis(cfg);
-        chassis->start();
     }
     ~TmrRun() { delete chassis; }
+    void start() { chassis->start(); }
     int32_t word(int cpu, int i) { return chassis->mailbox(cpu).word[i]; }
     int32_t res(int cpu, int i) { return word(cpu, kFirst + i); }
     bool done(std::initializer_list<int> cpus) {
@@ -241,12 +275,12 @@ struct TmrRun {
             },
             60'000'000'000ull);
     }
-    std::string dir;
     Chassis* chassis;
 };
 
 TEST(ThreeCpus, AllAgree) {
     TmrRun run(kAgree);
+    run.start();
     ASSERT_TRUE(run.done({0, 1, 2}));
     for (int c = 0; c < 3; ++c) {
         SCOPED_TRACE(c);
@@ -287,6 +321,7 @@ TEST(ThreeCpus, AllAgree) {
 
 TEST(ThreeCpus, OneCopyDiffersIsOutvotedAndCounted) {
     TmrRun run(kOneDiffers);
+    run.start();
     ASSERT_TRUE(run.done({0, 1, 2}));
     for (int c = 0; c < 3; ++c) {
         SCOPED_TRACE(c);
@@ -307,6 +342,7 @@ TEST(ThreeCpus, OneCopyDiffersIsOutvotedAndCounted) {
 
 TEST(ThreeCpus, FrozenCpuIsRemovedByBothSurvivorsWhoThenVoteAsTwo) {
     TmrRun run(kFreeze);
+    run.start();
     ASSERT_TRUE(run.chassis->run_until(
         [&] { return run.word(0, kStarted) && run.word(1, kStarted) && run.word(2, kStarted); },
         30'000'000'000ull));
@@ -345,6 +381,7 @@ TEST(ThreeCpus, FrozenCpuIsRemovedByBothSurvivorsWhoThenVoteAsTwo) {
 
 TEST(ThreeCpus, ThirdConsecutiveClockDisagreementRemovesTheCpu) {
     TmrRun run(kClock);
+    run.start();
     ASSERT_TRUE(run.done({0, 1, 2}));
     // D A D D A D D D: 9 0 9 18 0 9 18 28 (removal).
     const int32_t score[8] = {9, 0, 9, 18, 0, 9, 18, 28};
@@ -353,6 +390,7 @@ TEST(ThreeCpus, ThirdConsecutiveClockDisagreementRemovesTheCpu) {
         for (int k = 0; k < 8; ++k) EXPECT_EQ(run.res(c, k), score[k]) << "tick " << k;
         EXPECT_EQ(run.word(c, kGood), 3);
         EXPECT_EQ(run.res(c, 11), 190);
+        EXPECT_EQ(run.res(c, 13), 0) << "votes right after the clock vote";
     }
     EXPECT_EQ(run.res(2, 10), 100) << "C stops itself";
     EXPECT_EQ(run.res(0, 10), 0);
@@ -367,6 +405,108 @@ TEST(ThreeCpus, ThirdConsecutiveClockDisagreementRemovesTheCpu) {
     EXPECT_EQ(hw.cpu[2].fail_out[0].load(), 1);
     EXPECT_EQ(hw.cpu[2].fail_out[1].load(), 1);
     EXPECT_EQ(hw.cpu[2].fail_out[2].load(), 0);
+}
+
+TEST(ThreeCpus, CpuStartingWhileTheOthersRunIsAPickup) {
+    TmrRun run(kPickup, false);
+    run.start();
+    ASSERT_TRUE(run.chassis->run_until([&] { return run.word(0, kStarted) && run.word(1, kStarted); },
+                                       30'000'000'000ull));
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(run.res(c, 0), 0);
+        EXPECT_EQ(run.res(c, 1), 1);
+    }
+    run.chassis->restart_cpu(2);
+    ASSERT_TRUE(run.done({2}));
+    EXPECT_EQ(run.res(2, 0), 1) << "pickup CPU";
+    EXPECT_EQ(run.res(2, 1), 0);
+    EXPECT_EQ(run.word(2, kGood), 0);
+    run.chassis->mailbox(0).word[kFirst + 10] = 1;
+    run.chassis->mailbox(1).word[kFirst + 10] = 1;
+    ASSERT_TRUE(run.done({0, 1}));
+    EXPECT_EQ(run.word(0, kGood), 7) << "the pickup took part in no exchange";
+}
+
+TEST(ThreeCpus, DualPortDiagnosticCondensesTestsAndVoteCounts) {
+    TmrRun run(kDiag);
+    // A's short test word at +1366 of its local left window does not answer.
+    hw_add_vme_fault(run.chassis->hw(), 0, 0x80C00000u + 1366, 0x80C00000u + 1366, kVmeFaultFail);
+    run.start();
+    ASSERT_TRUE(run.done({0, 1, 2}));
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(run.word(c, kGood), 7);
+        EXPECT_EQ(run.res(c, 0), 1) << "no failed votes: only the exchange of the counts";
+        EXPECT_EQ(run.res(c, 1), 0);
+        EXPECT_EQ(run.res(c, 2), 1) << "two exchanges and three numbered rendezvous";
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(run.res(c, 3 + i), i == 0 ? 0 : 1) << i;
+        EXPECT_EQ(run.res(c, 3 + 12), 0x40000 | 0x0001);
+        EXPECT_EQ(run.res(c, 16), 0) << "counts cleared";
+    }
+}
+
+// ---- one CPU: removal records, registers, busy wait, start-up barrier ----
+
+int kill_program(int) {
+    who_i_am = 1;
+    init_tr_codes();
+    cpusgood = 7;
+    kill_cpu(2, 998);   // the own mask only: no two CPUs remain
+    HwImage& hw = sim_hw();
+    int bad = 0;
+    bad += cpusgood != 2;
+    bad += KZDB_tmrFailCause[8] != 0x11114444 || KZDB_tmrFailCause[9] != 998;
+    bad += SlipSent != 100;
+    bad += hw.cpu[0].fail_out[0].load() != 1 || hw.cpu[0].fail_out[1].load() != 0 ||
+           hw.cpu[0].fail_out[2].load() != 1;
+    SetTmrCsr();   // cpusgood 2: reported as A failed
+    bad += hw.cpu[0].fail_out[0].load() != 1 || hw.cpu[0].fail_out[1].load() != 0 ||
+           hw.cpu[0].fail_out[2].load() != 0;
+    bad += hw_fpga_peek(hw, 0, 0x8080F034) != 6;
+    bad += hw.cpu[0].nbr_enable_left.load() != 0;   // B faces A on its left
+    cpusgood = 7;
+    SetTmrCsr();
+    bad += hw_fpga_peek(hw, 0, 0x8080F034) != 7 || hw.cpu[0].nbr_enable_left.load() != 1;
+    // kill_cpu(3, 190) on C itself: its outputs declare A and B failed.
+    who_i_am = 2;
+    init_tr_codes();
+    kill_cpu(3, 190);
+    bad += hw.cpu[0].fail_out[0].load() != 1 || hw.cpu[0].fail_out[1].load() != 1 ||
+           hw.cpu[0].fail_out[2].load() != 0;
+    bad += KZDB_tmrFailCause[6] != 0x11114444 || KZDB_tmrFailCause[7] != 190;
+    return bad;
+}
+
+TEST(LocalCpu, KillCpuAndRegisters) {
+    SimLocalCpu cpu(1);
+    EXPECT_EQ(cpu.run(kill_program), 0);
+}
+
+int wait_program(int) {
+    int bad = 0;
+    const uint64_t t0 = sim_now_ns();
+    const int32_t counts = delay_us(6000);
+    bad += counts <= 5000 * 132 || counts > 5100 * 132;
+    bad += sim_now_ns() - t0 > 5'100'000;
+    bad += delay_us(0) > 132;
+    // Start-up barrier alone: the two neighbours' mask after the time-out, counted.
+    who_i_am = 0;
+    init_tr_codes();
+    Sxchng_seq = 86;
+    debug_Srdz_fail = 0;
+    bad += Srendezvou(0, 40000) != 6;
+    bad += debug_Srdz_fail != 1;
+    // Only the left neighbour (C) shows the number: this CPU and its left neighbour.
+    Sxchng_seq = 86;
+    hw_dp_poke(sim_hw(), hw::dp_right_mem(2), 34, 87);
+    bad += Srendezvou(0, 40000) != 5;
+    bad += debug_Srdz_fail != 2;
+    return bad;
+}
+
+TEST(LocalCpu, BusyWaitAndStartupBarrierAlone) {
+    SimLocalCpu cpu(0);
+    EXPECT_EQ(cpu.run(wait_program), 0);
 }
 
 // ---- cpusgood = 0: nothing touches the dual-port memories ----

@@ -1,0 +1,38 @@
+// The TMR lock bracket (see tmr_lock.h) and the words it reads and counts.
+#include "runtime/tmr/tmr_lock.h"
+
+#include "runtime/platform/kernel.h"
+#include "runtime/tmr/start.h"
+
+// The device table keeps a weak copy of ApplicationRunning for builds without the module;
+// this definition serves wherever the module is linked.
+int32_t ApplicationRunning = 0;
+int32_t CpuInSync = 0;
+
+int16_t intseq = 0;
+int16_t int_on_q = 0x5A5A;
+
+namespace {
+TmrLockLinks g_links;
+}
+
+void tmr_lock_bind(const TmrLockLinks& links) { g_links = links; }
+
+void disableTMR(int* key) {
+    const int k = intLock();
+    if (key != nullptr) *key = k;
+    if (CpuInSync == 0) return;
+    // Only an outermost section entered with interrupts enabled counts, and only while the
+    // application runs, so that the three CPUs count the same sections.
+    if (ApplicationRunning == 1 && (k & INT_KEY_ENABLED) != 0) ++intseq;
+    if (g_links.publish != nullptr) g_links.publish(intseq);
+}
+
+void restoreTMR(int key) {
+    if (CpuInSync != 0 && int_on_q != kIntOnQIdle && int_on_q == intseq &&
+        (key & INT_KEY_ENABLED) != 0) {
+        int_on_q = kIntOnQIdle;
+        if (g_links.finish_tick != nullptr) g_links.finish_tick();
+    }
+    intUnlock(key);
+}

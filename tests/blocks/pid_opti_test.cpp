@@ -1,0 +1,486 @@
+// Optimising PID: the plain controller, a complete optimiser run on a simulated process, the
+// abort and fault paths, the bounded half-cycle records, and the state that must travel with
+// tmrSection.
+#include "runtime/blocks/pid_opti.h"
+
+#include "runtime/blocks/pid2.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// The instance record with its pool slots and step-test buffer.
+struct Opti {
+    float prev_err_c = 0, lead_c = 0, integ_c = 0, prev_track_c = 0, out = 0;
+    float calc_p = 0, calc_i = 0, calc_sdr = 0, proc_err = 0, mon = 0, xf_c = 0, of_c = 0;
+    int32_t status = 0, alarm = 0, fault = 0, init_c = 0, rst_prev_c = 0, enable_prev_c = 0,
+            held_c = 0;
+    double use_ref = 0;
+    pid_opti_pData pdata{};
+    pid_opti_sData sdata{};
+    pid_opti_vars v{};
+
+    Opti()
+    {
+        sdata.pData = &pdata;
+        v.prev_err_copy = &prev_err_c;
+        v.lead_copy = &lead_c;
+        v.integ_copy = &integ_c;
+        v.prev_track_copy = &prev_track_c;
+        v.out = &out;
+        v.calc_p = &calc_p;
+        v.calc_i = &calc_i;
+        v.calc_sdr = &calc_sdr;
+        v.opti_status = &status;
+        v.opti_alarm = &alarm;
+        v.opti_fault = &fault;
+        v.proc_err = &proc_err;
+        v.sData = &sdata;
+        v.init_copy = &init_c;
+        v.use_ref = &use_ref;
+        v.opti_mon = &mon;
+        v.xfilt_copy = &xf_c;
+        v.ofilt_copy = &of_c;
+        v.rst_prev_copy = &rst_prev_c;
+        v.enable_prev_copy = &enable_prev_c;
+        v.held_fault_copy = &held_c;
+        v.dt = 0.01f;
+        v.p_gain = 1.0f;
+        v.i_gain = 1.0f;
+        v.sdr = 1.0f;
+        v.thresh = 9.0e20f;
+        v.in_ctrl = 1;
+        v.prc_mv_lmt = 20.0f;
+        v.out_mv_lmt = 10.0f;
+        v.drp_mv_lmt = 10.0f;
+        v.resp_tm_lmt = 5.0f;
+        v.pid_type = 3;
+        v.fast_slow = 50.0f;
+        v.proc_type = 1;
+        v.drp_check = 1;
+        v.sp = 50.0f;
+    }
+    Opti(const Opti&) = delete;
+    Opti& operator=(const Opti&) = delete;
+    void pass(int32_t mode = 0) { pid_opti(&v, mode); }
+};
+
+// First-order process with dead time, gain 1: pv follows the output.
+struct Process {
+    double pv = 50.0;
+    double tau = 1.0;
+    std::deque<double> pipe;
+    explicit Process(int dead_passes = 20, double start = 50.0) : pv(start), pipe(dead_passes, start)
+    {
+    }
+    void step(double u, double dt)
+    {
+        pipe.push_back(u);
+        const double delayed = pipe.front();
+        pipe.pop_front();
+        pv += dt / tau * (delayed - pv);
+    }
+};
+
+// One closed-loop pass: the select bus passes this controller's last output back as tracking.
+void loop_pass(Opti& o, Process& p)
+{
+    o.v.pv = static_cast<float>(p.pv);
+    o.v.track = o.out;
+    o.pass();
+    p.step(o.out, o.v.dt);
+}
+
+void settle(Opti& o, Process& p, int passes = 300)
+{
+    o.out = 50.0f;
+    for (int i = 0; i < passes; ++i) loop_pass(o, p);
+}
+
+TEST(PidOpti, DisabledBehavesAsPidController)
+{
+    // The same controller as the PID block, in double precision: compare over a setpoint step
+    // with tracking through the select bus.
+    Opti o;
+    o.v.p_gain = 2.0f;
+    o.v.i_gain = 0.5f;
+    o.v.sdr = 4.0f;
+    float pe = 0, lead = 0, integ = 30.0f, pt = 30.0f, out2 = 30.0f;
+    pid2_vars p{};
+    p.prev_err = &pe;
+    p.lead = &lead;
+    p.integ = &integ;
+    p.prev_track = &pt;
+    p.out = &out2;
+    p.i_gain = 0.5f;
+    p.p_gain = 2.0f;
+    p.sdr = 4.0f;
+    p.thresh = 9.0e20f;
+    p.hi_lim = 100.0f;
+    p.dt = 0.01f;
+    p.in_ctrl = 1;
+    o.out = 30.0f;
+    for (int n = 0; n < 400; ++n) {
+        const float sp = n < 10 ? 40.0f : 45.0f;
+        const float pv = 40.0f + 0.01f * static_cast<float>(n);
+        o.v.sp = p.sp = sp;
+        o.v.pv = p.pv = pv;
+        o.v.track = o.out;
+        p.track = out2;
+        o.pass();
+        pid2(&p);
+        ASSERT_NEAR(o.out, out2, 2e-3) << "pass " << n;
+        EXPECT_EQ(o.status, OPTI_READY);
+        EXPECT_EQ(o.fault, 0);
+    }
+    EXPECT_FLOAT_EQ(o.proc_err, 45.0f - (40.0f + 3.99f) - 0.0f);
+}
+
+TEST(PidOpti, DisabledPushesByLssHss)
+{
+    struct C {
+        int32_t lss_hss;
+        float sp;
+        float expect;
+    } cases[] = {{1, 60.0f, 101.0f}, {2, 40.0f, -1.0f}, {0, 60.0f, -999.0f}};
+    for (const C& c : cases) {
+        Opti o;
+        o.v.sdr = 100.0f;  // lead state = raw error
+        o.v.thresh = 5.0f;
+        o.v.in_ctrl = 0;
+        o.v.lss_hss = c.lss_hss;
+        o.v.pv = 50.0f;
+        o.v.sp = c.sp;
+        o.v.track = 20.0f;
+        o.pass();
+        if (c.expect > -999.0f) {
+            EXPECT_FLOAT_EQ(o.out, c.expect) << c.lss_hss;
+        } else {
+            EXPECT_GE(o.out, 0.0f);
+            EXPECT_LE(o.out, 100.0f);
+        }
+        EXPECT_FLOAT_EQ(static_cast<float>(o.pdata.pid_prev_track), 20.0f);
+    }
+}
+
+TEST(PidOpti, CompleteRunProposesGainsAndFinishes)
+{
+    Opti o;
+    Process p;
+    settle(o, p);
+    o.v.enable = 1;
+    std::vector<int32_t> seen;
+    int n = 0;
+    for (; n < 200000 && o.status != OPTI_COMPLETE && o.fault == 0; ++n) {
+        loop_pass(o, p);
+        if (seen.empty() || seen.back() != o.status) seen.push_back(o.status);
+    }
+    ASSERT_EQ(o.fault, 0) << "status " << o.status << " after " << n << " passes";
+    ASSERT_EQ(o.status, OPTI_COMPLETE);
+    // The test walks the states in order; 3..6 alternate during the oscillation.
+    std::vector<int32_t> main_path;
+    for (int32_t s : seen) {
+        if (s >= 3 && s <= 6) s = 3;
+        if (main_path.empty() || main_path.back() != s) main_path.push_back(s);
+    }
+    const std::vector<int32_t> expect = {2, 3, 7, 8, 9, 10, 12, 13, 14, 15, 16};
+    EXPECT_EQ(main_path, expect);
+    EXPECT_GT(o.calc_p, 0.0f);
+    EXPECT_GT(o.calc_i, 0.0f);
+    EXPECT_FLOAT_EQ(o.calc_sdr, 0.1459f);  // PID type, sdr <= 1
+    EXPECT_GE(o.pdata.first_hc, 1);
+    EXPECT_LE(o.pdata.first_hc + 7, kOptiHalfCycles);
+    EXPECT_DOUBLE_EQ(o.pdata.use_p, o.pdata.calc_p);
+    EXPECT_FLOAT_EQ(static_cast<float>(o.use_ref), o.v.sp);
+    // Timers stop in the final state; the proposed gains stay.
+    const double tt = o.pdata.tt;
+    for (int i = 0; i < 100; ++i) loop_pass(o, p);
+    EXPECT_EQ(o.status, OPTI_COMPLETE);
+    EXPECT_EQ(o.pdata.tt, tt);
+    EXPECT_GT(o.calc_p, 0.0f);
+    // Disabling returns to Ready with the input gains.
+    o.v.enable = 0;
+    loop_pass(o, p);
+    EXPECT_EQ(o.status, OPTI_READY);
+    EXPECT_EQ(o.fault, 0);
+    EXPECT_DOUBLE_EQ(o.pdata.use_p, 1.0);
+}
+
+TEST(PidOpti, ProportionalTypeProposesNoIntegralGain)
+{
+    Opti o;
+    Process p;
+    o.v.pid_type = 1;
+    o.v.p_gain = 0.5f;
+    settle(o, p, 600);
+    o.v.enable = 1;
+    for (int n = 0; n < 200000 && o.status < OPTI_CALC && o.fault == 0; ++n) loop_pass(o, p);
+    ASSERT_EQ(o.fault, 0);
+    ASSERT_GE(o.status, OPTI_CALC);
+    EXPECT_EQ(o.calc_i, 0.0f);
+    EXPECT_FLOAT_EQ(o.calc_sdr, 0.01f);
+    EXPECT_GT(o.calc_p, 0.0f);
+}
+
+// Faults found by the block itself at enabling or during the test.
+struct AbortCase {
+    const char* name;
+    void (*at_enable)(pid_opti_vars&);   // applied on the enabling pass
+    void (*during)(pid_opti_vars&);      // applied some passes later (may be null)
+    int32_t fault;
+};
+
+const AbortCase kAbortCases[] = {
+    {"feedback_false", [](pid_opti_vars& v) { v.in_ctrl = 0; }, nullptr, OPTI_FLT_FEEDBACK},
+    {"rate_ctrl", [](pid_opti_vars& v) { v.rate_ctrl = 1; }, nullptr, OPTI_FLT_RATE_CTRL},
+    {"clr_state_at_enable", [](pid_opti_vars& v) { v.rst = 1; }, nullptr, OPTI_FLT_CLR_STATE},
+    {"clr_state_during", [](pid_opti_vars&) {}, [](pid_opti_vars& v) { v.rst = 1; },
+     OPTI_FLT_CLR_STATE},
+    {"prc_mv_lmt_changed", [](pid_opti_vars&) {},
+     [](pid_opti_vars& v) { v.prc_mv_lmt = 21.0f; }, OPTI_FLT_PRC_MV_CHANGED},
+    {"out_mv_lmt_changed", [](pid_opti_vars&) {},
+     [](pid_opti_vars& v) { v.out_mv_lmt = 9.0f; }, OPTI_FLT_OUT_MV_CHANGED},
+    {"resp_changed", [](pid_opti_vars&) {}, [](pid_opti_vars& v) { v.resp_tm_lmt = 6.0f; },
+     OPTI_FLT_RESP_CHANGED},
+    {"pid_type_changed", [](pid_opti_vars&) {}, [](pid_opti_vars& v) { v.pid_type = 2; },
+     OPTI_FLT_PID_TYPE_CHANGED},
+    {"fast_slow_changed", [](pid_opti_vars&) {}, [](pid_opti_vars& v) { v.fast_slow = 60.0f; },
+     OPTI_FLT_FAST_SLOW_CHANGED},
+    {"proc_type_changed", [](pid_opti_vars&) {}, [](pid_opti_vars& v) { v.proc_type = 3; },
+     OPTI_FLT_PROC_TYPE_CHANGED},
+    {"sdr_crossed", [](pid_opti_vars& v) { v.sdr = 2.0f; },
+     [](pid_opti_vars& v) { v.sdr = 0.9f; }, OPTI_FLT_SDR_CROSSED},
+    {"sp_changed", [](pid_opti_vars&) {}, [](pid_opti_vars& v) { v.sp = 50.5f; },
+     OPTI_FLT_SP_CHANGED},
+    {"drp_ref_changed", [](pid_opti_vars&) {}, [](pid_opti_vars& v) { v.drp_ref = 1.0f; },
+     OPTI_FLT_DRP_REF_CHANGED},
+    {"drp_mv_lmt_changed", [](pid_opti_vars&) {},
+     [](pid_opti_vars& v) { v.drp_mv_lmt = 11.0f; }, OPTI_FLT_DRP_MV_CHANGED},
+    {"syscon_failed", [](pid_opti_vars&) {}, [](pid_opti_vars& v) { v.syscon_fail = 1; },
+     OPTI_FLT_SYSCON},
+    {"process_left_limit", [](pid_opti_vars&) {}, [](pid_opti_vars& v) { v.pv = 71.0f; },
+     OPTI_FLT_PRC_MV},
+    {"droop_left_limit", [](pid_opti_vars&) {}, [](pid_opti_vars& v) { v.droop = 10.5f; },
+     OPTI_FLT_DRP_MV},
+    {"non_finite_process", [](pid_opti_vars&) {},
+     [](pid_opti_vars& v) { v.pv = std::numeric_limits<float>::quiet_NaN(); }, OPTI_FLT_INVALID},
+};
+
+class PidOptiAbort : public ::testing::TestWithParam<AbortCase> {};
+
+TEST_P(PidOptiAbort, FaultStopsTheTestAndIsHeldUntilDisabled)
+{
+    const AbortCase& c = GetParam();
+    Opti o;
+    o.v.pv = 50.0f;
+    o.v.track = 50.0f;
+    o.pass();
+    o.v.enable = 1;
+    c.at_enable(o.v);
+    o.pass();
+    if (c.during != nullptr) {
+        EXPECT_EQ(o.fault, 0);
+        EXPECT_EQ(o.status, OPTI_SETTLING);
+        for (int i = 0; i < 10; ++i) o.pass();
+        c.during(o.v);
+        o.pass();
+    }
+    EXPECT_EQ(o.fault, c.fault);
+    EXPECT_EQ(o.status, OPTI_FAULTED);
+    EXPECT_TRUE(std::isfinite(o.out));
+    EXPECT_DOUBLE_EQ(o.pdata.use_p, o.v.p_gain);
+    // The first fault stays while enabled, also when a later one appears or the cause goes.
+    o.v.in_ctrl = 0;
+    o.v.pv = 50.0f;
+    for (int i = 0; i < 5; ++i) o.pass();
+    EXPECT_EQ(o.fault, c.fault);
+    EXPECT_EQ(o.status, OPTI_FAULTED);
+    o.v.enable = 0;
+    o.v.in_ctrl = 1;
+    o.v.syscon_fail = 0;
+    o.pass();
+    EXPECT_EQ(o.fault, 0);
+    EXPECT_EQ(o.status, OPTI_READY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PidOptiAbort, ::testing::ValuesIn(kAbortCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PidOpti, SdrMovingToExactlyOneIsNoCrossing)
+{
+    Opti o;
+    o.v.pv = 50.0f;
+    o.v.sdr = 2.0f;
+    o.pass();
+    o.v.enable = 1;
+    o.pass();
+    o.v.sdr = 1.0f;
+    for (int i = 0; i < 5; ++i) o.pass();
+    EXPECT_EQ(o.fault, 0);
+    EXPECT_EQ(o.status, OPTI_SETTLING);
+}
+
+TEST(PidOpti, NoisyProcessFaultsOnMovementLimitTooLow)
+{
+    Opti o;
+    o.v.prc_mv_lmt = 5.0f;  // band limit R +- 0.5
+    o.v.track = 50.0f;
+    o.v.pv = 50.0f;
+    o.pass();
+    o.v.enable = 1;
+    int n = 0;
+    for (; n < 2000 && o.fault == 0; ++n) {
+        o.v.pv = 50.0f + ((n / 3) % 2 == 0 ? 2.0f : -2.0f);  // noise well beyond a tenth of 5
+        o.pass();
+    }
+    EXPECT_EQ(o.fault, OPTI_FLT_MV_LMT_LOW);
+    EXPECT_EQ(o.status, OPTI_FAULTED);
+}
+
+TEST(PidOpti, ProcessThatNeverLeavesTheBandTimesOut)
+{
+    // No response at all: each half-cycle times out after resp_tm_lmt, the count keeps
+    // restarting, and after 40 x resp_tm_lmt the test ends with the timeout fault.
+    Opti o;
+    o.v.resp_tm_lmt = 0.5f;
+    o.v.track = 50.0f;
+    o.v.pv = 50.01f;  // just above the reference, inside the band
+    o.pass();
+    o.v.enable = 1;
+    int max_count = 0;
+    int n = 0;
+    for (; n < 10000 && o.fault == 0; ++n) {
+        o.pass();
+        if (o.pdata.hc_count > max_count) max_count = o.pdata.hc_count;
+    }
+    EXPECT_EQ(o.fault, OPTI_FLT_TIMEOUT);
+    EXPECT_EQ(max_count, 1);
+    EXPECT_NEAR(n * 0.01, 40 * 0.5 + 0.1, 0.1);  // settling 2 x T/10, then 40 T
+}
+
+TEST(PidOpti, HalfCycleRecordsNeverRunPastTheLastEntry)
+{
+    Opti o;
+    o.v.track = 50.0f;
+    o.v.pv = 50.0f;
+    o.pass();
+    o.v.enable = 1;
+    o.pass();
+    // Put the test in an up half-cycle whose count is already past the arrays.
+    pid_opti_pData& d = o.pdata;
+    d.state = OPTI_STEP_UP;
+    d.band_hi = 50.01;
+    d.band_lo = 49.99;
+    d.lvl_up = 55.0;
+    d.lvl_dn = 45.0;
+    d.hc_count = kOptiHalfCycles;
+    d.first_hc = 41;
+    o.v.pv = 60.0f;  // crosses at once
+    d.x_filt = 60.0;
+    d.x_prev = 60.0;
+    o.pass();
+    EXPECT_EQ(o.fault, 0);
+    EXPECT_EQ(d.hc_count, kOptiHalfCycles + 1);
+    EXPECT_DOUBLE_EQ(d.hc_up[kOptiHalfCycles - 1], 55.0);  // the last entry was recorded
+    pid_opti_pData before;
+    std::memcpy(&before, &d, sizeof d);
+    o.v.pv = 40.0f;
+    o.pass();
+    EXPECT_EQ(o.fault, OPTI_FLT_TIMEOUT);
+    EXPECT_EQ(o.status, OPTI_FAULTED);
+    EXPECT_EQ(0, std::memcmp(before.hc_time, d.hc_time, sizeof d.hc_time));
+    EXPECT_EQ(0, std::memcmp(before.hc_min, d.hc_min, sizeof d.hc_min));
+    EXPECT_EQ(d.hc_count, kOptiHalfCycles + 1);
+}
+
+TEST(PidOpti, ReportedStatusOfLaterHalfCycles)
+{
+    Opti o;
+    Process p;
+    settle(o, p);
+    o.v.enable = 1;
+    bool saw_first = false, saw_later = false;
+    for (int n = 0; n < 20000 && o.fault == 0 && o.status != OPTI_CALC; ++n) {
+        loop_pass(o, p);
+        if (o.status == 3 || o.status == 4) {
+            saw_first = true;
+            EXPECT_EQ(o.pdata.hc_count, 1);
+        }
+        if (o.status == 5 || o.status == 6) {
+            saw_later = true;
+            EXPECT_GT(o.pdata.hc_count, 1);
+        }
+    }
+    EXPECT_TRUE(saw_first);
+    EXPECT_TRUE(saw_later);
+}
+
+// All behaviour state is in the record and its buffer: restoring their bytes (as a rejoining
+// CPU receives them with tmrSection) replays the same passes exactly.
+TEST(PidOpti, RecordAndBufferCarryAllState)
+{
+    Opti o;
+    Process p;
+    settle(o, p);
+    o.v.enable = 1;
+    for (int n = 0; n < 1500; ++n) loop_pass(o, p);
+    ASSERT_EQ(o.fault, 0);
+    ASSERT_GT(o.status, OPTI_SETTLING);
+
+    pid_opti_vars rec;
+    pid_opti_pData buf;
+    std::memcpy(&rec, &o.v, sizeof rec);
+    std::memcpy(&buf, &o.pdata, sizeof buf);
+    const float out0 = o.out;
+    const Process p0 = p;
+    std::vector<float> first;
+    for (int n = 0; n < 2000; ++n) {
+        loop_pass(o, p);
+        first.push_back(o.out);
+        first.push_back(static_cast<float>(o.status));
+    }
+    std::memcpy(&o.v, &rec, sizeof rec);
+    std::memcpy(&o.pdata, &buf, sizeof buf);
+    o.out = out0;
+    p = p0;
+    for (int n = 0; n < 2000; ++n) {
+        loop_pass(o, p);
+        ASSERT_EQ(first[2 * n], o.out) << "pass " << n;
+        ASSERT_EQ(first[2 * n + 1], static_cast<float>(o.status)) << "pass " << n;
+    }
+}
+
+TEST(PidOpti, SaveAndLoadModesCarryThePidThroughThePool)
+{
+    Opti a, b;
+    Process pa, pb;
+    for (int n = 0; n < 200; ++n) {
+        loop_pass(a, pa);
+        b.v.pv = static_cast<float>(pb.pv);
+        b.v.track = b.out;
+        b.pass(1);
+        pb.step(b.out, b.v.dt);
+    }
+    // Lose the buffer's PID state; mode 2 brings it back from the pool copies.
+    b.pdata.pid_lead = 1e6;
+    b.pdata.pid_integ = -1e6;
+    b.pdata.x_filt = 0;
+    b.status = 77;
+    b.v.pv = static_cast<float>(pb.pv);
+    b.v.track = b.out;
+    b.pass(2);
+    a.v.pv = static_cast<float>(pa.pv);
+    a.v.track = a.out;
+    a.pass();
+    EXPECT_NEAR(a.out, b.out, 1e-3);
+    EXPECT_EQ(b.status, 77);  // status outputs unchanged in the load mode
+    EXPECT_NEAR(b.pdata.pid_integ, a.pdata.pid_integ, 1e-3);
+}
+
+}  // namespace

@@ -33,13 +33,15 @@ function(kz_appgen_library name)
   endif()
   add_custom_command(
     OUTPUT ${out}/appgen.stamp
-    BYPRODUCTS ${out}/app_gen.cpp ${out}/appgen/tmr_section.h ${out}/appgen_report.txt
+    BYPRODUCTS ${out}/app_gen.cpp ${out}/app_gen_ee.cpp ${out}/app_gen_hmi.cpp ${out}/app_gen_names.cpp
+               ${out}/app_gen_code.cpp ${out}/appgen/tmr_section.h ${out}/appgen_report.txt
     COMMAND appgen --out ${out} ${quiet} ${inputs}
     COMMAND ${CMAKE_COMMAND} -E touch ${out}/appgen.stamp
     DEPENDS appgen ${decls}
     COMMENT "appgen: generating ${name}"
     VERBATIM)
-  add_library(${name} STATIC ${out}/appgen.stamp ${out}/app_gen.cpp ${steps} ${KZ_APPDATA_FRAMEWORK_SOURCES})
+  add_library(${name} STATIC ${out}/appgen.stamp ${out}/app_gen.cpp ${out}/app_gen_ee.cpp ${out}/app_gen_hmi.cpp
+              ${out}/app_gen_names.cpp ${out}/app_gen_code.cpp ${steps} ${KZ_APPDATA_FRAMEWORK_SOURCES})
   target_include_directories(${name} PUBLIC ${out} ${PROJECT_SOURCE_DIR})
   if(A_LIBS)
     target_link_libraries(${name} PUBLIC ${A_LIBS})

@@ -862,3 +862,37 @@ void pid_opti(pid_opti_vars* v, int32_t mode)
         *v->held_fault_copy = v->held_fault;
     }
 }
+
+namespace {
+
+template <typename T>
+inline T clamp_to(T x, T lo, T hi)
+{
+    if (x < lo) return lo;
+    if (x > hi) return hi;
+    return x;
+}
+
+}  // namespace
+
+void pid_opti_chunk_limits(pid_opti_vars* v)
+{
+    v->i_gain = clamp_to(v->i_gain, 1e-5f, 50.0f);
+    v->p_gain = clamp_to(v->p_gain, 0.0f, 9e20f);
+    v->sdr = clamp_to(v->sdr, 0.01f, 100.0f);
+    v->out_mv_lmt = clamp_to(v->out_mv_lmt, 0.0f, 100.0f);
+    v->resp_tm_lmt = clamp_to(v->resp_tm_lmt, 0.005f, 10000.0f);
+    v->fast_slow = clamp_to(v->fast_slow, 0.0f, 200.0f);
+    v->proc_type = clamp_to(v->proc_type, 1, 4);
+    v->lss_hss = clamp_to(v->lss_hss, 0, 2);
+}
+
+void pid_opti_track_cpus(pid_opti_vars* v, int32_t cpusgood)
+{
+    if (v->enable == 1 && (cpusgood != v->cpus_seen || v->syscon_fail == 1)) {
+        v->syscon_fail = 1;
+    } else {
+        v->syscon_fail = 0;
+    }
+    v->cpus_seen = cpusgood;
+}

@@ -209,6 +209,14 @@ struct opti_result {
 // three status outputs unchanged); 1 stores it to the pool copies at the end.
 void pid_opti(pid_opti_vars* v, int32_t mode);
 
+// Helpers for the generated chunk, before each call: the input ranges the chunk enforces
+// (integral gain 1e-5..50, proportional gain 0..9e20, derivative ratio 0.01..100, output
+// movement 0..100, response time 0.005..10000, fast/slow 0..200, process type 1..4, push mode
+// 0..2), and the tracking of the healthy-CPU mask (syscon_fail is set when the mask changes
+// while the optimiser is enabled, and stays set until it is disabled).
+void pid_opti_chunk_limits(pid_opti_vars* v);
+void pid_opti_track_cpus(pid_opti_vars* v, int32_t cpusgood);
+
 // The optimiser pass on the record's values; calls PID_2_OPTI at most once.
 void RunOptiPID(pid_opti_vars* v, pid_opti_pData* d, opti_result* res);
 

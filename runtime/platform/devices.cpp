@@ -15,7 +15,7 @@ __attribute__((weak)) int32_t PentEthPortIP[31] = {};
 __attribute__((weak)) int32_t PentEthPortNum[31] = {};
 
 int32_t DevStatusSlot[31] = {};
-uint8_t DevFaultSlot[31] = {};
+int32_t DevFaultSlot[31] = {};
 
 // Private-record pointers, one per row.
 void* tty1pram = nullptr;
@@ -157,7 +157,7 @@ DevTabEntry devtab[31] = {
     tcp_row(30, 'f', C, &Sockpram30),
 };
 
-bool KZIO_devBindPins(int n, int32_t* status, uint8_t* fault) {
+bool KZIO_devBindPins(int n, int32_t* status, int32_t* fault) {
     if (n < 0 || n >= ndevs) return false;
     if (status != nullptr) devtab[n].status = status;
     if (fault != nullptr) devtab[n].fault = fault;

@@ -59,7 +59,7 @@ struct DevTabEntry {
     uint32_t hw_address;   // device base address; no driver uses it
     void** dvram;          // the row's private-record pointer
     int32_t* status;       // P_STATUS pin, or null
-    uint8_t* fault;        // FAULT pin, or null
+    int32_t* fault;        // FAULT pin (a boolean word, 0 or 1), or null
     uint16_t port;         // UDP port of a 'c' row, else 0
 };
 
@@ -77,9 +77,9 @@ extern int32_t ApplicationRunning;
 
 // Placeholder pins of the rows until the application binds its pools.
 extern int32_t DevStatusSlot[31];
-extern uint8_t DevFaultSlot[31];
+extern int32_t DevFaultSlot[31];
 // Points row n at the application's pins (null leaves a pin as it is). false for a bad n.
-bool KZIO_devBindPins(int n, int32_t* status, uint8_t* fault);
+bool KZIO_devBindPins(int n, int32_t* status, int32_t* fault);
 
 // Private-record pointers of the rows.
 extern void* tty1pram;

@@ -5,7 +5,15 @@
 // and at explicit preemption points. The clock hook (board support, see bsp.h) runs in
 // "interrupt context" at the next preemption point of the running task, or at once when the
 // CPU is idle, never while the running task holds an interrupt lock. The interrupt lock is
-// kept per task and survives blocking.
+// kept per task and survives blocking. Every kernel call below made by a task (including
+// intLock, intUnlock with interrupts enabled again, taskLock and taskUnlock) is a preemption
+// point; calls from interrupt context never switch tasks (the switch follows the routine).
+//
+// Time is virtual (chassis.h): computing takes none. It moves on only while every CPU is
+// quiescent: its tasks all blocked (or blocked in host I/O, see SimHostBlock), or the running
+// task waiting in sim_poll, sim_consume_us or sim_idle. A loop that waits for time or for
+// another CPU must therefore call sim_poll (or sim_idle) in every pass; a loop with only
+// preemption points keeps the clock of the whole chassis still.
 //
 // These are the kernel services the runtime calls by their usual names; results follow the
 // usual convention: OK (0) or ERROR (-1), ids are opaque 32-bit values, 0 is "none".
@@ -115,7 +123,8 @@ void sim_consume_us(uint32_t us);
 void sim_idle();
 
 // Releases the baton while the calling task blocks in host I/O (socket, pty, file); the
-// task gets it back, by priority, when the guard ends.
+// task gets it back, by priority, when the guard ends. Meanwhile the task counts as blocked, so
+// virtual time may run on (in test pace, as fast as the host allows).
 class SimHostBlock {
 public:
     SimHostBlock();

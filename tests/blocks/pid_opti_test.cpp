@@ -158,6 +158,8 @@ TEST(PidOpti, DisabledPushesByLssHss)
         o.v.pv = 50.0f;
         o.v.sp = c.sp;
         o.v.track = 20.0f;
+        o.pass();  // the optimiser's first pass starts bumplessly from the tracking input
+        EXPECT_FLOAT_EQ(o.out, 20.0f);
         o.pass();
         if (c.expect > -999.0f) {
             EXPECT_FLOAT_EQ(o.out, c.expect) << c.lss_hss;
@@ -216,9 +218,8 @@ TEST(PidOpti, ProportionalTypeProposesNoIntegralGain)
 {
     Opti o;
     Process p;
-    o.v.pid_type = 1;
-    o.v.p_gain = 0.5f;
     settle(o, p, 600);
+    o.v.pid_type = 1;  // taken with the snapshot at enabling
     o.v.enable = 1;
     for (int n = 0; n < 200000 && o.status < OPTI_CALC && o.fault == 0; ++n) loop_pass(o, p);
     ASSERT_EQ(o.fault, 0);
@@ -291,6 +292,9 @@ TEST_P(PidOptiAbort, FaultStopsTheTestAndIsHeldUntilDisabled)
         c.during(o.v);
         o.pass();
     }
+    // The fault shows at once; the optimiser is in the fault state by the next pass.
+    EXPECT_EQ(o.fault, c.fault);
+    o.pass();
     EXPECT_EQ(o.fault, c.fault);
     EXPECT_EQ(o.status, OPTI_FAULTED);
     EXPECT_TRUE(std::isfinite(o.out));
@@ -311,6 +315,57 @@ TEST_P(PidOptiAbort, FaultStopsTheTestAndIsHeldUntilDisabled)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PidOptiAbort, ::testing::ValuesIn(kAbortCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PidOpti, CpuLossWhileEnabledFaultsUntilDisabled)
+{
+    Opti o;
+    o.v.pv = 50.0f;
+    o.v.track = 50.0f;
+    auto chunk_pass = [&](int32_t cpusgood) {
+        pid_opti_chunk_limits(&o.v);
+        pid_opti_track_cpus(&o.v, cpusgood);
+        o.pass();
+    };
+    chunk_pass(7);
+    chunk_pass(3);  // a change while disabled does not count
+    EXPECT_EQ(o.v.syscon_fail, 0);
+    o.v.enable = 1;
+    chunk_pass(3);
+    chunk_pass(3);
+    EXPECT_EQ(o.fault, 0);
+    chunk_pass(7);  // CPU C comes back: the set changed while enabled
+    EXPECT_EQ(o.fault, OPTI_FLT_SYSCON);
+    for (int i = 0; i < 5; ++i) chunk_pass(7);
+    EXPECT_EQ(o.v.syscon_fail, 1);
+    EXPECT_EQ(o.fault, OPTI_FLT_SYSCON);
+    EXPECT_EQ(o.status, OPTI_FAULTED);
+    o.v.enable = 0;
+    chunk_pass(7);
+    EXPECT_EQ(o.v.syscon_fail, 0);
+    EXPECT_EQ(o.fault, 0);
+}
+
+TEST(PidOpti, ChunkLimitsClampInputs)
+{
+    Opti o;
+    o.v.i_gain = 0.0f;
+    o.v.p_gain = -1.0f;
+    o.v.sdr = 500.0f;
+    o.v.out_mv_lmt = 150.0f;
+    o.v.resp_tm_lmt = 0.0f;
+    o.v.fast_slow = 250.0f;
+    o.v.proc_type = 9;
+    o.v.lss_hss = -3;
+    pid_opti_chunk_limits(&o.v);
+    EXPECT_FLOAT_EQ(o.v.i_gain, 1e-5f);
+    EXPECT_FLOAT_EQ(o.v.p_gain, 0.0f);
+    EXPECT_FLOAT_EQ(o.v.sdr, 100.0f);
+    EXPECT_FLOAT_EQ(o.v.out_mv_lmt, 100.0f);
+    EXPECT_FLOAT_EQ(o.v.resp_tm_lmt, 0.005f);
+    EXPECT_FLOAT_EQ(o.v.fast_slow, 200.0f);
+    EXPECT_EQ(o.v.proc_type, 4);
+    EXPECT_EQ(o.v.lss_hss, 0);
+}
 
 TEST(PidOpti, SdrMovingToExactlyOneIsNoCrossing)
 {

@@ -9,13 +9,13 @@ set(_harness ${CMAKE_CURRENT_LIST_DIR}/harness/logic_harness.cpp)
 
 kz_add_test(appdata_example_test LABEL framework
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/appdata_example_test.cpp ${_harness}
-  LIBS appdata_fx_example)
+  LIBS appdata_fx_example kz_platform)
 kz_add_test(appdata_tables_test LABEL framework
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/appdata_tables_test.cpp ${_harness}
-  LIBS appdata_fx_tables)
+  LIBS appdata_fx_tables kz_platform)
 kz_add_test(appdata_empty_test LABEL framework
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/appdata_empty_test.cpp ${_harness}
-  LIBS appdata_fx_empty)
+  LIBS appdata_fx_empty kz_platform)
 kz_add_test(appgen_errors_test LABEL framework
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/appgen_errors_test.cpp)
 add_dependencies(appgen_errors_test appgen)
@@ -28,4 +28,4 @@ set_target_properties(appdata_fx_misspelt PROPERTIES EXCLUDE_FROM_ALL TRUE)
 add_test(NAME appdata_misspelt_name_fails
   COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target appdata_fx_misspelt)
 set_tests_properties(appdata_misspelt_name_fails PROPERTIES
-  PASS_REGULAR_EXPRESSION "A_NAM. is not a member" LABELS framework TIMEOUT 120)
+  PASS_REGULAR_EXPRESSION "A_NAM[^ ]* is not a member" LABELS framework TIMEOUT 120)

@@ -4,6 +4,7 @@
 
 #include "appgen/sheets/ACCEL_CTRL.h"
 #include "appgen/sheets/OVERSPD.h"
+#include "runtime/platform/kernel.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
@@ -141,6 +142,23 @@ TEST(AppdataExample, ResyncSectionIsOneContiguousRegion) {
     EXPECT_EQ(h.real("MPU.TURB_SPD.A_NAME"), 0.0f);
     std::memcpy(tmr_section_start(), copy.data(), copy.size());
     EXPECT_EQ(h.real("MPU.TURB_SPD.A_NAME"), 1234.0f);
+}
+
+TEST(AppdataExample, RunsAsRootTaskOfALocalCpu) {
+    // The same snapshot timing with one harness tick per OS clock tick of a simulated CPU.
+    int r = run_on_local_cpu([](int) {
+        LogicHarness h;
+        uint32_t t0 = tickGet();
+        h.set_real("IO_IN.SPD_RAW.A_NAME", 4000.0f);
+        while (h.ticks() < 17) {
+            taskDelay(1);
+            h.tick();
+        }
+        if (tickGet() - t0 < 17) return 1;
+        // Tick 17 releases R40 again; the value has been in R40's copy since the frame of tick 9.
+        return h.real("OVERSPD.SPD_SEEN.A_NAME") == 4000.0f && h.released(R40) == 1 ? 0 : 2;
+    });
+    EXPECT_EQ(r, 0);
 }
 
 }  // namespace

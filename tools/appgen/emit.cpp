@@ -474,6 +474,7 @@ std::string Emitter::tables() {
     hdr << "    {0, " << nsheets << ", \"\"}};\nconst int32_t _dbug_hdr_count = " << nsheets + 2 << ";\n\n";
     o << hdr.str();
 
+    o << "//@@FILE app_gen_ee.cpp\n";
     // ---- save table: by group, then execution (declaration) order ----
     std::vector<int> saved;
     for (int g = 0; g <= GNone; ++g)
@@ -534,6 +535,7 @@ std::string Emitter::tables() {
       << "    {0xFFFFFFFFu, nullptr, nullptr, nullptr}};\nconst int32_t _eeinittab_count = " << saved.size() + 2
       << ";\n\n";
 
+    o << "//@@FILE app_gen_hmi.cpp\n";
     // ---- served variables ----
     auto levels = [&](const Var& v) {
         return "{" + std::to_string(v.a.rlev ? *v.a.rlev : 0) + ", " + std::to_string(v.a.wlev ? *v.a.wlev : 11) +
@@ -590,6 +592,7 @@ std::string Emitter::tables() {
     for (auto& s : maps) o << "    " << cstr(s) << ",\n";
     o << "    nullptr};\nconst int32_t numUserBlockOutputMappings = " << maps.size() << ";\n\n";
 
+    o << "//@@FILE app_gen_names.cpp\n";
     // ---- every name (placeholders included), sorted for lookup ----
     std::vector<int> names;
     for (auto& [n, vid] : m.byName) names.push_back(vid);
@@ -601,6 +604,7 @@ std::string Emitter::tables() {
     }
     o << "    {nullptr, 0, 0, 0, nullptr}};\nconst int32_t appgen_names_count = " << names.size() << ";\n\n";
 
+    o << "//@@FILE app_gen_code.cpp\n";
     // ---- transfers ----
     o << "namespace {\nstruct XferCopy {\n    const void* src;\n    void* dst;\n};\n"
          "// A text copy ends at the NUL and never writes past the slot's last byte, which it keeps NUL.\n"
@@ -817,7 +821,24 @@ bool emit(Model& m, const std::string& outdir, std::string& report) {
     for (auto& [sn, s] : m.sheets)
         if (s.ubKind.empty()) ok &= write_if_changed(e.out / "appgen" / "sheets" / (sn + ".h"), e.sheet_header(sn, s));
     for (auto& [k, s] : m.ubkinds) ok &= write_if_changed(e.out / "appgen" / "ub" / (k + ".h"), e.ub_header(k, s));
-    ok &= write_if_changed(e.out / "app_gen.cpp", tables);
+    // The tables are cut into several sources so that they compile in parallel.
+    std::string prelude = tables.substr(0, tables.find("TmrSection tmrSection;"));
+    std::string name = "app_gen.cpp", body;
+    std::istringstream in(tables);
+    std::string line;
+    auto flush = [&] {
+        ok &= write_if_changed(e.out / name, name == "app_gen.cpp" ? body : prelude + body);
+        body.clear();
+    };
+    while (std::getline(in, line)) {
+        if (line.rfind("//@@FILE ", 0) == 0) {
+            flush();
+            name = line.substr(9);
+            continue;
+        }
+        body += line + "\n";
+    }
+    flush();
     report = e.report();
     ok &= write_if_changed(e.out / "appgen_report.txt", report);
     return ok;

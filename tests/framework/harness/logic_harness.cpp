@@ -169,3 +169,8 @@ std::string LogicHarness::text(const std::string& n) const {
     const KzText* t = static_cast<const KzText*>(address(n));
     return std::string(t->c, strnlen(t->c, KZ_TEXT_BYTES));
 }
+
+int run_on_local_cpu(CpuProgram program) {
+    SimLocalCpu cpu(0);
+    return cpu.run(program, 50);
+}

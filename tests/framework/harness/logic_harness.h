@@ -4,14 +4,16 @@
 //
 // Until the real scheduler and task bodies exist, the harness releases the groups itself with
 // the frame counters and move-flag rules of the scheduler, all in LogicHarness::sched_tick();
-// that one function is what the real scheduler replaces. Passes run on the calling thread: a
-// released group runs its whole pass before a slower one starts, as the priorities give.
+// that one function is what the real scheduler replaces. Passes run on the calling thread (the
+// test thread, or the root task of a local simulated CPU through run_on_local_cpu): a released
+// group runs its whole pass before a slower one starts, as the priorities give.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "app/framework/appdata.h"
+#include "runtime/platform/chassis.h"
 
 class LogicHarness {
 public:
@@ -50,3 +52,8 @@ private:
     int released_[6] = {};
     int slip_[6] = {};
 };
+
+// Runs `program` as the root task of a simulated CPU in this process (kernel and virtual clock
+// running, test pace) and returns its result; the program builds its LogicHarness there and may
+// pace the ticks on the OS clock with taskDelay(1).
+int run_on_local_cpu(CpuProgram program);

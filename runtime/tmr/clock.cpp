@@ -1,0 +1,216 @@
+// The 5 ms clock routines and the tick alignment of the three CPUs.
+//
+// While the application runs, the board's clock interrupt calls RgSchedDoRun: it does the
+// per-tick hardware duties and releases "MasterClockProcess", which runs the rate-group
+// scheduler once per tick. Each CPU counts the interrupt-locked sections it enters between two
+// ticks (intseq, kept by the TMR lock bracket) and publishes the count; at each tick it
+// compares its count with its neighbours' and, when it is behind, defers the release until its
+// own count reaches theirs: the deferred tick is finished at the end of that section
+// (restoreTMR) or at the next task switch (RgSchedHook).
+#include <cstdio>
+
+#include "runtime/platform/bus.h"
+#include "runtime/platform/kzos.h"
+#include "runtime/tmr/app_event.h"
+#include "runtime/tmr/cpu_fail.h"
+#include "runtime/tmr/dualport.h"
+#include "runtime/tmr/rendezvous.h"
+#include "runtime/tmr/start.h"
+#include "runtime/tmr/taskload.h"
+#include "runtime/tmr/tmr_lock.h"
+#include "runtime/tmr/vote.h"
+
+int32_t sysclock_ticks = 0;
+int32_t ll_tick_count = 0;
+int32_t kzspl_sysclock_ticks = 0;
+int16_t broadcast_key = 0;
+int16_t key = 1802;
+int16_t ResyncBcVal = 0;
+int32_t PQN_PInt[10] = {};
+int32_t PQN_HookDebug = 0;
+int32_t LeftHamStatFault = 0;
+int32_t RightHamStatFault = 0;
+int32_t debug_hamming_kl = 0;
+int32_t debug_hamming_kr = 0;
+int32_t MFTFirstError = 1;
+int32_t _RTN_AFailCount = 0, _RTN_BFailCount = 0, _RTN_CFailCount = 0;
+int32_t _RTN_AFail = 0, _RTN_BFail = 0, _RTN_CFail = 0;
+int32_t tempDelay = 0;
+int32_t fCheck[2] = {};
+
+namespace {
+
+constexpr uint32_t kRegVmeState = 0x8080F010u;   // bit 0x20: the sync line
+constexpr uint32_t kRegCsr = 0x8080F020u;
+constexpr uint16_t kSyncLine = 0x20;
+constexpr int32_t kClkVoteValue = 0x8866;
+constexpr int kDeferLimit = 10;                  // deferrals in a row tolerated beyond this
+
+// Writes the coded count into the own broadcast words and into each good neighbour's memory.
+void publish_count(int16_t count) {
+    const uint16_t hi = hamming[(count >> 4) & 0xF];
+    const uint16_t lo = hamming[count & 0xF];
+    KZIO_vmeWrUint16(dp_loc_broadcast + dpo::kIntseqLoOwn, lo);
+    KZIO_vmeWrUint16(dp_loc_broadcast + dpo::kIntseqHiOwn, hi);
+    if ((cpusgood & (1 << cpuidx[2])) != 0) {
+        KZIO_vmeWrUint16(dp_rmt_right + dpo::kIntseqLoNb, lo);
+        KZIO_vmeWrUint16(dp_rmt_right + dpo::kIntseqHiNb, hi);
+    }
+    if ((cpusgood & (1 << cpuidx[0])) != 0) {
+        KZIO_vmeWrUint16(dp_rmt_left + dpo::kIntseqLoNb, lo);
+        KZIO_vmeWrUint16(dp_rmt_left + dpo::kIntseqHiNb, hi);
+    }
+}
+
+// A neighbour's count: its own broadcast words first, then the copy it wrote into this CPU's
+// memory; 0 when both fail the code check (it can then never force a deferral).
+int16_t neighbour_count(uint32_t rmt, uint32_t loc, int32_t& fault, int32_t& both_failed) {
+    uint16_t hi = KZIO_vmeRdUint16(rmt + dpo::kIntseqHiOwn);
+    uint16_t lo = KZIO_vmeRdUint16(rmt + dpo::kIntseqLoOwn);
+    if (ham_valid(hi) && ham_valid(lo)) {
+        return static_cast<int16_t>((ham_value(hi) << 4) | ham_value(lo));
+    }
+    fault = 1;
+    hi = KZIO_vmeRdUint16(loc + dpo::kIntseqHiNb);
+    lo = KZIO_vmeRdUint16(loc + dpo::kIntseqLoNb);
+    if (ham_valid(hi) && ham_valid(lo)) {
+        return static_cast<int16_t>((ham_value(hi) << 4) | ham_value(lo));
+    }
+    ++both_failed;
+    return 0;
+}
+
+void count_rtn_failures() {
+    if (++_RTN_AFailCount > 24) _RTN_AFail = 1;
+    if (++_RTN_BFailCount > 24) _RTN_BFail = 1;
+    if (++_RTN_CFailCount > 24) _RTN_CFail = 1;
+}
+
+void resume_scheduler() { KZOS_ResumeProcess(RunMasterClockSched); }
+
+}  // namespace
+
+void tmr_clock_bind() {
+    TmrLockLinks links;
+    links.publish = publish_count;
+    links.finish_tick = FinishClockTick;
+    tmr_lock_bind(links);
+}
+
+bool tick_count_at_least(int16_t own, int16_t other) {
+    const uint8_t o = static_cast<uint8_t>(own & 0xFF);
+    const uint8_t n = static_cast<uint8_t>(other & 0xFF);
+    // Near the middle of the byte range compare unsigned, near the wrap signed, so that counts
+    // that have passed 255 and those that have not compare correctly.
+    if (o >= 64 && o <= 191) return o >= n;
+    return static_cast<int8_t>(o) >= static_cast<int8_t>(n);
+}
+
+int seq_num_tst() {
+    KZIO_vmeWrUint16(dp_loc_broadcast + dpo::kUnitStatus, static_cast<uint16_t>(UnitStatus | 1));
+
+    int16_t left = intseq;
+    if ((cpusgood & ltog[3]) == ltog[3]) {
+        left = neighbour_count(dp_rmt_left, dp_loc_left, LeftHamStatFault, debug_hamming_kl);
+    }
+    int16_t right = intseq;
+    if ((cpusgood & ltog[6]) == ltog[6]) {
+        right = neighbour_count(dp_rmt_right, dp_loc_right, RightHamStatFault, debug_hamming_kr);
+    }
+
+    if (int_on_q != kIntOnQIdle) {
+        // The tick deferred at the previous interrupt was never taken: meet the others and
+        // ignore a neighbour that did not come.
+        xchng_seq = static_cast<uint8_t>(xchng_seq + 9);
+        const int r = rendezvou(660, 0);
+        if (r == ltog[3]) right = intseq;
+        if (r == ltog[6]) left = intseq;
+        int_on_q = kIntOnQIdle;
+    }
+
+    if (tick_count_at_least(intseq, left) && tick_count_at_least(intseq, right)) {
+        int_on_q = kIntOnQIdle;
+        return 1;
+    }
+    int_on_q = left > right ? left : right;
+    return 0;
+}
+
+void FinishClockTick() {
+    clk_xvstat(kClkVoteValue);
+    intseq = 0;
+    int_on_q = kIntOnQIdle;
+    ++PQN_PInt[2];
+    resume_scheduler();
+}
+
+int RgSchedHook(TASK_ID, TASK_ID) {
+    ++PQN_HookDebug;
+    if (int_on_q != kIntOnQIdle && int_on_q == intseq) {
+        int_on_q = kIntOnQIdle;
+        FinishClockTick();
+    }
+    return 0;
+}
+
+void mft_broadcast() {
+    KZIO_fpgaWrUint16(0x80805554u, 0x5555);
+    KZIO_fpgaWrUint16(0x80805554u, 0xAAAA);
+    KZIO_fpgaWrUint16(0x8080AAAAu, 0x5555);
+    KZIO_fpgaWrUint16(0x8080AAAAu, 0xAAAA);
+}
+
+int RgSchedDoRun(int status) {
+    broadcast_key = static_cast<int16_t>(broadcast_key + 1);
+
+    if ((KZIO_fpgaRdUint16(kRegVmeState) & kSyncLine) == 0) {
+        kill_cpu(1 << who_i_am, 998);   // this CPU has lost the sync line
+    }
+    delay_us(100);
+    mft_broadcast();
+    seq_num_tst();
+
+    if (status != 0 && MFTFirstError != 0) {
+        KZClockHandler(0);
+        ApplicationRunning = 0;
+        KZClkConnect(RgSchedDoNotRun, 0);
+        KZ_CSRWrite(0x0100u, ~(0x4000u | 0x8000u), CsrShadow);
+        MFTFirstError = 0;
+        const char* text = status == 1   ? "External MFT Tick Error!!"
+                           : status == 2 ? "KZFlashLed() was called!!"
+                                         : "Unknown System Failure!!";
+        SendAppEvent(6, text);
+    }
+
+    KZIO_fpgaWrUint16(kRegCsr, *CsrShadow);
+
+    if (CpuInSync != 1 || ApplicationRunning != 1) {
+        resume_scheduler();
+    } else if (int_on_q == kIntOnQIdle) {
+        clk_xvstat(kClkVoteValue);
+        intseq = 0;
+        IncrementUnitHeartBeat();
+        resume_scheduler();
+        ++PQN_PInt[0];
+        PQN_PInt[1] = 0;
+    } else {
+        // Deferred: FinishClockTick resumes the scheduler when the count is reached.
+        if (PQN_PInt[1] > kDeferLimit) _Slip_Error(100);
+        ++PQN_PInt[1];
+    }
+
+    count_rtn_failures();
+    return 0;
+}
+
+int RgSchedDoNotRun(int) {
+    intseq = 0;
+    KZClockHandler(0);
+    UpdateClockTime();
+    mft_broadcast();
+    key = 1802;
+    count_rtn_failures();
+    return 0;
+}
+
+int MFTStatus(int32_t verbose) { return KZMFTStatus(verbose); }

@@ -1,0 +1,69 @@
+// The OS image's side of the module interface (see os_image.h).
+#include "runtime/tmr/os_image.h"
+
+#include <cstring>
+
+#include "runtime/platform/kernel.h"
+
+namespace {
+
+VxSharedMem g_table;
+SEM_ID g_mutex_id = 0;
+SEM_ID g_event_id = 0;
+int32_t g_permissive = 0;
+OsImageSink g_sink = nullptr;
+AppEventRecord g_log[OS_IMAGE_LOG_SIZE];
+int g_log_total = 0;
+int32_t g_app_state = 0;
+
+int reader(intptr_t) {
+    for (;;) {
+        semTake(g_event_id, WAIT_FOREVER);
+        AppEventRecord taken[APP_EVENT_OS_ENTRIES];
+        int n = 0;
+        if (semTake(g_mutex_id, WAIT_FOREVER) != OK) continue;
+        n = g_table.count;
+        if (n < 0) n = 0;
+        if (n > APP_EVENT_OS_ENTRIES) n = APP_EVENT_OS_ENTRIES;
+        for (int i = 0; i < n; ++i) {
+            taken[i] = g_table.entry[i];
+            taken[i].text[APP_EVENT_TEXT - 1] = '\0';
+        }
+        g_table.count = 0;
+        g_app_state = g_table.app_state;
+        semGive(g_mutex_id);
+        for (int i = 0; i < n; ++i) {
+            g_log[g_log_total % OS_IMAGE_LOG_SIZE] = taken[i];
+            ++g_log_total;
+            if (g_sink != nullptr) g_sink(taken[i]);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void os_image_install(OsImageSink sink, int reader_priority) {
+    g_sink = sink;
+    std::memset(&g_table, 0, sizeof g_table);
+    g_mutex_id = semCCreate(SEM_Q_PRIORITY, 1);
+    g_event_id = semCCreate(SEM_Q_PRIORITY, 0);
+    g_permissive = 0;
+    symAdd("_hVxServiceMutex", &g_mutex_id);
+    symAdd("_hVxServiceEvent", &g_event_id);
+    symAdd("_VxSharedMem", &g_table);
+    symAdd("ApplicationShutdownPermissive", &g_permissive);
+    taskSpawn("tOsAppEvent", reader_priority, VX_FP_TASK, 16384, reader, 0);
+}
+
+int os_image_log_count() {
+    return g_log_total < OS_IMAGE_LOG_SIZE ? g_log_total : OS_IMAGE_LOG_SIZE;
+}
+
+const AppEventRecord& os_image_log(int i) {
+    const int first = g_log_total < OS_IMAGE_LOG_SIZE ? 0 : g_log_total - OS_IMAGE_LOG_SIZE;
+    return g_log[(first + i) % OS_IMAGE_LOG_SIZE];
+}
+
+int32_t os_image_shutdown_permissive() { return g_permissive; }
+int32_t os_image_app_state() { return g_app_state; }

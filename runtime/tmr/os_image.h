@@ -1,0 +1,25 @@
+// The OS image's side of the module interface on a simulated CPU: the objects the module finds
+// by name ("_VxSharedMem" with its mutex "_hVxServiceMutex" and event "_hVxServiceEvent", and
+// the word "ApplicationShutdownPermissive"), and a reader task that takes the state and event
+// records out of the table, keeps them in a log and hands each to a sink (the run command
+// prints them). The root task of a CPU process plays the OS image: it installs these objects,
+// then calls tRGStart and, at the end, tRGEnd.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/tmr/app_event.h"
+
+using OsImageSink = void (*)(const AppEventRecord& record);
+
+// Creates the table, its mutex and event, the permissive word, registers them by name and
+// starts the reader task (priority `reader_priority`). Call once per CPU process.
+void os_image_install(OsImageSink sink, int reader_priority = 45);
+// Records the reader has taken out so far (the newest kept when more than the log holds).
+int os_image_log_count();
+const AppEventRecord& os_image_log(int i);     // 0 = the oldest kept
+constexpr int OS_IMAGE_LOG_SIZE = 256;
+// The OS image's stop permissive word (written by the module's housekeeping task).
+int32_t os_image_shutdown_permissive();
+// The application state last carried by the table.
+int32_t os_image_app_state();

@@ -1,9 +1,10 @@
 # The application's data model: the generator step and the application libraries.
 #
-# kz_appgen_library(<name> DIRS <folders...> [IDENTITY <file.app>] [LIBS <targets...>] [REPORT])
-#   Runs appgen over every *.sheet / *.kinds / *.app under the folders and builds one static
-#   library from the generated sources, the step sources (*.cpp under the same folders) and
-#   the framework routines over the tables. Adding a sheet means adding files in a folder:
+# kz_appgen_library(<name> DIRS <folders...> [KINDS <folders...>] [IDENTITY <file.app>]
+#                   [LIBS <targets...>] [REPORT])
+#   Runs appgen over every *.sheet / *.kinds / *.app under DIRS (and every *.kinds under
+#   KINDS, the block catalogue) and builds one static library from the generated sources, the
+#   step sources (*.cpp under DIRS) and the framework routines over the tables. Adding a sheet means adding files in a folder:
 #   the globs pick them up (CONFIGURE_DEPENDS). The build report lands in
 #   <build>/<name>_gen/appgen_report.txt (and on the console with REPORT).
 set(KZ_APPDATA_FRAMEWORK_SOURCES
@@ -12,7 +13,7 @@ set(KZ_APPDATA_FRAMEWORK_SOURCES
   CACHE INTERNAL "framework sources compiled into every generated application library")
 
 function(kz_appgen_library name)
-  cmake_parse_arguments(A "REPORT" "IDENTITY" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(A "REPORT" "IDENTITY" "DIRS;KINDS;LIBS" ${ARGN})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${name}_gen)
   set(decls)
   set(steps)
@@ -23,6 +24,11 @@ function(kz_appgen_library name)
     list(APPEND steps ${_s})
   endforeach()
   set(inputs ${A_DIRS})
+  foreach(d ${A_KINDS})
+    file(GLOB_RECURSE _k CONFIGURE_DEPENDS ${d}/*.kinds)
+    list(APPEND decls ${_k})
+    list(APPEND inputs ${_k})
+  endforeach()
   if(A_IDENTITY)
     list(APPEND inputs ${A_IDENTITY})
     list(APPEND decls ${A_IDENTITY})
@@ -55,6 +61,7 @@ if(TARGET kz_blocks)
 endif()
 kz_appgen_library(kz_app
   DIRS ${PROJECT_SOURCE_DIR}/app/logic
+  KINDS ${PROJECT_SOURCE_DIR}/runtime/blocks
   IDENTITY ${CMAKE_CURRENT_LIST_DIR}/identity.app
   LIBS ${_kz_app_libs}
   REPORT)

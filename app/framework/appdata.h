@@ -88,6 +88,16 @@ struct Text {
     KzText* addr() const { return p; }
 };
 
+// Group periods in seconds, R5 .. R160, as single-precision constants.
+inline constexpr float kGroupDt[6] = {0.005f, 0.01f, 0.02f, 0.04f, 0.08f, 0.16f};
+
+// Real to integer where a general value is converted: saturating, NaN to the lowest value.
+inline int32_t to_int_sat(float v) {
+    if (!(v > -2147483648.0f)) return INT32_MIN;   // also NaN
+    if (v >= 2147483648.0f) return INT32_MAX;
+    return static_cast<int32_t>(v);
+}
+
 // Read-only views: a value of another group, read through its snapshot slot.
 struct RealIn {
     const float* p;

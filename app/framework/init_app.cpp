@@ -25,9 +25,6 @@ TASK_ID _M7400ChassisPidA = 0, _M7400ChassisPidB = 0, _M7400ChassisPidC = 0,
 void* DATA_LOG_M_MEMORY_START = nullptr;
 uint32_t DATA_LOG_M_MEMORY_SIZE = 0;
 
-int32_t KZOS_FindCpuType();
-void init_stest();
-int ttytask(intptr_t);
 
 namespace {
 

@@ -320,7 +320,6 @@ void _SuspendRateGroups() {
 }
 
 void _ResumeRateGroups() {
-    extern void KZtNetYieldDisable();
     KZtNetYieldDisable();
 }
 

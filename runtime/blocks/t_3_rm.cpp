@@ -198,27 +198,24 @@ void RealTimeClockBlock(rtclock_vars* v, const rtclock_pins* p, const rtclock_in
     s->dx_voteblk(&v->time, 16, x, 13 + x);
 
     // 2. Publish CPU x's reading while CPU x is good. A reading with a month outside 1..12 (a
-    // CPU that dropped out during the exchange gives zeros) is not converted.
-    const CalendarTime& t = v->time;
-    if ((good_mask & (1 << x)) != 0 && t.month >= 1 && t.month <= 12) {
+    // CPU that dropped out during the exchange gives zeros) is not converted. The exchange does
+    // not carry the weekday: it is taken from the exchanged date, so that the record and the
+    // DAYOFWEEK pin are the same on every CPU.
+    CalendarTime& t = v->time;
+    const bool valid = t.month >= 1 && t.month <= 12;
+    const int32_t seconds = valid ? static_cast<int32_t>(s->tontp(&t)) : 0;
+    t.weekday = valid ? weekday_of(seconds) : 0;
+    if ((good_mask & (1 << x)) != 0 && valid) {
         *p->years = t.year;
         *p->months = t.month;
         *p->days = t.day;
         *p->hours = t.hour;
         *p->minutes = t.minute;
         *p->seconds = t.second;
+        *p->dayofweek = t.weekday;
         *p->f_secs = t.microseconds / 1000;
-        p->tod->seconds = static_cast<int32_t>(s->tontp(&t));
+        p->tod->seconds = seconds;
         p->tod->microseconds = t.microseconds;
-        // The weekday follows from the exchanged date, so that every CPU shows the same.
-        *p->dayofweek = weekday_of(p->tod->seconds);
-    }
-    // The exchange does not carry the weekday: take it from the exchanged date too, so that
-    // the record is the same on every CPU.
-    if (t.month >= 1 && t.month <= 12) {
-        v->time.weekday = weekday_of(static_cast<int32_t>(s->tontp(&t)));
-    } else {
-        v->time.weekday = 0;
     }
 
     // 3. Staleness: a clock whose milliseconds do not move is carried forward by one pass

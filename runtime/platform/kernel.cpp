@@ -12,7 +12,10 @@
 // come, and publish whether the CPU is quiescent and when its next event falls.
 #include "runtime/platform/kernel.h"
 
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <sys/prctl.h>
 
 #include <algorithm>
@@ -140,6 +143,9 @@ struct Kernel {
     int root_result = 0;
     std::condition_variable done_cv;
     pthread_t irq_thread{};
+    // The interrupt thread watches the clock only while the CPU is idle; otherwise it sleeps
+    // on this word until the CPU falls idle.
+    std::atomic<uint32_t> irq_word{0};
 };
 
 Kernel* g_k = nullptr;
@@ -358,11 +364,17 @@ void publish(Kernel& k) {
     k.pub_next = next;
     k.cs->next_event_ns.store(next);
     k.cs->ack_epoch.store(ack);
-    bump(k.seg->master_word);
+    // The master waits only for CPUs to become quiescent; a busy CPU need not wake it.
+    if (ack != 0) bump(k.seg->master_word);
 }
 
 // Wakes the threads of this CPU that wait for time, so that they look again.
-void poke_self(Kernel& k) { bump(k.cs->wake_word); }
+void poke_self(Kernel& k) {
+    bump(k.cs->wake_word);
+    k.irq_word.fetch_add(1);
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&k.irq_word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr,
+            nullptr, 0);
+}
 
 // ---------------------------------------------------------------- switching
 
@@ -393,6 +405,9 @@ void dispatch(Kernel& k, Lock& lock) {
                 continue;
             }
             k.running = nullptr;
+            k.irq_word.fetch_add(1);
+            syscall(SYS_futex, reinterpret_cast<uint32_t*>(&k.irq_word), FUTEX_WAKE_PRIVATE, INT_MAX,
+                    nullptr, nullptr, 0);
             break;
         }
         bool hooks = false;
@@ -479,6 +494,8 @@ void wait_baton(Kernel& k, Lock& lock, Tcb* self) {
 // (or, when the task blocked, whichever runs next), and returns when the task has the baton
 // again.
 void leave(Kernel& k, Lock& lock, Tcb* self) {
+    // an interrupt raised (or a clock moved) while this task was busy
+    if (k.seg->epoch.load() != k.seen_epoch) process_time(k);
     for (;;) {
         if (k.running == self) {
             if (self->state & kDead) {
@@ -592,8 +609,15 @@ void* irq_thread(void* p) {
             continue;
         }
         publish(k);
-        lock.unlock();
-        futex_wait(k.cs->wake_word, ww);
+        if (k.running == nullptr) {
+            lock.unlock();
+            futex_wait(k.cs->wake_word, ww);
+        } else {
+            uint32_t iw = k.irq_word.load();
+            lock.unlock();
+            syscall(SYS_futex, reinterpret_cast<uint32_t*>(&k.irq_word), FUTEX_WAIT_PRIVATE, iw, nullptr,
+                    nullptr, 0);
+        }
         lock.lock();
     }
     return nullptr;

@@ -91,3 +91,28 @@ void broadcast_io();
 
 // Busy wait that never gives up the processor (15 iterations per microsecond).
 void KZOS_DelayUs(int32_t n);
+
+// ---- small services of the start and stop ----
+int32_t ioprobe(uint32_t address);             // 1 nothing answers, 0 the module answers
+void KZtNetYieldDisable();
+void KZtNetYieldEnable(int32_t mode);
+int32_t KZOS_FindCpuType();                    // CPU hardware type 0 .. 3
+void init_stest();
+int32_t _finite(double x);                     // 1 finite, 0 infinite or NaN
+int32_t Query_IOLOCK();
+void Assert_IOLOCK();
+void DisableRGBlocks();
+void EnableRGBlocks();
+void DravexEnableQV(int32_t v);
+void ExceptionResInit(void (*init)(), void (*handler)(int32_t, int32_t));
+void ExceptionResError(int32_t id, int32_t type);
+extern int32_t LocalModuleStatus;
+extern int32_t InDontRunRGMode, DravexQVEnabled, bAcceptXfer;
+
+// ---- housekeeping task "ttytask" ----
+extern int32_t* ApplicationSDPermissive;
+extern int32_t ttyStatus;
+extern int32_t _QVCommandUpdateEE;
+extern int32_t _SYS_INFO_PS1_FLT, _SYS_INFO_PS2_FLT, _SYS_INFO_FAN_FLT;
+extern int32_t TMR_VoteStatusOnce;
+int ttytask(intptr_t);

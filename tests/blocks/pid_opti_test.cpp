@@ -214,6 +214,90 @@ TEST(PidOpti, CompleteRunProposesGainsAndFinishes)
     EXPECT_DOUBLE_EQ(o.pdata.use_p, 1.0);
 }
 
+// The analysis on a window of recorded half-cycles written by hand: half-cycles 4 .. 11, with
+// half-periods 0.5/0.6 alternating, gain ratios 5/4 alternating.
+struct AnalysisCase {
+    const char* name;
+    float fast_slow;
+    bool dead_time;    // departures at the crossings: relative dead time 1
+    double h_first;    // first half-period (scatter and rate-group cases)
+    double amp_first;  // first amplitude (invalid-measurement case)
+    int32_t fault;
+    double K, rho;     // expected gain ratio and rate after blending and dead time
+    int32_t alarm;
+};
+
+const AnalysisCase kAnalysisCases[] = {
+    {"fast_slow_50_averages", 50.0f, false, 0.5, 0.4, 0, 4.5, 1.0 / 0.55, 0},
+    {"fast_slow_100_extremes", 100.0f, false, 0.5, 0.4, 0, 5.0, 2.0, 0},
+    {"fast_slow_0_extremes", 0.0f, false, 0.5, 0.4, 0, 4.0, 1.0 / 0.6, 0},
+    {"high_dead_time", 50.0f, true, 0.5, 0.4, 0, 4.5 / 3.0, 3.0 / 0.55, OPTI_ALM_DEADTIME},
+    {"rate_group_too_slow", 50.0f, false, 0.3, 0.4, 0, 0, 0, OPTI_ALM_RATE_GROUP},
+    {"response_time_scatter", 50.0f, false, 13.0, 0.4, OPTI_FLT_RESP_VARIANT, 0, 0, 0},
+    {"no_amplitude", 50.0f, false, 0.5, 0.0, OPTI_FLT_INVALID, 0, 0, 0},
+};
+
+class PidOptiAnalysis : public ::testing::TestWithParam<AnalysisCase> {};
+
+TEST_P(PidOptiAnalysis, ProposedGains)
+{
+    const AnalysisCase& c = GetParam();
+    Opti o;
+    o.v.fast_slow = c.fast_slow;
+    o.v.pv = 50.0f;
+    o.v.track = 50.0f;
+    o.pass();
+    o.v.enable = 1;
+    o.pass();
+    ASSERT_EQ(o.status, OPTI_SETTLING);
+    pid_opti_pData& d = o.pdata;
+    d.state = OPTI_STEP_UP;
+    d.ts = 0.0;
+    d.tt = 10.0;
+    d.band_hi = 50.1;
+    d.band_lo = 49.9;
+    d.x_filt = 50.0;
+    d.x_prev = 50.0;
+    d.first_hc = 4;
+    d.hc_count = 12;  // half-cycles 1 .. 11 recorded
+    double t = 1.0;
+    for (int hc = 4; hc <= 11; ++hc) {
+        const int i = hc - 1;
+        const int k = hc - 4;  // 0 for the first stamp of the window
+        double h = k % 2 == 1 ? 0.5 : 0.6;
+        if (k == 1) h = c.h_first;
+        if (k > 0) t += h;
+        d.hc_time[i] = t;
+        const double A = (k == 1) ? c.amp_first : (k % 2 == 1 ? 0.4 : 0.5);
+        d.hc_max[i] = 50.0 + A / 2;
+        d.hc_min[i] = 50.0 - A / 2;
+        d.hc_up[i] = 51.0;
+        d.hc_dn[i] = 51.0 - (k % 2 == 1 ? 5.0 : 4.0) * (k == 1 && c.amp_first == 0 ? 0 : A);
+        d.hc_leave[i] = c.dead_time ? t : t - h;
+    }
+    o.pass();
+    if (c.fault != 0) {
+        EXPECT_EQ(o.fault, c.fault);
+        return;
+    }
+    ASSERT_EQ(o.fault, 0);
+    ASSERT_EQ(o.status, OPTI_CALC);
+    EXPECT_EQ(o.alarm & (OPTI_ALM_DEADTIME | OPTI_ALM_RATE_GROUP), c.alarm);
+    if (c.K == 0) return;
+    const double G = 0.0175 * c.fast_slow + 0.25;
+    EXPECT_NEAR(d.avg_ratio, c.K, 1e-9);
+    EXPECT_NEAR(d.int_rate, c.rho, 1e-9);
+    EXPECT_NEAR(o.calc_p, 0.35 * c.K * G, 1e-5);
+    EXPECT_NEAR(o.calc_i, 0.76 * c.rho, 1e-5);
+    EXPECT_FLOAT_EQ(o.calc_sdr, 0.1459f);
+    EXPECT_DOUBLE_EQ(d.use_p, d.calc_p);
+    EXPECT_NEAR(d.delta, 0.1, 1e-12);       // band half-width, at least the largest amplitude / 5
+    EXPECT_NEAR(d.filt_coef, 0.04, 1e-8);  // 20 dt / T
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PidOptiAnalysis, ::testing::ValuesIn(kAnalysisCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(PidOpti, ProportionalTypeProposesNoIntegralGain)
 {
     Opti o;

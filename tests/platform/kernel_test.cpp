@@ -496,6 +496,39 @@ TEST(Kernel, FourHundredVirtualSecondsTakeLittleHostTime) {
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(host).count(), 1000);
 }
 
+TEST(Kernel, RequestInterruptRunsAtTheNextPreemptionPointOutsideInterruptLocks) {
+    run_local([](int cpu) {
+        g_counter = 0;
+        KZCpuRqstConnect([] {
+            EXPECT_TRUE(intContext());
+            ++g_counter;
+        }, 0);
+        int key = intLock();
+        sim_raise_cpu_request(cpu);
+        sim_preempt_point();
+        EXPECT_EQ(g_counter, 0);
+        intUnlock(key);
+        EXPECT_EQ(g_counter, 1);
+        KZCpuRqstDisconnect();
+        sim_raise_cpu_request(cpu);
+        sim_preempt_point();
+        EXPECT_EQ(g_counter, 1);
+        return 0;
+    });
+}
+
+TEST(Kernel, RealPaceKeepsVirtualTimeBehindTheWallClock) {
+    g_trace.clear();
+    SimLocalCpu cpu(0, {}, Pace::Real);
+    auto t0 = std::chrono::steady_clock::now();
+    cpu.run([](int) {
+        taskDelay(10);   // 50 ms
+        return 0;
+    });
+    auto host = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(host).count(), 50);
+}
+
 TEST(Kernel, LocalCpuRunsManyTimesAndLeavesBlockedTasksBehind) {
     for (int i = 0; i < 5; ++i) {
         int r = run_local([](int cpu) {

@@ -104,6 +104,15 @@ int agree_program() {
     x_midblk(load, 4, 45);
     w[14] = load[0];
     w[15] = load[1];
+    // Back to back, as the scheduler makes them: each CPU gets the same medians.
+    int wrong = 0;
+    for (int k = 0; k < 20; ++k) {
+        int16_t v[4] = {static_cast<int16_t>(k * 3 + me), static_cast<int16_t>(me - k),
+                        static_cast<int16_t>(100 * me), static_cast<int16_t>(k)};
+        x_midblk(v, 8, 46 + (k & 1));
+        wrong += v[0] != k * 3 + 1 || v[1] != 1 - k || v[2] != 100 || v[3] != k;
+    }
+    w[22] = wrong;
 
     // C's block to everyone.
     int16_t blk2[8];
@@ -203,13 +212,21 @@ int clock_program() {
 }
 
 // A and B run in lock-step and republish their status every tick, as the clock path does;
-// C starts later and must find itself a pickup CPU.
+// C stops after its first start and, restarted, must find itself a pickup CPU.
 int pickup_program() {
     volatile int32_t* w = mb() + kFirst;
+    if (who_i_am == 2) {
+        if (w[20] == 0) {
+            w[20] = 1;   // first life: started with the others
+            return 0;
+        }
+        w[0] = IAmAPickupCPU;
+        w[1] = CpuInSync;
+        return 0;
+    }
     w[0] = IAmAPickupCPU;
     w[1] = CpuInSync;
-    if (who_i_am == 2) return 0;
-    for (int i = 0; i < 1000 && mb()[kFirst + 10] == 0; ++i) {
+    for (int i = 0; i < 2000 && mb()[kFirst + 10] == 0; ++i) {
         KZIO_vmeWrUint16(dp_loc_broadcast + dpo::kUnitStatus, static_cast<uint16_t>(UnitStatus | 1));
         taskDelay(1);
     }
@@ -308,6 +325,7 @@ TEST(ThreeCpus, AllAgree) {
         EXPECT_EQ(run.res(c, 19), 0x70000000);
         EXPECT_EQ(run.res(c, 20), 7);
         EXPECT_EQ(run.res(c, 21), 0) << "no failed vote counted";
+        EXPECT_EQ(run.res(c, 22), 0) << "back-to-back medians";
     }
     // The registers as the start-up left them.
     HwImage& hw = run.chassis->hw();
@@ -408,14 +426,15 @@ TEST(ThreeCpus, ThirdConsecutiveClockDisagreementRemovesTheCpu) {
 }
 
 TEST(ThreeCpus, CpuStartingWhileTheOthersRunIsAPickup) {
-    TmrRun run(kPickup, false);
+    TmrRun run(kPickup);
     run.start();
-    ASSERT_TRUE(run.chassis->run_until([&] { return run.word(0, kStarted) && run.word(1, kStarted); },
+    ASSERT_TRUE(run.chassis->run_until([&] { return run.res(2, 20) == 1 && run.word(2, kDone) == 1; },
                                        30'000'000'000ull));
     for (int c = 0; c < 2; ++c) {
         EXPECT_EQ(run.res(c, 0), 0);
         EXPECT_EQ(run.res(c, 1), 1);
     }
+    run.chassis->mailbox(2).word[kDone] = 0;
     run.chassis->restart_cpu(2);
     ASSERT_TRUE(run.done({2}));
     EXPECT_EQ(run.res(2, 0), 1) << "pickup CPU";
@@ -425,6 +444,7 @@ TEST(ThreeCpus, CpuStartingWhileTheOthersRunIsAPickup) {
     run.chassis->mailbox(1).word[kFirst + 10] = 1;
     ASSERT_TRUE(run.done({0, 1}));
     EXPECT_EQ(run.word(0, kGood), 7) << "the pickup took part in no exchange";
+    EXPECT_EQ(run.word(1, kGood), 7);
 }
 
 TEST(ThreeCpus, DualPortDiagnosticCondensesTestsAndVoteCounts) {
@@ -457,22 +477,22 @@ int kill_program(int) {
     bad += cpusgood != 2;
     bad += KZDB_tmrFailCause[8] != 0x11114444 || KZDB_tmrFailCause[9] != 998;
     bad += SlipSent != 100;
-    bad += hw.cpu[0].fail_out[0].load() != 1 || hw.cpu[0].fail_out[1].load() != 0 ||
-           hw.cpu[0].fail_out[2].load() != 1;
+    bad += hw.cpu[1].fail_out[0].load() != 1 || hw.cpu[1].fail_out[1].load() != 0 ||
+           hw.cpu[1].fail_out[2].load() != 1;
     SetTmrCsr();   // cpusgood 2: reported as A failed
-    bad += hw.cpu[0].fail_out[0].load() != 1 || hw.cpu[0].fail_out[1].load() != 0 ||
-           hw.cpu[0].fail_out[2].load() != 0;
-    bad += hw_fpga_peek(hw, 0, 0x8080F034) != 6;
-    bad += hw.cpu[0].nbr_enable_left.load() != 0;   // B faces A on its left
+    bad += hw.cpu[1].fail_out[0].load() != 1 || hw.cpu[1].fail_out[1].load() != 0 ||
+           hw.cpu[1].fail_out[2].load() != 0;
+    bad += hw_fpga_peek(hw, 1, 0x8080F034) != 6;
+    bad += hw.cpu[1].nbr_enable_left.load() != 0;   // B faces A on its left
     cpusgood = 7;
     SetTmrCsr();
-    bad += hw_fpga_peek(hw, 0, 0x8080F034) != 7 || hw.cpu[0].nbr_enable_left.load() != 1;
+    bad += hw_fpga_peek(hw, 1, 0x8080F034) != 7 || hw.cpu[1].nbr_enable_left.load() != 1;
     // kill_cpu(3, 190) on C itself: its outputs declare A and B failed.
     who_i_am = 2;
     init_tr_codes();
     kill_cpu(3, 190);
-    bad += hw.cpu[0].fail_out[0].load() != 1 || hw.cpu[0].fail_out[1].load() != 1 ||
-           hw.cpu[0].fail_out[2].load() != 0;
+    bad += hw.cpu[1].fail_out[0].load() != 1 || hw.cpu[1].fail_out[1].load() != 1 ||
+           hw.cpu[1].fail_out[2].load() != 0;
     bad += KZDB_tmrFailCause[6] != 0x11114444 || KZDB_tmrFailCause[7] != 190;
     return bad;
 }

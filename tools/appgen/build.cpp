@@ -525,7 +525,7 @@ void build(Model& m) {
     for (auto& v : m.vars) {
         if (!v.a.sample) continue;
         auto it = m.byName.find(v.sheet + "." + v.block + "." + *v.a.sample);
-        if (it == m.byName.end() || m.vars[it->second].ty != v.ty)
+        if (it == m.byName.end() || m.vars[it->second].ty != v.ty || v.ty == Ty::Timer || v.ty == Ty::Text)
             m.error(v.loc, "pin " + v.full() + " samples " + *v.a.sample + ", which is no pin of its block and type");
     }
     layout(m);

@@ -712,7 +712,9 @@ std::string Emitter::tables() {
          "chunks_R40, chunks_R80, chunks_R160};\n\n";
 
     // ---- start-up parts ----
-    o << "void appgen_init_sampled_tunables() {\n";
+    // Sampled tunables: integers first, then reals, each by sheet.
+    o << "static const XferCopy sampled[] = {\n";
+    int nSampled = 0;
     for (int pass = 0; pass < 2; ++pass)
         for (auto& [sn, s] : m.sheets)
             for (auto& [bn, b] : s.blocks)
@@ -720,9 +722,12 @@ std::string Emitter::tables() {
                     const Var& v = m.vars[vid];
                     if (!v.a.sample || (pass == 0) != (v.ty == Ty::Int || v.ty == Ty::Uint)) continue;
                     const Var& srcv = m.vars[m.byName[v.sheet + "." + v.block + "." + *v.a.sample]];
-                    o << "    std::memcpy(&" << slot(v) << ", &" << slot(srcv) << ", sizeof " << slot(v) << ");\n";
+                    o << "    {&" << slot(srcv) << ", &" << slot(v) << "},\n";
+                    ++nSampled;
                 }
-    o << "}\n\nvoid appgen_init_group(int g) {\n    switch (g) {\n";
+    o << "    {nullptr, nullptr}};\n\nvoid appgen_init_sampled_tunables() {\n"
+      << "    for (int i = 0; i < " << nSampled << "; ++i) std::memcpy(sampled[i].dst, sampled[i].src, 4);\n"
+      << "}\n\nvoid appgen_init_group(int g) {\n    switch (g) {\n";
     for (int g = R5; g <= R160; ++g) {
         o << "    case " << g << ":\n";
         for (auto& [sn, s] : m.sheets)

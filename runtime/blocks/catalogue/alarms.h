@@ -1,0 +1,83 @@
+// Alarm, first-out and event-latch blocks, and the inline boolean redundancy managers.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "runtime/blocks/catalogue/common.h"
+#include "runtime/blocks/latch_ae.h"
+
+namespace blk {
+
+// AlarmEventBlock: latches B_ALARM, LIGHT and HORN after the condition has held for DLY_TIME
+// (0 when absent: at once); a reset clears them only once the condition is gone or overridden.
+struct AlarmEventBlock {
+    int32_t* B_ALARM;
+    int32_t* LIGHT;
+    int32_t* HORN;
+    float* timer;   // state
+};
+void alarm_event(const AlarmEventBlock& b, int32_t cond, int32_t ovrd, float dly_time,
+                 int32_t reset, float dt);
+
+// FirstOutLatchBlock over n inputs.
+struct FirstOutLatchBlock {
+    std::span<int32_t* const> SEL;      // SEL_1 .. SEL_n
+    std::span<int32_t* const> ALM_NO;   // ALM_NO_1 .. ALM_NO_n
+    std::span<int32_t* const> memory;   // state: latched memory per input
+    int32_t* FIRST_ALM;
+    int32_t* HORN;
+    int32_t* LATCH1;
+    int32_t* LOGICAL_OR;
+    int32_t* arrivals;   // state: arrival counter
+    int32_t* newest;     // state: number of the newest arrival
+};
+void first_out_latch(const FirstOutLatchBlock& b, std::span<const int32_t> in, int32_t rst);
+
+// LatchAeBlock: the event-logging first-out latch. Its per-input addresses (input, memory,
+// SEL_k, ALM_NO_k, EV_TM_k, time source, text) are the instance's `_lPtr` table: entries
+// 0 .. n-1 for the inputs, then the reset, all-cleared and acknowledge events, whose ev_tm is
+// the event's time stamp.
+struct LatchAeBlock {
+    latch_ae_entry* table;     // n + 3 entries
+    int32_t n;
+    int16_t* n_index;          // `_nIndexT`: latched input numbers in arrival order (n + 2)
+    int32_t* new_red_flag;     // `...NewRedFlag`
+    int32_t* changed;          // the instance's `bEventStatusChangedK`
+    int32_t* FIRST_ALM;
+    int32_t* HORN;
+    int32_t* LATCH_AE;
+    int32_t* LOGICAL_OR;
+    int32_t* count;            // state: latched count
+    int32_t* newest;           // state: newest arrival number
+    int32_t* change_counter;   // state: never 0 once counting
+    int32_t* prev_reset;       // state
+    int32_t* prev_ackn;        // state
+};
+void latch_ae(const LatchAeBlock& b, int32_t reset, int32_t ackn, int32_t fa_rst, int32_t inhibit);
+
+// Where the event-latch blocks send their entries: the event-log queue's SendEventlogEntry,
+// installed at start-up by the event log. While it is null no entry is sent; the block's
+// outputs and tables are updated all the same.
+using EventlogSendFn = latch_ae_entry* (*)(latch_ae_entry*);
+extern EventlogSendFn latch_ae_eventlog_send;
+
+// BoolRedundancyManagerBlock, three inputs.
+struct BoolRm3Block {
+    int32_t* B_3_RM;
+    int32_t* NUM_GOOD;
+    int32_t* FLT[3];
+    float* timer[3];   // state: discrepancy timer per input
+};
+void bool_rm3(const BoolRm3Block& b, const int32_t in[3], const int32_t disable[3], int32_t dflt,
+              float dly_time, int32_t fault_reset, float dt);
+
+// BoolRedundancyManagerBlock, two inputs (alarm after 2.0 s of disagreement).
+struct BoolRm2Block {
+    int32_t* B_2_RM;
+    int32_t* ALM;
+    float* timer;   // state
+};
+void bool_rm2(const BoolRm2Block& b, int32_t a, int32_t c, int32_t enable, int32_t dflt, float dt);
+
+}  // namespace blk

@@ -1,0 +1,30 @@
+# Module start and stop, the clock path and task timing.
+#
+# What the TMR core and the platform need of it (state words, the stop routine, the clock
+# routines, task timing) is in kz_tmr. The entry points tRGStart and tRGEnd, the housekeeping
+# task and the scheduler run the application's own start-up and tables, so they are compiled
+# into each application library: kz_start_module(<app library>) adds them (with the stand-ins
+# of the areas not built yet) and links the library to kz_tmr.
+if(NOT TARGET kz_tmr)
+  add_library(kz_tmr STATIC)
+  target_include_directories(kz_tmr PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(kz_tmr PUBLIC kz_platform)
+endif()
+target_sources(kz_tmr PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/run_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/taskload.cpp)
+
+set(KZ_START_MODULE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/start.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ttytask.cpp
+  ${PROJECT_SOURCE_DIR}/app/framework/init_app.cpp
+  ${PROJECT_SOURCE_DIR}/app/framework/sched.cpp
+  ${PROJECT_SOURCE_DIR}/app/framework/start_standins.cpp
+  ${PROJECT_SOURCE_DIR}/app/frame/task_standins.cpp
+  CACHE INTERNAL "module start/stop and scheduler sources compiled into each application library")
+
+function(kz_start_module lib)
+  target_sources(${lib} PRIVATE ${KZ_START_MODULE_SOURCES})
+  target_link_libraries(${lib} PUBLIC kz_tmr kz_platform)
+endfunction()

@@ -321,6 +321,10 @@ constexpr int KZ_REMAINDER_BUF = 148;
 void* tmr_section_start();
 size_t tmr_section_length();
 
+// The service identity text APP_ID: the application name ("<Name Too Long>" when it exceeds
+// 19 characters), one blank and the generation date, at most 39 characters.
+void appdata_app_id(KzText& out, const char* name, const char* plkdate);
+
 // Loads the compiled defaults of every saved value into its live slot (what an absent EE
 // file leaves); used by test harnesses and by the EE loader's fallback.
 void appdata_load_defaults();

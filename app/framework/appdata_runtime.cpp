@@ -1,5 +1,6 @@
 // The framework's own globals and start-up routines over the generated pools: pool clearing
 // (init_blk_ram), block initialisation (init_blks) and runtime block binding (RTinit_blks).
+#include <cstdio>
 #include <cstring>
 
 #include "app/framework/appdata.h"
@@ -143,6 +144,13 @@ void appdata_load_defaults() {
             break;
         }
     }
+}
+
+void appdata_app_id(KzText& out, const char* name, const char* plkdate) {
+    char buf[2 * KZ_TEXT_BYTES];
+    const char* n = std::strlen(name) > 19 ? "<Name Too Long>" : name;
+    std::snprintf(buf, sizeof buf, "%s %s", n, plkdate);
+    kz_text_store(out, buf);
 }
 
 // ---- runtime block binding ----

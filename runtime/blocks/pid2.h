@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 struct pid2_vars {
     float pv;            // process value
@@ -33,3 +34,5 @@ struct pid2_vars {
 
 // One pass of one instance.
 void pid2(pid2_vars* v);
+
+static_assert(std::is_trivially_copyable_v<pid2_vars>);

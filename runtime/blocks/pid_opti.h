@@ -8,11 +8,14 @@
 // closed-loop setpoint steps. Progress, alarms and faults are reported as codes.
 //
 // Every piece of behaviour state lives either in the instance record (edge memories,
-// snapshots, held fault) or in its step-test buffer; both lie in tmrSection so a rejoining CPU
-// receives them. Nothing is kept in function statics or other globals.
+// snapshots, held fault) or in its step-test buffer; both must lie in tmrSection so a rejoining
+// CPU receives them (sheets declare the record with `record ... tmr` and the buffer and the
+// reference with `object ... tmr`; the _sData word may lie outside). Nothing is kept in function
+// statics or other globals.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 // Number of half-cycles the step test can record.
 constexpr int32_t kOptiHalfCycles = 40;
@@ -225,3 +228,7 @@ double PID_2_OPTI(pid_opti_pData* d, double ref, double value, double track, dou
                   double i_gain, double sdr, double thresh, double dt, int32_t prop_only,
                   int32_t rate_ctrl, int32_t lss_hss, int32_t in_ctrl, int32_t bumpless,
                   double first_pass);
+
+static_assert(std::is_trivially_copyable_v<pid_opti_pData>);
+static_assert(std::is_trivially_copyable_v<pid_opti_sData>);
+static_assert(std::is_trivially_copyable_v<pid_opti_vars>);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 // Output pins of the instance, bound once at start-up.
 struct ratiolim_rp {
@@ -51,3 +52,5 @@ void ratiolim(float K1, float K2, float K3, float K4, float K5, float K6, float 
               float s100, float hp_fdbk, float lp_fdbk, float unused1, float unused2,
               float unused3, int32_t hp_min_prio, int32_t p_max_prio, int32_t p_min_prio,
               int32_t s_max_prio, ratiolim_rp* rp);
+
+static_assert(std::is_trivially_copyable_v<ratiolim_rp>);

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 enum class TuneCaseKind : int32_t {
     lag = 1,      // dependent = tune_lag(value at tuned, param = group period dt, seconds)
@@ -48,3 +49,5 @@ void special_case_tune(void* address, int32_t second);
 // Recomputes every dependent value from its tuned slot, as the block initialisation does at
 // start-up (lag coefficients; command held times follow their inputs the same way).
 void special_case_tune_all();
+
+static_assert(std::is_trivially_copyable_v<TuneCase>);

@@ -230,6 +230,8 @@ namespace {
                                    int cpu) {
     g_seg = seg;
     g_cpu_index = cpu;
+    // Lines reach the console as they are written, even from a CPU that is killed later.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     g_disk_root = run_dir + "/" + kCpuLetter[cpu];
     make_dir(g_disk_root);
     char name[16];

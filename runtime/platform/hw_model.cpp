@@ -1,6 +1,7 @@
 // The simulated chassis hardware: address decode per CPU, VME cycles with fault switches, and
 // the FPGA register bank with the single-cycle engine and the two move engines.
 #include "runtime/platform/hw_model.h"
+#include "runtime/platform/io_modules.h"
 
 #include <new>
 
@@ -183,6 +184,15 @@ int vme_cycle(HwImage& hw, int cpu, uint32_t addr, int width, bool write, uint32
     if (forced >= 0) {
         if (forced != kResultNormal) b.vme_failed.fetch_add(1);
         return forced;
+    }
+    if (addr >= kIoBase && addr < kIoBase + kIoSlots * kIoStride) {
+        // Module register behaviour (io_modules.cpp); -1 leaves it to the plain image.
+        int r = io_module_cycle(hw, cpu, int((addr - kIoBase) / kIoStride),
+                                (addr - kIoBase) % kIoStride, width, write, data);
+        if (r >= 0) {
+            if (r != kResultNormal) b.vme_failed.fetch_add(1);
+            return r;
+        }
     }
     uint32_t bytes = width == 32 ? 4 : 2;
     VmeDecode d = vme_decode(hw, cpu, addr);

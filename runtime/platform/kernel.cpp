@@ -14,6 +14,7 @@
 
 #include <linux/futex.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <sys/prctl.h>
@@ -364,8 +365,15 @@ void publish(Kernel& k) {
     k.pub_next = next;
     k.cs->next_event_ns.store(next);
     k.cs->ack_epoch.store(ack);
-    // The master waits only for CPUs to become quiescent; a busy CPU need not wake it.
-    if (ack != 0) bump(k.seg->master_word);
+    // The master waits only until every live CPU is quiescent: a busy CPU need not wake it,
+    // nor one that sees another live CPU still busy (that one wakes it in turn).
+    if (ack == 0) return;
+    for (int i = 0; i < kCpus; ++i) {
+        CpuShared& c = k.seg->cpu[i];
+        if (&c == k.cs || c.state.load() != kCpuRunning || c.frozen.load()) continue;
+        if (c.ack_epoch.load() != ack) return;
+    }
+    bump(k.seg->master_word);
 }
 
 // Wakes the threads of this CPU that wait for time, so that they look again.
@@ -653,6 +661,18 @@ TASK_ID spawn_locked(Kernel& k, const char* name, int priority, int stackSize, T
 
 void register_os_image_services();
 
+// Interrupts a task's blocking host call at shutdown (no SA_RESTART, so the call fails with
+// EINTR).
+constexpr int kWakeSignal = SIGURG;
+void on_wake_signal(int) {}
+void install_wake_signal() {
+    struct sigaction sa = {};
+    sa.sa_handler = on_wake_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    sigaction(kWakeSignal, &sa, nullptr);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- kernel life cycle
@@ -678,6 +698,7 @@ int kernel_run(Segment& seg, int cpu, CpuProgram program, int root_priority, boo
     k.switch_marker.id = -3;
     g_k = kp;
     register_os_image_services();
+    install_wake_signal();
 
     {
         Lock lock(k.mu);
@@ -702,11 +723,15 @@ int kernel_run(Segment& seg, int cpu, CpuProgram program, int root_priority, boo
     }
     if (leave_running) return result;
 
-    // Stop every task; threads blocked in host I/O are waited for a short while, then left.
+    // Stop every task. A thread blocked in host I/O gets a signal that interrupts the call
+    // (EINTR); it ends when it leaves its SimHostBlock. One that does not is left behind.
     {
         Lock lock(k.mu);
         k.shutdown = true;
-        for (Tcb* t : k.tasks) t->cv.notify_all();
+        for (Tcb* t : k.tasks) {
+            t->cv.notify_all();
+            if ((t->state & kHostIo) && !t->exited) pthread_kill(t->thread, kWakeSignal);
+        }
     }
     poke_self(k);
     pthread_join(k.irq_thread, nullptr);
@@ -715,7 +740,11 @@ int kernel_run(Segment& seg, int cpu, CpuProgram program, int root_priority, boo
         if (!t->thread_started) continue;
         timespec ts;
         clock_gettime(CLOCK_REALTIME, &ts);
-        ts.tv_sec += 2;
+        ts.tv_nsec += 500'000'000;
+        if (ts.tv_nsec >= 1'000'000'000) {
+            ts.tv_nsec -= 1'000'000'000;
+            ++ts.tv_sec;
+        }
         if (pthread_timedjoin_np(t->thread, nullptr, &ts) != 0) {
             pthread_detach(t->thread);
             all_joined = false;
@@ -1068,8 +1097,11 @@ void intUnlock(int key) {
     if (!k) return;
     Lock lock(k->mu);
     if (context(*k) != Ctx::Task) return;
+    // The key restores the state it was taken in: enabled only when it says so.
     Tcb* self = t_self;
-    if ((key & INT_KEY_ENABLED) && !self->int_enabled) {
+    if (!(key & INT_KEY_ENABLED)) {
+        self->int_enabled = false;
+    } else if (!self->int_enabled) {
         self->int_enabled = true;
         leave(*k, lock, self);
     }

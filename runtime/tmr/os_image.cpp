@@ -15,6 +15,10 @@ OsImageSink g_sink = nullptr;
 AppEventRecord g_log[OS_IMAGE_LOG_SIZE];
 int g_log_total = 0;
 int32_t g_app_state = 0;
+int32_t g_cpu_type = 2;
+
+// The OS image's CPU-type service: the type of this board for the product text asked about.
+int32_t get_cpu_type(const char*) { return g_cpu_type; }
 
 int reader(intptr_t) {
     for (;;) {
@@ -53,6 +57,7 @@ void os_image_install(OsImageSink sink, int reader_priority) {
     symAdd("_hVxServiceEvent", &g_event_id);
     symAdd("_VxSharedMem", &g_table);
     symAdd("ApplicationShutdownPermissive", &g_permissive);
+    symAdd("KZGetCPUType", reinterpret_cast<void*>(&get_cpu_type));
     taskSpawn("tOsAppEvent", reader_priority, VX_FP_TASK, 16384, reader, 0);
 }
 
@@ -67,3 +72,5 @@ const AppEventRecord& os_image_log(int i) {
 
 int32_t os_image_shutdown_permissive() { return g_permissive; }
 int32_t os_image_app_state() { return g_app_state; }
+
+void os_image_set_cpu_type(int32_t type) { g_cpu_type = type; }

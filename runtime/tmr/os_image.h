@@ -21,5 +21,7 @@ const AppEventRecord& os_image_log(int i);     // 0 = the oldest kept
 constexpr int OS_IMAGE_LOG_SIZE = 256;
 // The OS image's stop permissive word (written by the module's housekeeping task).
 int32_t os_image_shutdown_permissive();
+// The CPU type the OS image's "KZGetCPUType" service answers (2, the TMR CPU, by default).
+void os_image_set_cpu_type(int32_t type);
 // The application state last carried by the table.
 int32_t os_image_app_state();

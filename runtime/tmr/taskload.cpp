@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "runtime/platform/bsp_clock.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/start.h"
 

@@ -9,12 +9,6 @@
 KZ_WEAK int32_t nvlogExpected = 0;
 KZ_WEAK int32_t NVLogReadTable() { return -1; }
 
-KZ_WEAK void initTMRMessageQueue() {}
-
-KZ_WEAK int verify_cpu_mem() { return 0; }
-KZ_WEAK int VerifyLLMem() { return 0; }
-KZ_WEAK int VerifyNVLog() { return 0; }
-
 KZ_WEAK int32_t kz_sleep_ticks = 0;
 
 KZ_WEAK int32_t _SYS_INFO_A_FAULT = 0;

@@ -298,6 +298,51 @@ TEST_P(PidOptiAnalysis, ProposedGains)
 INSTANTIATE_TEST_SUITE_P(Cases, PidOptiAnalysis, ::testing::ValuesIn(kAnalysisCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PidOpti, DroopTypeAnalysesTheDroopSignal)
+{
+    // Type 2: the analysed value is the droop signal around DRP_REF; the process value stays
+    // near sp - drp_ref. The controlled value is pv + droop.
+    Opti o;
+    Process p;
+    o.v.proc_type = 2;
+    o.v.sp = 100.0f;
+    o.v.drp_ref = 50.0f;
+    o.out = 50.0f;
+    auto droop_pass = [&] {
+        o.v.pv = 50.0f;
+        o.v.droop = static_cast<float>(p.pv);
+        o.v.track = o.out;
+        o.pass();
+        p.step(o.out, o.v.dt);
+    };
+    for (int i = 0; i < 300; ++i) droop_pass();
+    o.v.enable = 1;
+    int n = 0;
+    for (; n < 200000 && o.status != OPTI_COMPLETE && o.fault == 0; ++n) droop_pass();
+    ASSERT_EQ(o.fault, 0) << "status " << o.status;
+    EXPECT_EQ(o.status, OPTI_COMPLETE);
+    EXPECT_GT(o.calc_p, 0.0f);
+    EXPECT_EQ(o.alarm & OPTI_ALM_DROOP_MOVE, 0);  // the process value did not move
+    EXPECT_DOUBLE_EQ(o.pdata.band_hi + o.pdata.band_lo, 100.0);  // band around DRP_REF
+}
+
+TEST(PidOpti, ActuatorMovementLimitRaisesAlarm)
+{
+    Opti o;
+    Process p;
+    o.v.out_mv_lmt = 0.5f;  // the first step already uses the whole allowed movement
+    settle(o, p);
+    o.v.enable = 1;
+    for (int n = 0; n < 20000 && o.status < 3 && o.fault == 0; ++n) loop_pass(o, p);
+    ASSERT_TRUE(o.status >= 3 && o.status <= 6);
+    EXPECT_NE(o.alarm & OPTI_ALM_ACT_LIMITED, 0);
+    for (int n = 0; n < 2000 && o.fault == 0 && o.status <= 6; ++n) {
+        loop_pass(o, p);
+        ASSERT_LE(std::fabs(o.pdata.lvl_up - o.pdata.held_out), 0.5 + 1e-12);
+        ASSERT_LE(std::fabs(o.pdata.held_out - o.pdata.lvl_dn), 0.5 + 1e-12);
+    }
+}
+
 TEST(PidOpti, ProportionalTypeProposesNoIntegralGain)
 {
     Opti o;

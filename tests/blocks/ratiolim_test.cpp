@@ -395,4 +395,79 @@ TEST_F(RatioLim, CornersWinOverLowerBounds)
     EXPECT_EQ(pins.MAX_P, 1);
 }
 
+// The direct HP-maximum bound of the inlet demand is compared with the final value: raised
+// above the HP maximum by another lower bound, it still shows as reached.
+TEST_F(RatioLim, Mode5HpMaximumFlagComparesFinalValue)
+{
+    in.S = 40.0f;
+    in.P = 30.0f;
+    transfer_to(5);
+    ASSERT_EQ(pins.MODE, 5);
+    // LP minimum such that HP at (LP = LP minimum, P = 0) is 80: S = 93.75.
+    in.lp_min = 0.9f * 93.75f + 10.0f;
+    in.hp_max = 60.0f;
+    in.hp_min = 0.0f;
+    in.inlet = 50.0f;
+    in.exh = 0.0f;
+    run();
+    EXPECT_EQ(pins.MAX_HP, 1);
+    EXPECT_EQ(pins.MIN_LP, 1);
+    EXPECT_EQ(pins.MIN_P, 1);
+    EXPECT_FLOAT_EQ(pins.HP_DMD, 60.0f);  // the output stays within the HP maximum
+}
+
+// Whatever the inputs, the outputs keep their ranges and the summary flag matches the flags.
+TEST_F(RatioLim, InvariantsOverRandomInputs)
+{
+    uint32_t seed = 12345;
+    auto rnd = [&](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        in.K1 = rnd(0.2f, 1.5f);
+        in.K2 = rnd(0.05f, 0.8f);
+        in.K3 = rnd(-10.0f, 10.0f);
+        in.K4 = rnd(0.2f, 1.5f);
+        in.K5 = rnd(-1.0f, -0.05f);
+        in.K6 = rnd(-10.0f, 10.0f);
+        in.S = rnd(-20.0f, 120.0f);
+        in.P = rnd(-20.0f, 120.0f);
+        in.inlet = rnd(-20.0f, 120.0f);
+        in.exh = rnd(-20.0f, 120.0f);
+        in.hp_max = rnd(20.0f, 110.0f);
+        in.hp_min = rnd(-5.0f, 30.0f);
+        in.lp_max = rnd(20.0f, 110.0f);
+        in.lp_min = rnd(-5.0f, 30.0f);
+        in.mf_en = static_cast<int32_t>(rnd(0, 2));
+        in.s0 = rnd(-10.0f, 10.0f);
+        in.s100 = in.s0 + rnd(20.0f, 100.0f);
+        in.s_max = rnd(50.0f, 150.0f);
+        in.lpmax_pr = static_cast<int32_t>(rnd(0, 2));
+        in.lpmin_pr = static_cast<int32_t>(rnd(0, 2));
+        in.hpmax_pr = static_cast<int32_t>(rnd(0, 2));
+        in.hpmin_pr = static_cast<int32_t>(rnd(0, 2));
+        in.pmax_pr = static_cast<int32_t>(rnd(0, 2));
+        in.pmin_pr = static_cast<int32_t>(rnd(0, 2));
+        in.smax_pr = static_cast<int32_t>(rnd(0, 2));
+        in.sel = static_cast<int32_t>(rnd(-1, 8));
+        in.req = static_cast<int32_t>(rnd(0, 2));
+        in.thresh = rnd(0.01f, 100.0f);
+        in.hp_fb = rnd(0.0f, 100.0f);
+        in.lp_fb = rnd(0.0f, 100.0f);
+        run();
+        ASSERT_TRUE(std::isfinite(pins.HP_DMD) && std::isfinite(pins.LP_DMD)) << n;
+        ASSERT_GE(pins.HP_DMD, 0.0f) << n;
+        ASSERT_LE(pins.HP_DMD, std::max(in.hp_max, 0.0f)) << n;
+        ASSERT_LE(pins.LP_DMD, 100.0f) << n;
+        ASSERT_GE(pins.MODE, 0);
+        ASSERT_LE(pins.MODE, 5);
+        ASSERT_EQ(pins.LIMITD, flag_count() > 0 ? 1 : 0) << n;
+        if (pins.ALT == 0) {
+            ASSERT_EQ(pins.D[0], in.K1);
+        }
+        ASSERT_TRUE(std::isfinite(pins.S_FDBK) && std::isfinite(pins.P_FDBK));
+    }
+}
+
 }  // namespace

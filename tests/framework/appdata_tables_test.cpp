@@ -10,6 +10,7 @@
 #include "appgen/sheets/ALM_MASTR.h"
 #include "appgen/sheets/AUX_CTRL.h"
 #include "appgen/sheets/XFER.h"
+#include "appgen/ub/AnalogInputUserBlock.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
@@ -367,6 +368,16 @@ TEST(AppdataStartup, InitBlks) {
     EXPECT_EQ(*static_cast<int32_t*>(home("_ub3.USE_SP1.IN")), 1);   // pin constant
 }
 
+TEST(AppdataStartup, ServiceAppId) {
+    KzText t;
+    appdata_app_id(t, "ABCDEFGHIJKLMNOPQRS", "2024-12-09 13.50.50");   // 19 characters
+    EXPECT_STREQ(t.c, "ABCDEFGHIJKLMNOPQRS 2024-12-09 13.50.50");
+    appdata_app_id(t, "ABCDEFGHIJKLMNOPQRST", "2024-12-09 13.50.50");  // 20 characters
+    EXPECT_STREQ(t.c, "<Name Too Long> 2024-12-09 13.50.50");
+    appdata_app_id(t, "ABCDEFGHIJKLMNOPQRS", "a date text much longer than the slot holds");
+    EXPECT_EQ(std::strlen(t.c), 39u);
+}
+
 TEST(AppdataStartup, UserBlockStepsRunPerInstanceInTheirGroup) {
     LogicHarness h;
     EXPECT_EQ(h.boolean("_ub1.USE_SP1.OR"), 1);
@@ -374,6 +385,8 @@ TEST(AppdataStartup, UserBlockStepsRunPerInstanceInTheirGroup) {
     h.set_bool("_ub10.USE_SP1.IN", false);
     h.run_passes(3, 1);   // R40 only: the R160 instance is untouched
     EXPECT_EQ(h.boolean("_ub10.USE_SP1.OR"), 1);
+    EXPECT_EQ(app::ub::inst::_ub1.USE_SP1.st_i[0].get(), h.passes(3));
+    EXPECT_EQ(app::ub::inst::_ub10.USE_SP1.st_i[0].get(), h.passes(5));
     h.run_passes(5, 1);
     EXPECT_EQ(h.boolean("_ub10.USE_SP1.OR"), 0);
 }

@@ -317,6 +317,9 @@ int g_hook_calls;
 uint64_t g_hook_time;
 int count_hook(int) {
     EXPECT_TRUE(intContext());
+    int key = intLock();
+    EXPECT_EQ(key, 0);   // interrupts are locked in the routine
+    intUnlock(key);
     ++g_hook_calls;
     g_hook_time = sim_now_ns();
     return 0;
@@ -396,8 +399,11 @@ TEST(Kernel, TaskLockKeepsOtherTasksOutButBlockingStillSwitches) {
 }
 
 int g_switches;
-int switch_hook(TASK_ID, TASK_ID) {
+TASK_ID g_switch_from, g_switch_to;
+int switch_hook(TASK_ID from, TASK_ID to) {
     ++g_switches;
+    g_switch_from = from;
+    g_switch_to = to;
     return 0;
 }
 
@@ -405,8 +411,10 @@ TEST(Kernel, SwitchHookRunsAtEveryHandOver) {
     run_local([](int) {
         g_switches = 0;
         taskSwitchHookAdd(switch_hook);
-        taskSpawn("high", 10, 0, 0, mark_h, 0);   // to high, back to root
+        TASK_ID high = taskSpawn("high", 10, 0, 0, mark_h, 0);   // to high, back to root
         EXPECT_EQ(g_switches, 2);
+        EXPECT_EQ(g_switch_from, high);
+        EXPECT_EQ(g_switch_to, taskIdSelf());
         taskSpawn("low", 60, 0, 0, mark_l, 0);
         taskDelay(1);                              // to low; back to root after the tick
         EXPECT_EQ(g_switches, 4);
@@ -482,6 +490,28 @@ TEST(Kernel, HostBlockReleasesTheBaton) {
     close(fds[0]);
     close(fds[1]);
     EXPECT_EQ(g_trace, "aRb");
+}
+
+TEST(Kernel, TaskLeftBlockedInHostIoEndsWithTheRun) {
+    static int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    auto t0 = std::chrono::steady_clock::now();
+    run_local([](int) {
+        taskSpawn("reader", 10, 0, 0, [](intptr_t) {
+            char c;
+            for (;;) {
+                SimHostBlock b;
+                if (read(fds[0], &c, 1) <= 0) break;   // interrupted when the run ends
+            }
+            return 0;
+        }, 0);
+        taskDelay(2);
+        return 0;
+    });
+    auto host = std::chrono::steady_clock::now() - t0;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(host).count(), 400);
+    close(fds[0]);
+    close(fds[1]);
 }
 
 TEST(Kernel, FourHundredVirtualSecondsTakeLittleHostTime) {

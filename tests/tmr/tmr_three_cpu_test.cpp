@@ -150,6 +150,10 @@ int differs_program() {
     int16_t one[2] = {static_cast<int16_t>(me == 0 ? 9 : me == 1 ? 5 : 3), 0};
     w[6] = x_voteblk(one, 4, 0, 12, 1, 1, 0);
     w[7] = one[0];
+    // A block of three elements: the last one travels alone and is voted like the others.
+    int16_t tail[3] = {7, 8, static_cast<int16_t>(odd ? -9 : 9)};
+    w[10] = x_voteblk(tail, 6, 0, 14, 0, 1, 0);
+    w[11] = tail[2];
     w[8] = TMR_VoteFail[3];
     w[9] = TMR_VoteFail[0];
     return 0;
@@ -355,6 +359,8 @@ TEST(ThreeCpus, OneCopyDiffersIsOutvotedAndCounted) {
         EXPECT_EQ(run.res(c, 8), 3) << "three failed votes with mask 3";
         EXPECT_EQ(run.res(c, 9), 1) << "one without agreement";
         EXPECT_EQ(run.word(c, kStatus), 0);
+        EXPECT_EQ(run.res(c, 10), 3);
+        EXPECT_EQ(run.res(c, 11), 9);
     }
 }
 
@@ -562,6 +568,16 @@ int zero_program(int) {
     bad += xchng_seq != 9;
     bad += hw.cpu[0].vme_cycles.load() != cycles0;
     bad += sim_now_ns() != t0;
+    // Blocks larger than one exchange carries are refused, untouched, without any exchange.
+    cpusgood = 1;
+    static int16_t big[700];
+    for (int i = 0; i < 700; ++i) big[i] = static_cast<int16_t>(i);
+    x_midblk(big, 1204, 1);
+    dx_voteblk(big, 1204, 0, 1);
+    dx_voteABCblk(big, 400, 400, 404, 1);
+    for (int i = 0; i < 700; ++i) bad += big[i] != i;
+    bad += xchng_seq != 9;
+    bad += hw.cpu[0].vme_cycles.load() != cycles0;
     return bad;
 }
 

@@ -52,6 +52,11 @@ const char* handle(Ty t, bool ro) {
     }
     return "";
 }
+Ty pool_ty(int p) {
+    static const Ty t[] = {Ty::Bool, Ty::Real, Ty::Int, Ty::Timer, Ty::Text};
+    return t[p];
+}
+
 const char* pl(Pool p) {
     static const char* l[] = {"b", "r", "i", "t", "c"};
     return l[p];
@@ -298,6 +303,14 @@ struct Emitter {
             for (auto& [bn, b] : first->blocks) {
                 o << "    struct " << bn << "_t {\n";
                 for (int id : b.pins) o << "        " << handle(m.vars[id].ty, false) << " " << m.vars[id].field << ";\n";
+                for (int p = 0; p < NPOOL; ++p) {
+                    int n = 0;
+                    for (int id : b.states)
+                        if (pool_of(m.vars[id].ty) == p) ++n;
+                    if (n > 0)
+                        o << "        " << handle(pool_ty(p), false)
+                          << " st_" << pl(Pool(p)) << "[" << n << "];   // state words\n";
+                }
                 o << "    } " << bn << ";\n";
             }
             for (size_t i = 0; i < first->reads.size(); ++i) {
@@ -319,7 +332,19 @@ struct Emitter {
             for (auto& [bn, b] : s.blocks) {
                 o << (firstM ? "" : ", ") << "{";
                 firstM = false;
-                for (size_t i = 0; i < b.pins.size(); ++i) o << (i ? ", " : "") << "{&" << slot(m.vars[b.pins[i]]) << "}";
+                bool firstF = true;
+                for (size_t i = 0; i < b.pins.size(); ++i) {
+                    o << (firstF ? "" : ", ") << "{&" << slot(m.vars[b.pins[i]]) << "}";
+                    firstF = false;
+                }
+                for (int p = 0; p < NPOOL; ++p) {
+                    std::string arr;
+                    for (int id : b.states)
+                        if (pool_of(m.vars[id].ty) == p) arr += (arr.empty() ? "" : ", ") + std::string("{&") + slot(m.vars[id]) + "}";
+                    if (arr.empty()) continue;
+                    o << (firstF ? "" : ", ") << "{" << arr << "}";
+                    firstF = false;
+                }
                 o << "}";
             }
             for (size_t i = 0; i < s.reads.size(); ++i) {

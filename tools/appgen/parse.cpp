@@ -243,6 +243,8 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
             if (a.count("bind")) r.bind = a["bind"];
             if (a.count("count")) r.count = std::atoi(a["count"].c_str());
             if (a.count("init")) r.init = a["init"];
+            if (c.ubk && !r.bind.empty())
+                return m.error(c.loc, "a record inside a user-block kind has no bind function; bind it from a diagram sheet");
             b.records.push_back(r);
             return;
         }
@@ -319,6 +321,7 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         return;
     }
     if (w == "initstep") {
+        if (c.ubk) return m.error(c.loc, "start-up steps belong to diagram sheets, not to user-block kinds");
         if (!argc(4, "initstep GROUP|late ORDER FUNCTION")) return;
         InitStep is;
         is.phase = t[1];

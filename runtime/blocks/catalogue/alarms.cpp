@@ -7,8 +7,8 @@ EventlogSendFn latch_ae_eventlog_send = nullptr;
 
 namespace {
 
-void send(latch_ae_entry* e) {
-    if (latch_ae_eventlog_send != nullptr) latch_ae_eventlog_send(e);
+void send(const LatchAeBlock& b, latch_ae_entry* e) {
+    if (b.log_events && latch_ae_eventlog_send != nullptr) latch_ae_eventlog_send(e);
 }
 
 TimerValue now_of(const LatchAeBlock& b) {
@@ -102,8 +102,9 @@ void latch_ae(const LatchAeBlock& b, int32_t reset, int32_t ackn, int32_t fa_rst
     if (reset != 0 && *b.prev_reset == 0) {
         stamp(ev_reset, now);
         changed = true;
-        send(&ev_reset);
+        send(b, &ev_reset);
     }
+    if (reset != 0 && *b.count == 0) *b.FIRST_ALM = 0;   // nothing latched: the list is empty
     if (reset != 0 && *b.count > 0) {
         int32_t cleared = 0;
         for (int32_t p = 0; p < *b.count; ++p) {
@@ -131,9 +132,12 @@ void latch_ae(const LatchAeBlock& b, int32_t reset, int32_t ackn, int32_t fa_rst
             if (kept == 0) {
                 *b.LATCH_AE = 0;
                 *b.HORN = 0;
-                stamp(ev_clear, time_plus_1us(now));
+                TimerValue t = now;
+                if (b.all_clear_carry) t = time_plus_1us(now);
+                else t.microseconds += 1;
+                stamp(ev_clear, t);
                 changed = true;
-                send(&ev_clear);
+                send(b, &ev_clear);
             }
         }
     }
@@ -145,7 +149,7 @@ void latch_ae(const LatchAeBlock& b, int32_t reset, int32_t ackn, int32_t fa_rst
         if (*b.prev_ackn == 0) {
             stamp(ev_ackn, now);
             changed = true;
-            send(&ev_ackn);
+            send(b, &ev_ackn);
         }
     }
     *b.prev_ackn = b01(ackn != 0);
@@ -174,7 +178,7 @@ void latch_ae(const LatchAeBlock& b, int32_t reset, int32_t ackn, int32_t fa_rst
             *b.newest = *b.count;
             *e.alm_no = *b.count;
             *e.ev_tm = e.time_source != nullptr ? *e.time_source : now;
-            send(&e);
+            send(b, &e);
         } else if (*e.sel == 0) {
             *e.alm_no = 0;
             *e.latched = 0;

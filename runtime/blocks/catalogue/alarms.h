@@ -53,6 +53,10 @@ struct LatchAeBlock {
     int32_t* change_counter;   // state: never 0 once counting
     int32_t* prev_reset;       // state
     int32_t* prev_ackn;        // state
+    // Per-instance forms: an instance that writes no event-log entries (served only), and one
+    // whose all-clear stamp adds 1 to the microseconds word without carrying into the seconds.
+    bool log_events = true;
+    bool all_clear_carry = true;
 };
 void latch_ae(const LatchAeBlock& b, int32_t reset, int32_t ackn, int32_t fa_rst, int32_t inhibit);
 

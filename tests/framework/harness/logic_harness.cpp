@@ -58,8 +58,9 @@ const appgen_name_entry* find(const std::string& name) {
 
 }  // namespace
 
-// Stand-in for the chunk rendezvous of runtime/tmr: one CPU has nobody to meet.
-void x_rdzvou() { ++g_rdv_calls; }
+// Stand-in for the chunk rendezvous of runtime/tmr (one CPU has nobody to meet); weak, so that
+// a test linking the real one gets the real one.
+__attribute__((weak)) void x_rdzvou() { ++g_rdv_calls; }
 
 LogicHarness::LogicHarness() {
     init_blk_ram();

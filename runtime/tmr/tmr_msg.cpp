@@ -1,0 +1,466 @@
+// The TMR message queue, the exchange of the three CPUs' batches and the execution of the
+// command records, the same on every CPU.
+#include "runtime/tmr/tmr_msg.h"
+
+#include <cstring>
+
+#include "app/framework/framework_start.h"
+#include "runtime/blocks/tuning_events.h"
+#include "runtime/platform/kernel.h"
+#include "runtime/platform/kzos.h"
+#include "runtime/tmr/dp_diag.h"
+#include "runtime/tmr/dualport.h"
+#include "runtime/tmr/resync.h"
+#include "runtime/tmr/start.h"
+#include "runtime/tmr/tmr_lock.h"
+#include "runtime/tmr/vote.h"
+
+TMRMessage TMRMessQueue[kTmrQueueSlots];
+int32_t TMRMessHead = 0;
+int32_t TMRMessTail = 0;
+TMRMessage TMRMessValIn[kTmrBatchAll];
+TMRMessage TMRMessVal[kTmrBatchAll];
+int32_t mySize[3] = {};
+int32_t syncTimer = 400;
+int32_t diagTimer = 0;
+int32_t SignalCmdDelay = 0;
+int32_t TMRResyncCompleteOK = 0;
+int32_t TMR_CaseError[26] = {};
+TmrAppTables tmr_app;
+
+namespace {
+
+int next_slot(int32_t i) { return i >= kTmrQueueSlots - 1 ? 0 : i + 1; }
+
+bool in_range(int32_t index, int32_t count) { return index >= 0 && index < count; }
+
+void count(int word) { ++TMR_CaseError[word]; }
+
+// Tune-log name of a marked value write; null when the write is not logged. A marked write
+// whose name index lies outside the name table is malformed: *bad is set.
+const char* tune_name(int32_t extra, bool timer, bool* bad) {
+    const uint32_t x = static_cast<uint32_t>(extra);
+    if ((x & tmrcmd::kTuneLogMarker) != tmrcmd::kTuneLogMarker) return nullptr;
+    const int32_t n = timer ? static_cast<int32_t>((x >> 12) & 0x7FFFu)
+                            : static_cast<int32_t>(x & 0xFFFFFu);
+    if (!in_range(n, tmr_app.num_hmi_names) || tmr_app.hmi_names == nullptr) {
+        *bad = true;
+        return nullptr;
+    }
+    return tmr_app.hmi_names[n];
+}
+
+constexpr const char* kTuneUnits = "<system>";
+
+// Value writes 0x9000, 0x9001, 0x9002, 0x9005.
+void write_value(TMRMessage& m) {
+    bool bad = false;
+    switch (m.code) {
+    case tmrcmd::kWriteInt: {
+        count(tmrerr::kInt);
+        if (!in_range(m.index, tmr_app.num_mr_i)) break;
+        const char* name = tune_name(m.extra, false, &bad);
+        if (bad) break;
+        int32_t* slot = &tmr_app.mr_i[m.index];
+        if (name != nullptr) LogTuneEvent(name, slot, &m.value, 1, kTuneUnits);
+        *slot = m.value;
+        return;
+    }
+    case tmrcmd::kWriteReal: {
+        count(tmrerr::kReal);
+        if (!in_range(m.index, tmr_app.num_mr_r)) break;
+        const char* name = tune_name(m.extra, false, &bad);
+        if (bad) break;
+        float* slot = &tmr_app.mr_r[m.index];
+        if (name != nullptr) LogTuneEvent(name, slot, &m.value, 0, kTuneUnits);
+        std::memcpy(slot, &m.value, 4);
+        return;
+    }
+    case tmrcmd::kWriteBool: {
+        count(tmrerr::kBool);
+        if (!in_range(m.index, tmr_app.num_mr_b)) break;
+        const char* name = tune_name(m.extra, false, &bad);
+        if (bad) break;
+        int32_t* slot = &tmr_app.mr_b[m.index];
+        m.value = kz_bool_norm(m.value);
+        if (name != nullptr) LogTuneEvent(name, slot, &m.value, 2, kTuneUnits);
+        *slot = m.value;
+        return;
+    }
+    case tmrcmd::kWriteTimer: {
+        count(tmrerr::kTimer);
+        if (!in_range(m.index, tmr_app.num_mr_t)) break;
+        const char* name = tune_name(m.extra, true, &bad);
+        if (bad) break;
+        KzTimeValue* slot = &tmr_app.mr_t[m.index];
+        if (name != nullptr) LogTuneEvent(name, slot, &m.value, 3, kTuneUnits);
+        slot->sec = m.value;
+        slot->usec = m.extra & 0xFFF;
+        return;
+    }
+    default:
+        return;
+    }
+    count(tmrerr::kBadIndex);
+}
+
+// Four text bytes of a big-endian word, in text order.
+void put_be(char* dest, uint32_t w, int bytes) {
+    for (int i = 0; i < bytes; ++i) dest[i] = static_cast<char>((w >> (24 - 8 * i)) & 0xFF);
+}
+
+void write_text(const TMRMessage& m) {
+    if (!in_range(m.index, tmr_app.num_mr_c)) {
+        count(tmrerr::kTextIndex);
+        return;
+    }
+    KzText& t = tmr_app.mr_c[m.index];
+    if (m.code == tmrcmd::kWriteTextLast) {
+        put_be(t.c + 32, static_cast<uint32_t>(m.value), 4);
+        put_be(t.c + 36, static_cast<uint32_t>(m.extra), 2);
+        t.c[38] = 0;
+        t.c[39] = 0;
+    } else {
+        const int k = m.code - tmrcmd::kWriteText0;
+        put_be(t.c + 8 * k, static_cast<uint32_t>(m.value), 4);
+        put_be(t.c + 8 * k + 4, static_cast<uint32_t>(m.extra), 4);
+    }
+    kz_text_terminate(t);
+}
+
+void write_array(const TMRMessage& m) {
+    if (!in_range(m.index, numHMIblocks) || ArrayValuesHMI0[m.index].values == nullptr ||
+        !in_range(m.value, ArrayValuesHMI0[m.index].count)) {
+        count(tmrerr::kBadIndex);
+        return;
+    }
+    std::memcpy(&ArrayValuesHMI0[m.index].values[m.value], &m.extra, 4);
+}
+
+RedModEntry* find_mod(int32_t id) {
+    for (RedModEntry* e = RedModTables; e->id != -1; ++e)
+        if (e->id == id) return e;
+    return nullptr;
+}
+
+void modbus_slave_write(const TMRMessage& m) {
+    count(tmrerr::kModWrite);
+    const uint32_t kind = static_cast<uint32_t>(m.value) & 0xFFFF0000u;
+    const int32_t low = m.value & 0xFFFF;
+    if (kind == tmrcmd::kModRegister) {
+        count(tmrerr::kModWriteReg);
+    } else if (kind == tmrcmd::kModCoil) {
+        count(tmrerr::kModWriteCoil);
+    } else {
+        return;
+    }
+    RedModEntry* e = find_mod(m.index);
+    if (e == nullptr) return;
+    if (kind == tmrcmd::kModRegister) {
+        if (e->wr_regs == nullptr || !in_range(m.extra, e->wr_regs_count)) {
+            count(tmrerr::kBadIndex);
+            return;
+        }
+        e->wr_regs[m.extra] = static_cast<int16_t>(low);
+    } else {
+        if (e->wr_coils == nullptr || !in_range(m.extra, e->wr_coils_count)) {
+            count(tmrerr::kBadIndex);
+            return;
+        }
+        e->wr_coils[m.extra] = static_cast<int16_t>(low);   // sign-extended
+    }
+}
+
+void system_command(const TMRMessage& m) {
+    count(tmrerr::kSystem);
+    switch (m.index) {
+    case tmrcmd::kSysSave: _QVCommandUpdateEE = 1; break;
+    case tmrcmd::kSysShutdown: SetIOLock(); break;
+    case tmrcmd::kSysReset: RestartControl(); break;
+    case tmrcmd::kSysSpecialReal:
+        if (in_range(m.value, tmr_app.num_mr_r)) special_case_tune(&tmr_app.mr_r[m.value], m.extra);
+        else count(tmrerr::kBadIndex);
+        break;
+    case tmrcmd::kSysSpecialInt:
+        if (in_range(m.value, tmr_app.num_mr_i)) special_case_tune(&tmr_app.mr_i[m.value], m.extra);
+        else count(tmrerr::kBadIndex);
+        break;
+    case tmrcmd::kSysSpecialBool:
+        if (in_range(m.value, tmr_app.num_mr_b)) special_case_tune(&tmr_app.mr_b[m.value], m.extra);
+        else count(tmrerr::kBadIndex);
+        break;
+    case tmrcmd::kSysSpecialTimer:
+        if (in_range(m.value, tmr_app.num_mr_t)) special_case_tune(&tmr_app.mr_t[m.value], m.extra);
+        else count(tmrerr::kBadIndex);
+        break;
+    default:
+        break;
+    }
+}
+
+// A 32-bit word at a byte offset of a ladder image: only a whole, aligned word inside it.
+int32_t* ll_word(uint8_t* base, int32_t bytes, int32_t offset) {
+    if (base == nullptr || offset < 0 || (offset & 3) != 0 || bytes < 4 || offset > bytes - 4)
+        return nullptr;
+    return reinterpret_cast<int32_t*>(base + offset);
+}
+
+bool ll_store(uint8_t* base, int32_t bytes, int32_t offset, int32_t value) {
+    int32_t* w = ll_word(base, bytes, offset);
+    if (w == nullptr) {
+        count(tmrerr::kBadIndex);
+        return false;
+    }
+    *w = value;
+    return true;
+}
+
+void mark_current_ll_file() {
+    if (CurPgm != nullptr && CurPgm == PgmB) UpdateLLFileB = 1;
+    else UpdateLLFileA = 1;
+}
+
+void ladder_command(const TMRMessage& m) {
+    switch (m.code) {
+    case tmrcmd::kLLSelect:
+        if (m.index == 2) {
+            CurPgm = PgmB;
+            UpdateLLFileB = 1;
+            LLResyncCurPgm = 2;
+        } else {
+            CurPgm = PgmA;
+            UpdateLLFileA = 1;
+            LLResyncCurPgm = 1;
+        }
+        if (interrupt_lli == 0) restart_lli = 1;
+        interrupt_lli = 0;
+        LLResyncRunning = 1;
+        break;
+    case tmrcmd::kLLStop:
+        LLResyncRunning = 0;
+        interrupt_lli = 1;
+        break;
+    case tmrcmd::kLLWrite:
+        switch (m.index) {
+        case 1: ll_store(LLNVBaseA, LLNVSize, m.value, m.extra); break;
+        case 2: ll_store(LLNVBaseB, LLNVSize, m.value, m.extra); break;
+        case 3: ll_store(ll_b, LLBoolMemBytes, m.value, m.extra); break;
+        case 4:
+            if (CurPgm != nullptr && CurPgm->switch_val != nullptr) *CurPgm->switch_val = m.value;
+            break;
+        default: break;
+        }
+        mark_current_ll_file();
+        break;
+    case tmrcmd::kLLSwitch:
+        if (CurPgm != nullptr) {
+            if (CurPgm->switch_val != nullptr) *CurPgm->switch_val = m.index;
+            if (CurPgm->before_switch != nullptr) *CurPgm->before_switch = m.value;
+        }
+        mark_current_ll_file();
+        break;
+    case tmrcmd::kLLConvert:
+        switch (m.index) {
+        case 0: VConvertLLFileA = 1; break;
+        case 1: VConvertLLFileB = 1; break;
+        case 2: ll_store(LLNVBaseA, LLNVSize, m.value, m.extra); break;
+        case 3: ll_store(LLNVBaseB, LLNVSize, m.value, m.extra); break;
+        case 4:
+            if (in_range(m.value, 30)) LL_MOffsets[m.value] = m.extra;
+            else count(tmrerr::kBadIndex);
+            break;
+        default: break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void initTMRMessageQueue() {
+    for (TMRMessage& s : TMRMessQueue) s.marker = kMsgFree;
+}
+
+int IsTMRQueueFull() { return next_slot(TMRMessHead) == TMRMessTail ? 1 : 0; }
+
+int IsTMRQueueEmpty() { return TMRMessHead == TMRMessTail ? 1 : 0; }
+
+int32_t SendTMRMessage(int32_t code, int32_t index, int32_t value, int32_t extra) {
+    count(tmrerr::kSends);
+    int key = intLock();
+    for (int test = 0; IsTMRQueueFull() == 1; ++test) {
+        if (test == 3) {
+            count(tmrerr::kDropped);
+            intUnlock(key);
+            return -1;
+        }
+        count(tmrerr::kFull1 + test);
+        intUnlock(key);
+        KZOS_SleepMillisec(20);
+        key = intLock();
+    }
+    TMRMessage& s = TMRMessQueue[TMRMessHead];
+    TMRMessHead = next_slot(TMRMessHead);
+    s.extra = extra;
+    s.code = code;
+    s.index = index;
+    s.value = value;
+    s.marker = kMsgQueued;
+    intUnlock(key);
+    return 0;
+}
+
+int32_t SendSysMessage(int32_t code, int32_t index, int32_t value, int32_t extra) {
+    // A dropped message is reported to the sender, which must not claim the change was taken.
+    return SendTMRMessage(code, index, value, extra);
+}
+
+void ExecuteTMRRecord(TMRMessage& m) {
+    switch (m.code) {
+    case tmrcmd::kWriteInt:
+    case tmrcmd::kWriteReal:
+    case tmrcmd::kWriteBool:
+    case tmrcmd::kWriteTimer:
+        write_value(m);
+        break;
+    case tmrcmd::kNothing:
+        count(tmrerr::kNothing);
+        break;
+    case tmrcmd::kWriteArray:
+        write_array(m);
+        break;
+    case tmrcmd::kWriteText0:
+    case tmrcmd::kWriteText0 + 1:
+    case tmrcmd::kWriteText0 + 2:
+    case tmrcmd::kWriteText3:
+    case tmrcmd::kWriteTextLast:
+        write_text(m);
+        break;
+    case tmrcmd::kModTransCount:
+        count(tmrerr::kModTrans);
+        if (in_range(m.index, tmr_app.num_mr_i)) tmr_app.mr_i[m.index] += 1;
+        else count(tmrerr::kBadIndex);
+        break;
+    case tmrcmd::kModSlaveWrite:
+        modbus_slave_write(m);
+        break;
+    case tmrcmd::kModLoopCount:
+        count(tmrerr::kModLoop);
+        if (in_range(m.index, 2)) ModbusLooper[m.index] += 1;
+        else count(tmrerr::kBadIndex);
+        break;
+    case tmrcmd::kModLinkStatus: {
+        count(tmrerr::kModStatus);
+        RedModEntry* e = find_mod(m.index);
+        if (e != nullptr && e->status != nullptr) *e->status = m.value;
+        break;
+    }
+    case tmrcmd::kSystem:
+        system_command(m);
+        break;
+    case tmrcmd::kLLSelect:
+    case tmrcmd::kLLStop:
+    case tmrcmd::kLLWrite:
+    case tmrcmd::kLLSwitch:
+    case tmrcmd::kLLConvert:
+        ladder_command(m);
+        break;
+    default:
+        count(tmrerr::kUnknownCode);
+        break;
+    }
+}
+
+int32_t ExecuteTMRMessages(int32_t pass) {
+    int key;
+    disableTMR(&key);
+    const int16_t good = cpusgood;
+    const int32_t major = MajorTick;
+    if (good == 7 || pass != 0) {
+        ++diagTimer;
+    } else {
+        ++syncTimer;
+        ++diagTimer;
+    }
+    restoreTMR(key);
+
+    if (pass == 0 && good != 7 && syncTimer > 333 && (major == 1 || CpuInSync == 0)) {
+        const int32_t r = CPUResync();
+        syncTimer = 0;
+        if (r == 0) {
+            diagTimer = 0;
+            TMRResyncCompleteOK = 1;
+            TimeOutTimer = 0;
+            SignalCmdDelay = 0;
+            return 0;
+        }
+    }
+
+    if (diagTimer > 333) {
+        diagTimer = 0;
+        TMRDportDiagnosticTest();
+    }
+
+    mySize[0] = 0;
+    int staged = 0;
+    while (IsTMRQueueEmpty() == 0 && staged < kTmrBatch) {
+        TMRMessage& s = TMRMessQueue[TMRMessTail];
+        TMRMessTail = next_slot(TMRMessTail);
+        TMRMessValIn[staged++] = s;
+        s.marker = kMsgFree;
+        mySize[0] += kMsgBytes;
+    }
+
+    if (ApplicationRunning != 1) return 0;
+
+    dx_voteABCblk(mySize, 4, 4, 4, 101);
+    int32_t result = 0;
+    int32_t counts[3];
+    for (int c = 0; c < 3; ++c) {
+        int32_t n = mySize[c];
+        if (n == kTmrBatch * kMsgBytes) result = 1;
+        // A count that is not a whole number of records, or negative, carries nothing usable.
+        if (n > kTmrBatch * kMsgBytes) n = kTmrBatch * kMsgBytes;
+        if (n < 0) n = 0;
+        counts[c] = n - n % kMsgBytes;
+    }
+    dx_voteABCblkMult(TMRMessValIn, TMRMessVal, counts[0], counts[1], counts[2], 102, 0);
+
+    const int n = (counts[0] + counts[1] + counts[2]) / kMsgBytes;
+    disableTMR(&key);
+    for (int i = 0; i < n; ++i) {
+        TMRMessage& m = TMRMessVal[i];
+        count(tmrerr::kExamined);
+        if (m.marker == 0) continue;
+        m.marker = kMsgExecuted;
+        ExecuteTMRRecord(m);
+    }
+    restoreTMR(key);
+    return result;
+}
+
+void tmr_message_cycle() {
+    if (ApplicationRunning == 1 || IAmAPickupCPU == 1) {
+        for (int pass = 0; pass < kTmrPassesPerCycle; ++pass) {
+            if (ExecuteTMRMessages(pass) == 0) break;
+        }
+    }
+    int key;
+    disableTMR(&key);
+    KZOS_SleepMillisec(5);
+    const int32_t before = SignalCmdDelay++;
+    if (before > 400) {
+        SignalCmdDelay = 0;
+        SignalIOPflags();
+    }
+    restoreTMR(key);
+}
+
+int tmr_message_task() {
+    KZOS_WaitSemaphore(TMRInited, -1);
+    KZOS_SleepMillisec(2000);
+    for (;;) tmr_message_cycle();
+    return 0;
+}

@@ -1,0 +1,37 @@
+// The application's side of the TMR message task: binds the generated pools, the served names,
+// tmrSection and the build date for the message executor and the resynchronisation, registers
+// the replicated state kept outside tmrSection for the resynchronisation copy, and is the body
+// of "get_tmr_message". Compiled into each application library.
+#include "app/framework/appdata.h"
+#include "appgen/tmr_section.h"
+#include "runtime/tmr/resync.h"
+#include "runtime/tmr/tmr_msg.h"
+
+void tmr_bind_app() {
+    tmr_app.mr_i = mr_i;
+    tmr_app.num_mr_i = NUM_mr_i;
+    tmr_app.mr_r = mr_r;
+    tmr_app.num_mr_r = NUM_mr_r;
+    tmr_app.mr_b = mr_b;
+    tmr_app.num_mr_b = NUM_mr_b;
+    tmr_app.mr_t = mr_t;
+    tmr_app.num_mr_t = NUM_mr_t;
+    tmr_app.mr_c = mr_c;
+    tmr_app.num_mr_c = NUM_mr_c;
+    tmr_app.hmi_names = HmiDataName;
+    tmr_app.num_hmi_names = sizeofHMIValueArray;
+    tmr_app.section = tmr_section_start();
+    tmr_app.section_bytes = static_cast<int32_t>(tmr_section_length());
+    tmr_app.build_date = _uvKLNDATE;
+
+    // The start-up flags gate tunable clamping and the service protocol: a pickup must take the
+    // running CPUs' values.
+    resync_clear_regions();
+    resync_add_region(&AllRgExecuted, sizeof AllRgExecuted);
+    resync_add_region(&AllRgExecutedwMMM, sizeof AllRgExecutedwMMM);
+}
+
+int get_tmr_message(intptr_t) {
+    tmr_bind_app();
+    return tmr_message_task();
+}

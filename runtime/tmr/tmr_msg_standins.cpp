@@ -1,0 +1,59 @@
+// STAND-INS for what the TMR message queue and the resynchronisation use of areas that are built
+// elsewhere: persistence and logging, the communications runtime (Modbus link directory, I/O
+// lock), the served arrays of the generated tables, ladder logic (idle here), the scheduler's
+// words, the housekeeping task's save request and the tuning events. Each is weak and does the
+// least its caller relies on; the owning area's real definition replaces it once linked.
+#include <cstdint>
+
+#include "app/framework/framework_start.h"
+#include "runtime/blocks/tuning_events.h"
+#include "runtime/tmr/start.h"
+#include "runtime/tmr/tmr_msg.h"
+
+#define KZ_STANDIN __attribute__((weak))
+
+// Persistence and logging.
+KZ_STANDIN void LogTuneEvent(const char*, const void*, const void*, int32_t, const char*) {}
+KZ_STANDIN void TriggerDataLogRefresh() {}
+KZ_STANDIN void EElog(int32_t, int32_t, float) {}
+KZ_STANDIN int32_t EECheckSum = 0;
+KZ_STANDIN float _NVlogBuffer[kNVLogValues] = {};
+
+// Communications runtime: no Modbus link, the I/O lock and reset do nothing.
+KZ_STANDIN RedModEntry RedModTables[1] = {{-1, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr}};
+KZ_STANDIN int32_t ModbusLooper[2] = {};
+KZ_STANDIN void SetIOLock() {}
+KZ_STANDIN void RestartControl() {}
+KZ_STANDIN void QuorvaneClose() {}
+
+// Generated tables: no served arrays.
+KZ_STANDIN HmiArrayEntry ArrayValuesHMI0[1] = {{nullptr, 0}};
+KZ_STANDIN int32_t numHMIblocks = 0;
+
+// Ladder logic: no program.
+KZ_STANDIN LLProgram* CurPgm = nullptr;
+KZ_STANDIN LLProgram* PgmA = nullptr;
+KZ_STANDIN LLProgram* PgmB = nullptr;
+KZ_STANDIN int32_t UpdateLLFileA = 0, UpdateLLFileB = 0, VConvertLLFileA = 0, VConvertLLFileB = 0;
+KZ_STANDIN int32_t LLResyncCurPgm = 0, LLResyncRunning = 0, interrupt_lli = 0, restart_lli = 0;
+KZ_STANDIN uint8_t* LLNVBaseA = nullptr;
+KZ_STANDIN uint8_t* LLNVBaseB = nullptr;
+KZ_STANDIN int32_t LLNVSize = 0;
+KZ_STANDIN uint8_t* ll_b = nullptr;
+KZ_STANDIN int32_t LLBoolMemBytes = 0;
+KZ_STANDIN int32_t LL_MOffsets[30] = {};
+KZ_STANDIN int32_t pgm_switch_val = 0;
+KZ_STANDIN int32_t ll_expected = 0;
+KZ_STANDIN void ClearNvMemArea(LLProgram*) {}
+
+// Scheduler words and services (application framework).
+KZ_STANDIN int32_t DeferSched = 0;
+KZ_STANDIN int32_t TimeOutTimer = 0;
+KZ_STANDIN int32_t MajorTick = 0;
+KZ_STANDIN void SignalIOPflags() {}
+
+// Housekeeping task: the save request word.
+KZ_STANDIN int32_t _QVCommandUpdateEE = 0;
+
+// Tuning events: no special case.
+KZ_STANDIN void special_case_tune(void*, int32_t) {}

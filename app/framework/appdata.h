@@ -234,6 +234,9 @@ struct appgen_name_entry {
     void* address;        // home slot
 };
 extern const appgen_name_entry appgen_names[];
+// First slot of each band of each home pool (mr_b, mr_r, mr_i, mr_t, mr_c by R5 .. R160, no
+// group), and the pool's size in the last column.
+extern const int32_t appgen_band_start[5][8];
 extern const int32_t appgen_names_count;
 
 // ---- generated code ----

@@ -17,6 +17,7 @@ int32_t A1_A02_CPU_COMM_01_2Temps[PORT_CACHE_WORDS];
 int32_t B1_A02_CPU_COMM_01_2Temps[PORT_CACHE_WORDS];
 int32_t C1_A02_CPU_COMM_01_2Temps[PORT_CACHE_WORDS];
 int16_t _FIRST_DBUG_HDR_INDEX = 0;
+PortControlFn io_port_control = KZIO_devControl;
 int32_t serv_ports_used[5];
 
 namespace {
@@ -90,7 +91,7 @@ void apply(const Port& p, const Setting& s, int32_t value) {
         SendAppEvent(3, text);
         return;
     }
-    KZIO_devControl(p.device, s.code, value, 0);
+    io_port_control(p.device, s.code, value, 0);
 }
 
 }  // namespace
@@ -100,14 +101,14 @@ void sio_control(int32_t device) {
     const Port* p = port_of(device);
     if (p == nullptr) return;
     for (const Setting& s : kSettings) apply(*p, s, setting_value(*p, s.name));
-    KZIO_devControl(p->device, kApply, 1, 0);
+    io_port_control(p->device, kApply, 1, 0);
 }
 
 void CheckTTYControlPrams() {
     for (const Port& p : kPorts) {
         const int32_t flush = flush_value(p);
         if (flush != p.cache[0]) {
-            if (flush == 1) KZIO_devControl(p.device, kFlush, 0, 0);
+            if (flush == 1) io_port_control(p.device, kFlush, 0, 0);
             p.cache[0] = flush;
             continue;
         }

@@ -10,6 +10,9 @@ extern int32_t A1_A02_CPU_COMM_01_2Temps[PORT_CACHE_WORDS];
 extern int32_t B1_A02_CPU_COMM_01_2Temps[PORT_CACHE_WORDS];
 extern int32_t C1_A02_CPU_COMM_01_2Temps[PORT_CACHE_WORDS];
 extern int16_t _FIRST_DBUG_HDR_INDEX;
+// The device control the settings go through (KZIO_devControl; tests put a recorder here).
+using PortControlFn = int32_t (*)(int device, int32_t code, intptr_t value, intptr_t value2);
+extern PortControlFn io_port_control;
 extern int32_t serv_ports_used[5];
 
 void sio_control(int32_t device);

@@ -10,3 +10,5 @@ target_sources(kz_blocks PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/catalogue/alarms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/catalogue/sfc.cpp
 )
+# The time-value blocks break a time down with the platform's calendar (tohms).
+target_link_libraries(kz_blocks PUBLIC kz_platform)

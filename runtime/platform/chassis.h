@@ -45,7 +45,9 @@ using CpuProgram = int (*)(int cpu);
 struct ChassisConfig {
     CpuProgram program = nullptr;
     Pace pace = Pace::Test;
-    std::string run_dir;               // CPU disks live in run_dir/A, run_dir/B, run_dir/C
+    // CPU disks live in run_dir/A, run_dir/B, run_dir/C (created). Empty: a temporary folder,
+    // removed with the chassis.
+    std::string run_dir;
     int root_priority = 39;
     uint32_t poll_quantum_ns = 10'000; // how far a busy-wait moves virtual time per iteration
     uint64_t tick_ns = 5'000'000;      // clock interrupt period
@@ -67,7 +69,9 @@ public:
 
     void start();                      // starts the clock and the present CPUs
 
-    // Runs until virtual time has moved by `ns` (test pace: as fast as the host allows).
+    // Runs until virtual time has moved by `ns` (test pace: as fast as the host allows) and every
+    // live CPU has finished what that instant brought. In test pace the clock stands still
+    // outside these calls (the CPUs still compute).
     void run_for_ns(uint64_t ns);
     // Runs until pred() holds (checked whenever time moves) or `max_ns` of virtual time pass.
     // Returns whether pred() held.
@@ -109,7 +113,9 @@ private:
 SimMailbox& sim_mailbox();
 
 // One CPU in this process, for logic tests: a private segment, a kernel and a clock master
-// thread. run() starts `program` as the root task and returns when it returns.
+// thread. run() starts `program` as the root task and returns its result when it returns; the
+// other tasks are stopped then. The clock runs freely during run(). An empty disk_root gives a
+// temporary folder, removed with the object. May be made and run any number of times.
 class SimLocalCpu {
 public:
     explicit SimLocalCpu(int cpu = 0, std::string disk_root = {}, Pace pace = Pace::Test);

@@ -49,8 +49,10 @@ enum : uint32_t {
 };
 
 struct Sem;
+struct Kernel;
 
 struct Tcb {
+    Kernel* kernel = nullptr;
     TASK_ID id = 0;
     char name[32] = {};
     int prio = 0;
@@ -588,7 +590,7 @@ void time_wait(Kernel& k, Lock& lock, WaitKind kind, uint64_t until) {
 
 void* task_thread(void* p) {
     Tcb* self = static_cast<Tcb*>(p);
-    Kernel& k = *g_k;
+    Kernel& k = *self->kernel;
     t_self = self;
     t_kernel = &k;
     prctl(PR_SET_NAME, self->name, 0, 0, 0);
@@ -597,7 +599,7 @@ void* task_thread(void* p) {
         Lock lock(k.mu);
         leave(k, lock, self);
     }
-    if (self->is_root) result = k.program(k.cpu);
+    if (self->is_root) result = k.program ? k.program(k.cpu) : 0;
     else result = self->entry(self->arg);
     Lock lock(k.mu);
     task_exit(k, lock, self, result);
@@ -635,6 +637,7 @@ TASK_ID spawn_locked(Kernel& k, const char* name, int priority, int stackSize, T
                      intptr_t arg, bool is_root) {
     if (priority < 0 || priority > kMaxPrio) return 0;
     Tcb* t = new Tcb;
+    t->kernel = &k;
     t->id = kTaskIdBase + static_cast<TASK_ID>(k.tasks.size());
     snprintf(t->name, sizeof t->name, "%s", name ? name : "");
     t->prio = priority;

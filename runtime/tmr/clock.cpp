@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "runtime/platform/bus.h"
+#include "runtime/platform/chassis.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/app_event.h"
 #include "runtime/tmr/cpu_fail.h"
@@ -121,6 +122,7 @@ int seq_num_tst() {
     if (int_on_q != kIntOnQIdle) {
         // The tick deferred at the previous interrupt was never taken: meet the others and
         // ignore a neighbour that did not come.
+        std::printf("DEBUG cpu %d stale deferral tick %d\n", who_i_am, sysclock_ticks);
         xchng_seq = static_cast<uint8_t>(xchng_seq + 9);
         const int r = rendezvou(660, 0);
         if (r == ltog[3]) right = intseq;
@@ -133,6 +135,7 @@ int seq_num_tst() {
         return 1;
     }
     int_on_q = left > right ? left : right;
+    std::printf("DEBUG cpu %d defer: own %d L %d R %d tick %d run %d t %llu\n", who_i_am, intseq, left, right, sysclock_ticks, ApplicationRunning, (unsigned long long)sim_now_ns());
     return 0;
 }
 
@@ -185,6 +188,12 @@ int RgSchedDoRun(int status) {
     KZIO_fpgaWrUint16(kRegCsr, *CsrShadow);
 
     if (CpuInSync != 1 || ApplicationRunning != 1) {
+        // Out of lock-step, or not running: the tick is taken at once and no deferral may be
+        // left pending, since the bracket is a plain interrupt lock until the application runs
+        // (a CPU whose tick falls just before its start completes would otherwise finish a
+        // stale deferral alone, in a clock-tick vote no other CPU joins).
+        intseq = 0;
+        int_on_q = kIntOnQIdle;
         resume_scheduler();
     } else if (int_on_q == kIntOnQIdle) {
         clk_xvstat(kClkVoteValue);

@@ -31,6 +31,7 @@ int32_t Srdv_result = 0;
 int32_t LLResyncVal = 0;
 alignas(4) uint8_t localblk[1200];
 int32_t ResyncRefused = 0;
+int32_t ResyncAnswer = 0;
 
 namespace {
 
@@ -216,6 +217,7 @@ int32_t running_resync() {
 
     // 6. The voted answer.
     const int answer = x_vote16(answer_seen, 137, 0) & 0xFFFF;
+    ResyncAnswer = answer;
     char text[80];
     if (answer == kResyncOtherBuild) {
         std::printf("The pickup CPU has an incompatible application\n");

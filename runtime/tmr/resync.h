@@ -22,6 +22,7 @@ extern int32_t Srdv_result;
 extern int32_t LLResyncVal;
 extern uint8_t localblk[1200];   // receive buffer of the unvoted block exchanges
 extern int32_t ResyncRefused;    // a build or ladder mismatch refused the copy on this pickup
+extern int32_t ResyncAnswer;     // the pickup's last voted answer, on a running CPU
 
 // 0 when this CPU took part in a successful resynchronisation, else -1.
 int32_t CPUResync();

@@ -21,7 +21,6 @@ set(KZ_START_MODULE_SOURCES
   ${PROJECT_SOURCE_DIR}/app/framework/init_app.cpp
   ${PROJECT_SOURCE_DIR}/app/framework/sched.cpp
   ${PROJECT_SOURCE_DIR}/app/framework/start_standins.cpp
-  ${PROJECT_SOURCE_DIR}/app/frame/task_standins.cpp
   CACHE INTERNAL "module start/stop and scheduler sources compiled into each application library")
 
 function(kz_start_module lib)

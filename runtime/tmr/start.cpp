@@ -13,7 +13,6 @@
 #include "app/framework/framework_start.h"
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/bus.h"
-#include "runtime/platform/chassis.h"
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/app_event.h"
@@ -310,7 +309,6 @@ int32_t tRGStart() {
     KZClockHandler(1);
     if (taskSwitchHookAdd(RgSchedHook) == ERROR) std::printf("taskSwitchHookAdd errror\n");
     if (IAmAPickupCPU == 0) ApplicationRunning = 1;
-    std::printf("DEBUG cpu %d running at tick %u ns %llu\n", who_i_am, tickGet(), (unsigned long long)sim_now_ns());
     KZOS_TaskUnlock();
 
     if (ApplicationInitedOK != 0) {

@@ -8,6 +8,8 @@ endif()
 target_sources(kz_tmr PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tmr_msg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resync.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rtn_buffers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cmd_buffers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tmr_msg_standins.cpp)
 
 # The task body binds the application's generated pools: it is compiled into each application

@@ -5,6 +5,7 @@
 #include "app/framework/appdata.h"
 #include "appgen/tmr_section.h"
 #include "runtime/tmr/resync.h"
+#include "runtime/tmr/rtn_buffers.h"
 #include "runtime/tmr/tmr_msg.h"
 
 void tmr_bind_app() {
@@ -29,6 +30,10 @@ void tmr_bind_app() {
     resync_clear_regions();
     resync_add_region(&AllRgExecuted, sizeof AllRgExecuted);
     resync_add_region(&AllRgExecutedwMMM, sizeof AllRgExecutedwMMM);
+    // The expansion-chassis records belong with the replicated state (idle here).
+    resync_add_region(RmtChassis, sizeof RmtChassis);
+    resync_add_region(RTNMessageID, sizeof RTNMessageID);
+    resync_add_region(TMR_RmtChassis, sizeof TMR_RmtChassis);
 }
 
 int get_tmr_message(intptr_t) {

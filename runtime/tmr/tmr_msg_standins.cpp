@@ -7,6 +7,7 @@
 
 #include "app/framework/framework_start.h"
 #include "runtime/blocks/tuning_events.h"
+#include "runtime/tmr/rtn_buffers.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 
@@ -51,6 +52,11 @@ KZ_STANDIN int32_t DeferSched = 0;
 KZ_STANDIN int32_t TimeOutTimer = 0;
 KZ_STANDIN int32_t MajorTick = 0;
 KZ_STANDIN void SignalIOPflags() {}
+KZ_STANDIN void _ResumeRateGroups() {}
+
+// Block initialisation: no expansion chassis, nothing to do when their messages are in.
+KZ_STANDIN int32_t num_chassis = 0;
+KZ_STANDIN void AllRTNMessagesReceivedCallback() {}
 
 // Housekeeping task: the save request word.
 KZ_STANDIN int32_t _QVCommandUpdateEE = 0;

@@ -1,4 +1,5 @@
-# Tests of the inlined block catalogue, one file per family.
+# Tests of the inlined block catalogue: one file per family, and a sheet fixture that uses the
+# catalogue's kinds through the generator and the logic harness.
 kz_add_test(blocks_catalogue_test LABEL blocks
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/catalogue_logic_test.cpp
@@ -8,3 +9,14 @@ kz_add_test(blocks_catalogue_test LABEL blocks
     ${CMAKE_CURRENT_LIST_DIR}/catalogue_sfc_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/catalogue_tunables_test.cpp
   LIBS kz_blocks kz_platform)
+
+if(COMMAND kz_appgen_library)
+  kz_appgen_library(blocks_catalogue_fx
+    DIRS ${CMAKE_CURRENT_LIST_DIR}/fixtures/catalogue
+    KINDS ${PROJECT_SOURCE_DIR}/runtime/blocks
+    LIBS kz_blocks)
+  kz_add_test(blocks_catalogue_sheet_test LABEL blocks
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/catalogue_sheet_test.cpp
+            ${PROJECT_SOURCE_DIR}/tests/framework/harness/logic_harness.cpp
+    LIBS blocks_catalogue_fx kz_platform)
+endif()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "appgen/sheets/ACCEL_CTRL.h"
+#include "appgen/tmr_section.h"
 #include "appgen/sheets/OVERSPD.h"
 #include "runtime/platform/kernel.h"
 #include "tests/framework/harness/logic_harness.h"

@@ -10,6 +10,7 @@
 #include "appgen/sheets/ALM_MASTR.h"
 #include "appgen/sheets/AUX_CTRL.h"
 #include "appgen/sheets/XFER.h"
+#include "appgen/tmr_section.h"
 #include "appgen/ub/AnalogInputUserBlock.h"
 #include "tests/framework/harness/logic_harness.h"
 
@@ -257,6 +258,19 @@ TEST(AppdataLayout, BandsAndStateWords) {
     EXPECT_LT(idx("_ub1.USE_SP1.IN"), idx("_ub10.USE_SP1.IN"));   // R40 instance before the R160 one
     EXPECT_LT(idx("_ub10.USE_SP1.IN"), idx("IFACE_MODE.QUORVANE.LOCK_WRITE"));
     EXPECT_EQ(NUM_mr_b, APPGEN_N_mr_b);
+    // Every named slot lies in its group's band (RKZSPL words in the band of no group).
+    for (int i = 0; i < appgen_names_count; ++i) {
+        const appgen_name_entry& e = appgen_names[i];
+        int pool = e.type == 'B' ? 0 : e.type == 'A' ? 1 : (e.type == 'I' || e.type == 'U') ? 2 : e.type == 'T' ? 3 : 4;
+        const char* base[] = {reinterpret_cast<const char*>(&mr_b[0]), reinterpret_cast<const char*>(&mr_r[0]),
+                              reinterpret_cast<const char*>(&mr_i[0]), reinterpret_cast<const char*>(&mr_t[0]),
+                              reinterpret_cast<const char*>(&mr_c[0])};
+        const int size[] = {4, 4, 4, 8, KZ_TEXT_BYTES};
+        int idx = static_cast<int>((static_cast<const char*>(e.address) - base[pool]) / size[pool]);
+        int band = e.group > 6 ? 6 : e.group;
+        EXPECT_GE(idx, appgen_band_start[pool][band]) << e.name;
+        EXPECT_LT(idx, appgen_band_start[pool][band + 1]) << e.name;
+    }
 }
 
 TEST(AppdataLayout, SnapshotSlots) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -79,13 +80,13 @@ bool log_has(int32_t level, int32_t state, const char* text) {
     return false;
 }
 
-// The OS log in short: a state record as its number, an event as "e" and its level.
+// The state records of the OS log in short: their numbers in order.
 void log_summary() {
     std::string s;
     for (int i = 0; i < os_image_log_count(); ++i) {
         const AppEventRecord& r = os_image_log(i);
-        s += r.level == 2 ? std::to_string(r.state) : "e" + std::to_string(r.level);
-        s += ",";
+        if (r.level != 2) continue;
+        s += std::to_string(r.state) + ",";
     }
     volatile char* t = sim_mailbox().text;
     size_t n = s.size() < 255 ? s.size() : 255;
@@ -167,6 +168,9 @@ int program(int cpu) {
         mb()[kSecond] = tRGStart();
         mb()[kThird] = tRGStart();
         wait_go(1);
+        mb()[kSlipEvent] = log_has(3, 2, "CPU footprint 6730-2214 (VxWorks 6.8)") &&
+                           log_has(2, 3, "Dyx Plenk Version : 1.01-2") &&
+                           log_has(2, 9, "Application is running");
         snapshot();
         wait_go(2);
         stop_and_report();
@@ -213,8 +217,10 @@ int program(int cpu) {
     case kSkew:
     case kDefer: {
         if (g_scenario == kDefer && cpu == 2) g_unlocked_us = 99;   // C runs a little ahead
+        if (getenv("LOCKED")) g_locked_us = atoi(getenv("LOCKED"));
+        if (getenv("UNLOCKED")) g_unlocked_us = atoi(getenv("UNLOCKED"));
         started(tRGStart());
-        taskSpawn("worker", 100, VX_FP_TASK, 8192, section_worker, 0);
+        if (!getenv("NOWORKER")) taskSpawn("worker", 100, VX_FP_TASK, 8192, section_worker, 0);
         wait_go(1);
         snapshot();
         mb()[kSlipEvent] = log_has(2, 18, "Application is NOT running");
@@ -240,6 +246,7 @@ int program(int cpu) {
         taskDelay(2);
         mb()[kSecond] = tRGEnd();
         snapshot();
+        taskDelay(100);
         mb()[kSlipEvent] = log_has(2, 3, "Can not stop. SYS_INFO->STOP_PER field is FALSE.");
         *const_cast<int32_t*>(sched_pins.stop_appl) = 1;
         taskDelay(2);
@@ -311,6 +318,7 @@ TEST_F(StartTest, StartsRunsReleasesTheGroupsAndStopsInOrder) {
         // A second and a third start are refused while the first holds.
         EXPECT_EQ(w(c)[kSecond], kRefused);
         EXPECT_EQ(w(c)[kThird], kRefused);
+        EXPECT_EQ(w(c)[kSlipEvent], 1) << "footprint event, version notice, running state";
         // Tick n of the scheduler (the pass at its creation is tick 0) releases group k when
         // n - 1 is a multiple of its period, from n = period + 1 on.
         const int32_t n = w(c)[kTicks] - 1;
@@ -331,8 +339,8 @@ TEST_F(StartTest, StartsRunsReleasesTheGroupsAndStopsInOrder) {
         EXPECT_EQ(w(c)[kRunning], 0);
         EXPECT_EQ(w(c)[kNotStopped], 0);
         EXPECT_EQ(w(c)[kAppState], 10);
-        // initializing, footprint event, version notice, running, stopping, stopped
-        EXPECT_EQ(log(c), "8,e3,3,9,17,10,") << c;
+        // initializing, version notice, running, stopping, stopped
+        EXPECT_EQ(log(c), "8,3,9,17,10,") << c;
     }
 }
 
@@ -358,7 +366,7 @@ TEST_F(StartTest, ChassisSwitchNotZeroRefusesBeforeAnyStateChanges) {
     finish();
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(w(c)[kSecond], 0);
-        EXPECT_EQ(log(c), "8,e3,3,9,17,10,") << c;
+        EXPECT_EQ(log(c), "8,3,9,17,10,") << c;
     }
 }
 
@@ -373,7 +381,7 @@ TEST_F(StartTest, StartWaitsUntilTheMftFieldIsAcceptable) {
     for (int c = 0; c < 3; ++c) EXPECT_EQ(w(c)[kResult], 0);
     go(1);
     finish();
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(log(c), "8,e3,3,9,17,10,") << c;
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(log(c), "8,3,9,17,10,") << c;
 }
 
 TEST_F(StartTest, LateFramesAreToleratedThenStopTheApplicationWithTheSlipEvent) {
@@ -402,7 +410,7 @@ TEST_F(StartTest, LateFramesAreToleratedThenStopTheApplicationWithTheSlipEvent) 
 
 TEST_F(StartTest, TickSkewIsAbsorbedByDeferringTheTick) {
     boot(kSkew);
-    ch().set_tick_skew_ns(2, 30'000);
+    ch().set_tick_skew_ns(2, getenv("SKEW") ? atoi(getenv("SKEW")) : 30'000);
     ch().start();
     ASSERT_TRUE(wait_all(kStarted, 1, 30 * kSec));
     ch().run_for_ns(3 * kSec);
@@ -414,9 +422,8 @@ TEST_F(StartTest, TickSkewIsAbsorbedByDeferringTheTick) {
         EXPECT_EQ(w(c)[kGood], 7) << c;
         EXPECT_EQ(w(c)[kSlipEvent], 0) << c;
         finished += w(c)[kFinished];
-        std::printf("cpu %d: at once %d, deferred in a row %d, finished later %d\n", c,
-                    w(c)[kTakenAtOnce], w(c)[kDeferred], w(c)[kFinished]);
     }
+    dump();
     EXPECT_GT(finished, 0) << "some ticks were deferred and finished later";
     go(2);
     finish();

@@ -37,8 +37,22 @@ int16_t exp_seq(uint8_t from, int calls) {
     return s;
 }
 
+// The chassis forks the CPU processes one after the other, so a CPU may boot while another
+// already sleeps in virtual time. Each CPU therefore waits, polling, until both neighbours
+// have booted too, so that the three start their TMR start-up at the same virtual time, as
+// the boards of a chassis do.
+void boot_barrier() {
+    constexpr uint16_t kBooted = 0xB007;
+    KZIO_vmeWrUint16(DP_LOC_BROADCAST + dpo::kResyncBlockNo, kBooted);
+    while (KZIO_vmeRdUint16(DP_RMT_LEFT + dpo::kResyncBlockNo) != kBooted ||
+           KZIO_vmeRdUint16(DP_RMT_RIGHT + dpo::kResyncBlockNo) != kBooted)
+        sim_poll();
+}
+
 // Runs the TMR start-up of this CPU; every scenario starts with it.
 bool start_tmr() {
+    const bool rejoining = g_scenario == kPickup && mb()[kFirst + 20] == 1;
+    if (!rejoining) boot_barrier();
     GetWhoIam();
     const int r = systmr_init();
     mb()[kStarted] = 1;
@@ -408,12 +422,15 @@ TEST(ThreeCpus, ThirdConsecutiveClockDisagreementRemovesTheCpu) {
     run.start();
     ASSERT_TRUE(run.done({0, 1, 2}));
     // D A D D A D D D: 9 0 9 18 0 9 18 28 (removal).
+    // C itself may also leave the last closing rendezvous only after A and B have gone on
+    // without it; then it removes itself there (604) instead of by its own score (190).
     const int32_t score[8] = {9, 0, 9, 18, 0, 9, 18, 28};
     for (int c = 0; c < 3; ++c) {
         SCOPED_TRACE(c);
-        for (int k = 0; k < 8; ++k) EXPECT_EQ(run.res(c, k), score[k]) << "tick " << k;
+        for (int k = 0; k < (c == 2 ? 7 : 8); ++k) EXPECT_EQ(run.res(c, k), score[k]) << "tick " << k;
         EXPECT_EQ(run.word(c, kGood), 3);
-        EXPECT_EQ(run.res(c, 11), 190);
+        if (c == 2) EXPECT_TRUE(run.res(c, 11) == 190 || run.res(c, 11) == 604) << run.res(c, 11);
+        else EXPECT_EQ(run.res(c, 11), 190);
         EXPECT_EQ(run.res(c, 13), 0) << "votes right after the clock vote";
     }
     EXPECT_EQ(run.res(2, 10), 100) << "C stops itself";

@@ -131,23 +131,32 @@ std::string ident_part(const std::string& s) {
     return o;
 }
 
-// Handles of one block: named pins, then state words.
-void block_handles(const Model& m, const Block& b, std::ostream& o, const std::string& ind) {
-    for (int id : b.pins) {
-        const Var& v = m.vars[id];
-        o << ind << "inline constexpr " << handle(v.ty, false) << " " << v.field << "{&" << slot(v) << "};\n";
-    }
+// Handles of one block: named pins, then state words. Headers declare them (def false); one
+// generated source defines them, so that a sheet's header changes only with its own names.
+void block_handles(const Model& m, const Block& b, std::ostream& o, bool def) {
+    auto one = [&](Ty t, const std::string& name, const std::string& addr) {
+        if (def) o << "extern constinit const " << handle(t, false) << " " << name << "{&" << addr << "};\n";
+        else o << "extern const " << handle(t, false) << " " << name << ";\n";
+    };
+    auto many = [&](Ty t, const std::string& name, const std::vector<int>& ids) {
+        o << (def ? "extern constinit const " : "extern const ") << handle(t, false) << " " << name << "["
+          << ids.size() << "]";
+        if (def) {
+            o << " = {";
+            for (size_t i = 0; i < ids.size(); ++i) o << (i ? ", " : "") << "{&" << slot(m.vars[ids[i]]) << "}";
+            o << "}";
+        }
+        o << ";\n";
+    };
+    for (int id : b.pins) one(m.vars[id].ty, m.vars[id].field, slot(m.vars[id]));
     if (b.states.empty()) return;
-    o << ind << "namespace st {\n";
+    o << "namespace st {\n";
     // Every state word by pool, then the named ones.
     for (int p = 0; p < NPOOL; ++p) {
         std::vector<int> w;
         for (int id : b.states)
             if (pool_of(m.vars[id].ty) == p) w.push_back(id);
-        if (w.empty()) continue;
-        o << ind << "inline constexpr " << handle(m.vars[w[0]].ty, false) << " " << pl(Pool(p)) << "[] = {";
-        for (size_t i = 0; i < w.size(); ++i) o << (i ? ", " : "") << "{&" << slot(m.vars[w[i]]) << "}";
-        o << "};\n";
+        if (!w.empty()) many(pool_ty(p), pl(Pool(p)), w);
     }
     std::map<std::string, std::vector<int>> named;
     for (int id : b.states) {
@@ -157,15 +166,17 @@ void block_handles(const Model& m, const Block& b, std::ostream& o, const std::s
     }
     for (auto& [n, ids] : named) {
         const Var& v = m.vars[ids[0]];
-        if (v.stname.find('#') == std::string::npos) {
-            o << ind << "inline constexpr " << handle(v.ty, false) << " " << n << "{&" << slot(v) << "};\n";
-        } else {
-            o << ind << "inline constexpr " << handle(v.ty, false) << " " << n << "[] = {";
-            for (size_t i = 0; i < ids.size(); ++i) o << (i ? ", " : "") << "{&" << slot(m.vars[ids[i]]) << "}";
-            o << "};\n";
-        }
+        if (v.stname.find('#') == std::string::npos) one(v.ty, n, slot(v));
+        else many(v.ty, n, ids);
     }
-    o << ind << "}  // namespace st\n";
+    o << "}  // namespace st\n";
+}
+
+// Declaration of a record or object at global scope (tmr ones are references into tmrSection).
+std::string record_decl(const Record& r) {
+    std::string dims = r.count > 0 ? "[" + std::to_string(r.count) + "]" : "";
+    if (r.tmr) return "extern " + r.ctype + (dims.empty() ? "& " + r.name : " (&" + r.name + ")" + dims) + ";\n";
+    return "extern " + r.ctype + " " + r.name + dims + ";\n";
 }
 
 struct Emitter {
@@ -236,8 +247,7 @@ struct Emitter {
             o << "inline auto& jv_R" << (5 << g) << "_watchdog = tmrSection.jv_R" << (5 << g) << "_watchdog;\n";
         }
         for (auto* r : records()) {
-            if (r->tmr) o << "inline auto& " << r->name << " = tmrSection." << r->name << ";\n";
-            else o << "extern " << r->ctype << " " << r->name << (r->count > 0 ? "[" + std::to_string(r->count) + "]" : "") << ";\n";
+            o << record_decl(*r);
         }
         o << "\nextern const int32_t NUM_mr_b, NUM_mr_r, NUM_mr_i, NUM_mr_t, NUM_mr_c;\n"
              "extern const int32_t NUM_mw_bool, NUM_mw_real, NUM_mw_int;\n"
@@ -246,37 +256,109 @@ struct Emitter {
     }
 
     // Reads of one sheet as handles in rd::GROUP::SHEET::BLOCK.
-    void sheet_reads(const std::string& sn, const Sheet& s, std::ostream& o) {
+    void sheet_reads(const std::string& sn, const Sheet& s, std::ostream& o, bool def) {
+        std::set<std::string> seen;   // a read declared twice gives one handle
         for (size_t i = 0; i < s.reads.size(); ++i) {
             int var = -1;
             std::string e = read_expr(m, sn, i, &var);
-            if (var < 0) continue;
+            if (var < 0 || !seen.insert(s.reads[i].rgText + " " + s.reads[i].name).second) continue;
             const Var& v = m.vars[var];
-            o << "namespace rd::" << s.reads[i].rgText << "::" << v.sheet << "::" << v.block << " {\n"
-              << "inline constexpr " << handle(v.ty, true) << " " << v.field << "{&" << e << "};\n}\n";
+            o << "namespace rd::" << s.reads[i].rgText << "::" << v.sheet << "::" << v.block << " {\n";
+            if (def) o << "extern constinit const " << handle(v.ty, true) << " " << v.field << "{&" << e << "};\n}\n";
+            else o << "extern const " << handle(v.ty, true) << " " << v.field << ";\n}\n";
         }
+    }
+
+    // Definitions of the handles of the sheets whose name hashes to `part`, and (part 0) of the
+    // user-block instances.
+    std::string handle_defs(unsigned part, unsigned nparts) {
+        std::ostringstream o;
+        for (auto& [sn, s] : m.sheets) {
+            if (!s.ubKind.empty()) continue;
+            uint32_t h = 2166136261u;
+            for (char c : sn) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+            if (h % nparts != part) continue;
+            o << "namespace app::" << sn << " {\n";
+            for (auto& [bn, b] : s.blocks) {
+                o << "namespace " << bn << " {\n";
+                block_handles(m, b, o, true);
+                o << "}\n";
+            }
+            sheet_reads(sn, s, o, true);
+            o << "}\n";
+        }
+        for (auto& [kind, k] : m.ubkinds) {
+            (void)k;
+            if (part != 0) break;
+            o << "namespace app::ub::inst {\n";
+            for (auto& [sn, s] : m.sheets) {
+                if (s.ubKind != kind) continue;
+                o << "extern constinit const app::ub::" << kind << " " << sn << "{";
+                bool firstM = true;
+                for (auto& [bn, b] : s.blocks) {
+                    o << (firstM ? "" : ", ") << "{";
+                    firstM = false;
+                    bool firstF = true;
+                    for (size_t i = 0; i < b.pins.size(); ++i) {
+                        o << (firstF ? "" : ", ") << "{&" << slot(m.vars[b.pins[i]]) << "}";
+                        firstF = false;
+                    }
+                    for (int p = 0; p < NPOOL; ++p) {
+                        std::string arr;
+                        for (int id : b.states)
+                            if (pool_of(m.vars[id].ty) == p)
+                                arr += (arr.empty() ? "" : ", ") + std::string("{&") + slot(m.vars[id]) + "}";
+                        if (arr.empty()) continue;
+                        o << (firstF ? "" : ", ") << "{" << arr << "}";
+                        firstF = false;
+                    }
+                    o << "}";
+                }
+                for (size_t i = 0; i < s.reads.size(); ++i) {
+                    int var = -1;
+                    std::string e = read_expr(m, sn, i, &var);
+                    if (var < 0) continue;
+                    o << (firstM ? "" : ", ") << "{&" << e << "}";
+                    firstM = false;
+                }
+                o << "};\n";
+            }
+            o << "}\n";
+        }
+        return o.str();
     }
 
     std::string sheet_header(const std::string& sn, const Sheet& s) {
         std::ostringstream o;
         o << "// Generated by appgen: handles of sheet " << sn << ". Do not edit.\n#pragma once\n\n"
-             "#include \"appgen/tmr_section.h\"\n";
+             "#include \"app/framework/appdata.h\"\n";
+        std::set<std::string> hdrs;
+        for (auto& obj : s.objects)
+            if (!obj.header.empty()) hdrs.insert(obj.header);
+        for (auto& [bn, b] : s.blocks)
+            for (auto& r : b.records)
+                if (!r.header.empty()) hdrs.insert(r.header);
+        for (auto& h : hdrs) o << "#include \"" << h << "\"\n";
         std::set<std::string> kinds;
         for (auto& u : s.ubs) kinds.insert(u.kind);
         for (auto& k : kinds) o << "#include \"appgen/ub/" << k << ".h\"\n";
+        o << "\n";
+        for (auto& obj : s.objects) o << record_decl(obj);
+        for (auto& [bn, b] : s.blocks)
+            for (auto& r : b.records) o << record_decl(r);
         o << "\nnamespace app::" << sn << " {\n\n";
         for (auto& [bn, b] : s.blocks) {
             o << "namespace " << bn << " {\n";
-            block_handles(m, b, o, "");
+            block_handles(m, b, o, false);
             o << "}  // namespace " << bn << "\n";
         }
-        sheet_reads(sn, s, o);
+        sheet_reads(sn, s, o, false);
         for (auto& u : s.ubs) {
             std::string parent = sn + "." + u.name;
             for (size_t i = 0; i < m.ubParents.size(); ++i)
                 if (m.ubParents[i] == parent)
-                    o << "inline constexpr const app::ub::" << u.kind << "& " << u.name << " = app::ub::inst::_ub"
-                      << i + 1 << ";\n";
+                    o << "inline const app::ub::" << u.kind << "& " << u.name << " = app::ub::inst::_ub" << i + 1
+                      << ";\n";
         }
         std::set<std::string> fns;
         for (auto& st : s.steps) fns.insert(st.fn);
@@ -296,7 +378,7 @@ struct Emitter {
             if (s.ubKind == kind) insts.push_back(sn);
         std::ostringstream o;
         o << "// Generated by appgen: user-block kind " << kind << ". Do not edit.\n#pragma once\n\n"
-             "#include \"appgen/tmr_section.h\"\n\nnamespace app::ub {\n\nstruct " << kind << " {\n";
+             "#include \"app/framework/appdata.h\"\n\nnamespace app::ub {\n\nstruct " << kind << " {\n";
         // Members from the first instance (every instance has the same blocks and pins).
         const Sheet* first = insts.empty() ? nullptr : &m.sheets[insts[0]];
         if (first) {
@@ -325,37 +407,7 @@ struct Emitter {
         for (auto& st : k.steps) fns.insert(st.fn);
         for (auto& f : fns) o << "void " << f << "(const " << kind << "& u);\n";
         o << "\nnamespace inst {\n";
-        for (auto& sn : insts) {
-            const Sheet& s = m.sheets[sn];
-            o << "inline constexpr " << kind << " " << sn << "{";
-            bool firstM = true;
-            for (auto& [bn, b] : s.blocks) {
-                o << (firstM ? "" : ", ") << "{";
-                firstM = false;
-                bool firstF = true;
-                for (size_t i = 0; i < b.pins.size(); ++i) {
-                    o << (firstF ? "" : ", ") << "{&" << slot(m.vars[b.pins[i]]) << "}";
-                    firstF = false;
-                }
-                for (int p = 0; p < NPOOL; ++p) {
-                    std::string arr;
-                    for (int id : b.states)
-                        if (pool_of(m.vars[id].ty) == p) arr += (arr.empty() ? "" : ", ") + std::string("{&") + slot(m.vars[id]) + "}";
-                    if (arr.empty()) continue;
-                    o << (firstF ? "" : ", ") << "{" << arr << "}";
-                    firstF = false;
-                }
-                o << "}";
-            }
-            for (size_t i = 0; i < s.reads.size(); ++i) {
-                int var = -1;
-                std::string e = read_expr(m, sn, i, &var);
-                if (var < 0) continue;
-                o << (firstM ? "" : ", ") << "{&" << e << "}";
-                firstM = false;
-            }
-            o << "};\n";
-        }
+        for (auto& sn : insts) o << "extern const " << kind << " " << sn << ";\n";
         o << "}  // namespace inst\n\n}  // namespace app::ub\n";
         return o.str();
     }
@@ -370,13 +422,23 @@ std::string Emitter::tables() {
          "#include <cmath>\n#include <cstring>\n\n#include \"appgen/tmr_section.h\"\n";
     for (auto& [k, s] : m.ubkinds) o << "#include \"appgen/ub/" << k << ".h\"\n";
     o << "\n#pragma GCC diagnostic ignored \"-Wmissing-field-initializers\"\n\nTmrSection tmrSection;\n\n";
-    for (auto* r : records())
-        if (!r->tmr)
-            o << r->ctype << " " << r->name << (r->count > 0 ? "[" + std::to_string(r->count) + "]" : "")
-              << (r->init.empty() ? "{}" : " = " + r->init) << ";\n";
+    for (auto* r : records()) {
+        std::string dims = r->count > 0 ? "[" + std::to_string(r->count) + "]" : "";
+        if (r->tmr)
+            o << r->ctype << (dims.empty() ? "& " + r->name : " (&" + r->name + ")" + dims) << " = tmrSection." << r->name
+              << ";\n";
+        else o << r->ctype << " " << r->name << dims << (r->init.empty() ? "{}" : " = " + r->init) << ";\n";
+    }
     const char* pools[] = {"mr_b", "mr_r", "mr_i", "mr_t", "mr_c"};
     for (int p = 0; p < NPOOL; ++p) o << "const int32_t NUM_" << pools[p] << " = " << m.poolCount[p] << ";\n";
-    o << "const int32_t NUM_mw_bool = 1, NUM_mw_real = 1, NUM_mw_int = 1;\n\n";
+    o << "const int32_t NUM_mw_bool = 1, NUM_mw_real = 1, NUM_mw_int = 1;\n";
+    o << "const int32_t appgen_band_start[5][8] = {";
+    for (int p = 0; p < NPOOL; ++p) {
+        o << (p ? ", {" : "{");
+        for (int g = 0; g <= GNone; ++g) o << m.bandStart[p][g] << ", ";
+        o << m.poolCount[p] << "}";
+    }
+    o << "};\n\n";
 
     // ---- debug order: sheets by strcmp, blocks by name, fields in pin order ----
     struct DV {
@@ -851,6 +913,15 @@ bool emit(Model& m, const std::string& outdir, std::string& report) {
     for (auto& [sn, s] : m.sheets)
         if (s.ubKind.empty()) ok &= write_if_changed(e.out / "appgen" / "sheets" / (sn + ".h"), e.sheet_header(sn, s));
     for (auto& [k, s] : m.ubkinds) ok &= write_if_changed(e.out / "appgen" / "ub" / (k + ".h"), e.ub_header(k, s));
+    // The handles, in a fixed number of sources (by a hash of the sheet name) that compile in
+    // parallel.
+    for (unsigned part = 0; part < 8; ++part) {
+        std::string h = "// Generated by appgen: handles of sheets. Do not edit.\n"
+                        "#include \"appgen/tmr_section.h\"\n";
+        for (auto& [k, s] : m.ubkinds) h += "#include \"appgen/ub/" + k + ".h\"\n";
+        h += "\n#pragma GCC diagnostic ignored \"-Wmissing-field-initializers\"\n\n" + e.handle_defs(part, 8);
+        ok &= write_if_changed(e.out / ("app_gen_handles_" + std::to_string(part) + ".cpp"), h);
+    }
     // The tables are cut into several sources so that they compile in parallel.
     std::string prelude = tables.substr(0, tables.find("TmrSection tmrSection;"));
     std::string name = "app_gen.cpp", body;

@@ -51,6 +51,9 @@ struct RampBlock {
 };
 void ramp(const RampBlock& b, std::span<const int32_t> p_sel, std::span<const float> p_sp,
           std::span<const int32_t> r_sel, std::span<const float> r_sp, float dflt_rate, float dt);
+// A ramp inside a conditionally executed group that is skipped this pass: RAMP is written 0,
+// its ramp value and flags keep their values.
+inline void ramp_skipped(const RampBlock& b) { *b.RAMP = 0.0f; }
 
 // LimiterBlock: high limit tested first on the raw input; NaN passes through.
 inline float limiter(float in, float lo, float hi) {

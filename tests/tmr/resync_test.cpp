@@ -1,0 +1,278 @@
+// Resynchronisation with three CPU processes under the chassis, in test pace, with the clock
+// path running: a CPU process killed and started again is recognised as a pickup, receives the
+// copy, joins, and then runs in lock-step (its section hashes equal the others' at every cycle);
+// a pickup with another build refuses and stays out while the other two run on. Also the
+// start-up comparison by majority and the small rules of the handover.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+
+#include "app/framework/framework_start.h"
+#include "runtime/platform/bsp_clock.h"
+#include "runtime/platform/bus.h"
+#include "runtime/platform/chassis.h"
+#include "runtime/platform/kernel.h"
+#include "runtime/platform/kzos.h"
+#include "runtime/tmr/dualport.h"
+#include "runtime/tmr/resync.h"
+#include "runtime/tmr/start.h"
+#include "runtime/tmr/tmr_lock.h"
+#include "runtime/tmr/tmr_msg.h"
+#include "runtime/tmr/vote.h"
+#include "tests/tmr/tmr_msg_fixture.h"
+
+namespace {
+
+enum Scenario { kRejoin, kOtherBuild, kVerify };
+Scenario g_scenario = kRejoin;
+uint64_t kPollQuantumNs = 100'000;
+
+// Mailbox words.
+enum : int {
+    kLife = 0,       // lives of this CPU process (kept across a restart)
+    kPickup = 1,     // IAmAPickupCPU after the start-up
+    kGood = 2,
+    kCounter = 3,
+    kDone = 4,
+    kTarget = 5,     // written by the test: the counter at which every CPU stops
+    kRefused = 6,
+    kInSync = 7,
+    kAnswer = 8,
+    kResyncOK = 9,
+    kRunning = 10,
+    kVerifyFirst = 12,
+    kRing = 32,      // 16 pairs (counter, section hash)
+};
+
+constexpr const char* kDate = "Dec 14 2026 09:00:00 kz";
+constexpr const char* kOtherDate = "Dec 15 2026 10:00:00 kz";
+
+// Behaviour state kept outside the section that must still be the same on every CPU.
+int32_t g_outside[4];
+
+void evolve() {
+    TestSection& s = g_section;
+    ++s.counter;
+    s.bulk[(s.counter * 7) % 2400] = static_cast<uint8_t>(s.bulk[(s.counter * 13) % 2400] + s.counter);
+    g_outside[s.counter & 3] += s.counter;
+    // Writes from outside arrive on A (and on C once it runs in step).
+    if (who_i_am == 0 && s.counter % 10 == 0) SendSysMessage(0x9000, s.counter % 16, s.counter, 0);
+    if (who_i_am == 2 && s.counter % 7 == 0) SendSysMessage(0x9001, s.counter % 16, s.counter, 0);
+}
+
+uint32_t full_hash() {
+    uint32_t h = section_hash();
+    for (int32_t v : g_outside) h = (h ^ static_cast<uint32_t>(v)) * 16777619u;
+    return h;
+}
+
+// Publishes this CPU's state for the test; the watcher also runs while a refused pickup sleeps.
+void publish() {
+    mb()[kGood] = cpusgood;
+    mb()[kCounter] = g_section.counter;
+    mb()[kRefused] = ResyncRefused;
+    mb()[kInSync] = CpuInSync;
+    mb()[kAnswer] = ResyncAnswer;
+    mb()[kResyncOK] = TMRResyncCompleteOK;
+    mb()[kRunning] = ApplicationRunning;
+}
+
+int watcher(intptr_t) {
+    for (;;) {
+        publish();
+        taskDelay(2);
+    }
+    return 0;
+}
+
+int run_program() {
+    const bool pickup = IAmAPickupCPU == 1;
+    mb()[kPickup] = IAmAPickupCPU;
+    tmr_clock_bind();
+    taskSwitchHookAdd(RgSchedHook);
+    if (pickup) {
+        KZClkConnect(RgSchedDoNotRun, 0);
+    } else {
+        KZClkConnect(RgSchedDoRun, 0);
+        ApplicationRunning = 1;
+    }
+    KZOS_CreateProcess(watcher, 8192, 60, "watcher", 0);
+    for (;;) {
+        tmr_message_cycle();
+        if (CpuInSync == 1 && ApplicationRunning == 1) {
+            evolve();
+            const int slot = g_section.counter % 16;
+            mb()[kRing + 2 * slot] = g_section.counter;
+            mb()[kRing + 2 * slot + 1] = static_cast<int32_t>(full_hash());
+            // The running clock path keeps the in-step bit published for a starting pickup.
+            KZIO_vmeWrUint16(dp_loc_broadcast + dpo::kUnitStatus, static_cast<uint16_t>(UnitStatus | 1));
+        }
+        publish();
+        const int32_t target = mb()[kTarget];
+        if (target > 0 && g_section.counter >= target) break;
+    }
+    KZClkConnect(RgSchedDoNotRun, 0);
+    mb()[kDone] = 1;
+    return 0;
+}
+
+// verify_cpu_mem called by the three CPUs together, each with the build date of its case.
+const char* const kVerifyCases[3][3] = {
+    {kDate, kDate, kDate},
+    {kDate, kOtherDate, kDate},   // A and C equal, B different: B is blamed
+    {kDate, kDate, kOtherDate},
+};
+int g_verify_case = 0;
+
+int verify_program() {
+    tmr_app.build_date = kVerifyCases[g_verify_case][who_i_am];
+    mb()[kVerifyFirst] = verify_cpu_mem();
+    mb()[kVerifyFirst + 1] = cpusgood;
+    mb()[kDone] = 1;
+    return 0;
+}
+
+int cpu_program(int) {
+    GetWhoIam();
+    const int life = mb()[kLife];
+    mb()[kLife] = life + 1;
+    const bool other_build = g_scenario == kOtherBuild && who_i_am == 2 && life > 0;
+    bind_test_section(other_build ? kOtherDate : kDate);
+    resync_clear_regions();
+    resync_add_region(g_outside, sizeof g_outside);
+    MajorTick = 1;
+    if (systmr_init() != 0) return 1;
+    if (g_scenario == kVerify) return verify_program();
+    return run_program();
+}
+
+struct ResyncRun {
+    explicit ResyncRun(Scenario s) {
+        g_scenario = s;
+        ChassisConfig cfg;
+        cfg.program = cpu_program;
+        // The pickup polls for up to two seconds before the running CPUs probe: a coarser poll
+        // step keeps that short (every time-out here is many steps long).
+        cfg.poll_quantum_ns = kPollQuantumNs;
+        chassis = new Chassis(cfg);
+        chassis->start();
+    }
+    ~ResyncRun() { delete chassis; }
+    int32_t word(int cpu, int i) { return chassis->mailbox(cpu).word[i]; }
+    bool until(bool (*pred)(ResyncRun&), uint64_t ns) {
+        return chassis->run_until([&] { return pred(*this); }, ns);
+    }
+    // Kills C after it has run in step, and starts it again once A and B have removed it.
+    void kill_and_restart_c() {
+        ASSERT_TRUE(until([](ResyncRun& r) { return r.word(2, kCounter) >= 20; }, 60'000'000'000ull));
+        chassis->kill_cpu_process(2);
+        ASSERT_TRUE(until([](ResyncRun& r) { return r.word(0, kGood) == 3 && r.word(1, kGood) == 3; },
+                          10'000'000'000ull));
+        chassis->restart_cpu(2);
+    }
+    // Lets every live CPU run `more` further cycles in lock-step and stop at the same count.
+    void finish(int more, std::initializer_list<int> cpus) {
+        int32_t top = 0;
+        for (int c : cpus) top = std::max(top, word(c, kCounter));
+        for (int c : cpus) chassis->mailbox(c).word[kTarget] = top + more;
+        ASSERT_TRUE(chassis->run_until(
+            [&] {
+                for (int c : cpus)
+                    if (word(c, kDone) != 1) return false;
+                return true;
+            },
+            60'000'000'000ull));
+    }
+    Chassis* chassis;
+};
+
+}  // namespace
+
+TEST(Resync, RestartedCpuIsPickedUpAndThenRunsInStep) {
+    ResyncRun run(kRejoin);
+    run.kill_and_restart_c();
+    ASSERT_TRUE(run.until(
+        [](ResyncRun& r) {
+            return r.word(0, kGood) == 7 && r.word(1, kGood) == 7 && r.word(2, kGood) == 7 &&
+                   r.word(2, kCounter) > 0;
+        },
+        60'000'000'000ull));
+    EXPECT_EQ(run.word(2, kLife), 2);
+    EXPECT_EQ(run.word(2, kPickup), 1) << "recognised as a pickup";
+    run.finish(60, {0, 1, 2});
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(run.word(c, kGood), 7);
+        EXPECT_EQ(run.word(c, kInSync), 1);
+        EXPECT_EQ(run.word(c, kResyncOK), 1);
+        EXPECT_EQ(run.word(c, kCounter), run.word(0, kCounter));
+    }
+    EXPECT_EQ(run.word(0, kAnswer), kResyncGo);
+    // The last 16 cycles, all after the join: equal hashes at every count.
+    std::map<int32_t, int32_t> hash_a;
+    for (int i = 0; i < 16; ++i) hash_a[run.word(0, kRing + 2 * i)] = run.word(0, kRing + 2 * i + 1);
+    int compared = 0;
+    for (int c = 1; c < 3; ++c)
+        for (int i = 0; i < 16; ++i) {
+            const int32_t n = run.word(c, kRing + 2 * i);
+            ASSERT_TRUE(hash_a.count(n)) << "cycle " << n << " of CPU " << c;
+            EXPECT_EQ(run.word(c, kRing + 2 * i + 1), hash_a[n]) << "cycle " << n << " of CPU " << c;
+            ++compared;
+        }
+    EXPECT_EQ(compared, 32);
+}
+
+TEST(Resync, PickupWithAnotherBuildRefusesAndStaysOut) {
+    ResyncRun run(kOtherBuild);
+    run.kill_and_restart_c();
+    ASSERT_TRUE(run.until([](ResyncRun& r) { return r.word(2, kRefused) == 1; }, 60'000'000'000ull));
+    ASSERT_TRUE(run.until([](ResyncRun& r) { return r.word(0, kAnswer) == kResyncOtherBuild; },
+                          10'000'000'000ull));
+    // A and B go on as two; a later attempt finds no pickup waiting.
+    const int32_t before = run.word(0, kCounter);
+    run.chassis->run_for_ns(2'000'000'000ull);
+    EXPECT_GT(run.word(0, kCounter), before + 100);
+    run.finish(20, {0, 1});
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(run.word(c, kGood), 3);
+        EXPECT_EQ(run.word(c, kResyncOK), 0);
+    }
+    EXPECT_EQ(run.word(0, kRing + 1), run.word(1, kRing + 1));
+    EXPECT_EQ(run.word(2, kRefused), 1);
+    EXPECT_EQ(run.word(2, kGood), 0) << "the refused pickup stays out";
+    EXPECT_EQ(run.word(2, kCounter), 0) << "and never ran a cycle in step";
+}
+
+TEST(Resync, StartUpComparisonBlamesTheOddCpuByMajority) {
+    // Result and cpusgood per case and CPU.
+    const int32_t expect[3][3][2] = {
+        {{0, 7}, {0, 7}, {0, 7}},   // all equal: nobody is blamed
+        {{0, 5}, {2, 7}, {0, 5}},   // B is the odd one
+        {{0, 3}, {0, 3}, {2, 7}},   // C is the odd one
+    };
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        g_verify_case = k;
+        ResyncRun run(kVerify);
+        ASSERT_TRUE(run.until(
+            [](ResyncRun& r) { return r.word(0, kDone) && r.word(1, kDone) && r.word(2, kDone); },
+            60'000'000'000ull));
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(run.word(c, kVerifyFirst), expect[k][c][0]) << "CPU " << c;
+            EXPECT_EQ(run.word(c, kVerifyFirst + 1), expect[k][c][1]) << "CPU " << c;
+        }
+    }
+}
+
+TEST(Resync, SequenceHandoverAndLadderChecksumsWithoutLadder) {
+    EXPECT_EQ(resync_handover_seq(static_cast<uint8_t>(249 + 6)), 255);
+    EXPECT_EQ(resync_handover_seq(static_cast<uint8_t>(250 + 6)), 2);
+    EXPECT_EQ(resync_handover_seq(static_cast<uint8_t>(255 + 6)), 7);
+    ll_expected = 0;
+    EXPECT_EQ(ll_program_checksum(false), 0x45451239u);
+    EXPECT_EQ(ll_program_checksum(true), 0x99998765u);
+}

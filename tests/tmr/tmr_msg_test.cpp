@@ -1,0 +1,349 @@
+// The TMR message queue: writes queued on several CPUs in the same cycle are executed on all
+// three in the order A, B, C; every command code has its effect on every CPU; malformed
+// messages are counted and change nothing; a full queue drops a message and says so.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "app/framework/framework_start.h"
+#include "runtime/platform/chassis.h"
+#include "runtime/platform/kernel.h"
+#include "runtime/tmr/resync.h"
+#include "runtime/tmr/tmr_msg.h"
+#include "runtime/tmr/vote.h"
+#include "tests/tmr/tmr_msg_fixture.h"
+
+// ---- the neighbouring services, observed ----
+int32_t g_iolock_calls = 0, g_restart_calls = 0, g_special_calls = 0, g_logged = 0;
+void* g_special_addr = nullptr;
+const char* g_logged_name = nullptr;
+int32_t g_logged_type = -1;
+void SetIOLock() { ++g_iolock_calls; }
+void RestartControl() { ++g_restart_calls; }
+void special_case_tune(void* address, int32_t) {
+    ++g_special_calls;
+    g_special_addr = address;
+}
+void LogTuneEvent(const char* name, const void*, const void*, int32_t type, const char*) {
+    ++g_logged;
+    g_logged_name = name;
+    g_logged_type = type;
+}
+
+int16_t g_regs[4];
+int16_t g_regs_rd[4];
+int32_t g_coils[3];
+int32_t g_coils_rd[3];
+int32_t g_link_status = 0;
+RedModEntry RedModTables[3] = {
+    {5, g_regs, 4, g_regs_rd, g_coils, 3, g_coils_rd, nullptr},
+    {9, nullptr, 0, nullptr, nullptr, 0, nullptr, &g_link_status},
+    {-1, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr},
+};
+float g_array[3];
+HmiArrayEntry ArrayValuesHMI0[1] = {{g_array, 3}};
+int32_t numHMIblocks = 1;
+
+int32_t g_llA_valid = 1, g_llA_switch[2] = {0, 0}, g_llB_valid = 1, g_llB_switch[2] = {0, 0};
+LLProgram g_pgmA = {&g_llA_valid, &g_llA_switch[1], &g_llA_switch[0]};
+LLProgram g_pgmB = {&g_llB_valid, &g_llB_switch[1], &g_llB_switch[0]};
+LLProgram* PgmA = &g_pgmA;
+LLProgram* PgmB = &g_pgmB;
+LLProgram* CurPgm = &g_pgmA;
+alignas(4) uint8_t g_nvA[16];
+alignas(4) uint8_t g_nvB[16];
+uint8_t* LLNVBaseA = g_nvA;
+uint8_t* LLNVBaseB = g_nvB;
+int32_t LLNVSize = 16;
+
+namespace {
+
+enum Scenario { kOrder, kCommands };
+Scenario g_scenario = kOrder;
+
+enum : int { kDone = 0, kGood = 1, kHash = 2, kRet0 = 3, kRet1 = 4, kSeqHash = 5, kFirst = 8 };
+
+// Index and value of a record folded into one number, for order checks.
+int32_t fold(const TMRMessage& m) { return m.index * 1000 + m.value; }
+
+uint32_t fold_hash(const TMRMessage* m, int n) {
+    uint32_t h = 2166136261u;
+    for (int i = 0; i < n; ++i) h = (h ^ static_cast<uint32_t>(fold(m[i]))) * 16777619u;
+    return h;
+}
+
+struct Msg {
+    int32_t code, index, value, extra;
+};
+
+// The batch each CPU queues in the order scenario: A has 25 messages, so its last five go in
+// a second pass of the same cycle.
+std::vector<Msg> order_batch(int cpu) {
+    std::vector<Msg> v;
+    if (cpu == 0) {
+        v.push_back({0x9000, 2, 10, 0});
+        for (int k = 1; k <= 24; ++k) v.push_back({0x9000, 6, k, 0});
+    } else if (cpu == 1) {
+        v.push_back({0x9000, 2, 20, 0});
+    } else {
+        v.push_back({0x9000, 2, 30, 0});
+        v.push_back({0x9000, 3, 7, 0});
+    }
+    return v;
+}
+
+int32_t be(const char* four) {
+    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint8_t>(four[0])) << 24) |
+                                (static_cast<uint32_t>(static_cast<uint8_t>(four[1])) << 16) |
+                                (static_cast<uint32_t>(static_cast<uint8_t>(four[2])) << 8) |
+                                static_cast<uint32_t>(static_cast<uint8_t>(four[3])));
+}
+
+// Sent by CPU B: one of each command, and malformed ones.
+std::vector<Msg> command_batch() {
+    const int32_t marker = static_cast<int32_t>(0xE8000000u);
+    return {
+        {0x9000, 1, -5, 0},                         // int, not logged
+        {0x9001, 2, bits_of(2.5f), marker + 1},     // real, logged as S.B.R
+        {0x9002, 3, 5, 0},                          // bool stored as 1
+        {0x9005, 4, 77, 0x123},                     // timer: 77 s, second word 0x123
+        {0x9006, 0, 2, bits_of(-1.5f)},             // array element
+        {0x9007, 0, be("ABCD"), be("EFGH")},        // text parts 0 .. 3 and the last
+        {0x9008, 0, be("IJKL"), be("MNOP")},
+        {0x9009, 0, be("QRST"), be("UVWX")},
+        {0x900A, 0, be("YZab"), be("cdef")},
+        {0x900B, 0, be("ghij"), be("kl\x7F\x7F")},
+        {0x9007, 1, be("Rev "), be("1.23")},        // a lone first part
+        {0x2201, 7, 0, 0},                          // transaction count +1, twice
+        {0x2201, 7, 0, 0},
+        {0x2208, 5, 0x60000 | 0xBEEF, 1},           // register write
+        {0x2208, 5, 0x50000 | 0xFFFF, 2},           // coil write, sign-extended
+        {0x2208, 5, 0x70000 | 1, 0},                // neither: only counted
+        {0x2208, 5, 0x60000 | 1, 4},                // element outside the table
+        {0x2211, 1, 0, 0},                          // loop count
+        {0x2221, 9, 0x55, 0},                       // link status
+        {0x7710, 0x1211, 0, 0},                     // save
+        {0x7710, 0x1212, 0, 0},                     // shutdown
+        {0x7710, 0x1213, 0, 0},                     // reset
+        {0x7710, 0x1221, 2, 0},                     // special case of mr_r[2]
+        {0x7710, 0x1222, 16, 0},                    // outside mr_i
+        {0x8411, 2, 0, 0},                          // ladder: program B
+        {0x8433, 2, 4, 0x11223344},                 // word at offset 4 of B's image
+        {0x8433, 2, 14, 1},                         // offset past the image
+        {0x9004, 0, 0, 0},
+        {0x1100, 0, 0, 0},                          // unknown code
+        {0x9001, 16, 1, 0},                         // index NUM_mr_r
+        {0x9000, 0, 9, static_cast<int32_t>(0xE8000000u + 99)},   // name index outside
+        {0x900B, 4, 0, 0},                          // text index outside
+    };
+}
+
+int order_program() {
+    for (const Msg& m : order_batch(who_i_am)) SendSysMessage(m.code, m.index, m.value, m.extra);
+    mb()[kRet0] = ExecuteTMRMessages(0);
+    const int n0 = (mySize[0] + mySize[1] + mySize[2]) / 20;
+    mb()[kSeqHash] = static_cast<int32_t>(fold_hash(TMRMessVal, n0));
+    mb()[kFirst + 10] = n0;
+    for (int i = 0; i < n0 && i < 30; ++i) mb()[kFirst + 12 + i] = TMRMessVal[i].marker == kMsgExecuted;
+    mb()[kRet1] = ExecuteTMRMessages(1);
+    mb()[kFirst + 0] = g_section.mr_i[2];
+    mb()[kFirst + 1] = g_section.mr_i[3];
+    mb()[kFirst + 2] = g_section.mr_i[6];
+    mb()[kFirst + 3] = TMR_CaseError[tmrerr::kExamined];
+    mb()[kFirst + 4] = IsTMRQueueEmpty();
+    return 0;
+}
+
+int commands_program() {
+    if (who_i_am == 1)
+        for (const Msg& m : command_batch()) SendSysMessage(m.code, m.index, m.value, m.extra);
+    // 32 messages: the B batch fills a pass, then another cycle.
+    tmr_message_cycle();
+    tmr_message_cycle();
+    volatile int32_t* w = mb() + kFirst;
+    TestSection& s = g_section;
+    w[0] = s.mr_i[1];
+    w[1] = bits_of(s.mr_r[2]);
+    w[2] = s.mr_b[3];
+    w[3] = s.mr_t[4].sec;
+    w[4] = s.mr_t[4].usec;
+    w[5] = bits_of(g_array[2]);
+    w[6] = s.mr_i[7];
+    w[7] = g_regs[1];
+    w[8] = g_coils[2];
+    w[9] = ModbusLooper[1];
+    w[10] = g_link_status;
+    w[11] = _QVCommandUpdateEE;
+    w[12] = g_iolock_calls;
+    w[13] = g_restart_calls;
+    w[14] = g_special_calls;
+    w[15] = g_special_addr == &s.mr_r[2];
+    w[16] = g_logged;
+    w[17] = g_logged_type;
+    w[18] = g_logged_name != nullptr && std::strcmp(g_logged_name, "S.B.R") == 0;
+    w[19] = CurPgm == PgmB;
+    w[20] = UpdateLLFileB;
+    int32_t word;
+    std::memcpy(&word, g_nvB + 4, 4);
+    w[21] = word;
+    w[22] = LLResyncRunning;
+    std::memcpy(const_cast<char*>(sim_mailbox().text), s.mr_c[0].c, 40);
+    for (int i = 0; i < 26; ++i) w[24 + i] = TMR_CaseError[i];
+    w[50] = std::memcmp(s.mr_c[1].c, "Rev 1.23", 8) == 0 && s.mr_c[1].c[8] == 0;
+    w[51] = s.mr_i[0];
+    w[52] = s.mr_c[0].c[39] == 0;
+    return 0;
+}
+
+int cpu_program(int) {
+    GetWhoIam();
+    bind_test_section("Dec 14 2026 09:00:00 kz");
+    std::memset(&g_section.mr_i, 0, sizeof g_section.mr_i);
+    if (systmr_init() != 0 || CpuInSync != 1) return 1;
+    ApplicationRunning = 1;
+    MajorTick = 1;
+    const int r = g_scenario == kOrder ? order_program() : commands_program();
+    mb()[kGood] = cpusgood;
+    mb()[kHash] = static_cast<int32_t>(section_hash());
+    mb()[kDone] = 1;
+    return r;
+}
+
+struct MsgRun {
+    explicit MsgRun(Scenario s) {
+        g_scenario = s;
+        ChassisConfig cfg;
+        cfg.program = cpu_program;
+        chassis = new Chassis(cfg);
+        chassis->start();
+    }
+    ~MsgRun() { delete chassis; }
+    int32_t word(int cpu, int i) { return chassis->mailbox(cpu).word[i]; }
+    bool done() {
+        return chassis->run_until(
+            [&] { return word(0, kDone) == 1 && word(1, kDone) == 1 && word(2, kDone) == 1; },
+            60'000'000'000ull);
+    }
+    Chassis* chassis;
+};
+
+}  // namespace
+
+TEST(TmrMessages, SameCycleWritesRunInOrderABCOnEveryCpu) {
+    MsgRun run(kOrder);
+    ASSERT_TRUE(run.done());
+    // Expected order of the first pass: A's first 20, B's one, C's two.
+    std::vector<TMRMessage> expect;
+    for (int c = 0; c < 3; ++c) {
+        std::vector<Msg> b = order_batch(c);
+        for (size_t i = 0; i < b.size() && i < 20; ++i)
+            expect.push_back({kMsgExecuted, b[i].code, b[i].index, b[i].value, b[i].extra});
+    }
+    const int32_t seq = static_cast<int32_t>(fold_hash(expect.data(), static_cast<int>(expect.size())));
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(run.word(c, kGood), 7);
+        EXPECT_EQ(run.word(c, kFirst + 10), 23);
+        EXPECT_EQ(run.word(c, kSeqHash), seq) << "A's records, then B's, then C's";
+        for (int i = 0; i < 23; ++i) EXPECT_EQ(run.word(c, kFirst + 12 + i), 1) << i;
+        EXPECT_EQ(run.word(c, kRet0), 1) << "A's batch was full";
+        EXPECT_EQ(run.word(c, kRet1), 0);
+        EXPECT_EQ(run.word(c, kFirst + 0), 30) << "C's write comes last";
+        EXPECT_EQ(run.word(c, kFirst + 1), 7);
+        EXPECT_EQ(run.word(c, kFirst + 2), 24) << "A's last five in the second pass";
+        EXPECT_EQ(run.word(c, kFirst + 3), 28);
+        EXPECT_EQ(run.word(c, kFirst + 4), 1);
+        EXPECT_EQ(run.word(c, kHash), run.word(0, kHash)) << "sections hash equal";
+    }
+}
+
+TEST(TmrMessages, EveryCommandHasItsEffectOnEveryCpu) {
+    MsgRun run(kCommands);
+    ASSERT_TRUE(run.done());
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        auto w = [&](int i) { return run.word(c, kFirst + i); };
+        EXPECT_EQ(w(0), -5);
+        EXPECT_EQ(w(1), bits_of(2.5f));
+        EXPECT_EQ(w(2), 1) << "booleans are stored as 0 or 1";
+        EXPECT_EQ(w(3), 77);
+        EXPECT_EQ(w(4), 0x123);
+        EXPECT_EQ(w(5), bits_of(-1.5f));
+        EXPECT_EQ(w(6), 2);
+        EXPECT_EQ(w(7), static_cast<int16_t>(0xBEEF));
+        EXPECT_EQ(w(8), -1) << "coil word sign-extended";
+        EXPECT_EQ(w(9), 1);
+        EXPECT_EQ(w(10), 0x55);
+        EXPECT_EQ(w(11), 1) << "save request";
+        EXPECT_EQ(w(12), 1);
+        EXPECT_EQ(w(13), 1);
+        EXPECT_EQ(w(14), 1) << "special case only for the index inside mr_i";
+        EXPECT_EQ(w(15), 1);
+        EXPECT_EQ(w(16), 1) << "only the marked write is logged";
+        EXPECT_EQ(w(17), 0);
+        EXPECT_EQ(w(18), 1);
+        EXPECT_EQ(w(19), 1);
+        EXPECT_EQ(w(20), 1);
+        EXPECT_EQ(w(21), 0x11223344);
+        EXPECT_EQ(w(22), 1);
+        EXPECT_EQ(w(50), 1) << "a lone first part writes 8 bytes";
+        EXPECT_EQ(w(51), 0) << "a write with a name index outside the names is ignored";
+        EXPECT_EQ(w(52), 1);
+        char text[41] = {};
+        for (int i = 0; i < 40; ++i) text[i] = run.chassis->mailbox(c).text[i];
+        EXPECT_STREQ(text, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijkl") << "38 characters at most";
+        // Counters: words 7 .. 20 and 25.
+        auto e = [&](int i) { return w(24 + i); };
+        EXPECT_EQ(e(7), 2);
+        EXPECT_EQ(e(8), 1);
+        EXPECT_EQ(e(9), 2);
+        EXPECT_EQ(e(10), 1);
+        EXPECT_EQ(e(11), 1);
+        EXPECT_EQ(e(12), 1);
+        EXPECT_EQ(e(13), 5);
+        EXPECT_EQ(e(14), 2);
+        EXPECT_EQ(e(15), 1);
+        EXPECT_EQ(e(16), 1);
+        EXPECT_EQ(e(17), 4);
+        EXPECT_EQ(e(18), 2);
+        EXPECT_EQ(e(19), 1);
+        EXPECT_EQ(e(20), 1) << "unknown code";
+        EXPECT_EQ(e(25), 5) << "register element, mr_i special case, ladder offset, NUM_mr_r, name";
+        EXPECT_EQ(e(6), 32);
+        EXPECT_EQ(run.word(c, kHash), run.word(0, kHash));
+    }
+    EXPECT_EQ(run.word(1, kFirst + 24), 32) << "B sent 32 messages";
+    EXPECT_EQ(run.word(0, kFirst + 24), 0);
+}
+
+// ---- one CPU: the queue itself ----
+
+namespace {
+int g_local_result[8];
+int full_queue_program(int) {
+    initTMRMessageQueue();
+    TMRMessHead = TMRMessTail = 0;
+    std::memset(TMR_CaseError, 0, sizeof TMR_CaseError);
+    int ok = 0;
+    for (int i = 0; i < 255; ++i) ok += SendSysMessage(0x9000, 0, i, 0) == 0;
+    g_local_result[0] = ok;
+    g_local_result[1] = IsTMRQueueFull();
+    g_local_result[2] = SendSysMessage(0x9000, 0, 999, 0);
+    for (int i = 1; i <= 4; ++i) g_local_result[2 + i] = TMR_CaseError[i];
+    g_local_result[7] = TMRMessQueue[254].marker == kMsgQueued && TMRMessQueue[254].value == 254 &&
+                        TMRMessQueue[255].marker == kMsgFree;
+    return 0;
+}
+}  // namespace
+
+TEST(TmrMessages, FullQueueDropsTheMessageAndSaysSo) {
+    SimLocalCpu cpu;
+    cpu.run(full_queue_program);
+    EXPECT_EQ(g_local_result[0], 255);
+    EXPECT_EQ(g_local_result[1], 1);
+    EXPECT_EQ(g_local_result[2], -1) << "a dropped message is not reported as queued";
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(g_local_result[2 + i], 1) << "word " << i;
+    EXPECT_EQ(g_local_result[7], 1);
+}

@@ -149,7 +149,21 @@ struct Kernel {
     // The interrupt thread watches the clock only while the CPU is idle; otherwise it sleeps
     // on this word until the CPU falls idle.
     std::atomic<uint32_t> irq_word{0};
+    // The baton holder while it is in a host call that has not yet lasted the grace period.
+    Tcb* host_task = nullptr;
+    uint64_t host_deadline = 0;   // host monotonic ns
 };
+
+// A host call (SimHostBlock) that ends within this much host time keeps the baton and takes
+// no virtual time (file I/O); one that lasts longer (a socket or serial line waiting for the
+// outside) gives the baton up and lets the CPU count as idle.
+constexpr uint64_t kHostGraceNs = 20'000'000;
+
+uint64_t host_now_ns() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000ull + static_cast<uint64_t>(ts.tv_nsec);
+}
 
 Kernel* g_k = nullptr;
 thread_local Tcb* t_self = nullptr;
@@ -613,7 +627,20 @@ void* irq_thread(void* p) {
     for (;;) {
         if (k.shutdown) break;
         uint32_t ww = k.cs->wake_word.load();
+        uint32_t iw = k.irq_word.load();
         process_time(k);
+        int64_t timeout = -1;
+        if (Tcb* t = k.host_task) {
+            uint64_t now = host_now_ns();
+            if (now >= k.host_deadline) {
+                // The host call outlasted the grace period: the task gives up the baton.
+                k.host_task = nullptr;
+                set_state(k, t, kHostIo, 0);
+                if (k.running == t) dispatch(k, lock);
+                continue;
+            }
+            timeout = static_cast<int64_t>(k.host_deadline - now);
+        }
         if (k.running == nullptr && (any_pending(k) || rq_highest(k))) {
             dispatch(k, lock);
             continue;
@@ -621,12 +648,18 @@ void* irq_thread(void* p) {
         publish(k);
         if (k.running == nullptr) {
             lock.unlock();
-            futex_wait(k.cs->wake_word, ww);
+            futex_wait(k.cs->wake_word, ww, timeout);
         } else {
-            uint32_t iw = k.irq_word.load();
             lock.unlock();
-            syscall(SYS_futex, reinterpret_cast<uint32_t*>(&k.irq_word), FUTEX_WAIT_PRIVATE, iw, nullptr,
-                    nullptr, 0);
+            timespec ts;
+            timespec* tp = nullptr;
+            if (timeout >= 0) {
+                ts.tv_sec = timeout / 1'000'000'000;
+                ts.tv_nsec = timeout % 1'000'000'000;
+                tp = &ts;
+            }
+            syscall(SYS_futex, reinterpret_cast<uint32_t*>(&k.irq_word), FUTEX_WAIT_PRIVATE, iw, tp, nullptr,
+                    0);
         }
         lock.lock();
     }
@@ -733,7 +766,7 @@ int kernel_run(Segment& seg, int cpu, CpuProgram program, int root_priority, boo
         k.shutdown = true;
         for (Tcb* t : k.tasks) {
             t->cv.notify_all();
-            if ((t->state & kHostIo) && !t->exited) pthread_kill(t->thread, kWakeSignal);
+            if (((t->state & kHostIo) || t == k.host_task) && !t->exited) pthread_kill(t->thread, kWakeSignal);
         }
     }
     poke_self(k);
@@ -1204,10 +1237,15 @@ SimHostBlock::SimHostBlock() : released_(false) {
     Kernel* k = g_k;
     if (!k) return;
     Lock lock(k->mu);
-    if (context(*k) != Ctx::Task) return;
-    set_state(*k, t_self, kHostIo, 0);
+    if (context(*k) != Ctx::Task || k->host_task == t_self) return;
+    // The task keeps the baton for the grace period; the interrupt thread takes it away if the
+    // call lasts longer.
+    k->host_task = t_self;
+    k->host_deadline = host_now_ns() + kHostGraceNs;
     released_ = true;
-    dispatch(*k, lock);
+    k->irq_word.fetch_add(1);
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&k->irq_word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr,
+            nullptr, 0);
 }
 
 SimHostBlock::~SimHostBlock() noexcept(false) {
@@ -1219,6 +1257,7 @@ SimHostBlock::~SimHostBlock() noexcept(false) {
     }
     Lock lock(k->mu);
     Tcb* self = t_self;
+    if (k->host_task == self) k->host_task = nullptr;   // back within the grace period
     if (k->shutdown || (self->state & kDead)) exit_thread(lock);
     set_state(*k, self, 0, kHostIo);
     if (k->running == nullptr) {

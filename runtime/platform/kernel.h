@@ -122,9 +122,12 @@ void sim_consume_us(uint32_t us);
 // task of higher priority becoming ready); then it returns, after a preemption point.
 void sim_idle();
 
-// Releases the baton while the calling task blocks in host I/O (socket, pty, file); the
-// task gets it back, by priority, when the guard ends. Meanwhile the task counts as blocked, so
-// virtual time may run on (in test pace, as fast as the host allows).
+// Guards a host call that may block (socket, pty, file). A call that returns within a short
+// grace period of host time (20 ms) keeps the baton and takes no virtual time, as plain file
+// I/O does, so the CPUs stay in step. A call that lasts longer (waiting for the outside) gives
+// the baton up: other tasks run, the task counts as blocked and virtual time may run on (in
+// test pace as fast as the host allows); the task gets the baton back, by priority, when the
+// guard ends.
 class SimHostBlock {
 public:
     SimHostBlock();
@@ -133,5 +136,5 @@ public:
     SimHostBlock& operator=(const SimHostBlock&) = delete;
 
 private:
-    bool released_;
+    bool released_;   // the guard took effect (called by a task)
 };

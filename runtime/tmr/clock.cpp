@@ -10,7 +10,6 @@
 #include <cstdio>
 
 #include "runtime/platform/bus.h"
-#include "runtime/platform/chassis.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/app_event.h"
 #include "runtime/tmr/cpu_fail.h"
@@ -122,8 +121,7 @@ int seq_num_tst() {
     if (int_on_q != kIntOnQIdle) {
         // The tick deferred at the previous interrupt was never taken: meet the others and
         // ignore a neighbour that did not come.
-        std::printf("DEBUG cpu %d stale deferral tick %d\n", who_i_am, sysclock_ticks);
-        xchng_seq = static_cast<uint8_t>(xchng_seq + 9);
+            xchng_seq = static_cast<uint8_t>(xchng_seq + 9);
         const int r = rendezvou(660, 0);
         if (r == ltog[3]) right = intseq;
         if (r == ltog[6]) left = intseq;
@@ -135,7 +133,6 @@ int seq_num_tst() {
         return 1;
     }
     int_on_q = left > right ? left : right;
-    std::printf("DEBUG cpu %d defer: own %d L %d R %d tick %d run %d t %llu\n", who_i_am, intseq, left, right, sysclock_ticks, ApplicationRunning, (unsigned long long)sim_now_ns());
     return 0;
 }
 

@@ -183,12 +183,12 @@ uint32_t KZ_Rand(uint32_t n) {
     return (n * (randum_seed >> 16)) >> 16;
 }
 
-void kzsplTmr_fr() { tmr_sleep_ms(100); }
+void kzsplTmr_fr() { tmrio::tmr_sleep_ms(100); }
 
 void flash_cpu_led_1() { _Slip_Error(100); }
 
 int TMRDelayTask(intptr_t) {
     semTake(app_inited, WAIT_FOREVER);
-    for (;;) tmr_sleep_ms(400);
+    for (;;) tmrio::tmr_sleep_ms(400);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "runtime/platform/bus.h"
 #include "runtime/platform/kernel.h"
+#include "runtime/platform/kzos.h"
 
 namespace tmrio {
 
@@ -16,6 +17,9 @@ inline void wr(uint32_t addr, uint16_t v) { KZIO_vmeWrUint16(addr, v); }
 // Low 24 bits of the board timer (132 counts per microsecond) and elapsed counts modulo 2^24.
 inline uint32_t now() { return static_cast<uint32_t>(KZGetTimer()) & 0xFFFFFFu; }
 inline uint32_t since(uint32_t start) { return (now() - start) & 0xFFFFFFu; }
+
+// Sleep of the calling task (milliseconds, at least one tick).
+inline void tmr_sleep_ms(uint32_t ms) { KZOS_SleepMillisec(ms); }
 
 constexpr int kMoveWords = 50;   // the block voters move at most 50 words at a time
 

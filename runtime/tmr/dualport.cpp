@@ -84,7 +84,7 @@ void GetWhoIam() {
         who_i_am = 0;
         break;
     }
-    tmr_sleep_ms(1000);
+    tmrio::tmr_sleep_ms(1000);
 }
 
 void init_tr_codes() {
@@ -179,11 +179,11 @@ void cpu_sync() {
     UnitStatus = 0;
     for (int i = 0; i < 4; ++i) wr(win[i] + dpo::kUnitStatus, 0);
     // 4. Neighbours that rewrote their status meanwhile both run in lock-step: pickup.
-    tmr_sleep_ms(100);
+    tmrio::tmr_sleep_ms(100);
     if ((rd(dp_rmt_right + dpo::kUnitStatus) & 1) && (rd(dp_rmt_left + dpo::kUnitStatus) & 1))
         IAmAPickupCPU = 1;
     // 5., 6.
-    tmr_sleep_ms(1000);
+    tmrio::tmr_sleep_ms(1000);
     cpucpu_clrmem(DP_LOC_LEFT + 0x100, 1792);
     cpucpu_clrmem(DP_LOC_RIGHT + 0x100, 1792);
     // 7. Start-up patterns, rendezvous slots and idle handshake words.
@@ -241,14 +241,14 @@ void cpu_sync() {
             const int32_t prev = TMR_Dval[0]++;
             if (prev > 100) {
                 TMR_Dval[0] = 0;
-                tmr_sleep_ms(10);
+                tmrio::tmr_sleep_ms(10);
             }
         }
         sim_poll();
     }
 
     // 11. Start barrier.
-    tmr_sleep_ms(10);
+    tmrio::tmr_sleep_ms(10);
     const uint32_t bstart = tmrio::now();
     bool met = false;
     while (tmrio::since(bstart) <= 2640000u) {
@@ -293,7 +293,7 @@ int systmr_init() {
     int_on_q = 0x5A5A;
     intseq = 0;
     vote_status = 7;
-    tmr_sleep_ms(5);
+    tmrio::tmr_sleep_ms(5);
     SetTmrCsr();
     initTMRMessageQueue();
     systimer = 0;
@@ -357,7 +357,7 @@ int systmr_init() {
         cpusgood = 0;
     }
     if (wait_resync) {
-        tmr_sleep_ms(10000);
+        tmrio::tmr_sleep_ms(10000);
         std::printf("re-sync called\n");
     }
     debugMaxTimeDelta = 0;

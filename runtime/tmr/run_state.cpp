@@ -94,8 +94,8 @@ void KZClockHandlerOpen() {
 void KZOS_DelayUs(int32_t n) {
     if (n <= 0) return;
     // A calibrated busy loop: it never gives up the processor, so it may run in the clock
-    // interrupt; on the simulated CPU the time it takes is charged to virtual time.
+    // interrupt. On the simulated CPU computation takes no virtual time (the processor loads
+    // follow the cost model alone).
     volatile int32_t spin = 0;
     for (int32_t i = 0; i < 15 * n; ++i) spin = spin + 1;
-    sim_consume_us(static_cast<uint32_t>(n));
 }

@@ -73,6 +73,9 @@ void StartTaskTimeForRG(int k) {
 
 void EndTaskTimeForRG(int k) {
     if (!valid_group(k)) return;
+    // A pass that was never started (the first pass of each group runs at the start, without
+    // a release) has no run time: counting it from 0 would charge the whole start-up to it.
+    if (TaskTimesRG[k].start == 0) return;
     TaskTimesRG[k].end = GetClockTime();
 }
 

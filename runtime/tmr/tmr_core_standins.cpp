@@ -1,8 +1,7 @@
-// Weak STAND-INS for what the TMR core uses of areas built elsewhere. Each is replaced by the
-// real definition as soon as that is linked; none of them does more than its caller needs.
+// Weak STAND-INS for what the TMR core uses of areas not linked into every build (NV log,
+// scheduler, application pools). Each gives way to the real definition once that is linked;
+// none of them does more than its caller needs.
 #include "runtime/tmr/tmr_core_standins.h"
-
-#include "runtime/platform/kzos.h"
 
 #define KZ_WEAK __attribute__((weak))
 
@@ -16,5 +15,3 @@ KZ_WEAK int32_t _SYS_INFO_B_FAULT = 0;
 KZ_WEAK int32_t _SYS_INFO_C_FAULT = 0;
 KZ_WEAK int32_t _SYS_INFO_FAULT = 0;
 KZ_WEAK int32_t _SYS_INFO_ALARM = 0;
-
-void tmr_sleep_ms(uint32_t ms) { KZOS_SleepMillisec(ms); }

@@ -1,6 +1,7 @@
-// What the TMR core uses of areas that are being built elsewhere (NV log, TMR message queue,
-// resynchronisation, scheduler, application pools, device table). tmr_core_standins.cpp holds
-// weak STAND-INS for them; the real definitions, once linked, take their place.
+// What the TMR core uses of other areas: the NV log, the TMR message queue, the start-up
+// comparison of the resynchronisation, the scheduler and the application pools.
+// tmr_core_standins.cpp holds weak STAND-INS for those whose owners are not linked into every
+// build (NV log, scheduler, pools); the real definitions, once linked, take their place.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,3 @@ extern int32_t kz_sleep_ticks;
 // System-information flags of the application pools.
 extern int32_t _SYS_INFO_A_FAULT, _SYS_INFO_B_FAULT, _SYS_INFO_C_FAULT, _SYS_INFO_FAULT,
     _SYS_INFO_ALARM;
-
-// Sleep of the calling task (milliseconds, at least one tick).
-void tmr_sleep_ms(uint32_t ms);

@@ -58,6 +58,9 @@ KZ_STANDIN void _ResumeRateGroups() {}
 KZ_STANDIN int32_t num_chassis = 0;
 KZ_STANDIN void AllRTNMessagesReceivedCallback() {}
 
+// Module start: the network task's yield control.
+KZ_STANDIN void KZtNetYieldEnable(int32_t) {}
+
 // Housekeeping task: the save request word.
 KZ_STANDIN int32_t _QVCommandUpdateEE = 0;
 

@@ -8,6 +8,7 @@ kz_add_test(blocks_catalogue_test LABEL blocks
     ${CMAKE_CURRENT_LIST_DIR}/catalogue_alarms_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/catalogue_sfc_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/catalogue_tunables_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/catalogue_edges_test.cpp
   LIBS kz_blocks kz_platform)
 
 if(COMMAND kz_appgen_library)

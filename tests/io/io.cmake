@@ -15,3 +15,6 @@ if(TARGET start_fx_app)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/io_chassis_test.cpp
     LIBS start_fx_app)
 endif()
+kz_add_test(io_modules_test LABEL io
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/io_modules_test.cpp
+  LIBS kz_platform)

@@ -69,8 +69,8 @@ TEST(IoChassis, EveryModuleComesUpAndAnAbsentOneWhenItAppears) {
             EXPECT_TRUE(hw::io_module_running(ch.hw(), c, p)) << "cpu " << c << " position " << p;
         }
     }
-    // Absent for a few more rounds: the flag stays -1.
-    ch.run_for_ns(5 * kSec);
+    // Absent for one more round: the flag stays -1.
+    ch.run_for_ns(2100 * kMs);
     EXPECT_EQ(w(1)[kFlags + hw::kModAnalog], -1);
     EXPECT_FALSE(hw::io_module_running(ch.hw(), 1, hw::kModAnalog));
     // It appears: up within one round of "io_retry" (2 s) and the initialisation's own time.

@@ -492,6 +492,23 @@ TEST(Kernel, HostBlockReleasesTheBaton) {
     EXPECT_EQ(g_trace, "aRb");
 }
 
+TEST(Kernel, ShortHostCallKeepsTheBatonAndTakesNoTime) {
+    run_local([](int) {
+        taskSpawn("low", 60, 0, 0, mark_l, 0);
+        uint64_t t0 = sim_now_ns();
+        {
+            SimHostBlock b;
+            FILE* f = fopen("/dev/null", "w");
+            if (f) fclose(f);
+        }
+        EXPECT_EQ(sim_now_ns(), t0);
+        mark("a");
+        taskDelay(1);
+        return 0;
+    });
+    EXPECT_EQ(g_trace, "aL");
+}
+
 TEST(Kernel, TaskLeftBlockedInHostIoEndsWithTheRun) {
     static int fds[2];
     ASSERT_EQ(pipe(fds), 0);

@@ -12,21 +12,40 @@
 
 #include "app/framework/framework_start.h"
 #include "runtime/platform/bsp_clock.h"
-#include "runtime/platform/bus.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/resync.h"
 #include "runtime/tmr/start.h"
+#include "runtime/tmr/tmr_core_standins.h"
 #include "runtime/tmr/tmr_lock.h"
 #include "runtime/tmr/tmr_msg.h"
 #include "runtime/tmr/vote.h"
 #include "tests/tmr/tmr_msg_fixture.h"
 
+// ---- the ladder programs and the NV log, observed ----
+int32_t g_eelog_calls = 0, g_eelog_index = -1, g_clear_calls = 0;
+void EElog(int32_t index, int32_t, float) {
+    ++g_eelog_calls;
+    g_eelog_index = index;
+}
+int32_t g_validA = 1, g_wordsA[2] = {0, 0}, g_validB = 1, g_wordsB[2] = {0, 0};
+LLProgram g_pgmA = {&g_validA, &g_wordsA[1], &g_wordsA[0]};
+LLProgram g_pgmB = {&g_validB, &g_wordsB[1], &g_wordsB[0]};
+LLProgram* PgmA = &g_pgmA;
+LLProgram* PgmB = &g_pgmB;
+LLProgram* CurPgm = &g_pgmA;
+alignas(4) uint8_t g_imageA[16];
+alignas(4) uint8_t g_imageB[16];
+uint8_t* LLNVBaseA = g_imageA;
+uint8_t* LLNVBaseB = g_imageB;
+int32_t LLNVSize = 16;
+void ClearNvMemArea(LLProgram*) { ++g_clear_calls; }
+
 namespace {
 
-enum Scenario { kRejoin, kOtherBuild, kVerify };
+enum Scenario { kRejoin, kOtherBuild, kVerify, kVerifyStored };
 Scenario g_scenario = kRejoin;
 uint64_t kPollQuantumNs = 100'000;
 
@@ -44,6 +63,7 @@ enum : int {
     kResyncOK = 9,
     kRunning = 10,
     kVerifyFirst = 12,
+    kSlot15 = 11,
     kRing = 32,      // 16 pairs (counter, section hash)
 };
 
@@ -78,6 +98,7 @@ void publish() {
     mb()[kAnswer] = ResyncAnswer;
     mb()[kResyncOK] = TMRResyncCompleteOK;
     mb()[kRunning] = ApplicationRunning;
+    mb()[kSlot15] = g_section.mr_i[15];
 }
 
 int watcher(intptr_t) {
@@ -100,6 +121,8 @@ int run_program() {
         ApplicationRunning = 1;
     }
     KZOS_CreateProcess(watcher, 8192, 60, "watcher", 0);
+    // Queued before the pickup joins: never executed anywhere.
+    if (pickup) SendSysMessage(0x9000, 15, 0x5555, 0);
     for (;;) {
         tmr_message_cycle();
         if (CpuInSync == 1 && ApplicationRunning == 1) {
@@ -107,8 +130,6 @@ int run_program() {
             const int slot = g_section.counter % 16;
             mb()[kRing + 2 * slot] = g_section.counter;
             mb()[kRing + 2 * slot + 1] = static_cast<int32_t>(full_hash());
-            // The running clock path keeps the in-step bit published for a starting pickup.
-            KZIO_vmeWrUint16(dp_loc_broadcast + dpo::kUnitStatus, static_cast<uint16_t>(UnitStatus | 1));
         }
         publish();
         const int32_t target = mb()[kTarget];
@@ -135,6 +156,42 @@ int verify_program() {
     return 0;
 }
 
+// The ladder and NV-log comparisons, three cases in lock-step.
+int verify_stored_program() {
+    volatile int32_t* w = mb() + kVerifyFirst;
+    // NV log without values: two zeros, rewritten on every CPU.
+    nvlogExpected = 1;
+    NVLogCountValue = -1;
+    _NVlogBuffer[0] = 5.0f;
+    w[0] = VerifyNVLog();
+    w[1] = g_eelog_calls * 100 + g_eelog_index;
+    w[2] = _NVlogBuffer[0] == 0.0f && _NVlogBuffer[1] == 0.0f;
+    // Three values, C's third differs: C takes the voted one, and every CPU rewrites its file.
+    NVLogCountValue = 3;
+    for (int i = 0; i < 3; ++i) _NVlogBuffer[i] = static_cast<float>(i + 1);
+    if (who_i_am == 2) _NVlogBuffer[2] = 9.0f;
+    VerifyNVLog();
+    w[3] = g_eelog_calls * 100 + g_eelog_index;
+    w[4] = _NVlogBuffer[2] == 3.0f;
+    // Ladder programs: B's program A differs; C runs program B; switch values differ.
+    ll_expected = 1;
+    g_imageA[0] = who_i_am == 1 ? 9 : 1;
+    if (who_i_am == 2) CurPgm = PgmB;
+    pgm_switch_val = 10 * (who_i_am + 1);
+    w[5] = VerifyLLMem();
+    w[6] = CurPgm == PgmA;
+    w[7] = pgm_switch_val;
+    // All three differ in program B: its data are wiped everywhere.
+    g_imageB[8] = static_cast<uint8_t>(who_i_am + 1);
+    g_imageA[0] = 1;
+    w[8] = VerifyLLMem();
+    w[9] = g_clear_calls;
+    ll_expected = 0;
+    nvlogExpected = 0;
+    mb()[kDone] = 1;
+    return 0;
+}
+
 int cpu_program(int) {
     GetWhoIam();
     const int life = mb()[kLife];
@@ -146,6 +203,7 @@ int cpu_program(int) {
     MajorTick = 1;
     if (systmr_init() != 0) return 1;
     if (g_scenario == kVerify) return verify_program();
+    if (g_scenario == kVerifyStored) return verify_stored_program();
     return run_program();
 }
 
@@ -209,6 +267,7 @@ TEST(Resync, RestartedCpuIsPickedUpAndThenRunsInStep) {
         EXPECT_EQ(run.word(c, kInSync), 1);
         EXPECT_EQ(run.word(c, kResyncOK), 1);
         EXPECT_EQ(run.word(c, kCounter), run.word(0, kCounter));
+        EXPECT_EQ(run.word(c, kSlot15), 0) << "the pickup's queue is emptied when it joins";
     }
     EXPECT_EQ(run.word(0, kAnswer), kResyncGo);
     // The last 16 cycles, all after the join: equal hashes at every count.
@@ -265,6 +324,27 @@ TEST(Resync, StartUpComparisonBlamesTheOddCpuByMajority) {
             EXPECT_EQ(run.word(c, kVerifyFirst), expect[k][c][0]) << "CPU " << c;
             EXPECT_EQ(run.word(c, kVerifyFirst + 1), expect[k][c][1]) << "CPU " << c;
         }
+    }
+}
+
+TEST(Resync, StartUpComparisonOfNvLogAndLadderPrograms) {
+    ResyncRun run(kVerifyStored);
+    ASSERT_TRUE(run.until(
+        [](ResyncRun& r) { return r.word(0, kDone) && r.word(1, kDone) && r.word(2, kDone); },
+        60'000'000'000ull));
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        auto w = [&](int i) { return run.word(c, kVerifyFirst + i); };
+        EXPECT_EQ(w(0), 0);
+        EXPECT_EQ(w(1), 101) << "rewritten with two values";
+        EXPECT_EQ(w(2), 1);
+        EXPECT_EQ(w(3), 202) << "disagreement: every CPU rewrites three values";
+        EXPECT_EQ(w(4), 1) << "the voted value";
+        EXPECT_EQ(w(5), c == 1 ? -1 : 0) << "B's program A is the odd one";
+        EXPECT_EQ(w(6), 1) << "the majority's current program";
+        EXPECT_EQ(w(7), 30) << "the largest switch value";
+        EXPECT_EQ(w(8), 0);
+        EXPECT_EQ(w(9), 1) << "program B wiped where all three differ";
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "app/framework/appdata.h"
 #include "app/framework/framework_start.h"
+#include "runtime/platform/bsp_clock.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
@@ -57,6 +59,7 @@ int command_writer_program(int) {
     // The auxiliary task: killing it before it exists does nothing.
     KillRTNdelayTask();
     CreateRTNdelayTask();
+    taskDelay(1);
     g_r[14] = delayRTNtaskPID != 0 && taskIsSuspended(delayRTNtaskPID);
     KillRTNdelayTask();
     g_r[15] = delayRTNtaskPID;
@@ -67,7 +70,8 @@ int command_writer_program(int) {
 
 TEST(RemoteIo, CommandWriterAndRequestsWithoutVoting) {
     SimLocalCpu cpu;
-    cpu.run(command_writer_program);
+    // Above the auxiliary task's priority (19), which holds the processor once resumed.
+    cpu.run(command_writer_program, 10);
     EXPECT_EQ(g_r[0], 0) << "chassis 0: nothing written, its number returned";
     EXPECT_EQ(g_r[1], 8);
     EXPECT_EQ(g_r[2], 1);

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -148,7 +147,7 @@ void stop_and_report() {
 // A low-priority task that enters interrupt-locked sections all the time, as the program's
 // tasks do; its pace (microseconds locked and unlocked) is set per CPU.
 uint32_t g_locked_us = 100;
-uint32_t g_unlocked_us = 100;
+uint32_t g_unlocked_us = 300;
 int section_worker(intptr_t) {
     for (;;) {
         int key = 0;
@@ -156,6 +155,16 @@ int section_worker(intptr_t) {
         sim_consume_us(g_locked_us);
         restoreTMR(key);
         sim_consume_us(g_unlocked_us);
+    }
+    return 0;
+}
+
+int extra_section(intptr_t) {
+    for (;;) {
+        taskDelay(1);
+        int key = 0;
+        disableTMR(&key);
+        restoreTMR(key);
     }
     return 0;
 }
@@ -216,11 +225,13 @@ int program(int cpu) {
     }
     case kSkew:
     case kDefer: {
-        if (g_scenario == kDefer && cpu == 2) g_unlocked_us = 99;   // C runs a little ahead
-        if (getenv("LOCKED")) g_locked_us = atoi(getenv("LOCKED"));
-        if (getenv("UNLOCKED")) g_unlocked_us = atoi(getenv("UNLOCKED"));
         started(tRGStart());
-        if (!getenv("NOWORKER")) taskSpawn("worker", 100, VX_FP_TASK, 8192, section_worker, 0);
+        taskSpawn("worker", 100, VX_FP_TASK, 8192, section_worker, 0);
+        // On C only, one more section right after each scheduler pass: C is a section ahead
+        // of A and B at every tick.
+        if (g_scenario == kDefer && cpu == 2) {
+            taskSpawn("extra", 10, VX_FP_TASK, 8192, extra_section, 0);
+        }
         wait_go(1);
         snapshot();
         mb()[kSlipEvent] = log_has(2, 18, "Application is NOT running");
@@ -410,10 +421,10 @@ TEST_F(StartTest, LateFramesAreToleratedThenStopTheApplicationWithTheSlipEvent) 
 
 TEST_F(StartTest, TickSkewIsAbsorbedByDeferringTheTick) {
     boot(kSkew);
-    ch().set_tick_skew_ns(2, getenv("SKEW") ? atoi(getenv("SKEW")) : 30'000);
+    ch().set_tick_skew_ns(2, 30'000);
     ch().start();
     ASSERT_TRUE(wait_all(kStarted, 1, 30 * kSec));
-    ch().run_for_ns(3 * kSec);
+    ch().run_for_ns(1 * kSec);
     go(1);
     ASSERT_TRUE(wait_all(kStep, 2, 5 * kSec));
     int32_t finished = 0;
@@ -433,14 +444,10 @@ TEST_F(StartTest, TwelveDeferralsInARowStopTheApplication) {
     boot(kDefer);
     ch().start();
     ASSERT_TRUE(wait_all(kStarted, 1, 30 * kSec));
-    ch().run_for_ns(2 * kSec);
+    ch().run_for_ns(500 * kMs);
     go(1);
     ASSERT_TRUE(wait_all(kStep, 2, 5 * kSec));
-    for (int c = 0; c < 3; ++c) {
-        std::printf("cpu %d: running %d good %d at once %d, deferred in a row %d, finished %d\n",
-                    c, w(c)[kRunning], w(c)[kGood], w(c)[kTakenAtOnce], w(c)[kDeferred],
-                    w(c)[kFinished]);
-    }
+    dump();
     // A and B stay behind C at every tick: their twelfth deferral in a row stops them.
     for (int c = 0; c < 2; ++c) {
         EXPECT_EQ(w(c)[kRunning], 0) << c;
@@ -467,12 +474,13 @@ TEST_F(StartTest, LoadsFollowTheCostModelAndAZeroModelGivesZeroTotal) {
         EXPECT_LE(w(c)[kLoad + static_cast<int>(LOAD_M_TOT)], 18);
         EXPECT_GT(w(c)[kLoad + static_cast<int>(LOAD_IDLE)], 50);
     }
-    dump();
     ch().run_for_ns(5 * kSec);
     go(2);
     finish();
-    dump();
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(w(c)[kLoad + static_cast<int>(LOAD_M_TOT)], 0) << c;
+    for (int c = 0; c < 3; ++c) {
+        for (int i = LOAD_RG160; i <= LOAD_RG5; ++i) EXPECT_EQ(w(c)[kLoad + i], 0);
+        EXPECT_EQ(w(c)[kLoad + static_cast<int>(LOAD_M_TOT)], 0) << c;
+    }
 }
 
 TEST_F(StartTest, StopIsRefusedWhileThePermissiveIsWithdrawnAndTheApplicationRuns) {

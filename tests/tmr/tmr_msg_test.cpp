@@ -17,14 +17,14 @@
 
 // ---- the neighbouring services, observed ----
 int32_t g_iolock_calls = 0, g_restart_calls = 0, g_special_calls = 0, g_logged = 0;
-void* g_special_addr = nullptr;
+void* g_special_addr[2] = {};
 const char* g_logged_name = nullptr;
 int32_t g_logged_type = -1;
 void SetIOLock() { ++g_iolock_calls; }
 void RestartControl() { ++g_restart_calls; }
 void special_case_tune(void* address, int32_t) {
+    if (g_special_calls < 2) g_special_addr[g_special_calls] = address;
     ++g_special_calls;
-    g_special_addr = address;
 }
 void LogTuneEvent(const char* name, const void*, const void*, int32_t type, const char*) {
     ++g_logged;
@@ -129,9 +129,15 @@ std::vector<Msg> command_batch() {
         {0x7710, 0x1213, 0, 0},                     // reset
         {0x7710, 0x1221, 2, 0},                     // special case of mr_r[2]
         {0x7710, 0x1222, 16, 0},                    // outside mr_i
+        {0x7710, 0x1223, 3, 0},                     // special case of mr_b[3]
+        {0x7710, 0x1224, 8, 0},                     // outside mr_t
         {0x8411, 2, 0, 0},                          // ladder: program B
         {0x8433, 2, 4, 0x11223344},                 // word at offset 4 of B's image
         {0x8433, 2, 14, 1},                         // offset past the image
+        {0x8444, 6, 41, 0},                         // B's switch value and the word before
+        {0x8455, 4, 3, 77},                         // ladder offset table entry 3
+        {0x8455, 4, 30, 1},                         // entry past the table
+        {0x8422, 0, 0, 0},                          // ladder resynchronisation stops
         {0x9004, 0, 0, 0},
         {0x1100, 0, 0, 0},                          // unknown code
         {0x9001, 16, 1, 0},                         // index NUM_mr_r
@@ -159,7 +165,7 @@ int order_program() {
 int commands_program() {
     if (who_i_am == 1)
         for (const Msg& m : command_batch()) SendSysMessage(m.code, m.index, m.value, m.extra);
-    // 32 messages: the B batch fills a pass, then another cycle.
+    // 38 messages: B's batch fills a pass and the rest follows in the same cycle.
     tmr_message_cycle();
     tmr_message_cycle();
     volatile int32_t* w = mb() + kFirst;
@@ -179,7 +185,7 @@ int commands_program() {
     w[12] = g_iolock_calls;
     w[13] = g_restart_calls;
     w[14] = g_special_calls;
-    w[15] = g_special_addr == &s.mr_r[2];
+    w[15] = g_special_addr[0] == &s.mr_r[2] && g_special_addr[1] == &s.mr_b[3];
     w[16] = g_logged;
     w[17] = g_logged_type;
     w[18] = g_logged_name != nullptr && std::strcmp(g_logged_name, "S.B.R") == 0;
@@ -188,7 +194,8 @@ int commands_program() {
     int32_t word;
     std::memcpy(&word, g_nvB + 4, 4);
     w[21] = word;
-    w[22] = LLResyncRunning;
+    w[22] = LLResyncRunning * 10 + interrupt_lli;
+    w[23] = g_llB_switch[1] * 100 + g_llB_switch[0] + 1000 * LL_MOffsets[3];
     std::memcpy(const_cast<char*>(sim_mailbox().text), s.mr_c[0].c, 40);
     for (int i = 0; i < 26; ++i) w[24 + i] = TMR_CaseError[i];
     w[50] = std::memcmp(s.mr_c[1].c, "Rev 1.23", 8) == 0 && s.mr_c[1].c[8] == 0;
@@ -279,7 +286,7 @@ TEST(TmrMessages, EveryCommandHasItsEffectOnEveryCpu) {
         EXPECT_EQ(w(11), 1) << "save request";
         EXPECT_EQ(w(12), 1);
         EXPECT_EQ(w(13), 1);
-        EXPECT_EQ(w(14), 1) << "special case only for the index inside mr_i";
+        EXPECT_EQ(w(14), 2) << "special cases only for indexes inside their pools";
         EXPECT_EQ(w(15), 1);
         EXPECT_EQ(w(16), 1) << "only the marked write is logged";
         EXPECT_EQ(w(17), 0);
@@ -287,7 +294,8 @@ TEST(TmrMessages, EveryCommandHasItsEffectOnEveryCpu) {
         EXPECT_EQ(w(19), 1);
         EXPECT_EQ(w(20), 1);
         EXPECT_EQ(w(21), 0x11223344);
-        EXPECT_EQ(w(22), 1);
+        EXPECT_EQ(w(22), 1) << "stopped after it was started";
+        EXPECT_EQ(w(23), 600 + 41 + 77000);
         EXPECT_EQ(w(50), 1) << "a lone first part writes 8 bytes";
         EXPECT_EQ(w(51), 0) << "a write with a name index outside the names is ignored";
         EXPECT_EQ(w(52), 1);
@@ -302,7 +310,7 @@ TEST(TmrMessages, EveryCommandHasItsEffectOnEveryCpu) {
         EXPECT_EQ(e(10), 1);
         EXPECT_EQ(e(11), 1);
         EXPECT_EQ(e(12), 1);
-        EXPECT_EQ(e(13), 5);
+        EXPECT_EQ(e(13), 7);
         EXPECT_EQ(e(14), 2);
         EXPECT_EQ(e(15), 1);
         EXPECT_EQ(e(16), 1);
@@ -310,11 +318,12 @@ TEST(TmrMessages, EveryCommandHasItsEffectOnEveryCpu) {
         EXPECT_EQ(e(18), 2);
         EXPECT_EQ(e(19), 1);
         EXPECT_EQ(e(20), 1) << "unknown code";
-        EXPECT_EQ(e(25), 5) << "register element, mr_i special case, ladder offset, NUM_mr_r, name";
-        EXPECT_EQ(e(6), 32);
+        EXPECT_EQ(e(25), 7) << "register element, special cases of mr_i and mr_t, two ladder "
+                               "offsets, NUM_mr_r, name";
+        EXPECT_EQ(e(6), 38);
         EXPECT_EQ(run.word(c, kHash), run.word(0, kHash));
     }
-    EXPECT_EQ(run.word(1, kFirst + 24), 32) << "B sent 32 messages";
+    EXPECT_EQ(run.word(1, kFirst + 24), 38) << "B sent 38 messages";
     EXPECT_EQ(run.word(0, kFirst + 24), 0);
 }
 

@@ -87,27 +87,7 @@ void toggle_self_clearing(int32_t* t_flipflop, int32_t* mem1, int32_t* mem2, int
     *mem2 = in2;
 }
 
-void elapsed_time(const ElapsedTimeBlock& b, int32_t enable, int32_t reset, float dt,
-                  float out_step, float reset_value) {
-    if (reset != 0) {
-        *b.acc = 0.0f;
-        *b.OUT_1 = reset_value;
-        *b.ELAP_TIME = TimerValue{0, 0};
-        return;
-    }
-    if (enable == 0) return;
-    store_finite(b.OUT_1, *b.OUT_1 + out_step);
-    *b.acc += dt;
-    if (*b.acc > 1.0f) {
-        b.ELAP_TIME->seconds = static_cast<int32_t>(static_cast<uint32_t>(b.ELAP_TIME->seconds) + 1u);
-        b.ELAP_TIME->microseconds = 0;
-        *b.acc -= 1.0f;
-    } else {
-        b.ELAP_TIME->microseconds += static_cast<int32_t>(dt * 1000000.0f + 0.5f);
-    }
-}
-
-TimerValue real_to_time(float x) {
+TimerValue real_to_time_value(float x) {
     TimerValue t;
     t.seconds = real_to_int_sat(x);
     const int32_t ms = real_to_int_sat(x * 1000.0f);
@@ -115,7 +95,7 @@ TimerValue real_to_time(float x) {
     return t;
 }
 
-void time_to_fields(const TimeFieldsOut& o, TimerValue t) {
+void time_to_fields_value(const TimeFieldsOut& o, TimerValue t) {
     CalendarTime c{};
     tohms(static_cast<uint32_t>(t.seconds), &c);
     *o.YEAR = static_cast<float>(c.year);

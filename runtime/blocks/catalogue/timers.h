@@ -62,25 +62,68 @@ void toggle(int32_t* t_flipflop, std::span<int32_t* const> memory, std::span<con
 void toggle_self_clearing(int32_t* t_flipflop, int32_t* mem1, int32_t* mem2, int32_t in1,
                           int32_t in2);
 
+// Time values. The functions take any time struct of two 32-bit words, seconds then
+// microseconds: the platform's TimerValue, or the type of the generated Timer handles.
+
 // ElapsedTimeBlock. out_step is the per-pass growth of OUT_1 fixed by the instance: dt for a
 // seconds count, dt/3600 (4.444444e-05 in R160) for an hours count. reset_value is the value
 // OUT_1 takes on reset (0.0 except where an instance names another).
-struct ElapsedTimeBlock {
-    TimerValue* ELAP_TIME;
+template <class TV = TimerValue>
+struct ElapsedTimeBlockT {
+    TV* ELAP_TIME;
     float* OUT_1;
     float* acc;   // state: sub-second accumulator
 };
-void elapsed_time(const ElapsedTimeBlock& b, int32_t enable, int32_t reset, float dt,
-                  float out_step, float reset_value = 0.0f);
+using ElapsedTimeBlock = ElapsedTimeBlockT<>;
+template <class TV>
+inline void elapsed_time(const ElapsedTimeBlockT<TV>& b, int32_t enable, int32_t reset, float dt,
+                         float out_step, float reset_value = 0.0f) {
+    auto& [sec, usec] = *b.ELAP_TIME;
+    if (reset != 0) {
+        *b.acc = 0.0f;
+        *b.OUT_1 = reset_value;
+        sec = 0;
+        usec = 0;
+        return;
+    }
+    if (enable == 0) return;
+    store_finite(b.OUT_1, *b.OUT_1 + out_step);
+    *b.acc += dt;
+    if (*b.acc > 1.0f) {
+        sec = static_cast<int32_t>(static_cast<uint32_t>(sec) + 1u);
+        usec = 0;
+        *b.acc -= 1.0f;
+    } else {
+        usec += static_cast<int32_t>(dt * 1000000.0f + 0.5f);
+    }
+}
 
 // TimeSwitchBlock: both words of NO when the control is true, else of NC.
-inline TimerValue time_switch(int32_t ctrl, TimerValue no, TimerValue nc) { return ctrl != 0 ? no : nc; }
+template <class TV = TimerValue>
+inline TV time_switch(int32_t ctrl, TV no, TV nc) {
+    return ctrl != 0 ? no : nc;
+}
 // MaxTimeBlock: the later of two times (seconds, then microseconds, signed); the first on a tie.
-inline TimerValue max_time(TimerValue a, TimerValue b) { return time_later(b, a) ? b : a; }
+template <class TV = TimerValue>
+inline TV max_time(TV a, TV b) {
+    const auto& [as, au] = a;
+    const auto& [bs, bu] = b;
+    return time_later(TimerValue{bs, bu}, TimerValue{as, au}) ? b : a;
+}
 // RealToTimeBlock: seconds = trunc(x); microseconds = (trunc(1000 x) rem 1000) x 1000.
-TimerValue real_to_time(float x);
+TimerValue real_to_time_value(float x);
+template <class TV = TimerValue>
+inline TV real_to_time(float x) {
+    const TimerValue t = real_to_time_value(x);
+    return TV{t.seconds, t.microseconds};
+}
 // TimeToRealBlock: the seconds word as a real.
-inline float time_to_real(TimerValue t) { return static_cast<float>(t.seconds); }
+template <class TV = TimerValue>
+inline float time_to_real(const TV& t) {
+    const auto& [s, us] = t;
+    (void)us;
+    return static_cast<float>(s);
+}
 // TimeToFieldsBlock / TimeToCalendarBlock: the calendar fields of the seconds word (as seconds
 // since 1970) and the microseconds word, each as a real.
 struct TimeFieldsOut {
@@ -92,7 +135,12 @@ struct TimeFieldsOut {
     float* SEC;
     float* MICROSEC;
 };
-void time_to_fields(const TimeFieldsOut& o, TimerValue t);
+void time_to_fields_value(const TimeFieldsOut& o, TimerValue t);
+template <class TV = TimerValue>
+inline void time_to_fields(const TimeFieldsOut& o, const TV& t) {
+    const auto& [s, us] = t;
+    time_to_fields_value(o, TimerValue{s, us});
+}
 
 // HiLoLatchBlock (level detector without latch delay).
 struct HiLoLatchBlock {

@@ -1,0 +1,12 @@
+# The application frame: task bodies, gather and scatter, intake and step flags on one local
+# CPU; the same and the voting on three CPU processes under the chassis.
+kz_appgen_library(frame_fx DIRS ${CMAKE_CURRENT_LIST_DIR}/fixture
+                  KINDS ${PROJECT_SOURCE_DIR}/runtime/blocks)
+kz_start_module(frame_fx)
+kz_add_test(frame_local_test LABEL frame
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame_local_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/frame_io_test.cpp
+  LIBS frame_fx)
+kz_add_test(frame_three_cpu_test LABEL frame
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame_three_cpu_test.cpp
+  LIBS frame_fx)

@@ -1,7 +1,7 @@
-// STAND-INS for what the task bodies call of the CANopen runtime and of the data logger, until
-// those areas build them (then this file and its line in frame.cmake go). They are weak, so a
-// real definition linked beside them wins. Every port reads as not in use, the receive-PDO
-// buffers hold no new data, and the data-log sampling does nothing.
+// STAND-INS for what the task bodies call of the CANopen runtime, until that area builds it
+// (then this file and its line in frame.cmake go). They are weak, so a real definition linked
+// beside them wins. Every port reads as not in use and the receive-PDO buffers hold no new
+// data.
 #include <cstdint>
 
 #include "app/frame/frame.h"
@@ -19,11 +19,3 @@ __attribute__((weak)) int32_t CanOpenLatchRxMsgCount(int32_t) { return -1; }
 __attribute__((weak)) int32_t CANOpenTMRExchange(void*, int32_t, int32_t) { return 0; }
 __attribute__((weak)) int32_t CanOpen(int32_t) { return -1; }
 __attribute__((weak)) int32_t CanOpenSendNmtNow(int32_t, int32_t, void*, int32_t) { return -1; }
-
-__attribute__((weak)) int populate_R5Data_Log_Values() { return 0; }
-__attribute__((weak)) int populate_R10Data_Log_Values() { return 0; }
-__attribute__((weak)) int populate_R20Data_Log_Values() { return 0; }
-__attribute__((weak)) int populate_R40Data_Log_Values() { return 0; }
-__attribute__((weak)) int populate_R80Data_Log_Values() { return 0; }
-__attribute__((weak)) int populate_R160Data_Log_Values() { return 0; }
-__attribute__((weak)) void UpdateDataLogOutputValues() {}

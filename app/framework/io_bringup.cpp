@@ -64,7 +64,11 @@ void publish_text(KzText* slot, const char* text) {
                                         (uint32_t(uint8_t(t.c[at + 2])) << 8) |
                                         uint32_t(uint8_t(t.c[at + 3])));
         };
-        for (int k = 0; k < 5; ++k) SendSysMessage(0x9007 + k, index, be32(8 * k), be32(8 * k + 4));
+        for (int k = 0; k < 5; ++k) {
+            int32_t extra = be32(8 * k + 4);
+            if (k == 4) extra &= static_cast<int32_t>(0xFFFF0000u);   // bytes 38, 39 stay 0
+            SendSysMessage(0x9007 + k, index, be32(8 * k), extra);
+        }
     }
     std::memcpy(slot->c, t.c, KZ_TEXT_BYTES);
 }
@@ -102,18 +106,16 @@ int32_t init_speed_analog(int cpu) {
         }))
         return -1;
     wr(b + 0x1006, 3);
+    // A sensor without a maximum frequency (0, or not a number) would divide by zero: it keeps
+    // the module's own setting, and one event names every such sensor.
+    char skipped[16] = "";
     for (int s = 0; s < 4; ++s) {
         const uint32_t r = b + 0xC0 + 12 * uint32_t(s);
         const float f = io_speed_max_frequency(s);
         uint16_t code = 0, period = 0;
         if (!io_speed_range_code(f, &code) || !io_speed_period_word(f, &period)) {
-            // A maximum frequency of 0 (or not a number) would divide by zero: the sensor
-            // keeps the module's own setting.
-            char text[100];
-            std::snprintf(text, sizeof text,
-                          "Speed sensor %d of %sA03_AIO not configured: maximum frequency %g Hz",
-                          s + 1, kCpuPrefix[cpu], static_cast<double>(f));
-            SendAppEvent(3, text);
+            const size_t n = std::strlen(skipped);
+            std::snprintf(skipped + n, sizeof skipped - n, " %d", s + 1);
             continue;
         }
         wr(r + 0x00, uint16_t(code | io_speed_type_bits(io_speed_type(s))));
@@ -122,6 +124,13 @@ int32_t init_speed_analog(int cpu) {
         wr(r + 0x04, 10);
         wr(r + 0x06, 10);
         wr(r + 0x08, 100);
+    }
+    if (skipped[0] != '\0') {
+        char text[80];
+        std::snprintf(text, sizeof text,
+                      "%sA03_AIO speed sensor%s not configured: no maximum frequency",
+                      kCpuPrefix[cpu], skipped);
+        SendAppEvent(3, text);
     }
     for (uint32_t c = 0; c < 12; ++c) {
         wr(b + 0x40 + 4 * c, 0);

@@ -1,11 +1,12 @@
 // kzchassis: the run command. Starts the simulated chassis with its three CPU processes and runs
-// until interrupted (Ctrl-C, SIGTERM), then stops the CPUs and the chassis cleanly.
+// until interrupted (Ctrl-C, SIGTERM), then stops the CPUs in order and ends the chassis.
 //
 //   kzchassis [--run-dir DIR] [--pace real|test] [--seconds N]
 //
-// Until the module start-up is in place, each CPU runs a small program that shows its clock:
-// the root task installs a clock routine that counts the 5 ms interrupts and reports the count
-// once per second.
+// The root task of each CPU plays the OS image: it provides the OS image's state and event
+// table, starts the module (tRGStart), waits for the chassis to ask for the stop, stops the
+// module (tRGEnd) and ends. The state and event records the module hands over are printed as
+// "CPU A: Application is running".
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,31 +15,58 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/platform/bsp_clock.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
+#include "runtime/tmr/os_image.h"
+#include "runtime/tmr/start.h"
 
 namespace {
 
-volatile int g_ticks;
+// Mailbox words between the chassis process and each CPU's OS image.
+enum : int { kStopRequest = 0, kStopped = 1 };
 
-int count_tick(int) {
-    g_ticks = g_ticks + 1;
-    return 0;
+char cpu_letter() {
+    const int c = sim_cpu_index();
+    return c >= 0 && c < 3 ? "ABC"[c] : '?';
 }
 
-int show_ticks(int cpu) {
-    KZClkConnect(count_tick, 0);
-    for (;;) {
-        taskDelay(sysClkRateGet());
-        char line[64];
-        int n = snprintf(line, sizeof line, "CPU %c: %d ticks\n", "ABC"[cpu], g_ticks);
-        SimHostBlock io;
-        if (write(STDOUT_FILENO, line, static_cast<size_t>(n)) < 0) {
-            // the terminal is gone; the chassis stops us soon
-        }
+void print_line(const char* line) {
+    SimHostBlock io;
+    const size_t n = std::strlen(line);
+    if (write(STDOUT_FILENO, line, n) < 0) {
+        // the terminal is gone; the chassis stops us soon
     }
-    return 0;
+}
+
+// The OS image shows each state record as its text and each event with its level.
+void print_record(const AppEventRecord& r) {
+    char line[160];
+    if (r.level == 2) {
+        std::snprintf(line, sizeof line, "CPU %c: %s\n", cpu_letter(), r.text);
+    } else {
+        std::snprintf(line, sizeof line, "CPU %c: event %d: %s\n", cpu_letter(),
+                      static_cast<int>(r.level), r.text);
+    }
+    print_line(line);
+}
+
+int os_image(int) {
+    volatile int32_t* mb = sim_mailbox().word;
+    os_image_install(print_record);
+    char line[96];
+    if (tRGStart() != 0) {
+        std::snprintf(line, sizeof line, "CPU %c: the module did not start\n", cpu_letter());
+        print_line(line);
+    }
+    while (mb[kStopRequest] == 0) taskDelay(sysClkRateGet() / 10);
+    const int32_t r = tRGEnd();
+    if (r != 0) {
+        std::snprintf(line, sizeof line, "CPU %c: the module refused to stop\n", cpu_letter());
+        print_line(line);
+    }
+    taskDelay(sysClkRateGet() / 5);   // the last records reach the console
+    mb[kStopped] = 1;
+    return r == 0 ? 0 : 1;
 }
 
 void usage() {
@@ -49,7 +77,7 @@ void usage() {
 
 int main(int argc, char** argv) {
     ChassisConfig cfg;
-    cfg.program = show_ticks;
+    cfg.program = os_image;
     cfg.pace = Pace::Real;
     cfg.run_dir = "./run";
     long seconds = 0;   // 0 = until interrupted
@@ -94,6 +122,15 @@ int main(int argc, char** argv) {
         for (int c = 0; c < 3; ++c) any |= chassis.cpu_alive(c);
         if (!any) break;
     }
+
+    // The OS image of each CPU stops the module; the CPU processes then end by themselves. The
+    // stop waits at most 40 s for the records to drain, so give it a little more than that.
     fprintf(stderr, "kzchassis: stopping\n");
+    for (int c = 0; c < 3; ++c) {
+        if (chassis.cpu_alive(c)) chassis.mailbox(c).word[kStopRequest] = 1;
+    }
+    if (!chassis.wait_cpus_exit(60'000'000'000ull)) {
+        fprintf(stderr, "kzchassis: a CPU did not stop in time; ending it\n");
+    }
     return 0;
 }

@@ -1,15 +1,11 @@
 // STAND-INS for what the start-up and stop call in areas that are built elsewhere
-// (persistence, the generated service hook, communications, dual
+// (the generated service hook, communications, dual
 // redundancy). Each is weak and does the least its caller relies on; the owning area's real
 // definition replaces it, and its entry is then deleted here.
 #include "app/framework/appdata.h"
 #include "app/framework/framework_start.h"
 
 #define KZ_STANDIN __attribute__((weak))
-
-// Persistence and logging.
-KZ_STANDIN void init_eeram() { appdata_load_defaults(); }
-KZ_STANDIN void update_ee() {}
 
 // Generated service hook.
 KZ_STANDIN void init_service(int32_t) {}

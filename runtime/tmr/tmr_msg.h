@@ -85,6 +85,17 @@ constexpr int kUnknownCode = 20;
 constexpr int kBadIndex = 25;
 }  // namespace tmrerr
 
+// Text parts of the string writes: four text bytes travel in one word, the first byte in the
+// most significant position (the order of big-endian memory), so a sender packs them with this.
+inline int32_t tmr_text_word(const char* four, int n = 4) {
+    uint32_t w = 0;
+    for (int i = 0; i < 4; ++i) {
+        const uint8_t c = i < n ? static_cast<uint8_t>(four[i]) : 0;
+        w |= static_cast<uint32_t>(c) << (24 - 8 * i);
+    }
+    return static_cast<int32_t>(w);
+}
+
 // ---- state (local to each CPU, outside tmrSection) ----
 extern TMRMessage TMRMessQueue[kTmrQueueSlots];
 extern int32_t TMRMessHead;   // slot the next message is written to

@@ -2,6 +2,11 @@
 // snapshot timing, tunables, unit delays, chunk rendezvous and a runtime-backed record.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
 #include "appgen/sheets/ACCEL_CTRL.h"
 #include "appgen/tmr_section.h"
 #include "appgen/sheets/OVERSPD.h"
@@ -79,6 +84,17 @@ TEST(AppdataExample, FasterGroupSeesSlowerValueOfItsLastRelease) {
     EXPECT_EQ(h.integer("OVERSPD.TRIPS.I_NAME"), trips + 1);
     h.run_passes(R80, 1);   // the next R80 release carries the reset up
     EXPECT_EQ(h.integer("OVERSPD.TRIPS.I_NAME"), 0);
+}
+
+TEST(AppdataExample, UnitDelayLoadsZeroForANonFiniteValue) {
+    LogicHarness h;
+    h.set_real("IO_IN.SPD_RAW.A_NAME", std::numeric_limits<float>::infinity());
+    h.run_passes(R40, 2);
+    EXPECT_TRUE(std::isinf(h.real("OVERSPD.SPD_SEEN.A_NAME")));
+    EXPECT_EQ(h.real("OVERSPD.SPD_Z.ZMINUS1"), 0.0f);
+    h.set_real("IO_IN.SPD_RAW.A_NAME", 100.0f);
+    h.run_passes(R40, 2);
+    EXPECT_EQ(h.real("OVERSPD.SPD_Z.ZMINUS1"), 100.0f);
 }
 
 TEST(AppdataExample, TunableStartsAtDefaultAndSamples) {

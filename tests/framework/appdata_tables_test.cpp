@@ -9,6 +9,7 @@
 #include "appgen/sheets/A1_A01.h"
 #include "appgen/sheets/ALM_MASTR.h"
 #include "appgen/sheets/AUX_CTRL.h"
+#include "appgen/sheets/COND_MON.h"
 #include "appgen/sheets/XFER.h"
 #include "appgen/tmr_section.h"
 #include "appgen/ub/AnalogInputUserBlock.h"
@@ -380,6 +381,33 @@ TEST(AppdataStartup, InitBlks) {
     EXPECT_EQ(*static_cast<KzTimeValue*>(home("CHASSIS.TIME_DIFF.IN")), (KzTimeValue{100, 0}));
     EXPECT_STREQ(static_cast<KzText*>(home("CONT_MESS.MSG.TEXT"))->c, "HELLO");
     EXPECT_EQ(*static_cast<int32_t*>(home("_ub3.USE_SP1.IN")), 1);   // pin constant
+}
+
+TEST(AppdataTransfer, OffTaskPairComesFirstInItsPoolsAndFollowsR80) {
+    const int32_t* down = app::COND_MON::rd::RKZSPL::COND_MON::NV_MEM_LOG::REQ.addr();
+    const int32_t* up = app::COND_MON::rd::R80::COND_MON::NV_TASK::ACK.addr();
+    EXPECT_EQ(down, &dn_b[0]);   // R80/RKZSPL band first, before the R10 band
+    EXPECT_EQ(up, &up_b[0]);
+    LogicHarness h;
+    h.set_bool("COND_MON.NV_MEM_LOG.REQ", true);
+    h.set_bool("COND_MON.NV_TASK.ACK", true);
+    h.run_passes(4, 1);
+    EXPECT_EQ(*down, 1);
+    EXPECT_EQ(*up, 1);
+    char type = 0;
+    void* addr = nullptr;
+    const char* group = nullptr;
+    ASSERT_EQ(get_dbug_address("COND_MON.NV_TASK.ACK", &type, 0, &addr, &group), 1);
+    EXPECT_STREQ(group, "_RNone");
+}
+
+TEST(AppdataTransfer, UnitDelayOfAnotherGroupsValueReadsItsCopy) {
+    LogicHarness h;
+    h.set_bool("A1_A01.FLT_STAT.ALM", true);
+    EXPECT_EQ(h.boolean("XFER.Z_ALM.ZMINUS1_B"), 0);
+    h.run_passes(3, 2);   // the copy is taken at an R40 frame start, then stored and loaded
+    EXPECT_EQ(h.boolean("XFER.Z_ALM.ZMINUS1_B"), 1);
+    EXPECT_EQ(_zblockb[0], 1);
 }
 
 TEST(AppdataStartup, ServiceAppId) {

@@ -15,6 +15,7 @@
 #include "runtime/platform/io_modules.h"
 #include "runtime/tmr/app_event.h"
 #include "runtime/tmr/dualport.h"
+#include "runtime/tmr/tmr_msg.h"
 
 using namespace hw;
 
@@ -98,11 +99,20 @@ const appgen_name_entry appgen_names[] = {
 #undef N
 const int32_t appgen_names_count = sizeof appgen_names / sizeof appgen_names[0];
 
+// The pool index of the test's text slots.
+int32_t io_pool_index(const void* slot, char type) {
+    for (int i = 0; i < 6; ++i) {
+        if (type == 'C' && slot == &g_text[i]) return 100 + i;
+    }
+    return -1;
+}
+
 namespace {
 
 constexpr uint32_t B0 = 0x80000000u, B1 = 0x80080000u, B2 = 0x80100000u, B3 = 0x80180000u;
 
 void reset_app() {
+    TMRMessHead = TMRMessTail = 0;
     who_i_am = 0;
     VmeMasterController = 1;
     AllRgExecutedwMMM = 1;
@@ -214,8 +224,7 @@ TEST(IoBringup, SpeedAnalogModuleWaitsForTheSecondPassThenConfiguresAndPublishes
         // Sensor 2 keeps the module's own setting, and an event says why.
         EXPECT_EQ(reg(hw, B0 + 0xCC), 0);
         EXPECT_EQ(reg(hw, B0 + 0xD6), 0);
-        EXPECT_TRUE(event_seen("Speed sensor 2 of A1_A03_AIO not configured"));
-        EXPECT_FALSE(event_seen("Speed sensor 1 "));
+        EXPECT_TRUE(event_seen("A1_A03_AIO speed sensor 2 not configured: no maximum frequency"));
         EXPECT_EQ(reg(hw, B0 + 0xD8), 6 | 0x400);   // sensor 3, type 3
         for (uint32_t c : {0u, 11u}) {
             EXPECT_EQ(reg(hw, B0 + 0x42 + 4 * c), 5);
@@ -227,6 +236,15 @@ TEST(IoBringup, SpeedAnalogModuleWaitsForTheSecondPassThenConfiguresAndPublishes
             EXPECT_EQ(reg(hw, B0 + 0x3E0 + 2 * j), 1);
         }
         EXPECT_STREQ(g_text[0].c, "1234-5678 rev B");
+        // Every CPU gets the texts as five string parts of 8 bytes, big-endian.
+        const TMRMessage* m = &TMRMessQueue[0];
+        ASSERT_EQ(TMRMessHead, 15);
+        EXPECT_EQ(m[0].code, 0x9007);
+        EXPECT_EQ(m[0].index, 100);
+        EXPECT_EQ(static_cast<uint32_t>(m[0].value), 0x31323334u);   // "1234"
+        EXPECT_EQ(static_cast<uint32_t>(m[0].extra), 0x2D353637u);   // "-567"
+        EXPECT_EQ(m[4].code, 0x900B);
+        EXPECT_EQ(m[5].index, 101);
         EXPECT_STREQ(g_text[1].c, "4711");
         EXPECT_STREQ(g_text[2].c, "6730-2214 rev xxx");
     });

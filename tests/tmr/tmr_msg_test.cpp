@@ -94,12 +94,7 @@ std::vector<Msg> order_batch(int cpu) {
     return v;
 }
 
-int32_t be(const char* four) {
-    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint8_t>(four[0])) << 24) |
-                                (static_cast<uint32_t>(static_cast<uint8_t>(four[1])) << 16) |
-                                (static_cast<uint32_t>(static_cast<uint8_t>(four[2])) << 8) |
-                                static_cast<uint32_t>(static_cast<uint8_t>(four[3])));
-}
+int32_t be(const char* four) { return tmr_text_word(four); }
 
 // Sent by CPU B: one of each command, and malformed ones.
 std::vector<Msg> command_batch() {

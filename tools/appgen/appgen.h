@@ -41,7 +41,8 @@ struct UnitDelay {
     Ty ty;
     int grp;
     int out;         // var id of the output
-    std::string inExpr;  // C++ address expression of the input
+    int inVar;       // var id of the input
+    int inSnap;      // its snapshot slot for this group, or -1 for the home slot
     int slot = -1;
 };
 

@@ -556,7 +556,8 @@ void build(Model& m) {
             u.ty = d.ty;
             u.grp = b.grp;
             u.out = b.pins[0];
-            u.inExpr = access_expr(m, it->second, access(m, it->second, b.grp, d.loc));
+            u.inVar = it->second;
+            u.inSnap = access(m, it->second, b.grp, d.loc);   // the slot index is assigned below
             m.delays.push_back(u);
         }
     assign_snapshots(m);

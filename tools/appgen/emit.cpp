@@ -749,7 +749,9 @@ std::string Emitter::tables() {
         std::sort(ud.begin(), ud.end(), [](auto* a, auto* b) { return a->slot < b->slot; });
         o << "static void unit_delays_" << gname(g) << "() {\n";
         auto arr = [](Ty t) { return t == Ty::Real ? "_zblock" : t == Ty::Bool ? "_zblockb" : "_zblocki"; };
-        for (auto* u : ud) o << "    std::memcpy(&" << arr(u->ty) << "[" << u->slot << "], &" << u->inExpr << ", 4);\n";
+        for (auto* u : ud)
+            o << "    std::memcpy(&" << arr(u->ty) << "[" << u->slot << "], &" << access_expr(m, u->inVar, u->inSnap)
+              << ", 4);\n";
         for (auto* u : ud) {
             const Var& out = m.vars[u->out];
             if (u->ty == Ty::Real)
@@ -908,6 +910,7 @@ std::string Emitter::report() {
 bool emit(Model& m, const std::string& outdir, std::string& report) {
     Emitter e{m, fs::path(outdir), {}};
     std::string tables = e.tables();
+    if (tables.find("[-1]") != std::string::npos) m.errors.push_back("appgen: internal error: a slot without an index");
     if (!m.errors.empty()) return false;
     bool ok = write_if_changed(e.out / "appgen" / "tmr_section.h", e.tmr_header());
     for (auto& [sn, s] : m.sheets)

@@ -1,0 +1,54 @@
+// The EE tunables file (the application name followed by ".ee") and the load and save of the
+// tunables: the compiled defaults (`_uv` arrays), the saved copies (`_ee` arrays, the image of
+// the file) and the live variables are kept in step here.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/persist/persist_io.h"
+
+// ---- service passwords, identification strings, adaptive curves ----
+constexpr int NumServTasks = 3;
+extern int16_t service_pwds[NumServTasks], debug_pwds[NumServTasks], config_pwds[NumServTasks],
+    fault_pwds[NumServTasks], act_corr_pwds[NumServTasks], ee_dnld_pwds[NumServTasks];
+// Setting of the controller: the passwords a new file gets, in the order service, debug,
+// config, fault, act_corr, ee_dnld.
+extern int16_t EEDefaultPasswords[6];
+constexpr int EE_ID_BYTES = 32;
+extern char OLDee_ConfigID[EE_ID_BYTES], OLDee_ControlID[EE_ID_BYTES], OLDee_Custom1[EE_ID_BYTES],
+    OLDee_Custom2[EE_ID_BYTES], OLDee_Custom3[EE_ID_BYTES], OLDee_Custom4[EE_ID_BYTES];
+
+// One adaptive curve: its points and their number (words 1 and 2 are not stored in the file).
+struct AdaptCurve {
+    float* points;
+    int32_t word1;
+    int32_t word2;
+    int32_t count;
+};
+extern AdaptCurve* AdaptCurPer;
+extern int32_t NumPerAdaptCurve;
+
+// ---- the file ----
+constexpr int EE_MODE_BINARY = 2;
+int WriteEETable(int mode, int new_file);
+void ReadEETable();
+int ReadValidateEEFileHeading(int fd);
+int WriteEEFileHeading(PersistWriter* w, int mode, int size_only);
+int CheckCurves();
+int UpdatePersistantCurves(int mode, PersistWriter* w, int fd);
+int getCurvesCount();
+int CheckQuorVaneVars();
+int PgmEEVal(char* destination, const char* source, int length);
+// Byte count of the whole binary file of this application (heading included).
+int32_t ee_file_size();
+
+// ---- load and save ----
+extern int32_t EECheckSum;
+extern int32_t new_application_flag;
+extern int32_t LogTuneValue;
+// 1 after a save whose file could not be put in place: the next save writes the file again.
+extern int32_t ee_save_pending;
+void init_eeram();
+void update_ee();
+void LogTuneEvent(const char* name, const void* old_value, const void* new_value, int32_t type,
+                  const char* origin);

@@ -1,0 +1,139 @@
+#include "runtime/persist/eventlog.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/persist/persist_io.h"
+#include "runtime/platform/kzos.h"
+#include "runtime/platform/kztime.h"
+#include "runtime/tmr/app_event.h"
+#include "runtime/tmr/start.h"
+
+latch_ae_entry** pLatchAEqueue = nullptr;
+int32_t LogEventHead = 0;
+int32_t LogEventTail = 0;
+int32_t LogEventLostEvents = 0;
+TimerValue LogEventTimes[LOG_EVENT_SLOTS];
+
+namespace {
+
+constexpr const char* kLogName = "ae_eventlog.csv";
+constexpr const char* kBackupName = "ae_eventlog.bak";
+constexpr int32_t kLimitKb = 500;
+
+latch_ae_entry* g_ring[LOG_EVENT_SLOTS];
+
+int32_t next_slot(int32_t i) { return i + 1 > LOG_EVENT_SLOTS - 1 ? 0 : i + 1; }
+
+void count_lost() { std::atomic_ref<int32_t>(LogEventLostEvents).fetch_add(1); }
+
+}  // namespace
+
+const char* ToMonthString(uint32_t month) {
+    static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (month < 1 || month > 12) return "???";
+    return kMonths[month - 1];
+}
+
+// Producers of several rate groups (and of several threads) claim a slot by moving the head
+// with one atomic exchange; the slot's time and pointer are filled after the claim and the
+// pointer is published last. The consumer waits for a claimed slot to be filled, so no entry
+// is lost or overwritten.
+latch_ae_entry* SendEventlogEntry(latch_ae_entry* entry) {
+    latch_ae_entry** ring = std::atomic_ref<latch_ae_entry**>(pLatchAEqueue).load(std::memory_order_acquire);
+    if (ring == nullptr) {
+        count_lost();
+        return entry;
+    }
+    std::atomic_ref<int32_t> head(LogEventHead);
+    std::atomic_ref<int32_t> tail(LogEventTail);
+    int32_t h = head.load(std::memory_order_relaxed);
+    for (;;) {
+        const int32_t t = tail.load(std::memory_order_acquire);
+        if (next_slot(h) == t) {
+            count_lost();
+            return entry;
+        }
+        if (head.compare_exchange_weak(h, next_slot(h), std::memory_order_acq_rel)) break;
+    }
+    TimerValue tm{0, 0};
+    if (entry != nullptr && entry->ev_tm != nullptr) tm = *entry->ev_tm;
+    LogEventTimes[h] = tm;
+    std::atomic_ref<latch_ae_entry*>(ring[h]).store(entry, std::memory_order_release);
+    return entry;
+}
+
+int eventlog_format_line(char* out, int size, TimerValue time, const char* text) {
+    CalendarTime c{};
+    tohms(static_cast<uint32_t>(time.seconds), &c);
+    return std::snprintf(out, static_cast<size_t>(size), "%d-%s-%02d %02d:%02d:%02d.%03d,%s\n", c.year,
+                         ToMonthString(static_cast<uint32_t>(c.month)), c.day, c.hour, c.minute, c.second,
+                         static_cast<int>(time.microseconds / 1000), text != nullptr ? text : "");
+}
+
+void eventlog_publish_ring() {
+    for (auto& s : g_ring) s = nullptr;
+    std::atomic_ref<latch_ae_entry**>(pLatchAEqueue).store(g_ring, std::memory_order_release);
+}
+
+uint32_t eventlog_pass(int& error) {
+    std::atomic_ref<int32_t> head(LogEventHead);
+    std::atomic_ref<int32_t> tail(LogEventTail);
+    latch_ae_entry** ring = pLatchAEqueue;
+    if (ring == nullptr || tail.load() == head.load()) return error == 1 ? 2000 : 10;
+
+    int fd = KZOS_OpenLogFileForAppending(kLogName, kBackupName, kLimitKb);
+    if (fd == 0) {
+        if (error == 0) {
+            char text[80];
+            std::snprintf(text, sizeof text, "Error opening \"%s\" file!", kLogName);
+            persist_report(6, text);
+            error = 1;
+        }
+        return 2000;
+    }
+    error = 0;
+    for (int n = 0; n < LOG_EVENT_BATCH && tail.load() != head.load(); ++n) {
+        const int32_t t = tail.load();
+        latch_ae_entry* e = std::atomic_ref<latch_ae_entry*>(ring[t]).load(std::memory_order_acquire);
+        if (e == nullptr) break;   // claimed, not yet filled: taken at the next pass
+        char line[160];
+        int len = eventlog_format_line(line, sizeof line, LogEventTimes[t], e->text);
+        if (len >= static_cast<int>(sizeof line)) len = static_cast<int>(sizeof line) - 1;
+        if (KZOS_WriteFile(fd, line, len) != 1) {
+            char text[80];
+            std::snprintf(text, sizeof text, "Error writing to \"%s\" file!", kLogName);
+            persist_report(6, text);
+            error = 1;
+            break;
+        }
+        std::atomic_ref<latch_ae_entry*>(ring[t]).store(nullptr, std::memory_order_relaxed);
+        tail.store(next_slot(t), std::memory_order_release);
+    }
+    std::atomic_ref<int32_t> lost(LogEventLostEvents);
+    const int32_t n_lost = lost.load();
+    if (error == 0 && n_lost > 0 && tail.load() == head.load()) {
+        char line[128];
+        int len = std::snprintf(line, sizeof line, "%d LATCH_AE events were not captured in \"%s\"\n",
+                                static_cast<int>(n_lost), kLogName);
+        // The count is kept when its line could not be written.
+        if (KZOS_WriteFile(fd, line, len) == 1) lost.fetch_sub(n_lost);
+    }
+    if (KZOS_CloseFile(fd) != 1 && error == 0) {
+        char text[80];
+        std::snprintf(text, sizeof text, "Error writing to \"%s\" file!", kLogName);
+        persist_report(6, text);
+        error = 1;
+    }
+    return error == 1 ? 2000 : 10;
+}
+
+int LogEventMonitor(intptr_t) {
+    eventlog_publish_ring();
+    KZOS_WaitSemaphore(app_inited, -1);
+    int error = 0;
+    for (;;) KZOS_SleepMillisec(eventlog_pass(error));
+    return 0;
+}

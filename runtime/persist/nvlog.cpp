@@ -1,0 +1,211 @@
+#include "runtime/persist/nvlog.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/framework/appdata.h"
+#include "runtime/persist/persist_io.h"
+#include "runtime/platform/kzos.h"
+#include "runtime/tmr/start.h"
+
+float _NVlogBuffer[NVLOG_VALUES] = {};
+int32_t _NVnumWrites = 0;
+int32_t nvlogExpected = 1;
+NvLogBlockWords nvlog_block = {};
+
+namespace {
+
+constexpr const char* kMode = "NVLog Variables Save File (Binary Format)";
+
+void file_name(char* out, size_t size) { std::snprintf(out, size, "%s.nlg", uvAppName); }
+
+// One read of the file: n, the write count and the values 0..n, checked against the buffer.
+struct NvFile {
+    int32_t n = -1;
+    int32_t count = 0;
+    float values[NVLOG_VALUES];
+};
+NvFile g_staging;
+
+enum class ReadResult { Ok, NoFile, Invalid };
+
+// Reads the whole file into g_staging; `report` gives the reports of EEget.
+ReadResult read_file(bool report) {
+    char name[64];
+    file_name(name, sizeof name);
+    int fd = KZOS_OpenFileRead(name);
+    if (fd == 0) return ReadResult::NoFile;
+    char line[EE_LINE_MAX];
+    ReadResult r = ReadResult::Ok;
+    uint8_t b[4];
+    if (hGetLine(fd, line, sizeof line) != 0 || hGetLine(fd, line, sizeof line) != 0) {
+        r = ReadResult::Invalid;
+        if (report) persist_report(6, "Error in ReadNVLogTable(heading)");
+    } else if (KZOS_ReadFile(fd, b, 4) != 1) {
+        r = ReadResult::Invalid;
+        if (report) persist_report(6, "Error in ReadNVLogTable(num_values)");
+    } else {
+        g_staging.n = static_cast<int32_t>(get_be32(b));
+        if (g_staging.n < -1 || g_staging.n > NVLOG_MAX_INDEX) {
+            // A count the buffer cannot hold makes the file invalid.
+            r = ReadResult::Invalid;
+            if (report) persist_report(6, "Error in ReadNVLogTable(num_values)");
+        } else if (KZOS_ReadFile(fd, b, 4) != 1) {
+            r = ReadResult::Invalid;
+            if (report) persist_report(6, "Error in ReadNVLogTable(count)");
+        } else {
+            g_staging.count = static_cast<int32_t>(get_be32(b));
+            for (int32_t i = 0; i <= g_staging.n; ++i) {
+                if (KZOS_ReadFile(fd, b, 4) != 1) {
+                    r = ReadResult::Invalid;
+                    if (report) {
+                        char con[64];
+                        std::snprintf(con, sizeof con, "Error in ReadNVLogTable(value%d)", static_cast<int>(i));
+                        persist_report(6, "Error in ReadNVLogTable(value)", con);
+                    }
+                    break;
+                }
+                uint32_t bits = get_be32(b);
+                std::memcpy(&g_staging.values[i], &bits, 4);
+            }
+        }
+    }
+    KZOS_CloseFile(fd);
+    return r;
+}
+
+// Takes a file that was read completely into the buffer.
+void take_staging() {
+    for (int32_t i = 0; i <= g_staging.n; ++i) _NVlogBuffer[i] = g_staging.values[i];
+}
+
+int32_t flush(int32_t index) {
+    char name[64];
+    file_name(name, sizeof name);
+    PersistWriter w;
+    if (persist_create(w, name, false) != 1) {
+        if (!w.abandoned) {
+            char ev[128];
+            std::snprintf(ev, sizeof ev, "Error opening NVlog FileName %s", w.tmp);
+            persist_report(6, ev);
+        }
+        return 0;
+    }
+    _NVnumWrites += 1;
+    const int32_t count = _NVnumWrites;
+
+    char mode[64];
+    char app[EE_LINE_MAX];
+    std::snprintf(mode, sizeof mode, "%s\n", kMode);
+    persist_app_line(app, sizeof app - 1);
+    std::strcat(app, "\n");
+    const int32_t need = static_cast<int32_t>(std::strlen(kMode) + std::strlen(app)) + 9 +
+                         (index >= 0 ? 4 * (index + 1) : 0) + 256;
+    if (KZDriveSpaceAvailable(static_cast<uint32_t>(need)) != 0) {
+        persist_report(6, "Insufficient memory space for NVLog file", nullptr);
+        persist_discard(w);
+        return 0;
+    }
+    if (persist_write(w, mode, static_cast<int32_t>(std::strlen(mode))) != 1 ||
+        persist_write(w, app, static_cast<int32_t>(std::strlen(app))) != 1) {
+        if (w.abandoned) return 0;
+        persist_report(6, "Error in WriteEETable Heading");
+        persist_discard(w);
+        return 0;
+    }
+    uint8_t b[4];
+    put_be32(b, static_cast<uint32_t>(index));
+    const char* failure = nullptr;
+    if (persist_write(w, b, 4) != 1) {
+        failure = "Error in WriteNVlogTable(num_vars)";
+    } else {
+        put_be32(b, static_cast<uint32_t>(count));
+        if (persist_write(w, b, 4) != 1) {
+            failure = "Error in WriteNVlogTable(Count)";
+        } else {
+            for (int32_t i = 0; i <= index; ++i) {
+                uint32_t bits;
+                std::memcpy(&bits, &_NVlogBuffer[i], 4);
+                put_be32(b, bits);
+                if (persist_write(w, b, 4) != 1) {
+                    failure = "Error in WriteEETable(REAL)";
+                    break;
+                }
+            }
+        }
+    }
+    if (w.abandoned) return 0;
+    if (failure != nullptr) {
+        persist_report(6, failure);
+        persist_discard(w);
+        return 0;
+    }
+    if (persist_sync_close(w) != 1) {
+        if (w.abandoned) return 0;
+        char ev[128];
+        std::snprintf(ev, sizeof ev, "Error flushing file %s", w.tmp);
+        persist_report(6, ev);
+        persist_discard(w);
+        return 0;
+    }
+    return persist_commit(w, "NVlog");
+}
+
+}  // namespace
+
+int32_t EElog(int32_t index, int32_t flush_flag, float value) {
+    if (index < -1 || index > NVLOG_MAX_INDEX) {
+        char ev[64];
+        std::snprintf(ev, sizeof ev, "EElog index %d out of range", static_cast<int>(index));
+        persist_report(6, ev);
+        return 0;
+    }
+    if (index >= 0) _NVlogBuffer[index] = value;
+    if (flush_flag == 0) return 0;
+    return flush(index);
+}
+
+float EEget(int32_t index) {
+    ReadResult r = read_file(true);
+    if (r != ReadResult::Ok) return 0.0f;
+    take_staging();
+    if (index == -1) {
+        _NVnumWrites = g_staging.count;
+        return static_cast<float>(g_staging.count);
+    }
+    if (index < 0 || index > g_staging.n) return 0.0f;
+    return _NVlogBuffer[index];
+}
+
+int32_t NVLogReadTable() {
+    if (read_file(false) != ReadResult::Ok) return -1;
+    take_staging();
+    return g_staging.n + 1;
+}
+
+int COND_MON_NV_MEM_LOG_6496(intptr_t) {
+    KZOS_WaitSemaphore(app_inited, -1);
+    while (nvlog_block.trigger == nullptr) KZOS_SleepMillisec(1000);
+    const NvLogBlockWords& b = nvlog_block;
+    for (int k = 0; k < NVLOG_BLOCK_VALUES; ++k) b.stored[k] = EEget(k);
+    *b.stored_count = static_cast<int32_t>(EEget(-1));
+    KZOS_SleepMillisec(1000);
+    for (;;) {
+        if (ApplicationRunning == 0) {
+            KZOS_SleepMillisec(100);
+            continue;
+        }
+        if (*b.trigger != 1) {
+            *b.done = 0;
+        } else if (*b.done == 0) {
+            _SYS_INFO_EE_BUSY = 1;
+            for (int k = 0; k < NVLOG_BLOCK_VALUES - 1; ++k) EElog(k, 0, b.logged[k]);
+            *b.write_result = EElog(NVLOG_BLOCK_VALUES - 1, 1, b.logged[NVLOG_BLOCK_VALUES - 1]);
+            *b.stored_count += 1;
+            *b.done = 1;
+        }
+        KZOS_SleepMillisec(250);
+        _SYS_INFO_EE_BUSY = 0;
+    }
+    return 0;
+}

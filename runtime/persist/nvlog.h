@@ -1,0 +1,30 @@
+// The NV log: a short vector of reals and its write count, kept across restarts in the file
+// named after the application with ".nlg", and the task that logs the condition-monitoring
+// values when the R80 logic asks for it.
+#pragma once
+
+#include <cstdint>
+
+constexpr int NVLOG_VALUES = 2001;
+constexpr int NVLOG_MAX_INDEX = NVLOG_VALUES - 1;
+extern float _NVlogBuffer[NVLOG_VALUES];
+extern int32_t _NVnumWrites;
+extern int32_t nvlogExpected;
+
+int32_t EElog(int32_t index, int32_t flush, float value);
+float EEget(int32_t index);
+int32_t NVLogReadTable();
+int COND_MON_NV_MEM_LOG_6496(intptr_t);
+
+// The words of the NV memory log block the task works on (its state words and their
+// transfer copies), bound by the application at start-up; the task waits while unbound.
+struct NvLogBlockWords {
+    const int32_t* trigger;        // copy of the trigger (dn_b slot 0)
+    int32_t* done;                 // done word
+    int32_t* write_result;         // result of the committing flush
+    const float* logged;           // copies of the 11 logged values (dn_r slots 0..10)
+    float* stored;                 // the 11 stored values
+    int32_t* stored_count;         // stored count
+};
+constexpr int NVLOG_BLOCK_VALUES = 11;
+extern NvLogBlockWords nvlog_block;

@@ -458,6 +458,7 @@ void LoadStaticDATA_LOG_M_Configuration() {
     }
     pDynamicCfgStart = reinterpret_cast<uint8_t*>(next);
     InitConfiguration();
+    iLoadedConfigurationDate = 0;   // no dynamic items: the file is read at the first start
     *dlog_pins.OWN_COLLECTING = 0;
     *dlog_pins.COLLECT_REQ = 0;
 }

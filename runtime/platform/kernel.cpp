@@ -121,7 +121,6 @@ struct Kernel {
     int64_t tick_k = 0;           // index of this CPU's next tick
     uint64_t next_tick_ns = 0;
     uint32_t ticks_pending = 0;   // clock interrupts not yet taken
-    int tick_status = 0;
     uint32_t rqst_seen = 0;
     bool rqst_pending = false;
     uint64_t os_ticks = 0;
@@ -324,7 +323,6 @@ void process_time(Kernel& k) {
             // Idle ticks skipped in one go still count for the kernel's OS tick.
             k.ticks_pending += static_cast<uint32_t>(next_k - k.tick_k);
         }
-        k.tick_status = k.cs->tick_status.load();
         k.tick_k = next_k;
     }
     compute_next_tick(k);
@@ -473,7 +471,8 @@ void run_interrupts(Kernel& k, Lock& lock) {
             // Without a clock routine the ticks held back are taken in one go.
             uint32_t n = hook ? 1 : k.ticks_pending;
             k.ticks_pending -= n;
-            int status = k.tick_status;
+            // the status the board passes is the one in effect when the routine runs
+            int status = k.cs->tick_status.load();
             if (!k.announce_by_app) {
                 // the kernel's own OS tick
                 k.os_ticks += n;

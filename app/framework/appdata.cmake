@@ -10,6 +10,7 @@
 set(KZ_APPDATA_FRAMEWORK_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/appdata_runtime.cpp
   ${CMAKE_CURRENT_LIST_DIR}/appdata_lookup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tuning_service.cpp
   CACHE INTERNAL "framework sources compiled into every generated application library")
 
 function(kz_appgen_library name)
@@ -54,6 +55,8 @@ function(kz_appgen_library name)
               ${out}/app_gen_names.cpp ${out}/app_gen_code.cpp ${_handles} ${steps}
               ${KZ_APPDATA_FRAMEWORK_SOURCES})
   target_include_directories(${name} PUBLIC ${out} ${PROJECT_SOURCE_DIR})
+  # Tuning events and the platform services of the framework routines.
+  target_link_libraries(${name} PUBLIC kz_blocks kz_platform)
   if(A_LIBS)
     target_link_libraries(${name} PUBLIC ${A_LIBS})
   endif()

@@ -239,6 +239,12 @@ extern const appgen_name_entry appgen_names[];
 extern const int32_t appgen_band_start[5][8];
 extern const int32_t appgen_names_count;
 
+// Tuning-event cases (runtime/blocks/tuning_events.h), one per special-case debug entry;
+// registered by init_blks.
+struct TuneCase;
+extern const TuneCase appgen_special_cases[];
+extern const int32_t appgen_special_case_count;
+
 // ---- generated code ----
 
 using AppChunkFn = void (*)();
@@ -305,6 +311,36 @@ struct AppInitHooks {
     void (*after_groups)();                        // tasks and links started after step 4
 };
 extern AppInitHooks app_init_hooks;
+
+// ---- generated service file (tuning_service.cpp) ----
+
+extern int32_t tunable_print;
+// Full name SHEET.BLOCK.FIELD of the debug entry whose address field is `address` (for a
+// tunable: its tune-table entry). The buffer holds KZ_BLOCK_NAME_BUF bytes; the name is cut to
+// fit and always terminated. 0 when found; -1 (empty name) for an address no entry has.
+constexpr size_t KZ_BLOCK_NAME_BUF = 212;
+int32_t get_block_name(const void* address, char* buffer);
+// The same into a buffer of the size given.
+int32_t get_block_name_n(const void* address, char* buffer, size_t size);
+void _check_service_print();
+void reinit_act();
+void get_real_time1();
+void resync_ftios();
+void resync_control();
+void _load_conf_values();
+void init_service(int32_t);
+void gotoxy(int32_t device, int32_t x, int32_t y);
+void clear_screen(int32_t device);
+void clear_line(int32_t device, int32_t line);
+
+// Terminal display record of do_update_values: a word set to 909, the device number it
+// follows, and a gate semaphore (the loop pauses while another task holds it).
+struct TermDisplayRecord {
+    int32_t state;
+    const int32_t* device;
+    int32_t gate;   // SEM_ID
+};
+void do_update_values(TermDisplayRecord* record);
 
 // ---- framework routines ----
 

@@ -5,6 +5,8 @@
 
 #include "app/framework/appdata.h"
 #include "appgen/tmr_section.h"
+#include "runtime/blocks/tuning_events.h"
+#include "runtime/platform/kernel.h"
 
 // ---- runtime globals outside tmrSection ----
 
@@ -167,6 +169,10 @@ void RTinit_blks() {
 void init_blks() {
     RTinit_blks();
 
+    // Tuning events: the generated cases, run under the interrupt lock.
+    special_case_set_lock(intLock, intUnlock);
+    special_case_register(appgen_special_cases, appgen_special_case_count);
+
     AllRgExecuted = 0;
     AllRgExecutedwMMM = 0;
     conf_enable = 1;
@@ -199,6 +205,7 @@ void init_blks() {
     rtc_defined = 1;
     _FIRST_SERV_HDR_INDEX = -1;
     _FIRST_CONF_HDR_INDEX = -1;
+    _load_conf_values();
     num_dyx_files = appgen_num_dyx_files;
     ChangeTokenHandle = appgen_change_token_handle;
 

@@ -392,7 +392,9 @@ int verifyItemsFit(int32_t n) {
     if (maxItemsInConfiguration >= n) return 1;
     KZLogMsg("FATAL ERROR: Not Enough RAM available for DataLogM block values.\n");
     SendAppEvent(6, "FATAL ERROR: Not Enough RAM available for DataLogM block values");
-    ApplicationInitedOK = 0;
+    // The start-up counts as failed (init_application turns a start failure into its result).
+    ApplicationInitedOK = -1;
+    ++RgStartFailures;
     return 0;
 }
 

@@ -129,8 +129,15 @@ int main(int argc, char** argv) {
     for (int c = 0; c < 3; ++c) {
         if (chassis.cpu_alive(c)) chassis.mailbox(c).word[kStopRequest] = 1;
     }
-    if (!chassis.wait_cpus_exit(60'000'000'000ull)) {
-        fprintf(stderr, "kzchassis: a CPU did not stop in time; ending it\n");
+    bool ended = false;
+    for (int i = 0; i < 600 && !ended; ++i) {
+        if (cfg.pace == Pace::Test) chassis.run_for_ns(100'000'000);
+        timespec ts{0, cfg.pace == Pace::Test ? 0 : 100'000'000};
+        int sig = sigtimedwait(&stop_set, nullptr, &ts);
+        if (sig == SIGINT || sig == SIGTERM) break;   // asked again: end them now
+        ended = true;
+        for (int c = 0; c < 3; ++c) ended = ended && !chassis.cpu_alive(c);
     }
+    if (!ended) fprintf(stderr, "kzchassis: a CPU did not stop in time; ending it\n");
     return 0;
 }

@@ -120,6 +120,7 @@ Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
         c.tick_skew_ns = 0;
         c.rqst_count = 0;
         c.spawn_request = 0;
+        c.booted = 0;
     }
     hw_image_init(seg->hw);
     return seg;
@@ -230,6 +231,14 @@ namespace {
                                    int cpu) {
     g_seg = seg;
     g_cpu_index = cpu;
+    // The spawner marks the slot running right after the fork; from then on the clock waits
+    // for this CPU. Reading the clock before that could let time move under a half-booted CPU.
+    CpuShared& me = seg->cpu[cpu];
+    for (;;) {
+        uint32_t s = seg->spawn_seq.load();
+        if (me.state.load() != kCpuAbsent) break;
+        futex_wait(seg->spawn_seq, s, 1'000'000);
+    }
     // Lines reach the console as they are written, even from a CPU that is killed later.
     setvbuf(stdout, nullptr, _IOLBF, 0);
     g_disk_root = run_dir + "/" + kCpuLetter[cpu];
@@ -416,10 +425,31 @@ void Chassis::start() {
     Impl& m = *impl_;
     if (m.started) return;
     m.started = true;
-    m.master = std::thread([seg = m.seg] { clock_master(*seg); });
+    // The CPUs are forked one after the other. The clock master starts only once every present
+    // CPU has booted its kernel and started its root task (or has died trying), so that all
+    // start at the same virtual time, as the boards of a chassis power up together.
+    Segment& seg = *m.seg;
     for (int i = 0; i < kCpus; ++i) {
         if (m.cfg.cpu_present[i]) restart_cpu(i);
     }
+    auto all_booted = [&] {
+        for (int i = 0; i < kCpus; ++i) {
+            const CpuShared& c = seg.cpu[i];
+            if (m.cfg.cpu_present[i] && c.state.load() == kCpuRunning && !c.booted.load()) return false;
+        }
+        return true;
+    };
+    const uint64_t end = wall_ns() + 20'000'000'000ull;
+    for (;;) {
+        uint32_t mw = seg.master_word.load();
+        if (all_booted()) break;
+        if (wall_ns() >= end) {
+            fprintf(stderr, "chassis: a CPU has not booted within 20 s of host time; the clock starts\n");
+            break;
+        }
+        futex_wait(seg.master_word, mw, 10'000'000);
+    }
+    m.master = std::thread([seg = m.seg] { clock_master(*seg); });
 }
 
 void Chassis::run_for_ns(uint64_t ns) {
@@ -471,6 +501,7 @@ void Chassis::restart_cpu(int cpu) {
     c.exit_code.store(-1);
     c.frozen.store(0);
     c.pid.store(0);
+    c.booted.store(0);
     c.state.store(kCpuAbsent);
     c.spawn_request.store(1);
     uint64_t one = 1;

@@ -611,6 +611,11 @@ void* task_thread(void* p) {
     {
         Lock lock(k.mu);
         leave(k, lock, self);
+        if (self->is_root) {
+            // The chassis holds the clock at start until every CPU has come this far.
+            k.cs->booted.store(1);
+            bump(k.seg->master_word);
+        }
     }
     if (self->is_root) result = k.program ? k.program(k.cpu) : 0;
     else result = self->entry(self->arg);

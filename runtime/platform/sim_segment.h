@@ -38,6 +38,7 @@ struct CpuShared {
     std::atomic<int64_t> tick_skew_ns;
     std::atomic<uint32_t> rqst_count;  // FPGA request interrupts raised so far
     std::atomic<uint32_t> spawn_request;   // chassis -> spawner: 1 = fork this CPU
+    std::atomic<uint32_t> booted;      // the kernel is up and the root task has started
     SimMailbox mailbox;
 };
 

@@ -169,8 +169,11 @@ int32_t delay_us(int32_t n) {
     uint32_t diff = tmrio::since(start);
     if (n <= 0) return static_cast<int32_t>(diff);
     const uint32_t limit = static_cast<uint32_t>(n > 5000 ? 5000 : n) * 132u;
+    // The processor spins for the time: spend the whole microseconds that take the timer past
+    // the limit in one go, then look at the timer again (time spent meanwhile in other work
+    // counts, as it does for a spin on the timer).
     while (diff <= limit) {
-        sim_poll();
+        sim_consume_us((limit - diff) / 132u + 1u);
         diff = tmrio::since(start);
     }
     return static_cast<int32_t>(diff);

@@ -69,13 +69,14 @@ void StartTaskTimeForRG(int k) {
     }
     r.pending += sum;
     r.start = GetClockTime();
+    r.reserved0 = 1;   // the group has had a pass started
 }
 
 void EndTaskTimeForRG(int k) {
     if (!valid_group(k)) return;
     // A pass that was never started (the first pass of each group runs at the start, without
     // a release) has no run time: counting it from 0 would charge the whole start-up to it.
-    if (TaskTimesRG[k].start == 0) return;
+    if (TaskTimesRG[k].reserved0 == 0) return;
     TaskTimesRG[k].end = GetClockTime();
 }
 

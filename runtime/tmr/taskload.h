@@ -9,7 +9,7 @@
 #include "runtime/platform/kernel.h"
 
 struct TaskTimeRecord {
-    int32_t reserved0;
+    int32_t reserved0;      // 1 once a pass was started (a pass never started has no run time)
     int32_t start;          // start of the current pass
     int32_t reserved1;
     int32_t end;            // end of the last pass, 0 when none is pending

@@ -52,7 +52,8 @@ const char* tune_name(int32_t extra, bool timer, bool* bad) {
 
 constexpr const char* kTuneUnits = "<system>";
 
-// Value writes 0x9000, 0x9001, 0x9002, 0x9005.
+// Value writes 0x9000, 0x9001, 0x9002, 0x9005. Every write applied here, whatever its sender,
+// runs the tuning events of the slot it stored (so do the text, array and Modbus table writes).
 void write_value(TMRMessage& m) {
     bool bad = false;
     switch (m.code) {
@@ -64,6 +65,7 @@ void write_value(TMRMessage& m) {
         int32_t* slot = &tmr_app.mr_i[m.index];
         if (name != nullptr) LogTuneEvent(name, slot, &m.value, 1, kTuneUnits);
         *slot = m.value;
+        special_case_tune(slot, 0);
         return;
     }
     case tmrcmd::kWriteReal: {
@@ -74,6 +76,7 @@ void write_value(TMRMessage& m) {
         float* slot = &tmr_app.mr_r[m.index];
         if (name != nullptr) LogTuneEvent(name, slot, &m.value, 0, kTuneUnits);
         std::memcpy(slot, &m.value, 4);
+        special_case_tune(slot, 0);
         return;
     }
     case tmrcmd::kWriteBool: {
@@ -85,6 +88,7 @@ void write_value(TMRMessage& m) {
         m.value = kz_bool_norm(m.value);
         if (name != nullptr) LogTuneEvent(name, slot, &m.value, 2, kTuneUnits);
         *slot = m.value;
+        special_case_tune(slot, 0);
         return;
     }
     case tmrcmd::kWriteTimer: {
@@ -96,6 +100,7 @@ void write_value(TMRMessage& m) {
         if (name != nullptr) LogTuneEvent(name, slot, &m.value, 3, kTuneUnits);
         slot->sec = m.value;
         slot->usec = m.extra & 0xFFF;
+        special_case_tune(slot, 0);
         return;
     }
     default:
@@ -126,6 +131,7 @@ void write_text(const TMRMessage& m) {
         put_be(t.c + 8 * k + 4, static_cast<uint32_t>(m.extra), 4);
     }
     kz_text_terminate(t);
+    special_case_tune(&t, 0);
 }
 
 void write_array(const TMRMessage& m) {
@@ -135,6 +141,7 @@ void write_array(const TMRMessage& m) {
         return;
     }
     std::memcpy(&ArrayValuesHMI0[m.index].values[m.value], &m.extra, 4);
+    special_case_tune(&ArrayValuesHMI0[m.index].values[m.value], 0);
 }
 
 RedModEntry* find_mod(int32_t id) {
@@ -162,12 +169,14 @@ void modbus_slave_write(const TMRMessage& m) {
             return;
         }
         e->wr_regs[m.extra] = static_cast<int16_t>(low);
+        special_case_tune(&e->wr_regs[m.extra], 0);
     } else {
         if (e->wr_coils == nullptr || !in_range(m.extra, e->wr_coils_count)) {
             count(tmrerr::kBadIndex);
             return;
         }
         e->wr_coils[m.extra] = static_cast<int16_t>(low);   // sign-extended
+        special_case_tune(&e->wr_coils[m.extra], 0);
     }
 }
 

@@ -1,6 +1,7 @@
 // The application's side of the TMR message task: binds the generated pools, the served names,
 // tmrSection and the build date for the message executor and the resynchronisation, registers
-// the replicated state kept outside tmrSection for the resynchronisation copy, and is the body
+// the replicated state kept outside tmrSection (start-up flags, unit delays) for the
+// resynchronisation copy, and is the body
 // of "get_tmr_message". Compiled into each application library.
 #include "app/framework/appdata.h"
 #include "appgen/tmr_section.h"
@@ -34,6 +35,11 @@ void tmr_bind_app() {
     resync_add_region(RmtChassis, sizeof RmtChassis);
     resync_add_region(RTNMessageID, sizeof RTNMessageID);
     resync_add_region(TMR_RmtChassis, sizeof TMR_RmtChassis);
+    // The unit-delay memories feed the outputs of the next pass: a pickup must take the running
+    // CPUs' values or its outputs would disagree with theirs after the rejoin.
+    resync_add_region(_zblock, sizeof _zblock);
+    resync_add_region(_zblockb, sizeof _zblockb);
+    resync_add_region(_zblocki, sizeof _zblocki);
 }
 
 int get_tmr_message(intptr_t) {

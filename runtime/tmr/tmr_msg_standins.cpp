@@ -1,12 +1,11 @@
 // STAND-INS for what the TMR message queue and the resynchronisation use of areas that are built
 // elsewhere: persistence and logging, the communications runtime (Modbus link directory, I/O
 // lock), the served arrays of the generated tables, ladder logic (idle here), the scheduler's
-// words, the housekeeping task's save request and the tuning events. Each is weak and does the
+// words and the housekeeping task's save request. Each is weak and does the
 // least its caller relies on; the owning area's real definition replaces it once linked.
 #include <cstdint>
 
 #include "app/framework/framework_start.h"
-#include "runtime/blocks/tuning_events.h"
 #include "runtime/tmr/rtn_buffers.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
@@ -63,6 +62,3 @@ KZ_STANDIN void KZtNetYieldEnable(int32_t) {}
 
 // Housekeeping task: the save request word.
 KZ_STANDIN int32_t _QVCommandUpdateEE = 0;
-
-// Tuning events: no special case.
-KZ_STANDIN void special_case_tune(void*, int32_t) {}

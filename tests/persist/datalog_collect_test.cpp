@@ -9,6 +9,7 @@
 
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/simdisk.h"
+#include "runtime/tmr/start.h"
 #include "tests/persist/datalog_test_util.h"
 
 using namespace dlogtest;
@@ -374,6 +375,24 @@ void refusals() {
 
 TEST(DatalogCollect, TooLittleMemoryRefusesTheCollection) { on_cpu(refusals); }
 
+void static_items_do_not_fit() {
+    // 100 items fit 25600 bytes' lower half: the static items stop at the 101st, before it is
+    // written, and the start-up counts as failed.
+    use_memory(25600);
+    const int32_t failures = RgStartFailures;
+    LogicHarness h;
+    EXPECT_STREQ(bsp_last_log_line(), "FATAL ERROR: Not Enough RAM available for DataLogM block values.\n");
+    EXPECT_EQ(RgStartFailures, failures + 1);
+    EXPECT_EQ(pDynamicCfgStart, nullptr);
+    RgStartFailures = failures;
+    ApplicationInitedOK = 0;
+    h.set_bool("DATALOG_SLOW.EVENT_STRT.OR", true);
+    datalog_task_pass();
+    EXPECT_EQ(h.boolean("DATALOG_SLOW.TREND_DLOG.COLLECT_REQ"), 0);
+}
+
+TEST(DatalogCollect, StaticItemsThatDoNotFitFailTheStart) { on_cpu(static_items_do_not_fit); }
+
 // ---- sizes and intervals ----
 
 void sizes() {
@@ -532,5 +551,112 @@ void status() {
 }
 
 TEST(DatalogStatus, RecordIsBigEndianAndNamesStayTerminated) { on_cpu(status); }
+
+// ---- the task's inputs ----
+
+bool exists(const char* name) {
+    bool found = false;
+    read_file(name, &found);
+    return found;
+}
+
+void pass_with(LogicHarness& h, const char* input, bool v) {
+    h.set_bool(input, v);
+    datalog_task_pass();
+}
+
+void task_inputs() {
+    use_memory(0x100000);
+    LogicHarness h;
+    const char* start = "DATALOG_SLOW.EVENT_STRT.OR";
+    const char* stop = "DATALOG_SLOW.EVENT_STP.OR";
+    const char* print = "DATALOG_SLOW.PRINT.OR";
+    // Disabled: nothing acts.
+    h.set_bool("DATALOG_SLOW.TREND_DLOG.B_ENABLE", false);
+    pass_with(h, start, true);
+    EXPECT_EQ(h.boolean("DATALOG_SLOW.TREND_DLOG.STARTED"), 0);
+    h.set_bool("DATALOG_SLOW.TREND_DLOG.B_ENABLE", true);
+    // Start and stop together: the stop wins.
+    h.set_bool(stop, true);
+    datalog_task_pass();
+    EXPECT_EQ(h.boolean("DATALOG_SLOW.TREND_DLOG.STARTED"), 0);
+    pass_with(h, stop, false);
+    EXPECT_EQ(h.boolean("DATALOG_SLOW.TREND_DLOG.COLLECT_REQ"), 1);
+    h.set_bool(start, false);
+    frame(0);
+    EXPECT_EQ(h.boolean("DATALOG_SLOW.TREND_DLOG.OWN_COLLECTING"), 1);
+    // A print while collecting does nothing; after the stop it prints, once per rising level.
+    h.set_int("DATALOG_SLOW.CNTATOI.OUT_1", 7);
+    pass_with(h, print, true);
+    EXPECT_FALSE(exists("TREND_DLOG5.log"));
+    pass_with(h, stop, true);
+    for (int f = 1; f <= 32; ++f) frame(f);
+    EXPECT_EQ(h.boolean("DATALOG_SLOW.TREND_DLOG.OWN_COLLECTING"), 0);
+    datalog_task_pass();
+    EXPECT_TRUE(exists("TREND_DLOG5.log"));
+    KZOS_DeleteFile("TREND_DLOG5.log");
+    datalog_task_pass();
+    EXPECT_FALSE(exists("TREND_DLOG5.log"));
+    pass_with(h, print, false);
+    h.set_int("DATALOG_SLOW.CNTATOI.OUT_1", -3);
+    pass_with(h, print, true);
+    EXPECT_TRUE(exists("TREND_DLOG1.log"));
+    EXPECT_FALSE(exists("TREND_DLOG5.log"));
+}
+
+TEST(DatalogTask, InputsActAsTheTaskRules) { on_cpu(task_inputs); }
+
+void continuous() {
+    // 40000 bytes, one R160 real besides the static items: 3 cycles, the first half 1 cycle.
+    use_memory(40000);
+    write_file("TREND_DLOG.logConfig", std::string(kHeaderLine) + "\nTRENDS.V160.A_NAME slow\n");
+    LogicHarness h;
+    h.set_bool("DATALOG_SLOW.CONTIN.B_SW", true);
+    pass_with(h, "DATALOG_SLOW.EVENT_STRT.OR", true);
+    h.set_bool("DATALOG_SLOW.EVENT_STRT.OR", false);
+    EXPECT_EQ(h.boolean("DATALOG_SLOW.TREND_DLOG.CONTINUING"), 1);
+    auto* clock = static_cast<KzTimeValue*>(h.address("CHASSIS.RTCLOCK.T_3_RM"));
+    *clock = {5000, 7000};
+    int f = 0;
+    for (; f <= 32; ++f) {
+        set_values(h, f);
+        frame(f);
+    }
+    EXPECT_EQ(DatalogPrintRequested, 1);
+    EXPECT_EQ(ContinuousDatalogPrintSection, 1);
+    datalog_task_pass();
+    EXPECT_EQ(h.boolean("DATALOG_SLOW.TREND_DLOG.OWN_P_ERROR"), 0);
+    bool found = false;
+    LogFile one = decode(read_file("RamLog/TREND_DLOG_1.log", &found));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(one.sec, 5000);
+    EXPECT_EQ(one.usec, 165000);   // the start's 5000 ms plus one frame of 160 ms
+    const Record* slow = find(one, "TRENDS.V160.A_NAME", 1);
+    ASSERT_NE(slow, nullptr);
+    EXPECT_EQ(slow->words, reals({0.0f}));
+    const Record* speed = find(one, "DATALOG_SLOW.SPEED.A_NAME", 0);
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->samples, 16);
+    EXPECT_EQ(h.boolean("DATALOG_SLOW.TREND_DLOG.OWN_COLLECTING"), 1);
+
+    for (; f <= 96; ++f) {
+        set_values(h, f);
+        frame(f);
+    }
+    EXPECT_EQ(ContinuousDatalogPrintSection, 2);
+    datalog_task_pass();
+    LogFile two = decode(read_file("RamLog/TREND_DLOG_2.log", &found));
+    ASSERT_TRUE(found);
+    slow = find(two, "TRENDS.V160.A_NAME", 1);
+    ASSERT_NE(slow, nullptr);
+    EXPECT_EQ(slow->words, reals({8.0f, 16.0f}));
+    // A stop ends continuous mode at the next frame start.
+    pass_with(h, "DATALOG_SLOW.EVENT_STP.OR", true);
+    frame(128);
+    EXPECT_EQ(h.boolean("DATALOG_SLOW.TREND_DLOG.OWN_COLLECTING"), 0);
+    EXPECT_EQ(h.boolean("DATALOG_SLOW.TREND_DLOG.CONTINUING"), 0);
+}
+
+TEST(DatalogTask, ContinuousModeWritesEachHalfInTurn) { on_cpu(continuous); }
 
 }  // namespace

@@ -16,10 +16,18 @@
 
 namespace dlogtest {
 
+// Gives the data-log memory of the last harness back (the application's stop would).
+inline void release_memory() {
+    if (DATA_LOG_M_MEMORY_START != nullptr) KZOS_FreeMem(DATA_LOG_M_MEMORY_START);
+    DATA_LOG_M_MEMORY_START = nullptr;
+    DATA_LOG_M_MEMORY_SIZE = 0;
+}
+
 // Runs `body` as the root task of a fresh local CPU (its own empty disk).
 inline void (*g_body)() = nullptr;
 inline int run_body(int) {
     g_body();
+    release_memory();
     return 0;
 }
 inline void on_cpu(void (*body)()) {
@@ -37,6 +45,7 @@ inline int fake_avail(int32_t* f) {
 }
 // Sets the memory to `bytes` exactly (free memory large enough) before a harness is built.
 inline void use_memory(int32_t bytes) {
+    release_memory();
     g_chunk = bytes;
     g_free = 0x7FFFFFFF;
     datalog_find_max_chunk = fake_chunk;

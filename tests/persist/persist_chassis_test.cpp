@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,7 +27,7 @@ namespace {
 constexpr uint64_t kMs = 1'000'000;
 constexpr uint64_t kSec = 1000 * kMs;
 
-enum : int { kStarted = 0, kResult, kNewApp, kGain, kSaved, kGo, kEndDone };
+enum : int { kStarted = 0, kResult, kNewApp, kGain, kSaved, kGo, kEndDone, kDiag };
 
 bool g_write = false;   // the first boot writes and saves the tunable
 
@@ -38,11 +39,20 @@ int32_t bits(float f) {
     return u;
 }
 
+int message_task(intptr_t) {
+    tmr_bind_app();
+    for (;;) tmr_message_cycle();
+    return 0;
+}
+
 int program(int cpu) {
     os_image_install(nullptr);
     mb()[kResult] = tRGStart();
     mb()[kNewApp] = new_application_flag;
     mb()[kGain] = bits(tmrSection.mr_r[0]);   // TUNES.GAIN.TUNE
+    // The start-up does not create the message task yet: the test runs its body (past the
+    // start-up semaphore, already released) as init_blks will.
+    taskSpawn("get_tmr_message", 22, VX_FP_TASK, 8192, message_task, 0);
     mb()[kStarted] = 1;
     if (g_write) {
         if (cpu == 0) {
@@ -53,6 +63,14 @@ int program(int cpu) {
         while (!(_eeREAL[0] == 2.25f && _QVCommandUpdateEE == 0 && _SYS_INFO_EE_BUSY == 0 &&
                  ee_save_pending == 0)) {
             taskDelay(10);
+            mb()[kDiag] = bits(tmrSection.mr_r[0]);
+            mb()[kDiag + 1] = bits(_eeREAL[0]);
+            mb()[kDiag + 2] = _QVCommandUpdateEE;
+            mb()[kDiag + 3] = _SYS_INFO_EE_BUSY;
+            mb()[kDiag + 4] = ee_save_pending;
+            mb()[kDiag + 5] = TMR_CaseError[tmrerr::kReal];
+            mb()[kDiag + 6] = TMR_CaseError[tmrerr::kSystem];
+            mb()[kDiag + 7] = TMR_CaseError[tmrerr::kSends];
         }
         taskDelay(100);
         mb()[kSaved] = 1;
@@ -105,13 +123,19 @@ TEST(PersistChassis, SavedTunableIsBackOnAllThreeAfterARestart) {
     {
         g_write = true;
         ChassisRun r(dir);
-        ASSERT_TRUE(r.wait_all(kStarted, 60 * kSec));
+        ASSERT_TRUE(r.wait_all(kStarted, 30 * kSec));
         for (int c = 0; c < 3; ++c) {
             EXPECT_EQ(r.w(c, kResult), 0) << c;
             EXPECT_EQ(r.w(c, kNewApp), 1) << c;   // a new build: defaults and a new file
             EXPECT_EQ(r.w(c, kGain), bits(1.5f)) << c;
         }
-        ASSERT_TRUE(r.wait_all(kSaved, 60 * kSec));
+        const bool saved = r.wait_all(kSaved, 20 * kSec);
+        for (int c = 0; c < 3 && !saved; ++c) {
+            std::printf("cpu %d:", c);
+            for (int k = 0; k < 8; ++k) std::printf(" %x", static_cast<unsigned>(r.w(c, kDiag + k)));
+            std::printf("\n");
+        }
+        ASSERT_TRUE(saved);
         r.stop();
     }
     const auto a = read_file(fs::path(dir) / "A/HD1/Harvelin/Applications/PERSIST_FX.ee");
@@ -122,7 +146,7 @@ TEST(PersistChassis, SavedTunableIsBackOnAllThreeAfterARestart) {
     {
         g_write = false;
         ChassisRun r(dir);
-        ASSERT_TRUE(r.wait_all(kStarted, 60 * kSec));
+        ASSERT_TRUE(r.wait_all(kStarted, 30 * kSec));
         for (int c = 0; c < 3; ++c) {
             EXPECT_EQ(r.w(c, kResult), 0) << c;
             EXPECT_EQ(r.w(c, kNewApp), 0) << c;   // loaded from the file

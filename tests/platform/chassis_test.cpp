@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <vector>
 
 #include "runtime/platform/bsp_clock.h"
 #include "runtime/platform/chassis.h"
@@ -189,6 +190,57 @@ TEST(Chassis, NothingOutlivesTheChassis) {
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(kill(pids[c], 0), -1);
         EXPECT_EQ(errno, ESRCH);
+    }
+}
+
+// Records the virtual time of its first instruction, then keeps the clock moving (a busy wait
+// of 5 ms) so that a CPU that booted late would see a later time.
+enum { kFirstLo = 10, kFirstHi = 11, kFirstSeen = 12 };
+int first_instruction_program(int) {
+    const uint64_t t0 = sim_now_ns();
+    SimMailbox& mb = sim_mailbox();
+    mb.word[kFirstLo] = static_cast<int32_t>(t0 & 0xFFFFFFFFu);
+    mb.word[kFirstHi] = static_cast<int32_t>(t0 >> 32);
+    mb.word[kFirstSeen] = 1;
+    while (sim_now_ns() < t0 + 5 * kMs) sim_poll();
+    for (;;) taskDelay(1000);
+    return 0;
+}
+
+uint64_t first_time(Chassis& ch, int cpu) {
+    return static_cast<uint32_t>(ch.mailbox(cpu).word[kFirstLo]) |
+           uint64_t{static_cast<uint32_t>(ch.mailbox(cpu).word[kFirstHi])} << 32;
+}
+
+TEST(Chassis, EveryCpuStartsItsRootTaskAtTheSameVirtualTime) {
+    for (Pace pace : {Pace::Test, Pace::Real}) {
+        SCOPED_TRACE(pace == Pace::Test ? "test pace" : "real pace");
+        ChassisConfig cfg = config(first_instruction_program);
+        cfg.pace = pace;
+        // Touched memory makes every fork of a CPU process slow (its page tables are copied),
+        // so that a CPU forked first would otherwise run well before the next one exists.
+        std::vector<char> ballast(pace == Pace::Real ? 32u << 20 : 0u, 1);
+        Chassis ch(cfg);
+        ch.start();
+        ASSERT_TRUE(ch.run_until(
+            [&] {
+                for (int c = 0; c < 3; ++c)
+                    if (ch.mailbox(c).word[kFirstSeen] != 1) return false;
+                return true;
+            },
+            kSec));
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(first_time(ch, c), 0u) << c;
+        if (pace != Pace::Test) continue;
+        // A restarted CPU joins the running chassis: its root task starts at the instant of the
+        // restart, and the others' busy waits do not move the clock during its boot.
+        ch.run_for_ns(30 * kMs);
+        ch.kill_cpu_process(1);
+        ch.mailbox(1).word[kFirstSeen] = 0;
+        const uint64_t at = ch.now_ns();
+        ch.restart_cpu(1);
+        ch.run_for_ns(1 * kMs);
+        EXPECT_EQ(ch.mailbox(1).word[kFirstSeen], 1);
+        EXPECT_EQ(first_time(ch, 1), at);
     }
 }
 

@@ -5,3 +5,6 @@ kz_start_module(start_fx_app)
 kz_add_test(start_test LABEL tmr
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/start_test.cpp
   LIBS start_fx_app)
+kz_add_test(start_rules_test LABEL tmr
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/start_rules_test.cpp
+  LIBS kz_tmr kz_platform)

@@ -3,6 +3,7 @@
 // image's table, calls tRGStart, and calls tRGEnd when the test asks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +59,8 @@ enum : int {
     kCsr,
     kLoad,             // 13 words: the load pins
     kKillId = kLoad + 13,   // identifier of the last CPU removal
+    kPermissive,       // the OS image's stop permissive, as the housekeeping task hands it over
+    kPs1Fault,
     kWmmm,
     kStopPer,
     kLast,
@@ -243,6 +246,8 @@ int program(int cpu) {
         started(tRGStart());
         wait_go(1);
         snapshot();
+        mb()[kPermissive] = os_image_shutdown_permissive();
+        mb()[kPs1Fault] = _SYS_INFO_PS1_FLT;
         for (uint32_t& c : rg_pass_cost_us) c = 0;
         wait_go(2);
         snapshot();
@@ -278,7 +283,10 @@ protected:
         cfg.pace = Pace::Test;
         ch_ = new Chassis(cfg);
     }
-    void TearDown() override { delete ch_; }
+    void TearDown() override {
+        if (HasFailure() && ch_ != nullptr) dump();
+        delete ch_;
+    }
 
     Chassis& ch() { return *ch_; }
     volatile int32_t* w(int c) { return ch_->mailbox(c).word; }
@@ -434,7 +442,6 @@ TEST_F(StartTest, TickSkewIsAbsorbedByDeferringTheTick) {
         EXPECT_EQ(w(c)[kSlipEvent], 0) << c;
         finished += w(c)[kFinished];
     }
-    dump();
     EXPECT_GT(finished, 0) << "some ticks were deferred and finished later";
     go(2);
     finish();
@@ -447,7 +454,6 @@ TEST_F(StartTest, TwelveDeferralsInARowStopTheApplication) {
     ch().run_for_ns(500 * kMs);
     go(1);
     ASSERT_TRUE(wait_all(kStep, 2, 5 * kSec));
-    dump();
     // A and B stay behind C at every tick: their twelfth deferral in a row stops them.
     for (int c = 0; c < 2; ++c) {
         EXPECT_EQ(w(c)[kRunning], 0) << c;
@@ -460,6 +466,7 @@ TEST_F(StartTest, TwelveDeferralsInARowStopTheApplication) {
 
 TEST_F(StartTest, LoadsFollowTheCostModelAndAZeroModelGivesZeroTotal) {
     boot(kLoads);
+    hw_set_ps_fan(ch().hw(), 1, true, false, false);
     ch().start();
     ASSERT_TRUE(wait_all(kStarted, 1, 30 * kSec));
     ch().run_for_ns(5 * kSec);
@@ -473,6 +480,9 @@ TEST_F(StartTest, LoadsFollowTheCostModelAndAZeroModelGivesZeroTotal) {
         EXPECT_GE(w(c)[kLoad + static_cast<int>(LOAD_M_TOT)], 6);
         EXPECT_LE(w(c)[kLoad + static_cast<int>(LOAD_M_TOT)], 18);
         EXPECT_GT(w(c)[kLoad + static_cast<int>(LOAD_IDLE)], 50);
+        // The housekeeping task has handed the stop permissive over and read the faults.
+        EXPECT_EQ(w(c)[kPermissive], 1);
+        EXPECT_EQ(w(c)[kPs1Fault], c == 1 ? 1 : 0);
     }
     ch().run_for_ns(5 * kSec);
     go(2);
@@ -490,7 +500,6 @@ TEST_F(StartTest, StopIsRefusedWhileThePermissiveIsWithdrawnAndTheApplicationRun
     ch().run_for_ns(2 * kSec);   // the slowest group has completed its second pass
     go(1);
     ASSERT_TRUE(wait_all(kStep, 2, 5 * kSec));
-    dump();
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(w(c)[kSecond], kRefused);
         EXPECT_EQ(w(c)[kRunning], 1);
@@ -499,6 +508,22 @@ TEST_F(StartTest, StopIsRefusedWhileThePermissiveIsWithdrawnAndTheApplicationRun
     go(2);
     finish();
     for (int c = 0; c < 3; ++c) EXPECT_EQ(w(c)[kEndResult], 0);
+}
+
+TEST(FrameworkServices, SpeedRangesAndCanFloats) {
+    const struct {
+        float speed, range;
+    } cases[] = {{250.0f, 250.0f}, {250.5f, 400.0f}, {25000.0f, 25000.0f}, {25001.0f, 0.0f},
+                 {0.0f, 5.0f},     {-3.0f, 5.0f},    {5.0f, 5.0f}};
+    for (const auto& c : cases) EXPECT_EQ(AI_SS_convertMaxSpeedToRange(c.speed), c.range) << c.speed;
+    EXPECT_EQ(AI_SS_convertMaxSpeedToRange(std::nanf("")), 0.0f);
+    uint8_t b[4];
+    WriteFloatToCan(b, 1.0f);
+    EXPECT_EQ(b[0], 0x00);
+    EXPECT_EQ(b[1], 0x00);
+    EXPECT_EQ(b[2], 0x80);
+    EXPECT_EQ(b[3], 0x3F);
+    EXPECT_EQ(ReadFloatFromCan(b), 1.0f);
 }
 
 }  // namespace

@@ -17,13 +17,13 @@
 
 // ---- the neighbouring services, observed ----
 int32_t g_iolock_calls = 0, g_restart_calls = 0, g_special_calls = 0, g_logged = 0;
-void* g_special_addr[2] = {};
+void* g_special_addr[20] = {};
 const char* g_logged_name = nullptr;
 int32_t g_logged_type = -1;
 void SetIOLock() { ++g_iolock_calls; }
 void RestartControl() { ++g_restart_calls; }
 void special_case_tune(void* address, int32_t) {
-    if (g_special_calls < 2) g_special_addr[g_special_calls] = address;
+    if (g_special_calls < 20) g_special_addr[g_special_calls] = address;
     ++g_special_calls;
 }
 void LogTuneEvent(const char* name, const void*, const void*, int32_t type, const char*) {
@@ -180,7 +180,12 @@ int commands_program() {
     w[12] = g_iolock_calls;
     w[13] = g_restart_calls;
     w[14] = g_special_calls;
-    w[15] = g_special_addr[0] == &s.mr_r[2] && g_special_addr[1] == &s.mr_b[3];
+    // Every applied write runs the tuning events of its slot, then the two system commands.
+    const void* const want[15] = {&s.mr_i[1], &s.mr_r[2], &s.mr_b[3], &s.mr_t[4], &g_array[2],
+                                  &s.mr_c[0], &s.mr_c[0], &s.mr_c[0], &s.mr_c[0], &s.mr_c[0],
+                                  &s.mr_c[1], &g_regs[1], &g_coils[2], &s.mr_r[2], &s.mr_b[3]};
+    w[15] = 1;
+    for (int i = 0; i < 15; ++i) w[15] = w[15] && g_special_addr[i] == want[i];
     w[16] = g_logged;
     w[17] = g_logged_type;
     w[18] = g_logged_name != nullptr && std::strcmp(g_logged_name, "S.B.R") == 0;
@@ -281,7 +286,7 @@ TEST(TmrMessages, EveryCommandHasItsEffectOnEveryCpu) {
         EXPECT_EQ(w(11), 1) << "save request";
         EXPECT_EQ(w(12), 1);
         EXPECT_EQ(w(13), 1);
-        EXPECT_EQ(w(14), 2) << "special cases only for indexes inside their pools";
+        EXPECT_EQ(w(14), 15) << "after each applied write, and system commands only inside the pools";
         EXPECT_EQ(w(15), 1);
         EXPECT_EQ(w(16), 1) << "only the marked write is logged";
         EXPECT_EQ(w(17), 0);

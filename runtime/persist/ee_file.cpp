@@ -25,9 +25,8 @@ char OLDee_ConfigID[EE_ID_BYTES], OLDee_ControlID[EE_ID_BYTES], OLDee_Custom1[EE
 AdaptCurve* AdaptCurPer = nullptr;
 int32_t NumPerAdaptCurve = 0;
 
-// What the last ReadEETable found, for the start-up load.
-int32_t ee_read_found_file = 0;       // a file existed (usable or not)
-int32_t ee_read_pwds_loaded = 0;      // passwords and identification came from a file
+int32_t ee_read_found_file = 0;
+int32_t ee_read_pwds_loaded = 0;
 
 namespace {
 

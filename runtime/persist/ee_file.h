@@ -39,6 +39,10 @@ int UpdatePersistantCurves(int mode, PersistWriter* w, int fd);
 int getCurvesCount();
 int CheckQuorVaneVars();
 int PgmEEVal(char* destination, const char* source, int length);
+// What the last ReadEETable found: a file (usable or not), and passwords and identification
+// strings taken from a file (this build's, or the previous build's at a new build).
+extern int32_t ee_read_found_file;
+extern int32_t ee_read_pwds_loaded;
 // Byte count of the whole binary file of this application (heading included).
 int32_t ee_file_size();
 

@@ -17,9 +17,6 @@ int32_t new_application_flag = 0;
 int32_t LogTuneValue = 1;
 int32_t ee_save_pending = 0;
 
-extern int32_t ee_read_found_file;
-extern int32_t ee_read_pwds_loaded;
-
 // The TMR core reaches the NV log only through weak defaults of its own: naming the real
 // routines here links them with the tunables, which every application uses.
 [[gnu::used]] void* const persist_link_anchor[] = {reinterpret_cast<void*>(&NVLogReadTable),

@@ -5,6 +5,8 @@
 
 #define KZ_WEAK __attribute__((weak))
 
+KZ_WEAK int32_t nvlogExpected = 0;
+KZ_WEAK int32_t NVLogReadTable() { return -1; }
 
 KZ_WEAK int32_t kz_sleep_ticks = 0;
 

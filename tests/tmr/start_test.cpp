@@ -228,6 +228,9 @@ int program(int cpu) {
     }
     case kSkew:
     case kDefer: {
+        // A slower pace suffices for the skew; the deferrals in a row need the lagging CPUs
+        // to catch up within the clock-tick vote's wait.
+        if (g_scenario == kSkew) g_unlocked_us = 900;
         started(tRGStart());
         taskSpawn("worker", 100, VX_FP_TASK, 8192, section_worker, 0);
         // On C only, one more section right after each scheduler pass: C is a section ahead
@@ -432,7 +435,7 @@ TEST_F(StartTest, TickSkewIsAbsorbedByDeferringTheTick) {
     ch().set_tick_skew_ns(2, 30'000);
     ch().start();
     ASSERT_TRUE(wait_all(kStarted, 1, 30 * kSec));
-    ch().run_for_ns(1 * kSec);
+    ch().run_for_ns(500 * kMs);
     go(1);
     ASSERT_TRUE(wait_all(kStep, 2, 5 * kSec));
     int32_t finished = 0;
@@ -451,7 +454,7 @@ TEST_F(StartTest, TwelveDeferralsInARowStopTheApplication) {
     boot(kDefer);
     ch().start();
     ASSERT_TRUE(wait_all(kStarted, 1, 30 * kSec));
-    ch().run_for_ns(500 * kMs);
+    ch().run_for_ns(200 * kMs);
     go(1);
     ASSERT_TRUE(wait_all(kStep, 2, 5 * kSec));
     // A and B stay behind C at every tick: their twelfth deferral in a row stops them.
@@ -469,7 +472,7 @@ TEST_F(StartTest, LoadsFollowTheCostModelAndAZeroModelGivesZeroTotal) {
     hw_set_ps_fan(ch().hw(), 1, true, false, false);
     ch().start();
     ASSERT_TRUE(wait_all(kStarted, 1, 30 * kSec));
-    ch().run_for_ns(5 * kSec);
+    ch().run_for_ns(5 * kSec);   // two load intervals, and the first housekeeping pass
     go(1);
     ASSERT_TRUE(wait_all(kStep, 2, 5 * kSec));
     for (int c = 0; c < 3; ++c) {
@@ -484,7 +487,7 @@ TEST_F(StartTest, LoadsFollowTheCostModelAndAZeroModelGivesZeroTotal) {
         EXPECT_EQ(w(c)[kPermissive], 1);
         EXPECT_EQ(w(c)[kPs1Fault], c == 1 ? 1 : 0);
     }
-    ch().run_for_ns(5 * kSec);
+    ch().run_for_ns(4500 * kMs);   // a whole interval with the zero model
     go(2);
     finish();
     for (int c = 0; c < 3; ++c) {

@@ -196,7 +196,7 @@ void ClearNvMemArea(LLProgram* program);
 void LogTuneEvent(const char* name, const void* old_value, const void* new_value, int32_t type,
                   const char* units);
 void TriggerDataLogRefresh();
-void EElog(int32_t index, int32_t flush, float value);
+int32_t EElog(int32_t index, int32_t flush, float value);
 extern int32_t EECheckSum;
 constexpr int kNVLogValues = 2001;
 extern float _NVlogBuffer[kNVLogValues];

@@ -15,7 +15,7 @@
 // Persistence and logging.
 KZ_STANDIN void LogTuneEvent(const char*, const void*, const void*, int32_t, const char*) {}
 KZ_STANDIN void TriggerDataLogRefresh() {}
-KZ_STANDIN void EElog(int32_t, int32_t, float) {}
+KZ_STANDIN int32_t EElog(int32_t, int32_t, float) { return 0; }
 KZ_STANDIN int32_t EECheckSum = 0;
 KZ_STANDIN float _NVlogBuffer[kNVLogValues] = {};
 

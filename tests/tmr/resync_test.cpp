@@ -26,9 +26,10 @@
 
 // ---- the ladder programs and the NV log, observed ----
 int32_t g_eelog_calls = 0, g_eelog_index = -1, g_clear_calls = 0;
-void EElog(int32_t index, int32_t, float) {
+int32_t EElog(int32_t index, int32_t, float) {
     ++g_eelog_calls;
     g_eelog_index = index;
+    return 0;
 }
 int32_t g_validA = 1, g_wordsA[2] = {0, 0}, g_validB = 1, g_wordsB[2] = {0, 0};
 LLProgram g_pgmA = {&g_validA, &g_wordsA[1], &g_wordsA[0]};

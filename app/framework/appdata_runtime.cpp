@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/framework/appdata.h"
+#include "app/framework/init_blks_steps.h"
 #include "appgen/tmr_section.h"
 #include "runtime/blocks/tuning_events.h"
 #include "runtime/platform/kernel.h"
@@ -187,15 +188,24 @@ void init_blks() {
                                  &TaskCounter_R40, &TaskCounter_R80, &TaskCounter_R160};
     int32_t* const snapshot[6] = {&TaskCounter_R5Z, &TaskCounter_R10Z, &TaskCounter_R20Z,
                                   &TaskCounter_R40Z, &TaskCounter_R80Z, &TaskCounter_R160Z};
+    // The TMR input part pointers of the groups are fixed where the buffers are defined (frame).
     for (int g = 0; g < APP_NUM_GROUPS; ++g) {
         appgen_init_group(g);
+        init_blks_group_tasks(g);      // tasks that belong to the group's blocks
         *snapshot[g] = *counter[g];   // the scheduler's slip check starts balanced
     }
 
-    // Tasks, ports, CAN, Modbus and the service protocol belong to other areas.
-    if (app_init_hooks.after_groups) app_init_hooks.after_groups();
+    init_blks_step(INIT_BLKS_TMR_MESSAGE);
+    init_blks_step(INIT_BLKS_PORTS);
+    init_blks_step(INIT_BLKS_CAN);
+    _FIRST_SERV_HDR_INDEX = -1;
+    _FIRST_CONF_HDR_INDEX = -1;
+    _load_conf_values();
+    init_blks_step(INIT_BLKS_SCAN_TCP);
+    init_blks_step(INIT_BLKS_MODBUS);
 
     ll_expected = 0;
+    init_blks_step(INIT_BLKS_KZ_SCHED);
     FieldBusUsed = 0;
     HasEgdBlock = 0;
     _UseKeyPad = 0;
@@ -203,11 +213,12 @@ void init_blks() {
     TotalNumEGDConsumers = 0;
     TotalNumEGDProducers = 0;
     rtc_defined = 1;
-    _FIRST_SERV_HDR_INDEX = -1;
-    _FIRST_CONF_HDR_INDEX = -1;
-    _load_conf_values();
     num_dyx_files = appgen_num_dyx_files;
     ChangeTokenHandle = appgen_change_token_handle;
+
+    init_blks_step(INIT_BLKS_SERVICE);
+    // The data log and whatever else joins the start-up last.
+    if (app_init_hooks.after_groups) app_init_hooks.after_groups();
 
     appgen_init_late();
 }

@@ -1,4 +1,4 @@
-// The chassis with three CPU processes, in test pace.
+// The chassis with three CPU processes (in test pace unless a test says otherwise).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>

@@ -1,0 +1,250 @@
+// The steps of the block initialisation that start tasks and open the links: the tasks of
+// blocks, "get_tmr_message", the port numbers of the port blocks, CAN, "scan_tcp", the Modbus
+// slaves and master, "kz_sched" and the service protocol; and the small hooks beside them.
+// Port and link words are found by name in the generated name table; a name the application
+// does not declare is skipped.
+#include "app/framework/init_blks_steps.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/framework/appdata.h"
+#include "app/framework/framework_start.h"
+#include "app/framework/ports.h"
+#include "appgen/tmr_section.h"
+#include "runtime/persist/eventlog.h"
+#include "runtime/persist/nvlog.h"
+#include "runtime/platform/kzos.h"
+#include "runtime/tmr/app_event.h"
+#include "runtime/tmr/cpu_fail.h"
+#include "runtime/tmr/rtn_buffers.h"
+#include "runtime/tmr/start.h"
+#include "runtime/tmr/tmr_msg.h"
+
+namespace {
+
+// Home slot of an integer variable, or null when the application does not declare it.
+int32_t* int_slot(const std::string& name) {
+    for (int32_t i = 0; i < appgen_names_count; ++i) {
+        const appgen_name_entry& e = appgen_names[i];
+        if (e.address != nullptr && e.type == 'I' && name == e.name) {
+            return static_cast<int32_t*>(e.address);
+        }
+    }
+    return nullptr;
+}
+float* real_slot(const std::string& name) {
+    for (int32_t i = 0; i < appgen_names_count; ++i) {
+        const appgen_name_entry& e = appgen_names[i];
+        if (e.address != nullptr && e.type == 'A' && name == e.name) {
+            return static_cast<float*>(e.address);
+        }
+    }
+    return nullptr;
+}
+
+// The word k places after p in p's home pool, or null when p is not in the pool or the word
+// would lie beyond its end.
+int32_t* int_after(int32_t* p, int k) {
+    int32_t* const first = tmrSection.mr_i;
+    if (p == nullptr || p < first || p + k >= first + NUM_mr_i) return nullptr;
+    return p + k;
+}
+float* real_after(float* p, int k) {
+    float* const first = tmrSection.mr_r;
+    if (p == nullptr || p < first || p + k >= first + NUM_mr_r) return nullptr;
+    return p + k;
+}
+
+void set_word(int32_t* p, int32_t v) {
+    if (p != nullptr) *p = v;
+}
+void set_real(float* p, float v) {
+    if (p != nullptr) *p = v;
+}
+
+// Logic tests run the block initialisation outside any simulated CPU: nothing is started then.
+bool on_a_cpu() { return KZOS_GetCurrentProcessid() != 0; }
+
+// ---- step 6: port numbers ----
+
+struct CpuPorts {
+    const char* sheet;
+    int32_t serial;
+    int32_t tcp[3];
+    int32_t udp[3];
+    int32_t sim;   // PORT_SIM, 0 = none
+};
+constexpr CpuPorts kCpuPorts[3] = {{"A1_A02_CPU", 3, {7, 9, 10}, {4, 5, 6}, 0},
+                                   {"B1_A02_CPU", 14, {18, 20, 21}, {15, 16, 17}, 22},
+                                   {"C1_A02_CPU", 23, {27, 29, 30}, {24, 25, 26}, 0}};
+
+// A UDP port: its number and the port's status 1.
+void set_udp(const std::string& block, int32_t device) {
+    int32_t* p = int_slot(block + ".UDP_P");
+    if (p == nullptr) return;
+    *p = device;
+    set_word(int_slot(block + ".P_STATUS"), 1);
+}
+
+void set_ports() {
+    for (const CpuPorts& c : kCpuPorts) {
+        const std::string sheet = c.sheet;
+        if (int32_t* p = int_slot(sheet + ".COMM_01.SIO_PORT")) {
+            *p = c.serial;
+            set_word(int_slot(sheet + ".COMM_01.P_STATUS"), 1);
+            sio_control(c.serial);
+        }
+        for (int k = 0; k < 3; ++k) {
+            set_word(int_slot(sheet + ".NET_ADDR_" + std::to_string(k + 1) + ".TCP_P"), c.tcp[k]);
+        }
+        for (int k = 0; k < 3; ++k) {
+            set_udp(sheet + ".PORT_500" + std::to_string(k + 1), c.udp[k]);
+        }
+        if (c.sim != 0) set_udp(sheet + ".PORT_SIM", c.sim);
+    }
+    set_udp("CHASSIS.PORT_SIM", 11);
+    set_word(int_slot("IFACE_VOLK2.TCP_P.TCP_P"), 13);   // synchroniser and load control
+    set_word(int_slot("IFACE_VELGR.TCP_P.TCP_P"), 12);   // overspeed protection
+}
+
+// ---- step 10: Modbus ----
+
+struct SlavePort {
+    int32_t instance;
+    const char* device;
+    const char* protocol;
+    const char* err_num;
+    const char* err_pct;
+    int32_t sizes[4];   // boolean write, boolean read, analog read, analog write
+};
+constexpr SlavePort kSlaves[5] = {
+    {5, "CHASSIS.PORT_SIM.UDP_P", "SIM.XFER_TO_SIM.ASC_RTU_1", "SIM.XFER_TO_SIM.ERR_NUM_1",
+     "SIM.XFER_TO_SIM.ERR_PCT_1", {2, 7, 62, 1}},
+    {1, "HMI_MOD1.APORT1_SEL.I_MUX_N_1", "CNFG_COMMS.PORT1_PROTO.I_NAME", "MOD.MOD1.ERR_NUM_1",
+     "MOD.MOD1.ERR_PCT_1", {143, 885, 315, 10}},
+    {2, "HMI_MOD1.BPORT1_SEL.I_MUX_N_1", "CNFG_COMMS.P2_PROTO.I_SW", "MOD.MOD1.ERR_NUM_2",
+     "MOD.MOD1.ERR_PCT_2", {143, 885, 315, 10}},
+    {3, "HMI_MOD1.CPORT3_SEL.I_MUX_N_1", "CNFG_COMMS.PORT3_PROTO.I_NAME", "MOD.MOD1.ERR_NUM_3",
+     "MOD.MOD1.ERR_PCT_3", {143, 885, 315, 10}},
+    {4, "HMI_MOD1.CPORT4_SEL.I_MUX_N_1", "CNFG_COMMS.P4_PROTO.I_SW", "MOD.MOD1.ERR_NUM_4",
+     "MOD.MOD1.ERR_PCT_4", {143, 885, 315, 10}},
+};
+
+// The link tables, state words and status records come with the communications runtime; the
+// instances are started over the application's port and protocol words.
+void start_modbus() {
+    for (const SlavePort& s : kSlaves) {
+        const int32_t* device = int_slot(s.device);
+        if (device == nullptr) continue;   // a link without its port word is not started
+        int32_t* err = int_slot(s.err_num);
+        int32_t* err2 = int_after(err, 1);
+        int32_t* err3 = int_after(err, 2);
+        modbus(device, nullptr, int_slot(s.protocol), _MODBUS_READ, nullptr, 0, s.sizes[0],
+               nullptr, 0, s.sizes[1], nullptr, 0, s.sizes[2], nullptr, 0, s.sizes[3], err, err2,
+               err3, s.instance, 0, nullptr, nullptr, nullptr);
+        set_word(err, 0);
+        set_word(err2, 0);
+        set_word(err3, 0);
+        set_real(real_after(real_slot(s.err_pct), 1), 0.0f);
+    }
+    const int32_t* device = int_slot("IFACE_VOLK2.TCP_P.TCP_P");
+    if (device == nullptr) return;
+    int32_t* e_num = int_slot("IFACE_VOLK2.TCP_LINK.E_NUM_2_1");
+    int32_t* w1 = int_after(e_num, 1);
+    int32_t* w2 = int_after(e_num, 2);
+    modmstr(device, int_slot("IFACE_VOLK2.TCP_LINK.ASCII_RTU"), _MODBUS_READ, nullptr, nullptr,
+            nullptr, nullptr, nullptr, nullptr, w1, w2, 1, 0, 0);
+    set_word(w2, 80);
+    set_word(w1, 0);
+}
+
+}  // namespace
+
+TASK_ID init_blks_start_task(TASK_ENTRY entry, int stack, int priority, const char* name) {
+    const TASK_ID tid = KZOS_CreateProcess(entry, stack, priority, name, 0);
+    if (tid == 0) {
+        char text[80];
+        std::snprintf(text, sizeof text, "ERROR: could not create the task %s", name);
+        SendAppEvent(6, text);
+        ++RgStartFailures;
+        return 0;
+    }
+    KZOS_ResumeProcess(tid);
+    return tid;
+}
+
+void init_blks_group_tasks(int g) {
+    if (!on_a_cpu()) return;
+    switch (g) {
+    case 1:   // R10
+        LogEventMonitorPID = init_blks_start_task(LogEventMonitor, 8192, 40, "LogEventMonitor");
+        break;
+    case 2:   // R20: the CAN devices on port 5
+        _CANOPEN_ZEMSlowMsgPid5 =
+            init_blks_start_task(CANOPEN_ZEMSlowMsg5, 8192, 39, "_CANOPEN_ZEMSlowMsg");
+        _ZEM_Tx_Rcv_IdentityPid5 =
+            init_blks_start_task(ZEM_Tx_Rcv_Identity5, 8192, 39, "_ZEM_Tx_Rcv_Identity");
+        _CANOPEN_TAJSlowMsgPid5 =
+            init_blks_start_task(CANOPEN_TAJSlowMsg5, 8192, 39, "_CANOPEN_RQBSlowMsg");
+        _TAJ_Tx_Rcv_IdentityPid5 =
+            init_blks_start_task(TAJ_Tx_Rcv_Identity5, 8192, 39, "_TAJ_Tx_Rcv_Identity");
+        break;
+    case 4:   // R80
+        _COND_MON_NV_MEM_LOG_6496pid = init_blks_start_task(COND_MON_NV_MEM_LOG_6496, 8192, 40,
+                                                            "COND_MON_NV_MEM_LOG_6496");
+        break;
+    default:
+        break;
+    }
+}
+
+void init_blks_step(int step) {
+    if (!on_a_cpu()) return;
+    switch (step) {
+    case INIT_BLKS_TMR_MESSAGE:
+        GetTMRMessagePid = init_blks_start_task(get_tmr_message, 4096, 22, "get_tmr_message");
+        break;
+    case INIT_BLKS_PORTS:
+        set_ports();
+        break;
+    case INIT_BLKS_CAN:
+        if (_CpuHWType == 0) {
+            SendAppEvent(6, "CAN is not supported on this CPU hardware");
+        } else {
+            init_can_protocols();
+        }
+        break;
+    case INIT_BLKS_SCAN_TCP:
+        _scan_tcpPid = init_blks_start_task(scan_tcp, 8192, 40, "scan_tcp");
+        break;
+    case INIT_BLKS_MODBUS:
+        start_modbus();
+        break;
+    case INIT_BLKS_KZ_SCHED:
+        kz_sched_ = init_blks_start_task(kz_sched, 8192, 40, "kz_sched");
+        break;
+    case INIT_BLKS_SERVICE:
+        // TCP transport, no serial service port, read and write levels 0, user level 11.
+        InitializeQuorvane(1, 0, 0, 0, 11);
+        break;
+    default:
+        break;
+    }
+}
+
+int kz_sched(intptr_t) {
+    KZOS_WaitSemaphore(app_inited, -1);
+    for (;;) kzsplTmr_fr();
+    return 0;
+}
+
+// ---- hooks ----
+
+const char* Return_CPU_STRING() { return "CPU_MC7400"; }
+int32_t Return_CPU_TYPE() { return 2; }
+int32_t special_case_touch() { return 0; }
+// The application adds no CRC to the master/backup compatibility check.
+int32_t GenRedundantCRC() { return 0; }
+// Nothing to do when every expansion chassis has delivered its message.
+void AllRTNMessagesReceivedCallback() {}

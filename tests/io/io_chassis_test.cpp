@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "app/framework/io_bringup.h"
 #include "runtime/platform/chassis.h"
@@ -47,7 +46,7 @@ TEST(IoChassis, EveryModuleComesUpAndAnAbsentOneWhenItAppears) {
     cfg.pace = Pace::Test;
     Chassis ch(cfg);
     // CPU B's analog module is not in its slot at the start.
-    if (!getenv("NOABS")) hw_set_module_absent(ch.hw(), 1, hw::kModAnalog, true);
+    hw_set_module_absent(ch.hw(), 1, hw::kModAnalog, true);
     ch.start();
     auto w = [&](int c) { return ch.mailbox(c).word; };
     ASSERT_TRUE(ch.run_until([&] { return w(0)[kStarted] && w(1)[kStarted] && w(2)[kStarted]; },

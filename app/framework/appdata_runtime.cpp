@@ -191,7 +191,7 @@ void init_blks() {
     // The TMR input part pointers of the groups are fixed where the buffers are defined (frame).
     for (int g = 0; g < APP_NUM_GROUPS; ++g) {
         appgen_init_group(g);
-        init_blks_group_tasks(g);      // tasks that belong to the group's blocks
+        init_blks_group_tasks(g);     // tasks that belong to the group's blocks
         *snapshot[g] = *counter[g];   // the scheduler's slip check starts balanced
     }
 

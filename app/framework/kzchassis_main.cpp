@@ -118,13 +118,13 @@ int main(int argc, char** argv) {
         timespec ts{0, cfg.pace == Pace::Test ? 0 : 100'000'000};
         int sig = sigtimedwait(&stop_set, nullptr, &ts);
         if (sig == SIGINT || sig == SIGTERM) break;
-        bool any = false;
-        for (int c = 0; c < 3; ++c) any |= chassis.cpu_alive(c);
-        if (!any) break;
+        if (chassis.wait_cpus_exit(0)) break;   // every CPU has ended by itself
     }
 
     // The OS image of each CPU stops the module; the CPU processes then end by themselves. The
     // stop waits at most 40 s for the records to drain, so give it a little more than that.
+    // The wait goes in 100 ms steps of host time (real pace) so that a second stop signal is
+    // answered even while a CPU holds the clock; wait_cpus_exit(0) only looks.
     fprintf(stderr, "kzchassis: stopping\n");
     for (int c = 0; c < 3; ++c) {
         if (chassis.cpu_alive(c)) chassis.mailbox(c).word[kStopRequest] = 1;
@@ -135,8 +135,7 @@ int main(int argc, char** argv) {
         timespec ts{0, cfg.pace == Pace::Test ? 0 : 100'000'000};
         int sig = sigtimedwait(&stop_set, nullptr, &ts);
         if (sig == SIGINT || sig == SIGTERM) break;   // asked again: end them now
-        ended = true;
-        for (int c = 0; c < 3; ++c) ended = ended && !chassis.cpu_alive(c);
+        ended = chassis.wait_cpus_exit(0);
     }
     if (!ended) fprintf(stderr, "kzchassis: a CPU did not stop in time; ending it\n");
     return 0;

@@ -133,7 +133,8 @@ void segment_destroy(Segment* seg) {
 
 // The clock master: moves virtual time to the next event once every live CPU is quiescent
 // (dead and frozen CPUs count as quiescent), never past seg.limit_ns, and in real pace never
-// ahead of the wall clock.
+// ahead of the wall clock nor more than a tick at a time (so it keeps following the wall clock
+// while the CPUs sleep long or none is live).
 void clock_master(Segment& seg) {
     const uint64_t wall0 = wall_ns();
     const uint64_t virt0 = seg.now_ns.load();
@@ -173,6 +174,10 @@ void clock_master(Segment& seg) {
         busy_since = 0;
         warned = false;
         if (!any_live) next = UINT64_MAX;
+        // In real pace the clock follows the wall clock at least a tick at a time, also when
+        // the CPUs sleep long or none is live, so that waits bounded in virtual time (from the
+        // chassis process too) end when they are due.
+        if (seg.pace == static_cast<int32_t>(Pace::Real)) next = std::min(next, now + seg.tick_ns);
         next = std::min(next, seg.limit_ns.load());
         if (next == UINT64_MAX || next <= now) {
             futex_wait(seg.master_word, mw, 1'000'000'000);
@@ -569,11 +574,24 @@ bool Chassis::wait_cpus_exit(uint64_t max_ns) {
         }
         return true;
     };
-    uint64_t end = now_ns() + max_ns;
+    const uint64_t start = now_ns();
+    const uint64_t end = max_ns > UINT64_MAX - start ? UINT64_MAX : start + max_ns;
+    const bool real = seg.pace == static_cast<int32_t>(Pace::Real);
     for (;;) {
+        uint32_t mw = seg.master_word.load();
         if (all_ended()) return true;
-        if (now_ns() >= end) return false;
-        run_for_ns(std::min<uint64_t>(tick_ns_, end - now_ns()));
+        uint64_t now = now_ns();
+        if (now >= end) return false;
+        if (!real) {
+            // Test pace: time moves only here, a tick at a time, so that the clock stops
+            // within a tick of the last CPU's end.
+            run_for_ns(std::min<uint64_t>(tick_ns_, end - now));
+            continue;
+        }
+        // Real pace: the clock runs by itself. A CPU that ends bumps master_word (and so does
+        // the spawner when it reaps one); virtual time never runs ahead of the wall clock, so
+        // a wall-clock timeout no longer than what is left never oversleeps the bound.
+        futex_wait(seg.master_word, mw, static_cast<int64_t>(std::min<uint64_t>(end - now, 10'000'000)));
     }
 }
 

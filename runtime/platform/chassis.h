@@ -101,6 +101,9 @@ public:
     HwImage& hw();
 
     // Waits for the CPU processes to end by themselves (each returns from its program).
+    // Returns true as soon as no present CPU is running any more (also when none was), false
+    // once `max_ns` of virtual time have passed first. In real pace the clock keeps following
+    // the wall clock meanwhile, live CPUs or not.
     bool wait_cpus_exit(uint64_t max_ns);
 
 private:

@@ -160,6 +160,61 @@ TEST(Chassis, ProgramsReturnTheirResult) {
     EXPECT_FALSE(ch.cpu_alive(2));
 }
 
+int return_at_once(int cpu) { return 30 + cpu; }
+
+// wait_cpus_exit ends as soon as every present CPU has ended, whether they end before the call
+// or during it, in either pace (in real pace the clock has no live CPU to wait for then).
+TEST(Chassis, WaitCpusExitReturnsOnceEveryCpuHasEnded) {
+    struct Case {
+        Pace pace;
+        CpuProgram program;
+        int base;   // exit code of CPU A
+    };
+    for (const Case& k : {Case{Pace::Test, return_at_once, 30}, Case{Pace::Test, returning_program, 20},
+                          Case{Pace::Real, return_at_once, 30}, Case{Pace::Real, returning_program, 20}}) {
+        SCOPED_TRACE(testing::Message() << (k.pace == Pace::Test ? "test pace " : "real pace ") << k.base);
+        ChassisConfig cfg = config(k.program);
+        cfg.pace = k.pace;
+        Chassis ch(cfg);
+        ch.start();
+        const auto w0 = std::chrono::steady_clock::now();
+        ASSERT_TRUE(ch.wait_cpus_exit(10 * kSec));
+        EXPECT_LT(std::chrono::steady_clock::now() - w0, std::chrono::seconds(5));
+        EXPECT_LE(ch.now_ns(), 200 * kMs);   // stopped within a tick or so of the last end
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_FALSE(ch.cpu_alive(c));
+            EXPECT_EQ(ch.cpu_exit_code(c), k.base + c);
+        }
+        // Already ended: answers at once, and again.
+        EXPECT_TRUE(ch.wait_cpus_exit(10 * kSec));
+        EXPECT_TRUE(ch.wait_cpus_exit(0));
+    }
+}
+
+// A CPU that never returns: false once max_ns of virtual time have passed, also when that CPU is
+// frozen (no live CPU holds the clock; in real pace it keeps following the wall clock).
+TEST(Chassis, WaitCpusExitGivesUpAfterMaxNs) {
+    for (Pace pace : {Pace::Test, Pace::Real}) {
+        for (bool frozen : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (pace == Pace::Test ? "test pace" : "real pace")
+                                            << (frozen ? ", frozen" : ""));
+            ChassisConfig cfg = config(idle_program);
+            cfg.pace = pace;
+            cfg.cpu_present[1] = cfg.cpu_present[2] = false;
+            Chassis ch(cfg);
+            ch.start();
+            if (frozen) ch.freeze_cpu(0, true);
+            const uint64_t t0 = ch.now_ns();
+            const auto w0 = std::chrono::steady_clock::now();
+            EXPECT_FALSE(ch.wait_cpus_exit(30 * kMs));
+            EXPECT_GE(ch.now_ns(), t0 + 30 * kMs);
+            EXPECT_LT(std::chrono::steady_clock::now() - w0, std::chrono::seconds(5));
+            EXPECT_TRUE(ch.cpu_alive(0));
+            EXPECT_FALSE(ch.wait_cpus_exit(0));
+        }
+    }
+}
+
 int request_program(int) {
     KZCpuRqstConnect([] { sim_mailbox().word[kWakeups] = sim_mailbox().word[kWakeups] + 1; }, 0);
     sim_mailbox().word[kStarted] = 1;

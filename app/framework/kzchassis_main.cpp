@@ -7,6 +7,8 @@
 // table, starts the module (tRGStart), waits for the chassis to ask for the stop, stops the
 // module (tRGEnd) and ends. The state and event records the module hands over are printed as
 // "CPU A: Application is running".
+#include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -17,10 +19,38 @@
 
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
+#include "runtime/platform/netcfg.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
 
 namespace {
+
+// The other end of each CPU's serial line: a pseudo-terminal whose master the chassis holds and
+// drains (nothing is attached to the line in the default configuration).
+int serial_master[3] = {-1, -1, -1};
+
+void open_serial_lines() {
+    for (int c = 0; c < 3; ++c) {
+        int master = -1, slave = -1;
+        char name[128];
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0 ||
+            !netcfg_set_serial_path(c, name)) {
+            fprintf(stderr, "kzchassis: no serial line for CPU %c\n", "ABC"[c]);
+            continue;
+        }
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        serial_master[c] = master;   // the slave stays open too, so the line never hangs up
+    }
+}
+
+void drain_serial_lines() {
+    char buf[512];
+    for (int m : serial_master) {
+        if (m < 0) continue;
+        while (read(m, buf, sizeof buf) > 0) {
+        }
+    }
+}
 
 // Mailbox words between the chassis process and each CPU's OS image.
 enum : int { kStopRequest = 0, kStopped = 1 };
@@ -107,6 +137,7 @@ int main(int argc, char** argv) {
     sigaddset(&stop_set, SIGTERM);
     sigprocmask(SIG_BLOCK, &stop_set, nullptr);
 
+    open_serial_lines();
     Chassis chassis(cfg);
     chassis.start();
     fprintf(stderr, "kzchassis: running (%s pace, run dir %s); Ctrl-C stops\n",
@@ -118,6 +149,7 @@ int main(int argc, char** argv) {
         timespec ts{0, cfg.pace == Pace::Test ? 0 : 100'000'000};
         int sig = sigtimedwait(&stop_set, nullptr, &ts);
         if (sig == SIGINT || sig == SIGTERM) break;
+        drain_serial_lines();
         if (chassis.wait_cpus_exit(0)) break;   // every CPU has ended by itself
     }
 
@@ -135,6 +167,7 @@ int main(int argc, char** argv) {
         timespec ts{0, cfg.pace == Pace::Test ? 0 : 100'000'000};
         int sig = sigtimedwait(&stop_set, nullptr, &ts);
         if (sig == SIGINT || sig == SIGTERM) break;   // asked again: end them now
+        drain_serial_lines();
         ended = chassis.wait_cpus_exit(0);
     }
     if (!ended) fprintf(stderr, "kzchassis: a CPU did not stop in time; ending it\n");

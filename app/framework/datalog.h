@@ -201,6 +201,18 @@ int WriteCDFVarHeader(DlogFile& f, const char* label, const char* name, const ch
                       int32_t interval, int32_t samples, int32_t dynamic);
 int AddBooleanBit(DlogFile& f, uint32_t* word, int32_t* bits, int sample);
 int FinishBooleanWord(DlogFile& f, uint32_t* word, int32_t* bits, int final);
+// One item's samples from a ring of 32-bit words: `total_rows` rows of `row_words` words, the
+// item's word at `item` in each row, the oldest row at `cur_row`; every `row_step`-th row is
+// taken, oldest first, once around the ring, and the output is padded to `count` samples by
+// repeating the last sample written. Analog values go out big-endian in batches of 128; a
+// boolean word is true when not 0, packed as the "b" records (first sample in bit 31, 128 words
+// a write). 1 when every write succeeded; 0 after a failed write, or at once (nothing written,
+// f.ok cleared) when an argument lies outside the ring: row_words, total_rows or row_step < 1,
+// row_step > total_rows, item or cur_row out of range, count < 0, base null.
+int WriteCDFAnalogData(DlogFile& f, const uint32_t* base, int32_t row_words, int32_t item,
+                       int32_t cur_row, int32_t total_rows, int32_t count, int32_t row_step);
+int WriteCDFBooleanData(DlogFile& f, const uint32_t* base, int32_t row_words, int32_t item,
+                        int32_t cur_row, int32_t total_rows, int32_t count, int32_t row_step);
 
 // Test hook consulted before each step of a print's file handling: 0 goes on, 1 makes the
 // step fail as the disk would, 2 abandons the print on the spot as a killed process would

@@ -187,3 +187,73 @@ int AddBooleanBit(DlogFile& f, uint32_t* word, int32_t* bits, int sample) {
     if (*bits == 32) return FinishBooleanWord(f, word, bits, 0);
     return 1;
 }
+
+namespace {
+
+// A ring of 32-bit words handed to the data writers: `rows` rows of `width` words, the oldest
+// row at `cur`, read every `step` rows once around the ring. Every argument is checked, so that
+// no word outside base[0, rows × width) is ever read.
+struct WordRing {
+    const uint32_t* base;
+    int32_t width, item, cur, rows, step;
+
+    bool valid(int32_t count) const {
+        return base != nullptr && width > 0 && rows > 0 && int64_t{width} * rows <= INT32_MAX &&
+               item >= 0 && item < width && cur >= 0 && cur < rows && step > 0 && step <= rows &&
+               count >= 0;
+    }
+    // Samples the ring holds for one pass: rows cur, cur + step, ... until the walk comes round.
+    int32_t available() const { return (rows - 1) / step + 1; }
+    // Sample k (0 the oldest, k < available()).
+    uint32_t sample(int32_t k) const {
+        int64_t row = int64_t{cur} + int64_t{k} * step;
+        if (row >= rows) row -= rows;
+        return base[row * width + item];
+    }
+};
+
+}  // namespace
+
+int WriteCDFAnalogData(DlogFile& f, const uint32_t* base, int32_t row_words, int32_t item,
+                       int32_t cur_row, int32_t total_rows, int32_t count, int32_t row_step) {
+    const WordRing ring {base, row_words, item, cur_row, total_rows, row_step};
+    if (!ring.valid(count)) {
+        f.ok = false;   // the record's data is missing: the file must not be kept as complete
+        return 0;
+    }
+    const int32_t read = count < ring.available() ? count : ring.available();
+    uint8_t batch[128 * 4];
+    int32_t held = 0;
+    uint32_t last = 0;
+    int ok = 1;
+    for (int32_t k = 0; k < count; ++k) {
+        if (k < read) last = ring.sample(k);   // past the ring's samples the last one repeats
+        put_be32(batch + 4 * held, last);
+        if (++held == 128) {
+            ok &= dlog_write(f, batch, 128 * 4);
+            held = 0;
+        }
+    }
+    if (held > 0) ok &= dlog_write(f, batch, held * 4);
+    return ok;
+}
+
+int WriteCDFBooleanData(DlogFile& f, const uint32_t* base, int32_t row_words, int32_t item,
+                        int32_t cur_row, int32_t total_rows, int32_t count, int32_t row_step) {
+    const WordRing ring {base, row_words, item, cur_row, total_rows, row_step};
+    if (!ring.valid(count)) {
+        f.ok = false;
+        return 0;
+    }
+    const int32_t read = count < ring.available() ? count : ring.available();
+    uint32_t word = 0;
+    int32_t bits = 0;
+    uint32_t last = 0;
+    int ok = 1;
+    for (int32_t k = 0; k < count; ++k) {
+        if (k < read) last = ring.sample(k);
+        ok &= AddBooleanBit(f, &word, &bits, last != 0 ? 1 : 0);
+    }
+    ok &= FinishBooleanWord(f, &word, &bits, 1);
+    return ok;
+}

@@ -9,3 +9,6 @@ kz_add_test(datalog_collect_test LABEL persist
 kz_add_test(datalog_config_test LABEL persist
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/datalog_config_test.cpp ${_dlog_harness}
   LIBS dlog_fx kz_platform)
+kz_add_test(datalog_cdf_data_test LABEL persist
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/datalog_cdf_data_test.cpp
+  LIBS dlog_fx kz_platform)

@@ -11,6 +11,7 @@
 
 #include "app/framework/appdata.h"
 #include "app/framework/framework_start.h"
+#include "appgen/tmr_section.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/dualport.h"
@@ -30,11 +31,11 @@ enum : int {
     kPickup,         // IAmAPickupCPU when tRGStart returned
     kGood,           // cpusgood, updated all the time
     kRunning,        // ApplicationRunning, updated all the time
-    kTicks,          // sysclock_ticks, updated all the time
+    kTick,          // the shared tick count (see publish), updated all the time
     kStop,           // set by the test: stop the module
     kEndResult,
     kEndDone,
-    kRing = 16,      // 16 pairs (tick count, section hash)
+    kRing = 16,      // 16 pairs (shared tick count + 1, section hash)
 };
 constexpr int kRingPairs = 16;
 
@@ -47,21 +48,28 @@ uint32_t section_hash() {
     return h;
 }
 
-// Publishes the state words and, at each new tick, the section hash taken in the interrupt-
-// locked moment right after the scheduler's pass.
+// The tick count the CPUs share after a rejoin: each CPU's own sysclock_ticks starts again at a
+// pickup's start, but the groups' pass counters lie in the section, which the pickup receives.
+// The 5 ms group's counter gives the tick modulo 256, the 160 ms group's the rest (unique over
+// some 40 s, far more than the ring spans).
+int32_t shared_tick() { return (jv_R160_watchdog << 8) | jv_R5_watchdog; }
+
+// Publishes the state words and, at each new shared tick, the section hash. The root task runs
+// below every rate group, so it reads the section between passes, with the clock interrupt held
+// off.
 void publish() {
     int32_t last = -1;
     int slot = 0;
     while (mb()[kStop] == 0) {
         const int key = intLock();
-        const int32_t t = static_cast<int32_t>(sysclock_ticks);
+        const int32_t t = shared_tick();
         mb()[kGood] = cpusgood;
         mb()[kRunning] = ApplicationRunning;
-        mb()[kTicks] = t;
+        mb()[kTick] = t;
         if (t != last) {
             last = t;
             mb()[kRing + 2 * slot + 1] = static_cast<int32_t>(section_hash());
-            mb()[kRing + 2 * slot] = t;
+            mb()[kRing + 2 * slot] = t + 1;
             slot = (slot + 1) % kRingPairs;
         }
         intUnlock(key);
@@ -70,7 +78,7 @@ void publish() {
 }
 
 int program(int) {
-    ++mb()[kLife];
+    mb()[kLife] = mb()[kLife] + 1;
     mb()[kStarted] = 0;
     os_image_install(nullptr);
     mb()[kResult] = tRGStart();
@@ -95,16 +103,17 @@ protected:
     }
     void dump() {
         for (int c = 0; c < 3; ++c) {
-            std::printf("cpu %d: life %d started %d result %d pickup %d good %d running %d ticks %d\n",
+            std::printf("cpu %d: life %d started %d result %d pickup %d good %d running %d tick %d\n",
                         c, w(c)[kLife], w(c)[kStarted], w(c)[kResult], w(c)[kPickup], w(c)[kGood],
-                        w(c)[kRunning], w(c)[kTicks]);
+                        w(c)[kRunning], w(c)[kTick]);
         }
     }
-    // Tick count -> hash, of the ring of CPU c.
+    // Shared tick count (+ 1) -> section hash, of the ring of CPU c.
     std::map<int32_t, int32_t> ring(int c) {
         std::map<int32_t, int32_t> m;
         for (int i = 0; i < kRingPairs; ++i) {
-            if (w(c)[kRing + 2 * i] > 0) m[w(c)[kRing + 2 * i]] = w(c)[kRing + 2 * i + 1];
+            const int32_t tick = w(c)[kRing + 2 * i];
+            if (tick > 0) m[tick] = w(c)[kRing + 2 * i + 1];
         }
         return m;
     }
@@ -150,7 +159,7 @@ TEST_F(RejoinE2eTest, AKilledCpuIsPickedUpAndRunsInLockStepUntilTheStop) {
         EXPECT_EQ(w(c)[kRunning], 1) << c;
         EXPECT_EQ(w(c)[kGood], 7) << c;
     }
-    // Equal tick counts carry equal section hashes on the three CPUs.
+    // Equal shared tick counts carry equal section hashes on the three CPUs.
     const auto a = ring(0), b = ring(1), cc = ring(2);
     int compared = 0;
     for (const auto& [tick, hash] : a) {

@@ -1,5 +1,7 @@
 #include "runtime/blocks/t_3_rm.h"
 
+#include "runtime/platform/kztime.h"
+
 namespace {
 
 int compare(const TimerValue& a, const TimerValue& b) {
@@ -8,24 +10,9 @@ int compare(const TimerValue& a, const TimerValue& b) {
     return 0;
 }
 
-// a - b by the rule of the system's timer subtraction: {0, 0} when a is earlier by seconds or
-// either microseconds field is out of range.
-TimerValue subtract(const TimerValue& a, const TimerValue& b) {
-    if (a.seconds < b.seconds || a.microseconds < 0 || a.microseconds > 999999 ||
-        b.microseconds < 0 || b.microseconds > 999999) {
-        return {0, 0};
-    }
-    TimerValue r{a.seconds - b.seconds, a.microseconds - b.microseconds};
-    if (r.microseconds < 0) {
-        r.microseconds += 1000000;
-        r.seconds -= 1;
-    }
-    return r;
-}
-
 // |a - b|: the earlier subtracted from the later.
 TimerValue distance(const TimerValue& a, const TimerValue& b) {
-    return compare(a, b) >= 0 ? subtract(a, b) : subtract(b, a);
+    return compare(a, b) >= 0 ? timer_sub(a, b) : timer_sub(b, a);
 }
 
 // Strictly greater, seconds first, then microseconds.
@@ -166,7 +153,7 @@ void t_3_rm(t_3_rm_vars* v) {
         } else {
             result = in[median_index(in[0], in[1], in[2])];
         }
-        spread = subtract(in[hi], in[lo]);
+        spread = timer_sub(in[hi], in[lo]);
     }
 
     *value[0] = in[0];

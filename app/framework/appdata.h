@@ -10,13 +10,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/platform/kztime.h"
+
 // ---- slot types ----
 
-// Time value: seconds, then microseconds.
-struct KzTimeValue {
-    int32_t sec;
-    int32_t usec;
-};
+// Time slots are the platform's TimerValue (seconds, then microseconds; see kztime.h).
 
 // Text slot: at most 39 characters and a terminating NUL in 40 bytes.
 constexpr int KZ_TEXT_BYTES = 40;
@@ -76,10 +74,10 @@ struct Bool {
     int32_t* addr() const { return p; }
 };
 struct Timer {
-    KzTimeValue* p;
-    KzTimeValue get() const { return *p; }
-    void set(KzTimeValue v) const { *p = v; }
-    KzTimeValue* addr() const { return p; }
+    TimerValue* p;
+    TimerValue get() const { return *p; }
+    void set(TimerValue v) const { *p = v; }
+    TimerValue* addr() const { return p; }
 };
 struct Text {
     KzText* p;
@@ -117,9 +115,9 @@ struct BoolIn {
     const int32_t* addr() const { return p; }
 };
 struct TimerIn {
-    const KzTimeValue* p;
-    KzTimeValue get() const { return *p; }
-    const KzTimeValue* addr() const { return p; }
+    const TimerValue* p;
+    TimerValue get() const { return *p; }
+    const TimerValue* addr() const { return p; }
 };
 struct TextIn {
     const KzText* p;
@@ -157,7 +155,7 @@ struct tune_entry_int {
     int32_t max;
 };
 struct tune_entry_timer {
-    KzTimeValue* live;
+    TimerValue* live;
     int32_t min;  // compared with the seconds word
     int32_t max;
 };
@@ -300,7 +298,7 @@ extern int32_t _SYS_INFO_S_PWD, _SYS_INFO_C_PWD, _SYS_INFO_FAULT, _SYS_INFO_ALM_
     _SYS_INFO_STOP_PER, _SYS_INFO_LOCK_PER, _SYS_INFO_A_FAULT, _SYS_INFO_B_FAULT,
     _SYS_INFO_C_FAULT, _SYS_INFO_ALARM, _SYS_INFO_UPDATE_EE, _SYS_INFO_EE_BUSY,
     _SYS_INFO_RG_SLIP, _SYS_INFO_LOCK_IO, _SYS_INFO_A_STEP_PER;
-extern KzTimeValue _SYS_INFO_TS_CLOCK, _SYS_INFO_TS_CLOCK_3, _SYS_INFO_TS_CLOCK_4,
+extern TimerValue _SYS_INFO_TS_CLOCK, _SYS_INFO_TS_CLOCK_3, _SYS_INFO_TS_CLOCK_4,
     _SYS_INFO_TS_CLOCK_5, _SYS_INFO_TS_CLOCK_6, _SYS_INFO_TS_CLOCK_7, _SYS_INFO_TS_CLOCK_8;
 
 // Calls into other areas made by the start-up; each is skipped while null (the areas that

@@ -28,7 +28,7 @@ uint32_t ChangeTokenHandle;
 int32_t _SYS_INFO_S_PWD, _SYS_INFO_C_PWD, _SYS_INFO_FAULT, _SYS_INFO_ALM_RST, _SYS_INFO_STOP_PER,
     _SYS_INFO_LOCK_PER, _SYS_INFO_A_FAULT, _SYS_INFO_B_FAULT, _SYS_INFO_C_FAULT, _SYS_INFO_ALARM,
     _SYS_INFO_UPDATE_EE, _SYS_INFO_EE_BUSY, _SYS_INFO_RG_SLIP, _SYS_INFO_LOCK_IO, _SYS_INFO_A_STEP_PER;
-KzTimeValue _SYS_INFO_TS_CLOCK, _SYS_INFO_TS_CLOCK_3, _SYS_INFO_TS_CLOCK_4, _SYS_INFO_TS_CLOCK_5,
+TimerValue _SYS_INFO_TS_CLOCK, _SYS_INFO_TS_CLOCK_3, _SYS_INFO_TS_CLOCK_4, _SYS_INFO_TS_CLOCK_5,
     _SYS_INFO_TS_CLOCK_6, _SYS_INFO_TS_CLOCK_7, _SYS_INFO_TS_CLOCK_8;
 
 // Identity texts filled at start-up from the OS image, and the EE-kept identity texts.
@@ -84,15 +84,15 @@ void init_blk_ram() {
     _SYS_INFO_A_FAULT = 0;
     _SYS_INFO_B_FAULT = 0;
     _SYS_INFO_C_FAULT = 0;
-    _SYS_INFO_TS_CLOCK = KzTimeValue{0, 0};
+    _SYS_INFO_TS_CLOCK = TimerValue{0, 0};
     _SYS_INFO_ALARM = 0;
     _SYS_INFO_UPDATE_EE = 0;
-    _SYS_INFO_TS_CLOCK_8 = KzTimeValue{0, 0};
-    _SYS_INFO_TS_CLOCK_7 = KzTimeValue{0, 0};
-    _SYS_INFO_TS_CLOCK_6 = KzTimeValue{0, 0};
-    _SYS_INFO_TS_CLOCK_5 = KzTimeValue{0, 0};
-    _SYS_INFO_TS_CLOCK_4 = KzTimeValue{0, 0};
-    _SYS_INFO_TS_CLOCK_3 = KzTimeValue{0, 0};
+    _SYS_INFO_TS_CLOCK_8 = TimerValue{0, 0};
+    _SYS_INFO_TS_CLOCK_7 = TimerValue{0, 0};
+    _SYS_INFO_TS_CLOCK_6 = TimerValue{0, 0};
+    _SYS_INFO_TS_CLOCK_5 = TimerValue{0, 0};
+    _SYS_INFO_TS_CLOCK_4 = TimerValue{0, 0};
+    _SYS_INFO_TS_CLOCK_3 = TimerValue{0, 0};
 
     zero_mem(tmrSection.mr_b, NUM_mr_b * 4);
     init_REAL_mem(tmrSection.mr_r, NUM_mr_r, 0.0f);
@@ -138,7 +138,7 @@ void appdata_load_defaults() {
             *static_cast<int32_t*>(e->live) = kz_bool_norm(*static_cast<const int32_t*>(e->dflt));
             break;
         case KZ_KZTIMER:  // the default is the seconds word
-            *static_cast<KzTimeValue*>(e->live) = KzTimeValue{*static_cast<const int32_t*>(e->dflt), 0};
+            *static_cast<TimerValue*>(e->live) = TimerValue{*static_cast<const int32_t*>(e->dflt), 0};
             break;
         case KZ_STRNG:
             kz_text_store(*static_cast<KzText*>(e->live), static_cast<const KzText*>(e->dflt)->c);

@@ -133,7 +133,7 @@ struct DataLogPins {
     int32_t* OWN_INT_CNT;
     int32_t* SAMPLE_MS;
     KzText* OWN_CFG_ID;
-    KzTimeValue* LOG_TIME;
+    TimerValue* LOG_TIME;
     // inputs wired from the sheet
     const int32_t* start;        // DATALOG_SLOW.EVENT_STRT.OR
     const int32_t* stop;         // DATALOG_SLOW.EVENT_STP.OR
@@ -142,7 +142,7 @@ struct DataLogPins {
     const int32_t* file_number;  // DATALOG_SLOW.CNTATOI.OUT_1
     const int32_t* contin;       // DATALOG_SLOW.CONTIN.B_SW
     const int32_t* min_intvl;    // DATALOG_SLOW.MININTVL.I_SW
-    const KzTimeValue* rtclock;  // CHASSIS.RTCLOCK.T_3_RM
+    const TimerValue* rtclock;  // CHASSIS.RTCLOCK.T_3_RM
     bool declared;               // the application declares the block (B_ENABLE found)
 };
 extern DataLogPins dlog_pins;
@@ -180,7 +180,7 @@ int populate_R20Data_Log_Values();
 int populate_R40Data_Log_Values();
 int populate_R80Data_Log_Values();
 int populate_R160Data_Log_Values();
-void IncRealTime(KzTimeValue* t, int32_t ms);
+void IncRealTime(TimerValue* t, int32_t ms);
 void TriggerDataLogRefresh();
 
 // ---- binary data-log file ----

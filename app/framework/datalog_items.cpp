@@ -267,7 +267,7 @@ void* named_slot(const char* name, char type) {
 // Spare words of the pins the application does not declare.
 int32_t g_spare_words[64];
 KzText g_spare_text[4];
-KzTimeValue g_spare_time[2];
+TimerValue g_spare_time[2];
 
 int32_t* word(const char* name, char type, int& spare) {
     void* p = named_slot(name, type);
@@ -278,9 +278,9 @@ KzText* text(const char* name, int& spare) {
     void* p = named_slot(name, 'C');
     return p != nullptr ? static_cast<KzText*>(p) : &g_spare_text[spare++];
 }
-KzTimeValue* timer(const char* name, int& spare) {
+TimerValue* timer(const char* name, int& spare) {
     void* p = named_slot(name, 'T');
-    return p != nullptr ? static_cast<KzTimeValue*>(p) : &g_spare_time[spare++];
+    return p != nullptr ? static_cast<TimerValue*>(p) : &g_spare_time[spare++];
 }
 
 uint8_t* memory_start() { return static_cast<uint8_t*>(DATA_LOG_M_MEMORY_START); }

@@ -92,11 +92,11 @@ void sample(int g) {
 // The work of the R160 frame start, on the same R5 frame on every CPU.
 void frame_start() {
     DataLogPins& p = dlog_pins;
-    KzTimeValue& t = *p.LOG_TIME;
+    TimerValue& t = *p.LOG_TIME;
     if (*p.OWN_COLLECTING != *p.COLLECT_REQ) {
-        if (*p.CONTINUING == 0 || t.sec == 0) {
+        if (*p.CONTINUING == 0 || t.seconds == 0) {
             t = *p.rtclock;
-            t.usec = t.usec / 5000 * 5000;
+            t.microseconds = t.microseconds / 5000 * 5000;
         } else if (*p.OWN_COLLECTING == 1) {
             IncRealTime(&t, 160);
         }
@@ -117,10 +117,10 @@ void frame_start() {
 
 }  // namespace
 
-void IncRealTime(KzTimeValue* t, int32_t ms) {
-    const int64_t total = int64_t{ms} * 1000 + t->usec;
-    t->sec += static_cast<int32_t>(total / 1000000);
-    t->usec = static_cast<int32_t>(total % 1000000);
+void IncRealTime(TimerValue* t, int32_t ms) {
+    const int64_t total = int64_t{ms} * 1000 + t->microseconds;
+    t->seconds += static_cast<int32_t>(total / 1000000);
+    t->microseconds = static_cast<int32_t>(total % 1000000);
 }
 
 int populate_R5Data_Log_Values() {

@@ -200,8 +200,8 @@ int write_header(DlogFile& f) {
     put_be32(head + 40, 0x3F8CCCCDu);   // version 1.1
     put_be32(head + 44, static_cast<uint32_t>(40 + s));
     std::memcpy(head + 48, "DATALOG_SLOW_TREND_DLOG", 23);
-    put_be32(head + 72, static_cast<uint32_t>(p.LOG_TIME->sec));
-    put_be32(head + 76, static_cast<uint32_t>(p.LOG_TIME->usec));
+    put_be32(head + 72, static_cast<uint32_t>(p.LOG_TIME->seconds));
+    put_be32(head + 76, static_cast<uint32_t>(p.LOG_TIME->microseconds));
     put_be32(head + 80, static_cast<uint32_t>(computeNumVariables()));
     put_be32(head + 84, static_cast<uint32_t>(s));
     int ok = dlog_write(f, head, 40);

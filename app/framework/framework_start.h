@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "runtime/platform/kernel.h"
+#include "runtime/platform/kztime.h"
 
 // ---- initialisation sequence ----
 extern int32_t _CpuHWType;
@@ -44,7 +45,7 @@ struct SchedPins {
     const int32_t* lock_io;         // ZZ_TEST.B_SW1.B_SW
     const int32_t* netsim_mode;     // MASTER.NETSIM_MODE.B_NAME
     const int32_t* reset;           // RESET.RESET.B_NAME
-    const int32_t* rtclock;         // CHASSIS.RTCLOCK.T_3_RM (seconds, microseconds)
+    const TimerValue* rtclock;      // CHASSIS.RTCLOCK.T_3_RM
 };
 enum SchedLoadPin {
     LOAD_RG160, LOAD_RG80, LOAD_RG40, LOAD_RG20, LOAD_RG10, LOAD_RG5, LOAD_RG1, LOAD_SYS_PEAK,

@@ -71,7 +71,7 @@ Group g_groups[RG_GROUPS] = {
 int32_t g_spare_pins[7];
 int32_t g_spare_loads[13];
 int32_t g_spare_inputs[5] = {1, 0, 0, 0, 0};   // the stop permissive input starts granted
-int32_t g_spare_clock[2];
+TimerValue g_spare_clock;
 
 constexpr const char* kLoadNames[13] = {
     "_MASTER._SYS_INFO.RG160_LOAD",   "_MASTER._SYS_INFO.RG80_LOAD",
@@ -82,15 +82,18 @@ constexpr const char* kLoadNames[13] = {
     "_MASTER._SYS_INFO.IDLE_TIME_C2", "_MASTER._SYS_INFO.M_TOT_LOAD",
     "_MASTER._SYS_INFO.M_TOT_LOAD_C2"};
 
-// The home slot of a 32-bit variable of the application, or `spare` when it has none.
-int32_t* slot(const char* name, char type, int32_t* spare) {
+// The home slot of a variable of the application, or `spare` when it has none.
+void* slot_of(const char* name, char type, void* spare) {
     for (int32_t i = 0; i < appgen_names_count; ++i) {
         const appgen_name_entry& e = appgen_names[i];
         if (e.address != nullptr && e.type == type && std::string_view(e.name) == name) {
-            return static_cast<int32_t*>(e.address);
+            return e.address;
         }
     }
     return spare;
+}
+int32_t* slot(const char* name, char type, int32_t* spare) {
+    return static_cast<int32_t*>(slot_of(name, type, spare));
 }
 
 bool g_pins_bound = false;
@@ -160,9 +163,8 @@ void release(int k) {
     case 5: _R80_iogather(); break;
     case 6: {
         _SYS_INFO_TS_CLOCK_3 = _SYS_INFO_TS_CLOCK;
-        _SYS_INFO_TS_CLOCK.sec = sched_pins.rtclock[0];
-        _SYS_INFO_TS_CLOCK.usec = sched_pins.rtclock[1];
-        RtcSeconds = _SYS_INFO_TS_CLOCK.sec;
+        _SYS_INFO_TS_CLOCK = *sched_pins.rtclock;
+        RtcSeconds = _SYS_INFO_TS_CLOCK.seconds;
         _SYS_INFO_TS_SEC_HI = static_cast<int16_t>(RtcSeconds >> 16);
         _SYS_INFO_TS_SEC_LO = static_cast<int16_t>(RtcSeconds & 0xFFFF);
         break;
@@ -215,7 +217,7 @@ void sched_bind_pins() {
     p.lock_io = slot("ZZ_TEST.B_SW1.B_SW", 'B', &g_spare_inputs[2]);
     p.netsim_mode = slot("MASTER.NETSIM_MODE.B_NAME", 'B', &g_spare_inputs[3]);
     p.reset = slot("RESET.RESET.B_NAME", 'B', &g_spare_inputs[4]);
-    p.rtclock = slot("CHASSIS.RTCLOCK.T_3_RM", 'T', g_spare_clock);
+    p.rtclock = static_cast<const TimerValue*>(slot_of("CHASSIS.RTCLOCK.T_3_RM", 'T', &g_spare_clock));
     g_pins_bound = true;
 }
 

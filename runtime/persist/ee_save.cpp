@@ -129,13 +129,13 @@ void update_ee() {
             break;
         }
         case KZ_KZTIMER: {
-            KzTimeValue live;
+            TimerValue live;
             std::memcpy(&live, e->live, sizeof live);
-            if (std::memcmp(e->saved, &live.sec, 4) != 0) {
-                std::memcpy(e->saved, &live.sec, 4);
+            if (std::memcmp(e->saved, &live.seconds, 4) != 0) {
+                std::memcpy(e->saved, &live.seconds, 4);
                 changed = true;
             }
-            sum += static_cast<uint32_t>(live.sec) + static_cast<uint32_t>(live.usec);
+            sum += static_cast<uint32_t>(live.seconds) + static_cast<uint32_t>(live.microseconds);
             break;
         }
         case KZ_STRNG: {

@@ -96,10 +96,10 @@ void write_value(TMRMessage& m) {
         if (!in_range(m.index, tmr_app.num_mr_t)) break;
         const char* name = tune_name(m.extra, true, &bad);
         if (bad) break;
-        KzTimeValue* slot = &tmr_app.mr_t[m.index];
+        TimerValue* slot = &tmr_app.mr_t[m.index];
         if (name != nullptr) LogTuneEvent(name, slot, &m.value, 3, kTuneUnits);
-        slot->sec = m.value;
-        slot->usec = m.extra & 0xFFF;
+        slot->seconds = m.value;
+        slot->microseconds = m.extra & 0xFFF;
         special_case_tune(slot, 0);
         return;
     }

@@ -139,7 +139,7 @@ struct TmrAppTables {
     int32_t num_mr_r = 0;
     int32_t* mr_b = nullptr;
     int32_t num_mr_b = 0;
-    KzTimeValue* mr_t = nullptr;
+    TimerValue* mr_t = nullptr;
     int32_t num_mr_t = 0;
     KzText* mr_c = nullptr;
     int32_t num_mr_c = 0;

@@ -23,8 +23,8 @@ TEST(CatalogueSheet, DelayAlarmAndFirstOutRunInTheirGroup) {
     EXPECT_EQ(h.integer("CAT_DEMO.FIRST.ALM_NO_1"), 1);
     // The elapsed time counts from the pass the delay rose: one second after 25 passes.
     h.run_passes(R40, 24);
-    EXPECT_EQ(app::CAT_DEMO::ON_TIME::ELAP_TIME.get().sec, 1);
-    EXPECT_EQ(app::CAT_DEMO::ON_TIME::ELAP_TIME.get().usec, 0);
+    EXPECT_EQ(app::CAT_DEMO::ON_TIME::ELAP_TIME.get().seconds, 1);
+    EXPECT_EQ(app::CAT_DEMO::ON_TIME::ELAP_TIME.get().microseconds, 0);
     EXPECT_NEAR(h.real("CAT_DEMO.ON_TIME.OUT_1"), 1.0f, 1e-5f);
 }
 

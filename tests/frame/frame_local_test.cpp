@@ -216,8 +216,8 @@ int kinds_program(int) {
         release(1);
         EXPECT_EQ(bits(S::XR::A_NAME.get()), p);
         EXPECT_EQ(S::XB::B_NAME.raw(), 2);
-        EXPECT_EQ(S::XT::T_NAME.get().sec, 12);
-        EXPECT_EQ(S::XT::T_NAME.get().usec, 999999);
+        EXPECT_EQ(S::XT::T_NAME.get().seconds, 12);
+        EXPECT_EQ(S::XT::T_NAME.get().microseconds, 999999);
         EXPECT_EQ(std::memcmp(slot->c, "abcdefghijklmnopqrstuvwxyz0123456789ABC", 40), 0);
     }
     // Two characters: three bytes copied, the rest of the slot as it was.

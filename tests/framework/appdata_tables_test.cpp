@@ -292,8 +292,8 @@ TEST(AppdataTransfer, CopiesBitForBitAndBoundsTexts) {
     uint32_t nanBits = 0x7FC01234u;
     std::memcpy(home("A1_A01.FLT_STAT.CODE"), &nanBits, 4);
     *static_cast<int32_t*>(home("A1_A01.FLT_STAT.ALM")) = 2;
-    static_cast<KzTimeValue*>(home("CHASSIS.RTCLOCK.T_3_RM"))->sec = 12;
-    static_cast<KzTimeValue*>(home("CHASSIS.RTCLOCK.T_3_RM"))->usec = 999999;
+    static_cast<TimerValue*>(home("CHASSIS.RTCLOCK.T_3_RM"))->seconds = 12;
+    static_cast<TimerValue*>(home("CHASSIS.RTCLOCK.T_3_RM"))->microseconds = 999999;
     KzText& src = *static_cast<KzText*>(home("CONT_MESS.MAX_ACT.S_SW"));
     KzText& dst = *const_cast<KzText*>(app::XFER::rd::R160::CONT_MESS::MAX_ACT::S_SW.addr());
     std::memset(src.c, 'x', 39);
@@ -302,8 +302,8 @@ TEST(AppdataTransfer, CopiesBitForBitAndBoundsTexts) {
     _R20_R160_move_vals();
     EXPECT_EQ(std::memcmp(app::XFER::rd::R160::A1_A01::FLT_STAT::CODE.addr(), &nanBits, 4), 0);
     EXPECT_EQ(app::XFER::rd::R160::A1_A01::FLT_STAT::ALM.raw(), 2);
-    EXPECT_EQ(app::XFER::rd::R160::CHASSIS::RTCLOCK::T_3_RM.get().sec, 12);
-    EXPECT_EQ(app::XFER::rd::R160::CHASSIS::RTCLOCK::T_3_RM.get().usec, 999999);
+    EXPECT_EQ(app::XFER::rd::R160::CHASSIS::RTCLOCK::T_3_RM.get().seconds, 12);
+    EXPECT_EQ(app::XFER::rd::R160::CHASSIS::RTCLOCK::T_3_RM.get().microseconds, 999999);
     EXPECT_EQ(std::strlen(dst.c), 39u);
     EXPECT_EQ(dst.c[39], 0);
     kz_text_store(src, "ab");
@@ -335,7 +335,7 @@ TEST(AppdataStartup, InitBlkRamClearsPoolsOnly) {
     for (int i = 0; i < NUM_mr_b; ++i) EXPECT_EQ(mr_b[i], 0);
     for (int i = 0; i < NUM_mr_r; ++i) EXPECT_EQ(std::signbit(mr_r[i]) || mr_r[i] != 0.0f, false);
     for (int i = 0; i < NUM_mr_i; ++i) EXPECT_EQ(mr_i[i], 0);
-    for (int i = 0; i < NUM_mr_t; ++i) EXPECT_EQ(mr_t[i].sec | mr_t[i].usec, 0);
+    for (int i = 0; i < NUM_mr_t; ++i) EXPECT_EQ(mr_t[i].seconds | mr_t[i].microseconds, 0);
     for (int i = 0; i < NUM_mr_c; ++i) EXPECT_STREQ(mr_c[i].c, "");
     EXPECT_EQ(dn_b[0], 0);
     EXPECT_EQ(up_r[0], 0.0f);
@@ -378,7 +378,7 @@ TEST(AppdataStartup, InitBlks) {
     EXPECT_EQ(ChangeTokenHandle, appgen_change_token_handle);
     EXPECT_EQ(_FIRST_SERV_HDR_INDEX, -1);
     EXPECT_EQ(AllRgExecutedwMMM, 0);
-    EXPECT_EQ(*static_cast<KzTimeValue*>(home("CHASSIS.TIME_DIFF.IN")), (KzTimeValue{100, 0}));
+    EXPECT_EQ(*static_cast<TimerValue*>(home("CHASSIS.TIME_DIFF.IN")), (TimerValue{100, 0}));
     EXPECT_STREQ(static_cast<KzText*>(home("CONT_MESS.MSG.TEXT"))->c, "HELLO");
     EXPECT_EQ(*static_cast<int32_t*>(home("_ub3.USE_SP1.IN")), 1);   // pin constant
 }
@@ -435,4 +435,4 @@ TEST(AppdataStartup, UserBlockStepsRunPerInstanceInTheirGroup) {
 
 }  // namespace
 
-bool operator==(const KzTimeValue& a, const KzTimeValue& b) { return a.sec == b.sec && a.usec == b.usec; }
+bool operator==(const TimerValue& a, const TimerValue& b) { return a.seconds == b.seconds && a.microseconds == b.microseconds; }

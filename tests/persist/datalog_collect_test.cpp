@@ -178,16 +178,16 @@ void collection_of_several_groups() {
     EXPECT_EQ(h.integer("DATALOG_SLOW.TREND_DLOG.OWN_BOOL_CNT"), 49 + 3);
 
     // Frames 0 .. 95: the collection starts at the frame start 0 and ends at 96.
-    auto* clock = static_cast<KzTimeValue*>(h.address("CHASSIS.RTCLOCK.T_3_RM"));
+    auto* clock = static_cast<TimerValue*>(h.address("CHASSIS.RTCLOCK.T_3_RM"));
     *clock = {1733752251, 123456};
     for (int f = 0; f < 96; ++f) {
         set_values(h, f);
         frame(f);
         if (f == 0) {
             EXPECT_EQ(h.boolean("DATALOG_SLOW.TREND_DLOG.OWN_COLLECTING"), 1);
-            const auto* lt = static_cast<KzTimeValue*>(h.address("DATALOG_SLOW.TREND_DLOG.LOG_TIME"));
-            EXPECT_EQ(lt->sec, 1733752251);
-            EXPECT_EQ(lt->usec, 120000);
+            const auto* lt = static_cast<TimerValue*>(h.address("DATALOG_SLOW.TREND_DLOG.LOG_TIME"));
+            EXPECT_EQ(lt->seconds, 1733752251);
+            EXPECT_EQ(lt->microseconds, 120000);
         }
     }
     h.set_bool("DATALOG_SLOW.EVENT_STP.OR", true);
@@ -425,10 +425,10 @@ TEST(DatalogCollect, MemorySizeIntervalsAndTime) {
     EXPECT_EQ(DataLogMemorySize(8 << 20, -1, 20 << 20), 0u);
     const int32_t m[][2] = {{1, 5}, {5, 5}, {6, 10}, {40, 40}, {161, 320}, {1000, 1120}, {INT32_MAX - 100, 77}};
     for (auto& c : m) EXPECT_EQ(datalog_choose_sample_ms(c[0], 77), c[1]) << c[0];
-    KzTimeValue t {12, 999000};
+    TimerValue t {12, 999000};
     IncRealTime(&t, 160);
-    EXPECT_EQ(t.sec, 13);
-    EXPECT_EQ(t.usec, 159000);
+    EXPECT_EQ(t.seconds, 13);
+    EXPECT_EQ(t.microseconds, 159000);
 }
 
 // ---- a crash or a failure while writing ----
@@ -615,7 +615,7 @@ void continuous() {
     pass_with(h, "DATALOG_SLOW.EVENT_STRT.OR", true);
     h.set_bool("DATALOG_SLOW.EVENT_STRT.OR", false);
     EXPECT_EQ(h.boolean("DATALOG_SLOW.TREND_DLOG.CONTINUING"), 1);
-    auto* clock = static_cast<KzTimeValue*>(h.address("CHASSIS.RTCLOCK.T_3_RM"));
+    auto* clock = static_cast<TimerValue*>(h.address("CHASSIS.RTCLOCK.T_3_RM"));
     *clock = {5000, 7000};
     int f = 0;
     for (; f <= 32; ++f) {

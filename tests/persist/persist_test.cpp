@@ -95,7 +95,7 @@ bool has_event_prefix(const std::string& text) {
 
 // ---- the fixture's tunables (table order: COUNT, DELAY, ENABLE, GAIN, NOTE, TRIP) ----
 int32_t& count_live() { return *static_cast<int32_t*>(_eeinittab[1].live); }
-KzTimeValue& delay_live() { return *static_cast<KzTimeValue*>(_eeinittab[2].live); }
+TimerValue& delay_live() { return *static_cast<TimerValue*>(_eeinittab[2].live); }
 int32_t& enable_live() { return *static_cast<int32_t*>(_eeinittab[3].live); }
 float& gain_live() { return *static_cast<float*>(_eeinittab[4].live); }
 KzText& note_live() { return *static_cast<KzText*>(_eeinittab[5].live); }
@@ -159,7 +159,7 @@ void expect_values_b() {
     EXPECT_EQ(trip_live(), 4321.0f);
     EXPECT_EQ(count_live(), -3);
     EXPECT_EQ(enable_live(), 0);
-    EXPECT_EQ(delay_live().sec, 45);
+    EXPECT_EQ(delay_live().seconds, 45);
     EXPECT_STREQ(note_live().c, "changed");
 }
 void expect_defaults() {
@@ -167,7 +167,7 @@ void expect_defaults() {
     EXPECT_EQ(trip_live(), 5500.0f);
     EXPECT_EQ(count_live(), 7);
     EXPECT_EQ(enable_live(), 1);
-    EXPECT_EQ(delay_live().sec, 30);
+    EXPECT_EQ(delay_live().seconds, 30);
     EXPECT_STREQ(note_live().c, "hello");
 }
 
@@ -224,11 +224,11 @@ TEST(EeFile, SavedTunablesComeBackAfterARestart) {
     EXPECT_EQ(be32(b, kHead + 40), bits(2.25f));
     d.run([] {
         fresh_process();
-        delay_live().usec = 777;
+        delay_live().microseconds = 777;
         init_eeram();
         EXPECT_EQ(new_application_flag, 0);
         expect_values_b();
-        EXPECT_EQ(delay_live().usec, 777);
+        EXPECT_EQ(delay_live().microseconds, 777);
         EXPECT_STREQ(ee_ConfigID, "Dflt Config ID");
         EXPECT_TRUE(events().empty());
     });
@@ -264,7 +264,7 @@ TEST(EeFile, SaveWritesOnlyWhenSomethingChanged) {
         };
         update_ee();
         EXPECT_EQ(creates, 0);
-        delay_live().usec = 99;              // not saved
+        delay_live().microseconds = 99;              // not saved
         update_ee();
         EXPECT_EQ(creates, 0);
         PgmEEVal(ee_Custom2, "site 7", 32);  // an identification string alone
@@ -549,7 +549,7 @@ TEST(TuneLog, LinesForChangesOnly) {
         LogTuneEvent("TUNES.GAIN.TUNE", &a, &a, 0, "<system>");
         int32_t i = 3, j = -4;
         LogTuneEvent("TUNES.COUNT.ITUNE", &i, &j, 1, "<system>");
-        KzTimeValue t1{10, 1}, t2{10, 2}, t3{11, 0};
+        TimerValue t1{10, 1}, t2{10, 2}, t3{11, 0};
         LogTuneEvent("TUNES.DELAY.DLY", &t1, &t2, 3, "<system>");
         LogTuneEvent("TUNES.DELAY.DLY", &t1, &t3, 3, "<system>");
         KzText s1, s2;

@@ -16,7 +16,7 @@ struct TestSection {
     int32_t mr_i[16];
     float mr_r[16];
     int32_t mr_b[16];
-    KzTimeValue mr_t[8];
+    TimerValue mr_t[8];
     KzText mr_c[4];
     int32_t counter;          // cycles run in lock-step
     uint8_t bulk[2400];       // state that evolves every cycle (spans several copy blocks)

@@ -168,8 +168,8 @@ int commands_program() {
     w[0] = s.mr_i[1];
     w[1] = bits_of(s.mr_r[2]);
     w[2] = s.mr_b[3];
-    w[3] = s.mr_t[4].sec;
-    w[4] = s.mr_t[4].usec;
+    w[3] = s.mr_t[4].seconds;
+    w[4] = s.mr_t[4].microseconds;
     w[5] = bits_of(g_array[2]);
     w[6] = s.mr_i[7];
     w[7] = g_regs[1];

@@ -106,7 +106,7 @@ std::string store(const Var& v, const std::string& val) {
     case Ty::Bool: return slot(v) + " = " + std::string(ival(val) != 0 ? "1" : "0") + ";";
     case Ty::Int:
     case Ty::Uint: return slot(v) + " = " + ilit(ival(val)) + ";";
-    case Ty::Timer: return slot(v) + " = KzTimeValue{" + ilit(ival(val)) + ", 0};";
+    case Ty::Timer: return slot(v) + " = TimerValue{" + ilit(ival(val)) + ", 0};";
     case Ty::Text: return "kz_text_store(" + slot(v) + ", " + cstr(val) + ");";
     }
     return "";
@@ -203,7 +203,7 @@ struct Emitter {
             if (!r->header.empty()) hdrs.insert(r->header);
         for (auto& h : hdrs) o << "#include \"" << h << "\"\n";
         const char* pools[] = {"mr_b", "mr_r", "mr_i", "mr_t", "mr_c"};
-        const char* ctypes[] = {"int32_t", "float", "int32_t", "KzTimeValue", "KzText"};
+        const char* ctypes[] = {"int32_t", "float", "int32_t", "TimerValue", "KzText"};
         o << "\n";
         for (int p = 0; p < NPOOL; ++p)
             o << "constexpr int32_t APPGEN_N_" << pools[p] << " = " << m.poolCount[p] << ";\n";

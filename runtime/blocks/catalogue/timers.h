@@ -63,7 +63,7 @@ void toggle_self_clearing(int32_t* t_flipflop, int32_t* mem1, int32_t* mem2, int
                           int32_t in2);
 
 // Time values. The functions take any time struct of two 32-bit words, seconds then
-// microseconds: the platform's TimerValue, or the type of the generated Timer handles.
+// microseconds: the platform's TimerValue, which the generated Timer handles also hold.
 
 // ElapsedTimeBlock. out_step is the per-pass growth of OUT_1 fixed by the instance: dt for a
 // seconds count, dt/3600 (4.444444e-05 in R160) for an hours count. reset_value is the value

@@ -60,6 +60,8 @@ TEST_F(KindSheets, ModuleFaultFollowsTheIdentityOnlyOnTheMaster) {
 // 4000 Hz, so a count of 2^30 reads 2000 rpm; three stale passes hold, the fourth fails.
 TEST_F(KindSheets, SpeedSensorConfiguresConvertsAndFailsOnAStaleCounter) {
     kinds_fx::ss_words[0] = 1;   // module not running yet: the block configures itself
+    uint16_t counter = 1;        // a first pass is fresh only with a counter of 1 to 3
+    kinds_fx::ss_words[2] = counter;
     LogicHarness h;
     EXPECT_EQ(app::CHAN::SS_01::st::MAX_SPEED.get(), 3600.0f);
     EXPECT_EQ(app::CHAN::SS_01::st::MAX_FREQ.get(), 3600.0f);
@@ -67,7 +69,6 @@ TEST_F(KindSheets, SpeedSensorConfiguresConvertsAndFailsOnAStaleCounter) {
     EXPECT_EQ(h.boolean("CHAN.SS_01.FAULT"), 1);
     EXPECT_EQ(h.real("CHAN.SS_01.AI_SS"), 72.0f);   // maximum speed / 50
 
-    uint16_t counter = 0;
     kinds_fx::ss_words[0] = 0;
     kinds_fx::ss_words[3] = 0;
     kinds_fx::ss_words[4] = 0x4000;   // count 2^30
@@ -194,9 +195,10 @@ TEST_F(KindSheets, ForceRampsBackAtItsRate) {
         h.run_passes(R20, 1);
         ++passes;
     }
+    // Five steps of 0.2 in decimal; the single-precision steps (0.19999999) leave 0.0000010 after
+    // the fifth, so the live value is taken on the sixth pass.
     EXPECT_EQ(h.real("HWX.FORCE.AO_FORCE"), 5.0f);
-    EXPECT_GE(passes, 4);
-    EXPECT_LE(passes, 5);
+    EXPECT_EQ(passes, 6);
     EXPECT_EQ(app::HWX::FORCE::st::DIR.get(), 1);   // released downwards
 }
 

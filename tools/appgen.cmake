@@ -4,7 +4,11 @@ add_executable(appgen
   ${CMAKE_CURRENT_LIST_DIR}/appgen/main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/appgen/parse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/appgen/build.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/appgen/emit.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/appgen/emit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/appgen/sid.cpp)
+# The service interface definition is compressed with the system's zlib.
+find_package(ZLIB REQUIRED)
+target_link_libraries(appgen PRIVATE ZLIB::ZLIB)
 target_include_directories(appgen PRIVATE ${PROJECT_SOURCE_DIR})
 # The generator runs at build time on every change of a declaration: keep it fast even in a
 # sanitizer build.

@@ -45,14 +45,15 @@ function(kz_appgen_library name)
   add_custom_command(
     OUTPUT ${out}/appgen.stamp
     BYPRODUCTS ${out}/app_gen.cpp ${out}/app_gen_ee.cpp ${out}/app_gen_hmi.cpp ${out}/app_gen_names.cpp
-               ${out}/app_gen_code.cpp ${_handles} ${out}/appgen/tmr_section.h ${out}/appgen_report.txt
+               ${out}/app_gen_code.cpp ${_handles} ${out}/app_gen_sid.cpp ${out}/sid.xml.gz
+               ${out}/appgen/tmr_section.h ${out}/appgen_report.txt
     COMMAND appgen --out ${out} ${quiet} ${inputs}
     COMMAND ${CMAKE_COMMAND} -E touch ${out}/appgen.stamp
     DEPENDS appgen ${decls}
     COMMENT "appgen: generating ${name}"
     VERBATIM)
   add_library(${name} STATIC ${out}/appgen.stamp ${out}/app_gen.cpp ${out}/app_gen_ee.cpp ${out}/app_gen_hmi.cpp
-              ${out}/app_gen_names.cpp ${out}/app_gen_code.cpp ${_handles} ${steps}
+              ${out}/app_gen_names.cpp ${out}/app_gen_code.cpp ${out}/app_gen_sid.cpp ${_handles} ${steps}
               ${KZ_APPDATA_FRAMEWORK_SOURCES})
   target_include_directories(${name} PUBLIC ${out} ${PROJECT_SOURCE_DIR})
   # Tuning events and the platform services of the framework routines.

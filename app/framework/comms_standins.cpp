@@ -1,7 +1,7 @@
 // STAND-INS for the communication services that the block initialisation starts: CAN
-// protocols and device tasks, "scan_tcp", the Modbus slaves and master, and the service
-// protocol. The communications runtime replaces this file: until then each entry point keeps
-// its arguments and creates its tasks with their names, stacks and priorities, and every task
+// protocols and device tasks, "scan_tcp", and the Modbus slaves and master (the service
+// protocol is built: runtime/comms/service). The communications runtime replaces this file:
+// until then each entry point keeps its arguments and creates its tasks with their names, stacks and priorities, and every task
 // waits for the end of the start and then only sleeps (no link is served).
 #include <cstdio>
 
@@ -62,10 +62,6 @@ void init_can_protocols() {}
 
 int scan_tcp(intptr_t arg) { return idle_after_start(arg); }
 
-void InitializeQuorvane(int32_t, int32_t, int32_t, int32_t, int32_t) {
-    init_blks_start_task(idle_after_start, 8192, 41, "QV_SLAVE");
-    init_blks_start_task(idle_after_start, 8192, 36, "TCP_LISTENER");
-}
 
 int CANOPEN_ZEMSlowMsg5(intptr_t arg) { return can_device_task(arg); }
 int ZEM_Tx_Rcv_Identity5(intptr_t arg) { return can_device_task(arg); }

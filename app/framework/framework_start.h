@@ -122,7 +122,7 @@ int32_t init_a3(int32_t), init_a4(int32_t), init_a5(int32_t), init_a6(int32_t),
 // Generated service hook.
 void init_service(int32_t);
 // Communications runtime.
-void QuorvaneClose();
+int QuorvaneClose();
 void RestartControl();
 void CanOpenClose(int32_t network);
 // Ladder logic and dual redundancy.

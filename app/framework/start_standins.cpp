@@ -10,9 +10,7 @@
 // Generated service hook.
 KZ_STANDIN void init_service(int32_t) {}
 
-// Communications runtime.
-KZ_STANDIN void QuorvaneClose() {}
-KZ_STANDIN void RestartControl() {}
+// Communications runtime (the service protocol's close and restart are runtime/comms/service).
 KZ_STANDIN void CanOpenClose(int32_t) {}
 
 // Ladder logic and dual redundancy (idle in this configuration).

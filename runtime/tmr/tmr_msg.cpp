@@ -38,10 +38,12 @@ void count(int word) { ++TMR_CaseError[word]; }
 
 // Tune-log name of a marked value write; null when the write is not logged. A marked write
 // whose name index lies outside the name table is malformed: *bad is set.
-const char* tune_name(int32_t extra, bool timer, bool* bad) {
+const char* tune_name(int32_t extra, int32_t index, bool timer, bool* bad) {
     const uint32_t x = static_cast<uint32_t>(extra);
     if ((x & tmrcmd::kTuneLogMarker) != tmrcmd::kTuneLogMarker) return nullptr;
-    const int32_t n = timer ? static_cast<int32_t>((x >> 12) & 0x7FFFu)
+    // A time write carries the HMI index in the high half of its index word (the extra word
+    // holds the microseconds).
+    const int32_t n = timer ? static_cast<int32_t>((static_cast<uint32_t>(index) >> 16) & 0xFFFFu)
                             : static_cast<int32_t>(x & 0xFFFFFu);
     if (!in_range(n, tmr_app.num_hmi_names) || tmr_app.hmi_names == nullptr) {
         *bad = true;
@@ -60,7 +62,7 @@ void write_value(TMRMessage& m) {
     case tmrcmd::kWriteInt: {
         count(tmrerr::kInt);
         if (!in_range(m.index, tmr_app.num_mr_i)) break;
-        const char* name = tune_name(m.extra, false, &bad);
+        const char* name = tune_name(m.extra, m.index, false, &bad);
         if (bad) break;
         int32_t* slot = &tmr_app.mr_i[m.index];
         if (name != nullptr) LogTuneEvent(name, slot, &m.value, 1, kTuneUnits);
@@ -71,7 +73,7 @@ void write_value(TMRMessage& m) {
     case tmrcmd::kWriteReal: {
         count(tmrerr::kReal);
         if (!in_range(m.index, tmr_app.num_mr_r)) break;
-        const char* name = tune_name(m.extra, false, &bad);
+        const char* name = tune_name(m.extra, m.index, false, &bad);
         if (bad) break;
         float* slot = &tmr_app.mr_r[m.index];
         if (name != nullptr) LogTuneEvent(name, slot, &m.value, 0, kTuneUnits);
@@ -82,7 +84,7 @@ void write_value(TMRMessage& m) {
     case tmrcmd::kWriteBool: {
         count(tmrerr::kBool);
         if (!in_range(m.index, tmr_app.num_mr_b)) break;
-        const char* name = tune_name(m.extra, false, &bad);
+        const char* name = tune_name(m.extra, m.index, false, &bad);
         if (bad) break;
         int32_t* slot = &tmr_app.mr_b[m.index];
         m.value = kz_bool_norm(m.value);
@@ -93,13 +95,16 @@ void write_value(TMRMessage& m) {
     }
     case tmrcmd::kWriteTimer: {
         count(tmrerr::kTimer);
-        if (!in_range(m.index, tmr_app.num_mr_t)) break;
-        const char* name = tune_name(m.extra, true, &bad);
+        // Index word: record number in the low half (HMI index in the high half of a marked
+        // write); extra word: the marker and 20-bit microseconds.
+        const int32_t record = m.index & 0xFFFF;
+        if (!in_range(record, tmr_app.num_mr_t)) break;
+        const char* name = tune_name(m.extra, m.index, true, &bad);
         if (bad) break;
-        TimerValue* slot = &tmr_app.mr_t[m.index];
+        TimerValue* slot = &tmr_app.mr_t[record];
         if (name != nullptr) LogTuneEvent(name, slot, &m.value, 3, kTuneUnits);
         slot->seconds = m.value;
-        slot->microseconds = m.extra & 0xFFF;
+        slot->microseconds = m.extra & 0xFFFFF;
         special_case_tune(slot, 0);
         return;
     }
@@ -114,7 +119,23 @@ void put_be(char* dest, uint32_t w, int bytes) {
     for (int i = 0; i < bytes; ++i) dest[i] = static_cast<char>((w >> (24 - 8 * i)) & 0xFF);
 }
 
+// A text part for an identifier: bytes 0 .. 31 of the text, the last always the terminator.
+void write_identifier(char* id, const TMRMessage& m) {
+    const int k = m.code - tmrcmd::kWriteText0;
+    if (k < 4) {
+        put_be(id + 8 * k, static_cast<uint32_t>(m.value), 4);
+        put_be(id + 8 * k + 4, static_cast<uint32_t>(m.extra), 4);
+    }
+    id[tmrcmd::kIdentifierBytes - 1] = 0;
+}
+
 void write_text(const TMRMessage& m) {
+    if (m.index == tmrcmd::kTextControlId || m.index == tmrcmd::kTextConfigId) {
+        char* id = m.index == tmrcmd::kTextControlId ? tmr_app.control_id : tmr_app.config_id;
+        if (id != nullptr) write_identifier(id, m);
+        else count(tmrerr::kTextIndex);
+        return;
+    }
     if (!in_range(m.index, tmr_app.num_mr_c)) {
         count(tmrerr::kTextIndex);
         return;
@@ -122,8 +143,8 @@ void write_text(const TMRMessage& m) {
     KzText& t = tmr_app.mr_c[m.index];
     if (m.code == tmrcmd::kWriteTextLast) {
         put_be(t.c + 32, static_cast<uint32_t>(m.value), 4);
-        put_be(t.c + 36, static_cast<uint32_t>(m.extra), 2);
-        t.c[38] = 0;
+        // Bytes 36 .. 38 carry text; byte 39 is the terminator, so 39 characters survive.
+        put_be(t.c + 36, static_cast<uint32_t>(m.extra), 3);
         t.c[39] = 0;
     } else {
         const int k = m.code - tmrcmd::kWriteText0;
@@ -317,6 +338,41 @@ int32_t SendTMRMessage(int32_t code, int32_t index, int32_t value, int32_t extra
     s.index = index;
     s.value = value;
     s.marker = kMsgQueued;
+    intUnlock(key);
+    return 0;
+}
+
+namespace {
+int free_slots() {
+    const int used = (TMRMessHead - TMRMessTail + kTmrQueueSlots) % kTmrQueueSlots;
+    return kTmrQueueSlots - 1 - used;
+}
+}  // namespace
+
+int32_t SendTMRMessages(const TMRMessage* msgs, int n) {
+    if (n <= 0 || n > kTmrQueueSlots - 1) return -1;
+    count(tmrerr::kSends);
+    int key = intLock();
+    for (int test = 0; free_slots() < n; ++test) {
+        if (test == 3) {
+            count(tmrerr::kDropped);
+            intUnlock(key);
+            return -1;
+        }
+        count(tmrerr::kFull1 + test);
+        intUnlock(key);
+        KZOS_SleepMillisec(20);
+        key = intLock();
+    }
+    for (int i = 0; i < n; ++i) {
+        TMRMessage& s = TMRMessQueue[TMRMessHead];
+        TMRMessHead = next_slot(TMRMessHead);
+        s.extra = msgs[i].extra;
+        s.code = msgs[i].code;
+        s.index = msgs[i].index;
+        s.value = msgs[i].value;
+        s.marker = kMsgQueued;
+    }
     intUnlock(key);
     return 0;
 }

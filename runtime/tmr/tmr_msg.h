@@ -60,6 +60,11 @@ constexpr uint32_t kTuneLogMarker = 0xE8000000u;
 // Value kinds of kModSlaveWrite.
 constexpr uint32_t kModRegister = 0x60000u;
 constexpr uint32_t kModCoil = 0x50000u;
+// Text writes whose slot number names an identifier of the EE file instead of an mr_c slot
+// (32 bytes: at most 31 characters).
+constexpr int32_t kTextControlId = 0x7F00;
+constexpr int32_t kTextConfigId = 0x7F01;
+constexpr int kIdentifierBytes = 32;
 }  // namespace tmrcmd
 
 // TMR_CaseError words (diagnosis only).
@@ -115,6 +120,8 @@ int IsTMRQueueFull();
 int IsTMRQueueEmpty();
 // 0 queued; -1 dropped because the queue stayed full (counted in TMR_CaseError word 4).
 int32_t SendTMRMessage(int32_t code, int32_t index, int32_t value, int32_t extra);
+// Queues all n messages or none (the parts of one text): 0 queued, -1 dropped.
+int32_t SendTMRMessages(const TMRMessage* msgs, int n);
 // The entry point of every sender: 0 queued, -1 dropped. The change never applies locally.
 int32_t SendSysMessage(int32_t code, int32_t index, int32_t value, int32_t extra);
 // One pass of stage, exchange and execute; 1 when a CPU's batch was full.
@@ -148,6 +155,8 @@ struct TmrAppTables {
     void* section = nullptr;                  // tmrSectionStart
     int32_t section_bytes = 0;                // up to and including tmrSectionEnd
     const char* build_date = nullptr;         // _uvKLNDATE
+    char* control_id = nullptr;               // ee_ControlID (kIdentifierBytes)
+    char* config_id = nullptr;                // ee_ConfigID
 };
 extern TmrAppTables tmr_app;
 void tmr_bind_app();
@@ -170,6 +179,13 @@ extern int32_t ModbusLooper[2];
 struct HmiArrayEntry {
     float* values;
     int32_t count;
+    // What the service protocol checks (zero in the stand-in: levels 0, strict order, and
+    // only 0.0 within the limits).
+    int16_t read_level = 0;
+    int16_t write_level = 0;
+    int32_t order_check_off = 0;   // 1: items need not stay strictly increasing
+    float min = 0.0f;
+    float max = 0.0f;
 };
 extern HmiArrayEntry ArrayValuesHMI0[];
 extern int32_t numHMIblocks;

@@ -25,6 +25,8 @@ void tmr_bind_app() {
     tmr_app.section = tmr_section_start();
     tmr_app.section_bytes = static_cast<int32_t>(tmr_section_length());
     tmr_app.build_date = _uvKLNDATE;
+    tmr_app.control_id = ee_ControlID;
+    tmr_app.config_id = ee_ConfigID;
 
     // The start-up flags gate tunable clamping and the service protocol: a pickup must take the
     // running CPUs' values.

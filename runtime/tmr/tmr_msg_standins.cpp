@@ -24,7 +24,7 @@ KZ_STANDIN RedModEntry RedModTables[1] = {{-1, nullptr, 0, nullptr, nullptr, 0, 
 KZ_STANDIN int32_t ModbusLooper[2] = {};
 KZ_STANDIN void SetIOLock() {}
 KZ_STANDIN void RestartControl() {}
-KZ_STANDIN void QuorvaneClose() {}
+KZ_STANDIN int QuorvaneClose() { return 0; }
 
 // Generated tables: no served arrays.
 KZ_STANDIN HmiArrayEntry ArrayValuesHMI0[1] = {{nullptr, 0}};

@@ -237,13 +237,16 @@ std::string status_of(const char* name) {
 TEST(InitBlks, TasksHoldBackUntilTheEndOfTheStart) {
     run_init_blks(2, [] {
         KZOS_SleepMillisec(300);
-        for (const char* name : {"kz_sched", "scan_tcp", "do_modbus", "do_modmstr", "QV_SLAVE",
+        for (const char* name : {"kz_sched", "scan_tcp", "do_modbus", "do_modmstr",
                                  "TCP_LISTENER", "COND_MON_NV_MEM_LOG_6496", "get_tmr_message"}) {
             EXPECT_EQ(status_of(name), "PEND") << name;
         }
+        // "QV_SLAVE" polls every 10 ms from its creation; it serves nothing until the
+        // application has run its first passes.
+        EXPECT_NE(status_of("QV_SLAVE"), "PEND");
         KZOS_FlushSemaphore(app_inited);
         KZOS_SleepMillisec(350);   // between two of kz_sched's 100 ms wake-ups
-        for (const char* name : {"kz_sched", "scan_tcp", "QV_SLAVE"}) {
+        for (const char* name : {"kz_sched", "scan_tcp"}) {
             EXPECT_EQ(status_of(name), "DELAY") << name;   // idle in their loops
         }
     });

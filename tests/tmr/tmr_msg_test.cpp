@@ -301,7 +301,7 @@ TEST(TmrMessages, EveryCommandHasItsEffectOnEveryCpu) {
         EXPECT_EQ(w(52), 1);
         char text[41] = {};
         for (int i = 0; i < 40; ++i) text[i] = run.chassis->mailbox(c).text[i];
-        EXPECT_STREQ(text, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijkl") << "38 characters at most";
+        EXPECT_STREQ(text, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijkl\x7F") << "39 characters at most";
         // Counters: words 7 .. 20 and 25.
         auto e = [&](int i) { return w(24 + i); };
         EXPECT_EQ(e(7), 2);

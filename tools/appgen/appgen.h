@@ -2,7 +2,9 @@
 // and emits the handles, tables, transfers and chunk functions.
 #pragma once
 
+#include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +61,7 @@ struct Model {
     std::map<std::pair<std::string, std::string>, std::vector<RawPin>> rawpins;  // (sheet, block)
     Identity ident;
     std::vector<std::string> errors;
+    std::vector<int> hmiOrder;               // var ids of the served entries (HmiDataVals order)
 
     std::vector<Var> vars;
     std::map<std::string, int> byName;       // full name -> var id (named pins and placeholders)
@@ -80,5 +83,7 @@ bool parse_type_name(const std::string& s, Ty& t);
 void parse_file(Model& m, const std::string& path);
 void build(Model& m);
 bool emit(Model& m, const std::string& outdir, std::string& report);
+// The service interface definition and its handle table (app_gen_sid.cpp, sid.xml.gz).
+bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& rep);
 
 }  // namespace appgen

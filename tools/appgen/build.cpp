@@ -198,6 +198,7 @@ std::vector<RawPin> merge_pins(Model& m, const std::string& full, std::vector<Ra
         a.ee |= b.ee;
         a.nodebug |= b.nodebug;
         a.hmiend |= b.hmiend;
+        a.stopped |= b.stopped;
     }
     return out;
 }
@@ -295,6 +296,7 @@ void make_vars(Model& m) {
                         a.ee |= r.ee;
                         a.nodebug |= r.nodebug;
                         a.hmiend |= r.hmiend;
+                        a.stopped |= r.stopped;
                     }
                     if (kp.opt && !named) continue;
                     b.pins.push_back(add_var(m, mk(kp.name, kp.ty, a, loc)));

@@ -700,6 +700,7 @@ std::string Emitter::tables() {
     std::vector<int> hmi = firstRun;
     hmi.insert(hmi.end(), debugRun.begin(), debugRun.end());
     hmi.insert(hmi.end(), endRun.begin(), endRun.end());
+    m.hmiOrder = hmi;
     o << "const char* const HmiDataName[] = {\n";
     for (int vid : hmi) o << "    " << cstr(m.vars[vid].full()) << ",\n";
     o << "    \"\"};\nconst hmi_data_val HmiDataVals[] = {\n";
@@ -998,6 +999,7 @@ bool emit(Model& m, const std::string& outdir, std::string& report) {
         body += line + "\n";
     }
     flush();
+    ok &= emit_sid(m, e.out, e.rep);
     report = e.report();
     ok &= write_if_changed(e.out / "appgen_report.txt", report);
     return ok;

@@ -42,6 +42,7 @@ struct Loc {
 struct PinAttrs {
     std::optional<std::string> init;      // start value written by init_blks (const= or init=)
     bool tunable = false, special = false, ee = false, nodebug = false, hmiend = false;
+    bool stopped = false;                 // served as written only while the control is stopped
     std::optional<std::string> dflt, min, max, enable, sample;
     std::optional<int> rlev, wlev;
     int hold = 0;                         // not used by the generator; kept for readers

@@ -1,0 +1,312 @@
+// The service protocol engine: installation and removal, the two tasks, dispatch, byte
+// codecs, the session functions and the change token, and the byte-buffer transport.
+#include "runtime/comms/service/qv_engine.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/comms/service/qv_serial.h"
+#include "runtime/comms/service/qv_tcp.h"
+#include "runtime/platform/kzos.h"
+#include "runtime/tmr/start.h"
+
+// ---- engine state ----
+int32_t QuorvaneRunning = 0;
+TASK_ID _QV_SLAVEpid = 0, _TCP_LISTENERpid = 0;
+const QvRequestMapEntry* RequestMapEntry = nullptr;
+uint8_t RequestMapSize = 0;
+const QvClassicDescriptor* QvapiDescriptorPtr = nullptr;
+uint8_t SecurityReadControlInfo = 0, SecurityWriteControlInfo = 0, SecurityServiceUser = 0;
+uint8_t ResetControlRequested = 0, BeginProgrammingRequested = 0;
+uint32_t StartProgramLocation = 0, EndProgramLocation = 0;
+const int32_t* QvServeGate = nullptr;
+
+QvStructBuf globalSLStructDataStruct = {0, 0, 0, nullptr};
+uint8_t globalByteArray[kQvStringMax];
+char String1_128[kQvStringMax];
+char String2_128[kQvStringMax];
+QvEventItem QVEvent;
+
+uint8_t (*pQvExtract)() = nullptr;
+int (*pQvInsert)(uint8_t) = nullptr;
+int (*pInsertWillOverflow)(int) = nullptr;
+int (*pDataAvailable)(int) = nullptr;
+int (*pCanQvExtractString)(int) = nullptr;
+void (*pSerialSetTokenForAll)(uint8_t) = nullptr;
+void (*pTcpSetTokenForAll)(uint8_t) = nullptr;
+int (*pSerialChangeExcluded)() = nullptr;
+int (*pTcpChangeExcluded)() = nullptr;
+void (*pSerialQvSlave)() = nullptr;
+void (*pTcpQvSlave)() = nullptr;
+int (*pTcpQvListener)() = nullptr;
+void (*pTcpQvClose)() = nullptr;
+
+QvTcpPort* pCurQVTcpPort = nullptr;
+QvSerialPort* pCurQVSerialPort = nullptr;
+
+// How a close removes a task; tests replace it to see a task that will not die.
+int (*qv_kill_task)(TASK_ID) = KZOS_KillProcess;
+
+uint8_t qv_wire_type_of_code(uint32_t code) {
+    switch (code) {
+    case 0x01: return QV_BOOL;
+    case 0x02: return QV_REAL;
+    case 0x04: return QV_INT;
+    case 0x08: return QV_INT66;
+    case 0x09: return QV_TIME;
+    case 0x0A: return QV_STRUCT;
+    case 0x10: return QV_STRING;
+    case 0x14: return QV_HASH;
+    default: return QV_NO_TYPE;
+    }
+}
+
+// ---- sessions ----
+
+uint8_t GetSessionSecurityLevel() {
+    if (pCurQVSerialPort != nullptr) return pCurQVSerialPort->security_level;
+    if (pCurQVTcpPort != nullptr) return pCurQVTcpPort->security_level;
+    return 0;
+}
+
+void SetSessionSecurityLevel(uint8_t level) {
+    if (pCurQVSerialPort != nullptr) pCurQVSerialPort->security_level = level;
+    else if (pCurQVTcpPort != nullptr) pCurQVTcpPort->security_level = level;
+}
+
+int HasChangeToken() {
+    uint8_t s = 0;
+    if (pCurQVTcpPort != nullptr) s = pCurQVTcpPort->token_state;
+    else if (pCurQVSerialPort != nullptr) s = pCurQVSerialPort->token_state;
+    else return 0;
+    return s == TOKEN_ALLOWED || s == TOKEN_HELD ? 1 : 0;
+}
+
+void SetCurrentSessionToken(uint8_t state) {
+    if (pCurQVTcpPort != nullptr) pCurQVTcpPort->token_state = state;
+    else if (pCurQVSerialPort != nullptr) pCurQVSerialPort->token_state = state;
+}
+
+void AllowChangeForAll(int allow) {
+    const uint8_t s = allow != 0 ? TOKEN_ALLOWED : TOKEN_EXCLUDED;
+    if (pSerialSetTokenForAll != nullptr) pSerialSetTokenForAll(s);
+    if (pTcpSetTokenForAll != nullptr) pTcpSetTokenForAll(s);
+}
+
+int ChangeExcluded() {
+    if (pSerialChangeExcluded != nullptr && pSerialChangeExcluded() != 0) return 1;
+    return pTcpChangeExcluded != nullptr ? pTcpChangeExcluded() : 0;
+}
+
+uint8_t InitialTokenState() { return ChangeExcluded() != 0 ? TOKEN_EXCLUDED : TOKEN_ALLOWED; }
+
+void Connect() {
+    const QvClassicDescriptor* d = QvapiDescriptorPtr;
+    if (d == nullptr) return;
+    if (d->Connect != nullptr) d->Connect();
+    if (BeginProgrammingRequested != 0) {
+        if (d->BeginProgramming != nullptr) d->BeginProgramming(StartProgramLocation, EndProgramLocation);
+        BeginProgrammingRequested = 0;
+    } else if (ResetControlRequested != 0) {
+        if (d->ResetControl != nullptr) d->ResetControl();
+        ResetControlRequested = 0;
+    }
+}
+
+// ---- install and remove ----
+
+void QuorvaneOpen(const QvRequestMapEntry* map, uint8_t size) {
+    RequestMapEntry = map;
+    RequestMapSize = size;
+}
+
+void QvApiClassicInit(const QvClassicDescriptor* descriptor) {
+    QvapiDescriptorPtr = descriptor;
+    QuorvaneOpen(RequestMap, kQvRequestMapSize);
+}
+
+int32_t QuorvaneStart(const QvClassicDescriptor* descriptor, const int32_t* serve_gate,
+                      int32_t tcp_enabled, int32_t serial_ports, int32_t read_level,
+                      int32_t write_level, int32_t user_level) {
+    QvApiClassicInit(descriptor);
+    QvServeGate = serve_gate;
+    SecurityWriteControlInfo = static_cast<uint8_t>(write_level);
+    SecurityReadControlInfo = static_cast<uint8_t>(read_level);
+    SecurityServiceUser = static_cast<uint8_t>(user_level);
+    QuorvaneAllocSerialPorts(serial_ports);
+    _QV_SLAVEpid = KZOS_CreateProcess(QV_SLAVE, 8192, 41, "QV_SLAVE", 0);
+    if (_QV_SLAVEpid != 0) KZOS_ResumeProcess(_QV_SLAVEpid);
+    if (serial_ports > 0) pSerialQvSlave = serialQvSlave;
+    if (tcp_enabled != 0 && descriptor->TcpQvSlave != nullptr && descriptor->TcpQvListener != nullptr) {
+        pTcpQvSlave = descriptor->TcpQvSlave;
+        pTcpQvListener = descriptor->TcpQvListener;
+        pTcpQvClose = descriptor->TcpQvClose;
+        _TCP_LISTENERpid = KZOS_CreateProcess(TCP_LISTENER, 8192, 36, "TCP_LISTENER", 0);
+        if (_TCP_LISTENERpid != 0) KZOS_ResumeProcess(_TCP_LISTENERpid);
+    }
+    QuorvaneRunning = 1;
+    return 0;
+}
+
+namespace {
+
+void say(const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+// Deletes a task of the protocol; its identifier is cleared when it is gone.
+void remove_task(TASK_ID& tid) {
+    if (qv_kill_task(tid) == 1 || KZOS_GetProcessStatus(tid) != 1) tid = 0;
+}
+
+}  // namespace
+
+int QuorvaneClose() {
+    say("Closing Quorvane ...\n");
+    if (pTcpQvClose != nullptr) pTcpQvClose();
+    KZOS_SleepMillisec(100);
+    if (_QV_SLAVEpid != 0) {
+        pSerialQvSlave = nullptr;
+        pTcpQvSlave = nullptr;
+        KZOS_SleepMillisec(100);
+        remove_task(_QV_SLAVEpid);
+    }
+    if (_TCP_LISTENERpid != 0) {
+        pTcpQvListener = nullptr;
+        KZOS_SleepMillisec(100);
+        remove_task(_TCP_LISTENERpid);
+        KZOS_SleepMillisec(100);
+    }
+    KZOS_SleepMillisec(100);
+    QuorvaneFreeSerialPorts();
+    if (_QV_SLAVEpid == 0 && _TCP_LISTENERpid == 0 && numSerialQVPorts == 0) {
+        say(" Closed.\n");
+        QuorvaneRunning = 0;
+        return 0;
+    }
+    say(" Failed.\n");
+    return -1;
+}
+
+int IsQuorvaneRunning() { return QuorvaneRunning; }
+
+void qv_slave_poll() {
+    if (QvServeGate == nullptr || *QvServeGate == 0) return;
+    if (pSerialQvSlave != nullptr) pSerialQvSlave();
+    if (pTcpQvSlave != nullptr) pTcpQvSlave();
+}
+
+int QV_SLAVE(intptr_t) {
+    for (;;) {
+        qv_slave_poll();
+        KZOS_SleepMillisec(10);
+    }
+    return 0;
+}
+
+int TCP_LISTENER(intptr_t) {
+    if (app_inited == 0) return -1;
+    KZOS_WaitSemaphore(app_inited, -1);
+    KZOS_SleepMillisec(1000);
+    if (pTcpQvListener != nullptr) pTcpQvListener();
+    // The listener returns only when it cannot listen; the task then idles until deleted.
+    for (;;) KZOS_SleepMillisec(1000);
+    return 0;
+}
+
+// ---- dispatch and codecs ----
+
+void ProcessRequest() {
+    const uint8_t code = QvExtractUint8();
+    if (RequestMapEntry != nullptr) {
+        for (uint8_t i = 0; i < RequestMapSize; ++i) {
+            if (RequestMapEntry[i].code == code) {
+                RequestMapEntry[i].handler();
+                return;
+            }
+        }
+    }
+    QvInsertUint8(QV_UNSUPPORTED);
+}
+
+uint8_t QvExtractUint8() { return pQvExtract(); }
+uint16_t QvExtractUint16() {
+    const uint16_t hi = pQvExtract();
+    return static_cast<uint16_t>(hi << 8 | pQvExtract());
+}
+uint32_t QvExtractUint32() {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | pQvExtract();
+    return v;
+}
+
+void QvExtractString(char* dest) {
+    for (int i = 0; i < kQvStringMax; ++i) {
+        dest[i] = static_cast<char>(pQvExtract());
+        if (dest[i] == '\0') return;
+    }
+    dest[kQvStringMax - 1] = '\0';
+}
+
+int QvInsertUint8(uint8_t v) { return pQvInsert(v); }
+int QvInsertUint16(uint16_t v) {
+    int r = pQvInsert(static_cast<uint8_t>(v >> 8));
+    return r | pQvInsert(static_cast<uint8_t>(v));
+}
+int QvInsertUint32(uint32_t v) {
+    int r = 0;
+    for (int s = 24; s >= 0; s -= 8) r |= pQvInsert(static_cast<uint8_t>(v >> s));
+    return r;
+}
+int QvInsertString(const char* s) {
+    int r = 0;
+    for (; *s != '\0' && pInsertWillOverflow(2) == 0; ++s) r |= pQvInsert(static_cast<uint8_t>(*s));
+    return r | pQvInsert(0);
+}
+
+// ---- the byte-buffer transport ----
+
+namespace {
+
+struct BufferIo {
+    const uint8_t* req = nullptr;
+    size_t req_len = 0;
+    size_t pos = 0;
+    uint8_t* reply = nullptr;
+    size_t cap = 0;
+    size_t len = 0;
+};
+BufferIo g_buf;
+
+// Past the end of the request every byte reads as 0: no read ever leaves the request.
+uint8_t buf_extract() { return g_buf.pos < g_buf.req_len ? g_buf.req[g_buf.pos++] : 0; }
+int buf_will_overflow(int n) { return g_buf.len + static_cast<size_t>(n) > g_buf.cap ? 1 : 0; }
+int buf_insert(uint8_t b) {
+    if (buf_will_overflow(1) != 0) return 1;
+    g_buf.reply[g_buf.len++] = b;
+    return 0;
+}
+int buf_available(int n) { return g_buf.pos + static_cast<size_t>(n) <= g_buf.req_len ? 1 : 0; }
+int buf_can_string(int max) {
+    const size_t left = g_buf.req_len - g_buf.pos;
+    const size_t look = left < static_cast<size_t>(max) ? left : static_cast<size_t>(max);
+    return std::memchr(g_buf.req + g_buf.pos, 0, look) != nullptr ? 1 : 0;
+}
+
+}  // namespace
+
+size_t qv_process_buffer(const uint8_t* request, size_t n, uint8_t* reply, size_t cap,
+                         QvTcpPort* session) {
+    g_buf = BufferIo{request, n, 0, reply, cap, 0};
+    pQvExtract = buf_extract;
+    pQvInsert = buf_insert;
+    pInsertWillOverflow = buf_will_overflow;
+    pDataAvailable = buf_available;
+    pCanQvExtractString = buf_can_string;
+    QvTcpPort* const was = pCurQVTcpPort;
+    pCurQVTcpPort = session;
+    if (n > 0) ProcessRequest();
+    pCurQVTcpPort = was;
+    return g_buf.len;
+}

@@ -1,0 +1,387 @@
+// TCP transport of the service protocol: listener, session records, framing, channel errors,
+// expiry and the transport hooks.
+#include "runtime/comms/service/qv_tcp.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/platform/devices.h"
+#include "runtime/platform/kernel.h"
+#include "runtime/platform/kzos.h"
+
+QvTcpPort QVTcpPorts[kQvTcpSessions] = {
+    {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}}, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}},
+    {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}}, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}},
+    {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}}, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}},
+    {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}}, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}},
+};
+QvTcpBuffers TheTcpBuffers;
+QvTcpBuffers* pTcpBuffers = &TheTcpBuffers;
+int32_t listenerSocket = -1;
+int32_t QVRun = 1;
+int32_t QvtcpAcceptIndex = -1;
+
+namespace {
+
+int g_session_index = 0;   // where the serving loop goes on
+
+// Optional services of the OS image, looked up once when the listener starts.
+using ListLengthFn = int (*)();
+using ClientInfoFn = int (*)(int, int, int, char*);
+using SecurityStateFn = int (*)();
+using LogFn = void (*)(const char*);
+ListLengthFn g_list_length = nullptr;
+ClientInfoFn g_client_info = nullptr;
+SecurityStateFn g_security_state = nullptr;
+
+void log_line(const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+    if (auto log = reinterpret_cast<LogFn>(KZOS_FindSymbol("KZLogPMMsg"))) log(text);
+}
+
+// ---- hooks over TheTcpBuffers ----
+
+uint8_t tcp_extract() {
+    QvTcpBuffers& b = *pTcpBuffers;
+    // Past the end of the request every byte reads as 0: no read leaves the request.
+    return b.read_pos < b.request_len ? b.request[b.read_pos++] : 0;
+}
+int tcp_will_overflow(int n) { return pTcpBuffers->reply_len + n > kQvTcpReplyArea - 1 ? 1 : 0; }
+int tcp_insert(uint8_t byte) {
+    if (tcp_will_overflow(1) != 0) return 1;
+    pTcpBuffers->reply[pTcpBuffers->reply_len++] = byte;
+    return 0;
+}
+int tcp_available(int n) { return pTcpBuffers->read_pos + n <= pTcpBuffers->request_len ? 1 : 0; }
+int tcp_can_string(int max) {
+    const QvTcpBuffers& b = *pTcpBuffers;
+    const int left = b.request_len - b.read_pos;
+    const int look = left < max ? left : max;
+    return look > 0 && std::memchr(b.request + b.read_pos, 0, static_cast<size_t>(look)) != nullptr ? 1 : 0;
+}
+void tcp_set_token_for_all(uint8_t state) {
+    for (QvTcpPort& p : QVTcpPorts)
+        if (p.in_use != 0) p.token_state = state;
+}
+int tcp_change_excluded() {
+    for (const QvTcpPort& p : QVTcpPorts)
+        if (p.in_use != 0 && p.token_state == TOKEN_HELD) return 1;
+    return 0;
+}
+
+}  // namespace
+
+void qv_tcp_install_hooks() {
+    pQvExtract = tcp_extract;
+    pQvInsert = tcp_insert;
+    pInsertWillOverflow = tcp_will_overflow;
+    pDataAvailable = tcp_available;
+    pCanQvExtractString = tcp_can_string;
+    pTcpSetTokenForAll = tcp_set_token_for_all;
+    pTcpChangeExcluded = tcp_change_excluded;
+}
+
+namespace {
+
+void clear_read_state() {
+    pCurQVTcpPort->expected_length = 0;
+    pTcpBuffers->request_len = 0;
+    pTcpBuffers->reply_len = 0;
+}
+
+// Sends what the reply area holds (one try); bytes sent, or -1 on an error other than "would
+// block".
+int send_some(int s, const uint8_t* data, int n) {
+    SimHostBlock io;
+    const ssize_t w = ::send(s, data, static_cast<size_t>(n), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (w < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+    return static_cast<int>(w);
+}
+
+void reply_channel_error(uint8_t code) {
+    pCurQVTcpPort->last_channel_error = code;
+    const uint8_t h[kQvTcpHeader] = {static_cast<uint8_t>(code | pCurQVTcpPort->kind), 0, 0};
+    send_some(pCurQVTcpPort->socket, h, kQvTcpHeader);
+}
+
+// Readable bytes of the session's socket; -1 when the peer has gone (the count the OS gives
+// a dead connection).
+int readable(int s) {
+    int n = 0;
+    if (ioctl(s, FIONREAD, &n) != 0) return -1;
+    if (n > 0) return n;
+    uint8_t b;
+    const ssize_t r = ::recv(s, &b, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (r == 0) return -1;   // orderly close by the peer
+    if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    return 0;
+}
+
+int read_exact(int s, uint8_t* into, int n) {
+    int got = 0;
+    for (int tries = 0; tries < 2 && got < n; ++tries) {
+        SimHostBlock io;
+        const ssize_t r = ::recv(s, into + got, static_cast<size_t>(n - got), MSG_DONTWAIT);
+        if (r > 0) got += static_cast<int>(r);
+    }
+    return got;
+}
+
+void insert_reply_header(uint8_t kind) {
+    QvTcpBuffers& b = *pTcpBuffers;
+    const uint16_t body = static_cast<uint16_t>(b.reply_len - kQvTcpHeader);
+    b.reply[0] = kind;
+    b.reply[1] = static_cast<uint8_t>(body >> 8);
+    b.reply[2] = static_cast<uint8_t>(body);
+}
+
+void reply_to_connect() {
+    Connect();
+    pCurQVTcpPort->connected = 1;
+    QvInsertUint16(kQvTcpRequestMax);
+    QvInsertUint16(kQvTcpReplyArea);
+    insert_reply_header(0);
+    QVtcpWrite();
+}
+
+}  // namespace
+
+uint8_t qv_tcp_check_header(const uint8_t header[kQvTcpHeader]) {
+    if (header[0] > 1) return kQvChanBadKind;
+    const int len = header[1] << 8 | header[2];
+    if (len == 0 || len > kQvTcpRequestMax) return kQvChanBadLength;
+    return 0;
+}
+
+int32_t GetTickCount() { return static_cast<int32_t>(tickGet() * 5u); }
+
+void ShutdownSocket(int32_t socket) {
+    if (socket < 0) return;
+    linger lg{1, 0};
+    setsockopt(socket, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+    shutdown(socket, SHUT_RDWR);
+    close(socket);
+}
+
+int AddSocketToPortList(int32_t socket, uint32_t client_addr) {
+    for (int i = 0; i < kQvTcpSessions; ++i) {
+        QvTcpPort& p = QVTcpPorts[i];
+        if (p.in_use != 0) continue;
+        p.socket = socket;
+        p.connected = 0;
+        p.last_activity_ms = GetTickCount();
+        p.expected_length = 0;
+        p.last_channel_error = 0;
+        p.security_level = 0;
+        std::memset(p.user_name, 0, sizeof p.user_name);
+        p.token_state = InitialTokenState();
+        p.client_addr = client_addr;
+        QvtcpAcceptIndex = i;
+        p.in_use = 1;   // last: "QV_SLAVE" never sees a half-filled record
+        return 1;
+    }
+    return 0;
+}
+
+int32_t runTcpListener() {
+    g_list_length = reinterpret_cast<ListLengthFn>(KZOS_FindSymbol("KZReturnClientListLength"));
+    g_client_info = reinterpret_cast<ClientInfoFn>(KZOS_FindSymbol("KZReturnClientInfo"));
+    g_security_state = reinterpret_cast<SecurityStateFn>(KZOS_FindSymbol("KZCheckSecurityState"));
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0) return KZIO_ERROR;
+    const int on = 1;
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (KZIO_bindOwnAddress(s, kQvTcpPort) != 0 || listen(s, 8) != 0) {
+        close(s);
+        return KZIO_ERROR;
+    }
+    listenerSocket = s;
+    for (;;) {
+        if (QVRun == 0 || listenerSocket < 0) {
+            KZOS_SleepMillisec(10);
+            continue;
+        }
+        int count = g_list_length != nullptr ? g_list_length() : 0;
+        sockaddr_in peer{};
+        socklen_t plen = sizeof peer;
+        int c = -1;
+        {
+            SimHostBlock io;
+            c = ::accept(listenerSocket, reinterpret_cast<sockaddr*>(&peer), &plen);
+        }
+        if (c < 0) {
+            log_line("Closed QV/TCP connection\n");
+            KZOS_SleepMillisec(10);
+            continue;
+        }
+        if (AddSocketToPortList(c, ntohl(peer.sin_addr.s_addr)) == 0) {
+            ShutdownSocket(c);
+            continue;
+        }
+        int nb = 1;
+        ioctl(c, FIONBIO, &nb);
+        char line[160];
+        char info[84] = {};
+        const int secure = g_security_state != nullptr ? g_security_state() : 0;
+        if (g_security_state != nullptr && secure != 1) {
+            std::snprintf(line, sizeof line, "Accepted QV/TCP connection (%d, %s)\n", c,
+                          inet_ntoa(peer.sin_addr));
+        } else if (secure == 1 && g_client_info != nullptr && g_client_info(-1, c, count, info) == 0) {
+            info[sizeof info - 1] = '\0';
+            std::snprintf(line, sizeof line, "Accepted QV/TCP connection (%d, %s)\n", c, info);
+            in_addr a{};
+            if (QvtcpAcceptIndex >= 0 && inet_aton(info, &a) != 0)
+                QVTcpPorts[QvtcpAcceptIndex].client_addr = ntohl(a.s_addr);
+        } else {
+            std::snprintf(line, sizeof line, "Accepted QV/TCP connection (%d)\n", c);
+        }
+        QvtcpAcceptIndex = -1;
+        log_line(line);
+    }
+    return 0;
+}
+
+void FreeCurTcpSocket() {
+    QvTcpPort* p = pCurQVTcpPort;
+    if (p == nullptr || p->in_use == 0) return;
+    char line[64];
+    std::snprintf(line, sizeof line, "QV/TCP Socket Expired (%d)\n", static_cast<int>(p->socket));
+    log_line(line);
+    ShutdownSocket(p->socket);
+    p->connected = 0;
+    p->last_activity_ms = 0;
+    p->security_level = 0;
+    p->expected_length = 0;
+    std::memset(p->user_name, 0, sizeof p->user_name);
+    const bool held = p->token_state == TOKEN_HELD;
+    p->token_state = TOKEN_UNUSED;
+    p->in_use = 0;
+    p->socket = -1;
+    if (held) AllowChangeForAll(1);
+}
+
+bool QVtcpWrite() {
+    QvTcpBuffers& b = *pTcpBuffers;
+    int sent = 0;
+    for (int attempt = 0; attempt < kQvTcpWriteTries; ++attempt) {
+        const int w = send_some(pCurQVTcpPort->socket, b.reply + sent, b.reply_len - sent);
+        if (w < 0) break;
+        sent += w;
+        if (sent >= b.reply_len) return true;
+        KZOS_SleepMillisec(10);
+    }
+    // Half a frame would leave the stream unreadable: the session goes instead.
+    b.reply_len = 0;
+    FreeCurTcpSocket();
+    return false;
+}
+
+int QVtcpRead() {
+    QvTcpPort* p = pCurQVTcpPort;
+    QvTcpBuffers& b = *pTcpBuffers;
+    const int s = p->socket;
+    if (p->expected_length == 0) {
+        const int n = readable(s);
+        if (n < 0) {
+            reply_channel_error(0xFF);
+            FreeCurTcpSocket();
+            return 0;
+        }
+        if (n < kQvTcpHeader) return 0;
+        uint8_t h[kQvTcpHeader];
+        if (read_exact(s, h, kQvTcpHeader) != kQvTcpHeader) return 0;
+        b.request_len = 0;
+        b.read_pos = 0;
+        p->kind = h[0];
+        const uint8_t err = qv_tcp_check_header(h);
+        if (err != 0) {
+            reply_channel_error(err);
+            clear_read_state();
+            return 0;
+        }
+        p->expected_length = static_cast<uint16_t>(h[1] << 8 | h[2]);
+    }
+    const int n = readable(s);
+    if (n < 0) {
+        reply_channel_error(0xFF);
+        FreeCurTcpSocket();
+        return 0;
+    }
+    if (n < p->expected_length) return 0;   // the body is awaited in a later poll
+    const int len = p->expected_length;
+    if (read_exact(s, b.request, len) != len) {
+        reply_channel_error(kQvChanShortBody);
+        clear_read_state();
+        return 0;
+    }
+    b.request_len = static_cast<uint16_t>(len);
+    b.read_pos = 0;
+    p->expected_length = 0;
+    b.reply_len = kQvTcpHeader;
+    if (p->kind == 0) {
+        if (p->connected == 0) reply_to_connect();
+        else reply_channel_error(kQvChanWrongState);
+        return 0;
+    }
+    if (p->connected == 0) {
+        reply_channel_error(kQvChanWrongState);
+        return 0;
+    }
+    p->last_activity_ms = GetTickCount();
+    return len;
+}
+
+void tcpQvSlave() {
+    if (_QV_SLAVEpid == 0 || pTcpBuffers == nullptr) return;
+    qv_tcp_install_hooks();
+    if (g_session_index > kQvTcpSessions - 1) g_session_index = 0;
+    for (; g_session_index < kQvTcpSessions; ++g_session_index) {
+        QvTcpPort& p = QVTcpPorts[g_session_index];
+        if (p.in_use == 0) continue;
+        pCurQVTcpPort = &p;
+        for (;;) {
+            if (p.in_use == 0) break;
+            if (QVtcpRead() > 0) {
+                ProcessRequest();
+                insert_reply_header(1);
+                if (!QVtcpWrite()) break;
+                continue;
+            }
+            if (p.in_use != 0 && std::abs(GetTickCount() - p.last_activity_ms) > kQvTcpIdleMs)
+                FreeCurTcpSocket();
+            break;
+        }
+    }
+    g_session_index = kQvTcpSessions;
+    pCurQVTcpPort = nullptr;
+}
+
+void CloseAllSockets() {
+    QVRun = 0;
+    const int s = listenerSocket;
+    listenerSocket = -1;
+    ShutdownSocket(s);
+    for (QvTcpPort& p : QVTcpPorts) {
+        if (p.in_use == 0) continue;
+        ShutdownSocket(p.socket);
+        p.socket = -1;
+        p.in_use = 0;
+        p.security_level = 0;
+        p.token_state = TOKEN_UNUSED;
+        p.connected = 0;
+        p.expected_length = 0;
+    }
+}
+
+void TcpQvSlave() { tcpQvSlave(); }
+int TcpQvListener() { return runTcpListener(); }
+void TcpQvClose() { CloseAllSockets(); }

@@ -14,3 +14,6 @@ add_test(NAME svc_sid_check
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/check_sid.py
           ${CMAKE_CURRENT_BINARY_DIR}/sid_read.gz ${CMAKE_CURRENT_BINARY_DIR}/sid_read.count)
 set_tests_properties(svc_sid_check PROPERTIES LABELS comms FIXTURES_REQUIRED svc_sid_file TIMEOUT 60)
+kz_add_test(svc_write_test LABEL comms
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/svc_write_test.cpp
+  LIBS svc_fx)

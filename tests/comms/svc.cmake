@@ -17,3 +17,27 @@ set_tests_properties(svc_sid_check PROPERTIES LABELS comms FIXTURES_REQUIRED svc
 kz_add_test(svc_write_test LABEL comms
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/svc_write_test.cpp
   LIBS svc_fx)
+
+# Real-pace chassis on the fixture application, driven by a Python client written from the
+# protocol's byte layouts (TCP on each CPU's own address, a test port for 666).
+add_executable(svc_chassis ${CMAKE_CURRENT_LIST_DIR}/svc_chassis.cpp)
+target_link_libraries(svc_chassis PRIVATE svc_fx)
+# The system's Python where there is one: Debian's python3-pymodbus checks the serial CRC.
+find_program(KZ_SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT KZ_SYSTEM_PYTHON3)
+  set(KZ_SYSTEM_PYTHON3 ${Python3_EXECUTABLE})
+endif()
+add_test(NAME svc_tcp_client
+  COMMAND ${KZ_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/svc_tcp_client.py $<TARGET_FILE:svc_chassis>)
+set_tests_properties(svc_tcp_client PROPERTIES LABELS comms TIMEOUT 400 RUN_SERIAL TRUE)
+
+# The serial service port over a pseudo-terminal: one local CPU in real pace, a Python client.
+add_executable(svc_serial_host ${CMAKE_CURRENT_LIST_DIR}/svc_serial_host.cpp)
+target_link_libraries(svc_serial_host PRIVATE svc_fx)
+add_test(NAME svc_serial_client
+  COMMAND ${KZ_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/svc_serial_client.py $<TARGET_FILE:svc_serial_host>)
+set_tests_properties(svc_serial_client PROPERTIES LABELS comms TIMEOUT 60)
+
+kz_add_test(svc_wire_test LABEL comms
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/svc_wire_test.cpp
+  LIBS svc_fx)

@@ -1,0 +1,293 @@
+#!/usr/bin/env python3
+"""A service-protocol client written from the protocol's byte layouts, against the three CPUs
+of the fixture application under the chassis in REAL PACE (each CPU on its own address, a free
+test port standing for 666).
+
+    svc_tcp_client.py SVC_CHASSIS
+
+Frames: kind byte, 16-bit body length (MSB first), body. Prints "N passed, N failed".
+"""
+import gzip
+import os
+import re
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+CPU = ["127.0.1.1", "127.0.1.2", "127.0.1.3"]
+KEY = 0x5EC0DE11
+RESULTS = {"passed": 0, "failed": 0}
+
+
+def check(name, cond, detail=""):
+    if cond:
+        RESULTS["passed"] += 1
+    else:
+        RESULTS["failed"] += 1
+        print(f"FAILED: {name} {detail}", flush=True)
+
+
+def free_port():
+    s = socket.socket()
+    s.bind((CPU[0], 0))
+    p = s.getsockname()[1]
+    s.close()
+    return p
+
+
+class Session:
+    def __init__(self, port, cpu=0, connect=True):
+        self.s = socket.create_connection((CPU[cpu], port), timeout=5)
+        if connect:
+            self.send(0, b"\x00")   # a body of length 0 would be a framing fault
+            assert self.recv_raw(7) == bytes.fromhex("00000404001000")
+
+    def send(self, kind, body):
+        self.s.sendall(struct.pack(">BH", kind, len(body)) + body)
+
+    def recv_raw(self, n):
+        data = b""
+        while len(data) < n:
+            chunk = self.s.recv(n - len(data))
+            if not chunk:
+                raise ConnectionError("closed")
+            data += chunk
+        return data
+
+    def recv_frame(self):
+        kind, length = struct.unpack(">BH", self.recv_raw(3))
+        return kind, self.recv_raw(length)
+
+    def req(self, body):
+        self.send(1, body)
+        kind, reply = self.recv_frame()
+        assert kind == 1, kind
+        return reply
+
+    def silent_for(self, seconds):
+        """True when nothing arrives for that long."""
+        self.s.settimeout(seconds)
+        try:
+            return self.s.recv(1) == b"" and False
+        except socket.timeout:
+            return True
+        finally:
+            self.s.settimeout(5)
+
+    def closed_by_peer(self, seconds):
+        self.s.settimeout(seconds)
+        try:
+            return self.s.recv(1) == b""
+        except (socket.timeout, ConnectionResetError) as e:
+            return isinstance(e, ConnectionResetError)
+        finally:
+            self.s.settimeout(5)
+
+    def close(self):
+        self.s.close()
+
+
+def u32(b, at=0):
+    return struct.unpack(">I", b[at:at + 4])[0]
+
+
+def until(pred, seconds=15.0):
+    """Polls pred (virtual time may run behind the wall clock) until it holds."""
+    end = time.time() + seconds
+    while True:
+        if pred():
+            return True
+        if time.time() > end:
+            return False
+        time.sleep(0.1)
+
+
+def read(sess, h):
+    return sess.req(b"\x23" + struct.pack(">I", h))
+
+
+def write(sess, h, wire_type, value):
+    return sess.req(b"\x25" + struct.pack(">IB", h, wire_type) + value)
+
+
+def fetch_sid(sess):
+    r = sess.req(b"\x2b" + struct.pack(">III", 0xD0100001, 0, 0))
+    size = u32(r, 1)
+    check("size query", r[0] == 0 and u32(r, 5) == 1, r.hex())
+    blob = b""
+    while len(blob) < size:
+        r = sess.req(b"\x2b" + struct.pack(">III", 0xD0100001, len(blob), 4091))
+        check("block read", r[0] == 0 and 1 < len(r) <= 4092, f"{r[:1].hex()} {len(r)}")
+        blob += r[1:]
+    check("offset at the size", sess.req(b"\x2b" + struct.pack(">III", 0xD0100001, size, 1)) == b"\x02")
+    xml = gzip.decompress(blob).decode("utf-8-sig")
+    names = {}
+    # Namespaces nest SHEET > BLOCK > DataItem FIELD in this application.
+    path = []
+    for m in re.finditer(r'<Namespace Name="([^"]+)"(/?)>|</Namespace>|<DataItem Name="([^"]+)"[^>]*>.*?<Handle>(\d+)</Handle>', xml):
+        if m.group(0) == "</Namespace>":
+            path.pop()
+        elif m.group(1):
+            if not m.group(2):
+                path.append(m.group(1))
+        else:
+            names[".".join(path + [m.group(3)])] = int(m.group(4))
+    return xml, names
+
+
+def main():
+    exe = sys.argv[1]
+    run_dir = tempfile.mkdtemp(prefix="svc_chassis_")
+    port = free_port()
+    proc = subprocess.Popen([exe, "--port", str(port), "--run-dir", run_dir, "--key", hex(KEY)],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    lines = []
+    threading.Thread(target=lambda: [lines.append(l.decode("latin-1")) for l in proc.stdout], daemon=True).start()
+    try:
+        run(port, run_dir, lines)
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(30)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+    print(f"{RESULTS['passed']} passed, {RESULTS['failed']} failed")
+    return 1 if RESULTS["failed"] else 0
+
+
+def wait_ready(port):
+    end = time.time() + 90
+    while time.time() < end:
+        try:
+            s = Session(port)
+            if s.req(b"\x00") == b"\x00":
+                s.close()
+                return
+        except (OSError, AssertionError, ConnectionError):
+            time.sleep(0.25)
+    raise SystemExit("the controller did not answer within 90 s")
+
+
+def run(port, run_dir, lines):
+    wait_ready(port)
+
+    # ---- framing ----
+    s = Session(port, connect=False)
+    s.send(1, b"\x00")
+    check("data before connect", s.recv_raw(3) == bytes.fromhex("E10000"))
+    s.send(0, b"\x00")
+    check("connect", s.recv_raw(7) == bytes.fromhex("00000404001000"))
+    s.send(0, b"\x00")
+    check("second connect", s.recv_raw(3) == bytes.fromhex("E00000"))
+    s.s.sendall(bytes.fromhex("050001"))
+    check("bad kind", s.recv_raw(3) == bytes.fromhex("F50000"))
+    check("next header after a bad kind", s.req(b"\x00") == b"\x00")
+    s.s.sendall(bytes.fromhex("010401"))
+    check("body above 1024", s.recv_raw(3) == bytes.fromhex("D10000"))
+    s.s.sendall(bytes.fromhex("010001"))
+    check("half a frame waits", s.silent_for(0.5))
+    s.s.sendall(b"\x50")
+    check("the rest completes it", s.recv_frame() == (1, b"\x00Quorvane Classic v2.05\x00"))
+    s.s.sendall(bytes.fromhex("01000100") + bytes.fromhex("01000150"))
+    k1, r1 = s.recv_frame()
+    k2, r2 = s.recv_frame()
+    check("two requests in one segment, in order", (r1, r2) == (b"\x00", b"\x00Quorvane Classic v2.05\x00"))
+
+    # ---- handlers ----
+    check("__SID handle", s.req(b"\x20__SID\x00") == bytes.fromhex("00D010000101" "02"))
+    xml, names = fetch_sid(s)
+
+    check("definition root", "<ServiceInterfaceDefinition" in xml)
+    gain, speed, count = names["SVC.TUNE.GAIN"], names["SVC.OUT.SPEED"], names["SVC.TUNE.COUNT"]
+    batch = b"\x29"
+    batch += struct.pack(">IB", gain, 32) + struct.pack(">f", 100.0)
+    batch += struct.pack(">IB", speed, 32) + struct.pack(">f", 1.0)
+    batch += struct.pack(">IB", count, 4) + struct.pack(">i", 4)
+    check("batch write with a read-only item", s.req(batch) == bytes([0, 0, 6, 0]))
+    check("batch read", s.req(b"\x28" + struct.pack(">III", gain, speed, 0)) ==
+          b"\x00\x00" + struct.pack(">f", 100.0) + b"\x00" + struct.pack(">f", 0.0) + b"\x01")
+    check("programming not offered", s.req(b"\x44" + bytes(8)) == b"\x04")
+    check("query without strings", s.req(b"\x62") == b"\x00\x00")
+    check("cut short", s.req(b"\x2b\x00") == b"\x01")
+
+    # ---- a write on CPU A changes the variable on all three CPUs ----
+    check("write on A", write(s, gain, 32, struct.pack(">f", 105.0)) == b"\x00")
+    others = [Session(port, cpu) for cpu in (1, 2)]
+    want = b"\x00" + struct.pack(">f", 105.0)
+    for i, sess in enumerate([s] + others):
+        check(f"value on CPU {'ABC'[i]}", until(lambda: read(sess, gain) == want), read(sess, gain).hex())
+
+    # ---- save on every CPU ----
+    ee = [os.path.join(run_dir, c, "HD1", "Harvelin", "Applications", "SVC_FX.ee") for c in "ABC"]
+    before = [os.stat(p).st_mtime_ns if os.path.exists(p) else 0 for p in ee]
+    check("save", s.req(b"\x26") == b"\x00")
+    end = time.time() + 30
+    while time.time() < end and not all(os.path.exists(p) and os.stat(p).st_mtime_ns != b for p, b in zip(ee, before)):
+        time.sleep(0.2)
+    check("EE file rewritten on A, B and C", all(os.path.exists(p) and os.stat(p).st_mtime_ns != b for p, b in zip(ee, before)))
+
+    # ---- shutdown and reset at the service level ----
+    check("shutdown at level 0", s.req(b"\x11") == b"\xfe")
+    check("raise to 11 with the installed key", s.req(b"\x60\x0b" + struct.pack(">I", KEY)) == b"\x00")
+    check("stop permissive on", write(s, names["CALMODE.STOP_APPL.OR"], 1, b"\x01") == b"\x00")
+    check("shutdown", until(lambda: s.req(b"\x11") == b"\x00"), "the permissive reaches the CPUs")
+    for sess in others:
+        sess.close()
+    others = [Session(port, cpu) for cpu in (1, 2)]   # the earlier ones may have expired
+    for i, sess in enumerate([s] + others):
+        check(f"CPU {'ABC'[i]} stopped", until(lambda: sess.req(b"\x12") == b"\x00\x01"))
+    check("reset requested", s.req(b"\x10") == b"\x00")
+    Session(port).close()   # the next connect sends the restart
+    end = time.time() + 30
+    while time.time() < end and sum("event 4: Resetting Control" in l for l in lines) < 3:
+        time.sleep(0.2)
+    check("every CPU asks for the restart", sum("event 4: Resetting Control" in l for l in lines) == 3,
+          [l for l in lines if "Resetting" in l])
+    for sess in others:
+        sess.close()
+
+    # ---- change token and expiry ----
+    token = names["IFACE_MODE.QUORVANE.LOCK_WRITE"]
+    holder, other = Session(port), Session(port)
+    check("take the token", write(holder, token, 1, b"\x01") == b"\x00")
+    check("others may not write", write(other, count, 4, struct.pack(">i", 5)) == b"\x04")
+    # The holder stays silent; the other keeps its session alive. Virtual time never runs
+    # ahead of the wall clock, so the close comes 22 s or more after the last request.
+    silent_since = time.time()
+    expired = False
+    while not expired and time.time() - silent_since < 120:
+        other.req(b"\x00")
+        expired = holder.closed_by_peer(4.0)
+    waited = time.time() - silent_since
+    check("silent holder expires after 22 s", expired and waited >= 22.0, f"{expired} after {waited:.1f} s")
+    check("the token is back", write(other, count, 4, struct.pack(">i", 5)) == b"\x00")
+    s.close()
+
+    # ---- eight sessions at most ----
+    # Sessions the client closed just now are freed at the controller's next poll: open the
+    # other seven one by one, again when one is refused because a record is still taken.
+    eight = [other]
+    end = time.time() + 30
+    while len(eight) < 8 and time.time() < end:
+        try:
+            eight.append(Session(port))
+        except (OSError, ConnectionError, AssertionError):
+            time.sleep(0.5)
+    check("eight sessions", len(eight) == 8, len(eight))
+    try:
+        ninth = Session(port, connect=False)
+        closed = ninth.closed_by_peer(2.0)
+    except (BrokenPipeError, ConnectionResetError):
+        closed = True   # the reset came before the connect call returned
+    check("ninth closed at once", closed)
+    check("eight keep working", all(x.req(b"\x00") == b"\x00" for x in eight))
+    for x in eight:
+        x.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -15,8 +15,6 @@
 
 using namespace svc;
 
-extern int (*qv_kill_task)(TASK_ID);
-
 namespace {
 
 int priority_of(const char* name) {

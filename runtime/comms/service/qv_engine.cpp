@@ -44,7 +44,6 @@ void (*pTcpQvClose)() = nullptr;
 QvTcpPort* pCurQVTcpPort = nullptr;
 QvSerialPort* pCurQVSerialPort = nullptr;
 
-// How a close removes a task; tests replace it to see a task that will not die.
 int (*qv_kill_task)(TASK_ID) = KZOS_KillProcess;
 
 uint8_t qv_wire_type_of_code(uint32_t code) {

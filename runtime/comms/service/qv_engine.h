@@ -251,6 +251,9 @@ int32_t QuorvaneStart(const QvClassicDescriptor* descriptor, const int32_t* serv
                       int32_t write_level, int32_t user_level);
 // Stops the tasks and frees the serial records: 0, or -1 when a task remains.
 int QuorvaneClose();
+// How the close deletes a task (KZOS_KillProcess; 1 when deleted). Tests replace it to see a
+// task that will not die.
+extern int (*qv_kill_task)(TASK_ID);
 int IsQuorvaneRunning();
 int QV_SLAVE(intptr_t);
 int TCP_LISTENER(intptr_t);

@@ -85,6 +85,9 @@ enum ChangeTokenState : uint8_t {
 // The wire type of a handle's type code (255 when none).
 uint8_t qv_wire_type_of_code(uint32_t type_code);
 
+// The lowest session level (every session may read the interface definition).
+constexpr uint8_t SECURITY_NONE = 0;
+
 // Strings of the protocol: at most 127 characters and the NUL.
 constexpr int kQvStringMax = 128;
 

@@ -13,6 +13,7 @@
 const char QuorvaneVersion[] = "Quorvane Classic v2.05";
 
 QvStructEntry* StructData = nullptr;
+QvRecord114 QVEventData = {0, 0, nullptr};
 int32_t StructDataCount = 0;
 
 namespace {
@@ -199,7 +200,9 @@ void ReadArray() {
     else if (table == qvh::kRecordA) {
         item_size = 4;
         if (d->ReadArrayItem != nullptr) {
+            QVEventData.count = 0;
             QvValue probe;
+            probe.p = &QVEventData;
             if (d->ReadArrayItem(h, &probe, 1) == QV_OK) item_size = SizeOfValue(probe);
         }
     }

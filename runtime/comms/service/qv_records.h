@@ -21,6 +21,9 @@ struct QvRecord114 {
     const uint8_t* bytes;
 };
 
+// The record buffer an array read of table 0xA fetches its item size into.
+extern QvRecord114 QVEventData;
+
 // Wire types 116 and 117.
 struct QvRecord116 {
     uint16_t a;

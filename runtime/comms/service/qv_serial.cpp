@@ -75,7 +75,7 @@ int ser_will_overflow(int n) {
     const QvSerialPort& p = *pCurQVSerialPort;
     return p.tx_len + p.tx_stuff + 2 * n + 5 >= kQvSerialBuffer ? 1 : 0;
 }
-int ser_insert(uint8_t b) {
+int serialQvInsert(uint8_t b) {
     QvSerialPort& p = *pCurQVSerialPort;
     if (ser_will_overflow(1) != 0) return 1;
     p.tx_crc = Crc16RevNext(p.tx_crc, b);
@@ -186,19 +186,26 @@ int QuorvaneInitSerialPort(const int32_t* device_word, const int16_t* config) {
         if (QvTransportInit(*p, static_cast<uint8_t>(config[1])) != 0) return 255;
         QvTransportOpen(*p, Connect);
         const QvClassicDescriptor* d = QvapiDescriptorPtr;
-        p->getc = d != nullptr ? d->SciGetc : nullptr;
-        p->putc = d != nullptr ? d->SciPutc : nullptr;
+        InPduOpen(*p, d != nullptr ? d->SciGetc : nullptr);
+        OutPduOpen(*p, d != nullptr ? d->SciPutc : nullptr);
         p->transport_setup = 1;
     }
-    if (p->transport_setup == 0) {
+    serialQuorvaneOpenChannel(*p);
+    return 0;
+}
+
+void InPduOpen(QvSerialPort& p, int (*getc)(uint8_t*)) { p.getc = getc; }
+void OutPduOpen(QvSerialPort& p, int (*putc)(uint8_t)) { p.putc = putc; }
+
+void serialQuorvaneOpenChannel(QvSerialPort& p) {
+    if (p.transport_setup == 0) {
         ExceptionResError(kQvResPorts, 5);
-    } else if (p->channel_open != 0) {
+    } else if (p.channel_open != 0) {
         ExceptionResError(kQvResPorts, 4);
     } else {
-        p->reply_pending = 0;
-        p->channel_open = 1;
+        p.reply_pending = 0;
+        p.channel_open = 1;
     }
-    return 0;
 }
 
 // ---- frame layer ----
@@ -367,11 +374,11 @@ int QvReceive(QvSerialPort& p) {
                 PduPrepare(p, 0, kQvSerialKindConnect);
                 QvSerialPort* was = pCurQVSerialPort;
                 pCurQVSerialPort = &p;
-                ser_insert(1);
-                ser_insert(1);   // 256, most significant byte first
-                ser_insert(0);
-                ser_insert(1);
-                ser_insert(0);
+                serialQvInsert(1);
+                serialQvInsert(1);   // 256, most significant byte first
+                serialQvInsert(0);
+                serialQvInsert(1);
+                serialQvInsert(0);
                 pCurQVSerialPort = was;
                 p.connected = 1;
                 p.connect_addressed = addressed ? 1 : 0;
@@ -439,7 +446,7 @@ void serialQvSlave() {
     }
     if (!any) return;
     pQvExtract = ser_extract;
-    pQvInsert = ser_insert;
+    pQvInsert = serialQvInsert;
     pInsertWillOverflow = ser_will_overflow;
     pDataAvailable = ser_available;
     pCanQvExtractString = ser_can_string;

@@ -69,6 +69,10 @@ void QuorvaneFreeSerialPorts();
 // port's address. 0, or 255.
 int QuorvaneInitSerialPort(const int32_t* device_word, const int16_t* config);
 void serialQvSlave();
+// Character input and output of a port's frame layer; opening the port's channel.
+void InPduOpen(QvSerialPort& p, int (*getc)(uint8_t*));
+void OutPduOpen(QvSerialPort& p, int (*putc)(uint8_t));
+void serialQuorvaneOpenChannel(QvSerialPort& p);
 
 // Frame layer on the current port.
 uint16_t Crc16RevNext(uint16_t crc, uint8_t byte);

@@ -107,7 +107,7 @@ int send_some(int s, const uint8_t* data, int n) {
     return static_cast<int>(w);
 }
 
-void reply_channel_error(uint8_t code) {
+void tcpReplyChannelError(uint8_t code) {
     pCurQVTcpPort->last_channel_error = code;
     const uint8_t h[kQvTcpHeader] = {static_cast<uint8_t>(code | pCurQVTcpPort->kind), 0, 0};
     send_some(pCurQVTcpPort->socket, h, kQvTcpHeader);
@@ -136,7 +136,34 @@ int read_exact(int s, uint8_t* into, int n) {
     return got;
 }
 
-void insert_reply_header(uint8_t kind) {
+// Reads the next header of the current session; false when none is complete or it was
+// refused (answered with its channel error) or the session went away.
+bool tcpGetHeader() {
+    QvTcpPort* p = pCurQVTcpPort;
+    QvTcpBuffers& b = *pTcpBuffers;
+    const int n = readable(p->socket);
+    if (n < 0) {
+        tcpReplyChannelError(0xFF);
+        FreeCurTcpSocket();
+        return false;
+    }
+    if (n < kQvTcpHeader) return false;
+    uint8_t h[kQvTcpHeader];
+    if (read_exact(p->socket, h, kQvTcpHeader) != kQvTcpHeader) return false;
+    b.request_len = 0;
+    b.read_pos = 0;
+    p->kind = h[0];
+    const uint8_t err = qv_tcp_check_header(h);
+    if (err != 0) {
+        tcpReplyChannelError(err);
+        clear_read_state();
+        return false;
+    }
+    p->expected_length = static_cast<uint16_t>(h[1] << 8 | h[2]);
+    return true;
+}
+
+void tcpInsertReplyHeader(uint8_t kind) {
     QvTcpBuffers& b = *pTcpBuffers;
     const uint16_t body = static_cast<uint16_t>(b.reply_len - kQvTcpHeader);
     b.reply[0] = kind;
@@ -144,13 +171,21 @@ void insert_reply_header(uint8_t kind) {
     b.reply[2] = static_cast<uint8_t>(body);
 }
 
-void reply_to_connect() {
+void tcpReplyToConnectRequest() {
     Connect();
     pCurQVTcpPort->connected = 1;
     QvInsertUint16(kQvTcpRequestMax);
     QvInsertUint16(kQvTcpReplyArea);
-    insert_reply_header(0);
+    tcpInsertReplyHeader(0);
     QVtcpWrite();
+}
+
+// The tunnelled client's own address replaces the tunnel's in the record just filled.
+void AdjustsockaddrforsshCons(const char* dotted) {
+    if (QvtcpAcceptIndex < 0) return;
+    in_addr a{};
+    if (inet_aton(dotted, &a) != 0) QVTcpPorts[QvtcpAcceptIndex].client_addr = ntohl(a.s_addr);
+    QvtcpAcceptIndex = -1;
 }
 
 }  // namespace
@@ -238,9 +273,7 @@ int32_t runTcpListener() {
         } else if (secure == 1 && g_client_info != nullptr && g_client_info(-1, c, count, info) == 0) {
             info[sizeof info - 1] = '\0';
             std::snprintf(line, sizeof line, "Accepted QV/TCP connection (%d, %s)\n", c, info);
-            in_addr a{};
-            if (QvtcpAcceptIndex >= 0 && inet_aton(info, &a) != 0)
-                QVTcpPorts[QvtcpAcceptIndex].client_addr = ntohl(a.s_addr);
+            AdjustsockaddrforsshCons(info);
         } else {
             std::snprintf(line, sizeof line, "Accepted QV/TCP connection (%d)\n", c);
         }
@@ -289,37 +322,17 @@ int QVtcpRead() {
     QvTcpPort* p = pCurQVTcpPort;
     QvTcpBuffers& b = *pTcpBuffers;
     const int s = p->socket;
-    if (p->expected_length == 0) {
-        const int n = readable(s);
-        if (n < 0) {
-            reply_channel_error(0xFF);
-            FreeCurTcpSocket();
-            return 0;
-        }
-        if (n < kQvTcpHeader) return 0;
-        uint8_t h[kQvTcpHeader];
-        if (read_exact(s, h, kQvTcpHeader) != kQvTcpHeader) return 0;
-        b.request_len = 0;
-        b.read_pos = 0;
-        p->kind = h[0];
-        const uint8_t err = qv_tcp_check_header(h);
-        if (err != 0) {
-            reply_channel_error(err);
-            clear_read_state();
-            return 0;
-        }
-        p->expected_length = static_cast<uint16_t>(h[1] << 8 | h[2]);
-    }
+    if (p->expected_length == 0 && !tcpGetHeader()) return 0;
     const int n = readable(s);
     if (n < 0) {
-        reply_channel_error(0xFF);
+        tcpReplyChannelError(0xFF);
         FreeCurTcpSocket();
         return 0;
     }
     if (n < p->expected_length) return 0;   // the body is awaited in a later poll
     const int len = p->expected_length;
     if (read_exact(s, b.request, len) != len) {
-        reply_channel_error(kQvChanShortBody);
+        tcpReplyChannelError(kQvChanShortBody);
         clear_read_state();
         return 0;
     }
@@ -328,12 +341,12 @@ int QVtcpRead() {
     p->expected_length = 0;
     b.reply_len = kQvTcpHeader;
     if (p->kind == 0) {
-        if (p->connected == 0) reply_to_connect();
-        else reply_channel_error(kQvChanWrongState);
+        if (p->connected == 0) tcpReplyToConnectRequest();
+        else tcpReplyChannelError(kQvChanWrongState);
         return 0;
     }
     if (p->connected == 0) {
-        reply_channel_error(kQvChanWrongState);
+        tcpReplyChannelError(kQvChanWrongState);
         return 0;
     }
     p->last_activity_ms = GetTickCount();
@@ -352,7 +365,7 @@ void tcpQvSlave() {
             if (p.in_use == 0) break;
             if (QVtcpRead() > 0) {
                 ProcessRequest();
-                insert_reply_header(1);
+                tcpInsertReplyHeader(1);
                 if (!QVtcpWrite()) break;
                 continue;
             }

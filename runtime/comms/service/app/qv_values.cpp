@@ -245,6 +245,7 @@ int ReadArrayItem(ValueHandle h, QvValue* v, uint32_t item) {
 
 int ReadBytes(ValueHandle h, const uint8_t** data, uint32_t* size) {
     if (h != qvh::kSid) return QV_NO_ITEM;
+    // Every session is at SECURITY_NONE or above: any session may read the definition.
     *data = SidZipBuffer;
     *size = SidZipBufferSize;
     return QV_OK;

@@ -1,10 +1,13 @@
 // Persistence on one local CPU: the EE tunables file (layout, load, save, faults), the NV log
 // and the event log, on a small application with one tunable of each saved type.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdarg>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +37,31 @@ int trampoline(int) {
     (*g_body)();
     return 0;
 }
+
+// Every open(2) of this program passes here: the creation mode of the tunables' temporary
+// file is recorded, then the call goes to the kernel unchanged.
+std::atomic<int> g_created_tmp_ee{0};
+std::atomic<unsigned> g_created_tmp_ee_mode{0};
+
+}  // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = static_cast<mode_t>(va_arg(ap, int));
+        va_end(ap);
+        const size_t n = std::strlen(path);
+        if (n > 7 && std::strcmp(path + n - 7, ".ee.tmp") == 0) {
+            ++g_created_tmp_ee;
+            g_created_tmp_ee_mode = mode & 0777;
+        }
+    }
+    return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
+
+namespace {
 
 struct Disk {
     fs::path root;
@@ -249,6 +277,39 @@ TEST(EeFile, ChecksumSumsTheLiveValues) {
             sum += (uint32_t{text[k]} << 24) | (uint32_t{text[k + 1]} << 16) | (uint32_t{text[k + 2]} << 8) | text[k + 3];
         EXPECT_EQ(static_cast<uint32_t>(EECheckSum), sum);
     });
+}
+
+TEST(EeFile, PasswordFileIsOwnerOnlyFromItsCreation) {
+    // The temporary file is created owner-only (no moment at which another user could open
+    // it), and a stale world-readable one from an earlier crash is narrowed before the first
+    // byte is written.
+    Disk d;
+    make_saved_file(d);
+    const std::string tmp = d.app("PERSIST_FX.ee.tmp").string();
+    std::ofstream(tmp) << "stale";
+    ASSERT_EQ(::chmod(tmp.c_str(), 0644), 0);
+    static std::string tmp_path;
+    static unsigned mode_at_write;
+    tmp_path = tmp;
+    mode_at_write = 0;
+    d.run([] {
+        persist_fault_hook = [](PersistStep s) {
+            struct stat st {};
+            if (s == PersistStep::Write && mode_at_write == 0 && ::stat(tmp_path.c_str(), &st) == 0)
+                mode_at_write = st.st_mode & 0777;
+            return 0;
+        };
+        gain_live() = 3.5f;
+        g_created_tmp_ee = 0;
+        update_ee();
+        persist_fault_hook = nullptr;
+    });
+    EXPECT_EQ(mode_at_write, 0600u);
+    EXPECT_EQ(g_created_tmp_ee, 1);
+    EXPECT_EQ(g_created_tmp_ee_mode, 0600u);
+    struct stat st {};
+    ASSERT_EQ(::stat(d.app("PERSIST_FX.ee").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(EeFile, SaveWritesOnlyWhenSomethingChanged) {

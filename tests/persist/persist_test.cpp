@@ -805,6 +805,29 @@ TEST(EventLog, RingBatchesAndLostEvents) {
     EXPECT_EQ(lines[45], "3 LATCH_AE events were not captured in \"ae_eventlog.csv\"");
 }
 
+TEST(EventLog, EmptyEntryDoesNotStopTheLog) {
+    // An empty entry is taken like any other (it writes no line); the events after it are
+    // written, and so is the count of those that found the ring full.
+    Disk d;
+    static TimerValue tm{1733752251, 0};
+    static latch_ae_entry e{nullptr, nullptr, nullptr, nullptr, &tm, nullptr, "S.B.SEL_1,msg,,500"};
+    d.run([] {
+        reset_ring(true);
+        SendEventlogEntry(nullptr);
+        for (int i = 0; i < 100; ++i) SendEventlogEntry(&e);   // 99 fit behind the empty one
+        EXPECT_EQ(LogEventLostEvents, 1);
+        int error = 0;
+        for (int pass = 0; pass < 6; ++pass) eventlog_pass(error);
+        EXPECT_EQ(LogEventLostEvents, 0);
+        EXPECT_EQ(LogEventTail, LogEventHead);
+        reset_ring(false);
+    });
+    auto lines = lines_of(d.app("ae_eventlog.csv"));
+    ASSERT_EQ(lines.size(), 100u);
+    EXPECT_EQ(lines[0], "2024-Dec-09 13:50:51.000,S.B.SEL_1,msg,,500");
+    EXPECT_EQ(lines[99], "1 LATCH_AE events were not captured in \"ae_eventlog.csv\"");
+}
+
 TEST(EventLog, FullRingCountsTheRest) {
     static latch_ae_entry e{};
     reset_ring(true);

@@ -700,6 +700,13 @@ TEST(NvLog, FileCountsAreCheckedAgainstTheBuffer) {
             if (cc.table == 0) {
                 EXPECT_EQ(EEget(0), 0.0f);
             }
+            if (cc.values == 4 && cc.n == 10) {
+                // Cut short: the values read before the failure are kept, the count too.
+                EXPECT_EQ(EEget(0), 1.0f);
+                EXPECT_EQ(EEget(3), 4.0f);
+                EXPECT_EQ(EEget(4), 0.0f);
+                EXPECT_EQ(EEget(-1), 9.0f);
+            }
         });
     }
 }

@@ -25,6 +25,7 @@
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/app_event.h"
+#include "runtime/tmr/start.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -709,6 +710,41 @@ TEST(NvLog, FileCountsAreCheckedAgainstTheBuffer) {
             }
         });
     }
+}
+
+TEST(NvLog, TaskCountsEveryLog) {
+    // The memory log task loads the stored count from the file (0: no file yet), then adds 1
+    // for every rising trigger it logs.
+    Disk d;
+    d.run([] {
+        static int32_t trigger, done, result, count;
+        static float logged[NVLOG_BLOCK_VALUES], stored[NVLOG_BLOCK_VALUES];
+        trigger = done = result = 0;
+        count = -5;
+        for (int k = 0; k < NVLOG_BLOCK_VALUES; ++k) logged[k] = static_cast<float>(k);
+        nvlog_block = {&trigger, &done, &result, logged, stored, &count};
+        _NVnumWrites = 0;
+        app_inited = KZOS_CreateSemaphore("app_inited", 1, 1);
+        ApplicationRunning = 1;
+        const TASK_ID t = KZOS_CreateProcess(COND_MON_NV_MEM_LOG_6496, 65536, 40, "nvlog", 0);
+        KZOS_SleepMillisec(1500);
+        EXPECT_EQ(count, 0);
+        for (int w = 1; w <= 3; ++w) {
+            SCOPED_TRACE(w);
+            trigger = 1;
+            KZOS_SleepMillisec(600);
+            EXPECT_EQ(done, 1);
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(count, w);
+            trigger = 0;
+            KZOS_SleepMillisec(600);
+            EXPECT_EQ(done, 0);
+        }
+        EXPECT_EQ(EEget(-1), 3.0f);
+        KZOS_KillProcess(t);
+        ApplicationRunning = 0;
+        nvlog_block = {};
+    });
 }
 
 TEST(NvLog, IndexOutOfTheBufferIsRefused) {

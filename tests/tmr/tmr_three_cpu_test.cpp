@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/platform/bus.h"
+#include "runtime/platform/bsp_clock.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/hw_image.h"
 #include "runtime/platform/kernel.h"
@@ -177,11 +178,17 @@ int differs_program() {
 int freeze_program() {
     volatile int32_t* w = mb() + kFirst;
     const int me = who_i_am;
+    // The longest vote, in board-timer counts: the one whose rendezvous removed C.
+    uint32_t longest = 0;
     for (int i = 0; i < 400 && cpusgood == 7; ++i) {
+        const uint32_t t0 = KZGetTimer();
         x_vote16(i, 27, 1);
+        const uint32_t took = (KZGetTimer() - t0) & 0xFFFFFFu;
+        if (took > longest) longest = took;
         w[20] = i;
         taskDelay(1);
     }
+    w[21] = static_cast<int32_t>(longest);
     // The next tick of the clock path carries the new mask to the registers.
     clk_xvstat(0x8866);
     w[0] = KZDB_tmrFailCause[6];
@@ -409,6 +416,12 @@ TEST(ThreeCpus, FrozenCpuIsRemovedByBothSurvivorsWhoThenVoteAsTwo) {
         EXPECT_EQ(run.res(c, 10), 5);
         EXPECT_EQ(run.res(c, 11), 3);
         EXPECT_EQ(run.res(c, 12), 3);
+    }
+    // The pair confirmed each other's failure report once the third had been late for 1 ms
+    // (132000 counts, the default first time-out) and removed it then, not on a later window.
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_GT(run.res(c, 21), 132000) << c;
+        EXPECT_LT(run.res(c, 21), 132000 * 3 / 2) << c;
     }
     // The neighbour enable that faces C is cleared: A's left, B's right.
     EXPECT_EQ(hw.cpu[0].nbr_enable_left.load(), 0);

@@ -56,6 +56,8 @@ function(kz_appgen_library name)
               ${out}/app_gen_names.cpp ${out}/app_gen_code.cpp ${out}/app_gen_sid.cpp ${_handles} ${steps}
               ${KZ_APPDATA_FRAMEWORK_SOURCES})
   target_include_directories(${name} PUBLIC ${out} ${PROJECT_SOURCE_DIR})
+  # Every application library is looked at by the stand-in check (tests/platform).
+  set_property(GLOBAL APPEND PROPERTY KZ_APP_LIBRARIES ${name})
   # Tuning events and the platform services of the framework routines.
   target_link_libraries(${name} PUBLIC kz_blocks kz_platform)
   if(A_LIBS)

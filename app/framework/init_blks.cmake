@@ -7,4 +7,4 @@ set(KZ_START_MODULE_SOURCES ${KZ_START_MODULE_SOURCES}
     ${CMAKE_CURRENT_LIST_DIR}/init_blks_steps.cpp
     ${CMAKE_CURRENT_LIST_DIR}/comms_standins.cpp
     CACHE INTERNAL "module start/stop and scheduler sources compiled into each application library")
-target_sources(kz_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/init_blks_none.cpp)
+target_sources(kz_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/init_blks_standins.cpp)

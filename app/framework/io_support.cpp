@@ -1,5 +1,5 @@
-// Name lookups of the I/O bring-up and port set-up, and the stand-ins of the services of other
-// areas that they call.
+// Name lookups of the I/O bring-up and port set-up. The services of other areas that they
+// call stand in io_standins.cpp (CAN) and io_lib_standins.cpp (kz_io without an application).
 #include "app/framework/io_support.h"
 
 #include <cstdio>
@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "runtime/blocks/channels/channels.h"
-#include "runtime/platform/bus.h"
 
 void* io_find_slot(const char* name, char type) {
     for (int32_t i = 0; i < appgen_names_count; ++i) {
@@ -77,23 +76,3 @@ void io_calibration_record(const char* sheet, int channel, int32_t* slots[12]) {
         slots[i] = p != nullptr ? p : &spare[module][channel & 1][i];
     }
 }
-
-// ---- stand-ins; each area's real definition replaces them ----
-#define KZ_STANDIN __attribute__((weak))
-
-// Without the generated pool layout the index is unknown: no message is sent.
-KZ_STANDIN int32_t io_pool_index(const void*, char) { return -1; }
-// Module start: the presence probe of the bus layer.
-KZ_STANDIN int32_t ioprobe(uint32_t address) { return vmeReadCheck(address) != 0 ? 1 : 0; }
-// TMR messages: not built yet; the sender is never told of a lost message either.
-KZ_STANDIN int32_t SendSysMessage(int32_t, int32_t, int32_t, int32_t) { return 0; }
-// CAN controllers and the chassis tasks (communications runtime).
-KZ_STANDIN void MSCANAInterrupt() {}
-KZ_STANDIN void MSCANCInterrupt() {}
-KZ_STANDIN void MSCANFInterrupt() {}
-KZ_STANDIN void MSCANAConnect(void (*)()) {}
-KZ_STANDIN void MSCANCConnect(void (*)()) {}
-KZ_STANDIN void MSCANFConnect(void (*)()) {}
-KZ_STANDIN int M7400ChassisA(intptr_t) { return 0; }
-KZ_STANDIN int M7400ChassisB(intptr_t) { return 0; }
-KZ_STANDIN int M7400ChassisC(intptr_t) { return 0; }

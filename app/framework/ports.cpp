@@ -13,6 +13,10 @@
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/app_event.h"
 
+// The Ethernet rows' own addresses and ports, set here and read by the socket devices.
+int32_t PentEthPortIP[31] = {};
+int32_t PentEthPortNum[31] = {};
+
 int32_t A1_A02_CPU_COMM_01_2Temps[PORT_CACHE_WORDS];
 int32_t B1_A02_CPU_COMM_01_2Temps[PORT_CACHE_WORDS];
 int32_t C1_A02_CPU_COMM_01_2Temps[PORT_CACHE_WORDS];

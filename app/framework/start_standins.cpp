@@ -1,16 +1,12 @@
 // STAND-INS for what the start-up and stop call in areas that are built elsewhere
-// (the generated service hook, communications, dual
-// redundancy). Each is weak and does the least its caller relies on; the owning area's real
-// definition replaces it, and its entry is then deleted here.
+// (communications, dual redundancy). Each is weak and does the least its caller relies on;
+// the owning area's real definition replaces it, and its entry is then deleted here.
 #include "app/framework/appdata.h"
 #include "app/framework/framework_start.h"
 
 #define KZ_STANDIN __attribute__((weak))
 
-// Generated service hook.
-KZ_STANDIN void init_service(int32_t) {}
-
-// Communications runtime (the service protocol's close and restart are runtime/comms/service).
+// Communications runtime (its close and restart calls stand in runtime/tmr/tmr_msg_standins.cpp).
 KZ_STANDIN void CanOpenClose(int32_t) {}
 
 // Ladder logic and dual redundancy (idle in this configuration).

@@ -4,12 +4,32 @@
 
 namespace {
 
-// Index (0, 1, 2) of the median of three values; inputs are preferred over the third value
-// where values tie, and a comparison with NaN fails, which selects the third.
-int median_index(float a, float b, float c) {
+// Index (0, 1, 2) of the median of three finite values; inputs are preferred over the third
+// value where values tie.
+int median_of_finite(float a, float b, float c) {
     if ((a <= b && b <= c) || (c <= b && b <= a)) return 1;
     if ((b <= a && a <= c) || (c <= a && a <= b)) return 0;
     return 2;
+}
+
+// Index of the median of the inputs in[0 .. n-1] (n is 2 or 3) and, for n = 2, the default
+// (index 2). A non-finite input is a failed input wherever it stands, so the voted value never
+// depends on which channel failed: of three inputs with one failed, the median of the other
+// two and the default is taken, as with two good inputs; with one finite input left, that
+// input; with none, the default (index n).
+int median_index(const float* in, int n, float dflt) {
+    int good[3];
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        if (std::isfinite(in[i])) good[count++] = i;
+    }
+    if (count == 3) return median_of_finite(in[0], in[1], in[2]);
+    if (count == 2) {
+        const int k = median_of_finite(in[good[0]], in[good[1]], dflt);
+        return k == 2 ? n : good[k];
+    }
+    if (count == 1) return good[0];
+    return n;
 }
 
 }  // namespace
@@ -98,7 +118,8 @@ void a_3_rm(a_3_rm_vars* v) {
             sel = 2;
             out = (in[a] + in[b]) * 0.5f;
         } else {
-            sel = median_index(in[a], in[b], v->dflt);
+            const float pair[2] = {in[a], in[b]};
+            sel = median_index(pair, 2, v->dflt);
             out = sel == 0 ? in[a] : (sel == 1 ? in[b] : v->dflt);
         }
         *v->a_3_rm = out;
@@ -152,8 +173,8 @@ void a_3_rm(a_3_rm_vars* v) {
         } else if (rule == RM_AVERAGE) {
             out = (in[1] + in[2] + in[0]) / 3.0f;
         } else {
-            const int i = median_index(in[0], in[1], in[2]);
-            out = in[i];
+            const int i = median_index(in, 3, v->dflt);
+            out = i < 3 ? in[i] : v->dflt;
         }
         *v->a_3_rm = out;
         *v->spread = hi - lo;

@@ -6,6 +6,7 @@ if(NOT TARGET kz_blocks)
 endif()
 target_sources(kz_blocks PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/channels/channels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/channels/channels_standins.cpp
   ${CMAKE_CURRENT_LIST_DIR}/channels/actuator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/channels/chassis_status.cpp
   ${CMAKE_CURRENT_LIST_DIR}/channels/remote.cpp

@@ -480,7 +480,12 @@ void RunOptiPID(pid_opti_vars* v, pid_opti_pData* d, opti_result* res)
         }
     } else {
         // 5. Enabled.
-        if (d->state == OPTI_READY || d->state == 0) start_test(d, R, L);
+        // The test holds the filtered output of the moment of enabling, whatever happened
+        // before: enabled from the first pass, or again after a fault and one disabled pass.
+        if (d->state == OPTI_READY || d->state == 0) {
+            d->held_out = d->out_filt;
+            start_test(d, R, L);
+        }
         if (v->restart == 1.0f) start_test(d, R, L);
         if (v->clr_edge != 0) raise_fault(d, OPTI_FLT_CLR_STATE);
         run_machine = d->fault == 0 && v->ext_fault == 0;

@@ -23,6 +23,9 @@ constexpr const char* kBackupName = "ae_eventlog.bak";
 constexpr int32_t kLimitKb = 500;
 
 latch_ae_entry* g_ring[LOG_EVENT_SLOTS];
+// 1 once a claimed slot is filled: apart from the pointer, since an empty entry (a null
+// pointer) is a filled slot too and must not read as one still being written.
+uint8_t g_filled[LOG_EVENT_SLOTS];
 
 int32_t next_slot(int32_t i) { return i + 1 > LOG_EVENT_SLOTS - 1 ? 0 : i + 1; }
 
@@ -39,8 +42,8 @@ const char* ToMonthString(uint32_t month) {
 
 // Producers of several rate groups (and of several threads) claim a slot by moving the head
 // with one atomic exchange; the slot's time and pointer are filled after the claim and the
-// pointer is published last. The consumer waits for a claimed slot to be filled, so no entry
-// is lost or overwritten.
+// slot is marked filled last. The consumer waits for a claimed slot to be filled, so no entry
+// is lost or overwritten; an empty entry is taken and writes no line.
 latch_ae_entry* SendEventlogEntry(latch_ae_entry* entry) {
     latch_ae_entry** ring = std::atomic_ref<latch_ae_entry**>(pLatchAEqueue).load(std::memory_order_acquire);
     if (ring == nullptr) {
@@ -61,7 +64,8 @@ latch_ae_entry* SendEventlogEntry(latch_ae_entry* entry) {
     TimerValue tm{0, 0};
     if (entry != nullptr && entry->ev_tm != nullptr) tm = *entry->ev_tm;
     LogEventTimes[h] = tm;
-    std::atomic_ref<latch_ae_entry*>(ring[h]).store(entry, std::memory_order_release);
+    std::atomic_ref<latch_ae_entry*>(ring[h]).store(entry, std::memory_order_relaxed);
+    std::atomic_ref<uint8_t>(g_filled[h]).store(1, std::memory_order_release);
     return entry;
 }
 
@@ -75,6 +79,7 @@ int eventlog_format_line(char* out, int size, TimerValue time, const char* text)
 
 void eventlog_publish_ring() {
     for (auto& s : g_ring) s = nullptr;
+    for (auto& f : g_filled) f = 0;
     std::atomic_ref<latch_ae_entry**>(pLatchAEqueue).store(g_ring, std::memory_order_release);
 }
 
@@ -97,12 +102,16 @@ uint32_t eventlog_pass(int& error) {
     error = 0;
     for (int n = 0; n < LOG_EVENT_BATCH && tail.load() != head.load(); ++n) {
         const int32_t t = tail.load();
-        latch_ae_entry* e = std::atomic_ref<latch_ae_entry*>(ring[t]).load(std::memory_order_acquire);
-        if (e == nullptr) break;   // claimed, not yet filled: taken at the next pass
+        // Claimed, not yet filled: taken at the next pass.
+        if (std::atomic_ref<uint8_t>(g_filled[t]).load(std::memory_order_acquire) == 0) break;
+        latch_ae_entry* e = std::atomic_ref<latch_ae_entry*>(ring[t]).load(std::memory_order_relaxed);
         char line[160];
-        int len = eventlog_format_line(line, sizeof line, LogEventTimes[t], e->text);
-        if (len >= static_cast<int>(sizeof line)) len = static_cast<int>(sizeof line) - 1;
-        if (KZOS_WriteFile(fd, line, len) != 1) {
+        int len = 0;
+        if (e != nullptr) {
+            len = eventlog_format_line(line, sizeof line, LogEventTimes[t], e->text);
+            if (len >= static_cast<int>(sizeof line)) len = static_cast<int>(sizeof line) - 1;
+        }
+        if (len > 0 && KZOS_WriteFile(fd, line, len) != 1) {
             char text[80];
             std::snprintf(text, sizeof text, "Error writing to \"%s\" file!", kLogName);
             persist_report(6, text);
@@ -110,6 +119,7 @@ uint32_t eventlog_pass(int& error) {
             break;
         }
         std::atomic_ref<latch_ae_entry*>(ring[t]).store(nullptr, std::memory_order_relaxed);
+        std::atomic_ref<uint8_t>(g_filled[t]).store(0, std::memory_order_relaxed);
         tail.store(next_slot(t), std::memory_order_release);
     }
     std::atomic_ref<int32_t> lost(LogEventLostEvents);

@@ -22,7 +22,8 @@ void file_name(char* out, size_t size) { std::snprintf(out, size, "%s.nlg", uvAp
 // One read of the file: n, the write count and the values 0..n, checked against the buffer.
 struct NvFile {
     int32_t n = -1;
-    int32_t count = 0;
+    int32_t count = 0;    // 0 when it could not be read
+    int32_t read = 0;     // values 0 .. read-1 were read, also when a later one failed
     float values[NVLOG_VALUES];
 };
 NvFile g_staging;
@@ -33,6 +34,9 @@ enum class ReadResult { Ok, NoFile, Invalid };
 ReadResult read_file(bool report) {
     char name[64];
     file_name(name, sizeof name);
+    g_staging.n = -1;
+    g_staging.count = 0;
+    g_staging.read = 0;
     int fd = KZOS_OpenFileRead(name);
     if (fd == 0) return ReadResult::NoFile;
     char line[EE_LINE_MAX];
@@ -67,6 +71,7 @@ ReadResult read_file(bool report) {
                 }
                 uint32_t bits = get_be32(b);
                 std::memcpy(&g_staging.values[i], &bits, 4);
+                g_staging.read = i + 1;
             }
         }
     }
@@ -166,14 +171,15 @@ int32_t EElog(int32_t index, int32_t flush_flag, float value) {
 }
 
 float EEget(int32_t index) {
-    ReadResult r = read_file(true);
-    if (r != ReadResult::Ok) return 0.0f;
-    take_staging();
+    if (read_file(true) == ReadResult::NoFile) return 0.0f;
+    // A file that fails part-way still gives the values read before the failure (and a count
+    // of 0 when the count itself was not read); the values after it read as 0.0.
+    for (int32_t i = 0; i < g_staging.read; ++i) _NVlogBuffer[i] = g_staging.values[i];
     if (index == -1) {
         _NVnumWrites = g_staging.count;
         return static_cast<float>(g_staging.count);
     }
-    if (index < 0 || index > g_staging.n) return 0.0f;
+    if (index < 0 || index >= g_staging.read) return 0.0f;
     return _NVlogBuffer[index];
 }
 

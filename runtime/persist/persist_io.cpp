@@ -93,13 +93,10 @@ int persist_create(PersistWriter& w, const char* name, bool private_file) {
     int f = fault(w, PersistStep::Create);
     if (f == 2) return 0;
     if (f == 1) return 0;
-    w.fd = KZOS_CreateFileWrite(w.tmp);
-    if (w.fd == 0) return 0;
-    if (private_file) {
-        SimHostBlock released;
-        ::fchmod(w.fd, S_IRUSR | S_IWUSR);
-    }
-    return 1;
+    // A private file (passwords) is owner-only from its creation: a file whose mode cannot be
+    // narrowed is not opened, and the save fails.
+    w.fd = private_file ? KZOS_CreateFilePrivate(w.tmp) : KZOS_CreateFileWrite(w.tmp);
+    return w.fd != 0 ? 1 : 0;
 }
 
 int persist_write(PersistWriter& w, const void* data, int32_t count) {

@@ -7,6 +7,7 @@
 // one) is a fork of it, so all have the same address layout. Each child asks the kernel to
 // kill it when its parent dies, so nothing outlives the chassis.
 #include "runtime/platform/chassis.h"
+#include "runtime/platform/console.h"
 
 #include <linux/futex.h>
 #include <poll.h>
@@ -244,14 +245,16 @@ namespace {
         if (me.state.load() != kCpuAbsent) break;
         futex_wait(seg->spawn_seq, s, 1'000'000);
     }
-    // Lines reach the console as they are written, even from a CPU that is killed later.
-    setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Whole lines, led by this CPU's letter, reach the console as they are completed, even
+    // from a CPU that is killed later.
+    console_attach(kCpuLetter[cpu]);
     g_disk_root = run_dir + "/" + kCpuLetter[cpu];
     make_dir(g_disk_root);
     char name[16];
     snprintf(name, sizeof name, "kz-cpu-%c", kCpuLetter[cpu]);
     prctl(PR_SET_NAME, name, 0, 0, 0);
     int r = kernel_run(*seg, cpu, cfg.program, cfg.root_priority, true);
+    console_detach();
     fflush(nullptr);
     CpuShared& c = seg->cpu[cpu];
     c.exit_code.store(r);

@@ -5,14 +5,9 @@
 
 #include "runtime/platform/kzos.h"
 
-// ---- globals shared with other layers ----
-// CpuSlot is set from the CPU identity at start-up, ApplicationRunning by the start and stop
-// of the application, and the two address tables by the Ethernet-port set-up. They are weak
-// here so that the layer that owns one may define it; this definition stands until then.
-__attribute__((weak)) int32_t CpuSlot = 1;
-__attribute__((weak)) int32_t ApplicationRunning = 0;
-__attribute__((weak)) int32_t PentEthPortIP[31] = {};
-__attribute__((weak)) int32_t PentEthPortNum[31] = {};
+// CpuSlot (CPU identity), ApplicationRunning (start and stop) and the two address tables
+// (Ethernet-port set-up) belong to other layers; devices_standins.cpp stands in for them in
+// builds without those layers.
 
 int32_t DevStatusSlot[31] = {};
 int32_t DevFaultSlot[31] = {};

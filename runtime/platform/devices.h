@@ -228,7 +228,8 @@ int32_t vxtcpread_WSock(DevTabEntry* row, char* buffer, int32_t size);
 int32_t vxtcpgetc_WSock(DevTabEntry* row);
 // One whole Modbus TCP frame (header and body); a header with a protocol id other than 0, a
 // length above 255 or a frame longer than `size` is refused (KZIO_ERROR) and the connection
-// closed. Never reads past the frame it returns.
+// closed. A `size` below the 6-byte header is refused before anything is read. Never reads
+// past the frame it returns.
 int32_t vxtcprecv_WSock(DevTabEntry* row, char* buffer, int32_t size, int32_t flags,
                         sockaddr* from, int32_t* from_length);
 int32_t vxtcpwrite_WSock(DevTabEntry* row, const char* data, int32_t length);

@@ -84,12 +84,19 @@ bool path_read_only(const char* path) {
     return ::stat(path, &st) == 0 && dos_read_only(st);
 }
 
-int open_file(const char* name, int flags) {
+int open_file(const char* name, int flags, mode_t mode = 0644) {
     char path[kHostPathMax];
     if (!host_path(name, path)) return 0;
     int fd = host_io([&] {
         if ((flags & O_ACCMODE) != O_RDONLY && path_read_only(path)) return -1;
-        return ::open(path, flags | O_CLOEXEC, 0644);
+        const int d = ::open(path, flags | O_CLOEXEC, mode);
+        // A file that already existed keeps its mode through O_TRUNC: narrow it before a byte
+        // is written, or refuse the file.
+        if (d >= 0 && (mode & 077) == 0 && ::fchmod(d, mode) != 0) {
+            ::close(d);
+            return -1;
+        }
+        return d;
     });
     return keep_descriptor(fd);
 }
@@ -191,8 +198,10 @@ int KZOS_OpenFileRead(const char* name) { return open_file(name, O_RDONLY); }
 
 int KZOS_OpenFileRW(const char* name) { return open_file(name, O_RDWR); }
 
-int KZOS_CreateFileWrite(const char* name) {
-    int fd = open_file(name, O_WRONLY | O_CREAT | O_TRUNC);
+namespace {
+
+int create_file_write(const char* name, mode_t mode) {
+    int fd = open_file(name, O_WRONLY | O_CREAT | O_TRUNC, mode);
     if (fd == 0) return 0;
     struct stat st {};
     if (::fstat(fd, &st) == 0) attr_store(st, 0);
@@ -204,6 +213,13 @@ int KZOS_CreateFileWrite(const char* name) {
     intUnlock(key);
     return fd;
 }
+
+}  // namespace
+
+int KZOS_CreateFileWrite(const char* name) { return create_file_write(name, 0644); }
+
+// As KZOS_CreateFileWrite, readable and writable by the owner alone from the first byte on.
+int KZOS_CreateFilePrivate(const char* name) { return create_file_write(name, 0600); }
 
 int KZOS_CreateFileRW(const char* name) {
     int fd = open_file(name, O_RDWR | O_CREAT | O_TRUNC);

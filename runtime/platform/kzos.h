@@ -40,6 +40,7 @@ int KZOS_CreateDirectory(const char* name);                 // 0 created, -1 fai
 int KZOS_OpenFileRead(const char* name);                    // descriptor or 0
 int KZOS_OpenFileRW(const char* name);                      // descriptor or 0
 int KZOS_CreateFileWrite(const char* name);                 // descriptor or 0; may take the cache
+int KZOS_CreateFilePrivate(const char* name);               // the same, mode 0600 from the start
 int KZOS_CreateFileRW(const char* name);                    // descriptor or 0
 // Flushes and releases the cache when fd owns it, then closes fd. 1 closed, 0 when the close
 // or the cache flush failed; 1 (with a message, nothing closed) for fd outside 3..255.

@@ -445,7 +445,9 @@ int32_t vxtcprecv_WSock(DevTabEntry* row, char* buffer, int32_t size, int32_t, s
         return KZIO_OTHER_CPU;
     }
     SockPram* p = record(row);
-    if (p == nullptr || p->socket == -1 || buffer == nullptr || size <= 0) return KZIO_ERROR;
+    // The header alone is 6 bytes: a smaller buffer is the caller's error, refused before
+    // anything is read (the connection and its bytes stay as they are).
+    if (p == nullptr || p->socket == -1 || buffer == nullptr || size < kMbapHeader) return KZIO_ERROR;
     const uint32_t allowed = static_cast<uint32_t>(p->timeout) / 10u;
     uint32_t failures = 0;
     int32_t got = 0;

@@ -13,11 +13,9 @@
 #include "runtime/tmr/tmr_core_standins.h"
 #include "runtime/tmr/vote.h"
 
-#define KZ_WEAK __attribute__((weak))
 
 int16_t who_i_am = 0;
-// The device table keeps its own copy of the slot word; whichever definition is linked serves.
-KZ_WEAK int32_t CpuSlot = 1;
+int32_t CpuSlot = 1;
 int32_t cpuidx[3] = {2, 0, 1};
 
 int16_t cpusgood = 0;
@@ -62,7 +60,7 @@ int32_t DebugCpuGoodSync = 0;
 int32_t TMR_Dval[10] = {};
 int16_t vote_fail_head = 0;
 // The NV-log reader keeps its own copy of the count word; whichever definition is linked serves.
-KZ_WEAK int32_t NVLogCountValue = -1;
+int32_t NVLogCountValue = -1;
 int32_t systimer = 0;
 uint8_t io_wd_counter = 0;
 

@@ -11,6 +11,5 @@ target_sources(kz_tmr PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/rendezvous.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cpu_fail.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dp_diag.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/start_standins.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tmr_core_standins.cpp
 )

@@ -4,8 +4,6 @@
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/start.h"
 
-// The device table keeps a weak copy of ApplicationRunning for builds without the module;
-// this definition serves wherever the module is linked.
 int32_t ApplicationRunning = 0;
 int32_t CpuInSync = 0;
 

@@ -2,11 +2,14 @@
 // command records, the same on every CPU.
 #include "runtime/tmr/tmr_msg.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "app/framework/framework_start.h"
 #include "runtime/blocks/tuning_events.h"
 #include "runtime/platform/kernel.h"
+#include "runtime/tmr/app_event.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/dp_diag.h"
 #include "runtime/tmr/dualport.h"
@@ -54,6 +57,43 @@ const char* tune_name(int32_t extra, int32_t index, bool timer, bool* bad) {
 
 constexpr const char* kTuneUnits = "<system>";
 
+bool finite_bits(int32_t bits) {
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return std::isfinite(v);
+}
+
+// A real write that carries infinity or not-a-number: refused with an event, so that neither
+// the pools nor the tunables file (which loads the default in its place) ever hold one.
+// `what` names the target ("S.B.R", "real 12", "array 0[2]").
+bool refuse_non_finite(int32_t bits, const char* what) {
+    if (finite_bits(bits)) return false;
+    char text[96];   // the event keeps the first 79 characters
+    std::snprintf(text, sizeof text, "Write of a non-finite value refused: %s", what);
+    SendAppEvent(6, text);
+    return true;
+}
+
+// The real (0x9001) and array (0x9006) writes, judged by what they would store.
+bool non_finite_write(int32_t code, int32_t index, int32_t value, int32_t extra) {
+    char what[48];
+    if (code == tmrcmd::kWriteReal) {
+        bool bad = false;
+        const char* name = tune_name(extra, false, &bad);
+        if (name != nullptr) {
+            std::snprintf(what, sizeof what, "%s", name);
+        } else {
+            std::snprintf(what, sizeof what, "real %d", static_cast<int>(index));
+        }
+        return refuse_non_finite(value, what);
+    }
+    if (code == tmrcmd::kWriteArray) {
+        std::snprintf(what, sizeof what, "array %d[%d]", static_cast<int>(index), static_cast<int>(value));
+        return refuse_non_finite(extra, what);
+    }
+    return false;
+}
+
 // Value writes 0x9000, 0x9001, 0x9002, 0x9005. Every write applied here, whatever its sender,
 // runs the tuning events of the slot it stored (so do the text, array and Modbus table writes).
 void write_value(TMRMessage& m) {
@@ -75,6 +115,7 @@ void write_value(TMRMessage& m) {
         if (!in_range(m.index, tmr_app.num_mr_r)) break;
         const char* name = tune_name(m.extra, m.index, false, &bad);
         if (bad) break;
+        if (non_finite_write(m.code, m.index, m.value, m.extra)) break;
         float* slot = &tmr_app.mr_r[m.index];
         if (name != nullptr) LogTuneEvent(name, slot, &m.value, 0, kTuneUnits);
         std::memcpy(slot, &m.value, 4);
@@ -158,6 +199,10 @@ void write_text(const TMRMessage& m) {
 void write_array(const TMRMessage& m) {
     if (!in_range(m.index, numHMIblocks) || ArrayValuesHMI0[m.index].values == nullptr ||
         !in_range(m.value, ArrayValuesHMI0[m.index].count)) {
+        count(tmrerr::kBadIndex);
+        return;
+    }
+    if (non_finite_write(m.code, m.index, m.value, m.extra)) {
         count(tmrerr::kBadIndex);
         return;
     }
@@ -319,6 +364,8 @@ int IsTMRQueueEmpty() { return TMRMessHead == TMRMessTail ? 1 : 0; }
 
 int32_t SendTMRMessage(int32_t code, int32_t index, int32_t value, int32_t extra) {
     count(tmrerr::kSends);
+    // Refused at the sender too, so that a service write can answer with an error.
+    if (non_finite_write(code, index, value, extra)) return -1;
     int key = intLock();
     for (int test = 0; IsTMRQueueFull() == 1; ++test) {
         if (test == 3) {
@@ -352,6 +399,8 @@ int free_slots() {
 int32_t SendTMRMessages(const TMRMessage* msgs, int n) {
     if (n <= 0 || n > kTmrQueueSlots - 1) return -1;
     count(tmrerr::kSends);
+    for (int i = 0; i < n; ++i)
+        if (non_finite_write(msgs[i].code, msgs[i].index, msgs[i].value, msgs[i].extra)) return -1;
     int key = intLock();
     for (int test = 0; free_slots() < n; ++test) {
         if (test == 3) {

@@ -118,11 +118,13 @@ extern int32_t TMR_CaseError[26];
 void initTMRMessageQueue();
 int IsTMRQueueFull();
 int IsTMRQueueEmpty();
-// 0 queued; -1 dropped because the queue stayed full (counted in TMR_CaseError word 4).
+// 0 queued; -1 dropped because the queue stayed full (counted in TMR_CaseError word 4), or
+// refused because a real or array write carries a non-finite value (with an event).
 int32_t SendTMRMessage(int32_t code, int32_t index, int32_t value, int32_t extra);
-// Queues all n messages or none (the parts of one text): 0 queued, -1 dropped.
+// Queues all n messages or none (the parts of one text): 0 queued, -1 dropped or refused.
 int32_t SendTMRMessages(const TMRMessage* msgs, int n);
-// The entry point of every sender: 0 queued, -1 dropped. The change never applies locally.
+// The entry point of every sender: 0 queued, -1 dropped or refused. The change never applies
+// locally.
 int32_t SendSysMessage(int32_t code, int32_t index, int32_t value, int32_t extra);
 // One pass of stage, exchange and execute; 1 when a CPU's batch was full.
 int32_t ExecuteTMRMessages(int32_t pass);

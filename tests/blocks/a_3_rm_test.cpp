@@ -216,6 +216,42 @@ TEST(AnalogRedundancyManager, NotANumberSpreadAndDeviation) {
     EXPECT_EQ(three.maxdiff_al, 0);
 }
 
+TEST(AnalogRedundancyManager, NonFiniteInputFailsTheSameInEveryPosition) {
+    // A non-finite input is a failed input for the median, wherever it stands: of three, the
+    // median of the other two and the default (0) is taken; with one finite input, that one.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float in1, in2, in3;
+        float out;
+    };
+    const Case cases[] = {
+        {"nan_third", 10, 11, nan, 10},   {"nan_second", 10, nan, 11, 10},
+        {"nan_first", nan, 10, 11, 10},   {"inf_third", 10, 11, inf, 10},
+        {"inf_second", 10, inf, 11, 10},  {"ninf_first", -inf, 10, 11, 10},
+        {"two_failed_12", nan, inf, 7, 7}, {"two_failed_13", nan, 7, -inf, 7},
+        {"two_failed_23", 7, inf, nan, 7}, {"all_failed", nan, inf, -inf, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rm rm;
+        rm.in(c.in1, c.in2, c.in3);
+        rm.run();
+        rm.run();
+        EXPECT_EQ(rm.out, c.out);
+    }
+    // Two good inputs, one of them not finite: the other one, in either position.
+    for (int pos = 0; pos < 2; ++pos) {
+        SCOPED_TRACE(pos);
+        Rm rm;
+        rm.v.dis3 = 1;
+        rm.in(pos == 0 ? nan : 12.0f, pos == 0 ? 12.0f : nan, 0);
+        rm.run();
+        EXPECT_EQ(rm.out, 12.0f);
+    }
+}
+
 TEST(AnalogRedundancyManager, SingleGoodInputKeepsFlags) {
     Rm rm;
     rm.md2 = 1;

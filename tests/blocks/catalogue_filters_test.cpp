@@ -82,6 +82,27 @@ TEST(CatalogueFilters, RateLimiterRatesTrackingAndNaN) {
     EXPECT_EQ(y, 0.0f);
 }
 
+TEST(CatalogueFilters, RateLimiterJudgesEachDirectionByItsOwnRate) {
+    // One pass from 0 in R10 (10 ms): a change between the two rates is limited only when the
+    // rate of its own direction is the smaller one.
+    struct Case {
+        const char* name;
+        float in, up, dn, out;
+    };
+    const Case cases[] = {
+        {"fall faster than down, slower than up", -0.07f, 10.0f, 5.0f, -0.05f},
+        {"fall slower than down, faster than up", -0.07f, 5.0f, 10.0f, -0.07f},
+        {"rise faster than up, slower than down", 0.07f, 5.0f, 10.0f, 0.05f},
+        {"rise slower than up, faster than down", 0.07f, 10.0f, 5.0f, 0.07f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float out = 0, y = 0;
+        rate_limit(RateLimitBlock{&out, &y}, c.in, c.up, c.dn, DT_R10);
+        EXPECT_FLOAT_EQ(out, c.out);
+    }
+}
+
 TEST(CatalogueFilters, RampMovesHoldsAndMarksPositions) {
     float r = 0, rev = 7, s = 0;
     int32_t up = 0, dn = 0, pos = -1, l1 = 0, l2 = 0;

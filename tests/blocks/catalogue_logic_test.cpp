@@ -142,8 +142,10 @@ TEST(CatalogueLogic, RealCompareHysteresisAndNaNHold) {
         float in1, in2, h;
         int32_t expect;
     } steps[] = {
-        // HYSTER 2.0, IN_2 10: 11 keeps, 12 sets, 11 keeps, 9.9 clears.
-        {11.0f, 10.0f, 2.0f, 0}, {12.0f, 10.0f, 2.0f, 1}, {11.0f, 10.0f, 2.0f, 1}, {9.9f, 10.0f, 2.0f, 0},
+        // HYSTER 2.0, IN_2 10: 11 keeps, 12 sets, 11 and exactly 10 keep, 9.9 clears; exactly
+        // 10 keeps the cleared state too.
+        {11.0f, 10.0f, 2.0f, 0}, {12.0f, 10.0f, 2.0f, 1}, {11.0f, 10.0f, 2.0f, 1}, {10.0f, 10.0f, 2.0f, 1},
+        {9.9f, 10.0f, 2.0f, 0}, {10.0f, 10.0f, 2.0f, 0},
         // HYSTER -2.0: 10 sets, 8.5 keeps, 7.9 clears.
         {10.0f, 10.0f, -2.0f, 1}, {8.5f, 10.0f, -2.0f, 1}, {7.9f, 10.0f, -2.0f, 0},
         // No hysteresis: IN_1 >= IN_2, held when an operand is NaN.

@@ -160,6 +160,19 @@ TEST(CatalogueTimers, CounterComparesUntilTheNextLoad) {
     EXPECT_EQ(cnt, 1.0f);
 }
 
+TEST(CatalogueTimers, CounterCountsRisingEdgesOnly) {
+    float cnt = 0.0f;
+    int32_t cmp = 0, pc = 0, pl = 0;
+    const CounterBlock b{&cnt, &cmp, &pc, &pl};
+    // Count input held at 1 for three passes, then low, then high again: two counts.
+    const int32_t count_in[] = {1, 1, 1, 0, 0, 1, 1};
+    const float want[] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 2.0f, 2.0f};
+    for (size_t i = 0; i < std::size(count_in); ++i) {
+        counter(b, count_in[i], 0, 0.0f, 100.0f);
+        EXPECT_EQ(cnt, want[i]) << "pass " << i;
+    }
+}
+
 TEST(CatalogueTimers, ToggleEdgesAndReset) {
     int32_t out = 0, m1 = 0, m2 = 0;
     const std::array<int32_t* const, 2> mem{&m1, &m2};

@@ -668,3 +668,33 @@ TEST(PidOpti, SaveAndLoadModesCarryThePidThroughThePool)
 }
 
 }  // namespace
+
+TEST(PidOpti, EnablingHoldsTheFilteredOutputOfThatMoment)
+{
+    // Enabled from the very first pass: the held output is the tracked 60, not the cleared record.
+    Opti o;
+    o.v.pv = 50.0f;
+    o.v.track = 60.0f;
+    o.v.enable = 1;
+    o.pass();
+    EXPECT_EQ(o.status, OPTI_SETTLING);
+    EXPECT_FLOAT_EQ(o.out, 60.0f);
+    o.pass();
+    EXPECT_FLOAT_EQ(o.out, 60.0f);
+
+    // A fault, one disabled pass with the tracking input now at 40, then enabled again: the
+    // test holds 40, not what it held before the fault.
+    o.v.in_ctrl = 0;
+    o.pass();
+    o.pass();
+    EXPECT_EQ(o.status, OPTI_FAULTED);
+    o.v.in_ctrl = 1;
+    o.v.track = 40.0f;
+    o.v.enable = 0;
+    o.pass();
+    EXPECT_EQ(o.status, OPTI_READY);
+    o.v.enable = 1;
+    o.pass();
+    EXPECT_EQ(o.status, OPTI_SETTLING);
+    EXPECT_FLOAT_EQ(o.out, 40.0f);
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cmath>
 
 namespace {
@@ -221,6 +223,36 @@ TEST_F(RatioLim, TransferNeedsAgreementTruncatedToWholeNumbers)
         EXPECT_EQ(pins.MODE, c.mode) << c.name;
         EXPECT_EQ(pins.ALT, c.alt) << c.name;
         EXPECT_EQ(pins.XFER_INH, c.xfer_inh) << c.name;
+    }
+}
+
+TEST_F(RatioLim, EachModeJudgesTheTransferOnItsOwnPair)
+{
+    // The transfer into mode m needs agreement of the two quantities that mode controls, and
+    // of no other: S and P (0), S and inlet (1), P and inlet (2), S and exhaust (3), P and
+    // exhaust (4), inlet and exhaust (5). Each row puts one quantity 5 % off.
+    enum { S, P, IN, EX };
+    const int pair[6][2] = {{S, P}, {S, IN}, {P, IN}, {S, EX}, {P, EX}, {IN, EX}};
+    const char* const names[4] = {"S", "P", "inlet", "exhaust"};
+    for (int mode = 0; mode < 6; ++mode) {
+        for (int off = S; off <= EX; ++off) {
+            SCOPED_TRACE(std::string("mode ") + std::to_string(mode) + ", " + names[off] + " off");
+            pins = Pins{};
+            in.S = 60.0f;
+            in.P = 20.0f;
+            in.inlet = 50.0f;
+            in.exh = 40.0f;
+            pins.S_FDBK = in.S + (off == S ? 5.0f : 0.0f);
+            pins.P_FDBK = in.P + (off == P ? 5.0f : 0.0f);
+            pins.HP_DMD = in.inlet + (off == IN ? 5.0f : 0.0f);
+            pins.LP_DMD = in.exh + (off == EX ? 5.0f : 0.0f);
+            in.sel = mode;
+            in.req = 1;
+            run();
+            const bool judged = pair[mode][0] == off || pair[mode][1] == off;
+            EXPECT_EQ(pins.XFER_INH, judged ? 1 : 0);
+            EXPECT_EQ(pins.MODE, judged ? 0 : mode);
+        }
     }
 }
 

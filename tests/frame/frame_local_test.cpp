@@ -179,9 +179,12 @@ int moves_program(int) {
     EXPECT_EQ(sched_move_R5_R10, 0);
     EXPECT_EQ(sched_move_R40_R80, 0);
 
-    // The unit delay of R10 holds, after a pass, the input's value at the end of that pass.
+    // The unit delay of R10 holds, after a pass, the input's value at the end of that pass:
+    // stored and loaded after the group's last chunk, so a step of chunk 2 still reads the
+    // previous pass's value of an input that chunk 1 computed.
     release(1);
     EXPECT_EQ(app::XF::FZ::ZMINUS1_I.get(), app::XF::FAST::I_NAME.get());
+    EXPECT_EQ(app::XF::FZ_SEEN::I_NAME.get(), app::XF::FAST::I_NAME.get() - 1);
     stop_groups();
     return 0;
 }

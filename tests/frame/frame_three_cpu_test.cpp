@@ -45,6 +45,7 @@ enum : int {
     kUp,
     kFlags,           // AllRgExecuted, AllRgExecutedwMMM now
     kFlagsMmm,
+    kSeen160,
     kEnd,
 };
 
@@ -175,6 +176,7 @@ int run_program(int) {
     }
     mb()[kSeen] = app::XF::SEEN::I_NAME.get();
     mb()[kUp] = app::XF::UP::I_NAME.get();
+    mb()[kSeen160] = app::XF::SEEN160::I_NAME.get();
     mb()[kFlags] = AllRgExecuted;
     mb()[kFlagsMmm] = AllRgExecutedwMMM;
     mb()[kGood] = cpusgood;
@@ -219,6 +221,10 @@ TEST(FrameThreeCpus, TheStartedProgramRunsEveryGroupsChunksTransfersAndStartFlag
         const int32_t r40 = word(c, kCounters + 3);
         EXPECT_EQ(word(c, kSeen), 4 * (r40 - 1));
         EXPECT_EQ(word(c, kUp), r40 - 1);
+        // R160 reads R10's count through the transfer the scheduler flags at each R160
+        // release (sixteen R10 passes a frame).
+        const int32_t r160 = word(c, kCounters + 5);
+        EXPECT_EQ(word(c, kSeen160), 16 * (r160 - 1));
         for (int h = kHash10; h <= kHash80; ++h) EXPECT_EQ(word(c, h), word(0, h)) << h;
     }
 }

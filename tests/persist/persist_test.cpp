@@ -1,10 +1,13 @@
 // Persistence on one local CPU: the EE tunables file (layout, load, save, faults), the NV log
 // and the event log, on a small application with one tunable of each saved type.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdarg>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +25,7 @@
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/app_event.h"
+#include "runtime/tmr/start.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -34,6 +38,31 @@ int trampoline(int) {
     (*g_body)();
     return 0;
 }
+
+// Every open(2) of this program passes here: the creation mode of the tunables' temporary
+// file is recorded, then the call goes to the kernel unchanged.
+std::atomic<int> g_created_tmp_ee{0};
+std::atomic<unsigned> g_created_tmp_ee_mode{0};
+
+}  // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = static_cast<mode_t>(va_arg(ap, int));
+        va_end(ap);
+        const size_t n = std::strlen(path);
+        if (n > 7 && std::strcmp(path + n - 7, ".ee.tmp") == 0) {
+            ++g_created_tmp_ee;
+            g_created_tmp_ee_mode = mode & 0777;
+        }
+    }
+    return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
+
+namespace {
 
 struct Disk {
     fs::path root;
@@ -249,6 +278,39 @@ TEST(EeFile, ChecksumSumsTheLiveValues) {
             sum += (uint32_t{text[k]} << 24) | (uint32_t{text[k + 1]} << 16) | (uint32_t{text[k + 2]} << 8) | text[k + 3];
         EXPECT_EQ(static_cast<uint32_t>(EECheckSum), sum);
     });
+}
+
+TEST(EeFile, PasswordFileIsOwnerOnlyFromItsCreation) {
+    // The temporary file is created owner-only (no moment at which another user could open
+    // it), and a stale world-readable one from an earlier crash is narrowed before the first
+    // byte is written.
+    Disk d;
+    make_saved_file(d);
+    const std::string tmp = d.app("PERSIST_FX.ee.tmp").string();
+    std::ofstream(tmp) << "stale";
+    ASSERT_EQ(::chmod(tmp.c_str(), 0644), 0);
+    static std::string tmp_path;
+    static unsigned mode_at_write;
+    tmp_path = tmp;
+    mode_at_write = 0;
+    d.run([] {
+        persist_fault_hook = [](PersistStep s) {
+            struct stat st {};
+            if (s == PersistStep::Write && mode_at_write == 0 && ::stat(tmp_path.c_str(), &st) == 0)
+                mode_at_write = st.st_mode & 0777;
+            return 0;
+        };
+        gain_live() = 3.5f;
+        g_created_tmp_ee = 0;
+        update_ee();
+        persist_fault_hook = nullptr;
+    });
+    EXPECT_EQ(mode_at_write, 0600u);
+    EXPECT_EQ(g_created_tmp_ee, 1);
+    EXPECT_EQ(g_created_tmp_ee_mode, 0600u);
+    struct stat st {};
+    ASSERT_EQ(::stat(d.app("PERSIST_FX.ee").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(EeFile, SaveWritesOnlyWhenSomethingChanged) {
@@ -639,8 +701,50 @@ TEST(NvLog, FileCountsAreCheckedAgainstTheBuffer) {
             if (cc.table == 0) {
                 EXPECT_EQ(EEget(0), 0.0f);
             }
+            if (cc.values == 4 && cc.n == 10) {
+                // Cut short: the values read before the failure are kept, the count too.
+                EXPECT_EQ(EEget(0), 1.0f);
+                EXPECT_EQ(EEget(3), 4.0f);
+                EXPECT_EQ(EEget(4), 0.0f);
+                EXPECT_EQ(EEget(-1), 9.0f);
+            }
         });
     }
+}
+
+TEST(NvLog, TaskCountsEveryLog) {
+    // The memory log task loads the stored count from the file (0: no file yet), then adds 1
+    // for every rising trigger it logs.
+    Disk d;
+    d.run([] {
+        static int32_t trigger, done, result, count;
+        static float logged[NVLOG_BLOCK_VALUES], stored[NVLOG_BLOCK_VALUES];
+        trigger = done = result = 0;
+        count = -5;
+        for (int k = 0; k < NVLOG_BLOCK_VALUES; ++k) logged[k] = static_cast<float>(k);
+        nvlog_block = {&trigger, &done, &result, logged, stored, &count};
+        _NVnumWrites = 0;
+        app_inited = KZOS_CreateSemaphore("app_inited", 1, 1);
+        ApplicationRunning = 1;
+        const TASK_ID t = KZOS_CreateProcess(COND_MON_NV_MEM_LOG_6496, 65536, 40, "nvlog", 0);
+        KZOS_SleepMillisec(1500);
+        EXPECT_EQ(count, 0);
+        for (int w = 1; w <= 3; ++w) {
+            SCOPED_TRACE(w);
+            trigger = 1;
+            KZOS_SleepMillisec(600);
+            EXPECT_EQ(done, 1);
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(count, w);
+            trigger = 0;
+            KZOS_SleepMillisec(600);
+            EXPECT_EQ(done, 0);
+        }
+        EXPECT_EQ(EEget(-1), 3.0f);
+        KZOS_KillProcess(t);
+        ApplicationRunning = 0;
+        nvlog_block = {};
+    });
 }
 
 TEST(NvLog, IndexOutOfTheBufferIsRefused) {
@@ -742,6 +846,29 @@ TEST(EventLog, RingBatchesAndLostEvents) {
     EXPECT_EQ(lines[0], "2024-Dec-09 13:50:51.000,S.B.SEL_1,msg,,500");
     EXPECT_EQ(lines[44], "2024-Dec-09 13:51:35.000,S.B.SEL_45,msg,,500");
     EXPECT_EQ(lines[45], "3 LATCH_AE events were not captured in \"ae_eventlog.csv\"");
+}
+
+TEST(EventLog, EmptyEntryDoesNotStopTheLog) {
+    // An empty entry is taken like any other (it writes no line); the events after it are
+    // written, and so is the count of those that found the ring full.
+    Disk d;
+    static TimerValue tm{1733752251, 0};
+    static latch_ae_entry e{nullptr, nullptr, nullptr, nullptr, &tm, nullptr, "S.B.SEL_1,msg,,500"};
+    d.run([] {
+        reset_ring(true);
+        SendEventlogEntry(nullptr);
+        for (int i = 0; i < 100; ++i) SendEventlogEntry(&e);   // 99 fit behind the empty one
+        EXPECT_EQ(LogEventLostEvents, 1);
+        int error = 0;
+        for (int pass = 0; pass < 6; ++pass) eventlog_pass(error);
+        EXPECT_EQ(LogEventLostEvents, 0);
+        EXPECT_EQ(LogEventTail, LogEventHead);
+        reset_ring(false);
+    });
+    auto lines = lines_of(d.app("ae_eventlog.csv"));
+    ASSERT_EQ(lines.size(), 100u);
+    EXPECT_EQ(lines[0], "2024-Dec-09 13:50:51.000,S.B.SEL_1,msg,,500");
+    EXPECT_EQ(lines[99], "1 LATCH_AE events were not captured in \"ae_eventlog.csv\"");
 }
 
 TEST(EventLog, FullRingCountsTheRest) {

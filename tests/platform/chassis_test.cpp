@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "runtime/platform/bsp_clock.h"
@@ -297,6 +300,54 @@ TEST(Chassis, EveryCpuStartsItsRootTaskAtTheSameVirtualTime) {
         EXPECT_EQ(ch.mailbox(1).word[kFirstSeen], 1);
         EXPECT_EQ(first_time(ch, 1), at);
     }
+}
+
+// Prints a line in two pieces, a line on stderr, and text without a final line feed.
+int console_program(int cpu) {
+    std::printf("Begin tRG");
+    taskDelay(1 + cpu);
+    std::printf("End\n");
+    std::fprintf(stderr, "from stderr %d\n", cpu);
+    std::printf("tail");
+    return 0;
+}
+
+TEST(Chassis, ConsoleKeepsEachCpusLinesApartWithItsLetter) {
+    // The console is a file: nothing may wait in a buffer or run into another CPU's text.
+    char path[] = "/tmp/chassis_console_XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int saved_out = ::dup(1), saved_err = ::dup(2);
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    bool ended = false;
+    {
+        Chassis ch(config(console_program));
+        ch.start();
+        ended = ch.wait_cpus_exit(10 * kSec);
+    }
+    ::dup2(saved_out, 1);
+    ::dup2(saved_err, 2);
+    ::close(saved_out);
+    ::close(saved_err);
+    ::close(fd);
+    ASSERT_TRUE(ended);
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ::unlink(path);
+    for (int cpu = 0; cpu < 3; ++cpu) {
+        const std::string lead = std::string("CPU ") + "ABC"[cpu] + ": ";
+        std::vector<std::string> mine;
+        for (const std::string& l : lines) {
+            if (l.rfind(lead, 0) == 0) mine.push_back(l.substr(lead.size()));
+        }
+        const std::vector<std::string> want = {"Begin tRGEnd", "from stderr " + std::to_string(cpu), "tail"};
+        EXPECT_EQ(mine, want) << lead;
+    }
+    for (const std::string& l : lines) EXPECT_EQ(l.rfind("CPU ", 0), 0u) << l;
 }
 
 }  // namespace

@@ -320,4 +320,35 @@ TEST(Sockets, TcpRowCarriesModbusFramesForAnOrdinaryClient) {
     });
 }
 
+TEST(Sockets, TcpFrameReaderRefusesABufferSmallerThanTheHeader) {
+    run_on_cpu(+[] {
+        g_tcp_port = free_port(SOCK_STREAM);
+        netcfg_map_port(502, g_tcp_port);
+        CpuSlot = 1;
+        ASSERT_EQ(KZIO_devInit(7), 0);
+        auto* p = static_cast<SockPram*>(*devtab[7].dvram);
+        int pair[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+        p->socket = pair[0];
+        *devtab[7].status = 16;
+        const std::string frame = mbap(6, std::string("\x01\x03\x00\x10\x00\x02", 6));
+        ASSERT_EQ(::write(pair[1], frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+
+        // 1 to 5 bytes cannot hold the 6-byte header: refused before a byte is read.
+        for (int32_t size = 1; size <= 5; ++size) {
+            SCOPED_TRACE(size);
+            char buf[16];
+            std::memset(buf, 0x5A, sizeof buf);
+            EXPECT_EQ(KZIO_devRecvfrom(7, buf, size, 0, nullptr, nullptr), KZIO_ERROR);
+            for (char c : buf) EXPECT_EQ(c, 0x5A);
+        }
+        char buf[64];
+        EXPECT_EQ(KZIO_devRecvfrom(7, buf, sizeof buf, 0, nullptr, nullptr), 12);
+        EXPECT_EQ(std::string(buf, 12), frame);
+        p->socket = -1;
+        ::close(pair[0]);
+        ::close(pair[1]);
+    });
+}
+
 }  // namespace

@@ -65,6 +65,7 @@ enum : int {
     kRunning = 10,
     kVerifyFirst = 12,
     kSlot15 = 11,
+    kSaveRequest = 30,   // the housekeeping task's save request (_QVCommandUpdateEE)
     kRing = 32,      // 16 pairs (counter, section hash)
 };
 
@@ -100,6 +101,7 @@ void publish() {
     mb()[kResyncOK] = TMRResyncCompleteOK;
     mb()[kRunning] = ApplicationRunning;
     mb()[kSlot15] = g_section.mr_i[15];
+    mb()[kSaveRequest] = _QVCommandUpdateEE;
 }
 
 int watcher(intptr_t) {
@@ -269,6 +271,8 @@ TEST(Resync, RestartedCpuIsPickedUpAndThenRunsInStep) {
         EXPECT_EQ(run.word(c, kResyncOK), 1);
         EXPECT_EQ(run.word(c, kCounter), run.word(0, kCounter));
         EXPECT_EQ(run.word(c, kSlot15), 0) << "the pickup's queue is emptied when it joins";
+        // Every CPU, the running ones too, rewrites its tunables file after the resync.
+        EXPECT_EQ(run.word(c, kSaveRequest), 1);
     }
     EXPECT_EQ(run.word(0, kAnswer), kResyncGo);
     // The last 16 cycles, all after the join: equal hashes at every count.

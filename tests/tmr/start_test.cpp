@@ -302,6 +302,12 @@ protected:
     bool wait_all(int word, int32_t value, uint64_t max_ns) {
         return ch().run_until([&] { return all(word, value); }, max_ns);
     }
+    // Every CPU has started the module. A refused start ends the test at once: the steps that
+    // follow would only wait for their time-outs.
+    void wait_started() {
+        ASSERT_TRUE(wait_all(kStarted, 1, 30 * kSec));
+        for (int c = 0; c < 3; ++c) ASSERT_EQ(w(c)[kResult], 0) << "CPU " << c << " refused the start";
+    }
     void go(int step) {
         ASSERT_TRUE(wait_all(kStep, step, 30 * kSec)) << "step " << step;
         for (int c = 0; c < 3; ++c) w(c)[kGo] = step;
@@ -327,7 +333,7 @@ protected:
 TEST_F(StartTest, StartsRunsReleasesTheGroupsAndStopsInOrder) {
     boot(kRunStop);
     ch().start();
-    ASSERT_TRUE(wait_all(kStarted, 1, 30 * kSec));
+    ASSERT_NO_FATAL_FAILURE(wait_started());
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(w(c)[kResult], 0) << c;
         EXPECT_EQ(w(c)[kRunning], 1) << c;
@@ -372,7 +378,7 @@ TEST_F(StartTest, ChassisSwitchNotZeroRefusesBeforeAnyStateChanges) {
     ch().start();
     ASSERT_TRUE(wait_all(kStarted, 1, 10 * kSec));
     for (int c = 0; c < 3; ++c) {
-        EXPECT_EQ(w(c)[kResult], kRefused);
+        ASSERT_EQ(w(c)[kResult], kRefused) << c;
         EXPECT_EQ(w(c)[kNotStopped], 0);
         EXPECT_EQ(w(c)[kAppState], 7);
         EXPECT_EQ(ch().hw().cpu[c].flash_led_calls.load(), 1);
@@ -399,7 +405,7 @@ TEST_F(StartTest, StartWaitsUntilTheMftFieldIsAcceptable) {
     ch().run_for_ns(5 * kSec);
     for (int c = 0; c < 3; ++c) EXPECT_EQ(w(c)[kStarted], 0) << c;
     for (int c = 0; c < 3; ++c) hw_set_mft_field(ch().hw(), c, 0);
-    ASSERT_TRUE(wait_all(kStarted, 1, 30 * kSec));
+    ASSERT_NO_FATAL_FAILURE(wait_started());
     for (int c = 0; c < 3; ++c) EXPECT_EQ(w(c)[kResult], 0);
     go(1);
     finish();
@@ -409,7 +415,7 @@ TEST_F(StartTest, StartWaitsUntilTheMftFieldIsAcceptable) {
 TEST_F(StartTest, LateFramesAreToleratedThenStopTheApplicationWithTheSlipEvent) {
     boot(kSlip);
     ch().start();
-    ASSERT_TRUE(wait_all(kStarted, 1, 30 * kSec));
+    ASSERT_NO_FATAL_FAILURE(wait_started());
     ASSERT_TRUE(wait_all(kStep, 1, 10 * kSec));
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(w(c)[kRunning], 1);
@@ -434,7 +440,7 @@ TEST_F(StartTest, TickSkewIsAbsorbedByDeferringTheTick) {
     boot(kSkew);
     ch().set_tick_skew_ns(2, 30'000);
     ch().start();
-    ASSERT_TRUE(wait_all(kStarted, 1, 30 * kSec));
+    ASSERT_NO_FATAL_FAILURE(wait_started());
     ch().run_for_ns(500 * kMs);
     go(1);
     ASSERT_TRUE(wait_all(kStep, 2, 5 * kSec));
@@ -453,7 +459,7 @@ TEST_F(StartTest, TickSkewIsAbsorbedByDeferringTheTick) {
 TEST_F(StartTest, TwelveDeferralsInARowStopTheApplication) {
     boot(kDefer);
     ch().start();
-    ASSERT_TRUE(wait_all(kStarted, 1, 30 * kSec));
+    ASSERT_NO_FATAL_FAILURE(wait_started());
     ch().run_for_ns(200 * kMs);
     go(1);
     ASSERT_TRUE(wait_all(kStep, 2, 5 * kSec));
@@ -471,7 +477,7 @@ TEST_F(StartTest, LoadsFollowTheCostModelAndAZeroModelGivesZeroTotal) {
     boot(kLoads);
     hw_set_ps_fan(ch().hw(), 1, true, false, false);
     ch().start();
-    ASSERT_TRUE(wait_all(kStarted, 1, 30 * kSec));
+    ASSERT_NO_FATAL_FAILURE(wait_started());
     ch().run_for_ns(5 * kSec);   // two load intervals, and the first housekeeping pass
     go(1);
     ASSERT_TRUE(wait_all(kStep, 2, 5 * kSec));
@@ -499,7 +505,7 @@ TEST_F(StartTest, LoadsFollowTheCostModelAndAZeroModelGivesZeroTotal) {
 TEST_F(StartTest, StopIsRefusedWhileThePermissiveIsWithdrawnAndTheApplicationRuns) {
     boot(kStopPermissive);
     ch().start();
-    ASSERT_TRUE(wait_all(kStarted, 1, 30 * kSec));
+    ASSERT_NO_FATAL_FAILURE(wait_started());
     ch().run_for_ns(2 * kSec);   // the slowest group has completed its second pass
     go(1);
     ASSERT_TRUE(wait_all(kStep, 2, 5 * kSec));

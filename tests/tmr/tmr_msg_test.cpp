@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "app/framework/framework_start.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
+#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/resync.h"
 #include "runtime/tmr/tmr_msg.h"
 #include "runtime/tmr/vote.h"
@@ -355,4 +357,52 @@ TEST(TmrMessages, FullQueueDropsTheMessageAndSaysSo) {
     EXPECT_EQ(g_local_result[2], -1) << "a dropped message is not reported as queued";
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(g_local_result[2 + i], 1) << "word " << i;
     EXPECT_EQ(g_local_result[7], 1);
+}
+
+// A real or array write carrying infinity or not-a-number never reaches a slot: refused by
+// the executor (whoever queued it) and by the sender, with an event naming the target.
+void non_finite_writes() {
+        bind_test_section("Dec 14 2026 09:00:00 kz");
+        initTMRMessageQueue();
+        TMRMessHead = TMRMessTail = 0;
+        const int32_t nan = bits_of(std::numeric_limits<float>::quiet_NaN());
+        const int32_t inf = bits_of(std::numeric_limits<float>::infinity());
+        const int32_t ninf = bits_of(-std::numeric_limits<float>::infinity());
+        const int32_t marker = static_cast<int32_t>(0xE8000000u);
+        struct Case {
+            Msg m;
+            float* slot;
+            const char* event;
+        };
+        const Case cases[] = {
+            {{0x9001, 2, nan, marker + 1}, &g_section.mr_r[2], "Write of a non-finite value refused: S.B.R"},
+            {{0x9001, 5, inf, 0}, &g_section.mr_r[5], "Write of a non-finite value refused: real 5"},
+            {{0x9006, 0, 1, ninf}, &g_array[1], "Write of a non-finite value refused: array 0[1]"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.event);
+            *c.slot = 1.5f;
+            TMRMessage m{kMsgQueued, c.m.code, c.m.index, c.m.value, c.m.extra};
+            const int32_t head = HeadEvent;
+            ExecuteTMRRecord(m);
+            EXPECT_EQ(*c.slot, 1.5f);
+            ASSERT_NE(HeadEvent, head);
+            EXPECT_STREQ(EventSharedMem[head].text, c.event);
+            EXPECT_EQ(EventSharedMem[head].level, 6);
+            EXPECT_EQ(SendSysMessage(c.m.code, c.m.index, c.m.value, c.m.extra), -1);
+            EXPECT_EQ(IsTMRQueueEmpty(), 1);
+        }
+        // Finite values still pass.
+        TMRMessage ok{kMsgQueued, 0x9001, 5, bits_of(-2.0f), 0};
+        ExecuteTMRRecord(ok);
+        EXPECT_EQ(g_section.mr_r[5], -2.0f);
+        EXPECT_EQ(SendSysMessage(0x9006, 0, 1, bits_of(3.0f)), 0);
+}
+
+TEST(TmrMessages, NonFiniteRealWritesAreRefusedWithAnEvent) {
+    SimLocalCpu cpu(0);
+    cpu.run(+[](int) {
+        non_finite_writes();
+        return 0;
+    });
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/platform/bus.h"
+#include "runtime/platform/bsp_clock.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/hw_image.h"
 #include "runtime/platform/kernel.h"
@@ -17,13 +18,14 @@
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/rendezvous.h"
 #include "runtime/tmr/start.h"
+#include "runtime/tmr/tmr_lock.h"
 #include "runtime/tmr/vote.h"
 
 namespace {
 
 // Scenario of the CPU programs; set before the chassis forks its spawner, so every CPU
 // process inherits it.
-enum Scenario { kAgree, kOneDiffers, kFreeze, kClock, kPickup, kDiag };
+enum Scenario { kAgree, kOneDiffers, kFreeze, kClock, kPickup, kDiag, kDeferDrop };
 Scenario g_scenario = kAgree;
 
 // Mailbox words every scenario writes.
@@ -177,11 +179,17 @@ int differs_program() {
 int freeze_program() {
     volatile int32_t* w = mb() + kFirst;
     const int me = who_i_am;
+    // The longest vote, in board-timer counts: the one whose rendezvous removed C.
+    uint32_t longest = 0;
     for (int i = 0; i < 400 && cpusgood == 7; ++i) {
+        const uint32_t t0 = KZGetTimer();
         x_vote16(i, 27, 1);
+        const uint32_t took = (KZGetTimer() - t0) & 0xFFFFFFu;
+        if (took > longest) longest = took;
         w[20] = i;
         taskDelay(1);
     }
+    w[21] = static_cast<int32_t>(longest);
     // The next tick of the clock path carries the new mask to the registers.
     clk_xvstat(0x8866);
     w[0] = KZDB_tmrFailCause[6];
@@ -270,6 +278,32 @@ int diag_program() {
     return 0;
 }
 
+// A tick deferred because C had counted more locked sections than A and B; then C drops out
+// (the test freezes it). At the next tick A and B meet without it and ignore the neighbour that
+// did not come (A's left, B's right), so the deferred tick is taken instead of waiting for C's
+// stale count.
+int defer_drop_program() {
+    volatile int32_t* w = mb() + kFirst;
+    const int me = who_i_am;
+    tmr_clock_bind();
+    intseq = me == 2 ? 5 : 2;
+    int key = 0;
+    disableTMR(&key);   // publishes the count (the application is not running: no new count)
+    restoreTMR(key);
+    rendezvou(661, 0);  // every count is out before anyone reads
+    w[0] = seq_num_tst();
+    w[1] = int_on_q;
+    if (me == 2) {
+        w[5] = 1;
+        for (;;) taskDelay(100);
+    }
+    while (w[9] == 0) taskDelay(1);   // until the test has frozen C
+    w[2] = seq_num_tst();
+    w[3] = int_on_q == kIntOnQIdle;
+    w[4] = cpusgood;
+    return 0;
+}
+
 int cpu_program(int) {
     if (!start_tmr() && g_scenario != kPickup) {
         finish();
@@ -283,6 +317,7 @@ int cpu_program(int) {
     case kClock: r = clock_program(); break;
     case kPickup: r = pickup_program(); break;
     case kDiag: r = diag_program(); break;
+    case kDeferDrop: r = defer_drop_program(); break;
     }
     finish();
     return r;
@@ -410,11 +445,38 @@ TEST(ThreeCpus, FrozenCpuIsRemovedByBothSurvivorsWhoThenVoteAsTwo) {
         EXPECT_EQ(run.res(c, 11), 3);
         EXPECT_EQ(run.res(c, 12), 3);
     }
+    // The pair confirmed each other's failure report once the third had been late for 1 ms
+    // (132000 counts, the default first time-out) and removed it then, not on a later window.
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_GT(run.res(c, 21), 132000) << c;
+        EXPECT_LT(run.res(c, 21), 132000 * 3 / 2) << c;
+    }
     // The neighbour enable that faces C is cleared: A's left, B's right.
     EXPECT_EQ(hw.cpu[0].nbr_enable_left.load(), 0);
     EXPECT_EQ(hw.cpu[0].nbr_enable_right.load(), 1);
     EXPECT_EQ(hw.cpu[1].nbr_enable_left.load(), 1);
     EXPECT_EQ(hw.cpu[1].nbr_enable_right.load(), 0);
+}
+
+TEST(ThreeCpus, DeferredTickIgnoresTheNeighbourThatDroppedOut) {
+    TmrRun run(kDeferDrop);
+    run.start();
+    ASSERT_TRUE(run.chassis->run_until(
+        [&] { return run.res(2, 5) == 1 && run.res(0, 1) != 0 && run.res(1, 1) != 0; },
+        30'000'000'000ull));
+    run.chassis->freeze_cpu(2, true);
+    run.chassis->mailbox(0).word[kFirst + 9] = 1;
+    run.chassis->mailbox(1).word[kFirst + 9] = 1;
+    ASSERT_TRUE(run.done({0, 1}));
+    EXPECT_EQ(run.res(2, 0), 1) << "C is ahead: its tick is taken";
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(run.res(c, 0), 0) << "behind C: deferred";
+        EXPECT_EQ(run.res(c, 1), 5);
+        EXPECT_EQ(run.res(c, 2), 1) << "C's stale count no longer holds the tick back";
+        EXPECT_EQ(run.res(c, 3), 1);
+        EXPECT_EQ(run.res(c, 4), 3);
+    }
 }
 
 TEST(ThreeCpus, ThirdConsecutiveClockDisagreementRemovesTheCpu) {

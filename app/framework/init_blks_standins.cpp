@@ -1,5 +1,5 @@
-// The task and link steps of the block initialisation for an application library built
-// without the module start (a logic test's): nothing to start. Weak, and in the platform
+// STAND-INS for the task and link steps of the block initialisation, for an application
+// library built without the module start (a logic test's): nothing to start. Weak, and in the platform
 // library, which comes after every application library on the link line, so that a library
 // with the module start always links its own (init_blks_steps.cpp).
 #include "app/framework/init_blks_steps.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/framework/framework_start.h"
+#include "runtime/appif/framework_start.h"
 #include "runtime/blocks/tuning_events.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"

@@ -308,7 +308,12 @@ void check_records(Model& m) {
                 if (t && r.header.empty()) r.header = t->header;
                 if (t) r.wires = t->wires;
                 if (r.role.empty()) continue;
-                for (auto& w : b.wires) {
+                // The kind's ROLE.FIELD items, then the instance's.
+                std::vector<WireItem> items;
+                auto kit = m.kinds.find(b.kind);
+                if (kit != m.kinds.end()) items = kit->second.wires;
+                items.insert(items.end(), b.wires.begin(), b.wires.end());
+                for (auto& w : items) {
                     auto dot = w.field.find('.');
                     if (dot == std::string::npos || w.field.substr(0, dot) != r.role) continue;
                     WireItem it = w;

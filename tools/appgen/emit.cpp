@@ -392,9 +392,10 @@ struct Emitter {
                 o << "extern const ::" << m.kinds[b.kind].structType << " blk;   // the block's runtime wiring\n";
             o << "}  // namespace " << bn << "\n";
         }
-        o << "\n}  // namespace app::" << sn << "\n\n";
+        o << "\n}  // namespace app::" << sn << "\n\nnamespace app::rd {}\n";
         read_decls(sn, s.reads, o);
-        o << "\nnamespace app::" << sn << " {\n\n";
+        // Reads are app::rd::GROUP::SHEET::BLOCK::FIELD; app::SHEET::rd names the same.
+        o << "\nnamespace app::" << sn << " {\n\nnamespace rd = ::app::rd;\n";
         for (auto& u : s.ubs) {
             std::string parent = sn + "." + u.name;
             for (size_t i = 0; i < m.ubParents.size(); ++i)
@@ -675,7 +676,9 @@ struct Emitter {
                 std::string where = sn + "." + bn;
                 if (k && !k->structType.empty()) {
                     wired = true;
-                    std::vector<WireItem> items = k->wires;
+                    std::vector<WireItem> items;
+                    for (auto& w : k->wires)
+                        if (w.field.find('.') == std::string::npos) items.push_back(w);
                     for (auto& w : b.wires) {
                         if (w.field.find('.') != std::string::npos) continue;
                         auto it = std::find_if(items.begin(), items.end(), [&](auto& o) { return o.field == w.field; });
@@ -698,6 +701,21 @@ struct Emitter {
                             m.error(w.loc, "block " + where + ": kind " + b.kind + " names no runtime struct for wire " +
                                                w.field);
                 }
+                // ROLE.FIELD items must name a record of the block.
+                auto role_check = [&](const std::vector<WireItem>& ws) {
+                    for (auto& w : ws) {
+                        auto dot = w.field.find('.');
+                        if (dot == std::string::npos) continue;
+                        std::string role = w.field.substr(0, dot);
+                        bool ok = std::any_of(b.records.begin(), b.records.end(),
+                                              [&](const Record& r) { return r.role == role; });
+                        if (!ok)
+                            m.error(w.loc, "block " + where + ": wire " + w.field + " names no record " + role +
+                                               " of kind " + b.kind);
+                    }
+                };
+                if (k) role_check(k->wires);
+                role_check(b.wires);
                 for (auto& r : b.records) {
                     if (r.wires.empty()) continue;
                     wired = true;

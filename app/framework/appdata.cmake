@@ -19,7 +19,7 @@ function(kz_appgen_library name)
   set(decls)
   set(steps)
   foreach(d ${A_DIRS})
-    file(GLOB_RECURSE _d CONFIGURE_DEPENDS ${d}/*.sheet ${d}/*.kinds ${d}/*.app)
+    file(GLOB_RECURSE _d CONFIGURE_DEPENDS ${d}/*.sheet ${d}/*.kinds ${d}/*.app ${d}/*.place ${d}/*reads)
     file(GLOB_RECURSE _s CONFIGURE_DEPENDS ${d}/*.cpp)
     list(APPEND decls ${_d})
     list(APPEND steps ${_s})
@@ -42,12 +42,47 @@ function(kz_appgen_library name)
   foreach(i RANGE 7)
     list(APPEND _handles ${out}/app_gen_handles_${i}.cpp)
   endforeach()
+  # Every header the generator writes is an output of its step, so that a step file including
+  # one waits for it and is rebuilt by the same build when it changes. The names come from the
+  # declarations; a name the build does not know yet makes appgen fail and ask for one more
+  # build, which reconfigures first (the marker is a configure dependency).
+  set(_headers)
+  foreach(f ${decls})
+    get_filename_component(_fn ${f} NAME)
+    if(_fn STREQUAL "reads")
+      get_filename_component(_dir ${f} DIRECTORY)
+      get_filename_component(_folder ${_dir} NAME)
+      list(APPEND _headers ${out}/appgen/reads/${_folder}.h)
+      continue()
+    endif()
+    file(STRINGS ${f} _lines REGEX "^[ \t]*(sheet|ubkind)[ \t]+[A-Za-z_0-9]+")
+    foreach(l ${_lines})
+      string(REGEX REPLACE "^[ \t]*(sheet|ubkind)[ \t]+([A-Za-z_0-9]+).*" "\\1;\\2" _m "${l}")
+      list(GET _m 0 _what)
+      list(GET _m 1 _name)
+      if(_what STREQUAL "sheet")
+        list(APPEND _headers ${out}/appgen/sheets/${_name}.h)
+      else()
+        list(APPEND _headers ${out}/appgen/ub/${_name}.h)
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES _headers)
+  set(_known ${out}/appgen_headers.txt)
+  string(REPLACE ";" "\n" _known_text "${_headers}")
+  file(CONFIGURE OUTPUT ${_known} CONTENT "${_known_text}\n" @ONLY)
+  set(_marker ${out}/appgen_reconfigure.stamp)
+  if(NOT EXISTS ${_marker})
+    file(WRITE ${_marker} "")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_marker})
   add_custom_command(
     OUTPUT ${out}/appgen.stamp
     BYPRODUCTS ${out}/app_gen.cpp ${out}/app_gen_ee.cpp ${out}/app_gen_hmi.cpp ${out}/app_gen_names.cpp
                ${out}/app_gen_code.cpp ${_handles} ${out}/app_gen_sid.cpp ${out}/sid.xml.gz
                ${out}/appgen/tmr_section.h ${out}/appgen_report.txt
-    COMMAND appgen --out ${out} ${quiet} ${inputs}
+               ${_headers}
+    COMMAND appgen --out ${out} ${quiet} --known ${_known} --reconfigure ${_marker} ${inputs}
     COMMAND ${CMAKE_COMMAND} -E touch ${out}/appgen.stamp
     DEPENDS appgen ${decls}
     COMMENT "appgen: generating ${name}"

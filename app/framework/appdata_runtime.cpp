@@ -43,6 +43,11 @@ AppInitHooks app_init_hooks;
 
 void* tmr_section_start() { return &tmrSection.tmrSectionStart; }
 
+int32_t app::rg_cpusgood(int g) {
+    if (g < 0 || g > 5) return 0;
+    return tmrSection.RGcpusgood[8 - g];
+}
+
 size_t tmr_section_length() {
     const char* a = reinterpret_cast<const char*>(&tmrSection.tmrSectionStart);
     const char* b = reinterpret_cast<const char*>(&tmrSection.tmrSectionEnd) + sizeof tmrSection.tmrSectionEnd;

@@ -11,11 +11,11 @@
 #include "runtime/platform/kztime.h"
 
 struct latch_ae_entry {
-    int32_t* input;              // the latched input (boolean)
+    const int32_t* input;        // the latched input (boolean)
     int32_t* latched;            // its latched memory (boolean)
     int32_t* sel;                // the SEL_k pin (boolean)
     int32_t* alm_no;             // the ALM_NO_k pin (integer)
     TimerValue* ev_tm;           // the EV_TM_k pin (event time)
-    TimerValue* time_source;     // the time the event is stamped with
+    const TimerValue* time_source;   // the time the event is stamped with
     const char* text;            // "SHEET.BLOCK.SEL_k,message,,500"
 };

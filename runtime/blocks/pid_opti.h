@@ -9,8 +9,8 @@
 //
 // Every piece of behaviour state lives either in the instance record (edge memories,
 // snapshots, held fault) or in its step-test buffer; both must lie in tmrSection so a rejoining
-// CPU receives them (sheets declare the record with `record ... tmr` and the buffer and the
-// reference with `object ... tmr`; the _sData word may lie outside). Nothing is kept in function
+// CPU receives them (the record types in runtime/blocks/records.kinds place them there; the
+// _sData word lies outside). Nothing is kept in function
 // statics or other globals.
 #pragma once
 
@@ -132,47 +132,50 @@ struct pid_opti_sData {
     pid_opti_pData* pData;
 };
 
+// The instance record. Each field says who writes it: the chunk (an input filled before every
+// call), the binding (set once at start-up by the generated bind function, see
+// runtime/blocks/records.kinds) or the block (pid_opti itself).
 struct pid_opti_vars {
-    float pv;
-    float sp;
-    float i_gain;
-    float p_gain;
-    float sdr;
-    float droop;            // controlled error is sp - (pv + droop)
-    float* prev_err_copy;   // pool copies of the PID state (save and load modes)
-    float* lead_copy;
+    float pv;               // chunk: process value
+    float sp;               // chunk: setpoint
+    float i_gain;           // chunk: integral gain
+    float p_gain;           // chunk: proportional gain
+    float sdr;              // chunk: derivative ratio
+    float droop;            // chunk: droop signal; the controlled error is sp - (pv + droop)
+    float* prev_err_copy;   // binding: pool copies of the PID state (save and load modes):
+    float* lead_copy;       //   previous error, lead-lag, reset, previous tracking input
     float* integ_copy;
     float* prev_track_copy;
-    float* out;             // PID_OPTI
-    float thresh;
-    float track;
-    int32_t in_ctrl;
-    int32_t rst;
-    int32_t rst_prev;
-    int32_t clr_edge;
-    int32_t enable;
-    int32_t enable_prev;
-    int32_t enable_edge;
-    float prc_mv_lmt;
-    float out_mv_lmt;
-    float drp_mv_lmt;
-    float resp_tm_lmt;
-    int32_t pid_type;       // 1 P, 2 PI, 3 PID
-    float fast_slow;
-    int32_t proc_type;      // 1, 3, 5 analyse pv; others the droop signal
-    float* calc_p;
+    float* out;             // binding: output PID_OPTI
+    float thresh;           // chunk (tunable THRESH) or binding: push threshold
+    float track;            // chunk: tracking input
+    int32_t in_ctrl;        // chunk: selected downstream (FEEDBACK1 of the fault texts)
+    int32_t rst;            // chunk: reset input
+    int32_t rst_prev;       // block: rst of the previous pass
+    int32_t clr_edge;       // block: rising edge of rst (CLR_STATE of the fault texts)
+    int32_t enable;         // chunk: optimiser enabled
+    int32_t enable_prev;    // block: enable of the previous pass
+    int32_t enable_edge;    // block: rising edge of enable
+    float prc_mv_lmt;       // chunk (PRC_MV_LMT): allowed process movement; sign = test-step direction
+    float out_mv_lmt;       // chunk (OUT_MV_LMT): allowed output movement, percent
+    float drp_mv_lmt;       // chunk (DRP_MV_LMT): allowed droop movement
+    float resp_tm_lmt;      // chunk (RESP_TM_LMT): expected response time, seconds
+    int32_t pid_type;       // chunk (P_PI_PID): 1 P, 2 PI, 3 PID
+    float fast_slow;        // chunk (FAST_SLOW): tuning aggressiveness, 50 neutral
+    int32_t proc_type;      // chunk (PROC_TYPE): 1, 3, 5 analyse pv; others the droop signal
+    float* calc_p;          // binding: outputs CALC_P, CALC_I, CALC_SDR
     float* calc_i;
     float* calc_sdr;
-    int32_t* opti_status;
+    int32_t* opti_status;   // binding: outputs OPTI_STATUS, OPTI_ALARM, OPTI_FAULT
     int32_t* opti_alarm;
     int32_t* opti_fault;
-    int32_t held_fault;
-    float* proc_err;        // PROC_ERR
-    float dt;
-    int32_t lss_hss;
-    int32_t rate_ctrl;
-    pid_opti_sData* sData;
-    // Snapshots taken at the rising edge of enable.
+    int32_t held_fault;     // block: first fault of the current enabled period
+    float* proc_err;        // binding: output PROC_ERR
+    float dt;               // binding: group period, seconds
+    int32_t lss_hss;        // chunk (LSS_HSS): push mode, 0 none, 1 above, 2 below
+    int32_t rate_ctrl;      // binding (0): rate form of the PID; 1 also aborts the optimiser
+    pid_opti_sData* sData;  // binding: the instance's _sData word, which points to its _pData
+    // Snapshots taken by the block at the rising edge of enable.
     float snap_sdr;
     float snap_sp;
     float snap_prc_mv_lmt;
@@ -182,22 +185,22 @@ struct pid_opti_vars {
     int32_t snap_pid_type;
     float snap_fast_slow;
     int32_t snap_proc_type;
-    int32_t ext_fault;
-    float restart;
-    float run_now;
-    int32_t cpus_seen;
-    int32_t syscon_fail;
-    int32_t* init_copy;     // pool copy of the PID initialisation flag
-    double* use_ref;        // _vars_UseRef: reference used by the PID
-    float* opti_mon;        // OPTI_MON
-    float* xfilt_copy;      // pool copies of the two optimiser filters
-    float* ofilt_copy;
-    int32_t drp_check;
-    int32_t* rst_prev_copy;
+    int32_t ext_fault;      // block: fault code found this pass (0 none)
+    float restart;          // chunk: 1.0 restarts the analysis
+    float run_now;          // binding (0.0): with proc_type 5 or 6, run only on passes where 1.0
+    int32_t cpus_seen;      // chunk: cpusgood of the previous pass
+    int32_t syscon_fail;    // chunk: the good CPUs changed while enable was 1
+    int32_t* init_copy;     // binding: pool copy of the PID initialisation flag
+    double* use_ref;        // binding: the _vars_UseRef, the reference the PID actually uses
+    float* opti_mon;        // binding: output OPTI_MON
+    float* xfilt_copy;      // binding: pool copies of the two optimiser filters (analysed value,
+    float* ofilt_copy;      //   output)
+    int32_t drp_check;      // binding (1; 0 for one instance): enables fault 7
+    int32_t* rst_prev_copy;     // binding: pool copies of rst_prev, enable_prev, held_fault
     int32_t* enable_prev_copy;
     int32_t* held_fault_copy;
-    float drp_ref;
-    float snap_drp_ref;
+    float drp_ref;          // chunk (DRP_REF): droop reference
+    float snap_drp_ref;     // block: drp_ref sampled at the rising edge of enable
 };
 
 // Results of one optimiser pass.

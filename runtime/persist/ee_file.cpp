@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/framework/appdata.h"
+#include "runtime/appif/appdata_tables.h"
 #include "runtime/platform/kzos.h"
 
 int16_t service_pwds[NumServTasks] = {5273, 5273, 5273};

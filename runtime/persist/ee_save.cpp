@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/framework/appdata.h"
-#include "app/framework/ports.h"
+#include "runtime/appif/appdata_tables.h"
+#include "runtime/appif/framework_start.h"
 #include "runtime/persist/ee_file.h"
 #include "runtime/persist/eventlog.h"
 #include "runtime/persist/nvlog.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/framework/appdata.h"
+#include "runtime/appif/appdata_tables.h"
 #include "runtime/persist/persist_io.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/start.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/framework/appdata.h"
+#include "runtime/appif/appdata_tables.h"
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"

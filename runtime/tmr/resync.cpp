@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/framework/framework_start.h"
+#include "runtime/appif/framework_start.h"
 #include "runtime/platform/bsp_clock.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/kernel.h"

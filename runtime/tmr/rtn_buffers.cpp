@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "app/framework/appdata.h"
-#include "app/framework/framework_start.h"
+#include "runtime/appif/appdata_tables.h"
+#include "runtime/appif/framework_start.h"
 #include "runtime/platform/bsp_clock.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/kzos.h"

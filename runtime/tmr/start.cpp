@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/framework/appdata.h"
-#include "app/framework/framework_start.h"
+#include "runtime/appif/appdata_tables.h"
+#include "runtime/appif/framework_start.h"
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/devices.h"

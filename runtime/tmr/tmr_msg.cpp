@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/framework/framework_start.h"
+#include "runtime/appif/framework_start.h"
 #include "runtime/blocks/tuning_events.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/app_event.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/framework/appdata.h"
+#include "runtime/appif/appdata_tables.h"
 
 // ---- the record ----
 struct TMRMessage {

@@ -3,7 +3,7 @@
 // the replicated state kept outside tmrSection (start-up flags, unit delays) for the
 // resynchronisation copy, and is the body
 // of "get_tmr_message". Compiled into each application library.
-#include "app/framework/appdata.h"
+#include "runtime/appif/appdata_tables.h"
 #include "appgen/tmr_section.h"
 #include "runtime/tmr/resync.h"
 #include "runtime/tmr/rtn_buffers.h"

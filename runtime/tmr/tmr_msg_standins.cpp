@@ -5,7 +5,7 @@
 // least its caller relies on; the owning area's real definition replaces it once linked.
 #include <cstdint>
 
-#include "app/framework/framework_start.h"
+#include "runtime/appif/framework_start.h"
 #include "runtime/tmr/rtn_buffers.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"

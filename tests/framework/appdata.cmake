@@ -29,3 +29,32 @@ add_test(NAME appdata_misspelt_name_fails
   COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target appdata_fx_misspelt)
 set_tests_properties(appdata_misspelt_name_fails PROPERTIES
   PASS_REGULAR_EXPRESSION "A_NAM[^ ]* is not a member" LABELS framework TIMEOUT 120)
+
+# The forms the sheets are written in: generated block wiring and record binding, ranges,
+# folder reads, placement, event-latch tables, harness holds (fixtures/trial).
+kz_appgen_library(appdata_fx_trial DIRS ${_fx}/trial KINDS ${PROJECT_SOURCE_DIR}/runtime/blocks LIBS kz_blocks)
+kz_add_test(appdata_trial_test LABEL framework
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/appdata_trial_test.cpp ${_harness}
+  LIBS appdata_fx_trial kz_platform)
+
+# A declaration change reaches the step files in the same build: a pin's new type must make
+# the first build after the change fail (the sheet header is an output of the generator).
+set(_stale ${CMAKE_CURRENT_BINARY_DIR}/stale_fx_src)
+if(NOT EXISTS ${_stale}/STALE.sheet)
+  file(MAKE_DIRECTORY ${_stale})
+  file(WRITE ${_stale}/STALE.sheet "sheet STALE\nblock B Free R10\n  pin OUT_1 real\nstep R10 1 10 run\n")
+  file(WRITE ${_stale}/stale.kinds "kind Free open\n")
+  file(WRITE ${_stale}/stale.cpp
+    "#include \"appgen/sheets/STALE.h\"\nnamespace app::STALE {\nvoid run() { float* p = B::OUT_1.addr(); *p = 1.0f; }\n}\n")
+endif()
+kz_appgen_library(appdata_fx_stale DIRS ${_stale})
+set_target_properties(appdata_fx_stale PROPERTIES EXCLUDE_FROM_ALL TRUE)
+add_test(NAME appdata_declaration_change_rebuilds_steps
+  COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DSHEET=${_stale}/STALE.sheet
+          -P ${CMAKE_CURRENT_LIST_DIR}/scripts/stale_header_test.cmake)
+set_tests_properties(appdata_declaration_change_rebuilds_steps appdata_misspelt_name_fails PROPERTIES
+  LABELS framework TIMEOUT 300 RESOURCE_LOCK build_tree)
+
+add_test(NAME runtime_includes_no_app_header
+  COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/scripts/layers_test.cmake)
+set_tests_properties(runtime_includes_no_app_header PROPERTIES LABELS framework)

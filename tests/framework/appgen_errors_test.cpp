@@ -17,7 +17,7 @@ namespace {
 
 struct File {
     const char* name;
-    const char* text;
+    std::string text;
 };
 
 struct GenRun {
@@ -41,6 +41,12 @@ GenRun appgen(const std::vector<File>& files) {
 }
 
 const char* kKinds = "kind RealName\n  pin A_NAME real\nkind Tune\n  pin TUNE real tunable\n  pin OUT real\n";
+// A kind with a runtime struct whose wiring leaves one state word out.
+const char* kWired =
+    "kind Timed\n  struct blk::T t.h\n  pin OUT bool\n  state real TIMER\n  state real SPARE\n"
+    "  wire OUT timer=st.TIMER\n";
+const char* kLatch =
+    "kind Latch open latch\n  pin FIRST_ALM int\n  state timer EVENT_TM count=3\n";
 
 struct Case {
     const char* what;
@@ -100,6 +106,46 @@ TEST(AppgenErrors, RefusedDeclarations) {
         {"an unknown statement",
          {{"a.sheet", "sheet A\nblok B X R10\n"}},
          {"a.sheet:2", "unknown statement 'blok'"}},
+        {"ranges of one line with different lengths",
+         {{"k.kinds", kKinds}, {"S.sheet", "sheet S\nread R10 IO.X_{1..3}.Y_{1..2} real R10\n"}},
+         {"S.sheet:2", "two ranges"}},
+        {"ranges in two words with different lengths",
+         {{"k.kinds", kLatch}, {"S.sheet", "sheet S\nblock L Latch R10\n  msg {1..3} \"T_{1..2}\"\n"}},
+         {"S.sheet:3", "same length"}},
+        {"a record of a type whose placement nobody says",
+         {{"k.kinds", kKinds}, {"S.sheet", "sheet S\nblock B RealName R10\n  record B_vars foo_t\n"}},
+         {"S.sheet:3", "record B_vars of type foo_t: say where it lives"}},
+        {"a record placed against its type",
+         {{"k.kinds", std::string(kKinds) + "rectype foo_t foo.h local\n"},
+          {"S.sheet", "sheet S\nblock B RealName R10\n  record B_vars foo_t tmr\n"}},
+         {"S.sheet:3", "declared tmr but records of type foo_t live outside tmrSection", "k.kinds:6"}},
+        {"a state word the runtime struct does not take",
+         {{"k.kinds", kWired}, {"S.sheet", "sheet S\nblock B Timed R10\n"}},
+         {"k.kinds:1", "block S.B (kind Timed): state word st.SPARE is wired to no field"}},
+        {"a wire source the block does not have",
+         {{"k.kinds", kWired}, {"S.sheet", "sheet S\nblock B Timed R10\n  wire spare=st.SPARE out=OUTT\n"}},
+         {"S.sheet:3", "wire source 'OUTT' names no pin"}},
+        {"a record wire item of a record the block does not have",
+         {{"k.kinds", kKinds}, {"S.sheet", "sheet S\nblock B RealName R10\n  wire _vars.out=A_NAME\n"}},
+         {"S.sheet:3", "wire _vars.out names no record _vars"}},
+        {"a step in another chunk than its placement",
+         {{"k.kinds", kKinds},
+          {"S.sheet", "sheet S\nblock B RealName R10\nstep R10 3 10 run B\n"},
+          {"R10.place", "place R10 2 S.B\n"}},
+         {"S.sheet:3", "computes S.B in R10 chunk 3", "R10.place:1", "R10 chunk 2"}},
+        {"a step before a block its chunk computes first",
+         {{"k.kinds", kKinds},
+          {"S.sheet", "sheet S\nblock B RealName R10\nblock C RealName R10\nstep R10 1 20 b B\nstep R10 1 10 c C\n"},
+          {"R10.place", "place R10 1 first S.B\n"}},
+         {"S.sheet:5", "runs before S.B in R10 chunk 1", "R10.place:1"}},
+        {"an event latch with an input lacking its pins",
+         {{"k.kinds", kLatch},
+          {"S.sheet", "sheet S\nblock L Latch R10\n  pin IN_1 bool\n  pin SEL_{1..2} bool\n  pin ALM_NO_1 int\n"
+                      "  pin EV_TM_1 timer\n  state bool MEM count=2\n"}},
+         {"S.sheet:2", "has SEL_1 .. SEL_2 but no pin IN_2"}},
+        {"two reads of a placeholder with different start values",
+         {{"a.sheet", "sheet A\nread R40 IO.X.Y real R40 init=1\n"}, {"b.sheet", "sheet B\nread R40 IO.X.Y real R40 init=2\n"}},
+         {"b.sheet:2", "a.sheet:2", "start value 2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,6 +162,35 @@ TEST(AppgenErrors, AgreeingDeclarationsMerge) {
                     {"b.sheet", "sheet S\nblock B Tune R40\n  pin TUNE default=5\n"},
                     {"c.sheet", "sheet C\nread R10 S.B.OUT real R40\n"}});
     EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(AppgenErrors, HeaderNewToTheBuildAsksForAnotherBuild) {
+    // The build lists the headers it knows; a sheet it does not know yet must not be compiled
+    // against a missing or stale header: appgen fails and marks the build files out of date.
+    char tmpl[] = "/tmp/appgen_known_XXXXXX";
+    fs::path dir = mkdtemp(tmpl);
+    fs::create_directory(dir / "in");
+    std::ofstream(dir / "known.txt") << (dir / "out/appgen/sheets/A.h").string() << "\n";
+    std::ofstream(dir / "marker") << "";
+    std::ofstream(dir / "in/a.sheet") << "sheet A\n";
+    std::string cmd = std::string(APPGEN_EXE) + " --quiet --out " + (dir / "out").string() + " --known " +
+                      (dir / "known.txt").string() + " --reconfigure " + (dir / "marker").string() + " " +
+                      (dir / "in").string() + " 2>&1";
+    auto run = [&](std::string& err) {
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) err += buf;
+        return WEXITSTATUS(pclose(p));
+    };
+    std::string err;
+    EXPECT_EQ(run(err), 0) << err;
+    EXPECT_EQ(fs::file_size(dir / "marker"), 0u);
+    std::ofstream(dir / "in/b.sheet") << "sheet B\n";
+    err.clear();
+    EXPECT_EQ(run(err), 1);
+    EXPECT_NE(err.find("appgen/sheets/B.h is new to the build"), std::string::npos) << err;
+    EXPECT_GT(fs::file_size(dir / "marker"), 0u);
+    fs::remove_all(dir);
 }
 
 }  // namespace

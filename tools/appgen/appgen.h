@@ -54,8 +54,22 @@ struct ChunkCall {
     Loc loc;
 };
 
+// The reads of a folder's `reads` file: one header (appgen/reads/NAME.h) for all its sheets.
+struct FolderReads {
+    std::string name;                // the folder's name
+    std::vector<Read> reads;
+};
+
+struct ResolvedRead {
+    int var;
+    int snap;
+};
+
 struct Model {
     std::map<std::string, Kind> kinds;
+    std::map<std::string, RecType> rectypes;
+    std::vector<Placement> placements;
+    std::map<std::string, FolderReads> folderReads;   // folder path -> its reads
     std::map<std::string, Sheet> sheets;     // diagram sheets and, after instantiation, _ubN
     std::map<std::string, Sheet> ubkinds;
     std::map<std::pair<std::string, std::string>, std::vector<RawPin>> rawpins;  // (sheet, block)
@@ -74,6 +88,10 @@ struct Model {
     int poolCount[NPOOL] = {0, 0, 0, 0, 0};
     int bandStart[NPOOL][7] = {};
     int snapCount[2][NPOOL] = {};            // [down][pool]
+    // Resolved reads: (sheet, read index); folder reads under "@" + folder path.
+    std::map<std::pair<std::string, size_t>, ResolvedRead> reads;
+    std::vector<std::string> placeReport;    // lines of the placement part of the report
+    std::vector<std::string> headers;        // every header written (appgen/...)
 
     void error(const Loc& l, const std::string& msg) { errors.push_back(l.str() + ": " + msg); }
 };
@@ -85,5 +103,7 @@ void build(Model& m);
 bool emit(Model& m, const std::string& outdir, std::string& report);
 // The service interface definition and its handle table (app_gen_sid.cpp, sid.xml.gz).
 bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& rep);
+// Folder of a declaration file (its parent directory).
+std::string folder_of(const std::string& file);
 
 }  // namespace appgen

@@ -2,6 +2,7 @@
 // pool layout, snapshot slots, unit delays and the chunk lists.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 
 #include "tools/appgen/appgen.h"
@@ -218,6 +219,112 @@ int add_var(Model& m, Var v) {
     return id;
 }
 
+
+// The records a kind gives each instance, and the event tables of a latch kind.
+void kind_records(Model& m, const std::string& sn, Block& b, const Kind& k) {
+    std::string base = sn + "_" + b.name;
+    for (auto& [role, name] : b.recNames) {
+        bool ok = std::any_of(k.records.begin(), k.records.end(), [&](auto& r) { return r.role == role; });
+        if (!ok) m.error(b.loc, "block " + sn + "." + b.name + ": kind " + k.name + " has no record " + role);
+    }
+    for (auto& kr : k.records) {
+        Record r;
+        r.role = kr.role;
+        r.ctype = kr.ctype;
+        r.place = kr.place;
+        r.loc = kr.loc;
+        auto it = b.recNames.find(kr.role);
+        r.name = it != b.recNames.end() ? it->second : base + kr.role;
+        b.records.push_back(r);
+    }
+    if (b.latch.on && !k.latch)
+        m.error(b.latch.loc, "block " + sn + "." + b.name + ": kind " + k.name + " is no event latch");
+    if (!k.latch) return;
+    int n = 0;
+    while (m.byName.count(sn + "." + b.name + ".SEL_" + std::to_string(n + 1))) ++n;
+    if (n == 0) {
+        m.error(b.loc, "event latch " + sn + "." + b.name + " has no inputs (pins SEL_1 ..)");
+        return;
+    }
+    for (int i = 1; i <= n; ++i)
+        for (const char* p : {"IN_", "ALM_NO_", "EV_TM_"})
+            if (!(p[0] == 'I' && b.latch.inputs.count(i)) && !m.byName.count(sn + "." + b.name + "." + p + std::to_string(i)))
+                m.error(b.loc, "event latch " + sn + "." + b.name + " has SEL_1 .. SEL_" + std::to_string(n) +
+                                   " but no pin " + p + std::to_string(i));
+    int mem = 0;
+    for (int id : b.states)
+        if (m.vars[id].stname.rfind("MEM", 0) == 0 &&
+            (m.vars[id].stname.size() == 3 || m.vars[id].stname[3] == '#'))
+            ++mem;
+    if (mem != n)
+        m.error(b.loc, "event latch " + sn + "." + b.name + " has " + std::to_string(n) + " inputs and " +
+                           std::to_string(mem) + " latched memories (state bool MEM count=" + std::to_string(n) + ")");
+    for (auto& [i, src] : b.latch.inputs)
+        if (i > n)
+            m.error(b.latch.loc, "event latch " + sn + "." + b.name + ": input " + std::to_string(i) + " of " +
+                                     std::to_string(n));
+    for (auto& [i, msg] : b.latch.msgs)
+        if (i > n)
+            m.error(b.latch.loc, "event latch " + sn + "." + b.name + ": msg for input " + std::to_string(i) +
+                                     " of " + std::to_string(n));
+    auto add = [&](const char* role, const char* ctype, bool tmr, int count, const char* header) {
+        Record r;
+        r.role = role;
+        r.ctype = ctype;
+        r.place = tmr ? Place::Tmr : Place::Local;
+        r.count = count;
+        r.header = header;
+        r.loc = b.loc;
+        r.name = base + role;
+        b.records.push_back(r);
+    };
+    add("_lPtr", "latch_ae_entry", false, n + 3, "runtime/blocks/latch_ae.h");
+    add("_nIndexT", "int16_t", true, n + 4, "");
+    add("NewRedFlag", "int32_t", true, 0, "");
+    add("_changed", "int32_t", true, 0, "");
+}
+
+// Where each record lives (the kind's word, the sheet's, or its record type's), its header and
+// the fields the start-up binds.
+void check_records(Model& m) {
+    for (auto& [sn, s] : m.sheets)
+        for (auto& [bn, b] : s.blocks)
+            for (auto& r : b.records) {
+                auto rt = m.rectypes.find(r.ctype);
+                const RecType* t = rt == m.rectypes.end() ? nullptr : &rt->second;
+                if (t && r.place != Place::Unsaid && r.place != t->place && r.role.empty())
+                    m.error(r.loc, "record " + r.name + " is declared " + (r.place == Place::Tmr ? "tmr" : "local") +
+                                       " but records of type " + r.ctype + " live " +
+                                       (t->place == Place::Tmr ? "in tmrSection" : "outside tmrSection") +
+                                       " (rectype at " + t->loc.str() + ")");
+                if (r.place == Place::Unsaid && t) r.place = t->place;
+                if (r.place == Place::Unsaid) {
+                    m.error(r.loc, "record " + r.name + " of type " + r.ctype +
+                                       ": say where it lives (tmr: inside tmrSection, for state a rejoining CPU "
+                                       "needs; local: outside), or declare `rectype " + r.ctype + " HEADER tmr|local`");
+                    continue;
+                }
+                r.tmr = r.place == Place::Tmr;
+                if (t && r.header.empty()) r.header = t->header;
+                if (t) r.wires = t->wires;
+                if (r.role.empty()) continue;
+                // The kind's ROLE.FIELD items, then the instance's.
+                std::vector<WireItem> items;
+                auto kit = m.kinds.find(b.kind);
+                if (kit != m.kinds.end()) items = kit->second.wires;
+                items.insert(items.end(), b.wires.begin(), b.wires.end());
+                for (auto& w : items) {
+                    auto dot = w.field.find('.');
+                    if (dot == std::string::npos || w.field.substr(0, dot) != r.role) continue;
+                    WireItem it = w;
+                    it.field = w.field.substr(dot + 1);
+                    auto same = std::find_if(r.wires.begin(), r.wires.end(), [&](auto& o) { return o.field == it.field; });
+                    if (same != r.wires.end()) *same = it;
+                    else r.wires.push_back(it);
+                }
+            }
+}
+
 void make_vars(Model& m) {
     for (auto& [sn, s] : m.sheets) {
         // Unit delays declare their block and output pin.
@@ -330,6 +437,7 @@ void make_vars(Model& m) {
                 for (auto& ks : k->states) add_states(ks.ty, ks.name, ks.count, ks.init, ks.ee, k->loc);
             for (auto& r : raw)
                 if (r.state) add_states(r.ty, r.name, r.count, r.a.init, r.a.ee, r.loc);
+            if (k) kind_records(m, sn, b, *k);
             // Checks that need the whole pin list.
             for (int id : b.pins) {
                 Var& v = m.vars[id];
@@ -366,6 +474,7 @@ int resolve_read(Model& m, const Read& r, const std::string& sheet) {
         v.ty = r.ty;
         v.grp = r.sgrp;
         v.placeholder = true;
+        v.a.init = r.init;
         v.loc = r.loc;
         if (m.sheets.count(v.sheet) && m.sheets[v.sheet].blocks.count(v.block)) {
             m.error(r.loc, "read of " + r.name + ": block " + v.sheet + "." + v.block + " (" +
@@ -375,6 +484,12 @@ int resolve_read(Model& m, const Read& r, const std::string& sheet) {
         return add_var(m, v);
     }
     Var& v = m.vars[it->second];
+    if (r.init && v.a.init && *v.a.init != *r.init) {
+        m.error(r.loc, "sheet " + sheet + " reads " + r.name + " with start value " + *r.init + " but it is given " +
+                           *v.a.init + " at " + v.loc.str());
+        return -1;
+    }
+    if (r.init && v.placeholder) v.a.init = r.init;
     if (v.ty != r.ty || v.grp != r.sgrp) {
         std::string what = v.placeholder ? "read as " : "declared ";
         m.error(r.loc, "sheet " + sheet + " reads " + r.name + " as " + ty_name(r.ty) + " of " + grp_name(r.sgrp) +
@@ -486,11 +601,95 @@ std::string access_expr(const Model& m, int id, int snap) {
            "]";
 }
 
-struct ResolvedRead {
-    int var;
-    int snap;
-};
-std::map<std::pair<std::string, size_t>, ResolvedRead> g_reads;   // (sheet, read index)
+
+
+// The placement files: the blocks each chunk must hold, against the blocks the steps name.
+void check_placement(Model& m) {
+    struct Where {
+        int grp, chunk, order;
+        std::string fn;
+        Loc loc;
+    };
+    std::map<std::string, std::vector<Where>> stepped;   // SHEET.BLOCK -> its steps
+    for (auto& [sn, s] : m.sheets)
+        for (auto& st : s.steps)
+            for (auto& bn : st.blocks) {
+                std::string full = bn.find('.') == std::string::npos ? sn + "." + bn : bn;
+                auto d = full.find('.');
+                auto sit = m.sheets.find(full.substr(0, d));
+                if (sit == m.sheets.end() || !sit->second.blocks.count(full.substr(d + 1))) {
+                    m.error(st.loc, "step " + st.fn + " names block " + full + ", which is not declared");
+                    continue;
+                }
+                if (st.grp < 0 || st.grp > R160) continue;
+                stepped[full].push_back({st.grp, st.chunk, st.order, st.fn, st.loc});
+            }
+    std::map<std::pair<int, int>, std::vector<const Placement*>> byChunk;
+    std::map<std::string, const Placement*> placedAt;
+    for (auto& p : m.placements) {
+        byChunk[{p.grp, p.chunk}].push_back(&p);
+        for (auto& b : p.blocks) {
+            auto it = placedAt.find(b);
+            if (it != placedAt.end())
+                m.error(p.loc, "block " + b + " placed twice (also at " + it->second->loc.str() + ")");
+            placedAt[b] = &p;
+        }
+    }
+    int missing = 0;
+    for (auto& [key, list] : byChunk) {
+        auto [g, k] = key;
+        std::string head = std::string(grp_name(g)) + " chunk " + std::to_string(k) + ": ";
+        std::string line = head + "steps";
+        auto cit = m.chunks.find({g, k});
+        if (cit == m.chunks.end() || cit->second.empty()) line += " none";
+        else
+            for (auto& c : cit->second) line += " " + c.call.substr(5, c.call.find('(') - 5);
+        m.placeReport.push_back(line);
+        for (const Placement* p : list)
+            for (auto& b : p->blocks) {
+                auto it = stepped.find(b);
+                if (it == stepped.end()) {
+                    m.placeReport.push_back("  " + b + ": expected, not yet written");
+                    ++missing;
+                    continue;
+                }
+                bool here = false;
+                for (auto& w : it->second) {
+                    if (w.grp == g && w.chunk == k) {
+                        here = true;
+                        continue;
+                    }
+                    m.error(w.loc, "step " + w.fn + " computes " + b + " in " + grp_name(w.grp) + " chunk " +
+                                       std::to_string(w.chunk) + ", but the placement (" + p->loc.str() +
+                                       ") puts it in " + grp_name(g) + " chunk " + std::to_string(k));
+                }
+                if (!here) continue;
+                m.placeReport.push_back("  " + b + ": stepped");
+                if (!p->first) continue;
+                // Its steps come before every step of the chunk that computes no first block.
+                int lastFirst = INT32_MIN;
+                for (auto& w : it->second)
+                    if (w.grp == g && w.chunk == k) lastFirst = std::max(lastFirst, w.order);
+                for (auto& c : cit->second) {
+                    if (c.order >= lastFirst) break;
+                    bool isFirst = false;
+                    for (const Placement* q : list)
+                        if (q->first)
+                            for (auto& qb : q->blocks) {
+                                auto qi = stepped.find(qb);
+                                if (qi == stepped.end()) continue;
+                                for (auto& w : qi->second)
+                                    if (w.grp == g && w.chunk == k && w.order == c.order) isFirst = true;
+                            }
+                    if (!isFirst)
+                        m.error(c.loc, "step " + c.call + " runs before " + b + " in " + grp_name(g) + " chunk " +
+                                           std::to_string(k) + ", which the placement (" + p->loc.str() +
+                                           ") computes first");
+                }
+            }
+    }
+    m.placeReport.push_back("expected blocks not yet written: " + std::to_string(missing));
+}
 
 void build(Model& m) {
     instantiate_user_blocks(m);
@@ -509,8 +708,24 @@ void build(Model& m) {
             }
             int id = resolve_read(m, r, sn);
             if (id < 0) continue;
-            g_reads[{sn, i}] = {id, -2};
+            m.reads[{sn, i}] = {id, -2};
         }
+    for (auto& [folder, fr] : m.folderReads)
+        for (size_t i = 0; i < fr.reads.size(); ++i) {
+            Read& r = fr.reads[i];
+            if (!parse_group(r.rgText, r.rgrp)) {
+                m.error(r.loc, "unknown reader group " + r.rgText);
+                continue;
+            }
+            if (!parse_group(r.sgText, r.sgrp)) {
+                m.error(r.loc, "unknown source group " + r.sgText);
+                continue;
+            }
+            int id = resolve_read(m, r, "of folder " + fr.name);
+            if (id < 0) continue;
+            m.reads[{"@" + folder, i}] = {id, -2};
+        }
+    check_records(m);
     // User-block kinds: each aliased inner name must exist unless marked unresolved.
     std::set<std::string> checked;
     for (auto& [sn, s] : m.sheets) {
@@ -531,8 +746,9 @@ void build(Model& m) {
             m.error(v.loc, "pin " + v.full() + " samples " + *v.a.sample + ", which is no pin of its block and type");
     }
     layout(m);
-    for (auto& [key, rr] : g_reads) {
-        const Read& r = m.sheets[key.first].reads[key.second];
+    for (auto& [key, rr] : m.reads) {
+        const Read& r = key.first[0] == '@' ? m.folderReads[key.first.substr(1)].reads[key.second]
+                                            : m.sheets[key.first].reads[key.second];
         rr.snap = access(m, rr.var, r.rgrp, r.loc);
     }
     // Unit delays: their inputs, then their slots.
@@ -594,11 +810,13 @@ void build(Model& m) {
         std::stable_sort(list.begin(), list.end(), [](const ChunkCall& a, const ChunkCall& b) { return a.order < b.order; });
     for (auto& u : m.delays)
         if (m.numChunks[u.grp] == 0) m.numChunks[u.grp] = 1;
+    check_placement(m);
 }
 
 std::string read_expr(const Model& m, const std::string& sheet, size_t i, int* var) {
-    auto it = g_reads.find({sheet, i});
-    if (it == g_reads.end()) return "";
+    *var = -1;
+    auto it = m.reads.find({sheet, i});
+    if (it == m.reads.end()) return "";
     *var = it->second.var;
     return access_expr(m, it->second.var, it->second.snap);
 }

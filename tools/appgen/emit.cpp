@@ -1,7 +1,9 @@
 // Writes the generated sources: tmrSection, per-sheet handle headers, user-block headers, the
 // tables, transfers, chunks, start-up parts and the build report.
 #include <algorithm>
+#include <cctype>
 #include <cinttypes>
+#include <cstring>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -260,18 +262,30 @@ struct Emitter {
         return o.str();
     }
 
-    // Reads of one sheet as handles in rd::GROUP::SHEET::BLOCK.
-    void sheet_reads(const std::string& sn, const Sheet& s, std::ostream& o, bool def) {
-        std::set<std::string> seen;   // a read declared twice gives one handle
-        for (size_t i = 0; i < s.reads.size(); ++i) {
+    // Declarations of read handles app::rd::GROUP::SHEET::BLOCK::FIELD (key: sheet, or "@" +
+    // folder). Each is defined once, whoever declares it.
+    void read_decls(const std::string& key, const std::vector<Read>& reads, std::ostream& o) {
+        std::set<std::string> seen;
+        for (size_t i = 0; i < reads.size(); ++i) {
             int var = -1;
-            std::string e = read_expr(m, sn, i, &var);
-            if (var < 0 || !seen.insert(s.reads[i].rgText + " " + s.reads[i].name).second) continue;
+            read_expr(m, key, i, &var);
+            if (var < 0 || !seen.insert(reads[i].rgText + " " + reads[i].name).second) continue;
             const Var& v = m.vars[var];
-            o << "namespace rd::" << s.reads[i].rgText << "::" << v.sheet << "::" << v.block << " {\n";
-            if (def) o << "extern constinit const " << handle(v.ty, true) << " " << v.field << "{&" << e << "};\n}\n";
-            else o << "extern const " << handle(v.ty, true) << " " << v.field << ";\n}\n";
+            o << "namespace app::rd::" << reads[i].rgText << "::" << v.sheet << "::" << v.block << " {\n"
+              << "extern const " << handle(v.ty, true) << " " << v.field << ";\n}\n";
         }
+    }
+
+    // Every read handle (reader group, variable) once, for the definitions.
+    std::map<std::pair<int, int>, std::string> all_reads() {
+        std::map<std::pair<int, int>, std::string> r;
+        for (auto& [key, rr] : m.reads) {
+            const Read& rd = key.first[0] == '@' ? m.folderReads[key.first.substr(1)].reads[key.second]
+                                                 : m.sheets[key.first].reads[key.second];
+            if (key.first[0] != '@' && !m.sheets[key.first].ubKind.empty()) continue;
+            r[{rd.rgrp, rr.var}] = access_expr(m, rr.var, rr.snap);
+        }
+        return r;
     }
 
     // Definitions of the handles of the sheets whose name hashes to `part`, and (part 0) of the
@@ -287,10 +301,23 @@ struct Emitter {
             for (auto& [bn, b] : s.blocks) {
                 o << "namespace " << bn << " {\n";
                 block_handles(m, b, o, true);
+                auto w = blockWires.find({sn, bn});
+                if (w != blockWires.end())
+                    o << "#pragma GCC diagnostic push\n#pragma GCC diagnostic error \"-Wmissing-field-initializers\"\n"
+                      << w->second.pre << "extern constinit const ::" << m.kinds[b.kind].structType << " blk{"
+                      << w->second.init << "};\n#pragma GCC diagnostic pop\n";
                 o << "}\n";
             }
-            sheet_reads(sn, s, o, true);
             o << "}\n";
+        }
+        for (auto& [key, e] : all_reads()) {
+            const Var& v = m.vars[key.second];
+            std::string id = std::string(gname(key.first)) + v.full();
+            uint32_t h = 2166136261u;
+            for (char c : id) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+            if (h % nparts != part) continue;
+            o << "namespace app::rd::" << gname(key.first) << "::" << v.sheet << "::" << v.block << " {\n"
+              << "extern constinit const " << handle(v.ty, true) << " " << v.field << "{&" << e << "};\n}\n";
         }
         for (auto& [kind, k] : m.ubkinds) {
             (void)k;
@@ -340,10 +367,16 @@ struct Emitter {
         std::set<std::string> hdrs;
         for (auto& obj : s.objects)
             if (!obj.header.empty()) hdrs.insert(obj.header);
-        for (auto& [bn, b] : s.blocks)
+        for (auto& [bn, b] : s.blocks) {
             for (auto& r : b.records)
                 if (!r.header.empty()) hdrs.insert(r.header);
+            if (blockWires.count({sn, bn})) hdrs.insert(m.kinds[b.kind].structHeader);
+        }
         for (auto& h : hdrs) o << "#include \"" << h << "\"\n";
+        if (!s.files.empty()) {
+            auto fr = m.folderReads.find(folder_of(*s.files.begin()));
+            if (fr != m.folderReads.end()) o << "#include \"appgen/reads/" << fr->second.name << ".h\"\n";
+        }
         std::set<std::string> kinds;
         for (auto& u : s.ubs) kinds.insert(u.kind);
         for (auto& k : kinds) o << "#include \"appgen/ub/" << k << ".h\"\n";
@@ -355,9 +388,14 @@ struct Emitter {
         for (auto& [bn, b] : s.blocks) {
             o << "namespace " << bn << " {\n";
             block_handles(m, b, o, false);
+            if (blockWires.count({sn, bn}))
+                o << "extern const ::" << m.kinds[b.kind].structType << " blk;   // the block's runtime wiring\n";
             o << "}  // namespace " << bn << "\n";
         }
-        sheet_reads(sn, s, o, false);
+        o << "\n}  // namespace app::" << sn << "\n\nnamespace app::rd {}\n";
+        read_decls(sn, s.reads, o);
+        // Reads are app::rd::GROUP::SHEET::BLOCK::FIELD; app::SHEET::rd names the same.
+        o << "\nnamespace app::" << sn << " {\n\nnamespace rd = ::app::rd;\n";
         for (auto& u : s.ubs) {
             std::string parent = sn + "." + u.name;
             for (size_t i = 0; i < m.ubParents.size(); ++i)
@@ -422,6 +460,392 @@ struct Emitter {
         return std::max<size_t>(1, std::count_if(m.delays.begin(), m.delays.end(), [t](auto& u) { return u.ty == t; }));
     }
 
+    // ---- generated wiring of runtime structs and records ----
+
+    struct Src {
+        std::string expr;
+        std::string ptr;   // pointer type of an address source, empty for a constant
+    };
+    struct BlockWire {
+        std::string pre;    // arrays behind span fields
+        std::string init;   // designated initialisers
+    };
+    std::map<std::pair<std::string, std::string>, BlockWire> blockWires;   // (sheet, block)
+    std::vector<std::string> binds;      // bind statements, in binding order
+    std::set<std::string> structHeaders;
+
+    static const char* ptr_type(Ty t) {
+        switch (t) {
+        case Ty::Bool:
+        case Ty::Int:
+        case Ty::Uint: return "int32_t*";
+        case Ty::Real: return "float*";
+        case Ty::Timer: return "TimerValue*";
+        case Ty::Text: return "KzText*";
+        }
+        return "void*";
+    }
+
+    const Record* record_of(const Block& b, const std::string& role) {
+        for (auto& r : b.records)
+            if (r.role == role || (r.role.empty() && r.name.size() >= role.size() &&
+                                   r.name.compare(r.name.size() - role.size(), role.size(), role) == 0))
+                return &r;
+        return nullptr;
+    }
+
+    // One source word: the addresses (several for a PIN_* or st.NAME[*] pattern) or a constant.
+    bool resolve(const std::string& sn, const Block& b, const Kind* k, const std::string& src, const Loc& loc,
+                 std::vector<Src>& out, std::set<int>& used) {
+        std::string where = "block " + sn + "." + b.name + ": wire source '" + src + "'";
+        if (src.empty()) return false;
+        char c0 = src[0];
+        if (std::isdigit(static_cast<unsigned char>(c0)) || c0 == '-' || c0 == '+' || c0 == '.' || c0 == '"' ||
+            c0 == '\'' || src == "true" || src == "false" || src == "nullptr") {
+            out.push_back({src, ""});
+            return true;
+        }
+        if (src == "$dt" || src == "$dt_ms") {
+            if (b.grp > R160) {
+                m.error(loc, where + " needs a block of a rate group");
+                return false;
+            }
+            static const char* dts[] = {"0.005f", "0.01f", "0.02f", "0.04f", "0.08f", "0.16f"};
+            static const char* ms[] = {"5", "10", "20", "40", "80", "160"};
+            out.push_back({src == "$dt" ? dts[b.grp] : ms[b.grp], ""});
+            return true;
+        }
+        if (c0 == '&') {
+            std::string role = src.substr(1);
+            const Record* r = record_of(b, role == "_nIndex" ? "_nIndexT" : role);
+            if (!r) {
+                m.error(loc, where + ": the block has no record or table " + role);
+                return false;
+            }
+            std::string base = r->tmr ? "tmrSection." + r->name : r->name;
+            std::string e = role == "_nIndex" ? "&" + base + "[2]" : r->count > 0 ? "&" + base + "[0]" : "&" + base;
+            out.push_back({e, r->ctype + "*"});
+            return true;
+        }
+        if (std::count(src.begin(), src.end(), '.') == 2) {
+            // A read of the sheet (or of its folder) for the block's group.
+            auto try_key = [&](const std::string& key, const std::vector<Read>& reads) {
+                for (size_t i = 0; i < reads.size(); ++i) {
+                    if (reads[i].name != src || reads[i].rgrp != b.grp) continue;
+                    int var = -1;
+                    std::string e = read_expr(m, key, i, &var);
+                    if (var < 0) continue;
+                    out.push_back({"&" + e, ptr_type(m.vars[var].ty)});
+                    return true;
+                }
+                return false;
+            };
+            const Sheet& s = m.sheets[sn];
+            if (try_key(sn, s.reads)) return true;
+            if (!s.files.empty()) {
+                std::string f = folder_of(*s.files.begin());
+                auto fr = m.folderReads.find(f);
+                if (fr != m.folderReads.end() && try_key("@" + f, fr->second.reads)) return true;
+            }
+            m.error(loc, where + " is not a read that sheet " + sn + " or its folder declares for " + gname(b.grp));
+            return false;
+        }
+        if (src.rfind("st.", 0) == 0) {
+            std::string rest = src.substr(3);
+            auto br = rest.find('[');
+            std::string name = rest.substr(0, br);
+            std::string idx = br == std::string::npos ? "" : rest.substr(br + 1, rest.size() - br - 2);
+            static const char* pools = "brit";
+            std::vector<int> words;
+            bool byPool = name.size() == 1 && std::strchr("britc", name[0]) != nullptr && br != std::string::npos;
+            for (int id : b.states) {
+                const Var& v = m.vars[id];
+                if (byPool ? pl(pool_of(v.ty))[0] == name[0]
+                           : v.stname.substr(0, v.stname.find('#')) == name)
+                    words.push_back(id);
+            }
+            (void)pools;
+            if (words.empty()) {
+                m.error(loc, where + ": the block has no state word " + name);
+                return false;
+            }
+            if (idx == "*") {
+                for (int id : words) {
+                    out.push_back({"&" + slot(m.vars[id]), ptr_type(m.vars[id].ty)});
+                    used.insert(id);
+                }
+                return true;
+            }
+            size_t kx = idx.empty() ? 0 : std::strtoul(idx.c_str(), nullptr, 10);
+            if (kx >= words.size()) {
+                m.error(loc, where + ": the block has " + std::to_string(words.size()) + " such state words");
+                return false;
+            }
+            if (!byPool && idx.empty())
+                for (int id : words) used.insert(id);   // a counted word: the field points at them all
+            else used.insert(words[kx]);
+            out.push_back({"&" + slot(m.vars[words[kx]]), ptr_type(m.vars[words[kx]].ty)});
+            return true;
+        }
+        if (src.size() > 2 && src.compare(src.size() - 2, 2, "_*") == 0) {
+            std::string pre = src.substr(0, src.size() - 1);
+            std::vector<std::pair<long, int>> hits;
+            for (int id : b.pins) {
+                const std::string& f = m.vars[id].field;
+                if (f.size() <= pre.size() || f.compare(0, pre.size(), pre) != 0) continue;
+                std::string num = f.substr(pre.size());
+                if (num.find_first_not_of("0123456789") != std::string::npos) continue;
+                hits.push_back({std::atol(num.c_str()), id});
+            }
+            std::sort(hits.begin(), hits.end());
+            for (auto& [n, id] : hits) out.push_back({"&" + slot(m.vars[id]), ptr_type(m.vars[id].ty)});
+            return true;
+        }
+        for (int id : b.pins)
+            if (m.vars[id].field == src) {
+                out.push_back({"&" + slot(m.vars[id]), ptr_type(m.vars[id].ty)});
+                return true;
+            }
+        if (k)
+            for (auto& kp : k->pins)
+                if (kp.name == src && kp.opt) {
+                    out.push_back({"nullptr", ""});
+                    return true;
+                }
+        m.error(loc, where + " names no pin, state word, record or read of the block");
+        return false;
+    }
+
+    // One wire item's initialiser; span arrays go to `pre`.
+    bool item_expr(const std::string& sn, const Block& b, const Kind* k, const WireItem& w, std::string& expr,
+                   std::string* pre, std::set<int>& used) {
+        const std::string& src = w.src;
+        if (src[0] == '{' || src[0] == '[') {
+            std::istringstream in(src.substr(1, src.size() - 2));
+            std::vector<Src> all;
+            std::string word;
+            while (in >> word)
+                if (!resolve(sn, b, k, word, w.loc, all, used)) return false;
+            std::string list;
+            for (size_t i = 0; i < all.size(); ++i) list += (i ? ", " : "") + all[i].expr;
+            if (src[0] == '{') {
+                expr = "{" + list + "}";
+                return true;
+            }
+            if (!pre) {
+                m.error(w.loc, "block " + sn + "." + b.name + ": a span field ([...]) belongs to the struct, not to a record");
+                return false;
+            }
+            if (all.empty() || all[0].ptr.empty()) {
+                m.error(w.loc, "block " + sn + "." + b.name + ": span field " + w.field + " needs addresses");
+                return false;
+            }
+            std::string arr = "w_" + w.field;
+            *pre += "static " + all[0].ptr + " const " + arr + "[] = {" + list + "};\n";
+            expr = arr;
+            return true;
+        }
+        if (src.rfind("count(", 0) == 0 && src.back() == ')') {
+            std::vector<Src> all;
+            if (!resolve(sn, b, k, src.substr(6, src.size() - 7), w.loc, all, used)) return false;
+            expr = std::to_string(all.size());
+            return true;
+        }
+        std::vector<Src> one;
+        if (!resolve(sn, b, k, src, w.loc, one, used)) return false;
+        if (one.size() != 1) {
+            m.error(w.loc, "block " + sn + "." + b.name + ": field " + w.field + " takes one source, '" + src +
+                               "' gives " + std::to_string(one.size()) + " (use {...} or [...])");
+            return false;
+        }
+        expr = one[0].expr;
+        return true;
+    }
+
+    // Resolves every block's struct wiring and record bindings (errors into the model).
+    void prepare_wiring() {
+        std::vector<std::vector<std::string>> byGroup(NGRP);
+        std::set<int> served;
+        std::vector<std::string> latchFill;
+        for (auto& [sn, s] : m.sheets)
+            for (auto& [bn, b] : s.blocks) {
+                auto kit = m.kinds.find(b.kind);
+                const Kind* k = kit == m.kinds.end() ? nullptr : &kit->second;
+                std::set<int> used;
+                bool wired = false;
+                std::string where = sn + "." + bn;
+                if (k && !k->structType.empty()) {
+                    wired = true;
+                    std::vector<WireItem> items;
+                    for (auto& w : k->wires)
+                        if (w.field.find('.') == std::string::npos) items.push_back(w);
+                    for (auto& w : b.wires) {
+                        if (w.field.find('.') != std::string::npos) continue;
+                        auto it = std::find_if(items.begin(), items.end(), [&](auto& o) { return o.field == w.field; });
+                        if (it != items.end()) *it = w;
+                        else items.push_back(w);
+                    }
+                    BlockWire bw;
+                    for (auto& w : items) {
+                        std::string e;
+                        if (!item_expr(sn, b, k, w, e, &bw.pre, used)) continue;
+                        bw.init += std::string(bw.init.empty() ? "" : ", ") + "." + w.field + " = " + e;
+                    }
+                    if (s.ubKind.empty()) {
+                        blockWires[{sn, bn}] = bw;
+                        structHeaders.insert(k->structHeader);
+                    }
+                } else {
+                    for (auto& w : b.wires)
+                        if (w.field.find('.') == std::string::npos)
+                            m.error(w.loc, "block " + where + ": kind " + b.kind + " names no runtime struct for wire " +
+                                               w.field);
+                }
+                // ROLE.FIELD items must name a record of the block.
+                auto role_check = [&](const std::vector<WireItem>& ws) {
+                    for (auto& w : ws) {
+                        auto dot = w.field.find('.');
+                        if (dot == std::string::npos) continue;
+                        std::string role = w.field.substr(0, dot);
+                        bool ok = std::any_of(b.records.begin(), b.records.end(),
+                                              [&](const Record& r) { return r.role == role; });
+                        if (!ok)
+                            m.error(w.loc, "block " + where + ": wire " + w.field + " names no record " + role +
+                                               " of kind " + b.kind);
+                    }
+                };
+                if (k) role_check(k->wires);
+                role_check(b.wires);
+                for (auto& r : b.records) {
+                    if (r.wires.empty()) continue;
+                    wired = true;
+                    if (r.count > 0) {
+                        m.error(r.loc, "record " + r.name + ": an array record is not bound field by field");
+                        continue;
+                    }
+                    for (auto& w : r.wires) {
+                        std::string e;
+                        if (!item_expr(sn, b, k, w, e, nullptr, used)) continue;
+                        if (e[0] == '{') {
+                            std::istringstream in(e.substr(1, e.size() - 2));
+                            std::string el;
+                            int i = 0;
+                            while (std::getline(in, el, ',')) {
+                                size_t a = el.find_first_not_of(' ');
+                                byGroup[b.grp].push_back("    " + r.name + "." + w.field + "[" + std::to_string(i++) +
+                                                         "] = " + el.substr(a) + ";");
+                            }
+                        } else {
+                            byGroup[b.grp].push_back("    " + r.name + "." + w.field + " = " + e + ";");
+                        }
+                    }
+                }
+                if (k && k->latch) {
+                    wired = true;
+                    latch_table(sn, b, used, latchFill, served);
+                }
+                if (!wired) continue;
+                for (int id : b.states) {
+                    if (used.count(id)) continue;
+                    const Var& v = m.vars[id];
+                    int nth = 0;
+                    for (int o : b.states)
+                        if (o != id && pool_of(m.vars[o].ty) == pool_of(v.ty)) ++nth;
+                        else if (o == id) break;
+                    std::string nm = v.stname.empty() ? "st." + std::string(pl(pool_of(v.ty))) + "[" + std::to_string(nth) + "]"
+                                                      : "st." + v.stname.substr(0, v.stname.find('#'));
+                    m.error(v.loc, "block " + where + " (kind " + b.kind + "): state word " + nm +
+                                       " is wired to no field of its struct or records: the kind's state words and "
+                                       "its runtime struct disagree");
+                }
+            }
+        for (auto& g : byGroup) binds.insert(binds.end(), g.begin(), g.end());
+        binds.insert(binds.end(), latchFill.begin(), latchFill.end());
+    }
+
+    // The descriptor table of an event latch and its entry in latch_ae_blocks.
+    void latch_table(const std::string& sn, Block& b, std::set<int>& used, std::vector<std::string>& fill,
+                     std::set<int>& served) {
+        const Record* lp = record_of(b, "_lPtr");
+        const Record* ix = record_of(b, "_nIndexT");
+        if (!lp || !ix) return;
+        std::string base = sn + "." + b.name;
+        auto var = [&](const std::string& f) { return m.byName.at(base + "." + f); };
+        std::vector<int> mem, evt;
+        for (int id : b.states) {
+            const std::string& n = m.vars[id].stname;
+            std::string nm = n.substr(0, n.find('#'));
+            if (nm == "MEM") mem.push_back(id);
+            if (nm == "EVENT_TM") evt.push_back(id);
+        }
+        int n = lp->count - 3;
+        if (static_cast<int>(mem.size()) != n) return;   // reported by the build
+        if (evt.size() != 3 || m.vars[evt[0]].ty != Ty::Timer) {
+            m.error(b.loc, "event latch " + base + ": its kind needs `state timer EVENT_TM count=3`");
+            return;
+        }
+        for (int id : mem) used.insert(id);
+        for (int id : evt) used.insert(id);
+        std::string time = "nullptr";
+        if (!b.latch.time.empty()) {
+            std::vector<Src> t;
+            std::set<int> dummy;
+            if (!resolve(sn, b, nullptr, b.latch.time, b.latch.loc, t, dummy)) return;
+            if (t[0].ptr != "TimerValue*") {
+                m.error(b.latch.loc, "event latch " + base + ": time source " + b.latch.time + " is no timer");
+                return;
+            }
+            time = t[0].expr;
+        }
+        std::ostringstream o;
+        o << "{\n";
+        for (int k = 1; k <= n; ++k) {
+            auto msg = b.latch.msgs.find(k);
+            std::string text = msg == b.latch.msgs.end() ? ""
+                                                         : base + ".SEL_" + std::to_string(k) + "," + msg->second.first +
+                                                               ",," + std::to_string(msg->second.second);
+            std::string in;
+            auto src = b.latch.inputs.find(k);
+            if (src != b.latch.inputs.end()) {
+                std::vector<Src> e;
+                std::set<int> dummy;
+                if (!resolve(sn, b, nullptr, src->second, b.latch.loc, e, dummy)) return;
+                if (e.size() != 1 || e[0].ptr != "int32_t*") {
+                    m.error(b.latch.loc, "event latch " + base + ": input " + std::to_string(k) + " (" + src->second +
+                                             ") is no boolean");
+                    return;
+                }
+                in = e[0].expr;
+            } else {
+                in = "&" + slot(m.vars[var("IN_" + std::to_string(k))]);
+            }
+            o << "    {" << in << ", &" << slot(m.vars[mem[k - 1]]) << ", &"
+              << slot(m.vars[var("SEL_" + std::to_string(k))]) << ", &"
+              << slot(m.vars[var("ALM_NO_" + std::to_string(k))]) << ", &"
+              << slot(m.vars[var("EV_TM_" + std::to_string(k))]) << ", " << time << ", " << cstr(text) << "},\n";
+        }
+        static const char* ev[] = {",Reset command activated,,1", ",All events cleared,,1",
+                                   ",Acknowledge command activated,,1"};
+        for (int j = 0; j < 3; ++j)
+            o << "    {nullptr, nullptr, nullptr, nullptr, &" << slot(m.vars[evt[j]]) << ", nullptr, "
+              << cstr(j < b.latch.events ? base + ev[j] : "") << "},\n";
+        o << "}";
+        for (auto& r : b.records)
+            if (&r == lp) r.init = o.str();
+        if (b.latch.serve > 0) {
+            if (!served.insert(b.latch.serve).second) {
+                m.error(b.latch.loc, "event latch " + base + ": type " + std::to_string(b.latch.serve) +
+                                         " of latch_ae_blocks is served by another block too");
+                return;
+            }
+            std::string t[3];
+            for (int j = 0; j < 3; ++j) t[j] = j < b.latch.events ? "&" + slot(m.vars[evt[j]]) : "nullptr";
+            fill.push_back("    latch_ae_blocks[" + std::to_string(b.latch.serve - 1) + "] = latch_ae_block_view{" +
+                           std::to_string(n) + "u, &tmrSection." + ix->name + "[2], " + lp->name + ", {" + t[0] + ", " +
+                           t[1] + ", " + t[2] + "}};");
+        }
+    }
+
     std::string tables();
     std::string report();
 };
@@ -430,7 +854,7 @@ std::string Emitter::tables() {
     std::ostringstream o;
     o << "// Generated by appgen: tmrSection, tables, transfers, chunks and start-up parts. Do not edit.\n"
          "#include <cmath>\n#include <cstring>\n\n#include \"appgen/tmr_section.h\"\n"
-         "#include \"runtime/blocks/tuning_events.h\"\n";
+         "#include \"runtime/blocks/latch_ae_access.h\"\n#include \"runtime/blocks/tuning_events.h\"\n";
     for (auto& [k, s] : m.ubkinds) o << "#include \"appgen/ub/" << k << ".h\"\n";
     o << "\n#pragma GCC diagnostic ignored \"-Wmissing-field-initializers\"\n\nTmrSection tmrSection;\n\n";
     for (auto* r : records()) {
@@ -884,6 +1308,10 @@ std::string Emitter::tables() {
                 for (int vid : b.states)
                     if (m.vars[vid].a.init) o << "        " << store(m.vars[vid], *m.vars[vid].a.init) << "\n";
             }
+        // Placeholders with a start value (those of no group in the first phase).
+        for (auto& v : m.vars)
+            if (v.placeholder && v.a.init && (v.grp == g || (g == R5 && v.grp >= GNone)))
+                o << "        " << store(v, *v.a.init) << "\n";
         std::vector<std::pair<int, std::string>> calls;
         for (auto& [sn, s] : m.sheets)
             for (auto& is : s.inits) {
@@ -906,6 +1334,7 @@ std::string Emitter::tables() {
         for (auto& c : calls) o << "    " << c.second << "\n";
     }
     o << "}\n\nvoid appgen_bind_records() {\n";
+    for (auto& b : binds) o << b << "\n";
     for (int g = 0; g < NGRP; ++g)
         for (auto& [sn, s] : m.sheets)
             for (auto& [bn, b] : s.blocks)
@@ -958,26 +1387,44 @@ std::string Emitter::report() {
     }
     if (n == 0) o << "  none\n";
     o << "placeholders: " << n << "\n";
+    if (!m.placeReport.empty()) {
+        o << "\nPlacement (declared steps beside the blocks each chunk must hold):\n";
+        for (auto& l : m.placeReport) o << l << "\n";
+    }
     return o.str();
 }
 
 }  // namespace
 
 bool emit(Model& m, const std::string& outdir, std::string& report) {
-    Emitter e{m, fs::path(outdir), {}};
+    Emitter e{m, fs::path(outdir), {}, {}, {}, {}};
+    e.prepare_wiring();
+    if (!m.errors.empty()) return false;
     std::string tables = e.tables();
     if (tables.find("[-1]") != std::string::npos) m.errors.push_back("appgen: internal error: a slot without an index");
     if (!m.errors.empty()) return false;
     bool ok = write_if_changed(e.out / "appgen" / "tmr_section.h", e.tmr_header());
+    auto header = [&](const fs::path& p, const std::string& text) {
+        m.headers.push_back(p.lexically_normal().string());
+        return write_if_changed(p, text);
+    };
     for (auto& [sn, s] : m.sheets)
-        if (s.ubKind.empty()) ok &= write_if_changed(e.out / "appgen" / "sheets" / (sn + ".h"), e.sheet_header(sn, s));
-    for (auto& [k, s] : m.ubkinds) ok &= write_if_changed(e.out / "appgen" / "ub" / (k + ".h"), e.ub_header(k, s));
+        if (s.ubKind.empty()) ok &= header(e.out / "appgen" / "sheets" / (sn + ".h"), e.sheet_header(sn, s));
+    for (auto& [k, s] : m.ubkinds) ok &= header(e.out / "appgen" / "ub" / (k + ".h"), e.ub_header(k, s));
+    for (auto& [folder, fr] : m.folderReads) {
+        std::ostringstream h;
+        h << "// Generated by appgen: the reads of folder " << fr.name << ", for all its sheets. Do not edit.\n"
+             "#pragma once\n\n#include \"app/framework/appdata.h\"\n\n";
+        e.read_decls("@" + folder, fr.reads, h);
+        ok &= header(e.out / "appgen" / "reads" / (fr.name + ".h"), h.str());
+    }
     // The handles, in a fixed number of sources (by a hash of the sheet name) that compile in
     // parallel.
     for (unsigned part = 0; part < 8; ++part) {
         std::string h = "// Generated by appgen: handles of sheets. Do not edit.\n"
                         "#include \"appgen/tmr_section.h\"\n";
         for (auto& [k, s] : m.ubkinds) h += "#include \"appgen/ub/" + k + ".h\"\n";
+        for (auto& sh : e.structHeaders) h += "#include \"" + sh + "\"\n";
         h += "\n#pragma GCC diagnostic ignored \"-Wmissing-field-initializers\"\n\n" + e.handle_defs(part, 8);
         ok &= write_if_changed(e.out / ("app_gen_handles_" + std::to_string(part) + ".cpp"), h);
     }

@@ -1,13 +1,15 @@
 // appgen: generates the application's pools, handles and tables from the sheet declarations.
 //
-//   appgen --out DIR [--quiet] PATH...
+//   appgen --out DIR [--quiet] [--known FILE --reconfigure MARKER] PATH...
 //
-// Each PATH is a declaration file (*.sheet, *.kinds, *.app) or a folder searched recursively
-// for them. Errors go to stderr with file and line; the exit status is 1 when there is any.
+// Each PATH is a declaration file (*.sheet, *.kinds, *.app, *.place, a folder's `reads`) or a
+// folder searched recursively for them. Errors go to stderr with file and line; the exit status is 1 when there is any.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <iostream>
 
 #include "tools/appgen/appgen.h"
@@ -15,20 +17,26 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-    std::string out;
+    std::string out, known, marker;
     bool quiet = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--out" && i + 1 < argc) {
             out = argv[++i];
+        } else if (a == "--known" && i + 1 < argc) {
+            known = argv[++i];
+        } else if (a == "--reconfigure" && i + 1 < argc) {
+            marker = argv[++i];
         } else if (a == "--quiet") {
             quiet = true;
         } else if (fs::is_directory(a)) {
             for (auto& e : fs::recursive_directory_iterator(a)) {
                 if (!e.is_regular_file()) continue;
                 auto ext = e.path().extension().string();
-                if (ext == ".sheet" || ext == ".kinds" || ext == ".app") files.push_back(e.path().string());
+                if (ext == ".sheet" || ext == ".kinds" || ext == ".app" || ext == ".place" ||
+                    e.path().filename() == "reads")
+                    files.push_back(e.path().string());
             }
         } else if (fs::is_regular_file(a)) {
             files.push_back(a);
@@ -52,6 +60,17 @@ int main(int argc, char** argv) {
     if (m.errors.empty()) appgen::build(m);
     std::string report;
     if (m.errors.empty()) appgen::emit(m, out, report);
+    if (m.errors.empty() && !known.empty()) {
+        std::ifstream in(known);
+        std::set<std::string> expect;
+        for (std::string l; std::getline(in, l);)
+            if (!l.empty()) expect.insert(fs::path(l).lexically_normal().string());
+        for (auto& h : m.headers)
+            if (!expect.count(h))
+                m.errors.push_back("appgen: " + h + " is new to the build; its build files are regenerated at the "
+                                   "next build: build again");
+        if (!m.errors.empty() && !marker.empty()) std::ofstream(marker, std::ios::trunc) << m.headers.size() << "\n";
+    }
     if (!m.errors.empty()) {
         for (auto& e : m.errors) std::cerr << e << "\n";
         std::cerr << "appgen: " << m.errors.size() << " error(s)\n";

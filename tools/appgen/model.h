@@ -63,11 +63,49 @@ struct KindState {
     bool ee = false;
 };
 
+// One item of a wiring list: FIELD=SOURCE (see the guide, section 7).
+struct WireItem {
+    std::string field;                // a struct field, or ROLE.FIELD of a record on a block
+    std::string src;
+    Loc loc;
+};
+
+// Where a record lives: not said, inside tmrSection, or an ordinary global.
+enum class Place { Unsaid, Tmr, Local };
+
+struct KindRecord {
+    std::string role;                 // name suffix: _vars, _pData ...
+    std::string ctype;
+    Place place = Place::Unsaid;
+    Loc loc;
+};
+
 struct Kind {
     std::string name;
     bool open = false;
+    bool latch = false;               // event latch: generated _lPtr, _nIndexT ... tables
     std::vector<KindPin> pins;
     std::vector<KindState> states;
+    std::string structType, structHeader;   // runtime struct of an instance (app::S::B::blk)
+    std::vector<WireItem> wires;
+    std::vector<KindRecord> records;
+    Loc loc;
+};
+
+// A runtime record type: where its records live and the fields the start-up binds.
+struct RecType {
+    std::string ctype, header;
+    Place place = Place::Unsaid;
+    std::vector<WireItem> wires;
+    Loc loc;
+};
+
+// A placement line: the blocks that chunk (group, chunk) must hold.
+struct Placement {
+    int grp = 0;
+    int chunk = 0;
+    bool first = false;               // their steps precede every other step of the chunk
+    std::vector<std::string> blocks;  // SHEET.BLOCK
     Loc loc;
 };
 
@@ -88,8 +126,21 @@ struct Var {
 struct Record {
     std::string name, ctype, header, bind;
     bool tmr = false;
+    Place place = Place::Unsaid;      // as written on the record line
+    std::string role;                 // a kind's record: its role
+    std::vector<WireItem> wires;      // fields bound by the generated bind function
     int count = 0;                    // 0: a single object, else an array
     std::string init;
+    Loc loc;
+};
+
+struct LatchDecl {
+    bool on = false;
+    int serve = 0;                    // type in latch_ae_blocks (1 .. 23), 0: not served
+    int events = 3;                   // block events: 3, 2 (no acknowledge) or 0
+    std::string time;                 // time source: a declared read, or empty
+    std::map<int, std::pair<std::string, int>> msgs;   // input -> text, level
+    std::map<int, std::string> inputs;                 // input -> source (a read or a pin)
     Loc loc;
 };
 
@@ -100,6 +151,9 @@ struct Block {
     std::vector<int> pins;            // var ids, in pin order
     std::vector<int> states;          // var ids
     std::vector<Record> records;
+    std::vector<WireItem> wires;              // the instance's own wire items
+    std::map<std::string, std::string> recNames;   // kind record role -> name given by the sheet
+    LatchDecl latch;
     Loc loc;
 };
 
@@ -110,6 +164,7 @@ struct Read {
     Ty ty;
     std::string sgText;
     int sgrp = GNone;
+    std::optional<std::string> init;  // start value of a placeholder
     Loc loc;
 };
 
@@ -118,6 +173,7 @@ struct Step {
     int grp = GNone;
     int chunk = 0, order = 0;
     std::string fn;
+    std::vector<std::string> blocks;  // blocks the step computes (for the placement check)
     Loc loc;
 };
 

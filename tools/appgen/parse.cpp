@@ -2,6 +2,8 @@
 #include "tools/appgen/appgen.h"
 
 #include <cctype>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -67,12 +69,54 @@ bool is_ident(const std::string& s) {
 struct Ctx {
     Model& m;
     Loc loc;
-    enum { None, InKind, InSheet } mode = None;
-    std::string kind;    // current kind
+    enum { None, InKind, InSheet, InRectype, InFolderReads } mode = None;
+    std::string kind;    // current kind, or record type
     std::string sheet;   // current sheet or user-block kind
-    std::string block;   // current block in the sheet
+    std::vector<std::string> blocks;   // current block(s) in the sheet (a ranged block line gives several)
     bool ubk = false;
+    int rep = 0;         // repetition of a ranged line (0 for the first)
+    std::string folder;  // the folder of a `reads` file
 };
+
+// Wire items of a `wire` line: FIELD=SOURCE or NAME; a {...} or [...] source may span words.
+void wire_items(Ctx& c, const std::vector<std::string>& t, std::vector<WireItem>& out) {
+    for (size_t i = 1; i < t.size(); ++i) {
+        std::string w = t[i];
+        auto eq = w.find('=');
+        std::string src = eq == std::string::npos ? w : w.substr(eq + 1);
+        if (!src.empty() && (src[0] == '{' || src[0] == '[')) {
+            char close = src[0] == '{' ? '}' : ']';
+            while (w.back() != close && i + 1 < t.size()) w += " " + t[++i];
+            if (w.back() != close) {
+                c.m.error(c.loc, std::string("wire item '") + w.substr(0, 40) + "' lacks its closing " + close);
+                return;
+            }
+        }
+        WireItem it;
+        it.loc = c.loc;
+        eq = w.find('=');
+        if (eq == std::string::npos) {
+            it.field = w;
+            it.src = w;
+        } else {
+            it.field = w.substr(0, eq);
+            it.src = w.substr(eq + 1);
+        }
+        if (it.field.empty() || it.src.empty()) {
+            c.m.error(c.loc, "bad wire item '" + w + "': FIELD=SOURCE");
+            return;
+        }
+        out.push_back(it);
+    }
+}
+
+bool parse_place(Ctx& c, const std::string& w, Place& p) {
+    if (w == "tmr") p = Place::Tmr;
+    else if (w == "local") p = Place::Local;
+    else return false;
+    (void)c;
+    return true;
+}
 
 void apply_attr(Ctx& c, PinAttrs& a, const std::string& tok) {
     auto eq = tok.find('=');
@@ -115,6 +159,105 @@ std::map<std::string, std::string> kv(const std::vector<std::string>& t, size_t 
     return r;
 }
 
+// Lines that belong to a block (pin, state, record, wire, latch, msg).
+void block_statement(Ctx& c, Sheet& s, Block& b, const std::vector<std::string>& t) {
+    Model& m = c.m;
+    const std::string& w = t[0];
+    auto argc = [&](size_t n, const char* use) {
+        if (t.size() < n) {
+            m.error(c.loc, std::string("'") + w + "' needs: " + use);
+            return false;
+        }
+        return true;
+    };
+    if (w == "wire") return wire_items(c, t, b.wires);
+    if (w == "latch") {
+        b.latch.on = true;
+        b.latch.loc = c.loc;
+        for (size_t i = 1; i < t.size(); ++i) {
+            auto eq = t[i].find('=');
+            std::string k = t[i].substr(0, eq), v = eq == std::string::npos ? "" : t[i].substr(eq + 1);
+            if (k == "serve") b.latch.serve = std::atoi(v.c_str());
+            else if (k == "events") b.latch.events = std::atoi(v.c_str());
+            else if (k == "time") b.latch.time = v;
+            else return m.error(c.loc, "latch: unknown word '" + t[i] + "' (serve=T events=3|2|0 time=SHEET.BLOCK.FIELD)");
+        }
+        if (b.latch.serve < 0 || b.latch.serve > 23) return m.error(c.loc, "latch: serve= is a type from 1 to 23");
+        if (b.latch.events != 0 && b.latch.events != 2 && b.latch.events != 3)
+            return m.error(c.loc, "latch: events= is 3 (reset, all cleared, acknowledge), 2 (no acknowledge) or 0");
+        return;
+    }
+    if (w == "input") {
+        if (!argc(3, "input K SOURCE")) return;
+        int k = std::atoi(t[1].c_str());
+        if (k < 1) return m.error(c.loc, "input: inputs are numbered from 1");
+        if (b.latch.inputs.count(k)) return m.error(c.loc, "input: input " + t[1] + " has a source already");
+        b.latch.inputs[k] = t[2];
+        return;
+    }
+    if (w == "msg") {
+        if (!argc(3, "msg INPUT \"TEXT\" [LEVEL]")) return;
+        int k = std::atoi(t[1].c_str());
+        if (k < 1) return m.error(c.loc, "msg: inputs are numbered from 1");
+        int level = t.size() > 3 ? std::atoi(t[3].c_str()) : 500;
+        if (b.latch.msgs.count(k)) return m.error(c.loc, "msg: input " + t[1] + " has a text already");
+        b.latch.msgs[k] = {t[2], level};
+        return;
+    }
+    if (w == "record") {
+        if (t.size() == 2 && t[1].find('=') != std::string::npos) {
+            auto eq = t[1].find('=');
+            b.recNames[t[1].substr(0, eq)] = t[1].substr(eq + 1);
+            return;
+        }
+        if (!argc(3, "record NAME CTYPE [tmr|local] [header=H] [bind=FN] [count=N] [init=TEXT], or record ROLE=NAME")) return;
+        Record r;
+        r.name = t[1];
+        r.ctype = t[2];
+        r.loc = c.loc;
+        auto a = kv(t, 3);
+        if (a.count("tmr") && a.count("local")) return m.error(c.loc, "record " + r.name + ": tmr or local, not both");
+        r.tmr = a.count("tmr") > 0;
+        r.place = a.count("tmr") ? Place::Tmr : a.count("local") ? Place::Local : Place::Unsaid;
+        if (a.count("header")) r.header = a["header"];
+        if (a.count("bind")) r.bind = a["bind"];
+        if (a.count("count")) r.count = std::atoi(a["count"].c_str());
+        if (a.count("init")) r.init = a["init"];
+        if (c.ubk && !r.bind.empty())
+            return m.error(c.loc, "a record inside a user-block kind has no bind function; bind it from a diagram sheet");
+        b.records.push_back(r);
+        return;
+    }
+    RawPin rp;
+    rp.loc = c.loc;
+    rp.state = w == "state";
+    size_t i = 1;
+    if (rp.state) {
+        if (!argc(2, "state TYPE [NAME] [count=N] [init=V] [ee]")) return;
+        if (!parse_type(t[1], rp.ty)) return m.error(c.loc, "bad type '" + t[1] + "'");
+        rp.hasTy = true;
+        i = 2;
+        if (t.size() > 2 && t[2].find('=') == std::string::npos && t[2] != "ee") rp.name = t[i++];
+        auto a = kv(t, i);
+        if (a.count("count")) rp.count = std::atoi(a["count"].c_str());
+        if (a.count("init")) rp.a.init = a["init"];
+        rp.a.ee = a.count("ee") > 0;
+        if (rp.count < 1) return m.error(c.loc, "state count must be at least 1");
+    } else {
+        if (!argc(2, "pin NAME [TYPE] [attrs]")) return;
+        rp.name = t[1];
+        if (!is_ident(rp.name)) return m.error(c.loc, "bad pin name '" + rp.name + "'");
+        i = 2;
+        if (t.size() > 2 && parse_type(t[2], rp.ty)) {
+            rp.hasTy = true;
+            i = 3;
+        }
+        for (; i < t.size(); ++i) apply_attr(c, rp.a, t[i]);
+    }
+    m.rawpins[{c.ubk ? "#" + s.name : s.name, b.name}].push_back(rp);
+    return;
+}
+
 Sheet& cur_sheet(Ctx& c) {
     return c.ubk ? c.m.ubkinds[c.sheet] : c.m.sheets[c.sheet];
 }
@@ -129,8 +272,45 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         }
         return true;
     };
+    if (w == "rectype") {
+        if (!argc(4, "rectype CTYPE HEADER tmr|local")) return;
+        auto it = m.rectypes.find(t[1]);
+        if (it != m.rectypes.end())
+            return m.error(c.loc, "record type " + t[1] + " declared twice (first at " + it->second.loc.str() + ")");
+        RecType r;
+        r.ctype = t[1];
+        r.header = t[2];
+        r.loc = c.loc;
+        if (!parse_place(c, t[3], r.place))
+            return m.error(c.loc, "record type " + t[1] + ": say where its records live: tmr or local, not '" +
+                                      t[3] + "'");
+        m.rectypes[t[1]] = r;
+        c.mode = Ctx::InRectype;
+        c.kind = t[1];
+        return;
+    }
+    if (w == "place") {
+        if (!argc(4, "place GROUP CHUNK [first] SHEET.BLOCK ...")) return;
+        Placement p;
+        p.loc = c.loc;
+        if (!parse_group(t[1], p.grp) || p.grp > R160) return m.error(c.loc, "place: unknown rate group " + t[1]);
+        p.chunk = std::atoi(t[2].c_str());
+        if (p.chunk < 1) return m.error(c.loc, "place: chunk numbers start at 1");
+        size_t i = 3;
+        if (t[i] == "first") {
+            p.first = true;
+            ++i;
+        }
+        for (; i < t.size(); ++i) {
+            if (std::count(t[i].begin(), t[i].end(), '.') != 1)
+                return m.error(c.loc, "place: '" + t[i] + "' is not SHEET.BLOCK");
+            p.blocks.push_back(t[i]);
+        }
+        m.placements.push_back(p);
+        return;
+    }
     if (w == "kind") {
-        if (!argc(2, "kind NAME [open]")) return;
+        if (!argc(2, "kind NAME [open] [latch]")) return;
         if (!is_ident(t[1])) return m.error(c.loc, "bad kind name '" + t[1] + "'");
         auto it = m.kinds.find(t[1]);
         if (it != m.kinds.end())
@@ -138,7 +318,11 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         Kind k;
         k.name = t[1];
         k.loc = c.loc;
-        k.open = t.size() > 2 && t[2] == "open";
+        for (size_t i = 2; i < t.size(); ++i) {
+            if (t[i] == "open") k.open = true;
+            else if (t[i] == "latch") k.latch = true;
+            else return m.error(c.loc, "kind " + t[1] + ": unknown word '" + t[i] + "' (open, latch)");
+        }
         m.kinds[t[1]] = k;
         c.mode = Ctx::InKind;
         c.kind = t[1];
@@ -150,10 +334,11 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         if (w == "sheet" && t[1].rfind("_ub", 0) == 0 && t[1].size() > 3 &&
             std::isdigit(static_cast<unsigned char>(t[1][3])))
             return m.error(c.loc, "sheet names _ubN are given to user-block instances by the generator");
+        if (c.mode == Ctx::InFolderReads) return m.error(c.loc, "a reads file holds only read lines");
         c.mode = Ctx::InSheet;
         c.sheet = t[1];
         c.ubk = w == "ubkind";
-        c.block.clear();
+        c.blocks.clear();
         Sheet& s = cur_sheet(c);
         s.name = t[1];
         s.isUbKind = c.ubk;
@@ -203,7 +388,49 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
             k.states.push_back(s);
             return;
         }
+        if (w == "struct") {
+            if (!argc(3, "struct CTYPE HEADER")) return;
+            if (!k.structType.empty()) return m.error(c.loc, "kind " + k.name + " names its struct twice");
+            k.structType = t[1];
+            k.structHeader = t[2];
+            return;
+        }
+        if (w == "wire") return wire_items(c, t, k.wires);
+        if (w == "record") {
+            if (!argc(3, "record ROLE CTYPE [tmr|local]")) return;
+            KindRecord r;
+            r.role = t[1];
+            r.ctype = t[2];
+            r.loc = c.loc;
+            if (t.size() > 3 && !parse_place(c, t[3], r.place))
+                return m.error(c.loc, "record " + r.role + ": tmr or local, not '" + t[3] + "'");
+            for (auto& o : k.records)
+                if (o.role == r.role) return m.error(c.loc, "kind " + k.name + " has two records " + r.role);
+            k.records.push_back(r);
+            return;
+        }
         return m.error(c.loc, "'" + w + "' is not a kind statement");
+    }
+    if (c.mode == Ctx::InRectype) {
+        if (w == "wire") return wire_items(c, t, m.rectypes[c.kind].wires);
+        return m.error(c.loc, "'" + w + "' is not a record-type statement (wire)");
+    }
+    if (c.mode == Ctx::InFolderReads && w != "read")
+        return m.error(c.loc, "a reads file holds only read lines, not '" + w + "'");
+    if (c.mode == Ctx::InFolderReads) {
+        if (!argc(5, "read READER-GROUP SHEET.BLOCK.FIELD TYPE SOURCE-GROUP [init=V]")) return;
+        Read r;
+        r.rgText = t[1];
+        r.name = t[2];
+        if (!parse_type(t[3], r.ty)) return m.error(c.loc, "bad type '" + t[3] + "'");
+        r.sgText = t[4];
+        r.loc = c.loc;
+        for (size_t i = 5; i < t.size(); ++i) {
+            if (t[i].rfind("init=", 0) == 0) r.init = t[i].substr(5);
+            else return m.error(c.loc, "read: unknown word '" + t[i] + "' (init=V)");
+        }
+        m.folderReads[c.folder].reads.push_back(r);
+        return;
     }
     if (c.mode != Ctx::InSheet) return m.error(c.loc, "'" + w + "' outside a sheet");
     Sheet& s = cur_sheet(c);
@@ -226,66 +453,28 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
             s.blocks[b.name] = b;
             s.blockOrder.push_back(b.name);
         }
-        c.block = t[1];
+        if (c.rep == 0) c.blocks.clear();
+        c.blocks.push_back(t[1]);
         return;
     }
-    if (w == "pin" || w == "state" || w == "record") {
-        if (c.block.empty()) return m.error(c.loc, "'" + w + "' outside a block");
-        Block& b = s.blocks[c.block];
-        if (w == "record") {
-            if (!argc(3, "record NAME CTYPE [tmr] [header=H] [bind=FN] [count=N] [init=TEXT]")) return;
-            Record r;
-            r.name = t[1];
-            r.ctype = t[2];
-            r.loc = c.loc;
-            auto a = kv(t, 3);
-            r.tmr = a.count("tmr") > 0;
-            if (a.count("header")) r.header = a["header"];
-            if (a.count("bind")) r.bind = a["bind"];
-            if (a.count("count")) r.count = std::atoi(a["count"].c_str());
-            if (a.count("init")) r.init = a["init"];
-            if (c.ubk && !r.bind.empty())
-                return m.error(c.loc, "a record inside a user-block kind has no bind function; bind it from a diagram sheet");
-            b.records.push_back(r);
-            return;
-        }
-        RawPin rp;
-        rp.loc = c.loc;
-        rp.state = w == "state";
-        size_t i = 1;
-        if (rp.state) {
-            if (!argc(2, "state TYPE [NAME] [count=N] [init=V] [ee]")) return;
-            if (!parse_type(t[1], rp.ty)) return m.error(c.loc, "bad type '" + t[1] + "'");
-            rp.hasTy = true;
-            i = 2;
-            if (t.size() > 2 && t[2].find('=') == std::string::npos && t[2] != "ee") rp.name = t[i++];
-            auto a = kv(t, i);
-            if (a.count("count")) rp.count = std::atoi(a["count"].c_str());
-            if (a.count("init")) rp.a.init = a["init"];
-            rp.a.ee = a.count("ee") > 0;
-            if (rp.count < 1) return m.error(c.loc, "state count must be at least 1");
-        } else {
-            if (!argc(2, "pin NAME [TYPE] [attrs]")) return;
-            rp.name = t[1];
-            if (!is_ident(rp.name)) return m.error(c.loc, "bad pin name '" + rp.name + "'");
-            i = 2;
-            if (t.size() > 2 && parse_type(t[2], rp.ty)) {
-                rp.hasTy = true;
-                i = 3;
-            }
-            for (; i < t.size(); ++i) apply_attr(c, rp.a, t[i]);
-        }
-        m.rawpins[{c.ubk ? "#" + s.name : s.name, c.block}].push_back(rp);
+    if (w == "pin" || w == "state" || w == "record" || w == "wire" || w == "latch" || w == "msg" ||
+        w == "input") {
+        if (c.blocks.empty()) return m.error(c.loc, "'" + w + "' outside a block");
+        for (auto& bn : c.blocks) block_statement(c, s, s.blocks[bn], t);
         return;
     }
     if (w == "read") {
-        if (!argc(5, "read READER-GROUP SHEET.BLOCK.FIELD TYPE SOURCE-GROUP")) return;
+        if (!argc(5, "read READER-GROUP SHEET.BLOCK.FIELD TYPE SOURCE-GROUP [init=V]")) return;
         Read r;
         r.rgText = t[1];
         r.name = t[2];
         if (!parse_type(t[3], r.ty)) return m.error(c.loc, "bad type '" + t[3] + "'");
         r.sgText = t[4];
         r.loc = c.loc;
+        for (size_t i = 5; i < t.size(); ++i) {
+            if (t[i].rfind("init=", 0) == 0) r.init = t[i].substr(5);
+            else return m.error(c.loc, "read: unknown word '" + t[i] + "' (init=V)");
+        }
         s.reads.push_back(r);
         return;
     }
@@ -298,11 +487,12 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
             st.order = std::atoi(t[2].c_str());
             st.fn = t[3];
         } else {
-            if (!argc(5, "step GROUP CHUNK ORDER FUNCTION")) return;
+            if (!argc(5, "step GROUP CHUNK ORDER FUNCTION [BLOCK ...]")) return;
             st.gText = t[1];
             st.chunk = std::atoi(t[2].c_str());
             st.order = std::atoi(t[3].c_str());
             st.fn = t[4];
+            for (size_t i = 5; i < t.size(); ++i) st.blocks.push_back(t[i]);
             if (st.chunk < 1) return m.error(c.loc, "chunk numbers start at 1");
         }
         if (!is_ident(st.fn)) return m.error(c.loc, "bad function name '" + st.fn + "'");
@@ -389,13 +579,74 @@ bool parse_group(const std::string& s, int& g) {
 
 bool parse_type_name(const std::string& s, Ty& t) { return parse_type(s, t); }
 
+namespace {
+
+// Expands the ranges {A..B} of a word: the numbers A .. B, zero-padded to A's width when A is
+// written with a leading zero. Returns false (and leaves out empty) when the word has none.
+bool range_of(const std::string& w, size_t& at, size_t& len, std::vector<std::string>& nums, std::string& err) {
+    for (size_t i = 0; i < w.size(); ++i) {
+        if (w[i] != '{') continue;
+        size_t j = i + 1;
+        while (j < w.size() && std::isdigit(static_cast<unsigned char>(w[j]))) ++j;
+        if (j == i + 1 || w.compare(j, 2, "..") != 0) continue;
+        size_t k = j + 2;
+        while (k < w.size() && std::isdigit(static_cast<unsigned char>(w[k]))) ++k;
+        if (k == j + 2 || k >= w.size() || w[k] != '}') continue;
+        std::string a = w.substr(i + 1, j - i - 1), b = w.substr(j + 2, k - j - 2);
+        long lo = std::atol(a.c_str()), hi = std::atol(b.c_str());
+        if (hi < lo || hi - lo > 100000) {
+            err = "range {" + a + ".." + b + "} must count up";
+            return false;
+        }
+        size_t width = a.size() > 1 && a[0] == '0' ? a.size() : 0;
+        for (long v = lo; v <= hi; ++v) {
+            std::string n = std::to_string(v);
+            if (n.size() < width) n.insert(0, width - n.size(), '0');
+            nums.push_back(n);
+        }
+        at = i;
+        len = k + 1 - i;
+        return true;
+    }
+    return false;
+}
+
+// Every word of a ranged word, in order (a word with several ranges counts them all together).
+bool expand_word(const std::string& w, std::vector<std::string>& out, std::string& err) {
+    out = {w};
+    size_t at, len;
+    std::vector<std::string> nums;
+    if (!range_of(w, at, len, nums, err)) return err.empty();
+    std::vector<std::string> next;
+    for (auto& n : nums) {
+        std::string v = w.substr(0, at) + n + w.substr(at + len);
+        std::vector<std::string> sub;
+        if (!expand_word(v, sub, err)) return false;
+        if (sub.size() > 1) {
+            err = "one word holds two ranges: write them in separate words";
+            return false;
+        }
+        next.push_back(v);
+    }
+    out = next;
+    return true;
+}
+
+}  // namespace
+
 void parse_file(Model& m, const std::string& path) {
     std::ifstream in(path);
     if (!in) {
         m.error(Loc{path, 0}, "cannot read the file");
         return;
     }
-    Ctx c{m, Loc{path, 0}, Ctx::None, {}, {}, {}, false};
+    Ctx c{m, Loc{path, 0}, Ctx::None, {}, {}, {}, false, 0, {}};
+    if (std::filesystem::path(path).filename() == "reads") {
+        c.mode = Ctx::InFolderReads;
+        c.folder = folder_of(path);
+        FolderReads& fr = m.folderReads[c.folder];
+        fr.name = std::filesystem::path(c.folder).filename().string();
+    }
     std::string line;
     while (std::getline(in, line)) {
         ++c.loc.line;
@@ -406,8 +657,38 @@ void parse_file(Model& m, const std::string& path) {
             continue;
         }
         if (t.empty()) continue;
-        statement(c, t);
+        // Ranges: a wire line expands each word in place; any other line repeats once per number,
+        // its ranges advancing together.
+        std::string err;
+        std::vector<std::vector<std::string>> words(t.size());
+        size_t n = 1;
+        for (size_t i = 0; i < t.size() && err.empty(); ++i) {
+            if (!expand_word(t[i], words[i], err)) break;
+            if (words[i].size() > 1 && t[0] != "wire") {
+                if (n > 1 && words[i].size() != n) err = "ranges of one line must have the same length";
+                n = words[i].size();
+            }
+        }
+        if (!err.empty()) {
+            m.error(c.loc, err);
+            continue;
+        }
+        if (t[0] == "wire") {
+            std::vector<std::string> flat;
+            for (auto& w : words) flat.insert(flat.end(), w.begin(), w.end());
+            c.rep = 0;
+            statement(c, flat);
+            continue;
+        }
+        for (size_t r = 0; r < n; ++r) {
+            std::vector<std::string> one;
+            for (auto& w : words) one.push_back(w.size() > 1 ? w[r] : w[0]);
+            c.rep = static_cast<int>(r);
+            statement(c, one);
+        }
     }
 }
+
+std::string folder_of(const std::string& file) { return std::filesystem::path(file).parent_path().string(); }
 
 }  // namespace appgen

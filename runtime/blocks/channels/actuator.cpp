@@ -37,7 +37,7 @@ float pos_value(const uint16_t* lo_hi) {
     return float(v) / 167772.16f;
 }
 
-void copy_record(ActuatorChannel& b, const uint16_t* image) {
+void copy_record(const ActuatorChannel& b, const uint16_t* image) {
     for (int i = 0; i < 11; ++i) {
         const uint16_t* pair = image + ACT_W_RECORD + 2 * i;
         *b.TEMP[i] = static_cast<int32_t>((uint32_t(pair[1]) << 16) | pair[0]);
@@ -47,7 +47,7 @@ void copy_record(ActuatorChannel& b, const uint16_t* image) {
 
 }  // namespace
 
-void actuator_channel_step(ActuatorChannel& b, const uint16_t* image, int32_t vme_master,
+void actuator_channel_step(const ActuatorChannel& b, const uint16_t* image, int32_t vme_master,
                            const ActuatorInputs& in, const ActuatorOwner& own,
                            uint16_t out[ACT_OUT_WORDS]) {
     if (vme_master != 1) return;
@@ -176,7 +176,7 @@ uint16_t chassis_status_word(uint16_t reg_f018, uint16_t reg_f016, int32_t rtn_b
     return static_cast<uint16_t>(s);
 }
 
-void chassis_status_step(ChassisStatus& b, int32_t reset, int32_t tmr_alarm_word,
+void chassis_status_step(const ChassisStatus& b, int32_t reset, int32_t tmr_alarm_word,
                          uint16_t cpusgood_mask, uint16_t v) {
     if (reset == 1) {
         *b.ALM = 0;
@@ -193,7 +193,7 @@ void chassis_status_step(ChassisStatus& b, int32_t reset, int32_t tmr_alarm_word
     *b.RTN_NW_FLTB = b01(bit(v, 15));
 }
 
-void force_step(ForceBlock& b, float live, int32_t request, float forced, int32_t inhibit,
+void force_step(const ForceBlock& b, float live, int32_t request, float forced, int32_t inhibit,
                 float dt) {
     if (request == 1 && inhibit == 0) {
         *b.FRC = 1;

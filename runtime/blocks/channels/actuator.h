@@ -72,7 +72,7 @@ struct ActuatorOwner {
     void (*write)(uint32_t addr, uint16_t value);
 };
 
-void actuator_channel_step(ActuatorChannel& b, const uint16_t* image, int32_t vme_master,
+void actuator_channel_step(const ActuatorChannel& b, const uint16_t* image, int32_t vme_master,
                            const ActuatorInputs& in, const ActuatorOwner& own,
                            uint16_t out[ACT_OUT_WORDS]);
 
@@ -94,7 +94,7 @@ uint16_t chassis_status_word(uint16_t reg_f018, uint16_t reg_f016, int32_t rtn_b
                              int32_t rtn_c_fail);
 // One pass with the CPU-good mask and the voted status word of the instance's CPU (0x9000 when
 // that CPU is not good).
-void chassis_status_step(ChassisStatus& b, int32_t reset, int32_t tmr_alarm_word,
+void chassis_status_step(const ChassisStatus& b, int32_t reset, int32_t tmr_alarm_word,
                          uint16_t cpusgood_mask, uint16_t voted_word);
 
 // ---- force (any group) ----
@@ -106,12 +106,12 @@ struct ForceBlock {
     int32_t* direction;          // 0 none, 1 down, 2 up
     int32_t* last_request;
 };
-void force_step(ForceBlock& b, float live, int32_t request, float forced, int32_t inhibit,
+void force_step(const ForceBlock& b, float live, int32_t request, float forced, int32_t inhibit,
                 float dt);
 
 }  // namespace blk
 
 namespace blk {
 // The whole pass of the chassis status block of CPU x (0 .. 2) on this CPU.
-void chassis_status_block(ChassisStatus& b, int x, int32_t reset);
+void chassis_status_block(const ChassisStatus& b, int x, int32_t reset);
 }  // namespace blk

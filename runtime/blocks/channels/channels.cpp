@@ -54,7 +54,7 @@ void module_fault_step(int32_t vme_master, uint16_t identity, uint16_t expected,
     if (vme_master == 1) *IO_FLT = b01(identity != expected);
 }
 
-void contact_section_step(ContactSection& b, const uint16_t* w, ChanPass pass, int window,
+void contact_section_step(const ContactSection& b, const uint16_t* w, ChanPass pass, int window,
                           TimerValue clock, int32_t ts_reset) {
     if (pass.vme_master != 1) return;
     uint16_t s = w[0], c = w[1];
@@ -99,7 +99,7 @@ void contact_section_step(ContactSection& b, const uint16_t* w, ChanPass pass, i
     }
 }
 
-void relay_section_step(RelaySection& b, const uint16_t* w, ChanPass pass, int window,
+void relay_section_step(const RelaySection& b, const uint16_t* w, ChanPass pass, int window,
                         const int32_t* commands, uint16_t* out_word) {
     uint16_t r = 0, mask = 0;
     if (pass.vme_master == 1) {
@@ -123,7 +123,7 @@ void relay_section_step(RelaySection& b, const uint16_t* w, ChanPass pass, int w
     *out_word = static_cast<uint16_t>(cmd & mask);
 }
 
-void analog_input3_step(AnalogInput& b, const uint16_t* w, ChanPass pass, int32_t override_,
+void analog_input3_step(const AnalogInput& b, const uint16_t* w, ChanPass pass, int32_t override_,
                         int32_t reset) {
     if (pass.vme_master != 1) return;
     if (*b.LIST_2 < 0.0f) *b.LIST_2 = 0.0f;
@@ -154,7 +154,7 @@ void analog_input3_step(AnalogInput& b, const uint16_t* w, ChanPass pass, int32_
     *b.LATCH_OR = b01(*b.HI_LATCH != 0 || *b.LO_LATCH != 0 || *b.FAULT != 0);
 }
 
-void analog_input5_step(AnalogInput& b, const uint16_t* w, ChanPass pass, int32_t enable,
+void analog_input5_step(const AnalogInput& b, const uint16_t* w, ChanPass pass, int32_t enable,
                         int32_t override_, int32_t reset, uint16_t out[2]) {
     if (pass.vme_master != 1 || enable != 1) return;
     if (*b.CONF != *b.last_conf || *b.range_lo != 4.0f || *b.range_hi != 20.0f) {
@@ -190,7 +190,7 @@ void analog_input5_step(AnalogInput& b, const uint16_t* w, ChanPass pass, int32_
     *b.LATCH_OR = b01(*b.HI_LATCH != 0 || *b.LO_LATCH != 0 || *b.FAULT != 0);
 }
 
-void speed_sensor_step(SpeedSensor& b, const uint16_t* w, ChanPass pass, SpeedConfig cfg,
+void speed_sensor_step(const SpeedSensor& b, const uint16_t* w, ChanPass pass, SpeedConfig cfg,
                        int32_t override_, int32_t reset, int32_t test_request,
                        uint16_t* command) {
     if (pass.vme_master != 1) return;
@@ -272,7 +272,7 @@ uint16_t ao_count_word(const AoDemand& d) {
     return static_cast<uint16_t>(static_cast<uint16_t>(counts) & ~1u);
 }
 
-void analog_output3_step(AnalogOutput& b, const uint16_t* w, ChanPass pass, AoDemand d,
+void analog_output3_step(const AnalogOutput& b, const uint16_t* w, ChanPass pass, AoDemand d,
                          uint16_t out[2]) {
     if (pass.vme_master != 1) return;
     keep_ranges(b.state_ranges);
@@ -301,7 +301,7 @@ void analog_output3_step(AnalogOutput& b, const uint16_t* w, ChanPass pass, AoDe
     }
 }
 
-void analog_output5_step(AnalogOutput& b, const uint16_t* w, ChanPass pass, int32_t enable,
+void analog_output5_step(const AnalogOutput& b, const uint16_t* w, ChanPass pass, int32_t enable,
                          AoDemand d, uint16_t out[2]) {
     if (pass.vme_master != 1 || enable != 1) return;
     keep_ranges(b.state_ranges);

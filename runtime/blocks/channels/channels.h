@@ -63,7 +63,7 @@ struct ContactSection {
     int32_t* ts_scratch;         // 16 slots, one per contact bit
 };
 // words: states, changes, counter, health, status, then one time stamp per stamped contact.
-void contact_section_step(ContactSection& b, const uint16_t* words, ChanPass pass, int window,
+void contact_section_step(const ContactSection& b, const uint16_t* words, ChanPass pass, int window,
                           TimerValue clock, int32_t ts_reset);
 
 // ---- relay output section (16 or 8 relays) ----
@@ -76,7 +76,7 @@ struct RelaySection {
     int32_t* score;
 };
 // words: readback faults, counter, health, status. Writes the section's command word.
-void relay_section_step(RelaySection& b, const uint16_t* words, ChanPass pass, int window,
+void relay_section_step(const RelaySection& b, const uint16_t* words, ChanPass pass, int window,
                         const int32_t* commands, uint16_t* out_word);
 
 // ---- analog inputs ----
@@ -107,10 +107,10 @@ struct AnalogInput {
     float* range_hi;
 };
 // Slot 3, R40: words status, counts, counter, health.
-void analog_input3_step(AnalogInput& b, const uint16_t* words, ChanPass pass, int32_t override_,
+void analog_input3_step(const AnalogInput& b, const uint16_t* words, ChanPass pass, int32_t override_,
                         int32_t reset);
 // Slot 5, R40: words counts, counter, health; out receives the channel's two output words.
-void analog_input5_step(AnalogInput& b, const uint16_t* words, ChanPass pass, int32_t enable,
+void analog_input5_step(const AnalogInput& b, const uint16_t* words, ChanPass pass, int32_t enable,
                         int32_t override_, int32_t reset, uint16_t out[2]);
 
 // ---- speed sensor (R10) ----
@@ -141,7 +141,7 @@ struct SpeedConfig {
     float max_speed, teeth, gear, low_limit;
 };
 // words: status, flags, counter, count low, count high. Writes the open-wire command word.
-void speed_sensor_step(SpeedSensor& b, const uint16_t* words, ChanPass pass, SpeedConfig cfg,
+void speed_sensor_step(const SpeedSensor& b, const uint16_t* words, ChanPass pass, SpeedConfig cfg,
                        int32_t override_, int32_t reset, int32_t test_request,
                        uint16_t* command);
 
@@ -164,10 +164,10 @@ struct AoDemand {
     int32_t shutdown;
 };
 // Slot 3, R10: words status, counter, loop readback, return readback; out = value, enable.
-void analog_output3_step(AnalogOutput& b, const uint16_t* words, ChanPass pass, AoDemand d,
+void analog_output3_step(const AnalogOutput& b, const uint16_t* words, ChanPass pass, AoDemand d,
                          uint16_t out[2]);
 // Slot 5, R20: words counter, status, readback; out = enable, value.
-void analog_output5_step(AnalogOutput& b, const uint16_t* words, ChanPass pass, int32_t enable,
+void analog_output5_step(const AnalogOutput& b, const uint16_t* words, ChanPass pass, int32_t enable,
                          AoDemand d, uint16_t out[2]);
 uint16_t ao_count_word(const AoDemand& d);
 

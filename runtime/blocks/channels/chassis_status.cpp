@@ -11,7 +11,7 @@
 
 namespace blk {
 
-void chassis_status_block(ChassisStatus& b, int x, int32_t reset) {
+void chassis_status_block(const ChassisStatus& b, int x, int32_t reset) {
     int key = 0;
     disableTMR(&key);
     const uint16_t good = static_cast<uint16_t>(cpusgood);

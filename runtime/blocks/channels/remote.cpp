@@ -34,7 +34,7 @@ bool rule_n(const NodeState& n, int32_t* stale_count) {
     return rule_n_fault(n, *stale_count);
 }
 
-void remote_analog_input_step(RemoteAnalogInput& b, int32_t vme_master, int32_t word,
+void remote_analog_input_step(const RemoteAnalogInput& b, int32_t vme_master, int32_t word,
                               const NodeState& node, float gain, float offset,
                               int32_t channel_disable, int32_t reset) {
     if (vme_master != 1) return;
@@ -68,7 +68,7 @@ int32_t rtd_units_code(const char* unit) {
     return ohms ? 0x280000 : 0x2D0000;
 }
 
-void remote_rtd_input_step(RemoteRtdInput& b, int32_t vme_master, int32_t word,
+void remote_rtd_input_step(const RemoteRtdInput& b, int32_t vme_master, int32_t word,
                            const NodeState& node, const RtdConfig& cfg, int32_t reset) {
     if (vme_master != 1) return;
     *b.FAULT = b01((word & 0x8000) != 0);
@@ -123,7 +123,7 @@ void remote_relay_step(int32_t* DISPLAY, int32_t* RDBK, int32_t vme_master, int3
     if (vme_master == 1) *RDBK = b01(feedback_word == 0);
 }
 
-int32_t remote_analog_output_step(RemoteAnalogOutput& b, int32_t vme_master, float input,
+int32_t remote_analog_output_step(const RemoteAnalogOutput& b, int32_t vme_master, float input,
                                   float gain, float offset, int32_t io_locked,
                                   int32_t readback_word, const NodeState& node) {
     static constexpr float kRanges[4] = {4.0f, 20.0f, 1.0f, 0.0f};

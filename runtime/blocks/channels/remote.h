@@ -39,7 +39,7 @@ struct RemoteAnalogInput {
     float* lo_timer;
     int32_t* stale;
 };
-void remote_analog_input_step(RemoteAnalogInput& b, int32_t vme_master, int32_t word,
+void remote_analog_input_step(const RemoteAnalogInput& b, int32_t vme_master, int32_t word,
                               const NodeState& node, float gain, float offset,
                               int32_t channel_disable, int32_t reset);
 
@@ -64,7 +64,7 @@ struct RtdConfig {
     bool fahrenheit;             // unit text "F" or "f"
     float gain, offset, filter_time, range_hi, range_lo;
 };
-void remote_rtd_input_step(RemoteRtdInput& b, int32_t vme_master, int32_t word,
+void remote_rtd_input_step(const RemoteRtdInput& b, int32_t vme_master, int32_t word,
                            const NodeState& node, const RtdConfig& cfg, int32_t reset);
 // The configuration words of a channel from its element and unit texts.
 int32_t rtd_device_code(bool hundred_ohm, const char* curve);
@@ -101,7 +101,7 @@ struct RemoteAnalogOutput {
     int32_t* stale;
 };
 // Returns the channel's transmit word.
-int32_t remote_analog_output_step(RemoteAnalogOutput& b, int32_t vme_master, float input,
+int32_t remote_analog_output_step(const RemoteAnalogOutput& b, int32_t vme_master, float input,
                                   float gain, float offset, int32_t io_locked,
                                   int32_t readback_word, const NodeState& node);
 

@@ -112,7 +112,35 @@ void LogicHarness::sched_tick() {
     }
 }
 
+void LogicHarness::hold(const std::string& name, double value) {
+    unhold(name);
+    holds_.push_back({address(name), type(name), value, name});
+    apply_holds();
+}
+
+void LogicHarness::unhold(const std::string& name) {
+    for (size_t i = 0; i < holds_.size(); ++i)
+        if (holds_[i].name == name) {
+            holds_.erase(holds_.begin() + static_cast<long>(i));
+            return;
+        }
+}
+
+void LogicHarness::apply_holds() {
+    for (const Hold& h : holds_) {
+        switch (h.type) {
+        case 'A': *static_cast<float*>(h.address) = static_cast<float>(h.value); break;
+        case 'B': *static_cast<int32_t*>(h.address) = h.value != 0.0 ? 1 : 0; break;
+        case 'I':
+        case 'U': *static_cast<int32_t*>(h.address) = static_cast<int32_t>(h.value); break;
+        case 'T': *static_cast<TimerValue*>(h.address) = TimerValue{static_cast<int32_t>(h.value), 0}; break;
+        default: break;
+        }
+    }
+}
+
 void LogicHarness::pass(int g) {
+    apply_holds();
     const Move* moves[6] = {kR5, kR10, kR20, kR40, kR80, nullptr};
     const int nmoves[6] = {2, 4, 4, 2, 2, 0};
     for (int i = 0; i < nmoves[g]; ++i)
@@ -120,7 +148,10 @@ void LogicHarness::pass(int g) {
             moves[g][i].fn();
             *moves[g][i].flag = 0;
         }
-    for (int k = 0; k < app_chunk_count[g]; ++k) app_chunk_table[g][k]();
+    for (int k = 0; k < app_chunk_count[g]; ++k) {
+        app_chunk_table[g][k]();
+        apply_holds();
+    }
     if (g == 5) {
         if (AllRgExecuted == 0) AllRgExecuted = 1;
         else AllRgExecutedwMMM = 1;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/framework/appdata.h"
 #include "runtime/platform/chassis.h"
@@ -41,6 +42,12 @@ public:
     int32_t boolean(const std::string& name) const;   // the raw word
     std::string text(const std::string& name) const;
 
+    // Keeps a variable at `value` against its producer: written now, at the start of every pass
+    // and again after every chunk, so each reader sees it (a producer in the same chunk as a
+    // reader may still be seen by that reader). Booleans take 0 or 1, timers the seconds.
+    void hold(const std::string& name, double value);
+    void unhold(const std::string& name);
+
     uint16_t cpusgood = 7;           // recorded in RGcpusgood at each release
     int rendezvous_calls() const;    // x_rdzvou calls so far (stand-in)
 
@@ -48,6 +55,14 @@ public:
 
 private:
     void sched_tick();
+    void apply_holds();
+    struct Hold {
+        void* address;
+        char type;
+        double value;
+        std::string name;
+    };
+    std::vector<Hold> holds_;
     int ticks_ = 0;
     int released_[6] = {};
     int slip_[6] = {};

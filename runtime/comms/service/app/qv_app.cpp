@@ -1,7 +1,7 @@
 // The application's descriptor of the service protocol and its installation at start-up.
 #include "runtime/comms/service/qv_app.h"
 
-#include "app/framework/appdata.h"
+#include "runtime/appif/appdata_tables.h"
 #include "runtime/comms/service/qv_serial.h"
 #include "runtime/comms/service/qv_tcp.h"
 

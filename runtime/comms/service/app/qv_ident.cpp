@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/framework/appdata.h"
+#include "runtime/appif/appdata_tables.h"
 #include "runtime/comms/service/qv_app.h"
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/kzos.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/framework/appdata.h"
+#include "runtime/appif/appdata_tables.h"
 #include "runtime/blocks/latch_ae_access.h"
 #include "runtime/comms/service/qv_app.h"
 #include "runtime/comms/service/qv_records.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/framework/appdata.h"
+#include "runtime/appif/appdata_tables.h"
 #include "appgen/tmr_section.h"
 #include "runtime/comms/service/qv_app.h"
 #include "runtime/comms/service/qv_records.h"

@@ -105,6 +105,7 @@ Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
     seg->limit_ns = 0;
     seg->stop = 0;
     seg->spawn_seq = 0;
+    seg->clock_steps = 0;
     seg->tick_ns = tick_ns ? tick_ns : 5'000'000;
     seg->poll_quantum_ns = poll_quantum_ns ? poll_quantum_ns : 10'000;
     seg->pace = static_cast<int32_t>(pace);
@@ -192,6 +193,7 @@ void clock_master(Segment& seg) {
             }
         }
         seg.now_ns.store(next);
+        seg.clock_steps.fetch_add(1);
         poke_all_cpus(seg);
     }
 }
@@ -209,6 +211,8 @@ const std::string& sim_disk_root() { return g_disk_root; }
 HwImage& sim_hw() { return g_seg->hw; }
 
 uint64_t sim_now_ns() { return g_seg ? g_seg->now_ns.load() : 0; }
+
+uint64_t sim_clock_steps() { return g_seg ? g_seg->clock_steps.load() : 0; }
 
 uint32_t sim_timer_counts() {
     // 132 counts per microsecond
@@ -480,6 +484,8 @@ void Chassis::run_for_ns(uint64_t ns) {
 }
 
 uint64_t Chassis::now_ns() const { return impl_->seg->now_ns.load(); }
+
+uint64_t Chassis::clock_steps() const { return impl_->seg->clock_steps.load(); }
 
 void Chassis::kill_cpu_process(int cpu) {
     if (cpu < 0 || cpu >= kCpus) return;

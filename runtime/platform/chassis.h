@@ -30,6 +30,9 @@ HwImage& sim_hw();
 // Virtual time. The board timer runs at 132 counts per microsecond.
 uint64_t sim_now_ns();
 uint32_t sim_timer_counts();           // free-running board timer (callers use the low 24 bits)
+// How often the clock has moved so far (each move is a round trip through every live CPU):
+// the cost of a run, counted.
+uint64_t sim_clock_steps();
 
 // ---- the chassis ----
 
@@ -85,6 +88,7 @@ public:
         return true;
     }
     uint64_t now_ns() const;
+    uint64_t clock_steps() const;      // see sim_clock_steps
 
     // Fault switches.
     void kill_cpu_process(int cpu);    // SIGKILL; the CPU counts as quiescent from then on

@@ -49,6 +49,7 @@ struct Segment {
     std::atomic<uint64_t> limit_ns;     // the master never moves the clock past this
     std::atomic<uint32_t> stop;
     std::atomic<uint32_t> spawn_seq;    // futex: bumped by the spawner after each request served
+    std::atomic<uint64_t> clock_steps;  // how often the master has moved the clock
     uint64_t tick_ns;
     uint32_t poll_quantum_ns;
     int32_t pace;                       // Pace

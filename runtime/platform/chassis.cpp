@@ -139,6 +139,8 @@ void segment_destroy(Segment* seg) {
 void clock_master(Segment& seg) {
     const uint64_t wall0 = wall_ns();
     const uint64_t virt0 = seg.now_ns.load();
+    seg.virt0_ns.store(virt0);
+    seg.wall0_ns.store(wall0);
     uint64_t busy_since = 0;
     bool warned = false;
     while (!seg.stop.load()) {
@@ -213,6 +215,11 @@ HwImage& sim_hw() { return g_seg->hw; }
 uint64_t sim_now_ns() { return g_seg ? g_seg->now_ns.load() : 0; }
 
 uint64_t sim_clock_steps() { return g_seg ? g_seg->clock_steps.load() : 0; }
+
+uint64_t sim_due_wall_ns(uint64_t ns) {
+    if (!g_seg || g_seg->pace != static_cast<int32_t>(Pace::Real) || g_seg->wall0_ns.load() == 0) return 0;
+    return g_seg->wall0_ns.load() + (ns - g_seg->virt0_ns.load());
+}
 
 uint32_t sim_timer_counts() {
     // 132 counts per microsecond
@@ -554,6 +561,11 @@ void Chassis::set_tick_skew_ns(int cpu, int64_t skew) {
 bool Chassis::cpu_alive(int cpu) const {
     if (cpu < 0 || cpu >= kCpus) return false;
     return impl_->seg->cpu[cpu].state.load() == kCpuRunning;
+}
+
+int Chassis::cpu_pid(int cpu) const {
+    if (cpu < 0 || cpu >= kCpus) return 0;
+    return impl_->seg->cpu[cpu].pid.load();
 }
 
 int Chassis::cpu_exit_code(int cpu) const {

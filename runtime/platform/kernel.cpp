@@ -165,6 +165,7 @@ struct Kernel {
 };
 
 Kernel* g_k = nullptr;
+std::atomic<void (*)(uint64_t)> g_tick_probe{nullptr};
 thread_local Tcb* t_self = nullptr;
 thread_local Kernel* t_kernel = nullptr;
 thread_local int t_int_depth = 0;   // >0 while this thread runs an interrupt routine or switch hook
@@ -501,6 +502,10 @@ void run_interrupts(Kernel& k, Lock& lock) {
         t_kernel = &k;
         if (k.ticks_pending > 0) {
             KZ_CLK_HOOK hook = k.clk_hook;
+            if (auto probe = g_tick_probe.load(std::memory_order_relaxed)) {
+                probe(static_cast<uint64_t>((k.tick_k - 1) * static_cast<int64_t>(k.tick_ns) +
+                                            k.cs->tick_skew_ns.load()));
+            }
             // Without a clock routine the ticks held back are taken in one go.
             uint32_t n = hook ? 1 : k.ticks_pending;
             k.ticks_pending -= n;
@@ -1237,6 +1242,8 @@ void sim_set_tick_announce_by_app(bool by_app) {
 }
 
 // ---------------------------------------------------------------- simulation control
+
+void sim_set_tick_probe(void (*probe)(uint64_t tick_ns)) { g_tick_probe.store(probe); }
 
 void sim_preempt_point() {
     Kernel* k = g_k;

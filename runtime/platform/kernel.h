@@ -122,6 +122,10 @@ void sim_consume_us(uint32_t us);
 // task of higher priority becoming ready); then it returns, after a preemption point.
 void sim_idle();
 
+// Measurement: `probe(tick_ns)` runs in this CPU process each time a clock interrupt is taken,
+// with the virtual time at which that tick fell (nullptr removes it).
+void sim_set_tick_probe(void (*probe)(uint64_t tick_ns));
+
 // Marks host work a task does (file I/O, fsync, formatting): the task keeps the baton however
 // long the call lasts and no virtual time passes meanwhile (the other CPUs wait for this one),
 // in both paces, so results never depend on host speed. In real pace virtual time falls behind

@@ -50,6 +50,8 @@ struct Segment {
     std::atomic<uint32_t> stop;
     std::atomic<uint32_t> spawn_seq;    // futex: bumped by the spawner after each request served
     std::atomic<uint64_t> clock_steps;  // how often the master has moved the clock
+    std::atomic<uint64_t> wall0_ns;     // real pace: host time at which the clock was at virt0_ns
+    std::atomic<uint64_t> virt0_ns;
     uint64_t tick_ns;
     uint32_t poll_quantum_ns;
     int32_t pace;                       // Pace

@@ -455,6 +455,8 @@ void dispatch(Kernel& k, Lock& lock) {
             break;
         }
         if (!next) {
+            // input that a waiting task can take is there: it runs before the CPU is idle
+            if (io_check(k)) continue;
             if (any_pending(k)) {
                 k.running = &k.isr_marker;
                 run_interrupts(k, lock);

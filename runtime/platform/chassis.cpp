@@ -106,6 +106,7 @@ Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
     seg->stop = 0;
     seg->spawn_seq = 0;
     seg->clock_steps = 0;
+    seg->settle_word = 0;
     seg->tick_ns = tick_ns ? tick_ns : 5'000'000;
     seg->poll_quantum_ns = poll_quantum_ns ? poll_quantum_ns : 10'000;
     seg->pace = static_cast<int32_t>(pace);
@@ -183,6 +184,7 @@ void clock_master(Segment& seg) {
         if (seg.pace == static_cast<int32_t>(Pace::Real)) next = std::min(next, now + seg.tick_ns);
         next = std::min(next, seg.limit_ns.load());
         if (next == UINT64_MAX || next <= now) {
+            bump(seg.settle_word);
             futex_wait(seg.master_word, mw, 1'000'000'000);
             continue;
         }
@@ -478,7 +480,7 @@ void Chassis::run_for_ns(uint64_t ns) {
     // Returns once the clock has reached the target and every live CPU has finished what that
     // instant brought (it is quiescent again).
     for (;;) {
-        uint32_t mw = seg.master_word.load();
+        uint32_t sw = seg.settle_word.load();
         uint32_t e = seg.epoch.load();
         bool settled = seg.now_ns.load() >= target;
         for (CpuShared& c : seg.cpu) {
@@ -486,7 +488,7 @@ void Chassis::run_for_ns(uint64_t ns) {
             if (c.state.load() == kCpuRunning && !c.frozen.load() && c.ack_epoch.load() != e) settled = false;
         }
         if (settled) return;
-        futex_wait(seg.master_word, mw, 100'000'000);
+        futex_wait(seg.settle_word, sw, 100'000'000);
     }
 }
 

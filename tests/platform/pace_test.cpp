@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/platform/handovers.h"
 #include "tests/platform/pace_fixture.h"
 
 // ---- the slow-fsync shim: fsync and fdatasync of one CPU sleep first (host time) ----
@@ -97,6 +98,42 @@ TEST(Pace, ASlowDiskOnOneCpuChangesNothing) {
             EXPECT_EQ(r.hash[c], plain.hash[c]) << slow_ms << " ms, CPU " << c;
         }
     }
+}
+
+// ---- the counted cost of a tick ----
+
+// Host context switches (voluntary and involuntary, the chassis process and the three CPU
+// processes) per 5 ms tick of the default configuration, counted over 2 virtual seconds with
+// the hand-over spinning off (KZ_SPIN=0, set by the build), so that every hand-over is a sleep
+// and a wake-up and the count does not depend on the host's speed. Measured at about
+// 100 per tick; the bound is twice that.
+constexpr double kHandOversPerTickBound = 200;
+
+TEST(Pace, HandOversPerTickStayWithinTheirBound) {
+    ChassisConfig cfg;
+    cfg.program = pace::program;
+    cfg.pace = Pace::Test;
+    Chassis ch(cfg);
+    ch.start();
+    auto w = [&](int c) { return ch.mailbox(c).word; };
+    ASSERT_TRUE(ch.run_until([&] { return w(0)[pace::kStarted] && w(1)[pace::kStarted] && w(2)[pace::kStarted]; },
+                             30 * kSec));
+    const pid_t self = getpid();
+    uint64_t before = pace::switches(self);
+    for (int c = 0; c < 3; ++c) before += pace::switches(ch.cpu_pid(c));
+    const uint64_t v0 = ch.now_ns();
+    ch.run_for_ns(2 * kSec);
+    uint64_t after = pace::switches(self);
+    for (int c = 0; c < 3; ++c) after += pace::switches(ch.cpu_pid(c));
+    const double ticks = static_cast<double>(ch.now_ns() - v0) / 5e6;
+    const double per_tick = static_cast<double>(after - before) / ticks;
+    std::printf("hand-overs per tick: %.1f (bound %.0f)\n", per_tick, kHandOversPerTickBound);
+    EXPECT_LE(per_tick, kHandOversPerTickBound);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(w(c)[pace::kLost], 0) << c;
+        w(c)[pace::kStop] = 1;
+    }
+    ch.wait_cpus_exit(60 * kSec);
 }
 
 // ---- an outside peer in test pace: a Python client on a TCP port and a pty ----

@@ -10,6 +10,7 @@
 
 #include <linux/futex.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/mman.h>
@@ -69,7 +70,38 @@ std::string make_temp_dir() {
 
 }  // namespace
 
+namespace {
+
+// Cross-process hand-overs may spin on the word for a short while before they sleep: the other
+// side mostly answers within microseconds, and a sleep and a wake-up cost more. Off unless
+// KZ_SPIN=<iterations> asks for it, and then only where this process may run on four processors
+// or more (on fewer the spinning takes the processor that the other side needs). Spinning
+// changes no result, only host timing; it stays opt-in until it is shown harmless on a
+// heavily loaded host (see the pace notes).
+int spin_limit() {
+    static const int limit = [] {
+        const char* e = getenv("KZ_SPIN");
+        if (!e) return 0;
+        cpu_set_t set;
+        if (sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) < 4) return 0;
+        return std::clamp(atoi(e), 0, 100'000);
+    }();
+    return limit;
+}
+
+inline void cpu_relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
 void futex_wait(std::atomic<uint32_t>& word, uint32_t expected, int64_t timeout_ns) {
+    for (int i = spin_limit(); i > 0; --i) {
+        if (word.load(std::memory_order_acquire) != expected) return;
+        cpu_relax();
+    }
     timespec ts;
     timespec* tp = nullptr;
     if (timeout_ns >= 0) {

@@ -30,7 +30,7 @@ namespace {
 
 constexpr uint64_t kSec = 1'000'000'000ull;
 
-enum : int { kLateMed = 20, kLateP99, kLateMax, kLateCount };
+enum : int { kLateMed = 20, kLateP99, kLateMax, kLateCount, kMeasure };
 
 uint64_t mono_ns() {
     timespec ts;
@@ -43,7 +43,8 @@ std::array<int64_t, 1 << 16> g_late;
 size_t g_nlate = 0;
 
 void tick_probe(uint64_t tick_ns) {
-    if (sim_mailbox().word[pace::kStop] != 0 || g_nlate == g_late.size()) return;
+    volatile int32_t* mb = sim_mailbox().word;
+    if (!mb[kMeasure] || mb[pace::kStop] != 0 || g_nlate == g_late.size()) return;
     const uint64_t due = sim_due_wall_ns(tick_ns);
     if (due == 0) return;
     g_late[g_nlate++] = static_cast<int64_t>(mono_ns()) - static_cast<int64_t>(due);
@@ -205,6 +206,12 @@ int run_real_pace(uint64_t seconds) {
     lines.start();
     ch.start();
     if (!wait_started(ch)) return 1;
+    // The start's host work (files, fsync) held virtual time back; measure from when the clock
+    // has caught up with the wall clock again.
+    const uint64_t give_up = mono_ns() + 30 * kSec;
+    while (sim_due_wall_ns(ch.now_ns()) + 20'000'000 < mono_ns() && mono_ns() < give_up) usleep(10'000);
+    if (mono_ns() >= give_up) std::printf("\nreal pace: the clock has not caught up in 30 s; measuring anyway\n");
+    for (int c = 0; c < 3; ++c) ch.mailbox(c).word[kMeasure] = 1;
     // The bare loop, in the same run: 5 ms absolute sleeps.
     std::vector<int64_t> bare;
     bare.reserve(seconds * 200 + 1);

@@ -527,7 +527,7 @@ TEST(Kernel, HostWorkKeepsTheBatonAndTakesNoTimeHoweverLong) {
         taskSpawn("low", 60, 0, 0, mark_l, 0);
         uint64_t t0 = sim_now_ns();
         {
-            SimHostBlock b;   // longer than any grace period a host call could be given
+            SimHostBlock b;   // host work, longer than the old 20 ms grace period
             usleep(60'000);
         }
         EXPECT_EQ(sim_now_ns(), t0);

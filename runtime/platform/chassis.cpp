@@ -11,6 +11,7 @@
 
 #include <linux/futex.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/mman.h>
@@ -70,7 +71,38 @@ std::string make_temp_dir() {
 
 }  // namespace
 
+namespace {
+
+// Cross-process hand-overs may spin on the word for a short while before they sleep: the other
+// side mostly answers within microseconds, and a sleep and a wake-up cost more. Off unless
+// KZ_SPIN=<iterations> asks for it, and then only where this process may run on four processors
+// or more (on fewer the spinning takes the processor that the other side needs). Spinning
+// changes no result, only host timing; it stays opt-in until it is shown harmless on a
+// heavily loaded host (see the pace notes).
+int spin_limit() {
+    static const int limit = [] {
+        const char* e = getenv("KZ_SPIN");
+        if (!e) return 0;
+        cpu_set_t set;
+        if (sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) < 4) return 0;
+        return std::clamp(atoi(e), 0, 100'000);
+    }();
+    return limit;
+}
+
+inline void cpu_relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
 void futex_wait(std::atomic<uint32_t>& word, uint32_t expected, int64_t timeout_ns) {
+    for (int i = spin_limit(); i > 0; --i) {
+        if (word.load(std::memory_order_acquire) != expected) return;
+        cpu_relax();
+    }
     timespec ts;
     timespec* tp = nullptr;
     if (timeout_ns >= 0) {
@@ -106,6 +138,8 @@ Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
     seg->limit_ns = 0;
     seg->stop = 0;
     seg->spawn_seq = 0;
+    seg->clock_steps = 0;
+    seg->settle_word = 0;
     seg->tick_ns = tick_ns ? tick_ns : 5'000'000;
     seg->poll_quantum_ns = poll_quantum_ns ? poll_quantum_ns : 10'000;
     seg->pace = static_cast<int32_t>(pace);
@@ -139,6 +173,8 @@ void segment_destroy(Segment* seg) {
 void clock_master(Segment& seg) {
     const uint64_t wall0 = wall_ns();
     const uint64_t virt0 = seg.now_ns.load();
+    seg.virt0_ns.store(virt0);
+    seg.wall0_ns.store(wall0);
     uint64_t busy_since = 0;
     bool warned = false;
     while (!seg.stop.load()) {
@@ -181,6 +217,7 @@ void clock_master(Segment& seg) {
         if (seg.pace == static_cast<int32_t>(Pace::Real)) next = std::min(next, now + seg.tick_ns);
         next = std::min(next, seg.limit_ns.load());
         if (next == UINT64_MAX || next <= now) {
+            bump(seg.settle_word);
             futex_wait(seg.master_word, mw, 1'000'000'000);
             continue;
         }
@@ -193,6 +230,7 @@ void clock_master(Segment& seg) {
             }
         }
         seg.now_ns.store(next);
+        seg.clock_steps.fetch_add(1);
         poke_all_cpus(seg);
     }
 }
@@ -210,6 +248,13 @@ const std::string& sim_disk_root() { return g_disk_root; }
 HwImage& sim_hw() { return g_seg->hw; }
 
 uint64_t sim_now_ns() { return g_seg ? g_seg->now_ns.load() : 0; }
+
+uint64_t sim_clock_steps() { return g_seg ? g_seg->clock_steps.load() : 0; }
+
+uint64_t sim_due_wall_ns(uint64_t ns) {
+    if (!g_seg || g_seg->pace != static_cast<int32_t>(Pace::Real) || g_seg->wall0_ns.load() == 0) return 0;
+    return g_seg->wall0_ns.load() + (ns - g_seg->virt0_ns.load());
+}
 
 uint32_t sim_timer_counts() {
     // 132 counts per microsecond
@@ -470,7 +515,7 @@ void Chassis::run_for_ns(uint64_t ns) {
     // Returns once the clock has reached the target and every live CPU has finished what that
     // instant brought (it is quiescent again).
     for (;;) {
-        uint32_t mw = seg.master_word.load();
+        uint32_t sw = seg.settle_word.load();
         uint32_t e = seg.epoch.load();
         bool settled = seg.now_ns.load() >= target;
         for (CpuShared& c : seg.cpu) {
@@ -478,11 +523,13 @@ void Chassis::run_for_ns(uint64_t ns) {
             if (c.state.load() == kCpuRunning && !c.frozen.load() && c.ack_epoch.load() != e) settled = false;
         }
         if (settled) return;
-        futex_wait(seg.master_word, mw, 100'000'000);
+        futex_wait(seg.settle_word, sw, 100'000'000);
     }
 }
 
 uint64_t Chassis::now_ns() const { return impl_->seg->now_ns.load(); }
+
+uint64_t Chassis::clock_steps() const { return impl_->seg->clock_steps.load(); }
 
 void Chassis::kill_cpu_process(int cpu) {
     if (cpu < 0 || cpu >= kCpus) return;
@@ -551,6 +598,11 @@ void Chassis::set_tick_skew_ns(int cpu, int64_t skew) {
 bool Chassis::cpu_alive(int cpu) const {
     if (cpu < 0 || cpu >= kCpus) return false;
     return impl_->seg->cpu[cpu].state.load() == kCpuRunning;
+}
+
+int Chassis::cpu_pid(int cpu) const {
+    if (cpu < 0 || cpu >= kCpus) return 0;
+    return impl_->seg->cpu[cpu].pid.load();
 }
 
 int Chassis::cpu_exit_code(int cpu) const {

@@ -30,6 +30,12 @@ HwImage& sim_hw();
 // Virtual time. The board timer runs at 132 counts per microsecond.
 uint64_t sim_now_ns();
 uint32_t sim_timer_counts();           // free-running board timer (callers use the low 24 bits)
+// How often the clock has moved so far (each move is a round trip through every live CPU):
+// the cost of a run, counted.
+uint64_t sim_clock_steps();
+// Real pace: the host monotonic time (ns) at which the clock is due to reach virtual time `ns`;
+// 0 in test pace or before the clock started.
+uint64_t sim_due_wall_ns(uint64_t ns);
 
 // ---- the chassis ----
 
@@ -85,6 +91,7 @@ public:
         return true;
     }
     uint64_t now_ns() const;
+    uint64_t clock_steps() const;      // see sim_clock_steps
 
     // Fault switches.
     void kill_cpu_process(int cpu);    // SIGKILL; the CPU counts as quiescent from then on
@@ -96,6 +103,7 @@ public:
     bool cpu_alive(int cpu) const;
     // -1 while running; the program's result once it returned; 128 + signal when killed.
     int cpu_exit_code(int cpu) const;
+    int cpu_pid(int cpu) const;        // the host process of a running CPU, else 0
 
     SimMailbox& mailbox(int cpu);
     HwImage& hw();

@@ -12,14 +12,19 @@
 // come, and publish whether the CPU is quiescent and when its next event falls.
 #include "runtime/platform/kernel.h"
 
+#include <fcntl.h>
 #include <linux/futex.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <sys/prctl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
@@ -44,7 +49,7 @@ enum : uint32_t {
     kSuspend = 1,
     kDelay = 2,
     kPend = 4,
-    kHostIo = 8,
+    kHostIo = 8,     // waiting for the outside (sim_wait_io)
     kDead = 16,
 };
 
@@ -81,6 +86,9 @@ struct Tcb {
     TASK_ENTRY entry = nullptr;
     intptr_t arg = 0;
     bool is_root = false;
+    // the outside wait (sim_wait_io)
+    int io_fd = -1;
+    short io_events = 0;
 };
 
 struct Sem {
@@ -148,23 +156,16 @@ struct Kernel {
     // The interrupt thread watches the clock only while the CPU is idle; otherwise it sleeps
     // on this word until the CPU falls idle.
     std::atomic<uint32_t> irq_word{0};
-    // The baton holder while it is in a host call that has not yet lasted the grace period.
-    Tcb* host_task = nullptr;
-    uint64_t host_deadline = 0;   // host monotonic ns
+    // Waits for the outside: how many tasks wait, and the thread that watches their fds while
+    // the CPU sleeps (started at the first wait; its eventfd makes it look again).
+    int io_waiters = 0;
+    int io_efd = -1;
+    bool io_thread_started = false;
+    pthread_t io_thread{};
 };
 
-// A host call (SimHostBlock) that ends within this much host time keeps the baton and takes
-// no virtual time (file I/O); one that lasts longer (a socket or serial line waiting for the
-// outside) gives the baton up and lets the CPU count as idle.
-constexpr uint64_t kHostGraceNs = 20'000'000;
-
-uint64_t host_now_ns() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000ull + static_cast<uint64_t>(ts.tv_nsec);
-}
-
 Kernel* g_k = nullptr;
+std::atomic<void (*)(uint64_t)> g_tick_probe{nullptr};
 thread_local Tcb* t_self = nullptr;
 thread_local Kernel* t_kernel = nullptr;
 thread_local int t_int_depth = 0;   // >0 while this thread runs an interrupt routine or switch hook
@@ -249,13 +250,46 @@ void pend_insert(Sem* s, Tcb* t) {
 // Sets and clears state bits, keeping the ready list, the delay list and pend queues in step.
 void set_state(Kernel& k, Tcb* t, uint32_t add, uint32_t clear) {
     bool was_ready = t->state == 0;
+    bool was_io = t->state & kHostIo;
     t->state = (t->state | add) & ~clear;
+    bool now_io = t->state & kHostIo;
+    if (was_io != now_io) k.io_waiters += now_io ? 1 : -1;
     if (clear & kDelay) delay_remove(k, t);
     if (clear & kPend) pend_remove(t);
     if (add & kDelay) delay_insert(k, t);
     bool now_ready = t->state == 0;
     if (was_ready && !now_ready) rq_remove(k, t);
     if (!was_ready && now_ready) rq_insert(k, t, false);
+}
+
+// ---------------------------------------------------------------- waits for the outside
+
+// Whether the fd a task waits on is ready now (an error or hang-up counts: the call that
+// follows reports it).
+bool io_ready_now(const Tcb* t) {
+    pollfd p{t->io_fd, t->io_events, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
+// Ends the outside waits whose fds are ready; true when one ended.
+bool io_check(Kernel& k) {
+    if (k.io_waiters == 0) return false;
+    bool any = false;
+    for (Tcb* t : k.tasks) {
+        if (!(t->state & kHostIo) || !io_ready_now(t)) continue;
+        t->take_result = OK;
+        set_state(k, t, 0, kHostIo | kDelay);
+        any = true;
+    }
+    return any;
+}
+
+// The result of a wait whose delay ran out: a semaphore take times out; an outside wait times
+// out unless its input is there at that instant.
+void delay_expired(Kernel& k, Tcb* t) {
+    if (t->state & kPend) t->take_result = ERROR;
+    if (t->state & kHostIo) t->take_result = io_ready_now(t) ? OK : ERROR;
+    set_state(k, t, 0, kDelay | kPend | kHostIo);
 }
 
 Tcb* find_task(Kernel& k, TASK_ID tid) {
@@ -421,6 +455,8 @@ void dispatch(Kernel& k, Lock& lock) {
             break;
         }
         if (!next) {
+            // input that a waiting task can take is there: it runs before the CPU is idle
+            if (io_check(k)) continue;
             if (any_pending(k)) {
                 k.running = &k.isr_marker;
                 run_interrupts(k, lock);
@@ -468,6 +504,10 @@ void run_interrupts(Kernel& k, Lock& lock) {
         t_kernel = &k;
         if (k.ticks_pending > 0) {
             KZ_CLK_HOOK hook = k.clk_hook;
+            if (auto probe = g_tick_probe.load(std::memory_order_relaxed)) {
+                probe(static_cast<uint64_t>((k.tick_k - 1) * static_cast<int64_t>(k.tick_ns) +
+                                            k.cs->tick_skew_ns.load()));
+            }
             // Without a clock routine the ticks held back are taken in one go.
             uint32_t n = hook ? 1 : k.ticks_pending;
             k.ticks_pending -= n;
@@ -478,10 +518,7 @@ void run_interrupts(Kernel& k, Lock& lock) {
                 k.os_ticks += n;
                 for (Tcb* t = k.delay_head; t;) {
                     Tcb* next = t->dnext;
-                    if (t->wake_tick <= k.os_ticks) {
-                        if (t->state & kPend) t->take_result = ERROR;
-                        set_state(k, t, 0, kDelay | kPend);
-                    }
+                    if (t->wake_tick <= k.os_ticks) delay_expired(k, t);
                     t = next;
                 }
             }
@@ -567,6 +604,7 @@ void time_wait(Kernel& k, Lock& lock, WaitKind kind, uint64_t until) {
     for (;;) {
         uint32_t ww = k.cs->wake_word.load();
         process_time(k);
+        io_check(k);
         if (tw_should_wake(k)) break;
         publish(k);
         lock.unlock();
@@ -584,7 +622,7 @@ void time_wait(Kernel& k, Lock& lock, WaitKind kind, uint64_t until) {
 
 [[noreturn]] void task_exit(Kernel& k, Lock& lock, Tcb* self, int result) {
     set_state(k, self, kDead, 0);
-    set_state(k, self, 0, kDelay | kPend);
+    set_state(k, self, 0, kDelay | kPend | kHostIo);
     if (self->is_root) {
         k.root_result = result;
         k.root_done = true;
@@ -633,41 +671,74 @@ void* irq_thread(void* p) {
         uint32_t ww = k.cs->wake_word.load();
         uint32_t iw = k.irq_word.load();
         process_time(k);
-        int64_t timeout = -1;
-        if (Tcb* t = k.host_task) {
-            uint64_t now = host_now_ns();
-            if (now >= k.host_deadline) {
-                // The host call outlasted the grace period: the task gives up the baton.
-                k.host_task = nullptr;
-                set_state(k, t, kHostIo, 0);
-                if (k.running == t) dispatch(k, lock);
-                continue;
-            }
-            timeout = static_cast<int64_t>(k.host_deadline - now);
-        }
+        // Input from the outside that a waiting task can take ends its wait before time
+        // moves on.
+        if (k.running == nullptr) io_check(k);
         if (k.running == nullptr && (any_pending(k) || rq_highest(k))) {
             dispatch(k, lock);
             continue;
         }
         publish(k);
-        if (k.running == nullptr) {
-            lock.unlock();
-            futex_wait(k.cs->wake_word, ww, timeout);
+        const bool idle = k.running == nullptr;
+        lock.unlock();
+        if (idle) {
+            futex_wait(k.cs->wake_word, ww);
         } else {
-            lock.unlock();
-            timespec ts;
-            timespec* tp = nullptr;
-            if (timeout >= 0) {
-                ts.tv_sec = timeout / 1'000'000'000;
-                ts.tv_nsec = timeout % 1'000'000'000;
-                tp = &ts;
-            }
-            syscall(SYS_futex, reinterpret_cast<uint32_t*>(&k.irq_word), FUTEX_WAIT_PRIVATE, iw, tp, nullptr,
+            syscall(SYS_futex, reinterpret_cast<uint32_t*>(&k.irq_word), FUTEX_WAIT_PRIVATE, iw, nullptr, nullptr,
                     0);
         }
         lock.lock();
     }
     return nullptr;
+}
+
+// The watcher of outside waits: while the CPU sleeps, ends the wait of a task whose fd becomes
+// ready (the CPU then starts at once, as on an interrupt). While the CPU runs, the interrupt
+// thread and the busy waits look at the fds themselves before time moves (io_check).
+void* io_thread(void* p) {
+    Kernel& k = *static_cast<Kernel*>(p);
+    t_kernel = &k;
+    prctl(PR_SET_NAME, "sim-io", 0, 0, 0);
+    std::vector<pollfd> fds;
+    Lock lock(k.mu);
+    while (!k.shutdown) {
+        fds.clear();
+        fds.push_back({k.io_efd, POLLIN, 0});
+        for (Tcb* t : k.tasks) {
+            if (t->state & kHostIo) fds.push_back({t->io_fd, t->io_events, 0});
+        }
+        lock.unlock();
+        int r = ::poll(fds.data(), fds.size(), -1);
+        if (r > 0 && (fds[0].revents & POLLIN)) {
+            uint64_t v;
+            if (read(k.io_efd, &v, sizeof v) < 0) {
+                // nothing to take: the next poll looks again
+            }
+        }
+        lock.lock();
+        if (k.shutdown) break;
+        if (io_check(k)) after_ready_change(k, lock);
+    }
+    return nullptr;
+}
+
+void io_poke(Kernel& k) {
+    if (k.io_efd < 0) return;
+    uint64_t one = 1;
+    if (write(k.io_efd, &one, sizeof one) < 0) {
+        // the counter is full: the watcher wakes anyway
+    }
+}
+
+void io_start_watcher(Kernel& k) {
+    if (k.io_thread_started) return;
+    k.io_efd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (k.io_efd < 0) return;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, kMinHostStack);
+    k.io_thread_started = pthread_create(&k.io_thread, &attr, io_thread, &k) == 0;
+    pthread_attr_destroy(&attr);
 }
 
 TASK_ID spawn_locked(Kernel& k, const char* name, int priority, int stackSize, TASK_ENTRY entry,
@@ -701,18 +772,6 @@ TASK_ID spawn_locked(Kernel& k, const char* name, int priority, int stackSize, T
 
 void register_os_image_services();
 
-// Interrupts a task's blocking host call at shutdown (no SA_RESTART, so the call fails with
-// EINTR).
-constexpr int kWakeSignal = SIGURG;
-void on_wake_signal(int) {}
-void install_wake_signal() {
-    struct sigaction sa = {};
-    sa.sa_handler = on_wake_signal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;
-    sigaction(kWakeSignal, &sa, nullptr);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- kernel life cycle
@@ -738,7 +797,6 @@ int kernel_run(Segment& seg, int cpu, CpuProgram program, int root_priority, boo
     k.switch_marker.id = -3;
     g_k = kp;
     register_os_image_services();
-    install_wake_signal();
 
     {
         Lock lock(k.mu);
@@ -763,18 +821,20 @@ int kernel_run(Segment& seg, int cpu, CpuProgram program, int root_priority, boo
     }
     if (leave_running) return result;
 
-    // Stop every task. A thread blocked in host I/O gets a signal that interrupts the call
-    // (EINTR); it ends when it leaves its SimHostBlock. One that does not is left behind.
+    // Stop every task (a task waiting for the outside waits in the kernel too) and the
+    // watcher of outside waits.
     {
         Lock lock(k.mu);
         k.shutdown = true;
-        for (Tcb* t : k.tasks) {
-            t->cv.notify_all();
-            if (((t->state & kHostIo) || t == k.host_task) && !t->exited) pthread_kill(t->thread, kWakeSignal);
-        }
+        for (Tcb* t : k.tasks) t->cv.notify_all();
     }
     poke_self(k);
     pthread_join(k.irq_thread, nullptr);
+    if (k.io_thread_started) {
+        io_poke(k);
+        pthread_join(k.io_thread, nullptr);
+    }
+    if (k.io_efd >= 0) close(k.io_efd);
     bool all_joined = true;
     for (Tcb* t : k.tasks) {
         if (!t->thread_started) continue;
@@ -826,12 +886,12 @@ STATUS taskDelete(TASK_ID tid) {
     if (!t || c == Ctx::Interrupt || t->is_root) return ERROR;
     if (t == t_self && c == Ctx::Task) {
         set_state(*k, t, kDead, 0);
-        set_state(*k, t, 0, kDelay | kPend);
+        set_state(*k, t, 0, kDelay | kPend | kHostIo);
         dispatch(*k, lock);
         exit_thread(lock);
     }
     set_state(*k, t, kDead, 0);
-    set_state(*k, t, 0, kDelay | kPend);
+    set_state(*k, t, 0, kDelay | kPend | kHostIo);
     t->cv.notify_all();
     finish_call(*k, lock);
     return OK;
@@ -1170,10 +1230,7 @@ void tickAnnounce() {
     ++k->os_ticks;
     for (Tcb* t = k->delay_head; t;) {
         Tcb* n = t->dnext;
-        if (t->wake_tick <= k->os_ticks) {
-            if (t->state & kPend) t->take_result = ERROR;
-            set_state(*k, t, 0, kDelay | kPend);
-        }
+        if (t->wake_tick <= k->os_ticks) delay_expired(*k, t);
         t = n;
     }
     finish_call(*k, lock);
@@ -1187,6 +1244,8 @@ void sim_set_tick_announce_by_app(bool by_app) {
 }
 
 // ---------------------------------------------------------------- simulation control
+
+void sim_set_tick_probe(void (*probe)(uint64_t tick_ns)) { g_tick_probe.store(probe); }
 
 void sim_preempt_point() {
     Kernel* k = g_k;
@@ -1237,40 +1296,63 @@ void sim_idle() {
     leave(*k, lock, t_self);
 }
 
-SimHostBlock::SimHostBlock() : released_(false) {
+int sim_wait_io(int fd, short events, int64_t timeout_ns) {
     Kernel* k = g_k;
-    if (!k) return;
-    Lock lock(k->mu);
-    if (context(*k) != Ctx::Task || k->host_task == t_self) return;
-    // The task keeps the baton for the grace period; the interrupt thread takes it away if the
-    // call lasts longer.
-    k->host_task = t_self;
-    k->host_deadline = host_now_ns() + kHostGraceNs;
-    released_ = true;
-    k->irq_word.fetch_add(1);
-    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&k->irq_word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr,
-            nullptr, 0);
+    Lock lock;
+    Ctx c = Ctx::Other;
+    if (k) {
+        lock = Lock(k->mu);
+        c = context(*k);
+    }
+    if (c != Ctx::Task) {
+        if (lock.owns_lock()) lock.unlock();
+        int ms = c == Ctx::Interrupt || timeout_ns == 0 ? 0
+                 : timeout_ns < 0                         ? -1
+                                                          : static_cast<int>(std::min<int64_t>(
+                                                                (timeout_ns + 999'999) / 1'000'000, INT_MAX));
+        pollfd p{fd, events, 0};
+        int r;
+        do {
+            r = ::poll(&p, 1, ms);
+        } while (r < 0 && errno == EINTR);
+        return r > 0 ? 1 : 0;
+    }
+    Tcb* self = t_self;
+    self->io_fd = fd;
+    self->io_events = events;
+    if (io_ready_now(self) || timeout_ns == 0) {
+        bool ready = io_ready_now(self);
+        leave(*k, lock, self);
+        return ready ? 1 : 0;
+    }
+    io_start_watcher(*k);
+    self->take_result = ERROR;
+    uint32_t add = kHostIo;
+    if (timeout_ns > 0) {
+        uint64_t ticks = (static_cast<uint64_t>(timeout_ns) + k->tick_ns - 1) / k->tick_ns;
+        self->wake_tick = k->os_ticks + ticks;
+        add |= kDelay;
+    }
+    set_state(*k, self, add, 0);
+    io_poke(*k);
+    leave(*k, lock, self);
+    return self->take_result == OK ? 1 : 0;
 }
 
-SimHostBlock::~SimHostBlock() noexcept(false) {
-    if (!released_) return;
-    Kernel* k = g_k;
-    if (!k || t_kernel != k) {
-        // The kernel ended while this task was in host I/O: the thread ends here.
-        pthread_exit(nullptr);
+bool sim_wait_io_blocking(int fd, short events) {
+    int fl = fcntl(fd, F_GETFL);
+    if (fl < 0) return true;   // the call itself reports the bad fd
+    if (fl & O_NONBLOCK) return true;
+    int64_t timeout_ns = -1;
+    timeval tv{};
+    socklen_t len = sizeof tv;
+    if (getsockopt(fd, SOL_SOCKET, (events & POLLOUT) ? SO_SNDTIMEO : SO_RCVTIMEO, &tv, &len) == 0 &&
+        (tv.tv_sec > 0 || tv.tv_usec > 0)) {
+        timeout_ns = static_cast<int64_t>(tv.tv_sec) * 1'000'000'000 + static_cast<int64_t>(tv.tv_usec) * 1000;
     }
-    Lock lock(k->mu);
-    Tcb* self = t_self;
-    if (k->host_task == self) k->host_task = nullptr;   // back within the grace period
-    if (k->shutdown || (self->state & kDead)) exit_thread(lock);
-    set_state(*k, self, 0, kHostIo);
-    if (k->running == nullptr) {
-        dispatch(*k, lock);
-    } else {
-        publish(*k);
-        if (k->tw_active) poke_self(*k);
-    }
-    leave(*k, lock, self);
+    if (sim_wait_io(fd, events, timeout_ns) == 1) return true;
+    errno = EAGAIN;
+    return false;
 }
 
 // ---------------------------------------------------------------- board support: clock

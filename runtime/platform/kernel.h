@@ -10,7 +10,7 @@
 // point; calls from interrupt context never switch tasks (the switch follows the routine).
 //
 // Time is virtual (chassis.h): computing takes none. It moves on only while every CPU is
-// quiescent: its tasks all blocked (or blocked in host I/O, see SimHostBlock), or the running
+// quiescent: its tasks all blocked (or waiting for the outside, see sim_wait_io), or the running
 // task waiting in sim_poll, sim_consume_us or sim_idle. A loop that waits for time or for
 // another CPU must therefore call sim_poll (or sim_idle) in every pass; a loop with only
 // preemption points keeps the clock of the whole chassis still.
@@ -122,19 +122,34 @@ void sim_consume_us(uint32_t us);
 // task of higher priority becoming ready); then it returns, after a preemption point.
 void sim_idle();
 
-// Guards a host call that may block (socket, pty, file). A call that returns within a short
-// grace period of host time (20 ms) keeps the baton and takes no virtual time, as plain file
-// I/O does, so the CPUs stay in step. A call that lasts longer (waiting for the outside) gives
-// the baton up: other tasks run, the task counts as blocked and virtual time may run on (in
-// test pace as fast as the host allows); the task gets the baton back, by priority, when the
-// guard ends.
+// Measurement: `probe(tick_ns)` runs in this CPU process each time a clock interrupt is taken,
+// with the virtual time at which that tick fell (nullptr removes it).
+void sim_set_tick_probe(void (*probe)(uint64_t tick_ns));
+
+// Marks host work a task does (file I/O, fsync, formatting): the task keeps the baton however
+// long the call lasts and no virtual time passes meanwhile (the other CPUs wait for this one),
+// in both paces, so results never depend on host speed. In real pace virtual time falls behind
+// the wall clock meanwhile and catches up afterwards, tick by tick. Waits for the outside world
+// (a peer on a socket, a serial line, a pipe) use sim_wait_io instead.
 class SimHostBlock {
 public:
-    SimHostBlock();
-    ~SimHostBlock() noexcept(false);   // may end the thread when the task was deleted meanwhile
+    SimHostBlock() {}
+    ~SimHostBlock() {}
     SimHostBlock(const SimHostBlock&) = delete;
     SimHostBlock& operator=(const SimHostBlock&) = delete;
-
-private:
-    bool released_;   // the guard took effect (called by a task)
 };
+
+// Waits for the outside world: until `fd` is ready for `events` (POLLIN, POLLOUT; an error or
+// hang-up counts as ready) or `timeout_ns` of virtual time have passed (rounded up to OS ticks;
+// -1 waits for ever, 0 only looks). The task gives up the baton and counts as blocked, so time
+// runs on while nothing comes. A time-out never ends a wait whose input is there: the fd is
+// looked at the instant the time-out falls, and a CPU whose waiting task has input ready does
+// not let time pass until that task has run. Returns 1 ready, 0 timed out. From a thread that is
+// not a task it is a plain poll in host time; in interrupt context it only looks.
+int sim_wait_io(int fd, short events, int64_t timeout_ns);
+
+// Before a host call on `fd` that blocks while the fd is not ready (read, recv, send, accept):
+// waits as sim_wait_io until it would not block. A non-blocking fd returns at once; a receive or
+// send time-out set on a socket (SO_RCVTIMEO, SO_SNDTIMEO) is taken as virtual time. False (errno
+// EAGAIN) when that time-out passed first.
+bool sim_wait_io_blocking(int fd, short events);

@@ -36,7 +36,7 @@ constexpr int kHighestFd = 255;
 
 std::atomic<int64_t> g_drive_space_override{-1};
 
-// Runs host I/O with the run baton released, so that other tasks run while it blocks.
+// Runs host file I/O: host work, which keeps the baton and takes no virtual time.
 template <class F>
 auto host_io(F f) {
     SimHostBlock released;

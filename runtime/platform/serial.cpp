@@ -2,6 +2,7 @@
 // device. Here the line is a host tty (a pseudo-terminal slave, see netcfg.h); the baud rate,
 // character format and handshake go to its termios settings.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -97,12 +98,10 @@ int bytes_waiting(int fd) {
 // Writes every byte; false when the OS fails to take them all.
 bool write_all(int fd, const char* data, int32_t length) {
     while (length > 0) {
-        ssize_t w;
-        {
-            SimHostBlock io;
-            w = ::write(fd, data, static_cast<size_t>(length));
-        }
-        if (w < 0 && errno == EINTR) continue;
+        // a line that does not take the bytes waits for the other end (virtual time)
+        if (!sim_wait_io_blocking(fd, POLLOUT)) return false;
+        ssize_t w = ::write(fd, data, static_cast<size_t>(length));
+        if (w < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (w <= 0) return false;
         data += w;
         length -= static_cast<int32_t>(w);
@@ -111,7 +110,7 @@ bool write_all(int fd, const char* data, int32_t length) {
 }
 
 int32_t read_some(int fd, char* to, int32_t count) {
-    SimHostBlock io;
+    if (!sim_wait_io_blocking(fd, POLLIN)) return -1;   // the other end is silent: virtual wait
     ssize_t r = ::read(fd, to, static_cast<size_t>(count));
     return static_cast<int32_t>(r);
 }

@@ -49,6 +49,13 @@ struct Segment {
     std::atomic<uint64_t> limit_ns;     // the master never moves the clock past this
     std::atomic<uint32_t> stop;
     std::atomic<uint32_t> spawn_seq;    // futex: bumped by the spawner after each request served
+    std::atomic<uint64_t> clock_steps;  // how often the master has moved the clock
+    // futex: bumped by the master whenever it finds every live CPU quiescent and cannot move
+    // the clock (the limit is reached, or nothing is due): what run_for_ns waits for, so that
+    // the caller does not wake at every step.
+    std::atomic<uint32_t> settle_word;
+    std::atomic<uint64_t> wall0_ns;     // real pace: host time at which the clock was at virt0_ns
+    std::atomic<uint64_t> virt0_ns;
     uint64_t tick_ns;
     uint32_t poll_quantum_ns;
     int32_t pace;                       // Pace

@@ -97,40 +97,29 @@ void set_status(DevTabEntry* row, int32_t state) {
     if (row->status != nullptr) *row->status = state;
 }
 
-// Waits until the socket is readable: 1 readable, 0 time-out, -1 failure. `units` of 5 ms;
+// Waits (virtual time) until the socket is readable: 1 readable, 0 time-out. `units` of 5 ms;
 // 0 waits for ever.
 int wait_readable(int s, int32_t units) {
-    pollfd pfd{s, POLLIN, 0};
-    int ms = units > 0 ? units * 5 : -1;
-    int r;
-    do {
-        SimHostBlock io;
-        r = ::poll(&pfd, 1, ms);
-    } while (r < 0 && errno == EINTR);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    return sim_wait_io(s, POLLIN, units > 0 ? int64_t{units} * 5'000'000 : -1);
 }
 
-// recvfrom with the sender stored in the peer address only when the receive succeeds.
+// recvfrom with the sender stored in the peer address only when the receive succeeds. A
+// blocking socket waits for its data in virtual time (see sim_wait_io_blocking).
 ssize_t receive(SockPram* p, int s, char* buf, int32_t size, int flags) {
     sockaddr_in from{};
     socklen_t len = sizeof from;
-    ssize_t r;
-    {
-        SimHostBlock io;
-        r = ::recvfrom(s, buf, static_cast<size_t>(size), flags, reinterpret_cast<sockaddr*>(&from), &len);
-    }
+    if (!sim_wait_io_blocking(s, POLLIN)) return -1;
+    ssize_t r = ::recvfrom(s, buf, static_cast<size_t>(size), flags | MSG_DONTWAIT,
+                           reinterpret_cast<sockaddr*>(&from), &len);
     if (r >= 0 && len == sizeof from && from.sin_family == AF_INET) p->peer = from;
     return r;
 }
 
 bool send_all(int s, const char* data, int32_t length) {
     while (length > 0) {
-        ssize_t w;
-        {
-            SimHostBlock io;
-            w = ::send(s, data, static_cast<size_t>(length), MSG_NOSIGNAL);
-        }
-        if (w < 0 && errno == EINTR) continue;
+        if (!sim_wait_io_blocking(s, POLLOUT)) return false;
+        ssize_t w = ::send(s, data, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (w < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (w <= 0) return false;
         data += w;
         length -= static_cast<int32_t>(w);
@@ -139,11 +128,8 @@ bool send_all(int s, const char* data, int32_t length) {
 }
 
 int32_t send_to(int s, const char* data, int32_t length, const sockaddr* to, socklen_t to_length) {
-    ssize_t w;
-    {
-        SimHostBlock io;
-        w = ::sendto(s, data, static_cast<size_t>(length), MSG_NOSIGNAL, to, to_length);
-    }
+    ssize_t w = -1;
+    if (sim_wait_io_blocking(s, POLLOUT)) w = ::sendto(s, data, static_cast<size_t>(length), MSG_NOSIGNAL, to, to_length);
     if (w != length) {
         ++sockWriteError;
         return KZIO_ERROR;
@@ -277,12 +263,8 @@ int32_t vxudprecvfrom_WSock(DevTabEntry* row, char* buffer, int32_t size, int32_
     if (w == 0) return KZIO_TIMEOUT;
     socklen_t len = 0;
     if (from != nullptr && from_length != nullptr && *from_length > 0) len = static_cast<socklen_t>(*from_length);
-    ssize_t r;
-    {
-        SimHostBlock io;
-        r = ::recvfrom(p->socket, buffer, static_cast<size_t>(size), 0, len > 0 ? from : nullptr,
-                       len > 0 ? &len : nullptr);
-    }
+    ssize_t r = ::recvfrom(p->socket, buffer, static_cast<size_t>(size), MSG_DONTWAIT, len > 0 ? from : nullptr,
+                           len > 0 ? &len : nullptr);
     if (r >= 0 && from_length != nullptr && from != nullptr) *from_length = static_cast<int32_t>(len);
     return static_cast<int32_t>(r);
 }
@@ -457,11 +439,7 @@ int32_t vxtcprecv_WSock(DevTabEntry* row, char* buffer, int32_t size, int32_t, s
         if (s == -1) return KZIO_ERROR;
         // The header first, then exactly the rest of its frame: never a byte of the next one.
         int32_t want = frame == 0 ? kMbapHeader - got : frame - got;
-        ssize_t r;
-        {
-            SimHostBlock io;
-            r = ::recv(s, buffer + got, static_cast<size_t>(want), 0);
-        }
+        ssize_t r = sim_wait_io_blocking(s, POLLIN) ? ::recv(s, buffer + got, static_cast<size_t>(want), MSG_DONTWAIT) : -1;
         if (r == 0) return KZIO_TIMEOUT;   // the peer closed the connection
         if (r < 0) {
             if (++failures > allowed) return KZIO_TIMEOUT;
@@ -547,13 +525,7 @@ int32_t PQNvxtcprecv_WSock(DevTabEntry* row, char* buffer, int32_t size, int32_t
     }
     SockPram* p = record(row);
     if (p == nullptr || p->socket == -1 || buffer == nullptr || size <= 0) return KZIO_ERROR;
-    pollfd pfd{p->socket, POLLIN, 0};
-    int r;
-    {
-        SimHostBlock io;
-        r = ::poll(&pfd, 1, p->timeout > 0 ? p->timeout : 0);
-    }
-    if (r <= 0) return KZIO_TIMEOUT;
+    if (sim_wait_io(p->socket, POLLIN, p->timeout > 0 ? int64_t{p->timeout} * 1'000'000 : 0) != 1) return KZIO_TIMEOUT;
     ssize_t n = receive(p, p->socket, buffer, size, 0);
     return n > 0 ? static_cast<int32_t>(n) : KZIO_TIMEOUT;
 }

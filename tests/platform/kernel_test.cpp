@@ -1,5 +1,6 @@
 // The simulated kernel on a local CPU, in test pace.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -463,43 +464,71 @@ TEST(Kernel, SymbolTable) {
     EXPECT_EQ(symFindByName("mySymbol"), nullptr);
 }
 
-TEST(Kernel, HostBlockReleasesTheBaton) {
+TEST(Kernel, OutsideWaitReleasesTheBatonAndEndsBeforeTimeMoves) {
     static int fds[2];
+    static uint64_t written_at, read_at;
     ASSERT_EQ(pipe(fds), 0);
     run_local([](int) {
-        g_counter = 0;
         taskSpawn("reader", 10, 0, 0, [](intptr_t) {
+            EXPECT_EQ(sim_wait_io(fds[0], POLLIN, -1), 1);
+            read_at = sim_now_ns();
             char c = 0;
-            ssize_t n;
-            {
-                SimHostBlock b;
-                n = read(fds[0], &c, 1);
-            }
-            EXPECT_EQ(n, 1);
+            EXPECT_EQ(read(fds[0], &c, 1), 1);
             mark("R");
             return 0;
         }, 0);
-        mark("a");   // runs while the reader blocks in read()
+        mark("a");   // runs while the reader waits
+        taskDelay(3);   // time runs on while nothing comes
         char c = 'x';
+        written_at = sim_now_ns();
         EXPECT_EQ(write(fds[1], &c, 1), 1);
-        // a task blocked in host I/O counts as idle: time may run on meanwhile
-        for (int i = 0; i < 100000 && g_trace.find('R') == std::string::npos; ++i) taskDelay(1);
+        // The reader's input is there: it runs before the clock moves again.
+        for (int i = 0; i < 1000 && g_trace.find('R') == std::string::npos; ++i) taskDelay(1);
         mark("b");
         return 0;
     });
     close(fds[0]);
     close(fds[1]);
     EXPECT_EQ(g_trace, "aRb");
+    EXPECT_EQ(read_at, written_at);
 }
 
-TEST(Kernel, ShortHostCallKeepsTheBatonAndTakesNoTime) {
+TEST(Kernel, OutsideWaitTimesOutInVirtualTimeButNeverWhileItsInputIsThere) {
+    static int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    run_local([](int) {
+        // Nothing comes: the wait ends after its time-out of virtual time (10 ms = 2 ticks).
+        uint32_t t0 = tickGet();
+        EXPECT_EQ(sim_wait_io(fds[0], POLLIN, 10'000'000), 0);
+        EXPECT_EQ(tickGet() - t0, 2u);
+        EXPECT_EQ(sim_wait_io(fds[0], POLLIN, 0), 0);   // only looks
+        // The input comes while a busy task of higher priority keeps the waiter from running
+        // past its time-out: the wait still ends as ready.
+        static int result = -1;
+        taskSpawn("reader", 60, 0, 0, [](intptr_t) {
+            result = sim_wait_io(fds[0], POLLIN, 5'000'000);
+            return 0;
+        }, 0);
+        taskPrioritySet(0, 70);   // the reader starts its wait
+        taskPrioritySet(0, 50);
+        char c = 'x';
+        EXPECT_EQ(write(fds[1], &c, 1), 1);
+        sim_consume_us(20'000);
+        taskDelay(1);
+        EXPECT_EQ(result, 1);
+        return 0;
+    });
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST(Kernel, HostWorkKeepsTheBatonAndTakesNoTimeHoweverLong) {
     run_local([](int) {
         taskSpawn("low", 60, 0, 0, mark_l, 0);
         uint64_t t0 = sim_now_ns();
         {
-            SimHostBlock b;
-            FILE* f = fopen("/dev/null", "w");
-            if (f) fclose(f);
+            SimHostBlock b;   // host work, longer than the old 20 ms grace period
+            usleep(60'000);
         }
         EXPECT_EQ(sim_now_ns(), t0);
         mark("a");
@@ -509,38 +538,36 @@ TEST(Kernel, ShortHostCallKeepsTheBatonAndTakesNoTime) {
     EXPECT_EQ(g_trace, "aL");
 }
 
-TEST(Kernel, TaskLeftBlockedInHostIoEndsWithTheRun) {
+TEST(Kernel, TaskLeftWaitingForTheOutsideEndsWithTheRun) {
     static int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    auto t0 = std::chrono::steady_clock::now();
     run_local([](int) {
         taskSpawn("reader", 10, 0, 0, [](intptr_t) {
-            char c;
-            for (;;) {
-                SimHostBlock b;
-                if (read(fds[0], &c, 1) <= 0) break;   // interrupted when the run ends
-            }
+            sim_wait_io(fds[0], POLLIN, -1);
+            mark("R");
             return 0;
         }, 0);
         taskDelay(2);
         return 0;
     });
-    auto host = std::chrono::steady_clock::now() - t0;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(host).count(), 400);
+    EXPECT_EQ(g_trace, "");
     close(fds[0]);
     close(fds[1]);
 }
 
-TEST(Kernel, FourHundredVirtualSecondsTakeLittleHostTime) {
-    auto t0 = std::chrono::steady_clock::now();
+TEST(Kernel, FourHundredIdleVirtualSecondsTakeAFewClockSteps) {
+    // An idle CPU without a clock routine skips to the tick at which its delay ends: the cost
+    // of a run is counted in clock steps (each a round trip through the CPUs), not in ticks.
+    static uint64_t steps;
     int r = run_local([](int) {
         uint64_t v0 = sim_now_ns();
+        uint64_t s0 = sim_clock_steps();
         taskDelay(400 * 200);
+        steps = sim_clock_steps() - s0;
         return static_cast<int>((sim_now_ns() - v0) / 1'000'000'000);
     });
-    auto host = std::chrono::steady_clock::now() - t0;
     EXPECT_EQ(r, 400);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(host).count(), 1000);
+    EXPECT_LE(steps, 2u);
 }
 
 TEST(Kernel, RequestInterruptRunsAtTheNextPreemptionPointOutsideInterruptLocks) {

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -249,8 +250,8 @@ int32_t runTcpListener() {
         sockaddr_in peer{};
         socklen_t plen = sizeof peer;
         int c = -1;
-        {
-            SimHostBlock io;
+        // A wait for the outside: virtual time runs on until a client connects.
+        if (sim_wait_io_blocking(listenerSocket, POLLIN)) {
             c = ::accept(listenerSocket, reinterpret_cast<sockaddr*>(&peer), &plen);
         }
         if (c < 0) {

@@ -493,6 +493,7 @@ struct ResolvedRead {
 std::map<std::pair<std::string, size_t>, ResolvedRead> g_reads;   // (sheet, read index)
 
 void build(Model& m) {
+    g_reads.clear();   // the reads of this model only, when one process builds several
     instantiate_user_blocks(m);
     make_vars(m);
     // Reads.

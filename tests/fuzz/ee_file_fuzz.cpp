@@ -1,10 +1,11 @@
 // The EE tunables file as the load finds it on the disk: heading, values of every saved type,
 // passwords, identification strings and adaptive-curve points. The input is the whole file.
 #include <cstdint>
+#include <cstdio>
 
+#include "app/framework/appdata.h"
 #include "runtime/persist/ee_file.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "app/framework/appdata.h"
 
 namespace {
 

@@ -64,10 +64,11 @@ int block_copy(const void* source, uint32_t buffer, uint32_t dest, int32_t bytes
 const char* vxWorksVersion = g_os_version;
 
 int KZLogMsg(const char* format, ...) {
-    char line[256];
+    char line[256] = "";
+    int n = 0;
     va_list ap;
     va_start(ap, format);
-    int n = std::vsnprintf(line, sizeof line, format ? format : "", ap);
+    if (format != nullptr) n = std::vsnprintf(line, sizeof line, format, ap);
     va_end(ap);
     copy_text(g_last_log, sizeof g_last_log, line);
     std::fputs(line, stderr);

@@ -60,7 +60,6 @@ namespace {
 
 constexpr uint32_t kRegSlotAddress = 0x8080F014u;
 constexpr uint32_t kRegMftFanFail = 0x8080F018u;
-constexpr uint32_t kRegCsr = 0x8080F020u;
 constexpr uint32_t kRegMftBias2 = 0x8080F032u;
 constexpr uint32_t kRegGoodCpus = 0x8080F034u;
 

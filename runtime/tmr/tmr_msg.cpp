@@ -37,7 +37,10 @@ int next_slot(int32_t i) { return i >= kTmrQueueSlots - 1 ? 0 : i + 1; }
 
 bool in_range(int32_t index, int32_t count) { return index >= 0 && index < count; }
 
-void count(int word) { ++TMR_CaseError[word]; }
+// Counters wrap around as 32-bit words (a value written from outside may stand at the top).
+void bump(int32_t& counter) { counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + 1u); }
+
+void count(int word) { bump(TMR_CaseError[word]); }
 
 // Tune-log name of a marked value write; null when the write is not logged. A marked write
 // whose name index lies outside the name table is malformed: *bad is set.
@@ -454,7 +457,7 @@ void ExecuteTMRRecord(TMRMessage& m) {
         break;
     case tmrcmd::kModTransCount:
         count(tmrerr::kModTrans);
-        if (in_range(m.index, tmr_app.num_mr_i)) tmr_app.mr_i[m.index] += 1;
+        if (in_range(m.index, tmr_app.num_mr_i)) bump(tmr_app.mr_i[m.index]);
         else count(tmrerr::kBadIndex);
         break;
     case tmrcmd::kModSlaveWrite:
@@ -462,7 +465,7 @@ void ExecuteTMRRecord(TMRMessage& m) {
         break;
     case tmrcmd::kModLoopCount:
         count(tmrerr::kModLoop);
-        if (in_range(m.index, 2)) ModbusLooper[m.index] += 1;
+        if (in_range(m.index, 2)) bump(ModbusLooper[m.index]);
         else count(tmrerr::kBadIndex);
         break;
     case tmrcmd::kModLinkStatus: {

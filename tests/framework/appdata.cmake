@@ -22,13 +22,14 @@ add_dependencies(appgen_errors_test appgen)
 target_compile_definitions(appgen_errors_test PRIVATE APPGEN_EXE="$<TARGET_FILE:appgen>")
 
 # A step that uses a misspelt name must not compile: the library is left out of the normal
-# build and a test builds it, expecting the compiler to name the misspelt handle.
+# build and a test builds it, expecting the compiler to name the misspelt handle (g++ or clang
+# wording).
 kz_appgen_library(appdata_fx_misspelt DIRS ${_fx}/misspelt)
 set_target_properties(appdata_fx_misspelt PROPERTIES EXCLUDE_FROM_ALL TRUE)
 add_test(NAME appdata_misspelt_name_fails
   COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target appdata_fx_misspelt)
 set_tests_properties(appdata_misspelt_name_fails PROPERTIES
-  PASS_REGULAR_EXPRESSION "A_NAM[^ ]* is not a member" LABELS framework TIMEOUT 120)
+  PASS_REGULAR_EXPRESSION "A_NAM[^ ]* is not a member|no member named 'A_NAM'" LABELS framework TIMEOUT 120)
 
 # The forms the sheets are written in: generated block wiring and record binding, ranges,
 # folder reads, placement, event-latch tables, harness holds (fixtures/trial).

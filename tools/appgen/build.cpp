@@ -364,7 +364,7 @@ void make_vars(Model& m) {
             }
             std::string full = sn + "." + bn;
             auto raw = merge_pins(m, full, m.rawpins[{sn, bn}]);
-            auto mk = [&](const std::string& field, Ty ty, const PinAttrs& a, const Loc& loc) {
+            auto mk = [&, &sn = sn, &bn = bn, &b = b](const std::string& field, Ty ty, const PinAttrs& a, const Loc& loc) {
                 Var v;
                 v.sheet = sn;
                 v.block = bn;
@@ -422,7 +422,7 @@ void make_vars(Model& m) {
                 }
                 b.pins.push_back(add_var(m, mk(raw[i].name, raw[i].ty, raw[i].a, raw[i].loc)));
             }
-            auto add_states = [&](Ty ty, const std::string& name, int count, const std::optional<std::string>& init,
+            auto add_states = [&, &b = b](Ty ty, const std::string& name, int count, const std::optional<std::string>& init,
                                   bool ee, const Loc& loc) {
                 for (int j = 0; j < count; ++j) {
                     Var v = mk("", ty, PinAttrs{}, loc);
@@ -692,6 +692,7 @@ void check_placement(Model& m) {
 }
 
 void build(Model& m) {
+    g_reads.clear();   // the reads of this model only, when one process builds several
     instantiate_user_blocks(m);
     make_vars(m);
     // Reads.

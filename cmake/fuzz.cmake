@@ -1,0 +1,45 @@
+# Fuzz harnesses of the parsers of outside input (see docs/fuzzing.md).
+#
+# kz_fuzz_target(<name> SOURCES <files...> [LIBS <targets...>])
+#   One harness: its sources define LLVMFuzzerTestOneInput. Its inputs live in
+#   tests/fuzz/<name>/: seed/ the starting corpus, regress/ every input that once failed.
+#   Every build registers the test fuzz_<name> (label fuzz), which runs the harness once on
+#   each of those inputs. With KZ_FUZZ the harness is a libFuzzer binary; with KZ_FUZZ_SECONDS
+#   above 0 the test fuzz_<name>_run (label fuzz-run) also fuzzes it for that long, writing
+#   whatever fails to tests/fuzz/<name>/regress/ and failing.
+option(KZ_FUZZ "Link the fuzz harnesses with libFuzzer (clang, with KZ_SANITIZE)" OFF)
+set(KZ_FUZZ_SECONDS 0 CACHE STRING "Seconds of fuzzing per harness in the fuzz-run tests (0: none)")
+if(KZ_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT KZ_SANITIZE)
+    message(FATAL_ERROR "KZ_FUZZ needs clang and KZ_SANITIZE=ON")
+  endif()
+  # Coverage feedback from all the code a harness reaches, not only from the harness.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+function(kz_fuzz_target name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  set(exe fuzz_${name})
+  set(inputs ${PROJECT_SOURCE_DIR}/tests/fuzz/${name})
+  if(KZ_FUZZ)
+    add_executable(${exe} ${F_SOURCES})
+    target_link_options(${exe} PRIVATE -fsanitize=fuzzer)
+    set(replay -runs=0 -timeout=10)   # libFuzzer: run every input of the folders given, then stop
+  else()
+    add_executable(${exe} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+  endif()
+  target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${exe} PRIVATE ${F_LIBS} Threads::Threads)
+  add_test(NAME ${exe} COMMAND ${exe} ${replay} ${inputs})
+  set_tests_properties(${exe} PROPERTIES LABELS fuzz TIMEOUT 300)
+  if(KZ_FUZZ AND KZ_FUZZ_SECONDS GREATER 0)
+    set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${exe}_corpus)
+    file(MAKE_DIRECTORY ${corpus} ${inputs}/regress)
+    # New inputs go to the build folder; the tree's inputs are only read. -timeout: an input
+    # that runs longer than that (seconds) is a finding too.
+    add_test(NAME ${exe}_run COMMAND ${exe} -max_total_time=${KZ_FUZZ_SECONDS} -timeout=10
+      -rss_limit_mb=2048 -close_fd_mask=3 -print_final_stats=1 -artifact_prefix=${inputs}/regress/ ${corpus} ${inputs})
+    math(EXPR limit "${KZ_FUZZ_SECONDS} + 120")
+    set_tests_properties(${exe}_run PROPERTIES LABELS fuzz-run TIMEOUT ${limit})
+  endif()
+endfunction()

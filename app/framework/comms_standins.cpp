@@ -1,7 +1,8 @@
 // STAND-INS for the communication services that the block initialisation starts: CAN
-// protocols and device tasks, "scan_tcp", and the Modbus slaves and master (the service
-// protocol is built: runtime/comms/service). The communications runtime replaces this file:
-// until then each entry point keeps its arguments and creates its tasks with their names, stacks and priorities, and every task
+// protocols and device tasks, and the Modbus master (the Modbus slaves with "scan_tcp" and the
+// service protocol are built: runtime/comms). The communications runtime replaces this file:
+// until then each entry point keeps its arguments and creates its tasks with their names, stacks
+// and priorities, and every task
 // waits for the end of the start and then only sleeps (no link is served).
 #include <cstdio>
 
@@ -30,23 +31,7 @@ int can_device_task(intptr_t) {
 
 }  // namespace
 
-int32_t _MODBUS_READ(int32_t, int32_t) { return 0; }
-
-int32_t modbus(const int32_t*, int32_t*, const int32_t*, ModbusReadFn, void*, int32_t, int32_t,
-               void*, int32_t, int32_t, void*, int32_t, int32_t, void*, int32_t, int32_t,
-               int32_t*, int32_t*, int32_t*, int32_t instance, int32_t, float*, int32_t*,
-               int32_t*) {
-    if (instance < 0 || instance >= kMaxModbusInstances) {
-        char text[80];
-        std::snprintf(text, sizeof text, "Modbus slave instance %d outside 0 .. 199", instance);
-        SendAppEvent(6, text);
-        return -1;
-    }
-    _modSPid[instance] = init_blks_start_task(idle_after_start, 4096, 39, "do_modbus");
-    return 0;
-}
-
-int32_t modmstr(const int32_t*, const int32_t*, ModbusReadFn, void*, void*, void*, void*, void*,
+int32_t modmstr(const int32_t*, const int32_t*, int32_t, void*, void*, void*, void*, void*,
                 void*, int32_t*, int32_t*, int32_t instance, int32_t, int32_t) {
     if (instance < 0 || instance >= kMaxModbusInstances) {
         char text[80];
@@ -59,9 +44,6 @@ int32_t modmstr(const int32_t*, const int32_t*, ModbusReadFn, void*, void*, void
 }
 
 void init_can_protocols() {}
-
-int scan_tcp(intptr_t arg) { return idle_after_start(arg); }
-
 
 int CANOPEN_ZEMSlowMsg5(intptr_t arg) { return can_device_task(arg); }
 int ZEM_Tx_Rcv_Identity5(intptr_t arg) { return can_device_task(arg); }

@@ -190,9 +190,12 @@ TEST(InitBlks, WritesThePortNumbersOfTheDeclaredPinsAndOpensTheSerialPort) {
 TEST(InitBlks, ClearsTheModbusErrorWordsAndPresetsTheMasterLinkWords) {
     run_init_blks(2, [] {
         namespace M = app::MOD::MOD1;
+        // The link's words after its last error: address (the application's), error count and
+        // transaction count.
         EXPECT_EQ(M::ERR_NUM_1.get(), 0);
-        EXPECT_EQ(M::st::i[0].get(), 0);
+        EXPECT_EQ(M::st::i[0].get(), 6);
         EXPECT_EQ(M::st::i[1].get(), 0);
+        EXPECT_EQ(M::st::i[2].get(), 0);
         EXPECT_EQ(M::st::r[0].get(), 0.0f);   // the real after the error percentage
         namespace L = app::IFACE_VOLK2::TCP_LINK;
         EXPECT_EQ(L::E_NUM_2_1.get(), 7);     // the error number itself is the link's own

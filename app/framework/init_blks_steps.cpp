@@ -21,6 +21,13 @@
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 
+int16_t _AR_IFACE_VOLK2_TCP_LINK_9518[76];
+int16_t _AW_IFACE_VOLK2_TCP_LINK_9518[1];
+int32_t _BR_IFACE_VOLK2_TCP_LINK_9518[1];
+int32_t _BW_IFACE_VOLK2_TCP_LINK_9518[1];
+int32_t _IFACE_VOLK2_TCP_LINK_9518_STAT[2];
+ModbusMasterCommand _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[2];
+
 namespace {
 
 // Home slot of an integer variable, or null when the application does not declare it.
@@ -145,6 +152,50 @@ int32_t* bool_after(int32_t* p, int k) {
     return p + k;
 }
 
+// ---- the synchroniser link's master ----
+
+int32_t g_volk2_unit = 0;         // the link's unit address when the application has none
+int32_t g_volk2_timeout_ms = 0;   // the link's time-out in ms
+int32_t g_volk2_mode = 0;
+int32_t g_volk2_zero = 0;         // an address byte the application does not declare
+int32_t* IFACE_VOLK2_TCP_LINK_9518_IP_11 = &g_volk2_zero;
+int32_t* IFACE_VOLK2_TCP_LINK_9518_IP_21 = &g_volk2_zero;
+int32_t* IFACE_VOLK2_TCP_LINK_9518_IP_31 = &g_volk2_zero;
+int32_t* IFACE_VOLK2_TCP_LINK_9518_IP_41 = &g_volk2_zero;
+int32_t IFACE_VOLK2_TCP_LINK_9518_S_PORT1 = 0;
+int32_t* IFACE_VOLK2_TCP_LINK_9518_S_PORT_1 = &IFACE_VOLK2_TCP_LINK_9518_S_PORT1;
+
+constexpr int16_t kVolk2FaultValue = 0;   // the registers' fault value until the link's sheet gives them
+
+void start_master() {
+    int32_t* device = int_slot("IFACE_VOLK2.TCP_P.TCP_P");
+    if (device == nullptr) return;
+    int32_t* e_num = int_slot("IFACE_VOLK2.TCP_LINK.E_NUM_2_1");
+    int32_t* elapsed = int_after(e_num, 1);
+    int32_t* period = int_after(e_num, 2);
+    int32_t** ip[4] = {&IFACE_VOLK2_TCP_LINK_9518_IP_11, &IFACE_VOLK2_TCP_LINK_9518_IP_21,
+                       &IFACE_VOLK2_TCP_LINK_9518_IP_31, &IFACE_VOLK2_TCP_LINK_9518_IP_41};
+    for (int k = 0; k < 4; ++k) {
+        int32_t* byte = int_slot("IFACE_VOLK2.ADDR_IP.LIST_" + std::to_string(k + 2));
+        *ip[k] = byte != nullptr ? byte : &g_volk2_zero;
+    }
+    int32_t* unit = int_slot("IFACE_VOLK2.TCP_LINK.UNIT_ADDR");
+    if (float* tmo = real_slot("IFACE_VOLK2.TCP_LINK.TIME_OUT")) g_volk2_timeout_ms = static_cast<int32_t>(*tmo * 1000.0f);
+    ModbusMasterCommand& c = _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[0];
+    c = {unit != nullptr ? unit : &g_volk2_unit, 4, _IFACE_VOLK2_TCP_LINK_9518_STAT, 50000, 0, 76,
+         &g_volk2_timeout_ms, {ip[0], ip[1], ip[2], ip[3]}, &IFACE_VOLK2_TCP_LINK_9518_S_PORT_1, 0};
+    _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[1] = {};
+    _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[1].unit_var = modbus_command_end();
+    for (int16_t& r : _AR_IFACE_VOLK2_TCP_LINK_9518) r = kVolk2FaultValue;
+    _AW_IFACE_VOLK2_TCP_LINK_9518[0] = 0;
+    int32_t* mode = int_slot("IFACE_VOLK2.TCP_LINK.ASCII_RTU");
+    modmstr(device, mode != nullptr ? mode : &g_volk2_mode, _MODBUS_READ, _BW_IFACE_VOLK2_TCP_LINK_9518,
+            _BR_IFACE_VOLK2_TCP_LINK_9518, _AR_IFACE_VOLK2_TCP_LINK_9518, _AW_IFACE_VOLK2_TCP_LINK_9518,
+            _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518, _IFACE_VOLK2_TCP_LINK_9518_STAT, elapsed, period, 1, 0, 0);
+    set_word(period, 80);
+    set_word(elapsed, 0);
+}
+
 // The slave ports over the application's link words: the three integers after the link's
 // last-error pin are its address, error count and transaction count, the two booleans after its
 // exception flag its coil and register write enables. The map's four tables come with the
@@ -169,15 +220,7 @@ void start_modbus() {
                real_slot(block + ".TIME_OUT_" + s.link), bool_after(ex_err, 1), bool_after(ex_err, 2));
         set_real(real_after(real_slot(block + ".ERR_PCT_" + s.link), 1), 0.0f);
     }
-    const int32_t* device = int_slot("IFACE_VOLK2.TCP_P.TCP_P");
-    if (device == nullptr) return;
-    int32_t* e_num = int_slot("IFACE_VOLK2.TCP_LINK.E_NUM_2_1");
-    int32_t* w1 = int_after(e_num, 1);
-    int32_t* w2 = int_after(e_num, 2);
-    modmstr(device, int_slot("IFACE_VOLK2.TCP_LINK.ASCII_RTU"), _MODBUS_READ, nullptr, nullptr,
-            nullptr, nullptr, nullptr, nullptr, w1, w2, 1, 0, 0);
-    set_word(w2, 80);
-    set_word(w1, 0);
+    start_master();
 }
 
 }  // namespace

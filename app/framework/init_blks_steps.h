@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "runtime/comms/modbus/modbus_master.h"
 #include "runtime/comms/modbus/modbus_slave.h"
 #include "runtime/comms/modbus/modbus_transport.h"
 #include "runtime/platform/kernel.h"
@@ -40,14 +41,19 @@ int32_t Return_CPU_TYPE();
 int32_t special_case_touch();
 int32_t GenRedundantCRC();
 
-// ---- communications services (the Modbus slave ports and "scan_tcp" come from
-// runtime/comms; the rest are stand-ins in comms_standins.cpp) ----
+// ---- communications services (Modbus comes from runtime/comms; the rest are stand-ins in
+// comms_standins.cpp) ----
 
-// The Modbus master over the TCP link whose device number `device` holds: its task
-// "do_modmstr". 0 started; -1 refused.
-int32_t modmstr(const int32_t* device, const int32_t* protocol, int32_t read, void* bw,
-                void* br, void* ar, void* aw, void* requests, void* status, int32_t* link_word1,
-                int32_t* link_word2, int32_t instance, int32_t arg2, int32_t arg3);
+// The synchroniser link's master tables, status words, address pointer variables and its one
+// command (function 4, address 50000, 76 registers). They belong to the link's sheet; until an
+// application declares them there they live here, outside tmrSection.
+extern int16_t _AR_IFACE_VOLK2_TCP_LINK_9518[76];
+extern int16_t _AW_IFACE_VOLK2_TCP_LINK_9518[1];
+extern int32_t _BR_IFACE_VOLK2_TCP_LINK_9518[1];
+extern int32_t _BW_IFACE_VOLK2_TCP_LINK_9518[1];
+extern int32_t _IFACE_VOLK2_TCP_LINK_9518_STAT[2];
+extern ModbusMasterCommand _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[2];
+
 // CAN protocols of the CAN networks (only on CPUs with CAN hardware).
 void init_can_protocols();
 // The service protocol: tasks "QV_SLAVE" and "TCP_LISTENER".

@@ -3,7 +3,8 @@ add_library(kz_modbus STATIC
   ${CMAKE_CURRENT_LIST_DIR}/modbus/modbus_frame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modbus/modbus_transport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modbus/modbus_slave.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/modbus/modbus_client.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/modbus/modbus_client.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/modbus/modbus_master.cpp)
 target_include_directories(kz_modbus PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kz_modbus PUBLIC kz_tmr kz_platform)
 # The communication runtime that every application library with the module start links.

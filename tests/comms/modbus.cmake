@@ -26,3 +26,11 @@ target_compile_definitions(modbus_ports_test PRIVATE
 if(TARGET modbus_libmodbus_client)
   add_dependencies(modbus_ports_test modbus_libmodbus_client)
 endif()
+kz_add_test(modbus_master_test LABEL comms
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/modbus_master_test.cpp
+  LIBS kz_modbus)
+kz_add_test(modbus_master_peer_test LABEL comms TIMEOUT 600
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/modbus_master_peer_test.cpp
+  LIBS kz_modbus)
+target_compile_definitions(modbus_master_peer_test PRIVATE
+  KZ_MODBUS_SERVER="${CMAKE_CURRENT_LIST_DIR}/peers/modbus_server.py")

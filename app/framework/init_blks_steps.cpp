@@ -14,6 +14,7 @@
 #include "appgen/tmr_section.h"
 #include "runtime/persist/eventlog.h"
 #include "runtime/persist/nvlog.h"
+#include "runtime/platform/devices.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/app_event.h"
 #include "runtime/tmr/cpu_fail.h"
@@ -137,6 +138,12 @@ constexpr SlavePort kSlaves[5] = {
      {143, 885, 315, 10}},
 };
 
+int32_t* bool_after(int32_t* p, int k) {
+    int32_t* const first = tmrSection.mr_b;
+    if (p == nullptr || p < first || p + k >= first + NUM_mr_b) return nullptr;
+    return p + k;
+}
+
 int32_t* bool_slot(const std::string& name) {
     for (int32_t i = 0; i < appgen_names_count; ++i) {
         const appgen_name_entry& e = appgen_names[i];
@@ -146,12 +153,6 @@ int32_t* bool_slot(const std::string& name) {
     }
     return nullptr;
 }
-int32_t* bool_after(int32_t* p, int k) {
-    int32_t* const first = tmrSection.mr_b;
-    if (p == nullptr || p < first || p + k >= first + NUM_mr_b) return nullptr;
-    return p + k;
-}
-
 // ---- the synchroniser link's master ----
 
 int32_t g_volk2_unit = 0;         // the link's unit address when the application has none
@@ -170,6 +171,10 @@ constexpr int16_t kVolk2FaultValue = 0;   // the registers' fault value until th
 void start_master() {
     int32_t* device = int_slot("IFACE_VOLK2.TCP_P.TCP_P");
     if (device == nullptr) return;
+    // The device's connection state and fault are the port block's pins.
+    int32_t* p_status = int_slot("IFACE_VOLK2.TCP_P.P_STATUS");
+    KZIO_devBindPins(*device, p_status, bool_slot("IFACE_VOLK2.TCP_P.FAULT"));
+    set_word(p_status, 12);   // no connection yet
     int32_t* e_num = int_slot("IFACE_VOLK2.TCP_LINK.E_NUM_2_1");
     int32_t* elapsed = int_after(e_num, 1);
     int32_t* period = int_after(e_num, 2);

@@ -365,11 +365,11 @@ void MOD_SetErrorValue(int32_t*, const ModbusMasterCommand* cmd, int32_t device,
     const bool valid = device >= 0 && device < ndevs;
     const bool mine = !valid || devtab[device].slot == 0 || devtab[device].slot == CpuSlot;
     if (!mine && value != 0) return;
-    SendSysMessage(tmrcmd::kModLinkStatus, port_index, value, cmd != nullptr ? cmd->spare : 0);
+    SendSysMessage(M_M_CMD, port_index, value, cmd != nullptr ? cmd->spare : 0);
 }
 
 void MOD_SendSysMessage_M_T_CMD(int32_t port_index) {
-    SendSysMessage(tmrcmd::kModLoopCount, port_index, 0, 0);
+    SendSysMessage(M_T_CMD, port_index, 0, 0);
 }
 
 // ---------------------------------------------------------------- the port

@@ -133,11 +133,11 @@ void ModTaskEnable() {}
 int32_t CheckRedundantCpusModbusSlave() { return 0; }
 
 int32_t MOD_SendSysMessage_S6_CMD(int32_t port_id, int32_t value, int32_t element) {
-    return SendSysMessage(tmrcmd::kModSlaveWrite, port_id, value, element) == 0 ? 0 : 1;
+    return SendSysMessage(S6_CMD, port_id, value, element) == 0 ? 0 : 1;
 }
 
 int32_t MOD_SendSysMessage_S_T_CMD(int32_t mr_i_index) {
-    return SendSysMessage(tmrcmd::kModTransCount, mr_i_index, 0, 0) == 0 ? 0 : 1;
+    return SendSysMessage(S_T_CMD, mr_i_index, 0, 0) == 0 ? 0 : 1;
 }
 
 void set_error_exception(int32_t* error_count_var, int32_t* last_error_var, int32_t code, int32_t) {

@@ -14,7 +14,13 @@
 #include "runtime/comms/modbus/modbus_frame.h"
 #include "runtime/tmr/tmr_msg.h"
 
-constexpr int kModbusPortsMax = 200;   // port ids 0..199 (slave), port indexes (master)
+constexpr int kModbusPortsMax = 200;
+
+// The TMR message codes of the Modbus runtime, by their names.
+constexpr int32_t S_T_CMD = tmrcmd::kModTransCount;   // 0x2201: an mr_i integer + 1
+constexpr int32_t S6_CMD = tmrcmd::kModSlaveWrite;    // 0x2208: one element of a port's table
+constexpr int32_t M_T_CMD = tmrcmd::kModLoopCount;    // 0x2211: a master's ModbusLooper + 1
+constexpr int32_t M_M_CMD = tmrcmd::kModLinkStatus;   // 0x2221: a master's status word   // port ids 0..199 (slave), port indexes (master)
 
 // The record `modbus` fills and hands to the port task, which frees it after taking its copy.
 // Field order as the port's creation gives them; pointer fields point at pool variables.

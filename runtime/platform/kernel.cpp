@@ -1250,6 +1250,10 @@ SimHostBlock::SimHostBlock() : released_(false) {
     k->irq_word.fetch_add(1);
     syscall(SYS_futex, reinterpret_cast<uint32_t*>(&k->irq_word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr,
             nullptr, 0);
+    // The interrupt thread may be asleep on the chassis word instead (it went to sleep while the
+    // CPU was idle, and this task was dispatched by another task's return from host I/O): wake
+    // it there too, or nobody takes the baton from a call that blocks for good.
+    futex_wake_all(k->cs->wake_word);
 }
 
 SimHostBlock::~SimHostBlock() noexcept(false) {

@@ -371,9 +371,11 @@ TEST(ModbusMasterPeer, ScriptedRepliesGiveTheirStatusAndStoreOnlyWhatIsWhole) {
     server.take_requests();
     run.chassis->run_for_ns(300'000'000ull);
     const auto reqs = server.take_requests();
-    ASSERT_GE(reqs.size(), 2u);
-    EXPECT_EQ(reqs[0], std::make_pair(50000, 118));
-    EXPECT_EQ(reqs[1], std::make_pair(50118, 82));
+    // The window may open between the two chunks of a pass: look from the first whole pass.
+    size_t first = 0;
+    while (first < reqs.size() && reqs[first] != std::make_pair(50000, 118)) ++first;
+    ASSERT_LT(first + 1, reqs.size());
+    EXPECT_EQ(reqs[first + 1], std::make_pair(50118, 82));
 
     struct Case {
         const char* name;

@@ -69,6 +69,16 @@ int32_t listener_device() {
     return TCPModPortC;
 }
 
+// Abortive close (linger 0, shutdown both ways, close), as the service protocol's
+// ShutdownSocket does; kept here so that Modbus does not pull in the service protocol.
+void abort_close(int s) {
+    if (s < 0) return;
+    linger l{1, 0};
+    setsockopt(s, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    ::shutdown(s, SHUT_RDWR);
+    KZOS_CloseSocket(s);
+}
+
 bool set_socket_options(int s) {
     int on = 1;
     return ioctl(s, FIONBIO, &on) == 0 &&
@@ -135,18 +145,10 @@ int32_t* modbus_device_state(int32_t device) {
     return devtab[device].status;
 }
 
-void ShutdownSocket(int s) {
-    if (s < 0) return;
-    linger l{1, 0};
-    setsockopt(s, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-    ::shutdown(s, SHUT_RDWR);
-    KZOS_CloseSocket(s);
-}
-
 void MOD_ShutdownTCPSocket(int32_t device, int32_t wait) {
     if (!valid_device(device) || devtab[device].kind != 'f') return;
     if (int32_t* sock = modbus_device_socket(device)) {
-        ShutdownSocket(*sock);
+        abort_close(*sock);
         *sock = -1;
     }
     if (int32_t* state = modbus_device_state(device)) *state = mbconn::kNone;

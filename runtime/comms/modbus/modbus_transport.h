@@ -62,8 +62,6 @@ int32_t KZSetModStatusValue(int32_t result, ModbusFrameRecord* rec);
 // For a TCP device: closes its socket, state 12, and with wait 1 sleeps 200 ms. Other kinds:
 // nothing.
 void MOD_ShutdownTCPSocket(int32_t device, int32_t wait);
-// Abortive close of a socket (linger 0, shutdown both ways, close).
-void ShutdownSocket(int socket);
 
 // The socket and connection state of a TCP device of this CPU (null / -1 for another's).
 int32_t* modbus_device_socket(int32_t device);

@@ -79,7 +79,7 @@ bool non_finite_write(int32_t code, int32_t index, int32_t value, int32_t extra)
     char what[48];
     if (code == tmrcmd::kWriteReal) {
         bool bad = false;
-        const char* name = tune_name(extra, false, &bad);
+        const char* name = tune_name(extra, index, false, &bad);
         if (name != nullptr) {
             std::snprintf(what, sizeof what, "%s", name);
         } else {

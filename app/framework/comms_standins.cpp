@@ -1,25 +1,13 @@
 // STAND-INS for the communication services that the block initialisation starts: CAN
-// protocols and device tasks, "scan_tcp", and the Modbus slaves and master (the service
-// protocol is built: runtime/comms/service). The communications runtime replaces this file:
-// until then each entry point keeps its arguments and creates its tasks with their names, stacks and priorities, and every task
-// waits for the end of the start and then only sleeps (no link is served).
-#include <cstdio>
-
+// protocols and device tasks (Modbus and the service protocol are built: runtime/comms). The
+// communications runtime replaces this file: until then each entry point keeps its arguments,
+// and the CAN device tasks only sleep.
 #include "app/framework/init_blks_steps.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 
 namespace {
-
-constexpr int kMaxModbusInstances = 200;
-
-// Body of every stand-in task: held back until the start ends, then idle.
-int idle_after_start(intptr_t) {
-    KZOS_WaitSemaphore(app_inited, -1);
-    for (;;) KZOS_SleepMillisec(1000);
-    return 0;
-}
 
 // The CAN device tasks act first 2 s after their creation.
 int can_device_task(intptr_t) {
@@ -30,38 +18,7 @@ int can_device_task(intptr_t) {
 
 }  // namespace
 
-int32_t _MODBUS_READ(int32_t, int32_t) { return 0; }
-
-int32_t modbus(const int32_t*, int32_t*, const int32_t*, ModbusReadFn, void*, int32_t, int32_t,
-               void*, int32_t, int32_t, void*, int32_t, int32_t, void*, int32_t, int32_t,
-               int32_t*, int32_t*, int32_t*, int32_t instance, int32_t, float*, int32_t*,
-               int32_t*) {
-    if (instance < 0 || instance >= kMaxModbusInstances) {
-        char text[80];
-        std::snprintf(text, sizeof text, "Modbus slave instance %d outside 0 .. 199", instance);
-        SendAppEvent(6, text);
-        return -1;
-    }
-    _modSPid[instance] = init_blks_start_task(idle_after_start, 4096, 39, "do_modbus");
-    return 0;
-}
-
-int32_t modmstr(const int32_t*, const int32_t*, ModbusReadFn, void*, void*, void*, void*, void*,
-                void*, int32_t*, int32_t*, int32_t instance, int32_t, int32_t) {
-    if (instance < 0 || instance >= kMaxModbusInstances) {
-        char text[80];
-        std::snprintf(text, sizeof text, "Modbus master instance %d outside 0 .. 199", instance);
-        SendAppEvent(6, text);
-        return -1;
-    }
-    _modMPid[instance] = init_blks_start_task(idle_after_start, 8192, 39, "do_modmstr");
-    return 0;
-}
-
 void init_can_protocols() {}
-
-int scan_tcp(intptr_t arg) { return idle_after_start(arg); }
-
 
 int CANOPEN_ZEMSlowMsg5(intptr_t arg) { return can_device_task(arg); }
 int ZEM_Tx_Rcv_Identity5(intptr_t arg) { return can_device_task(arg); }

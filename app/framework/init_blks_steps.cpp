@@ -14,12 +14,20 @@
 #include "appgen/tmr_section.h"
 #include "runtime/persist/eventlog.h"
 #include "runtime/persist/nvlog.h"
+#include "runtime/platform/devices.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/app_event.h"
 #include "runtime/tmr/cpu_fail.h"
 #include "runtime/tmr/rtn_buffers.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
+
+int16_t _AR_IFACE_VOLK2_TCP_LINK_9518[76];
+int16_t _AW_IFACE_VOLK2_TCP_LINK_9518[1];
+int32_t _BR_IFACE_VOLK2_TCP_LINK_9518[1];
+int32_t _BW_IFACE_VOLK2_TCP_LINK_9518[1];
+int32_t _IFACE_VOLK2_TCP_LINK_9518_STAT[2];
+ModbusMasterCommand _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[2];
 
 namespace {
 
@@ -111,52 +119,113 @@ void set_ports() {
 // ---- step 10: Modbus ----
 
 struct SlavePort {
-    int32_t instance;
+    int32_t port_id;
     const char* device;
-    const char* protocol;
-    const char* err_num;
-    const char* err_pct;
-    int32_t sizes[4];   // boolean write, boolean read, analog read, analog write
+    const char* mode;
+    const char* block;     // the link's block: its last-error, time-out and flag pins
+    const char* link;      // "1" .. "4": the link's pins of the block
+    int32_t counts[4];     // coils, discrete inputs, input registers, holding registers
 };
 constexpr SlavePort kSlaves[5] = {
-    {5, "CHASSIS.PORT_SIM.UDP_P", "SIM.XFER_TO_SIM.ASC_RTU_1", "SIM.XFER_TO_SIM.ERR_NUM_1",
-     "SIM.XFER_TO_SIM.ERR_PCT_1", {2, 7, 62, 1}},
-    {1, "HMI_MOD1.APORT1_SEL.I_MUX_N_1", "CNFG_COMMS.PORT1_PROTO.I_NAME", "MOD.MOD1.ERR_NUM_1",
-     "MOD.MOD1.ERR_PCT_1", {143, 885, 315, 10}},
-    {2, "HMI_MOD1.BPORT1_SEL.I_MUX_N_1", "CNFG_COMMS.P2_PROTO.I_SW", "MOD.MOD1.ERR_NUM_2",
-     "MOD.MOD1.ERR_PCT_2", {143, 885, 315, 10}},
-    {3, "HMI_MOD1.CPORT3_SEL.I_MUX_N_1", "CNFG_COMMS.PORT3_PROTO.I_NAME", "MOD.MOD1.ERR_NUM_3",
-     "MOD.MOD1.ERR_PCT_3", {143, 885, 315, 10}},
-    {4, "HMI_MOD1.CPORT4_SEL.I_MUX_N_1", "CNFG_COMMS.P4_PROTO.I_SW", "MOD.MOD1.ERR_NUM_4",
-     "MOD.MOD1.ERR_PCT_4", {143, 885, 315, 10}},
+    {5, "CHASSIS.PORT_SIM.UDP_P", "SIM.XFER_TO_SIM.ASC_RTU_1", "SIM.XFER_TO_SIM", "1", {2, 7, 62, 1}},
+    {1, "HMI_MOD1.APORT1_SEL.I_MUX_N_1", "CNFG_COMMS.PORT1_PROTO.I_NAME", "MOD.MOD1", "1",
+     {143, 885, 315, 10}},
+    {2, "HMI_MOD1.BPORT1_SEL.I_MUX_N_1", "CNFG_COMMS.P2_PROTO.I_SW", "MOD.MOD1", "2",
+     {143, 885, 315, 10}},
+    {3, "HMI_MOD1.CPORT3_SEL.I_MUX_N_1", "CNFG_COMMS.PORT3_PROTO.I_NAME", "MOD.MOD1", "3",
+     {143, 885, 315, 10}},
+    {4, "HMI_MOD1.CPORT4_SEL.I_MUX_N_1", "CNFG_COMMS.P4_PROTO.I_SW", "MOD.MOD1", "4",
+     {143, 885, 315, 10}},
 };
 
-// The link tables, state words and status records come with the communications runtime; the
-// instances are started over the application's port and protocol words.
+int32_t* bool_after(int32_t* p, int k) {
+    int32_t* const first = tmrSection.mr_b;
+    if (p == nullptr || p < first || p + k >= first + NUM_mr_b) return nullptr;
+    return p + k;
+}
+
+int32_t* bool_slot(const std::string& name) {
+    for (int32_t i = 0; i < appgen_names_count; ++i) {
+        const appgen_name_entry& e = appgen_names[i];
+        if (e.address != nullptr && e.type == 'B' && name == e.name) {
+            return static_cast<int32_t*>(e.address);
+        }
+    }
+    return nullptr;
+}
+// ---- the synchroniser link's master ----
+
+int32_t g_volk2_unit = 0;         // the link's unit address when the application has none
+int32_t g_volk2_timeout_ms = 0;   // the link's time-out in ms
+int32_t g_volk2_mode = 0;
+int32_t g_volk2_zero = 0;         // an address byte the application does not declare
+int32_t* IFACE_VOLK2_TCP_LINK_9518_IP_11 = &g_volk2_zero;
+int32_t* IFACE_VOLK2_TCP_LINK_9518_IP_21 = &g_volk2_zero;
+int32_t* IFACE_VOLK2_TCP_LINK_9518_IP_31 = &g_volk2_zero;
+int32_t* IFACE_VOLK2_TCP_LINK_9518_IP_41 = &g_volk2_zero;
+int32_t IFACE_VOLK2_TCP_LINK_9518_S_PORT1 = 0;
+int32_t* IFACE_VOLK2_TCP_LINK_9518_S_PORT_1 = &IFACE_VOLK2_TCP_LINK_9518_S_PORT1;
+
+constexpr int16_t kVolk2FaultValue = 0;   // the registers' fault value until the link's sheet gives them
+
+void start_master() {
+    int32_t* device = int_slot("IFACE_VOLK2.TCP_P.TCP_P");
+    if (device == nullptr) return;
+    // The device's connection state and fault are the port block's pins.
+    int32_t* p_status = int_slot("IFACE_VOLK2.TCP_P.P_STATUS");
+    KZIO_devBindPins(*device, p_status, bool_slot("IFACE_VOLK2.TCP_P.FAULT"));
+    set_word(p_status, 12);   // no connection yet
+    int32_t* e_num = int_slot("IFACE_VOLK2.TCP_LINK.E_NUM_2_1");
+    int32_t* elapsed = int_after(e_num, 1);
+    int32_t* period = int_after(e_num, 2);
+    int32_t** ip[4] = {&IFACE_VOLK2_TCP_LINK_9518_IP_11, &IFACE_VOLK2_TCP_LINK_9518_IP_21,
+                       &IFACE_VOLK2_TCP_LINK_9518_IP_31, &IFACE_VOLK2_TCP_LINK_9518_IP_41};
+    for (int k = 0; k < 4; ++k) {
+        int32_t* byte = int_slot("IFACE_VOLK2.ADDR_IP.LIST_" + std::to_string(k + 2));
+        *ip[k] = byte != nullptr ? byte : &g_volk2_zero;
+    }
+    int32_t* unit = int_slot("IFACE_VOLK2.TCP_LINK.UNIT_ADDR");
+    if (float* tmo = real_slot("IFACE_VOLK2.TCP_LINK.TIME_OUT")) g_volk2_timeout_ms = static_cast<int32_t>(*tmo * 1000.0f);
+    ModbusMasterCommand& c = _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[0];
+    c = {unit != nullptr ? unit : &g_volk2_unit, 4, _IFACE_VOLK2_TCP_LINK_9518_STAT, 50000, 0, 76,
+         &g_volk2_timeout_ms, {ip[0], ip[1], ip[2], ip[3]}, &IFACE_VOLK2_TCP_LINK_9518_S_PORT_1, 0};
+    _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[1] = {};
+    _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[1].unit_var = modbus_command_end();
+    for (int16_t& r : _AR_IFACE_VOLK2_TCP_LINK_9518) r = kVolk2FaultValue;
+    _AW_IFACE_VOLK2_TCP_LINK_9518[0] = 0;
+    int32_t* mode = int_slot("IFACE_VOLK2.TCP_LINK.ASCII_RTU");
+    modmstr(device, mode != nullptr ? mode : &g_volk2_mode, _MODBUS_READ, _BW_IFACE_VOLK2_TCP_LINK_9518,
+            _BR_IFACE_VOLK2_TCP_LINK_9518, _AR_IFACE_VOLK2_TCP_LINK_9518, _AW_IFACE_VOLK2_TCP_LINK_9518,
+            _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518, _IFACE_VOLK2_TCP_LINK_9518_STAT, elapsed, period, 1, 0, 0);
+    set_word(period, 80);
+    set_word(elapsed, 0);
+}
+
+// The slave ports over the application's link words: the three integers after the link's
+// last-error pin are its address, error count and transaction count, the two booleans after its
+// exception flag its coil and register write enables. The map's four tables come with the
+// application's Modbus blocks; until an application declares them a port has empty tables (every
+// request is refused with exception 2).
 void start_modbus() {
     for (const SlavePort& s : kSlaves) {
-        const int32_t* device = int_slot(s.device);
+        int32_t* device = int_slot(s.device);
         if (device == nullptr) continue;   // a link without its port word is not started
-        int32_t* err = int_slot(s.err_num);
-        int32_t* err2 = int_after(err, 1);
-        int32_t* err3 = int_after(err, 2);
-        modbus(device, nullptr, int_slot(s.protocol), _MODBUS_READ, nullptr, 0, s.sizes[0],
-               nullptr, 0, s.sizes[1], nullptr, 0, s.sizes[2], nullptr, 0, s.sizes[3], err, err2,
-               err3, s.instance, 0, nullptr, nullptr, nullptr);
-        set_word(err, 0);
-        set_word(err2, 0);
-        set_word(err3, 0);
-        set_real(real_after(real_slot(s.err_pct), 1), 0.0f);
+        const std::string block = s.block;
+        int32_t* last_error = int_slot(block + ".ERR_NUM_" + s.link);
+        int32_t* address = int_after(last_error, 1);
+        int32_t* errors = int_after(last_error, 2);
+        int32_t* transactions = int_after(last_error, 3);
+        int32_t* ex_err = bool_slot(block + ".EX_ERR_" + s.link);
+        set_word(errors, 0);
+        set_word(transactions, 0);
+        set_word(last_error, 0);
+        modbus(device, address, int_slot(s.mode), _MODBUS_READ, nullptr, 0, s.counts[0], nullptr,
+               0, s.counts[1], nullptr, 0, s.counts[2], nullptr, 0, s.counts[3], errors,
+               transactions, last_error, s.port_id, 0,
+               real_slot(block + ".TIME_OUT_" + s.link), bool_after(ex_err, 1), bool_after(ex_err, 2));
+        set_real(real_after(real_slot(block + ".ERR_PCT_" + s.link), 1), 0.0f);
     }
-    const int32_t* device = int_slot("IFACE_VOLK2.TCP_P.TCP_P");
-    if (device == nullptr) return;
-    int32_t* e_num = int_slot("IFACE_VOLK2.TCP_LINK.E_NUM_2_1");
-    int32_t* w1 = int_after(e_num, 1);
-    int32_t* w2 = int_after(e_num, 2);
-    modmstr(device, int_slot("IFACE_VOLK2.TCP_LINK.ASCII_RTU"), _MODBUS_READ, nullptr, nullptr,
-            nullptr, nullptr, nullptr, nullptr, w1, w2, 1, 0, 0);
-    set_word(w2, 80);
-    set_word(w1, 0);
+    start_master();
 }
 
 }  // namespace

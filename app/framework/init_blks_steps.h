@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "runtime/comms/modbus/modbus_master.h"
+#include "runtime/comms/modbus/modbus_slave.h"
+#include "runtime/comms/modbus/modbus_transport.h"
 #include "runtime/platform/kernel.h"
 
 // Tasks that belong to blocks of group g (0..5, R5..R160), created after the group's initial
@@ -38,30 +41,21 @@ int32_t Return_CPU_TYPE();
 int32_t special_case_touch();
 int32_t GenRedundantCRC();
 
-// ---- communications services (stand-ins in comms_standins.cpp) ----
+// ---- communications services (Modbus comes from runtime/comms; the rest are stand-ins in
+// comms_standins.cpp) ----
 
-// Common read hook of the Modbus tables.
-int32_t _MODBUS_READ(int32_t table, int32_t index);
-using ModbusReadFn = int32_t (*)(int32_t table, int32_t index);
+// The synchroniser link's master tables, status words, address pointer variables and its one
+// command (function 4, address 50000, 76 registers). They belong to the link's sheet; until an
+// application declares them there they live here, outside tmrSection.
+extern int16_t _AR_IFACE_VOLK2_TCP_LINK_9518[76];
+extern int16_t _AW_IFACE_VOLK2_TCP_LINK_9518[1];
+extern int32_t _BR_IFACE_VOLK2_TCP_LINK_9518[1];
+extern int32_t _BW_IFACE_VOLK2_TCP_LINK_9518[1];
+extern int32_t _IFACE_VOLK2_TCP_LINK_9518_STAT[2];
+extern ModbusMasterCommand _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[2];
 
-// One Modbus slave instance over the port whose device number `device` holds: its task
-// "do_modbus". The tables: boolean write, boolean read, analog read, analog write, each with
-// an offset (0) and its size. 0 started; -1 refused (instance beyond 199).
-int32_t modbus(const int32_t* device, int32_t* link_state, const int32_t* protocol,
-               ModbusReadFn read, void* bw, int32_t bw_offset, int32_t bw_size, void* br,
-               int32_t br_offset, int32_t br_size, void* ar, int32_t ar_offset, int32_t ar_size,
-               void* aw, int32_t aw_offset, int32_t aw_size, int32_t* err1, int32_t* err2,
-               int32_t* err3, int32_t instance, int32_t reserved, float* real_status,
-               int32_t* bool_status1, int32_t* bool_status2);
-// The Modbus master over the TCP link whose device number `device` holds: its task
-// "do_modmstr". 0 started; -1 refused.
-int32_t modmstr(const int32_t* device, const int32_t* protocol, ModbusReadFn read, void* bw,
-                void* br, void* ar, void* aw, void* requests, void* status, int32_t* link_word1,
-                int32_t* link_word2, int32_t instance, int32_t arg2, int32_t arg3);
 // CAN protocols of the CAN networks (only on CPUs with CAN hardware).
 void init_can_protocols();
-// Task "scan_tcp".
-int scan_tcp(intptr_t);
 // The service protocol: tasks "QV_SLAVE" and "TCP_LISTENER".
 void InitializeQuorvane(int32_t tcp_enabled, int32_t serial_ports, int32_t read_level,
                         int32_t write_level, int32_t user_level);

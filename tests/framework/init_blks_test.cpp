@@ -130,7 +130,7 @@ TEST(InitBlks, StartsItsTasksInOrderWithTheirPrioritiesAndKeepsTheirIdentities) 
         {"get_tmr_message", 22, &GetTMRMessagePid},
         {"scan_tcp", 40, &_scan_tcpPid},
         {"do_modbus", 39, &_modSPid[5]},   // the simulator link, then MOD.MOD1 port 1
-        {"do_modmstr", 39, &_modMPid[1]},
+        {"do_modmstr", 39, &_modMPid[0]},   // master port index 0
         {"kz_sched", 40, &kz_sched_},
         {"QV_SLAVE", 41, nullptr},
         {"TCP_LISTENER", 36, nullptr},
@@ -152,7 +152,7 @@ TEST(InitBlks, StartsItsTasksInOrderWithTheirPrioritiesAndKeepsTheirIdentities) 
         // Two Modbus slaves: the simulator link (5) and port 1 of MOD.MOD1 (1) have their
         // device words declared, ports 2 .. 4 do not and are not started.
         EXPECT_GT(_modSPid[1], _modSPid[5]);
-        EXPECT_LT(_modSPid[1], _modMPid[1]);
+        EXPECT_LT(_modSPid[1], _modMPid[0]);
         EXPECT_EQ(_modSPid[2] + _modSPid[3] + _modSPid[4], 0);
         // Nothing of it is left for the last hook to do before it.
         EXPECT_TRUE(g_at_end.called);
@@ -190,9 +190,12 @@ TEST(InitBlks, WritesThePortNumbersOfTheDeclaredPinsAndOpensTheSerialPort) {
 TEST(InitBlks, ClearsTheModbusErrorWordsAndPresetsTheMasterLinkWords) {
     run_init_blks(2, [] {
         namespace M = app::MOD::MOD1;
+        // The link's words after its last error: address (the application's), error count and
+        // transaction count.
         EXPECT_EQ(M::ERR_NUM_1.get(), 0);
-        EXPECT_EQ(M::st::i[0].get(), 0);
+        EXPECT_EQ(M::st::i[0].get(), 6);
         EXPECT_EQ(M::st::i[1].get(), 0);
+        EXPECT_EQ(M::st::i[2].get(), 0);
         EXPECT_EQ(M::st::r[0].get(), 0.0f);   // the real after the error percentage
         namespace L = app::IFACE_VOLK2::TCP_LINK;
         EXPECT_EQ(L::E_NUM_2_1.get(), 7);     // the error number itself is the link's own

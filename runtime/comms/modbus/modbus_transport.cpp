@@ -1,0 +1,347 @@
+// Modbus transports (RTU, ASCII, RTU in UDP, the slave side of Modbus TCP) and the Modbus TCP
+// listener "scan_tcp" (see modbus_transport.h).
+#include "runtime/comms/modbus/modbus_transport.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "runtime/comms/modbus/modbus_slave.h"
+#include "runtime/platform/devices.h"
+#include "runtime/platform/kzos.h"
+#include "runtime/tmr/start.h"
+
+ModbusDescriptor ModbusClassicDescriptor = {KZtcp_server_modread, KZtcp_client_modread,
+                                            KZtcp_server_modwrite, KZtcp_client_modwrite};
+ModbusDescriptor* ModbusDescriptorPtr = &ModbusClassicDescriptor;
+
+uint8_t Tcp502Buf[kTcp502BufBytes];
+int32_t Tcp502ct = 0;
+const int32_t TCPModPort = 8;
+const int32_t TCPModPortB = 19;
+const int32_t TCPModPortC = 28;
+const int32_t TCP_scan_timeout = 21000;
+TcpModRow TCPMods[kTcpModRows + 1] = {{0, -1, -1}};
+
+namespace {
+
+constexpr int kModbusTcpPort = 502;
+constexpr int kListenBacklog = 5;
+constexpr int kServerAttempts = 201;   // each 200 ms + 5 ms while no connection: about 41 s
+
+bool valid_device(int32_t device) { return device >= 0 && device < ndevs; }
+bool own_device(int32_t device) { return valid_device(device) && devtab[device].slot == CpuSlot; }
+
+SockPram* socket_record(int32_t device) {
+    if (!own_device(device)) return nullptr;
+    const char kind = devtab[device].kind;
+    if (kind != 'f' && kind != 'q') return nullptr;
+    return static_cast<SockPram*>(*devtab[device].dvram);
+}
+
+// Port and unit-id variables of the slave ports, entered by `modbus`; the listener turns them
+// into TCPMods rows once the pools are bound.
+struct TcpUnitVars {
+    const int32_t* port_var;
+    const int32_t* unit_var;
+};
+TcpUnitVars g_unit_vars[kTcpModRows];
+int g_unit_count = 0;
+
+void build_tcpmods() {
+    int n = 0;
+    for (int i = 0; i < g_unit_count; ++i) {
+        const int32_t port = Fetch_tCntIValAddress(g_unit_vars[i].port_var);
+        const int32_t unit = Fetch_tCntIValAddress(g_unit_vars[i].unit_var);
+        // A variable outside mr_i gives a row that matches no port.
+        TCPMods[n++] = (port >= 0 && unit >= 0) ? TcpModRow{1, port, unit} : TcpModRow{0, 0, 0};
+    }
+    TCPMods[n] = {0, -1, -1};
+}
+
+int32_t listener_device() {
+    if (CpuSlot == 1) return TCPModPort;
+    if (CpuSlot == 7 || CpuSlot == 14) return TCPModPortB;
+    return TCPModPortC;
+}
+
+// Abortive close (linger 0, shutdown both ways, close), as the service protocol's
+// ShutdownSocket does; kept here so that Modbus does not pull in the service protocol.
+void abort_close(int s) {
+    if (s < 0) return;
+    linger l{1, 0};
+    setsockopt(s, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    ::shutdown(s, SHUT_RDWR);
+    KZOS_CloseSocket(s);
+}
+
+bool set_socket_options(int s) {
+    int on = 1;
+    return ioctl(s, FIONBIO, &on) == 0 &&
+           setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
+}
+
+// The listening socket on port 502 of this CPU's own address; -1 on failure.
+int open_listener() {
+    int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return -1;
+    int on = 1;
+    const bool ok = set_socket_options(s) &&
+                    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
+                    KZIO_bindOwnAddress(s, kModbusTcpPort) == 0 && ::listen(s, kListenBacklog) == 0;
+    if (!ok) {
+        KZOS_CloseSocket(s);
+        return -1;
+    }
+    return s;
+}
+
+// Hands the accepted socket to the first slave port whose unit id the first request names and
+// whose TCP device of this CPU waits for a connection. False when none takes it.
+bool hand_over(int accepted) {
+    if (Tcp502ct < kMbapHeader + 1) return false;
+    const uint8_t unit = Tcp502Buf[6];
+    for (const TcpModRow* row = TCPMods; row->port_index >= 0; ++row) {
+        if (row->kind != 1) continue;
+        if (row->port_index >= tmr_app.num_mr_i || row->unit_index >= tmr_app.num_mr_i) continue;
+        if ((tmr_app.mr_i[row->unit_index] & 0xFF) != unit) continue;
+        const int32_t device = tmr_app.mr_i[row->port_index];
+        if (!own_device(device) || devtab[device].kind != 'f') continue;
+        int32_t* state = modbus_device_state(device);
+        int32_t* sock = modbus_device_socket(device);
+        if (state == nullptr || sock == nullptr || *state != mbconn::kNone) continue;
+        if (*sock != -1) KZOS_CloseSocket(*sock);
+        *sock = accepted;
+        *state = mbconn::kHandedOver;   // published after the buffer is filled
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- device helpers
+
+int32_t KZSetModStatusValue(int32_t result, ModbusFrameRecord* rec) {
+    switch (result) {
+    case KZIO_ERROR: rec->status = mbstat::kDeviceError; return -1;
+    case KZIO_TIMEOUT: rec->status = mbstat::kTimeout; return -1;
+    case KZIO_OTHER_CPU: rec->status = mbstat::kOtherCpu; return -1;
+    default: return 0;
+    }
+}
+
+int32_t* modbus_device_socket(int32_t device) {
+    SockPram* p = socket_record(device);
+    return p != nullptr ? &p->socket : nullptr;
+}
+
+int32_t* modbus_device_state(int32_t device) {
+    if (!own_device(device)) return nullptr;
+    return devtab[device].status;
+}
+
+void MOD_ShutdownTCPSocket(int32_t device, int32_t wait) {
+    if (!valid_device(device) || devtab[device].kind != 'f') return;
+    if (int32_t* sock = modbus_device_socket(device)) {
+        abort_close(*sock);
+        *sock = -1;
+    }
+    if (int32_t* state = modbus_device_state(device)) *state = mbconn::kNone;
+    if (wait == 1) KZOS_SleepMillisec(200);
+}
+
+// ---------------------------------------------------------------- RTU, ASCII, UDP
+
+void rtu_modread(int32_t device, ModbusFrameRecord* rec) {
+    uint8_t bytes[kRtuReadMax];
+    const int32_t r = KZIO_devRead(device, reinterpret_cast<char*>(bytes), kRtuReadMax);
+    if (KZSetModStatusValue(r, rec) != 0) return;
+    modbus_rtu_parse(bytes, r < 0 ? 0 : r, rec);
+}
+
+void rtu_modwrite(int32_t device, ModbusFrameRecord* rec) {
+    uint8_t out[kModbusFrameMax + 2];
+    const int n = modbus_rtu_encode(*rec, out, sizeof out);
+    KZIO_devWrite(device, reinterpret_cast<const char*>(out), n);
+}
+
+void asc_modread(int32_t device, ModbusFrameRecord* rec) {
+    char line[kAsciiLineMax + 1];   // a text read ends its line with a zero byte
+    const int32_t r = KZIO_devRead(device, line, sizeof line);
+    if (KZSetModStatusValue(r, rec) != 0) return;
+    modbus_ascii_parse(line, r < 0 ? 0 : (r > kAsciiLineMax ? kAsciiLineMax : r), rec);
+}
+
+void asc_modwrite(int32_t device, ModbusFrameRecord* rec) {
+    char text[kAsciiTextMax];
+    const int n = modbus_ascii_encode(*rec, text, sizeof text);
+    KZIO_devWrite(device, text, n);
+}
+
+void udp_modread(int32_t device, ModbusFrameRecord* rec) {
+    uint8_t bytes[kUdpReadMax];
+    sockaddr_in from{};
+    int32_t from_length = sizeof from;
+    const int32_t r = KZIO_devRecvfrom(device, reinterpret_cast<char*>(bytes), kUdpReadMax, 0,
+                                       reinterpret_cast<sockaddr*>(&from), &from_length);
+    if (KZSetModStatusValue(r, rec) != 0) return;
+    rec->from = from;
+    modbus_rtu_parse(bytes, r < 0 ? 0 : r, rec);
+}
+
+void udp_modwrite(int32_t device, ModbusFrameRecord* rec) {
+    uint8_t out[kModbusFrameMax + 2];
+    const int n = modbus_rtu_encode(*rec, out, sizeof out);
+    KZIO_devSendto(device, reinterpret_cast<const char*>(out), n, 0,
+                   reinterpret_cast<const sockaddr*>(&rec->from), sizeof rec->from);
+}
+
+// ---------------------------------------------------------------- Modbus TCP, slave side
+
+void tcp_server_modread(int32_t device, ModbusFrameRecord* rec) {
+    if (ModbusDescriptorPtr == nullptr || ModbusDescriptorPtr->server_read == nullptr) {
+        KZOS_SleepMillisec(1000);
+        return;
+    }
+    ModbusDescriptorPtr->server_read(device, rec);
+}
+
+void tcp_server_modwrite(int32_t device, ModbusFrameRecord* rec) {
+    if (ModbusDescriptorPtr == nullptr || ModbusDescriptorPtr->server_write == nullptr) return;
+    ModbusDescriptorPtr->server_write(device, rec);
+}
+
+void tcp_client_modread(int32_t device, ModbusFrameRecord* rec) {
+    if (ModbusDescriptorPtr == nullptr || ModbusDescriptorPtr->client_read == nullptr) {
+        KZOS_SleepMillisec(1000);
+        return;
+    }
+    ModbusDescriptorPtr->client_read(device, rec);
+}
+
+void tcp_client_modwrite(int32_t device, ModbusFrameRecord* rec) {
+    if (ModbusDescriptorPtr == nullptr || ModbusDescriptorPtr->client_write == nullptr) return;
+    ModbusDescriptorPtr->client_write(device, rec);
+}
+
+void KZtcp_server_modread(int32_t device, ModbusFrameRecord* rec) {
+    if (!own_device(device)) {   // this CPU holds no socket for it
+        KZOS_SleepMillisec(200);
+        rec->status = mbstat::kOtherCpu;
+        return;
+    }
+    int32_t* state = modbus_device_state(device);
+    int32_t* sock = modbus_device_socket(device);
+    if (state == nullptr || sock == nullptr) {
+        rec->status = mbstat::kDeviceError;
+        return;
+    }
+    for (int attempt = 0; attempt < kServerAttempts; ++attempt) {
+        switch (*state) {
+        case mbconn::kNone:
+            KZOS_SleepMillisec(200);
+            break;
+        case mbconn::kHandedOver:
+            modbus_mbap_parse(Tcp502Buf, Tcp502ct, rec);
+            *state = mbconn::kServing;
+            return;
+        case mbconn::kServing: {
+            uint8_t bytes[kTcpFrameMax];
+            const int32_t r = KZIO_devRecvfrom(device, reinterpret_cast<char*>(bytes), sizeof bytes, 0,
+                                               nullptr, nullptr);
+            if (KZSetModStatusValue(r, rec) != 0) {
+                MOD_ShutdownTCPSocket(device, 0);
+                return;
+            }
+            modbus_mbap_parse(bytes, r, rec);
+            return;
+        }
+        default:
+            MOD_ShutdownTCPSocket(device, 0);
+            break;
+        }
+        KZOS_SleepMillisec(5);
+    }
+    rec->status = mbstat::kTimeout;
+}
+
+void KZtcp_server_modwrite(int32_t device, ModbusFrameRecord* rec) {
+    uint8_t out[kTcpFrameMax];
+    const int n = modbus_mbap_encode(rec->mbap, *rec, out, sizeof out);
+    KZIO_devSendto(device, reinterpret_cast<const char*>(out), n, 0, nullptr, 0);
+}
+
+// ---------------------------------------------------------------- the listener
+
+bool modbus_register_tcp_unit(const int32_t* port_var, const int32_t* unit_var) {
+    if (g_unit_count >= kTcpModRows) return false;
+    g_unit_vars[g_unit_count++] = {port_var, unit_var};
+    return true;
+}
+
+int scan_tcp(intptr_t) {
+    // Work records of the accepted and the saved listening socket.
+    auto* accepted_rec = static_cast<int32_t*>(KZOS_GetMem(sizeof(SockPram)));
+    auto* saved_rec = static_cast<int32_t*>(KZOS_GetMem(sizeof(SockPram)));
+    if (accepted_rec == nullptr || saved_rec == nullptr) {
+        std::printf("Modbus could not allocate memory\n");
+        if (accepted_rec != nullptr) KZOS_FreeMem(accepted_rec);
+        if (saved_rec != nullptr) KZOS_FreeMem(saved_rec);
+        return 0;
+    }
+    KZOS_WaitSemaphore(app_inited, -1);
+    build_tcpmods();
+    const int32_t device = listener_device();
+    for (;;) {
+        SockPram* lp = socket_record(device);
+        if (lp == nullptr) {   // no listener device on this CPU
+            KZOS_SleepMillisec(1000);
+            continue;
+        }
+        if (lp->socket != -1) KZOS_CloseSocket(lp->socket);
+        lp->socket = open_listener();
+        if (lp->socket == -1) {
+            KZOS_SleepMillisec(1000);
+            continue;
+        }
+        *saved_rec = lp->socket;
+        while (ApplicationRunning == 1) {
+            const int a = ::accept4(*saved_rec, nullptr, nullptr, SOCK_CLOEXEC);
+            if (a < 0) {
+                KZOS_SleepMillisec(10);
+                continue;
+            }
+            if (!set_socket_options(a)) {
+                KZOS_CloseSocket(a);
+                continue;
+            }
+            *accepted_rec = a;
+            // The first request, read through the listener device with the accepted socket
+            // standing in for the listening one.
+            const int32_t timeout = lp->timeout;
+            lp->socket = a;
+            lp->timeout = TCP_scan_timeout;
+            const int32_t r = KZIO_devRecvfrom(device, reinterpret_cast<char*>(Tcp502Buf),
+                                               kTcp502BufBytes, 0, nullptr, nullptr);
+            const bool still_open = lp->socket == a;   // the driver closes a refused frame's
+            lp->socket = *saved_rec;
+            lp->timeout = timeout;
+            if (r < 0) {
+                if (still_open) KZOS_CloseSocket(a);
+                continue;
+            }
+            Tcp502ct = r;
+            if (!hand_over(a)) KZOS_CloseSocket(a);
+            KZOS_SleepMillisec(200);
+            KZOS_SleepMillisec(200);
+        }
+        KZOS_SleepMillisec(5);
+        while (ApplicationRunning != 1) KZOS_SleepMillisec(100);
+    }
+    return 0;
+}

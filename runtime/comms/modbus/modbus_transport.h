@@ -1,0 +1,91 @@
+// Modbus transports over the virtual devices, and the Modbus TCP listener "scan_tcp".
+//
+// Each transport is a pair: a receive function that reads one request or reply into a frame
+// record and sets its link status, and a send function that writes the record's frame with the
+// transport's framing. The listener (priority 40, on every CPU, only for its own CPU's listener
+// device) accepts Modbus TCP connections on port 502 and hands each one, with its first request
+// in Tcp502Buf, to the slave port whose unit id that request names.
+//
+// Connection state of a TCP device (its status integer): 12 no connection, 16 handed over by
+// the listener with the first request waiting, 6 in use by a slave; master side 8 connecting,
+// 10 connected.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/comms/modbus/modbus_frame.h"
+
+namespace mbconn {
+constexpr int32_t kNone = 12;
+constexpr int32_t kHandedOver = 16;
+constexpr int32_t kServing = 6;
+constexpr int32_t kConnecting = 8;
+constexpr int32_t kConnected = 10;
+}  // namespace mbconn
+
+using ModbusReadFn = void (*)(int32_t device, ModbusFrameRecord* rec);
+using ModbusWriteFn = void (*)(int32_t device, ModbusFrameRecord* rec);
+
+void rtu_modread(int32_t device, ModbusFrameRecord* rec);
+void rtu_modwrite(int32_t device, ModbusFrameRecord* rec);
+void asc_modread(int32_t device, ModbusFrameRecord* rec);
+void asc_modwrite(int32_t device, ModbusFrameRecord* rec);
+void udp_modread(int32_t device, ModbusFrameRecord* rec);
+void udp_modwrite(int32_t device, ModbusFrameRecord* rec);
+// Modbus TCP through ModbusDescriptorPtr: an empty receive slot sleeps 1000 ms, an empty send
+// slot sends nothing.
+void tcp_server_modread(int32_t device, ModbusFrameRecord* rec);
+void tcp_server_modwrite(int32_t device, ModbusFrameRecord* rec);
+void tcp_client_modread(int32_t device, ModbusFrameRecord* rec);
+void tcp_client_modwrite(int32_t device, ModbusFrameRecord* rec);
+
+// The four Modbus TCP transport functions: server receive, client receive, server send, client
+// send.
+struct ModbusDescriptor {
+    ModbusReadFn server_read;
+    ModbusReadFn client_read;
+    ModbusWriteFn server_write;
+    ModbusWriteFn client_write;
+};
+extern ModbusDescriptor ModbusClassicDescriptor;
+extern ModbusDescriptor* ModbusDescriptorPtr;
+
+void KZtcp_server_modread(int32_t device, ModbusFrameRecord* rec);
+void KZtcp_server_modwrite(int32_t device, ModbusFrameRecord* rec);
+// Defined with the master (modbus_master.cpp).
+void KZtcp_client_modread(int32_t device, ModbusFrameRecord* rec);
+void KZtcp_client_modwrite(int32_t device, ModbusFrameRecord* rec);
+
+// A device result to a link status: KZIO_ERROR 25, KZIO_TIMEOUT 23, KZIO_OTHER_CPU 14, each
+// answering -1; anything else answers 0 and leaves the status alone.
+int32_t KZSetModStatusValue(int32_t result, ModbusFrameRecord* rec);
+// For a TCP device: closes its socket, state 12, and with wait 1 sleeps 200 ms. Other kinds:
+// nothing.
+void MOD_ShutdownTCPSocket(int32_t device, int32_t wait);
+
+// The socket and connection state of a TCP device of this CPU (null / -1 for another's).
+int32_t* modbus_device_socket(int32_t device);
+int32_t* modbus_device_state(int32_t device);
+
+// ---- the listener ----
+// Unit-id table: {kind of the port variable (1 mr_i), its pool index, mr_i index of the unit id};
+// a row with a negative index ends it. `modbus` enters every slave port in creation order.
+struct TcpModRow {
+    int32_t kind;
+    int32_t port_index;
+    int32_t unit_index;
+};
+constexpr int kTcpModRows = 16;
+extern TcpModRow TCPMods[kTcpModRows + 1];
+bool modbus_register_tcp_unit(const int32_t* port_var, const int32_t* unit_var);
+
+constexpr int kTcp502BufBytes = kTcpFrameMax;   // 262
+extern uint8_t Tcp502Buf[kTcp502BufBytes];
+extern int32_t Tcp502ct;
+extern const int32_t TCPModPort;    // 8: the listener device of the CPU in slot 1
+extern const int32_t TCPModPortB;   // 19: slot 7 or 14
+extern const int32_t TCPModPortC;   // 28: any other slot
+extern const int32_t TCP_scan_timeout;   // 21000 ms for the first request of a connection
+
+// The listener task (no argument).
+int scan_tcp(intptr_t);

@@ -1,0 +1,36 @@
+# Modbus: framing and the request handler on their own, then the ports under the chassis
+# against independent peers (mbpoll, pymodbus, libmodbus, socat).
+kz_add_test(modbus_frame_test LABEL comms
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/modbus_frame_test.cpp
+  LIBS kz_modbus)
+kz_add_test(modbus_slave_test LABEL comms
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/modbus_slave_test.cpp
+  LIBS kz_modbus)
+
+# The libmodbus client, an independent peer (built when libmodbus-dev is installed).
+find_path(KZ_LIBMODBUS_INCLUDE modbus.h PATH_SUFFIXES modbus)
+find_library(KZ_LIBMODBUS_LIB modbus)
+set(_kz_libmodbus_client "")
+if(KZ_LIBMODBUS_INCLUDE AND KZ_LIBMODBUS_LIB)
+  add_executable(modbus_libmodbus_client ${CMAKE_CURRENT_LIST_DIR}/peers/libmodbus_client.c)
+  target_include_directories(modbus_libmodbus_client PRIVATE ${KZ_LIBMODBUS_INCLUDE})
+  target_link_libraries(modbus_libmodbus_client PRIVATE ${KZ_LIBMODBUS_LIB})
+  set(_kz_libmodbus_client $<TARGET_FILE:modbus_libmodbus_client>)
+endif()
+kz_add_test(modbus_ports_test LABEL comms TIMEOUT 600
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/modbus_ports_test.cpp
+  LIBS kz_modbus)
+target_compile_definitions(modbus_ports_test PRIVATE
+  KZ_MODBUS_PEER="${CMAKE_CURRENT_LIST_DIR}/peers/modbus_peer.py"
+  KZ_LIBMODBUS_CLIENT="${_kz_libmodbus_client}")
+if(TARGET modbus_libmodbus_client)
+  add_dependencies(modbus_ports_test modbus_libmodbus_client)
+endif()
+kz_add_test(modbus_master_test LABEL comms
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/modbus_master_test.cpp
+  LIBS kz_modbus)
+kz_add_test(modbus_master_peer_test LABEL comms TIMEOUT 600
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/modbus_master_peer_test.cpp
+  LIBS kz_modbus)
+target_compile_definitions(modbus_master_peer_test PRIVATE
+  KZ_MODBUS_SERVER="${CMAKE_CURRENT_LIST_DIR}/peers/modbus_server.py")

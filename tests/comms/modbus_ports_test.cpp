@@ -1,0 +1,517 @@
+// Modbus slave ports under the three-CPU chassis, against independent clients: mbpoll and
+// pymodbus over Modbus TCP, a libmodbus client, mbpoll RTU and pymodbus ASCII over socat pty
+// pairs, and pymodbus RTU-in-UDP. The chassis runs in REAL PACE here, so that the outside
+// clients see no time-outs that only the pace made. A write that arrives on one CPU changes the
+// tables of all three; the other CPUs serve no frame for it (status 14).
+//
+// The idle-link test has no outside peer and runs in test pace.
+//
+// Under CI=true a missing tool fails the test; elsewhere it skips.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/framework/framework_start.h"
+#include "runtime/comms/modbus/modbus_slave.h"
+#include "runtime/comms/modbus/modbus_transport.h"
+#include "runtime/platform/chassis.h"
+#include "runtime/platform/devices.h"
+#include "runtime/platform/kzos.h"
+#include "runtime/platform/netcfg.h"
+#include "runtime/tmr/dualport.h"
+#include "runtime/tmr/start.h"
+#include "runtime/tmr/tmr_msg.h"
+
+namespace {
+
+// ---- what the CPU program and the test share ----
+
+// The ports: id, device, framing (1 ASCII, 2 RTU; TCP and UDP ignore it), address.
+struct PortDef {
+    int32_t id, device, mode, address;
+};
+constexpr PortDef kPorts[5] = {
+    {1, 7, 0, 1},    // Modbus TCP on CPU A
+    {2, 3, 2, 2},    // RTU on CPU A's serial line
+    {3, 14, 1, 3},   // ASCII on CPU B's serial line
+    {4, 9, 0, 9},    // a second Modbus TCP device of CPU A, unit id 9
+    {5, 11, 0, 4},   // RTU in UDP on port 5005 of CPU A
+};
+constexpr int kNumPorts = 5;
+
+// Mailbox words each CPU publishes (and two the test writes).
+enum Word : int {
+    kReady = 0,
+    kHold = 2,          // 8 holding registers
+    kCoils = 10,        // coil k in bit k
+    kErrors = 11,       // per port (index into kPorts)
+    kTrans = 16,
+    kReplies = 21,
+    kStatus = 26,
+    kLastError = 31,
+    kErrorTimes = 40,   // virtual ms of the first four changes of port 1's error count
+    kStartMs = 45,      // virtual ms at the end of the start
+    kStop = 60,         // written by the test
+};
+
+// The pools of the ports: per port its port, mode and address variables and its error count,
+// transaction count and last error, all in mr_i so that the listener and the messages reach
+// them; the write enables in mr_b; the time-outs in mr_r.
+struct PortSection {
+    int32_t start = 0x4D425354;
+    int32_t mr_i[8 * kNumPorts] = {};
+    int32_t mr_b[2] = {1, 1};
+    float mr_r[kNumPorts] = {};
+    int32_t coils[16] = {};
+    int32_t inputs[16] = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    int16_t in_regs[8] = {-1, 2, -3, 4, 1000, 2000, 3000, 32767};
+    int16_t hold[8] = {10, 20, 30, 40, 50, 60, 70, 80};
+    int32_t end = 0x454E4453;
+};
+PortSection g_sec;
+
+enum PortWord : int { kPortVar = 0, kModeVar, kAddrVar, kErrVar, kTransVar, kLastVar };
+int32_t* port_word(int p, PortWord w) { return &g_sec.mr_i[8 * p + w]; }
+
+volatile int32_t* mb() { return sim_mailbox().word; }
+
+bool g_idle_only = false;   // the idle-link chassis serves port 1 only
+
+void bind_section() {
+    tmr_app.mr_i = g_sec.mr_i;
+    tmr_app.num_mr_i = 8 * kNumPorts;
+    tmr_app.mr_b = g_sec.mr_b;
+    tmr_app.num_mr_b = 2;
+    tmr_app.mr_r = g_sec.mr_r;
+    tmr_app.num_mr_r = kNumPorts;
+    tmr_app.section = &g_sec.start;
+    tmr_app.section_bytes = static_cast<int32_t>(reinterpret_cast<char*>(&g_sec.end + 1) -
+                                                 reinterpret_cast<char*>(&g_sec.start));
+}
+
+int message_task(intptr_t) {
+    for (;;) tmr_message_cycle();
+    return 0;
+}
+
+void start_task(TASK_ENTRY entry, int priority, const char* name, TASK_ID* keep = nullptr) {
+    const TASK_ID tid = KZOS_CreateProcess(entry, 8192, priority, name, 0);
+    if (keep != nullptr) *keep = tid;
+    KZOS_ResumeProcess(tid);
+}
+
+void publish(int32_t* last_errors, int* changes) {
+    for (int i = 0; i < 8; ++i) mb()[kHold + i] = g_sec.hold[i];
+    int32_t coils = 0;
+    for (int i = 0; i < 16; ++i) coils |= (g_sec.coils[i] == 1 ? 1 : 0) << i;
+    mb()[kCoils] = coils;
+    for (int p = 0; p < kNumPorts; ++p) {
+        mb()[kErrors + p] = *port_word(p, kErrVar);
+        mb()[kTrans + p] = *port_word(p, kTransVar);
+        mb()[kReplies + p] = ModbusSlaveReplies[kPorts[p].id];
+        mb()[kStatus + p] = ModbusSlaveLastStatus[kPorts[p].id];
+        mb()[kLastError + p] = *port_word(p, kLastVar);
+    }
+    if (*port_word(0, kErrVar) != *last_errors && *changes < 4) {
+        mb()[kErrorTimes + (*changes)++] = static_cast<int32_t>(sim_now_ns() / 1'000'000);
+    }
+    *last_errors = *port_word(0, kErrVar);
+}
+
+int cpu_program(int) {
+    GetWhoIam();
+    bind_section();
+    if (systmr_init() != 0 || CpuInSync != 1) return 1;
+    init_devs();
+    if (who_i_am == 1) KZIO_devControl(14, 4, 1, 0);   // the port block's line mode: LF ends a line
+    ApplicationRunning = 1;
+    MajorTick = 1;
+    app_inited = KZOS_CreateSemaphore("app_inited", 0, 16);
+    start_task(message_task, 22, "get_tmr_message");
+    start_task(scan_tcp, 40, "scan_tcp", &_tcpscan);
+    const int ports = g_idle_only ? 1 : kNumPorts;
+    for (int p = 0; p < ports; ++p) {
+        const PortDef& d = kPorts[p];
+        *port_word(p, kPortVar) = d.device;
+        *port_word(p, kModeVar) = d.mode;
+        *port_word(p, kAddrVar) = d.address;
+        g_sec.mr_r[p] = 10.0f;
+        modbus(port_word(p, kPortVar), port_word(p, kAddrVar), port_word(p, kModeVar), _MODBUS_READ,
+               g_sec.coils, 0, 16, g_sec.inputs, 0, 16, g_sec.in_regs, 0, 8, g_sec.hold, 0, 8,
+               port_word(p, kErrVar), port_word(p, kTransVar), port_word(p, kLastVar), d.id, 0,
+               &g_sec.mr_r[p], &g_sec.mr_b[0], &g_sec.mr_b[1]);
+    }
+    KZOS_FlushSemaphore(app_inited);   // the end of the start: every task goes
+    mb()[kStartMs] = static_cast<int32_t>(sim_now_ns() / 1'000'000);
+    mb()[kReady] = 1;
+    int32_t last_errors = 0;
+    int changes = 0;
+    while (mb()[kStop] == 0) {
+        publish(&last_errors, &changes);
+        KZOS_SleepMillisec(10);
+    }
+    return 0;
+}
+
+// ---- the test side ----
+
+bool in_ci() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::strcmp(ci, "true") == 0;
+}
+
+#define REQUIRE_TOOL(ok, what)                                                   \
+    do {                                                                         \
+        if (!(ok)) {                                                             \
+            if (in_ci()) FAIL() << (what) << " is missing (required under CI)"; \
+            GTEST_SKIP() << (what) << " is not installed";                       \
+        }                                                                        \
+    } while (0)
+
+bool executable(const std::string& path) { return !path.empty() && ::access(path.c_str(), X_OK) == 0; }
+
+const char* const kPython = "/usr/bin/python3";
+bool have_pymodbus() {
+    return executable(kPython) &&
+           std::system("/usr/bin/python3 -c 'import pymodbus' >/dev/null 2>&1") == 0;
+}
+
+// Runs a command (output and errors together) and returns its output.
+std::string run_tool(const std::string& cmd) {
+    std::string out;
+    FILE* f = ::popen(("timeout 60 " + cmd + " 2>&1").c_str(), "r");
+    if (f == nullptr) return out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, f) != nullptr) out += buf;
+    ::pclose(f);
+    return out;
+}
+
+// The rest of the line that starts with `name` and a space ("" when none does).
+std::string line_of(const std::string& out, const std::string& name) {
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(name + " ", 0) == 0) return line.substr(name.size() + 1);
+    return "<no line " + name + ">";
+}
+
+// The values of an mbpoll poll: "[ref]: value" lines.
+std::vector<long> mbpoll_values(const std::string& out) {
+    std::vector<long> v;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] != '[') continue;
+        const size_t colon = line.find("]:");
+        if (colon == std::string::npos) continue;
+        v.push_back(std::strtol(line.c_str() + colon + 2, nullptr, 10));
+    }
+    return v;
+}
+
+std::string dotted(uint32_t a) {
+    char t[20];
+    std::snprintf(t, sizeof t, "%u.%u.%u.%u", a >> 24, (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF);
+    return t;
+}
+
+int free_port(int type) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        int s = ::socket(AF_INET, type, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(netcfg_cpu_addr(0));
+        ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+        ::close(s);
+        const int port = ntohs(a.sin_port);
+        bool free_all = true;
+        for (int cpu = 0; cpu < 3; ++cpu) {
+            int t = ::socket(AF_INET, type, 0);
+            sockaddr_in b = a;
+            b.sin_addr.s_addr = htonl(netcfg_cpu_addr(cpu));
+            if (::bind(t, reinterpret_cast<sockaddr*>(&b), sizeof b) != 0) free_all = false;
+            ::close(t);
+        }
+        if (free_all) return port;
+    }
+    return 0;
+}
+
+// A socat pty pair: the CPU opens one end, the client the other.
+struct PtyPair {
+    pid_t pid = -1;
+    std::string cpu_end, peer_end;
+    bool start(const std::string& dir, const std::string& name) {
+        cpu_end = dir + "/" + name + "-cpu";
+        peer_end = dir + "/" + name + "-peer";
+        pid = ::fork();
+        if (pid == 0) {
+            const std::string a = "pty,raw,echo=0,link=" + cpu_end;
+            const std::string b = "pty,raw,echo=0,link=" + peer_end;
+            ::execl("/usr/bin/socat", "socat", a.c_str(), b.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        for (int i = 0; i < 500; ++i) {
+            struct stat st;
+            if (::stat(cpu_end.c_str(), &st) == 0 && ::stat(peer_end.c_str(), &st) == 0) return true;
+            ::usleep(10'000);
+        }
+        return false;
+    }
+    ~PtyPair() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+class ModbusPorts : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        have_socat_ = executable("/usr/bin/socat");
+        char tmpl[] = "/tmp/kzmodbusXXXXXX";
+        dir_ = ::mkdtemp(tmpl);
+        netcfg_reset();
+        tcp_port_ = free_port(SOCK_STREAM);
+        udp_port_ = free_port(SOCK_DGRAM);
+        netcfg_map_port(502, tcp_port_);
+        netcfg_map_port(5005, udp_port_);
+        if (have_socat_) {
+            pty_a_ = new PtyPair;
+            pty_b_ = new PtyPair;
+            if (pty_a_->start(dir_, "A")) netcfg_set_serial_path(0, pty_a_->cpu_end.c_str());
+            if (pty_b_->start(dir_, "B")) netcfg_set_serial_path(1, pty_b_->cpu_end.c_str());
+        }
+        g_idle_only = false;
+        ChassisConfig cfg;
+        cfg.program = cpu_program;
+        cfg.pace = Pace::Real;
+        cfg.root_priority = 60;
+        chassis_ = new Chassis(cfg);
+        chassis_->start();
+        // The ports sleep 2 s after the start before they serve.
+        ready_ = chassis_->run_until([] { return word(0, kReady) && word(1, kReady) && word(2, kReady); },
+                                     20'000'000'000ull);
+        chassis_->run_for_ns(2'500'000'000ull);
+    }
+    static void TearDownTestSuite() {
+        for (int cpu = 0; cpu < 3; ++cpu) chassis_->mailbox(cpu).word[kStop] = 1;
+        delete chassis_;
+        delete pty_a_;
+        delete pty_b_;
+        netcfg_reset();
+        std::system(("rm -rf " + dir_).c_str());
+    }
+    void SetUp() override { ASSERT_TRUE(ready_); }
+
+    static int32_t word(int cpu, int w) { return chassis_->mailbox(cpu).word[w]; }
+    // Lets the TMR messages of what just happened run everywhere.
+    static void settle() { chassis_->run_for_ns(300'000'000ull); }
+    static std::string host_a() { return dotted(netcfg_cpu_addr(0)); }
+    static void expect_same_on_all_cpus(int first, int n) {
+        for (int w = first; w < first + n; ++w) {
+            EXPECT_EQ(word(0, w), word(1, w)) << "mailbox word " << w;
+            EXPECT_EQ(word(0, w), word(2, w)) << "mailbox word " << w;
+        }
+    }
+
+    static Chassis* chassis_;
+    static bool ready_, have_socat_;
+    static int tcp_port_, udp_port_;
+    static std::string dir_;
+    static PtyPair* pty_a_;
+    static PtyPair* pty_b_;
+};
+Chassis* ModbusPorts::chassis_ = nullptr;
+bool ModbusPorts::ready_ = false;
+bool ModbusPorts::have_socat_ = false;
+int ModbusPorts::tcp_port_ = 0;
+int ModbusPorts::udp_port_ = 0;
+std::string ModbusPorts::dir_;
+PtyPair* ModbusPorts::pty_a_ = nullptr;
+PtyPair* ModbusPorts::pty_b_ = nullptr;
+
+TEST_F(ModbusPorts, MbpollOverTcpReadsAndItsWriteReachesEveryCpu) {
+    REQUIRE_TOOL(executable("/usr/bin/mbpoll"), "mbpoll");
+    const std::string base = "/usr/bin/mbpoll -m tcp -a 1 -p " + std::to_string(tcp_port_) + " -1 -o 3 ";
+    const std::string read = run_tool(base + "-t 4 -r 1 -c 8 " + host_a());
+    EXPECT_EQ(mbpoll_values(read), (std::vector<long>{10, 20, 30, 40, 50, 60, 70, 80})) << read;
+    const std::string inputs = run_tool(base + "-t 3 -r 1 -c 8 " + host_a());
+    EXPECT_EQ(mbpoll_values(inputs), (std::vector<long>{65535, 2, 65533, 4, 1000, 2000, 3000, 32767})) << inputs;
+    const std::string write = run_tool(base + "-t 4 -r 3 " + host_a() + " 1234");
+    settle();
+    for (int cpu = 0; cpu < 3; ++cpu) EXPECT_EQ(word(cpu, kHold + 2), 1234) << "CPU " << cpu << "\n" << write;
+    // Only CPU A served port 1; B and C hold no socket for it.
+    EXPECT_GE(word(0, kReplies), 3);
+    for (int cpu : {1, 2}) {
+        EXPECT_EQ(word(cpu, kReplies), 0);
+        EXPECT_EQ(word(cpu, kStatus), mbstat::kOtherCpu);
+    }
+    expect_same_on_all_cpus(kErrors, kNumPorts);
+    expect_same_on_all_cpus(kTrans, kNumPorts);
+    EXPECT_GE(word(0, kTrans), 3);
+}
+
+TEST_F(ModbusPorts, PymodbusOverTcp) {
+    REQUIRE_TOOL(have_pymodbus(), "python3-pymodbus");
+    const std::string out = run_tool(std::string(kPython) + " " + KZ_MODBUS_PEER + " tcp " + host_a() +
+                                     " " + std::to_string(tcp_port_) + " 1");
+    EXPECT_EQ(line_of(out, "hr_last3"), "80 0 0") << out;
+    EXPECT_EQ(line_of(out, "ir"), "65535 2 65533 4 1000 2000 3000 32767") << out;
+    EXPECT_EQ(line_of(out, "di"), "1 0 0 1 0 0 1 0 0 1 0 0 0 0 0 0") << out;
+    EXPECT_EQ(line_of(out, "coil3"), "0 0 0 0 0 0 0 0") << out;
+    EXPECT_EQ(line_of(out, "hr_past"), "exception 2") << out;
+    EXPECT_EQ(line_of(out, "coil1889"), "exception 3") << out;
+    EXPECT_EQ(line_of(out, "wc1"), "ok") << out;
+    EXPECT_EQ(line_of(out, "wr45"), "ok") << out;
+    EXPECT_EQ(line_of(out, "diag0"), "ok") << out;
+    EXPECT_EQ(line_of(out, "diag1"), "exception 1") << out;
+    settle();
+    for (int cpu = 0; cpu < 3; ++cpu) {
+        EXPECT_EQ(word(cpu, kCoils), 0x2) << "CPU " << cpu;
+        EXPECT_EQ(word(cpu, kHold + 4), 11);
+        EXPECT_EQ(word(cpu, kHold + 5), 22);
+    }
+    expect_same_on_all_cpus(kErrors, kNumPorts);
+}
+
+TEST_F(ModbusPorts, LibmodbusClientOverTcp) {
+    REQUIRE_TOOL(executable(KZ_LIBMODBUS_CLIENT), "libmodbus-dev (the libmodbus test client)");
+    const std::string out = run_tool(std::string(KZ_LIBMODBUS_CLIENT) + " " + host_a() + " " +
+                                     std::to_string(tcp_port_) + " 1");
+    EXPECT_EQ(line_of(out, "w6"), "1") << out;
+    EXPECT_EQ(line_of(out, "c1889"), "-1 illegal-value") << out;
+    EXPECT_EQ(line_of(out, "c3"), "3 0 1 0") << out;
+    settle();
+    for (int cpu = 0; cpu < 3; ++cpu) EXPECT_EQ(word(cpu, kHold + 5), 4321) << "CPU " << cpu;
+}
+
+TEST_F(ModbusPorts, PymodbusUdpWithTheRtuFramer) {
+    REQUIRE_TOOL(have_pymodbus(), "python3-pymodbus");
+    const std::string out = run_tool(std::string(kPython) + " " + KZ_MODBUS_PEER + " udp " + host_a() +
+                                     " " + std::to_string(udp_port_) + " 4");
+    EXPECT_EQ(line_of(out, "ir"), "65535 2 65533 4 1000 2000 3000 32767") << out;
+    EXPECT_EQ(line_of(out, "wr0"), "ok") << out;
+    settle();
+    for (int cpu = 0; cpu < 3; ++cpu) EXPECT_EQ(word(cpu, kHold), 77) << "CPU " << cpu;
+}
+
+TEST_F(ModbusPorts, MbpollOverRtuOnASocatPty) {
+    REQUIRE_TOOL(executable("/usr/bin/mbpoll"), "mbpoll");
+    REQUIRE_TOOL(have_socat_, "socat");
+    const std::string out = run_tool("/usr/bin/mbpoll -m rtu -a 2 -b 9600 -P none -1 -o 3 -t 4 -r 1 -c 4 " +
+                                     pty_a_->peer_end);
+    // Register 1 was written over UDP, register 3 by mbpoll over TCP.
+    EXPECT_EQ(mbpoll_values(out), (std::vector<long>{77, 20, 1234, 40})) << out;
+    settle();
+    EXPECT_GE(word(0, kReplies + 1), 1);
+    EXPECT_EQ(word(1, kReplies + 1), 0);
+}
+
+TEST_F(ModbusPorts, PymodbusAsciiRequestsEndingCrLfAreAnsweredAndTheLoneLfCountsError10) {
+    REQUIRE_TOOL(have_pymodbus(), "python3-pymodbus");
+    REQUIRE_TOOL(have_socat_, "socat");
+    const int32_t errors_before = word(1, kErrors + 2);
+    const std::string out = run_tool(std::string(kPython) + " " + KZ_MODBUS_PEER + " ascii " +
+                                     pty_b_->peer_end + " 3");
+    EXPECT_EQ(line_of(out, "ir"), "65535 2 65533 4") << out;
+    settle();
+    // CPU B owns the line; each request's LF after its CR is a short line of its own.
+    EXPECT_EQ(word(1, kReplies + 2), 2);
+    EXPECT_EQ(word(0, kReplies + 2), 0);
+    EXPECT_EQ(word(1, kErrors + 2) - errors_before, 2);
+    EXPECT_EQ(word(1, kLastError + 2), mbstat::kShort);
+    expect_same_on_all_cpus(kErrors, kNumPorts);
+}
+
+// ---- foreign unit ids, with a plain socket ----
+
+struct TcpClient {
+    int fd = -1;
+    bool connect_to(uint32_t addr, int port) {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_addr.s_addr = htonl(addr);
+        return ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    ~TcpClient() {
+        if (fd >= 0) ::close(fd);
+    }
+    void send_read(uint8_t unit) {
+        const uint8_t req[12] = {0, 1, 0, 0, 0, 6, unit, 3, 0, 0, 0, 1};
+        ASSERT_EQ(::send(fd, req, sizeof req, MSG_NOSIGNAL), 12);
+    }
+    // Bytes of the answer (wall clock, at most ms); -1 once the controller closed the connection.
+    int receive(int ms) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, ms) != 1) return 0;
+        uint8_t buf[64];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        return n <= 0 ? -1 : static_cast<int>(n);
+    }
+};
+
+TEST_F(ModbusPorts, AUnitIdOfNoPortHasItsConnectionClosedAfterTheFirstRequest) {
+    TcpClient c;
+    ASSERT_TRUE(c.connect_to(netcfg_cpu_addr(0), tcp_port_));
+    c.send_read(77);
+    EXPECT_EQ(c.receive(5000), -1);
+}
+
+TEST_F(ModbusPorts, TenForeignUnitIdsInARowCloseTheConnection) {
+    TcpClient c;
+    ASSERT_TRUE(c.connect_to(netcfg_cpu_addr(0), tcp_port_));
+    c.send_read(9);   // port 4 takes the connection
+    EXPECT_EQ(c.receive(5000), 11);
+    for (int k = 1; k <= 9; ++k) {
+        c.send_read(1);
+        EXPECT_EQ(c.receive(300), 0) << "foreign request " << k << " is not answered";
+    }
+    c.send_read(1);   // the tenth
+    EXPECT_EQ(c.receive(5000), -1);
+}
+
+// ---- an idle TCP link, test pace ----
+
+TEST(ModbusIdleLink, AnIdleTcpLinkCountsError23AboutEvery41Seconds) {
+    netcfg_reset();
+    netcfg_map_port(502, free_port(SOCK_STREAM));
+    g_idle_only = true;
+    ChassisConfig cfg;
+    cfg.program = cpu_program;
+    cfg.root_priority = 60;
+    Chassis chassis(cfg);
+    chassis.start();
+    const auto& w = chassis.mailbox(0).word;
+    ASSERT_TRUE(chassis.run_until([&] { return w[kErrors] >= 1; }, 60'000'000'000ull));
+    chassis.run_for_ns(100'000'000ull);
+    // After the 2 s pause of a starting port, 201 attempts of 205 ms without a connection; the
+    // next round takes as long again.
+    EXPECT_NEAR(w[kErrorTimes] - w[kStartMs], 2000 + 41205, 200);
+    EXPECT_EQ(w[kLastError], mbstat::kTimeout);
+    for (int cpu : {1, 2}) EXPECT_EQ(chassis.mailbox(cpu).word[kErrors], w[kErrors]);
+    for (int cpu = 0; cpu < 3; ++cpu) chassis.mailbox(cpu).word[kStop] = 1;
+    netcfg_reset();
+}
+
+}  // namespace

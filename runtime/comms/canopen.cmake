@@ -1,0 +1,6 @@
+# The CANopen stack and its controller driver (one library over the platform).
+add_library(kz_canopen STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_image.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_driver.cpp)
+target_include_directories(kz_canopen PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(kz_canopen PUBLIC kz_platform)

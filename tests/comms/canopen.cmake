@@ -1,0 +1,4 @@
+# The CANopen stack, its controller driver and the simulated CAN hardware under it.
+kz_add_test(canopen_driver_test LABEL comms
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/canopen_driver_test.cpp
+  LIBS kz_canopen)

@@ -15,7 +15,4 @@ __attribute__((weak)) uint8_t CANOpenTMRTempBufF[752];
 __attribute__((weak)) uint8_t NmtCanMessageBufferA[20];
 __attribute__((weak)) uint8_t NmtCanMessageBufferF[20];
 
-__attribute__((weak)) int32_t CanOpenLatchRxMsgCount(int32_t) { return -1; }
 __attribute__((weak)) int32_t CANOpenTMRExchange(void*, int32_t, int32_t) { return 0; }
-__attribute__((weak)) int32_t CanOpen(int32_t) { return -1; }
-__attribute__((weak)) int32_t CanOpenSendNmtNow(int32_t, int32_t, void*, int32_t) { return -1; }

@@ -1,6 +1,9 @@
 # The CANopen stack and its controller driver (one library over the platform).
 add_library(kz_canopen STATIC
   ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_image.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_driver.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_driver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_nmt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_sdo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_pdo.cpp)
 target_include_directories(kz_canopen PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kz_canopen PUBLIC kz_platform)

@@ -25,5 +25,5 @@ set(KZ_START_MODULE_SOURCES
 
 function(kz_start_module lib)
   target_sources(${lib} PRIVATE ${KZ_START_MODULE_SOURCES})
-  target_link_libraries(${lib} PUBLIC kz_tmr kz_platform)
+  target_link_libraries(${lib} PUBLIC kz_tmr kz_canopen kz_platform)
 endfunction()

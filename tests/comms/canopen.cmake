@@ -2,3 +2,6 @@
 kz_add_test(canopen_driver_test LABEL comms
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/canopen_driver_test.cpp
   LIBS kz_canopen)
+kz_add_test(canopen_port_test LABEL comms
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/canopen_port_test.cpp
+  LIBS kz_canopen)

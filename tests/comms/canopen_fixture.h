@@ -64,6 +64,14 @@ inline uint16_t pos_of(const PortStore& s, uint16_t index) {
 inline void build_port(CanOpenImage& img, PortStore& s, uint8_t port, uint8_t node,
                        uint16_t baud = 125, uint16_t tx_slots = 11) {
     std::memset(&img, 0, sizeof img);
+    std::memset(s.client_buf, 0, sizeof s.client_buf);
+    std::memset(s.rx_buf, 0, sizeof s.rx_buf);
+    std::memset(s.tx_buf, 0, sizeof s.tx_buf);
+    std::memset(s.tx_timers, 0, sizeof s.tx_timers);
+    std::memset(s.rx_timers, 0, sizeof s.rx_timers);
+    s.heartbeat_ms = 0;
+    s.sync_cob = 0x80;
+    s.timers.HeartbeatAccumulator_ms = 0;
     s.tx_storage.assign(size_t(tx_slots) * kCanTxElementBytes, 0);
     s.tx_slots.assign(tx_slots, nullptr);
     s.server = SdoParameter{2, 0x600u + node, 0x580u + node, 0, {0, 0}, nullptr};

@@ -14,6 +14,7 @@ uint8_t MsgOnDeck[6];
 int16_t FifoStatus[6];
 MscanBufferImage MSCANMessage[6];
 GetCanOpenImageFn GetCanOpenImageCallBack = nullptr;
+uint8_t CanOpenRxFlagShadow[6];
 
 namespace {
 
@@ -157,11 +158,16 @@ void CanOpenDriverTxRequest(int32_t controller, CanFrame* frame) {
     }
 }
 
+uint8_t CanOpenDriverReadRxFlags(const CanOpenImage* img) {
+    if (img == nullptr || !valid_id(img->ControllerId)) return 0;
+    const uint32_t base = CANControllerMemory[img->ControllerId].register_base;
+    if (base == 0) return CanOpenRxFlagShadow[img->ControllerId];
+    return KZIO_mscanRdUint8(base + hwcan::kRegRxFlags);
+}
+
 void CanOpenDriverUpdateFlags(CanOpenImage* img) {
     if (img->RemotePort != 0 || !valid_id(img->ControllerId)) return;
-    const uint32_t base = CANControllerMemory[img->ControllerId].register_base;
-    if (base == 0) return;   // the controller was never opened on this CPU
-    const uint8_t flags = KZIO_mscanRdUint8(base + hwcan::kRegRxFlags);
+    const uint8_t flags = CanOpenDriverReadRxFlags(img);
     img->TxStatusFlags = static_cast<uint8_t>((flags >> 2) & 3);
     img->RxStatusFlags = static_cast<uint8_t>((flags >> 4) & 3);
 }

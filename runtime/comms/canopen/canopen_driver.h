@@ -25,12 +25,19 @@ extern uint8_t MsgOnDeck[6];
 extern int16_t FifoStatus[6];
 extern MscanBufferImage MSCANMessage[6];
 extern GetCanOpenImageFn GetCanOpenImageCallBack;
+// Receiver flag byte of each controller as a CPU that does not own it last received it from
+// the owner through the exchange (a non-owner never opens the controller, so it has no
+// register to read).
+extern uint8_t CanOpenRxFlagShadow[6];
 
 GetCanOpenImageFn CanOpenDriverAttachGetCanOpenImageCallBack(GetCanOpenImageFn fn);
 int32_t CanOpenDriverOpen(CanOpenImage* image);
 int32_t CanOpenDriverClose(CanOpenImage* image);
 void CanOpenDriverTxRequest(int32_t controller, CanFrame* frame);
 void CanOpenDriverUpdateFlags(CanOpenImage* image);
+// The receiver flag byte behind the port: the controller's register when it was opened on
+// this CPU, else the shadow.
+uint8_t CanOpenDriverReadRxFlags(const CanOpenImage* image);
 int CanOpenDriverDisableInterrupts(int* key);
 void CanOpenDriverRestoreInterrupts(int key);
 int32_t CanOpenDriverGetCanControllerStatus(CanOpenImage* image);

@@ -9,10 +9,6 @@
 __attribute__((weak)) int32_t COisused[26];
 __attribute__((weak)) uint8_t RxPdoBufferA[117];
 __attribute__((weak)) uint8_t RxPdoBufferC[117];
-__attribute__((weak)) uint8_t CANOpenTMRTempBufA[752];
-__attribute__((weak)) uint8_t CANOpenTMRTempBufC[752];
-__attribute__((weak)) uint8_t CANOpenTMRTempBufF[752];
 __attribute__((weak)) uint8_t NmtCanMessageBufferA[20];
 __attribute__((weak)) uint8_t NmtCanMessageBufferF[20];
 
-__attribute__((weak)) int32_t CANOpenTMRExchange(void*, int32_t, int32_t) { return 0; }

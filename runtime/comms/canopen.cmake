@@ -4,6 +4,8 @@ add_library(kz_canopen STATIC
   ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_driver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_nmt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_sdo.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_pdo.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_pdo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_exchange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_data.cpp)
 target_include_directories(kz_canopen PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(kz_canopen PUBLIC kz_platform)
+target_link_libraries(kz_canopen PUBLIC kz_tmr kz_platform)

@@ -5,3 +5,6 @@ kz_add_test(canopen_driver_test LABEL comms
 kz_add_test(canopen_port_test LABEL comms
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/canopen_port_test.cpp
   LIBS kz_canopen)
+kz_add_test(canopen_exchange_test LABEL comms
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/canopen_exchange_test.cpp
+  LIBS kz_canopen kz_tmr kz_platform)

@@ -58,8 +58,6 @@ int32_t modmstr(const int32_t*, const int32_t*, ModbusReadFn, void*, void*, void
     return 0;
 }
 
-void init_can_protocols() {}
-
 int scan_tcp(intptr_t arg) { return idle_after_start(arg); }
 
 

@@ -8,3 +8,9 @@ kz_add_test(canopen_port_test LABEL comms
 kz_add_test(canopen_exchange_test LABEL comms
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/canopen_exchange_test.cpp
   LIBS kz_canopen kz_tmr kz_platform)
+kz_add_test(canopen_net_test LABEL comms
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/canopen_net_test.cpp
+  LIBS kz_canopen)
+kz_add_test(canopen_check_test LABEL comms
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/canopen_check_test.cpp
+  LIBS kz_canopen kz_tmr kz_platform)

@@ -1,7 +1,8 @@
-// STAND-INS for the communication services that the block initialisation starts: CAN
-// protocols and device tasks, "scan_tcp", and the Modbus slaves and master (the service
-// protocol is built: runtime/comms/service). The communications runtime replaces this file:
-// until then each entry point keeps its arguments and creates its tasks with their names, stacks and priorities, and every task
+// STAND-INS for the communication services that the block initialisation starts: "scan_tcp"
+// and the Modbus slaves and master (the service protocol is built: runtime/comms/service; the
+// CAN protocols and device tasks: runtime/comms/canopen). The communications runtime replaces
+// this file: until then each entry point keeps its arguments and creates its tasks with their
+// names, stacks and priorities, and every task
 // waits for the end of the start and then only sleeps (no link is served).
 #include <cstdio>
 
@@ -17,13 +18,6 @@ constexpr int kMaxModbusInstances = 200;
 // Body of every stand-in task: held back until the start ends, then idle.
 int idle_after_start(intptr_t) {
     KZOS_WaitSemaphore(app_inited, -1);
-    for (;;) KZOS_SleepMillisec(1000);
-    return 0;
-}
-
-// The CAN device tasks act first 2 s after their creation.
-int can_device_task(intptr_t) {
-    KZOS_SleepMillisec(2000);
     for (;;) KZOS_SleepMillisec(1000);
     return 0;
 }
@@ -61,7 +55,3 @@ int32_t modmstr(const int32_t*, const int32_t*, ModbusReadFn, void*, void*, void
 int scan_tcp(intptr_t arg) { return idle_after_start(arg); }
 
 
-int CANOPEN_ZEMSlowMsg5(intptr_t arg) { return can_device_task(arg); }
-int ZEM_Tx_Rcv_Identity5(intptr_t arg) { return can_device_task(arg); }
-int CANOPEN_TAJSlowMsg5(intptr_t arg) { return can_device_task(arg); }
-int TAJ_Tx_Rcv_Identity5(intptr_t arg) { return can_device_task(arg); }

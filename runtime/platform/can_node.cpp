@@ -131,7 +131,7 @@ void can_node_on_frame(HwImage& hw, int n, const HwCanFrame& f) {
         return;
     }
     if (cob == 0x600u + node.node_id) {
-        if (f.length == 8 && node.nmt_state != 4) serve_sdo(hw, n, f);
+        if (f.length >= 4 && node.nmt_state != 4) serve_sdo(hw, n, f);
         return;
     }
     if (cob == 0x080 || (cob >= 0x580 && cob <= 0x67F) || cob >= 0x700) return;

@@ -20,3 +20,6 @@ if(TARGET start_fx_app)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/can_chassis_test.cpp
     LIBS start_fx_app)
 endif()
+kz_add_test(canopen_drive_test LABEL comms
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/canopen_drive_test.cpp
+  LIBS kz_canopen)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/framework/appdata.h"
+#include "app/framework/framework_start.h"
 #include "app/framework/io_support.h"
 #include "runtime/comms/canopen/canopen_net.h"
 #include "runtime/tmr/dualport.h"
@@ -81,7 +82,30 @@ void init_can_protocols() {
         for (int m = 0; m < 16; ++m) bind(dev.msg_id_out[m], b + "MSG" + std::to_string(m + 1) + "IDOUT");
         for (int m = 0; m < (d < 2 ? 5 : 8); ++m) bind(dev.identity[m], b + (d < 2 ? kServoId[m] : kZemId[m]));
         bind(dev.id_req, b + "ID_REQ");
+        bind(dev.id_done, b + "ID_DONE");
+        bind(dev.id_last, b + "ID_LAST");
+        bind(dev.id_request, d < 2 ? std::string(d == 0 ? "KC_TAJ11" : "KC_TAJ12") + ".RD_ID.AND"
+                                   : b + "RD_ID_TRG");
+        const char* const kUsed[4] = {"CNFG_TAJ.TAJ11_USED", "CNFG_TAJ.TAJ12_USED",
+                                      "CNFG_QM2.ZEM1_USED", "CNFG_QM2.ZEM2_USED"};
+        bind(dev.used, kUsed[d]);
+        static const char* const kServoSlow[7] = {"KP", "KI", "NULL_I", "NULL_I_OFF", "MA_MIN_POS",
+                                                  "MA_MAX_POS", "MANUAL_IN"};
+        static const char* const kZemSlow[2] = {"TRK_ALM_LM", "TRK_SD_LIM"};
+        for (int m = 0; m < (d < 2 ? 7 : 2); ++m) {
+            const std::string name = b + (d < 2 ? kServoSlow[m] : kZemSlow[m]);
+            for (const char* pin : {"", ".A_NAME", ".A_SW"})
+                if (void* p = io_find_slot((name + pin).c_str(), 'A')) {
+                    dev.slow[m] = static_cast<float*>(p);
+                    break;
+                }
+        }
+        static const char* const kCal[6] = {"CAL_MODE_E", "E_M_STROKE", "AT_MIN_POS",
+                                            "AT_MAX_POS", "SAVE_CAL", "CAL_STAT_R"};
+        if (d < 2)
+            for (int m = 0; m < 6; ++m) bind(dev.cal[m], b + kCal[m]);
     }
+    can_net_hooks.write_float = WriteFloatToCan;
     can_net_hooks.send_message = SendSysMessage;
     can_net_hooks.pool_index = io_pool_index;
     can_net_hooks.all_rg_executed_mmm = &AllRgExecutedwMMM;

@@ -16,3 +16,5 @@ CanNetHooks can_net_hooks;
 // The vendor id written into the identity objects: a project setting (0 = none registered),
 // not any maker's id.
 uint32_t can_vendor_id = 0x00000000;
+uint8_t ClientSDOMessageBuffer1F[20], ClientSDOMessageBuffer2F[20], ClientSDOMessageBuffer3F[20],
+    ClientSDOMessageBuffer4F[20];

@@ -19,9 +19,9 @@ PdoCommParameter RxPdoCommA[13], RxPdoCommC[13], RxPdoCommF[32];
 PdoCommParameter TxPdoCommA[11], TxPdoCommC[11], TxPdoCommF[33];
 SdoParameter Sdo1A, Sdo1C, Sdo1F;
 SdoParameter cSdoA[5], cSdoC[5], cSdoF[4];
-uint8_t ClientSDOMessageBufferA[5][9], ClientSDOMessageBufferC[5][9];
-uint8_t ClientSDOMessageBuffer1F[9], ClientSDOMessageBuffer2F[9], ClientSDOMessageBuffer3F[9],
-    ClientSDOMessageBuffer4F[9];
+uint8_t ResponseDataSdoA[5][9], ResponseDataSdoC[5][9];
+uint8_t ResponseDataSdo1F[9], ResponseDataSdo2F[9], ResponseDataSdo3F[9],
+    ResponseDataSdo4F[9];
 NmtErrCntrlSt NmtErrCntrlStA[5], NmtErrCntrlStC[5], NmtErrCntrlStF[4];
 uint16_t ProducerHeartbeatTimeA, ProducerHeartbeatTimeC, ProducerHeartbeatTimeF;
 uint32_t SyncCobIdA, SyncCobIdC, SyncCobIdF;
@@ -83,10 +83,10 @@ struct Net {
 };
 
 uint8_t* client_buffer(uint8_t port, int k) {
-    static uint8_t* const kF[4] = {ClientSDOMessageBuffer1F, ClientSDOMessageBuffer2F,
-                                   ClientSDOMessageBuffer3F, ClientSDOMessageBuffer4F};
-    if (port == 0) return ClientSDOMessageBufferA[k];
-    if (port == 2) return ClientSDOMessageBufferC[k];
+    static uint8_t* const kF[4] = {ResponseDataSdo1F, ResponseDataSdo2F,
+                                   ResponseDataSdo3F, ResponseDataSdo4F};
+    if (port == 0) return ResponseDataSdoA[k];
+    if (port == 2) return ResponseDataSdoC[k];
     return kF[k];
 }
 
@@ -234,6 +234,8 @@ struct Spare {
     int32_t c_en = 1, c_node = 31, c_baud = 1, c_hb = 1000, c_rcv = 0, c_active = 0, c_opened = 0,
             c_latch = 0, c_state = 0, c_nmt = 0, c_red = 0, c_grn = 0;
     int32_t d_node[4] = {11, 12, 1, 2}, d_msg[4][16] = {}, d_id[4][8] = {}, d_req[4] = {};
+    int32_t d_used[4] = {}, d_request[4] = {}, d_done[4] = {}, d_last[4] = {}, d_cal[4][6] = {};
+    float d_slow[4][7] = {};
 };
 Spare g_spare;
 
@@ -291,6 +293,12 @@ void can_net_default_words() {
         for (int m = 0; m < 16; ++m) w.drive[d].msg_id_out[m] = &g_spare.d_msg[d][m];
         for (int m = 0; m < 8; ++m) w.drive[d].identity[m] = &g_spare.d_id[d][m];
         w.drive[d].id_req = &g_spare.d_req[d];
+        w.drive[d].used = &g_spare.d_used[d];
+        w.drive[d].id_request = &g_spare.d_request[d];
+        w.drive[d].id_done = &g_spare.d_done[d];
+        w.drive[d].id_last = &g_spare.d_last[d];
+        for (int m = 0; m < 7; ++m) w.drive[d].slow[m] = &g_spare.d_slow[d][m];
+        for (int m = 0; m < 6; ++m) w.drive[d].cal[m] = &g_spare.d_cal[d][m];
     }
 }
 

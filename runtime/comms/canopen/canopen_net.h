@@ -37,6 +37,15 @@ struct CanIoNetWords {
 // Pool words of one drive device on the drive network.
 struct CanDriveWords {
     int32_t* node_id;
+    int32_t* used;              // CNFG_TAJ.TAJ11_USED ... (device gate)
+    int32_t* id_request;        // RD_ID.AND / RD_ID_TRG
+    int32_t* id_done;
+    int32_t* id_last;
+    // slow messages: servo KP, KI, NULL_I, NULL_I_OFF, MA_MIN_POS, MA_MAX_POS, MANUAL_IN;
+    // positioner TRK_ALM_LM, TRK_SD_LIM
+    float* slow[7];
+    // servo calibration: CAL_MODE_E, E_M_STROKE, AT_MIN_POS, AT_MAX_POS, SAVE_CAL, CAL_STAT_R
+    int32_t* cal[6];
     int32_t* msg_id_out[16];    // MSG1IDOUT ..
     int32_t* identity[8];       // RD_ID_STAT, VENDOR_ID, ... (4 on a servo, 8 on a positioner)
     int32_t* id_req;
@@ -77,9 +86,9 @@ extern PdoCommParameter RxPdoCommA[13], RxPdoCommC[13], RxPdoCommF[32];
 extern PdoCommParameter TxPdoCommA[11], TxPdoCommC[11], TxPdoCommF[33];
 extern SdoParameter Sdo1A, Sdo1C, Sdo1F;
 extern SdoParameter cSdoA[5], cSdoC[5], cSdoF[4];
-extern uint8_t ClientSDOMessageBufferA[5][9], ClientSDOMessageBufferC[5][9];
-extern uint8_t ClientSDOMessageBuffer1F[9], ClientSDOMessageBuffer2F[9],
-    ClientSDOMessageBuffer3F[9], ClientSDOMessageBuffer4F[9];
+extern uint8_t ResponseDataSdoA[5][9], ResponseDataSdoC[5][9];
+extern uint8_t ResponseDataSdo1F[9], ResponseDataSdo2F[9],
+    ResponseDataSdo3F[9], ResponseDataSdo4F[9];
 extern NmtErrCntrlSt NmtErrCntrlStA[5], NmtErrCntrlStC[5], NmtErrCntrlStF[4];
 extern uint16_t ProducerHeartbeatTimeA, ProducerHeartbeatTimeC, ProducerHeartbeatTimeF;
 extern uint32_t SyncCobIdA, SyncCobIdC, SyncCobIdF;
@@ -112,6 +121,7 @@ uint16_t can_baud_from_code(int32_t code, uint16_t current);
 struct CanNetHooks {
     int32_t (*send_message)(int32_t code, int32_t index, int32_t value, int32_t extra);
     int32_t (*pool_index)(const void* slot, char type);
+    uint8_t* (*write_float)(uint8_t* buffer, float value);   // the floats of a CAN payload
     const int32_t* all_rg_executed_mmm;   // the application completed its second pass
     const int32_t* resync_complete_ok;    // this CPU's resynchronisation completed
     const int32_t* pickup_cpu;            // this CPU rejoined as a pick-up CPU
@@ -141,3 +151,24 @@ int M7400ChassisC(intptr_t);
 // One LED update: shows s = red + 2 x green when it differs from *memory (red wins, then
 // green, else off) on LED 1 or 2; nothing is called while s is unchanged.
 void can_led_update(int led, int32_t red, int32_t green, int32_t* memory);
+
+// ---- the drive devices' identity read-out and slow messages ----
+
+// Request frame buffers of the four drive clients (CanFrame images).
+extern uint8_t ClientSDOMessageBuffer1F[20], ClientSDOMessageBuffer2F[20],
+    ClientSDOMessageBuffer3F[20], ClientSDOMessageBuffer4F[20];
+// Task entries "_TAJ_Tx_Rcv_Identity", "_ZEM_Tx_Rcv_Identity", "_CANOPEN_RQBSlowMsg",
+// "_CANOPEN_ZEMSlowMsg" (never return).
+int TAJ_Tx_Rcv_Identity5(intptr_t);
+int ZEM_Tx_Rcv_Identity5(intptr_t);
+int CANOPEN_TAJSlowMsg5(intptr_t);
+int CANOPEN_ZEMSlowMsg5(intptr_t);
+// One calibration step of a servo position controller: the new CAL_STAT_R from the old one
+// and the block's inputs; *flag gets the calibration flag sent beside it.
+int32_t can_calibration_step(int32_t state, int32_t cal_mode, int32_t em_stroke, int32_t at_min,
+                             int32_t at_max, int32_t save, int32_t* flag);
+// One identity read-out of drive device d (0..3): every sub-index in turn, up to 2000 ms each.
+void can_drive_read_identity(int d);
+// One pass of a slow-message task over device d (fills and sends its PDOs); false when the
+// device gate does not hold.
+bool can_drive_slow_pass(int d);

@@ -89,7 +89,11 @@ void run_check(Check& c) {
     if (*word_or_zero(h.pickup_cpu) == 1 && *word_or_zero(h.resync_complete_ok) == 1 &&
         c.one_shot == 0) {
         c.one_shot = 1;
+        // The port stays open meanwhile: the rebuild runs with interrupts locked (it makes no
+        // blocking call), so the port's rate-group task never sees half-built tables.
+        const int key = intLock();
         c.reset();
+        intUnlock(key);
     }
     const Words w = words_of(c.net);
     if (*w.active != 1) return;

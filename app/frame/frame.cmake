@@ -6,8 +6,7 @@ set(KZ_FRAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tasks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gather.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scatter.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/step_flags.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/frame_standins.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/step_flags.cpp)
 set(KZ_START_MODULE_SOURCES ${KZ_START_MODULE_SOURCES} ${KZ_FRAME_SOURCES}
     CACHE INTERNAL "module start/stop and scheduler sources compiled into each application library")
 if(TARGET kz_app)

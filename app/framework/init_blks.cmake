@@ -1,10 +1,8 @@
-# The task and link steps of the block initialisation and the stand-ins of the communication
-# services they start. They use the module start's task identities and the persistence and
+# The task and link steps of the block initialisation. They use the module start's task identities and the persistence and
 # port set-up, so they are compiled into each application library with the module start
 # (KZ_START_MODULE_SOURCES; this fragment comes before start.cmake). A library without the
 # module start links the empty steps of the platform library.
 set(KZ_START_MODULE_SOURCES ${KZ_START_MODULE_SOURCES}
     ${CMAKE_CURRENT_LIST_DIR}/init_blks_steps.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/comms_standins.cpp
     CACHE INTERNAL "module start/stop and scheduler sources compiled into each application library")
 target_sources(kz_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/init_blks_standins.cpp)

@@ -4,11 +4,10 @@
 set(KZ_IO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/io_bringup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/io_support.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/io_standins.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ports.cpp)
 add_library(kz_io STATIC ${KZ_IO_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/io_lib_standins.cpp)
 target_include_directories(kz_io PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(kz_io PUBLIC kz_tmr kz_platform)
+target_link_libraries(kz_io PUBLIC kz_canopen kz_tmr kz_platform)
 if(DEFINED KZ_START_MODULE_SOURCES)
   set(KZ_START_MODULE_SOURCES ${KZ_START_MODULE_SOURCES} ${KZ_IO_SOURCES}
       ${CMAKE_CURRENT_LIST_DIR}/io_pool_index.cpp

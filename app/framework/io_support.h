@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/framework/appdata.h"
+#include "runtime/platform/can_sim.h"   // the CAN controllers' interrupt connection
 #include "runtime/platform/kernel.h"
 
 // Home slot of a variable by its full name and debug letter, or null.
@@ -33,12 +34,6 @@ int32_t io_pool_index(const void* slot, char type);
 // Services of other areas (stand-ins until they exist).
 int32_t ioprobe(uint32_t address);                                        // module start
 int32_t SendSysMessage(int32_t code, int32_t index, int32_t value, int32_t extra);   // TMR messages
-void MSCANAInterrupt();
-void MSCANCInterrupt();
-void MSCANFInterrupt();
-void MSCANAConnect(void (*handler)());
-void MSCANCConnect(void (*handler)());
-void MSCANFConnect(void (*handler)());
 int M7400ChassisA(intptr_t);
 int M7400ChassisB(intptr_t);
 int M7400ChassisC(intptr_t);

@@ -6,9 +6,6 @@
 
 #define KZ_STANDIN __attribute__((weak))
 
-// Communications runtime (its close and restart calls stand in runtime/tmr/tmr_msg_standins.cpp).
-KZ_STANDIN void CanOpenClose(int32_t) {}
-
 // Ladder logic and dual redundancy (idle in this configuration).
 KZ_STANDIN void RedFpgaRequest() {}
 KZ_STANDIN void RedFpgaRequestInit() {}

@@ -127,7 +127,7 @@ void set_service_pwds();
 // Communications runtime.
 int QuorvaneClose();
 void RestartControl();
-void CanOpenClose(int32_t network);
+int32_t CanOpenClose(int32_t port);   // CANopen stack (runtime/comms/canopen)
 // Ladder logic and dual redundancy.
 void RedFpgaRequest();
 void RedFpgaRequestInit();

@@ -18,6 +18,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "runtime/platform/can_image.h"
+
 namespace hw {
 
 constexpr int kCpus = 3;
@@ -66,6 +68,7 @@ constexpr uint32_t kRegScData16 = 0x8080F02A;    // low half of the data registe
 constexpr uint32_t kRegMftBias2 = 0x8080F032;
 constexpr uint32_t kRegGoodCpus = 0x8080F034;
 constexpr uint32_t kRegIdentity = 0x8080F036;    // (value >> 1) & 7 = CPU index
+constexpr uint32_t kRegCanTimeStamp = 0x8080F05A; // free-running 2 MHz count (CAN time stamp)
 constexpr uint32_t kRegEngine1 = 0x8080F070;     // command / status; +2 count; +4, +6 address;
 constexpr uint32_t kRegEngine2 = 0x8080F090;     // +8 buffer offset; +0xA .. +0x10 mailbox
 constexpr uint32_t kBlockBuffer1 = 0x80801000;
@@ -157,6 +160,7 @@ struct HwImage {
     HwWord dp[hw::kDpMems][hw::kDpWords];
     HwCpuBoard cpu[hw::kCpus];
     std::atomic<uint32_t> chassis_switch;  // bits 0x70 of 0x8080F014 on every CPU
+    HwCan can;                             // CAN controllers and buses (can_image.h)
 };
 
 constexpr uint32_t kHwMagic = 0x4B5A4857;  // "KZHW"

@@ -1,6 +1,7 @@
 // The simulated chassis hardware: address decode per CPU, VME cycles with fault switches, and
 // the FPGA register bank with the single-cycle engine and the two move engines.
 #include "runtime/platform/hw_model.h"
+#include "runtime/platform/chassis.h"
 #include "runtime/platform/io_modules.h"
 
 #include <new>
@@ -271,6 +272,8 @@ uint16_t fpga_read16(HwImage& hw, int cpu, uint32_t addr) {
         return uint16_t((v & ~0x0020u) | (b.sync_dropped.load() ? 0u : 0x0020u));
     case kRegSlotAddress:
         return uint16_t((v & ~0x0070u) | (hw.chassis_switch.load() & 0x0070u));
+    case kRegCanTimeStamp:
+        return uint16_t(sim_now_ns() / 500);
     default:
         return v;
     }
@@ -368,11 +371,13 @@ void hw_image_init(HwImage& image) {
     // Value-initialise in place: every word and switch starts at 0.
     HwImage* p = ::new (static_cast<void*>(&image)) HwImage{};
     for (int c = 0; c < kCpus; ++c) board_power_on(p->cpu[c], c);
+    hwcan::can_image_init(p->can);
     p->magic.store(kHwMagic);
 }
 
 void hw_board_reset(HwImage& h, int cpu) {
     if (cpu >= 0 && cpu < kCpus) board_power_on(h.cpu[cpu], cpu);
+    hwcan::can_board_reset(h.can, cpu);
 }
 
 uint16_t hw_dp_peek(const HwImage& h, int mem, uint32_t off) {

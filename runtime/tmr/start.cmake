@@ -25,7 +25,7 @@ set(KZ_START_MODULE_SOURCES
 
 function(kz_start_module lib)
   target_sources(${lib} PRIVATE ${KZ_START_MODULE_SOURCES})
-  target_link_libraries(${lib} PUBLIC kz_tmr kz_platform)
+  target_link_libraries(${lib} PUBLIC kz_tmr kz_canopen kz_platform)
   if(TARGET kz_comms)   # the communication runtime the start-up creates its tasks from
     target_link_libraries(${lib} PUBLIC kz_comms)
   endif()

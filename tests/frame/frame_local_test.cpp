@@ -20,7 +20,7 @@
 #include "runtime/tmr/start.h"
 #include "tests/frame/fixture/frame_fx.h"
 
-// ---- recording versions of the CANopen calls (they replace the frame's stand-ins) ----
+// ---- recording versions of the CANopen calls (they take the place of the runtime's own) ----
 namespace {
 struct CanCall {
     char what;        // 'L' latch, 'X' exchange, 'O' CanOpen, 'S' SYNC

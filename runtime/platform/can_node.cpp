@@ -1,0 +1,247 @@
+// The simulated CANopen nodes on the simulated CAN buses.
+#include "runtime/platform/can_node.h"
+
+#include <cstring>
+
+using namespace hwcan;
+
+namespace {
+
+bool valid(int n) { return n >= 0 && n < kNodes; }
+
+HwCanNodeObject* find(HwCanNode& node, uint16_t index, uint8_t sub) {
+    for (HwCanNodeObject& o : node.objects)
+        if (o.used && o.index == index && o.sub == sub) return &o;
+    return nullptr;
+}
+
+bool index_exists(const HwCanNode& node, uint16_t index) {
+    for (const HwCanNodeObject& o : node.objects)
+        if (o.used && o.index == index) return true;
+    return false;
+}
+
+// Inside the lock: the node puts a frame on its bus.
+void node_put(HwImage& hw, int n, uint16_t cob, const uint8_t* data, int length) {
+    HwCanFrame f{};
+    f.id_word = uint32_t(cob & 0x7FF) << 21;
+    const int len = length < 0 ? 0 : length > 8 ? 8 : length;
+    if (data != nullptr) std::memcpy(f.data, data, static_cast<size_t>(len));
+    f.length = static_cast<uint8_t>(len);
+    f.source = static_cast<uint8_t>(kFromNodeBase + n);
+    can_sim_bus_put_locked(hw, hw.can.node[n].bus, f);
+}
+
+void boot_locked(HwImage& hw, int n) {
+    HwCanNode& node = hw.can.node[n];
+    node.nmt_state = 0;
+    node.seg_offset = 0;
+    node.seg_index = 0;
+    const uint8_t zero = 0;
+    node_put(hw, n, static_cast<uint16_t>(0x700 + node.node_id), &zero, 1);
+    node.nmt_state = 127;
+}
+
+void sdo_reply(HwImage& hw, int n, const uint8_t* r) {
+    node_put(hw, n, static_cast<uint16_t>(0x580 + hw.can.node[n].node_id), r, 8);
+}
+
+void sdo_abort(HwImage& hw, int n, const uint8_t* q, uint32_t code) {
+    uint8_t r[8] = {0x80, q[1], q[2], q[3]};
+    for (int i = 0; i < 4; ++i) r[4 + i] = static_cast<uint8_t>(code >> (8 * i));
+    sdo_reply(hw, n, r);
+}
+
+void serve_sdo(HwImage& hw, int n, const HwCanFrame& f) {
+    HwCanNode& node = hw.can.node[n];
+    ++node.sdo_requests;
+    const uint8_t* q = f.data;
+    const uint16_t index = static_cast<uint16_t>(q[1] | (q[2] << 8));
+    const uint8_t sub = q[3];
+    const uint8_t cs = q[0] & 0xE0;
+    if (q[0] == 0x80) {   // the client aborts: forget any transfer
+        node.seg_index = 0;
+        return;
+    }
+    if (cs == 0x60) {     // upload segment request
+        HwCanNodeObject* o = find(node, node.seg_index, node.seg_sub);
+        if (o == nullptr || node.seg_index == 0) return sdo_abort(hw, n, q, 0x05040001);
+        const uint8_t toggle = q[0] & 0x10;
+        const int left = o->length - node.seg_offset;
+        const int take = left > 7 ? 7 : left < 0 ? 0 : left;
+        uint8_t r[8] = {};
+        const bool last = take == left;
+        r[0] = static_cast<uint8_t>(toggle | ((7 - take) << 1) | (last ? 1 : 0));
+        std::memcpy(r + 1, o->value + node.seg_offset, static_cast<size_t>(take));
+        node.seg_offset = static_cast<uint16_t>(node.seg_offset + take);
+        if (last) node.seg_index = 0;
+        return sdo_reply(hw, n, r);
+    }
+    HwCanNodeObject* o = find(node, index, sub);
+    if (o == nullptr)
+        return sdo_abort(hw, n, q, index_exists(node, index) ? 0x06090011 : 0x06020000);
+    if (cs == 0x40) {     // upload
+        uint8_t r[8] = {0, q[1], q[2], q[3]};
+        if (o->length <= 4) {
+            r[0] = static_cast<uint8_t>(0x43 | ((4 - o->length) << 2));
+            std::memcpy(r + 4, o->value, o->length);
+        } else {
+            r[0] = 0x41;
+            for (int i = 0; i < 4; ++i) r[4 + i] = static_cast<uint8_t>(o->length >> (8 * i));
+            node.seg_index = index;
+            node.seg_sub = sub;
+            node.seg_offset = 0;
+        }
+        return sdo_reply(hw, n, r);
+    }
+    if (cs == 0x20 && (q[0] & 0x02)) {   // expedited download
+        if (!o->writable) return sdo_abort(hw, n, q, 0x06010002);
+        const int size = (q[0] & 0x01) ? 4 - ((q[0] >> 2) & 3) : 4;
+        std::memset(o->value, 0, sizeof o->value);
+        std::memcpy(o->value, q + 4, static_cast<size_t>(size));
+        o->length = static_cast<uint16_t>(size);
+        const uint8_t r[8] = {0x60, q[1], q[2], q[3]};
+        return sdo_reply(hw, n, r);
+    }
+    sdo_abort(hw, n, q, 0x05040001);
+}
+
+}  // namespace
+
+void can_node_on_frame(HwImage& hw, int n, const HwCanFrame& f) {
+    if (!valid(n)) return;
+    HwCanNode& node = hw.can.node[n];
+    if (!node.used || node.silent) return;
+    const uint32_t cob = (f.id_word >> 21) & 0x7FF;
+    if (cob == 0) {
+        if (f.length < 2 || (f.data[1] != 0 && f.data[1] != node.node_id)) return;
+        ++node.nmt_commands;
+        node.last_nmt_command = f.data[0];
+        switch (f.data[0]) {
+        case 1: node.nmt_state = 5; break;
+        case 2: node.nmt_state = 4; break;
+        case 0x80: node.nmt_state = 127; break;
+        case 0x81:
+        case 0x82:
+            if (node.boot_on_reset) boot_locked(hw, n);
+            else node.nmt_state = 127;
+            break;
+        default: break;
+        }
+        return;
+    }
+    if (cob == 0x600u + node.node_id) {
+        if (f.length >= 4 && node.nmt_state != 4) serve_sdo(hw, n, f);
+        return;
+    }
+    if (cob == 0x080 || (cob >= 0x580 && cob <= 0x67F) || cob >= 0x700) return;
+    // Anything else is taken as a PDO addressed to this node's bus: captured.
+    ++node.pdos_received;
+    node.last_pdo_cob = static_cast<uint16_t>(cob);
+    std::memcpy(node.last_pdo, f.data, 8);
+}
+
+void can_node_advance(HwImage& hw, int n, uint64_t now_ns) {
+    if (!valid(n)) return;
+    HwCanNode& node = hw.can.node[n];
+    if (!node.used || node.silent || node.heartbeat_ms == 0) return;
+    const uint64_t period = uint64_t(node.heartbeat_ms) * 1'000'000;
+    while (now_ns >= node.next_heartbeat_ns) {
+        const uint8_t state = node.nmt_state;
+        node_put(hw, n, static_cast<uint16_t>(0x700 + node.node_id), &state, 1);
+        node.next_heartbeat_ns += period;
+    }
+}
+
+int can_node_add(HwImage& hw, int bus, uint8_t node_id) {
+    if (bus < 0 || bus >= kBuses) return -1;
+    CanSimLock lock(hw);
+    for (int n = 0; n < kNodes; ++n) {
+        HwCanNode& node = hw.can.node[n];
+        if (node.used) continue;
+        std::memset(static_cast<void*>(&node), 0, sizeof node);
+        node.used = 1;
+        node.bus = bus;
+        node.node_id = node_id;
+        node.nmt_state = 127;
+        node.boot_on_reset = 1;
+        return n;
+    }
+    return -1;
+}
+
+void can_node_clear(HwImage& hw) {
+    CanSimLock lock(hw);
+    for (HwCanNode& node : hw.can.node) node.used = 0;
+}
+
+bool can_node_set_object(HwImage& hw, int n, uint16_t index, uint8_t sub, const void* value,
+                         int length, bool writable) {
+    if (!valid(n) || length < 1 || length > kNodeObjectBytes) return false;
+    CanSimLock lock(hw);
+    HwCanNode& node = hw.can.node[n];
+    HwCanNodeObject* o = find(node, index, sub);
+    for (int i = 0; o == nullptr && i < kNodeObjects; ++i)
+        if (!node.objects[i].used) o = &node.objects[i];
+    if (o == nullptr) return false;
+    std::memset(static_cast<void*>(o), 0, sizeof *o);
+    o->used = 1;
+    o->index = index;
+    o->sub = sub;
+    o->length = static_cast<uint16_t>(length);
+    o->writable = writable ? 1 : 0;
+    std::memcpy(o->value, value, static_cast<size_t>(length));
+    return true;
+}
+
+bool can_node_set_u32(HwImage& hw, int n, uint16_t index, uint8_t sub, uint32_t value,
+                      int length, bool writable) {
+    uint8_t b[4];
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(value >> (8 * i));
+    return can_node_set_object(hw, n, index, sub, b, length < 1 ? 1 : length > 4 ? 4 : length,
+                               writable);
+}
+
+uint32_t can_node_get_u32(HwImage& hw, int n, uint16_t index, uint8_t sub) {
+    if (!valid(n)) return 0;
+    CanSimLock lock(hw);
+    const HwCanNodeObject* o = find(hw.can.node[n], index, sub);
+    if (o == nullptr) return 0;
+    uint32_t v = 0;
+    for (int i = 0; i < 4 && i < o->length; ++i) v |= uint32_t(o->value[i]) << (8 * i);
+    return v;
+}
+
+HwCanNode can_node_state(HwImage& hw, int n) {
+    if (!valid(n)) return HwCanNode{};
+    CanSimLock lock(hw);
+    return hw.can.node[n];
+}
+
+void can_node_set_silent(HwImage& hw, int n, bool silent) {
+    if (!valid(n)) return;
+    CanSimLock lock(hw);
+    hw.can.node[n].silent = silent ? 1 : 0;
+}
+
+void can_node_set_heartbeat(HwImage& hw, int n, uint16_t period_ms, uint64_t now_ns) {
+    if (!valid(n)) return;
+    CanSimLock lock(hw);
+    hw.can.node[n].heartbeat_ms = period_ms;
+    hw.can.node[n].next_heartbeat_ns = now_ns + uint64_t(period_ms) * 1'000'000;
+}
+
+int can_node_send(HwImage& hw, int n, uint16_t cob, const uint8_t* data, int length) {
+    if (!valid(n)) return 0;
+    CanSimLock lock(hw);
+    if (!hw.can.node[n].used) return 0;
+    const uint32_t before = hw.can.bus[hw.can.node[n].bus].capture_seq;
+    node_put(hw, n, cob, data, length);
+    return static_cast<int>(hw.can.bus[hw.can.node[n].bus].capture_seq - before);
+}
+
+void can_node_boot(HwImage& hw, int n) {
+    if (!valid(n)) return;
+    CanSimLock lock(hw);
+    if (hw.can.node[n].used) boot_locked(hw, n);
+}

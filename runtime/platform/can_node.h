@@ -1,0 +1,33 @@
+// Simulated CANopen nodes on the simulated CAN buses, for tests: an NMT slave with boot-up and
+// heartbeat, an SDO server (expedited upload and download, segmented upload) over a small
+// object table, and PDO send and capture. A node's state lives in the chassis segment; it
+// reacts to each frame within the call that puts the frame on its bus, whichever process that
+// is, so its answers wait in the receiving controllers' queues at once.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/platform/can_sim.h"
+
+// Adds a node with `node_id` on `bus` (state 127, no objects). Returns its slot, or -1 when
+// every slot is taken.
+int can_node_add(HwImage& hw, int bus, uint8_t node_id);
+// Removes every node.
+void can_node_clear(HwImage& hw);
+// Sets (or adds) an object; `length` 1..4 answers expedited, longer values segmented
+// (kNodeObjectBytes at most). Returns false when the table is full or the value too long.
+bool can_node_set_object(HwImage& hw, int n, uint16_t index, uint8_t sub, const void* value,
+                         int length, bool writable = true);
+bool can_node_set_u32(HwImage& hw, int n, uint16_t index, uint8_t sub, uint32_t value,
+                      int length = 4, bool writable = true);
+// An object's value (little-endian, up to 4 bytes); 0 when absent.
+uint32_t can_node_get_u32(HwImage& hw, int n, uint16_t index, uint8_t sub);
+// A copy of a node's record (counters, state, captures).
+HwCanNode can_node_state(HwImage& hw, int n);
+// Switches: a silent node answers nothing; heartbeat period in ms (0 off).
+void can_node_set_silent(HwImage& hw, int n, bool silent);
+void can_node_set_heartbeat(HwImage& hw, int n, uint16_t period_ms, uint64_t now_ns);
+// The node sends a frame (a PDO, a boot-up ...) on its bus.
+int can_node_send(HwImage& hw, int n, uint16_t cob, const uint8_t* data, int length);
+// The node reboots: NMT state 0, then a boot-up frame and state 127.
+void can_node_boot(HwImage& hw, int n);

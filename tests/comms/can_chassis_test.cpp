@@ -1,0 +1,123 @@
+// The whole chassis, three CPUs on the module start's empty application, in test pace, with a
+// simulated node on each distributed-I/O bus: each owner opens its port after the second full
+// pass, every CPU follows the owners' images through the exchange, counts the same
+// error-control frames in the same pass, and the TMR sections stay equal while frames flow.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "appgen/tmr_section.h"
+#include "app/framework/appdata.h"
+#include "app/framework/framework_start.h"
+#include "runtime/comms/canopen/canopen_net.h"
+#include "runtime/platform/can_node.h"
+#include "runtime/platform/chassis.h"
+#include "runtime/platform/kernel.h"
+#include "runtime/tmr/os_image.h"
+#include "runtime/tmr/start.h"
+
+namespace {
+
+constexpr uint64_t kMs = 1'000'000;
+constexpr uint64_t kSec = 1000 * kMs;
+
+enum : int {
+    kStarted, kOpen0, kOpen2, kOpen5, kNmt0, kErrA, kErrB, kTick, kStop, kStopped,
+    kRing = 16,   // 16 pairs {shared tick + 1, section hash}
+};
+constexpr int kRingPairs = 16;
+
+volatile int32_t* mb() { return sim_mailbox().word; }
+
+uint32_t section_hash() {
+    const auto* p = static_cast<const uint8_t*>(tmr_section_start());
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < tmr_section_length(); ++i) h = (h ^ p[i]) * 16777619u;
+    return h;
+}
+
+int program(int) {
+    os_image_install(nullptr);
+    mb()[kStarted] = 1 + tRGStart();
+    int32_t last = -1;
+    int slot = 0;
+    while (mb()[kStop] == 0) {
+        const int key = intLock();
+        mb()[kOpen0] = COImagesApp[1].Open;
+        mb()[kOpen2] = COImagesApp[0].Open;
+        mb()[kOpen5] = COImagesApp[2].Open;
+        mb()[kNmt0] = COImagesApp[1].NmtState;
+        mb()[kErrA] = NmtErrCntrlStA[2].FramesReceived;
+        mb()[kErrB] = NmtErrCntrlStC[2].FramesReceived;
+        const int32_t t = (jv_R160_watchdog << 8) | jv_R5_watchdog;
+        mb()[kTick] = t;
+        if (t != last) {
+            last = t;
+            mb()[kRing + 2 * slot + 1] = static_cast<int32_t>(section_hash());
+            mb()[kRing + 2 * slot] = t + 1;
+            slot = (slot + 1) % kRingPairs;
+        }
+        intUnlock(key);
+        taskDelay(1);
+    }
+    tRGEnd();
+    mb()[kStopped] = 1;
+    return 0;
+}
+
+TEST(CanChassis, OwnersOpenEveryCpuFollowsAndTheSectionsStayEqual) {
+    ChassisConfig cfg;
+    cfg.program = program;
+    Chassis ch(cfg);
+    HwImage& hw = ch.hw();
+    const int node_a = can_node_add(hw, 0, 3);
+    const int node_b = can_node_add(hw, 1, 3);
+    ch.start();
+    auto w = [&](int c) { return ch.mailbox(c).word; };
+    ASSERT_TRUE(ch.run_until([&] { return w(0)[kStarted] && w(1)[kStarted] && w(2)[kStarted]; },
+                             60 * kSec));
+    const bool open = ch.run_until(
+        [&] {
+            for (int c = 0; c < 3; ++c)
+                if (w(c)[kOpen0] != 1 || w(c)[kOpen2] != 1 || w(c)[kOpen5] != 1) return false;
+            return true;
+        },
+        20 * kSec);
+    ASSERT_TRUE(open) << "A " << w(0)[kOpen0] << w(0)[kOpen2] << w(0)[kOpen5] << " B "
+                      << w(1)[kOpen0] << w(1)[kOpen2] << w(1)[kOpen5];
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(w(c)[kNmt0], 127) << c;
+
+    can_node_set_heartbeat(hw, node_a, 50, ch.now_ns());
+    can_node_set_heartbeat(hw, node_b, 70, ch.now_ns());
+    ch.run_for_ns(1 * kSec);
+    // Hashes of the same shared tick agree on the three CPUs while frames flow.
+    int compared = 0;
+    for (int i = 0; i < kRingPairs; ++i) {
+        const int32_t t = w(0)[kRing + 2 * i];
+        if (t == 0) continue;
+        for (int c = 1; c < 3; ++c)
+            for (int j = 0; j < kRingPairs; ++j)
+                if (w(c)[kRing + 2 * j] == t) {
+                    EXPECT_EQ(w(c)[kRing + 2 * j + 1], w(0)[kRing + 2 * i + 1]) << "tick " << t;
+                    ++compared;
+                }
+    }
+    EXPECT_GT(compared, 0);
+    can_node_set_silent(hw, node_a, true);
+    can_node_set_silent(hw, node_b, true);
+    ch.run_for_ns(500 * kMs);
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_GE(w(c)[kErrA], 15) << "about 20 heartbeats of node 3 on network A";
+        EXPECT_EQ(w(c)[kErrA], w(0)[kErrA]);
+        EXPECT_GE(w(c)[kErrB], 10);
+        EXPECT_EQ(w(c)[kErrB], w(1)[kErrB]);
+    }
+    for (int c = 0; c < 3; ++c) w(c)[kStop] = 1;
+    ASSERT_TRUE(ch.run_until([&] { return w(0)[kStopped] && w(1)[kStopped] && w(2)[kStopped]; },
+                             60 * kSec));
+    EXPECT_TRUE(ch.wait_cpus_exit(5 * kSec));
+}
+
+}  // namespace

@@ -692,7 +692,6 @@ void check_placement(Model& m) {
 }
 
 void build(Model& m) {
-    g_reads.clear();   // the reads of this model only, when one process builds several
     instantiate_user_blocks(m);
     make_vars(m);
     // Reads.

@@ -4,5 +4,6 @@
 # module start links the empty steps of the platform library.
 set(KZ_START_MODULE_SOURCES ${KZ_START_MODULE_SOURCES}
     ${CMAKE_CURRENT_LIST_DIR}/init_blks_steps.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/canopen_bind.cpp   # the CAN networks' pool words, bound by name
     CACHE INTERNAL "module start/stop and scheduler sources compiled into each application library")
 target_sources(kz_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/init_blks_standins.cpp)

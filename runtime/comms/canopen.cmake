@@ -15,11 +15,3 @@ add_library(kz_canopen STATIC
   ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_drive.cpp)
 target_include_directories(kz_canopen PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kz_canopen PUBLIC kz_tmr kz_platform)
-
-# The binding of the networks' pool words by name reads the application's generated tables,
-# so it is compiled into each application library with the module start.
-if(DEFINED KZ_START_MODULE_SOURCES)
-  set(KZ_START_MODULE_SOURCES ${KZ_START_MODULE_SOURCES}
-      ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_bind.cpp
-      CACHE INTERNAL "module start/stop and scheduler sources compiled into each application library")
-endif()

@@ -224,7 +224,7 @@ int add_var(Model& m, Var v) {
 void kind_records(Model& m, const std::string& sn, Block& b, const Kind& k) {
     std::string base = sn + "_" + b.name;
     for (auto& [role, name] : b.recNames) {
-        bool ok = std::any_of(k.records.begin(), k.records.end(), [&](auto& r) { return r.role == role; });
+        bool ok = std::any_of(k.records.begin(), k.records.end(), [&role = role](auto& r) { return r.role == role; });
         if (!ok) m.error(b.loc, "block " + sn + "." + b.name + ": kind " + k.name + " has no record " + role);
     }
     for (auto& kr : k.records) {

@@ -702,7 +702,7 @@ struct Emitter {
                                                w.field);
                 }
                 // ROLE.FIELD items must name a record of the block.
-                auto role_check = [&](const std::vector<WireItem>& ws) {
+                auto role_check = [&, &b = b](const std::vector<WireItem>& ws) {
                     for (auto& w : ws) {
                         auto dot = w.field.find('.');
                         if (dot == std::string::npos) continue;

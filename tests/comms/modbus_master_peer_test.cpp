@@ -175,7 +175,18 @@ bool port_open(int port) {
 // The pymodbus server as a child process of the test.
 struct PymodbusServer {
     pid_t pid = -1;
+    // Starts the server and waits until it listens; a server that ended before listening (its
+    // port still held by the previous one) is started again. Up to 30 s on a busy host.
     bool start(int port) {
+        for (int i = 0; i < 3000; ++i) {
+            if (pid <= 0) launch(port);
+            if (port_open(port)) return true;
+            if (::waitpid(pid, nullptr, WNOHANG) == pid) pid = -1;
+            ::usleep(10'000);
+        }
+        return false;
+    }
+    void launch(int port) {
         pid = ::fork();
         if (pid == 0) {
             const std::string p = std::to_string(port);
@@ -183,11 +194,6 @@ struct PymodbusServer {
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        for (int i = 0; i < 500; ++i) {
-            if (port_open(port)) return true;
-            ::usleep(10'000);
-        }
-        return false;
     }
     void stop() {
         if (pid > 0) {

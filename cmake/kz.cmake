@@ -25,3 +25,19 @@ function(kz_add_test name)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/fuzz.cmake)
+
+# kz_logic_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>] [TIMEOUT s])
+# A test of the real program's sheets: it links the application library itself (every sheet
+# under app/logic, its steps compiled once) and the logic harness. A value another sheet
+# produces is fed with LogicHarness::hold, so the test holds whether that producer exists yet
+# or is still a placeholder.
+function(kz_logic_test name)
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  set(_to)
+  if(T_TIMEOUT)
+    set(_to TIMEOUT ${T_TIMEOUT})
+  endif()
+  kz_add_test(${name} LABEL ${T_LABEL} ${_to}
+    SOURCES ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/framework/harness/logic_harness.cpp
+    LIBS kz_app kz_platform ${T_LIBS})
+endfunction()

@@ -2,6 +2,8 @@
 // simulated node on each distributed-I/O bus: each owner opens its port after the second full
 // pass, every CPU follows the owners' images through the exchange, counts the same
 // error-control frames in the same pass, and the TMR sections stay equal while frames flow.
+// When an owner leaves the good CPUs, the others' copy of its port reads closed and bus-off;
+// when it rejoins, each of them sets the port up from the owner's image exactly once more.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +12,9 @@
 #include "appgen/tmr_section.h"
 #include "app/framework/appdata.h"
 #include "app/framework/framework_start.h"
+#include "runtime/comms/canopen/canopen_exchange.h"
 #include "runtime/comms/canopen/canopen_net.h"
+#include "runtime/tmr/dualport.h"
 #include "runtime/platform/can_node.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
@@ -24,6 +28,8 @@ constexpr uint64_t kSec = 1000 * kMs;
 
 enum : int {
     kStarted, kOpen0, kOpen2, kOpen5, kNmt0, kErrA, kErrB, kTick, kStop, kStopped,
+    kGood, kSetupsF,   // cpusgood; set-ups of port 5's image from its owner (C) on this CPU
+    kBusOffF, kBytesF, // port 5's image: BusOff and the bus-load mirror
     kRing = 16,   // 16 pairs {shared tick + 1, section hash}
 };
 constexpr int kRingPairs = 16;
@@ -42,6 +48,8 @@ int program(int) {
     mb()[kStarted] = 1 + tRGStart();
     int32_t last = -1;
     int slot = 0;
+    int32_t setup_was = 0;
+    mb()[kSetupsF] = 0;
     while (mb()[kStop] == 0) {
         const int key = intLock();
         mb()[kOpen0] = COImagesApp[1].Open;
@@ -50,6 +58,11 @@ int program(int) {
         mb()[kNmt0] = COImagesApp[1].NmtState;
         mb()[kErrA] = NmtErrCntrlStA[2].FramesReceived;
         mb()[kErrB] = NmtErrCntrlStC[2].FramesReceived;
+        mb()[kGood] = cpusgood;
+        if (COPENDoOneTime[2] != 0 && setup_was == 0) mb()[kSetupsF] = mb()[kSetupsF] + 1;
+        setup_was = COPENDoOneTime[2];
+        mb()[kBusOffF] = COImagesApp[2].BusOff;
+        mb()[kBytesF] = tNumBytes[5];
         const int32_t t = (jv_R160_watchdog << 8) | jv_R5_watchdog;
         mb()[kTick] = t;
         if (t != last) {
@@ -113,6 +126,54 @@ TEST(CanChassis, OwnersOpenEveryCpuFollowsAndTheSectionsStayEqual) {
         EXPECT_EQ(w(c)[kErrA], w(0)[kErrA]);
         EXPECT_GE(w(c)[kErrB], 10);
         EXPECT_EQ(w(c)[kErrB], w(1)[kErrB]);
+    }
+    for (int c = 0; c < 3; ++c) w(c)[kStop] = 1;
+    ASSERT_TRUE(ch.run_until([&] { return w(0)[kStopped] && w(1)[kStopped] && w(2)[kStopped]; },
+                             60 * kSec));
+    EXPECT_TRUE(ch.wait_cpus_exit(5 * kSec));
+}
+
+TEST(CanChassis, AnOwnerThatLeavesAndRejoinsIsFollowedAgainAfterOneMoreSetUp) {
+    ChassisConfig cfg;
+    cfg.program = program;
+    Chassis ch(cfg);
+    HwImage& hw = ch.hw();
+    const int node_f = can_node_add(hw, 2, 3);   // a node on CPU C's bus (port 5)
+    ch.start();
+    auto w = [&](int c) { return ch.mailbox(c).word; };
+    ASSERT_TRUE(ch.run_until([&] { return w(0)[kStarted] && w(1)[kStarted] && w(2)[kStarted]; },
+                             60 * kSec));
+    ASSERT_TRUE(ch.run_until(
+        [&] { return w(0)[kOpen5] == 1 && w(1)[kOpen5] == 1 && w(2)[kOpen5] == 1; }, 20 * kSec));
+    can_node_set_heartbeat(hw, node_f, 50, ch.now_ns());
+    ch.run_for_ns(300 * kMs);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(w(c)[kSetupsF], 1) << c;
+        EXPECT_EQ(w(c)[kBusOffF], 0) << c;
+    }
+
+    // C dies: A and B read its port closed, bus-off, with zero mirrors.
+    ch.kill_cpu_process(2);
+    ASSERT_TRUE(ch.run_until([&] { return w(0)[kGood] == 3 && w(1)[kGood] == 3; }, 2 * kSec));
+    ch.run_for_ns(200 * kMs);
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(w(c)[kOpen5], 0);
+        EXPECT_EQ(w(c)[kBusOffF], 1);
+        EXPECT_EQ(w(c)[kBytesF], 0);
+        EXPECT_EQ(w(c)[kSetupsF], 1);
+    }
+
+    // C rejoins and opens its port again: A and B set the port up from it once more.
+    ch.restart_cpu(2);
+    ASSERT_TRUE(ch.run_until(
+        [&] { return w(0)[kGood] == 7 && w(1)[kGood] == 7 && w(2)[kGood] == 7; }, 30 * kSec));
+    ASSERT_TRUE(ch.run_until([&] { return w(0)[kOpen5] == 1 && w(1)[kOpen5] == 1; }, 10 * kSec));
+    ch.run_for_ns(300 * kMs);
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(w(c)[kSetupsF], 2);
+        EXPECT_EQ(w(c)[kBusOffF], 0);
     }
     for (int c = 0; c < 3; ++c) w(c)[kStop] = 1;
     ASSERT_TRUE(ch.run_until([&] { return w(0)[kStopped] && w(1)[kStopped] && w(2)[kStopped]; },

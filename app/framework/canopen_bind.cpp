@@ -10,6 +10,7 @@
 #include "app/framework/io_support.h"
 #include "runtime/comms/canopen/canopen_net.h"
 #include "runtime/tmr/dualport.h"
+#include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 
 namespace {
@@ -51,7 +52,21 @@ void init_can_protocols() {
         bind(n.red_led, b + "RED_LED");
         bind(n.grn_led, b + "GRN_LED");
         bind(can_net_hooks.reset_request[i], std::string(kNet[i]) + ".MAN_CANRST");
+        // The supervised nodes' replicated words and the supervision's own.
+        static const char* const kNode[5] = {"JV_NODE1_AIO", "JV_NODE2_AIO", "JV_NODE3_RTD_8C",
+                                             "JV_NODE4_BI", "JV_NODE5_BO"};
+        static const char* const kPub[CanNodeWords::kPubs] = {
+            "ID_FAULT", "CFG_FAULT", "NODE_RUN", "STBY_COPY", "COMM_FLT_1",
+            "SDO_FLT",  "NODE_TEMP", "NODE_FLT", "NODE_T_ALM"};
+        for (int k = 0; k < 5; ++k) {
+            const std::string nb = std::string(kNet[i]) + "." + kNode[k] + ".";
+            CanNodeWords& nw = n.node[k];
+            for (int p = 0; p < CanNodeWords::kPubs; ++p) bind(nw.pub[p], nb + kPub[p]);
+            bind(nw.goop_sent, nb + "GOOP_SENT");
+            bind(nw.node_oper, nb + "NODE_OPER");
+        }
     }
+    for (int k = 0; k < 5; ++k) bind(w.vtrx_enable[k], "CNFG_VTRX.JV" + std::to_string(k + 1) + "_ENA");
     bind(w.vtrx_baud, "CNFG_VTRX.CAN_BAUD");
     for (int k = 0; k < 5; ++k) bind(w.vtrx_node_id[k], "CNFG_VTRX.NODE_ID" + std::to_string(k + 1));
     const std::string c = "KC_CAN2_NTW.DRVRS_NTW.";
@@ -111,5 +126,7 @@ void init_can_protocols() {
     can_net_hooks.all_rg_executed_mmm = &AllRgExecutedwMMM;
     can_net_hooks.resync_complete_ok = &TMRResyncCompleteOK;
     can_net_hooks.pickup_cpu = &IAmAPickupCPU;
+    // IsIOLockSet of the service protocol: the module's I/O-lock flag.
+    can_net_hooks.io_locked = [] { return Query_IOLOCK() != 0 ? 1 : 0; };
     can_net_setup();
 }

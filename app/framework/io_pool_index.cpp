@@ -13,6 +13,12 @@ int32_t io_pool_index(const void* slot, char type) {
         const uintptr_t i = (at - first) / sizeof(KzText);
         return i < static_cast<uintptr_t>(APPGEN_N_mr_c) ? static_cast<int32_t>(i) : -1;
     }
+    case 'B': {
+        const auto first = reinterpret_cast<uintptr_t>(&mr_b[0]);
+        if (at < first || (at - first) % sizeof(int32_t) != 0) return -1;
+        const uintptr_t i = (at - first) / sizeof(int32_t);
+        return i < static_cast<uintptr_t>(APPGEN_N_mr_b) ? static_cast<int32_t>(i) : -1;
+    }
     case 'I': {
         const auto first = reinterpret_cast<uintptr_t>(&mr_i[0]);
         if (at < first || (at - first) % sizeof(int32_t) != 0) return -1;

@@ -12,6 +12,8 @@ add_library(kz_canopen STATIC
   ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_net_preop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_chassis.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_zkent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_nodes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/canopen/canopen_drive.cpp)
 target_include_directories(kz_canopen PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kz_canopen PUBLIC kz_tmr kz_platform)

@@ -25,7 +25,7 @@ constexpr int kTxBuffers = 3;
 constexpr int kRxQueue = 128;
 constexpr int kCaptureFrames = 512;   // frames each bus keeps for test peers (a ring)
 constexpr int kNodes = 16;            // simulated remote nodes across the three buses
-constexpr int kNodeObjects = 48;      // object-table rows of one simulated node
+constexpr int kNodeObjects = 64;      // object-table rows of one simulated node
 constexpr int kNodeObjectBytes = 48;  // longest object value (visible strings)
 
 // Register bases of the two controllers of a CPU board.

@@ -245,3 +245,37 @@ void can_node_boot(HwImage& hw, int n) {
     CanSimLock lock(hw);
     if (hw.can.node[n].used) boot_locked(hw, n);
 }
+
+int can_node_add_io_module(HwImage& hw, int bus, uint8_t node_id, uint32_t function,
+                           const char* name, const char* sw_version, uint32_t serial) {
+    const int n = can_node_add(hw, bus, node_id);
+    if (n < 0) return n;
+    const uint32_t kind = (function >> 12) & 0xF;
+    const int channels = kind == 6 ? 10 : kind == 5 || kind == 4 ? 16 : 8;
+    can_node_set_u32(hw, n, 0x1001, 0, 0, 1, false);
+    can_node_set_u32(hw, n, 0x1006, 0, 0, 4);
+    can_node_set_object(hw, n, 0x1008, 0, name, static_cast<int>(std::strlen(name)), false);
+    can_node_set_object(hw, n, 0x100A, 0, sw_version, static_cast<int>(std::strlen(sw_version)), false);
+    can_node_set_u32(hw, n, 0x1010, 1, 1, 4);
+    can_node_set_u32(hw, n, 0x1017, 0, 1000, 2);
+    const uint32_t identity[4] = {0x0000029Cu, function, 0x00010002u, serial};
+    for (uint8_t s = 1; s <= 4; ++s) can_node_set_u32(hw, n, 0x1018, s, identity[s - 1], 4, false);
+    can_node_set_u32(hw, n, 0x2000, 0, function, 4, false);
+    can_node_set_u32(hw, n, 0x2212, 0, 35, 1, false);
+    can_node_set_u32(hw, n, 0x2264, 1, 0, 1);
+    can_node_set_u32(hw, n, 0x2264, 2, static_cast<uint32_t>(bus), 1, false);
+    for (uint16_t p = 0; p < 4; ++p) {
+        can_node_set_u32(hw, n, static_cast<uint16_t>(0x1400 + p), 5, 0, 2);
+        can_node_set_u32(hw, n, static_cast<uint16_t>(0x1800 + p), 5, 0, 2);
+    }
+    for (int c = 1; c <= channels; ++c) {
+        const uint8_t sub = static_cast<uint8_t>(c);
+        can_node_set_u32(hw, n, 0x2268, sub, 100u * sub, 2, false);
+        if (kind >= 1 && kind <= 3) {
+            can_node_set_u32(hw, n, 0x2269, sub, 0, 1);
+            can_node_set_u32(hw, n, 0x6430, sub, 0, 4);
+        }
+        if (kind == 2 || kind == 3) can_node_set_u32(hw, n, 0x2266, sub, 0, 1);
+    }
+    return n;
+}

@@ -27,6 +27,15 @@ HwCanNode can_node_state(HwImage& hw, int n);
 // Switches: a silent node answers nothing; heartbeat period in ms (0 off).
 void can_node_set_silent(HwImage& hw, int n, bool silent);
 void can_node_set_heartbeat(HwImage& hw, int n, uint16_t period_ms, uint64_t now_ns);
+// Adds a CAN I/O module of the distributed-I/O networks on `bus` with `node_id`: module
+// function `function` (0x6001 analog I/O, 0x5001 contact input, 0x4001 relay output, 0x1001
+// RTD, 0x2001 thermocouple) at object 0x2000, its channels' objects (0x2268 readings; RTD and
+// thermocouple 0x2269 and 0x6430, thermocouple 0x2266), identity 0x1018 sub 1..4 (serial
+// `serial`), error register 0x1001, SYNC period 0x1006, name 0x1008, software version 0x100A,
+// store 0x1010, heartbeat 0x1017, temperature 0x2212, port select and port 0x2264, and the
+// PDO event timers 0x1400..0x1403 and 0x1800..0x1803 sub 5. It boots on an NMT reset.
+int can_node_add_io_module(HwImage& hw, int bus, uint8_t node_id, uint32_t function,
+                           const char* name, const char* sw_version, uint32_t serial);
 // The node sends a frame (a PDO, a boot-up ...) on its bus.
 int can_node_send(HwImage& hw, int n, uint16_t cob, const uint8_t* data, int length);
 // The node reboots: NMT state 0, then a boot-up frame and state 127.

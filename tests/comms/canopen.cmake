@@ -23,3 +23,6 @@ endif()
 kz_add_test(canopen_drive_test LABEL comms
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/canopen_drive_test.cpp
   LIBS kz_canopen)
+kz_add_test(canopen_nodes_test LABEL comms
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/canopen_nodes_test.cpp
+  LIBS kz_canopen)

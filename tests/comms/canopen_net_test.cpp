@@ -189,11 +189,13 @@ TEST(CanNet, StandbySwitchZeroMarksTheFiveNodeRecords) {
         fresh();
         *can_net_words.net[0].standby = 1;
         KA_CAN1_NTW_VTRX_NTW_12176_InitForCopenReset();
-        for (int k = 0; k < 5; ++k) EXPECT_EQ(*can_net_words.net[0].node_flags[k], 0);
+        // Bit 30 only; the set-up keeps the port and entries per channel in the low bits.
+        auto bit30 = [](int net, int k) { return *can_net_words.net[net].node_flags[k] & 0x40000000; };
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(bit30(0, k), 0);
         *can_net_words.net[0].standby = 0;
         KA_CAN1_NTW_VTRX_NTW_12176_InitForCopenReset();
-        for (int k = 0; k < 5; ++k) EXPECT_EQ(*can_net_words.net[0].node_flags[k], 0x40000000);
-        for (int k = 0; k < 5; ++k) EXPECT_EQ(*can_net_words.net[1].node_flags[k], 0);
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(bit30(0, k), 0x40000000);
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(bit30(1, k), 0);
         return 0;
     });
 }

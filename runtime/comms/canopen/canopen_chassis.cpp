@@ -1,11 +1,9 @@
 // The chassis task of each CPU: resets the three networks, waits for TMR synchronisation,
 // then every 20 ms runs the network checks of the networks whose owner is in cpusgood and
-// drives the CPU's CAN LED from its own network block.
-//
-// Not yet here: the supervision of the distributed-I/O nodes (SDO sequences, slip counts, NMT
-// start and stop, publication of the node words), which needs the SDO client of the CAN I/O
-// modules.
+// drives the CPU's CAN LED from its own network block; then, on CPUs A and B, supervises the
+// own network's I/O modules (canopen_nodes.cpp), and marks the other network's nodes released.
 #include "runtime/comms/canopen/canopen_net.h"
+#include "runtime/comms/canopen/canopen_zkent.h"
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/dualport.h"
@@ -54,6 +52,7 @@ int chassis_task(int me) {
         if (me == 0) led_of(me);
         if (cpusgood & 4) COpenNtwCheckKC_CAN2_NTW_DRVRS_NTW_12252();
         if (me == 2) led_of(me);
+        can_node_supervise(me);
     }
     return 0;
 }

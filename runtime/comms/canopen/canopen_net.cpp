@@ -1,6 +1,7 @@
 // The set-up of the three CANopen networks: port data, start-up, network resets, the COB-id
 // table sort and the receive-PDO callbacks.
 #include "runtime/comms/canopen/canopen_net.h"
+#include "runtime/comms/canopen/canopen_zkent.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -230,7 +231,9 @@ struct Spare {
     int32_t io_en[2] = {1, 1}, io_node[2] = {101, 102}, rcv[2] = {}, active[2] = {}, opened[2] = {},
             latch[2] = {}, state[2] = {}, nmt[2] = {}, standby[2] = {1, 1}, copy[2][5] = {},
             flags[2][5] = {}, red[2] = {}, grn[2] = {};
-    int32_t baud = 2, ids[5] = {1, 2, 3, 4, 5};
+    int32_t baud = 2, ids[5] = {1, 2, 3, 4, 5}, ena[5] = {};
+    int32_t node_pub[2][5][CanNodeWords::kPubs] = {}, node_shadow[2][5][CanNodeWords::kPubs] = {},
+            goop[2][5] = {}, oper[2][5] = {};
     int32_t c_en = 1, c_node = 31, c_baud = 1, c_hb = 1000, c_rcv = 0, c_active = 0, c_opened = 0,
             c_latch = 0, c_state = 0, c_nmt = 0, c_red = 0, c_grn = 0;
     int32_t d_node[4] = {11, 12, 1, 2}, d_msg[4][16] = {}, d_id[4][8] = {}, d_req[4] = {};
@@ -272,10 +275,18 @@ void can_net_default_words() {
         for (int k = 0; k < 5; ++k) {
             n.node_id_copy[k] = &g_spare.copy[i][k];
             n.node_flags[k] = &g_spare.flags[i][k];
+            CanNodeWords& nw = n.node[k];
+            for (int p = 0; p < CanNodeWords::kPubs; ++p) {
+                nw.pub[p] = &g_spare.node_pub[i][k][p];
+                nw.shadow[p] = &g_spare.node_shadow[i][k][p];
+            }
+            nw.goop_sent = &g_spare.goop[i][k];
+            nw.node_oper = &g_spare.oper[i][k];
         }
     }
     w.vtrx_baud = &g_spare.baud;
     for (int k = 0; k < 5; ++k) w.vtrx_node_id[k] = &g_spare.ids[k];
+    for (int k = 0; k < 5; ++k) w.vtrx_enable[k] = &g_spare.ena[k];
     w.c_can_ntw_en = &g_spare.c_en;
     w.c_node_id = &g_spare.c_node;
     w.c_can_baud = &g_spare.c_baud;
@@ -346,6 +357,7 @@ void CallbackAltHandlerRxF(CanFrame*) {}
 
 void can_net_setup() {
     ensure_bound();
+    can_node_records_bind();
     for (uint8_t port : {uint8_t(2), uint8_t(0), uint8_t(5)}) {
         const Net n = net_of(port);
         PortData& d = *n.d;

@@ -17,6 +17,21 @@
 
 #include "runtime/comms/canopen/canopen.h"
 
+// Words of one supervised node of a distributed-I/O network: the replicated words the chassis
+// task publishes by TMR message, the values to publish (written on the supervising CPU and by
+// the network logic), and the supervision's own state.
+struct CanNodeWords {
+    enum Pub : int {
+        kIdFault, kCfgFault, kNodeRun, kStbyCopy, kCommFlt1, kSdoFlt, kNodeTemp, kNodeFlt,
+        kNodeTAlm, kPubs
+    };
+    int32_t* pub[kPubs];        // ID_FAULT, CFG_FAULT, NODE_RUN, STBY_COPY, COMM_FLT_1, SDO_FLT,
+                                // NODE_TEMP, NODE_FLT, NODE_T_ALM
+    int32_t* shadow[kPubs];     // their values to publish (STBY_COPY takes the standby switch)
+    int32_t* goop_sent;         // GOOP_SENT
+    int32_t* node_oper;         // NODE_OPER
+};
+
 // Pool words of one distributed-I/O network (A or B).
 struct CanIoNetWords {
     int32_t* can_ntw_en;        // boolean tunable
@@ -32,6 +47,7 @@ struct CanIoNetWords {
     int32_t* node_flags[5];     // flags words of the five node records
     int32_t* red_led;           // RED_LED / GRN_LED of the network block
     int32_t* grn_led;
+    CanNodeWords node[5];       // nodes 1 AIO, 2 AIO, 3 RTD, 4 BI, 5 BO
 };
 
 // Pool words of one drive device on the drive network.
@@ -55,6 +71,7 @@ struct CanNetWords {
     CanIoNetWords net[2];       // 0 = network A (port 0), 1 = network B (port 2)
     int32_t* vtrx_baud;         // CNFG_VTRX.CAN_BAUD (both distributed-I/O networks)
     int32_t* vtrx_node_id[5];   // CNFG_VTRX.NODE_ID1 .. 5
+    int32_t* vtrx_enable[5];    // CNFG_VTRX.JV1_ENA .. JV5_ENA (both networks)
     // drive network
     int32_t* c_can_ntw_en;
     int32_t* c_node_id;
@@ -127,6 +144,7 @@ struct CanNetHooks {
     const int32_t* pickup_cpu;            // this CPU rejoined as a pick-up CPU
     int32_t* reset_request[3];            // A, B, C: MAN_CANRST.B_SW / CAN_RST_OS.ONE_SHOT
     int32_t* load_counters[3][3];         // the network blocks' three bus-load counter words
+    int (*io_locked)();                   // 1 while the I/O lock is set (null: never)
 };
 extern CanNetHooks can_net_hooks;
 

@@ -20,6 +20,9 @@ PdoCommParameter RxPdoCommA[13], RxPdoCommC[13], RxPdoCommF[32];
 PdoCommParameter TxPdoCommA[11], TxPdoCommC[11], TxPdoCommF[33];
 SdoParameter Sdo1A, Sdo1C, Sdo1F;
 SdoParameter cSdoA[5], cSdoC[5], cSdoF[4];
+SdoParameter &cSdo1A = cSdoA[0], &cSdo2A = cSdoA[1], &cSdo3A = cSdoA[2], &cSdo4A = cSdoA[3], &cSdo5A = cSdoA[4];
+SdoParameter &cSdo1C = cSdoC[0], &cSdo2C = cSdoC[1], &cSdo3C = cSdoC[2], &cSdo4C = cSdoC[3], &cSdo5C = cSdoC[4];
+SdoParameter &cSdo1F = cSdoF[0], &cSdo2F = cSdoF[1], &cSdo3F = cSdoF[2], &cSdo4F = cSdoF[3];
 uint8_t ResponseDataSdoA[5][9], ResponseDataSdoC[5][9];
 uint8_t ResponseDataSdo1F[9], ResponseDataSdo2F[9], ResponseDataSdo3F[9],
     ResponseDataSdo4F[9];

@@ -103,6 +103,11 @@ extern PdoCommParameter RxPdoCommA[13], RxPdoCommC[13], RxPdoCommF[32];
 extern PdoCommParameter TxPdoCommA[11], TxPdoCommC[11], TxPdoCommF[33];
 extern SdoParameter Sdo1A, Sdo1C, Sdo1F;
 extern SdoParameter cSdoA[5], cSdoC[5], cSdoF[4];
+// The client records by their generated names (node k of network A: cSdokA, of B: cSdokC,
+// drive device k: cSdokF).
+extern SdoParameter &cSdo1A, &cSdo2A, &cSdo3A, &cSdo4A, &cSdo5A;
+extern SdoParameter &cSdo1C, &cSdo2C, &cSdo3C, &cSdo4C, &cSdo5C;
+extern SdoParameter &cSdo1F, &cSdo2F, &cSdo3F, &cSdo4F;
 extern uint8_t ResponseDataSdoA[5][9], ResponseDataSdoC[5][9];
 extern uint8_t ResponseDataSdo1F[9], ResponseDataSdo2F[9],
     ResponseDataSdo3F[9], ResponseDataSdo4F[9];

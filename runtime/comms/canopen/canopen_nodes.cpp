@@ -75,7 +75,7 @@ int16_t* const kSlips[2][5] = {
      &CoZKentSDOSlipCountKB_CAN1_NTW_JV_NODE5_BO_12235_1_1}};
 
 // Network A is port 0 with the A client and error-control records, network B port 2 with C's.
-SdoParameter* client_of(int net, int k) { return net == 0 ? &cSdoA[k] : &cSdoC[k]; }
+SdoParameter* client_of(int net, int k) { return net == 0 ? &cSdoA[k] : &cSdoC[k]; }   // cSdo1A .. cSdo5C
 NmtErrCntrlSt* error_control_of(int net, int k) { return net == 0 ? &NmtErrCntrlStA[k] : &NmtErrCntrlStC[k]; }
 int32_t port_of(int net) { return net == 0 ? 0 : 2; }
 

@@ -24,18 +24,16 @@ inline sockaddr_in addr_of(uint32_t host_addr, int port) {
     return a;
 }
 
-// A port that is free for `type` on every one of the three CPU addresses just now.
+// A port that is free for `type` on every one of the three CPU addresses just now. Taken below
+// the kernel's ephemeral range (where other tests' connections get their ports) from a
+// per-process start, so that tests running in parallel rarely probe the same port.
 inline int free_port(int type) {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        int s = ::socket(AF_INET, type, 0);
-        sockaddr_in a = addr_of(netcfg_cpu_addr(0), 0);
-        ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-        int port = ntohs(a.sin_port);
-        ::close(s);
+    static int next = 20000 + static_cast<int>(::getpid() % 600) * 20;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int port = next;
+        next = next + 1 >= 32000 ? 20000 : next + 1;
         bool free_everywhere = true;
-        for (int cpu = 1; cpu < 3; ++cpu) {
+        for (int cpu = 0; cpu < 3 && free_everywhere; ++cpu) {
             int t = ::socket(AF_INET, type, 0);
             sockaddr_in b = addr_of(netcfg_cpu_addr(cpu), port);
             if (::bind(t, reinterpret_cast<sockaddr*>(&b), sizeof b) != 0) free_everywhere = false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "appgen/tmr_section.h"
 #include "runtime/tmr/app_event.h"
 #include "tests/framework/harness/logic_harness.h"
 
@@ -310,4 +311,98 @@ TEST(IoLockCommand, PickUpFromTheFourteenthPassAndDropOutAfterNegDtime) {
         for (int k = 0; k < drop + 2; ++k)
             EXPECT_EQ(after[k], len >= 14 && k < drop ? 1 : 0) << "pass " << k + 1 << " after the request";
     }
+}
+
+// ---- one-pass delays of the R10 and R20 groups ----
+
+namespace {
+
+struct DelayCase {
+    int group;
+    char type;            // 'B', 'A', 'I'
+    int slot;             // in _zblockb, _zblock or _zblocki
+    const char* input;
+    const char* output;
+};
+
+const DelayCase kDelays[] = {
+    {R10, 'B', 0, "SHUTDOWNS.SD_REL_SW.B_SW", "DRVR_SCALE.SD_DVR_BRK.ZMINUS1_B"},
+    {R10, 'B', 1, "SHUTDOWNS.TRIPSD_LAT.LATCH_AE", "SHUTDOWNS.SD_Z.ZMINUS1_B"},
+    {R10, 'B', 3, "MPU_OVRD.SELFPWRED.B_SW", "MPU_OVRD.S_PWRACT_O.ZMINUS1_B"},
+    {R10, 'B', 4, "IFACE_OUT_VLV.LP_RL_CNTRL.B_NAME", "RATIO_XFER.LP_RL_CNTRL_Z.ZMINUS1_B"},
+    {R10, 'B', 8, "HP_DRIVER.HP_LSS.HI_LIM_I", "HP_DRIVER.HP_HI_LIM_Z.ZMINUS1_B"},
+    {R10, 'B', 9, "RATIO_XFER.RATIO_XFER.P_LIM_2", "RATIO_XFER.RATIO_XFER_P_LIM_2_Z.ZMINUS1_B"},
+    {R10, 'B', 10, "RATIO_ENBL.LOST_SPD_DLY.DELAY", "RATIO_ENBL.LOST_SPD_DLY_Z.ZMINUS1_B"},
+    {R10, 'A', 0, "RATIO_LIM.RATIO_LIM2.P_FDBK", "RATIO_XFER.RATIO_LIM2_P_FDBK_Z.ZMINUS1"},
+    {R10, 'A', 1, "RATIO_CALC.HP_MAX_S_LIM.CALCULATE", "RATIO_LIM.HP_MAX_S_LIM_Z.ZMINUS1"},
+    {R10, 'B', 11, "RATIO_LIM.RATIO_LIM2.ALT_MODE_ACT", "RATIO_LIM.ALT_MODE_ACT_Z.ZMINUS1_B"},
+    {R10, 'B', 12, "IFACE_OUT_RATIO.ON_RATIO.B_NAME", "EXT_DMD_RAMP.ON_RATIO_Z.ZMINUS1_B"},
+    {R10, 'I', 0, "RATIO_LIM.MODE_I.I_SW", "RATIO_LIM.MODE_Z.ZMINUS1_I"},
+    {R10, 'A', 2, "IFACE_IN_EXT.FEEDBACK.A_NAME", "EXT_CTRL.EXT_Z.ZMINUS1"},
+    {R10, 'B', 13, "RATIO_LIM.NOT_MAP_LIMITD.NOT", "RATIO_LIM.NOT_MAP_LMT_Z.ZMINUS1_B"},
+    {R10, 'B', 14, "RATIO_LIM.RATIO_LIM2.MODE_XFER_INH", "RATIO_LIM.MODE_XFER_INH_Z.ZMINUS1_B"},
+    {R10, 'B', 15, "SPD_CTRL.XFER_OS_AND.AND", "SPD_CTRL.XFER_OS_AND_Z.ZMINUS1_B"},
+    {R10, 'A', 3, "_ub192._C_FUNC.A_OUT_6", "OPTI_RATIO.ACT_P_Z.ZMINUS1"},
+    {R10, 'B', 16, "_ub192._C_FUNC.B_OUT_3", "OPTI_RATIO.EN_P_Z.ZMINUS1_B"},
+    {R10, 'A', 4, "_ub192._C_FUNC.A_OUT_7", "OPTI_RATIO.RESP_TM_P_Z.ZMINUS1"},
+    {R10, 'A', 5, "_ub192._C_FUNC.A_OUT_8", "OPTI_RATIO.VAR1_P_Z.ZMINUS1"},
+    {R10, 'A', 6, "IFACE_OUT_RATIO.P_FDBK.A_NAME", "IFACE_OUT_RATIO.P_FDBK_Z.ZMINUS1"},
+    {R10, 'B', 17, "_ub192._C_FUNC.B_OUT_2", "OPTI_RATIO.EN_S_Z.ZMINUS1_B"},
+    {R10, 'A', 7, "SPD_CTRL.SPD_DB.A_DEADBAND", "DROOP.Z_SPD.ZMINUS1"},
+    {2, 'I', 1, "KA_A6_ACT.ACT_01.CAL_STATUS", "IACT1_CAL.STATUS_FB.ZMINUS1_I"},
+    {2, 'B', 38, "IACT1_SD.SD_SW_A.B_SW", "IACT1_SD.LQLOOPBRKA.ZMINUS1_B"},
+    {2, 'B', 39, "IACT1_SD.SD_SW_B.B_SW", "IACT1_SD.LQLOOPBRKB.ZMINUS1_B"},
+    {2, 'B', 40, "IACT2_SD.SD_SW_ACTA.B_SW", "IACT2_SD.BRKLOOP_A.ZMINUS1_B"},
+    {2, 'B', 41, "IACT2_SD.SD_SW_ACTB.B_SW", "IACT2_SD.BRKLOOP_B.ZMINUS1_B"},
+    {2, 'I', 2, "KA_A6_ACT.ACT_02.CAL_STATUS", "IACT2_CAL.STATUS_FB.ZMINUS1_I"},
+    {2, 'B', 43, "KC_TAJ11.CAN_TAJ11.DRV_FLT", "KC_TAJ11.DRV_FLT.ZMINUS1_B"},
+    {2, 'B', 44, "KC_TAJ11.CAN_TAJ11.DRV_OVRCT", "KC_TAJ11.DRV_OVRCT.ZMINUS1_B"},
+    {2, 'B', 45, "KC_TAJ12.CAN_TAJ12.DRV_FLT", "KC_TAJ12.DRV_FLT.ZMINUS1_B"},
+    {2, 'B', 46, "KC_TAJ12.CAN_TAJ12.DRV_OVRCT", "KC_TAJ12.DRV_OVRCT.ZMINUS1_B"},
+};
+
+double out_value(LogicHarness& h, const DelayCase& c) {
+    return c.type == 'A' ? h.real(c.output) : c.type == 'I' ? h.integer(c.output) : h.boolean(c.output);
+}
+double slot_value(const DelayCase& c) {
+    return c.type == 'A' ? _zblock[c.slot] : c.type == 'I' ? _zblocki[c.slot] : _zblockb[c.slot];
+}
+
+}  // namespace
+
+TEST(UnitDelays, EachInputReachesItsOutputAtTheEndOfThePass) {
+    LogicHarness h;
+    for (const DelayCase& c : kDelays) {
+        SCOPED_TRACE(c.output);
+        const double v = c.type == 'A' ? 2.5 : c.type == 'I' ? 5 : 1;
+        h.run_passes(c.group, 1);
+        h.hold(c.input, v);
+        // Nothing of this pass's input is seen before the pass ends: every chunk reads the
+        // previous pass's value.
+        EXPECT_EQ(out_value(h, c), 0.0);
+        h.run_passes(c.group, 1);
+        EXPECT_EQ(slot_value(c), v);
+        EXPECT_EQ(out_value(h, c), v);
+        h.hold(c.input, 0);
+        h.run_passes(c.group, 1);
+        EXPECT_EQ(out_value(h, c), 0.0);
+        h.unhold(c.input);
+    }
+}
+
+TEST(UnitDelays, SlowerAndFasterInputsThroughTheirCopies) {
+    LogicHarness h;
+    // The auxiliary feedback (R10) and the extraction fault (R40) are saved in R20 from their
+    // copies; a NaN feedback gives 0 at the output while the slot keeps the NaN.
+    h.hold("IFACE_IN_AUX.FEEDBACK.A_NAME", 3.25);
+    h.hold("IFACE_IN_EXT.EXT_ADM_PV_FLT.B_NAME", 1);
+    h.run_passes(3, 2);   // two R40 frames: both copies taken and saved
+    EXPECT_EQ(h.real("AUX_CTRL.AUX_Z.ZMINUS1"), 3.25f);
+    EXPECT_EQ(_zblock[39], 3.25f);
+    EXPECT_EQ(h.boolean("EXT_CTRL.PV_FLT.ZMINUS1_B"), 1);
+    EXPECT_EQ(_zblockb[42], 1);
+    h.hold("IFACE_IN_AUX.FEEDBACK.A_NAME", NAN);
+    h.run_passes(2, 2);
+    EXPECT_EQ(h.real("AUX_CTRL.AUX_Z.ZMINUS1"), 0.0f);
+    EXPECT_TRUE(std::isnan(_zblock[39]));
 }

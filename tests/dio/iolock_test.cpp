@@ -385,6 +385,7 @@ TEST(UnitDelays, EachInputReachesItsOutputAtTheEndOfThePass) {
         EXPECT_EQ(out_value(h, c), v);
         h.hold(c.input, 0);
         h.run_passes(c.group, 1);
+        EXPECT_EQ(slot_value(c), 0.0);
         EXPECT_EQ(out_value(h, c), 0.0);
         h.unhold(c.input);
     }

@@ -210,6 +210,7 @@ TEST(ControlIdentity, LongTextCutToTheStoredField) {
 
 TEST(DisplayLed, FlashesWhileAKernelIsDown) {
     LogicHarness h;
+    h.hold("CHASSIS.KERN_DOWN.OR", 0);
     h.run_passes(R160, 3);
     EXPECT_EQ(h.boolean("CHASSIS.OCUDSP_LED.B_SW"), 1);
     EXPECT_EQ(h.boolean("CHASSIS.TWOCPU_FLASH.B_NAME"), 0);
@@ -230,8 +231,7 @@ TEST(DisplayLed, FlashesWhileAKernelIsDown) {
     ASSERT_GE(runs.size(), 4u);
     for (size_t k = 1; k < runs.size(); ++k) EXPECT_EQ(runs[k], k % 2 == 1 ? 10 : 11) << "run " << k;
 
-    h.unhold("CHASSIS.KERN_DOWN.OR");
-    h.set_bool("CHASSIS.KERN_DOWN.OR", false);
+    h.hold("CHASSIS.KERN_DOWN.OR", 0);
     h.run_passes(R160, 2);
     EXPECT_EQ(h.boolean("CHASSIS.OCUDSP_LED.B_SW"), 1);
 }

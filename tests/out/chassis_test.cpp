@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "appgen/tmr_section.h"
 #include "runtime/blocks/channels/actuator.h"
+#include "runtime/platform/kztime.h"
 #include "runtime/tmr/dp_diag.h"
 #include "tests/framework/harness/logic_harness.h"
 
@@ -136,5 +139,85 @@ TEST(SlowLogCounter, SaturatingConversion) {
         h.hold("DATALOG_SLOW.COUNTER.COUNTER", c.in);
         h.run_passes(R20, 2);
         EXPECT_EQ(h.integer("DATALOG_SLOW.CNTATOI.OUT_1"), c.out);
+    }
+}
+
+// In this harness the CPU clock does not advance between passes: a frozen clock.
+TEST(RealTimeClock, FrozenClockIsCarriedFor401PassesThenFaulted) {
+    // The clock records and the good-CPU masks lie in the TMR section, which a harness does not
+    // clear: start as a fresh program does.
+    CHASSIS_RTCLOCK_A_3311_time = rtclock_vars{};
+    for (auto& m : tmrSection.RGcpusgood) m = 0;
+    LogicHarness h;   // the start-up release runs with no good CPU recorded: outputs held
+    h.run_passes(R20, 1);   // the first published reading
+    const auto tod = [&] { return *static_cast<TimerValue*>(h.address("CHASSIS.RTCLOCK_A.TOD")); };
+    const TimerValue first = tod();
+    const int64_t first_us = int64_t{first.seconds} * 1000000 + first.microseconds;
+    int fault_pass = 0;   // counted among the passes that find the clock unchanged
+    for (int n = 1; n <= 410 && fault_pass == 0; ++n) {
+        h.run_passes(R20, 1);
+        if (h.boolean("CHASSIS.RTCLOCK_A.FAULT") == 1) {
+            fault_pass = n;
+        } else {
+            const TimerValue t = tod();
+            ASSERT_EQ(int64_t{t.seconds} * 1000000 + t.microseconds, first_us + 20000) << "pass " << n;
+            ASSERT_LE(t.microseconds, 999999);
+        }
+    }
+    EXPECT_EQ(fault_pass, 402);
+    const TimerValue t = tod();
+    EXPECT_EQ(int64_t{t.seconds} * 1000000 + t.microseconds, first_us);   // no longer advanced
+    for (const char* c : {"CHASSIS.RTCLOCK_A", "CHASSIS.RTCLOCK_B", "CHASSIS.RTCLOCK_C"}) {
+        const int ms = h.integer(std::string(c) + ".F_SECS"), dow = h.integer(std::string(c) + ".DAYOFWEEK");
+        EXPECT_TRUE(ms >= 0 && ms <= 999) << c;
+        EXPECT_TRUE(dow >= 1 && dow <= 7) << c;
+    }
+}
+
+TEST(RealTimeClock, CalendarFieldsAgreeWithGmtime) {
+    LogicHarness h;
+    h.run_passes(R20, 2);
+    const TimerValue t = *static_cast<TimerValue*>(h.address("CHASSIS.RTCLOCK.T_3_RM"));
+    ASSERT_GT(t.seconds, 0);
+    const auto check = [](uint32_t secs, float year, float month, float day, float hour, float min, float sec) {
+        const std::time_t tt = static_cast<std::time_t>(secs);
+        std::tm g{};
+        gmtime_r(&tt, &g);
+        EXPECT_EQ(year, static_cast<float>(g.tm_year + 1900)) << secs;
+        EXPECT_EQ(month, static_cast<float>(g.tm_mon + 1)) << secs;
+        EXPECT_EQ(day, static_cast<float>(g.tm_mday)) << secs;
+        EXPECT_EQ(hour, static_cast<float>(g.tm_hour)) << secs;
+        EXPECT_EQ(min, static_cast<float>(g.tm_min)) << secs;
+        EXPECT_EQ(sec, static_cast<float>(g.tm_sec)) << secs;
+    };
+    check(static_cast<uint32_t>(t.seconds), h.real("CHASSIS.HMS.YEAR"), h.real("CHASSIS.HMS.MONTH"),
+          h.real("CHASSIS.HMS.DAY"), h.real("CHASSIS.HMS.HOUR"), h.real("CHASSIS.HMS.MIN"), h.real("CHASSIS.HMS.SEC"));
+    EXPECT_EQ(h.real("CHASSIS.HMS.MICROSEC"), static_cast<float>(t.microseconds));
+    // The conversion HMS uses, on a table of times: epoch, leap days, year ends, 2038.
+    for (uint32_t secs : {0u, 951782400u, 951868799u, 1078012800u, 1230767999u, 1704067199u, 2147483647u,
+                          2147483648u, 4102444799u}) {
+        CalendarTime c{};
+        tohms(secs, &c);
+        check(secs, c.year, c.month, c.day, c.hour, c.minute, c.second);
+    }
+}
+
+TEST(ChassisSummaries, PowerSupplyAndTemperatureAlarms) {
+    struct Case {
+        const char* input;
+        const char* output;
+    };
+    const Case cases[] = {{"B1_A01.FLT_STAT.PS1_FAIL", "CHASSIS.PS_1_FLT.B_NAME"},
+                          {"C1_A01.FLT_STAT.PS2_FAIL", "CHASSIS.PS_2_FLT.B_NAME"},
+                          {"A1_A01.FLT_STAT.TEMP_ALARM", "CHASSIS.TEMP_ALM_A.B_NAME"},
+                          {"CHASSIS.KC_TEMP_ALM.IN_2", "CHASSIS.TEMP_ALM_C.B_NAME"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        LogicHarness h;
+        h.run_passes(R20, 2);
+        EXPECT_EQ(h.boolean(c.output), 0);
+        h.hold(c.input, 1);
+        h.run_passes(R20, 2);
+        EXPECT_EQ(h.boolean(c.output), 1);
     }
 }

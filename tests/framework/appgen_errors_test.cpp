@@ -143,6 +143,13 @@ TEST(AppgenErrors, RefusedDeclarations) {
           {"S.sheet", "sheet S\nblock L Latch R10\n  pin IN_1 bool\n  pin SEL_{1..2} bool\n  pin ALM_NO_1 int\n"
                       "  pin EV_TM_1 timer\n  state bool MEM count=2\n"}},
          {"S.sheet:2", "has SEL_1 .. SEL_2 but no pin IN_2"}},
+        {"two delays given one fixed slot",
+         {{"d.place", "delayslot R10 bool 3 S.D1\ndelayslot R10 bool 3 S.D2\n"}},
+         {"d.place:2", "slot 3 is already S.D1's", "d.place:1"}},
+        {"a fixed slot of another type than its delay",
+         {{"d.place", "delayslot R10 real 0 S.D\n"},
+          {"S.sheet", "sheet S\nread R10 IO.X.B bool R10\ndelay D bool R10 IO.X.B\n"}},
+         {"d.place:1", "S.D is a bool delay of R10, not real of R10"}},
         {"two reads of a placeholder with different start values",
          {{"a.sheet", "sheet A\nread R40 IO.X.Y real R40 init=1\n"}, {"b.sheet", "sheet B\nread R40 IO.X.Y real R40 init=2\n"}},
          {"b.sheet:2", "a.sheet:2", "start value 2"}},

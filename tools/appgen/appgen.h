@@ -46,6 +46,17 @@ struct UnitDelay {
     int inVar;       // var id of the input
     int inSnap;      // its snapshot slot for this group, or -1 for the home slot
     int slot = -1;
+    int seq = -1;    // position of its `delayslot` line (store and load order), or -1
+};
+
+// A `delayslot` line: the fixed slot of a unit delay (SHEET.BLOCK, also _ubN.BLOCK) in its
+// memory; the slot stays reserved while the delay is not written yet.
+struct DelaySlot {
+    int grp = 0;
+    Ty ty = Ty::Bool;
+    int index = 0;
+    std::string name;
+    Loc loc;
 };
 
 struct ChunkCall {
@@ -69,6 +80,7 @@ struct Model {
     std::map<std::string, Kind> kinds;
     std::map<std::string, RecType> rectypes;
     std::vector<Placement> placements;
+    std::vector<DelaySlot> delaySlots;       // in the order of their lines
     std::map<std::string, FolderReads> folderReads;   // folder path -> its reads
     std::map<std::string, Sheet> sheets;     // diagram sheets and, after instantiation, _ubN
     std::map<std::string, Sheet> ubkinds;
@@ -105,5 +117,7 @@ bool emit(Model& m, const std::string& outdir, std::string& report);
 bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& rep);
 // Folder of a declaration file (its parent directory).
 std::string folder_of(const std::string& file);
+// The folders of a sheet's declaration files, each once, in path order.
+std::vector<std::string> sheet_folders(const Sheet& s);
 
 }  // namespace appgen

@@ -780,10 +780,61 @@ void build(Model& m) {
         }
     assign_snapshots(m);
     {
+        // Fixed slots first (delayslot lines), then every other delay, group by group, in the
+        // next slot of its memory that no fixed one takes.
+        auto mem = [](Ty t) { return t == Ty::Real ? 0 : t == Ty::Bool ? 1 : 2; };
+        std::map<std::string, int> fixed;                  // SHEET.BLOCK -> delayslot index
+        std::map<std::pair<int, int>, int> taken;          // (memory, slot) -> delayslot index
+        for (size_t i = 0; i < m.delaySlots.size(); ++i) {
+            const DelaySlot& d = m.delaySlots[i];
+            auto f = fixed.find(d.name);
+            if (f != fixed.end()) {
+                m.error(d.loc, "delayslot: " + d.name + " already has a slot at " + m.delaySlots[f->second].loc.str());
+                continue;
+            }
+            auto tk = taken.find({mem(d.ty), d.index});
+            if (tk != taken.end()) {
+                m.error(d.loc, "delayslot: slot " + std::to_string(d.index) + " is already " +
+                                   m.delaySlots[tk->second].name + "'s (" + m.delaySlots[tk->second].loc.str() + ")");
+                continue;
+            }
+            fixed[d.name] = static_cast<int>(i);
+            taken[{mem(d.ty), d.index}] = static_cast<int>(i);
+        }
+        for (auto& u : m.delays) {
+            auto f = fixed.find(u.sheet + "." + u.block);
+            if (f == fixed.end()) continue;
+            const DelaySlot& d = m.delaySlots[f->second];
+            if ((d.grp != u.grp || d.ty != u.ty) && d.name.rfind("_ub", 0) == 0) {
+                // User-block instances are numbered over all instances: until every one is
+                // written, _ubN may be another block's instance. It takes a free slot then.
+                m.placeReport.push_back("unit delay " + d.name + ": a " + ty_name(u.ty) + " delay of " +
+                                        grp_name(u.grp) + ", not the reserved slot's; given a free slot");
+                continue;
+            }
+            if (d.grp != u.grp || d.ty != u.ty) {
+                m.error(d.loc, "delayslot: " + d.name + " is a " + ty_name(u.ty) + " delay of " + grp_name(u.grp) +
+                                   ", not " + ty_name(d.ty) + " of " + grp_name(d.grp));
+                continue;
+            }
+            u.slot = d.index;
+            u.seq = f->second;
+        }
+        for (auto& d : m.delaySlots) {
+            bool written = std::any_of(m.delays.begin(), m.delays.end(),
+                                       [&](const UnitDelay& u) { return u.sheet + "." + u.block == d.name; });
+            if (!written)
+                m.placeReport.push_back("unit delay " + d.name + ": " + grp_name(d.grp) + " " + ty_name(d.ty) +
+                                        " slot " + std::to_string(d.index) + " reserved, not yet written");
+        }
         int n[3] = {0, 0, 0};
         for (int g = R5; g <= R160; ++g)
-            for (auto& u : m.delays)
-                if (u.grp == g) u.slot = n[u.ty == Ty::Real ? 0 : u.ty == Ty::Bool ? 1 : 2]++;
+            for (auto& u : m.delays) {
+                if (u.grp != g || u.slot >= 0) continue;
+                int& k = n[mem(u.ty)];
+                while (taken.count({mem(u.ty), k})) ++k;
+                u.slot = k++;
+            }
     }
     // Steps into chunks.
     for (auto& [sn, s] : m.sheets)

@@ -373,8 +373,9 @@ struct Emitter {
             if (blockWires.count({sn, bn})) hdrs.insert(m.kinds[b.kind].structHeader);
         }
         for (auto& h : hdrs) o << "#include \"" << h << "\"\n";
-        if (!s.files.empty()) {
-            auto fr = m.folderReads.find(folder_of(*s.files.begin()));
+        // A sheet declared in several folders sees the reads of each of them.
+        for (const std::string& f : sheet_folders(s)) {
+            auto fr = m.folderReads.find(f);
             if (fr != m.folderReads.end()) o << "#include \"appgen/reads/" << fr->second.name << ".h\"\n";
         }
         std::set<std::string> kinds;
@@ -457,7 +458,12 @@ struct Emitter {
 
     // Elements of a unit-delay memory (at least one, so that an empty one still links).
     size_t zcount(Ty t) const {
-        return std::max<size_t>(1, std::count_if(m.delays.begin(), m.delays.end(), [t](auto& u) { return u.ty == t; }));
+        size_t n = 1;
+        for (auto& u : m.delays)
+            if (u.ty == t) n = std::max<size_t>(n, static_cast<size_t>(u.slot) + 1);
+        for (auto& d : m.delaySlots)
+            if (d.ty == t) n = std::max<size_t>(n, static_cast<size_t>(d.index) + 1);
+        return n;
     }
 
     // ---- generated wiring of runtime structs and records ----
@@ -542,12 +548,11 @@ struct Emitter {
             };
             const Sheet& s = m.sheets[sn];
             if (try_key(sn, s.reads)) return true;
-            if (!s.files.empty()) {
-                std::string f = folder_of(*s.files.begin());
+            for (const std::string& f : sheet_folders(s)) {
                 auto fr = m.folderReads.find(f);
                 if (fr != m.folderReads.end() && try_key("@" + f, fr->second.reads)) return true;
             }
-            m.error(loc, where + " is not a read that sheet " + sn + " or its folder declares for " + gname(b.grp));
+            m.error(loc, where + " is not a read that sheet " + sn + " or its folders declare for " + gname(b.grp));
             return false;
         }
         if (src.rfind("st.", 0) == 0) {
@@ -1226,7 +1231,11 @@ std::string Emitter::tables() {
         for (auto& u : m.delays)
             if (u.grp == g) ud.push_back(&u);
         if (ud.empty()) continue;
-        std::sort(ud.begin(), ud.end(), [](auto* a, auto* b) { return a->slot < b->slot; });
+        // Fixed slots in the order of their delayslot lines, then the others by slot.
+        std::sort(ud.begin(), ud.end(), [](auto* a, auto* b) {
+            if ((a->seq >= 0) != (b->seq >= 0)) return a->seq >= 0;
+            return a->seq >= 0 ? a->seq < b->seq : a->slot < b->slot;
+        });
         o << "static void unit_delays_" << gname(g) << "() {\n";
         auto arr = [](Ty t) { return t == Ty::Real ? "_zblock" : t == Ty::Bool ? "_zblockb" : "_zblocki"; };
         for (auto* u : ud)

@@ -309,6 +309,24 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         m.placements.push_back(p);
         return;
     }
+    if (w == "delayslot") {
+        if (!argc(5, "delayslot GROUP TYPE INDEX SHEET.BLOCK")) return;
+        DelaySlot d;
+        d.loc = c.loc;
+        if (!parse_group(t[1], d.grp) || d.grp > R160) return m.error(c.loc, "delayslot: unknown rate group " + t[1]);
+        if (!parse_type(t[2], d.ty) || (d.ty != Ty::Real && d.ty != Ty::Bool && d.ty != Ty::Int))
+            return m.error(c.loc, "delayslot: a unit delay is real, bool or int");
+        char* end = nullptr;
+        const long idx = std::strtol(t[3].c_str(), &end, 10);
+        if (end == t[3].c_str() || *end != '\0' || idx < 0 || idx > 65535)
+            return m.error(c.loc, "delayslot: '" + t[3] + "' is not a slot number");
+        d.index = static_cast<int>(idx);
+        if (std::count(t[4].begin(), t[4].end(), '.') != 1)
+            return m.error(c.loc, "delayslot: '" + t[4] + "' is not SHEET.BLOCK");
+        d.name = t[4];
+        m.delaySlots.push_back(d);
+        return;
+    }
     if (w == "kind") {
         if (!argc(2, "kind NAME [open] [latch]")) return;
         if (!is_ident(t[1])) return m.error(c.loc, "bad kind name '" + t[1] + "'");
@@ -690,5 +708,14 @@ void parse_file(Model& m, const std::string& path) {
 }
 
 std::string folder_of(const std::string& file) { return std::filesystem::path(file).parent_path().string(); }
+
+std::vector<std::string> sheet_folders(const Sheet& s) {
+    std::vector<std::string> out;
+    for (const std::string& f : s.files) {
+        std::string d = folder_of(f);
+        if (std::find(out.begin(), out.end(), d) == out.end()) out.push_back(d);
+    }
+    return out;
+}
 
 }  // namespace appgen

@@ -1,0 +1,223 @@
+// Chassis fault status, kernel fault and kernel-down flags, and the slow log counter, on the
+// real program's sheets. In this single-CPU harness no CPU is in step (the runtime's good mask
+// is 0), so every kernel's status reads 0x9000, as for a lost CPU.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "appgen/tmr_section.h"
+#include "runtime/blocks/channels/actuator.h"
+#include "runtime/platform/kztime.h"
+#include "runtime/tmr/dp_diag.h"
+#include "tests/framework/harness/logic_harness.h"
+
+namespace {
+
+constexpr int R10 = 1, R20 = 2;
+
+int passes_to_reach(float limit, float dt) {
+    float t = 0.0f;
+    int n = 0;
+    while (!(t >= limit)) {
+        t += dt;
+        ++n;
+    }
+    return n;
+}
+
+const char* const kKernels[] = {"A1_A01", "B1_A01", "C1_A01"};
+
+}  // namespace
+
+TEST(ChassisStatus, StatusWordOfTheFpgaRegisters) {
+    // 0x8080F018 = 0x0740, 0x8080F016 = 0x0300, no network failure: word 0x6740.
+    EXPECT_EQ(blk::chassis_status_word(0x0740, 0x0300, 0, 0), 0x6740);
+    int32_t alm = 0, alm_no = 0, cpu[3] = {}, mft[3] = {}, ps1 = 0, ps2 = 0, temp = 0, nwa = 0, nwb = 0;
+    const blk::ChassisStatus b{&alm, &alm_no, {&cpu[0], &cpu[1], &cpu[2]}, {&mft[0], &mft[1], &mft[2]},
+                               &ps1, &ps2, &temp, &nwa, &nwb};
+    blk::chassis_status_step(b, 0, 0, 7, 0x6740);
+    EXPECT_EQ((std::vector<int32_t>{ps1, ps2, temp, mft[0], mft[1], mft[2], nwa, nwb, cpu[0], cpu[1], cpu[2]}),
+              (std::vector<int32_t>{1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}));
+}
+
+TEST(ChassisStatus, KernelsOutOfStepReadNetworkFaultsOnly) {
+    LogicHarness h;
+    h.run_passes(R10, 2);
+    for (const char* k : kKernels) {
+        SCOPED_TRACE(k);
+        const std::string s = std::string(k) + ".FLT_STAT.";
+        EXPECT_EQ(h.boolean(s + "RTN_NW_FLTA"), 1);
+        EXPECT_EQ(h.boolean(s + "RTN_NW_FLTB"), 1);
+        for (const char* pin : {"PS1_FAIL", "PS2_FAIL", "TEMP_ALARM", "MFT_A_FLT", "MFT_B_FLT", "MFT_C_FLT"})
+            EXPECT_EQ(h.boolean(s + pin), 0) << pin;
+        for (const char* pin : {"CPU_A_FLT", "CPU_B_FLT", "CPU_C_FLT"}) EXPECT_EQ(h.boolean(s + pin), 1) << pin;
+    }
+    for (const char* f : {"CHASSIS.CPU_A_FLT.OR", "CHASSIS.A_FAULT.B_NAME", "CHASSIS.B_FAULT.B_NAME",
+                          "CHASSIS.C_FAULT.B_NAME", "CHASSIS.KERN_DOWN.OR", "CHASSIS.DISABL.AND",
+                          "CHASSIS.NO_LFDT.B_NAME"})
+        EXPECT_EQ(h.boolean(f), 1) << f;
+}
+
+TEST(ChassisStatus, AlarmBitsAccumulateUntilReset) {
+    LogicHarness h;
+    TMR_VoteStatus[12] = 0x21;
+    h.run_passes(R10, 1);
+    TMR_VoteStatus[12] = 0x100;
+    h.run_passes(R10, 1);
+    TMR_VoteStatus[12] = 0;
+    h.run_passes(R10, 1);
+    for (const char* k : kKernels) {
+        EXPECT_EQ(h.integer(std::string(k) + ".FLT_STAT.ALM_NO"), 0x121) << k;
+        EXPECT_EQ(h.boolean(std::string(k) + ".FLT_STAT.ALM"), 1) << k;
+    }
+    h.hold("RESET.RESET.B_NAME", 1);   // R80: reaches R10 through the transfer
+    h.run_passes(4, 2);
+    for (const char* k : kKernels) {
+        EXPECT_EQ(h.integer(std::string(k) + ".FLT_STAT.ALM_NO"), 0) << k;
+        EXPECT_EQ(h.boolean(std::string(k) + ".FLT_STAT.ALM"), 0) << k;
+    }
+}
+
+TEST(KernelDown, LampTestHeldAfterTheKernelsReturn) {
+    struct Case {
+        int force, disabl_in;
+        int kern_down, lamp;
+    };
+    // Kernels back (their fault flags held 0): the forced input, and the lamp-test enable.
+    const Case cases[] = {{0, 1, 0, 0}, {1, 1, 1, 1}, {1, 0, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "IN_4 " << c.force << " DISABL.IN_2 " << c.disabl_in);
+        LogicHarness h;
+        h.run_passes(R10, 3);
+        ASSERT_EQ(h.boolean("CHASSIS.NO_LFDT.B_NAME"), 1);
+        h.set_bool("CHASSIS.KERN_DOWN.IN_4", c.force != 0);
+        h.set_bool("CHASSIS.DISABL.IN_2", c.disabl_in != 0);
+        for (const char* f : {"CHASSIS.A_FAULT.B_NAME", "CHASSIS.B_FAULT.B_NAME", "CHASSIS.C_FAULT.B_NAME"})
+            h.hold(f, 0);
+        const int drop = passes_to_reach(1.0f, 0.01f);
+        int held = 0;
+        for (int k = 1; k <= drop + 5; ++k) {
+            h.run_passes(R10, 1);
+            if (k == 1) {
+                EXPECT_EQ(h.boolean("CHASSIS.KERN_DOWN.OR"), c.kern_down);
+            }
+            if (h.boolean("CHASSIS.NO_LFDT.B_NAME") == 1) held = k;
+        }
+        if (c.lamp) {
+            EXPECT_EQ(h.boolean("CHASSIS.NO_LFDT.B_NAME"), 1);
+        } else if (c.disabl_in) {
+            EXPECT_EQ(held, 101);   // falls on the 102nd pass (NEG_DTIME 1 s)
+        } else {
+            EXPECT_EQ(held, drop);
+        }
+    }
+}
+
+TEST(KernelDown, PowerUpPulseOfOneHundredAndOnePasses) {
+    LogicHarness h;   // the start-up release is the first pass
+    int on = h.boolean("CHASSIS.PWRUP_OS.ONE_SHOT");
+    for (int k = 0; k < 120; ++k) {
+        h.run_passes(R10, 1);
+        on += h.boolean("CHASSIS.PWRUP_OS.ONE_SHOT");
+    }
+    EXPECT_EQ(on, 101);
+}
+
+TEST(SlowLogCounter, SaturatingConversion) {
+    struct Case {
+        float in;
+        int32_t out;
+    };
+    const Case cases[] = {{12.9f, 12}, {-3.5f, -3}, {3.0e9f, 2147483647}, {-3.0e9f, INT32_MIN},
+                          {NAN, 0}, {-2147483648.0f, INT32_MIN}};
+    LogicHarness h;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        h.hold("DATALOG_SLOW.COUNTER.COUNTER", c.in);
+        h.run_passes(R20, 2);
+        EXPECT_EQ(h.integer("DATALOG_SLOW.CNTATOI.OUT_1"), c.out);
+    }
+}
+
+// In this harness the CPU clock does not advance between passes: a frozen clock.
+TEST(RealTimeClock, FrozenClockIsCarriedFor401PassesThenFaulted) {
+    // The clock records and the good-CPU masks lie in the TMR section, which a harness does not
+    // clear: start as a fresh program does.
+    CHASSIS_RTCLOCK_A_3311_time = rtclock_vars{};
+    for (auto& m : tmrSection.RGcpusgood) m = 0;
+    LogicHarness h;   // the start-up release runs with no good CPU recorded: outputs held
+    h.run_passes(R20, 1);   // the first published reading
+    const auto tod = [&] { return *static_cast<TimerValue*>(h.address("CHASSIS.RTCLOCK_A.TOD")); };
+    const TimerValue first = tod();
+    const int64_t first_us = int64_t{first.seconds} * 1000000 + first.microseconds;
+    int fault_pass = 0;   // counted among the passes that find the clock unchanged
+    for (int n = 1; n <= 410 && fault_pass == 0; ++n) {
+        h.run_passes(R20, 1);
+        if (h.boolean("CHASSIS.RTCLOCK_A.FAULT") == 1) {
+            fault_pass = n;
+        } else {
+            const TimerValue t = tod();
+            ASSERT_EQ(int64_t{t.seconds} * 1000000 + t.microseconds, first_us + 20000) << "pass " << n;
+            ASSERT_LE(t.microseconds, 999999);
+        }
+    }
+    EXPECT_EQ(fault_pass, 402);
+    const TimerValue t = tod();
+    EXPECT_EQ(int64_t{t.seconds} * 1000000 + t.microseconds, first_us);   // no longer advanced
+    for (const char* c : {"CHASSIS.RTCLOCK_A", "CHASSIS.RTCLOCK_B", "CHASSIS.RTCLOCK_C"}) {
+        const int ms = h.integer(std::string(c) + ".F_SECS"), dow = h.integer(std::string(c) + ".DAYOFWEEK");
+        EXPECT_TRUE(ms >= 0 && ms <= 999) << c;
+        EXPECT_TRUE(dow >= 1 && dow <= 7) << c;
+    }
+}
+
+TEST(RealTimeClock, CalendarFieldsAgreeWithGmtime) {
+    LogicHarness h;
+    h.run_passes(R20, 2);
+    const TimerValue t = *static_cast<TimerValue*>(h.address("CHASSIS.RTCLOCK.T_3_RM"));
+    ASSERT_GT(t.seconds, 0);
+    const auto check = [](uint32_t secs, float year, float month, float day, float hour, float min, float sec) {
+        const std::time_t tt = static_cast<std::time_t>(secs);
+        std::tm g{};
+        gmtime_r(&tt, &g);
+        EXPECT_EQ(year, static_cast<float>(g.tm_year + 1900)) << secs;
+        EXPECT_EQ(month, static_cast<float>(g.tm_mon + 1)) << secs;
+        EXPECT_EQ(day, static_cast<float>(g.tm_mday)) << secs;
+        EXPECT_EQ(hour, static_cast<float>(g.tm_hour)) << secs;
+        EXPECT_EQ(min, static_cast<float>(g.tm_min)) << secs;
+        EXPECT_EQ(sec, static_cast<float>(g.tm_sec)) << secs;
+    };
+    check(static_cast<uint32_t>(t.seconds), h.real("CHASSIS.HMS.YEAR"), h.real("CHASSIS.HMS.MONTH"),
+          h.real("CHASSIS.HMS.DAY"), h.real("CHASSIS.HMS.HOUR"), h.real("CHASSIS.HMS.MIN"), h.real("CHASSIS.HMS.SEC"));
+    EXPECT_EQ(h.real("CHASSIS.HMS.MICROSEC"), static_cast<float>(t.microseconds));
+    // The conversion HMS uses, on a table of times: epoch, leap days, year ends, 2038.
+    for (uint32_t secs : {0u, 951782400u, 951868799u, 1078012800u, 1230767999u, 1704067199u, 2147483647u,
+                          2147483648u, 4102444799u}) {
+        CalendarTime c{};
+        tohms(secs, &c);
+        check(secs, c.year, c.month, c.day, c.hour, c.minute, c.second);
+    }
+}
+
+TEST(ChassisSummaries, PowerSupplyAndTemperatureAlarms) {
+    struct Case {
+        const char* input;
+        const char* output;
+    };
+    const Case cases[] = {{"B1_A01.FLT_STAT.PS1_FAIL", "CHASSIS.PS_1_FLT.B_NAME"},
+                          {"C1_A01.FLT_STAT.PS2_FAIL", "CHASSIS.PS_2_FLT.B_NAME"},
+                          {"A1_A01.FLT_STAT.TEMP_ALARM", "CHASSIS.TEMP_ALM_A.B_NAME"},
+                          {"CHASSIS.KC_TEMP_ALM.IN_2", "CHASSIS.TEMP_ALM_C.B_NAME"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        LogicHarness h;
+        h.run_passes(R20, 2);
+        EXPECT_EQ(h.boolean(c.output), 0);
+        h.hold(c.input, 1);
+        h.run_passes(R20, 2);
+        EXPECT_EQ(h.boolean(c.output), 1);
+    }
+}

@@ -207,19 +207,18 @@ TEST(Channels, RelaySectionReadbackAndCommandWord) {
 }
 
 TEST(Channels, SpeedSensorScaleAndFaultSubstitutes) {
-    float ai = 0, mon = 0, dly = 0, maxs = 0, maxf = 0, range = 0, scale = 0, hit = 0, lot = 0;
+    float ai = 0, mon = 0, dly = 0, maxs = 0, maxf = 0, range = 0, hit = 0, lot = 0;
     int32_t mins = 0, hi = 0, lo = 0, lor = 0, owf = 0, tooth = 0, fault = 0, owst = 0,
             score = 0, last = 0, last_test = 0;
     SpeedSensor b{&ai,    &mon,   &mins,  &hi,    &lo,  &lor, &owf,   &tooth, &fault,
-                  &owst,  &dly,   &maxs,  &maxf,  &range, &scale, &hit, &lot, &score,
+                  &owst,  &dly,   &maxs,  &maxf,  &range, &hit, &lot, &score,
                   &last,  &last_test};
     const SpeedConfig cfg{3600.0f, 60.0f, 1.0f, 100.0f};
     uint16_t cmd = 9;
     uint16_t w[5] = {1, 0, 1, 0, 0};   // not yet running: configuration follows
     speed_sensor_step(b, w, kGood, cfg, 0, 0, 0, &cmd);
     EXPECT_EQ(maxf, 3600.0f);
-    EXPECT_EQ(range, 4000.0f);
-    EXPECT_EQ(scale, 4000.0f);
+    EXPECT_EQ(range, 4000.0f);   // 4000 Hz at 1 Hz per rpm
     EXPECT_EQ(fault, 1);
     EXPECT_EQ(mins, 1);
     EXPECT_EQ(ai, 72.0f);

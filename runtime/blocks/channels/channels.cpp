@@ -206,8 +206,8 @@ void speed_sensor_step(const SpeedSensor& b, const uint16_t* w, ChanPass pass, S
         *b.max_speed = cfg.max_speed;
         const float k = ss_k(cfg.teeth, cfg.gear);
         *b.max_freq = ss_max_frequency(cfg.max_speed, cfg.teeth, cfg.gear);
-        *b.range = AI_SS_convertMaxSpeedToRange(*b.max_freq);
-        *b.scale = *b.range / k;
+        // The module's frequency range (Hz) seen as a speed.
+        *b.range = AI_SS_convertMaxSpeedToRange(*b.max_freq) / k;
     }
     const int fresh = rule_a(counter, b.last_counter, b.score, kRuleA_R10);
     if (fresh < 0) {
@@ -230,7 +230,7 @@ void speed_sensor_step(const SpeedSensor& b, const uint16_t* w, ChanPass pass, S
     }
     if (!(fresh == 0 && t == 0)) {
         *b.TOOTH_DET = b01(bit(f, 7));
-        const float speed = float(q) * *b.scale * 4.656612873077393e-10f;
+        const float speed = float(q) * *b.range * 4.656612873077393e-10f;
         if (bit(f, 0) || *b.FAULT == 1) {
             *b.MIN_SPEED = 1;
             *b.AI_SS = *b.max_speed / 50.0f;

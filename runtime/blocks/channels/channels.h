@@ -126,11 +126,10 @@ struct SpeedSensor {
     int32_t* FAULT;
     int32_t* OPENW_ST;
     const float* LATCH_DLY;
-    // state
-    float* max_speed;
-    float* max_freq;
-    float* range;
-    float* scale;
+    // state: the block's eight state words
+    float* max_speed;    // configured maximum speed, rpm
+    float* max_freq;     // configured maximum frequency, Hz
+    float* range;        // configured range: rpm at full scale (2^31 counts)
     float* hi_timer;
     float* lo_timer;
     int32_t* score;

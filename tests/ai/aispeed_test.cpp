@@ -369,26 +369,24 @@ TEST_F(AiSpeed, HardwareSimulationGivesTheSimulatedSpeed) {
 }
 
 TEST_F(AiSpeed, AllFailedOnlyWhenSectionsFailNotWhenAllAreDisabled) {
-    // Every section disabled by the operator: the chassis flag is then false as well.
-    for (const char* d : {"A1_A03_AIO.DIS_KA.IN_3", "B1_A03_AIO.DIS_KB.IN_3", "C1_A03_AIO.DIS_KC.IN_3"})
-        h.set_bool(d, true);
-    h.hold("CHASSIS.A3_NOTALLF.NAND", 0);
+    // Every module failed: probe 1 has failed, and its vote keeps that latched.
     for (int x = 0; x < 3; ++x) status[x] = 1;
-    wait_group(3);
     pass(3);
-    for (const char* f : {"SPDSIG1.ALL_FAILED.AND", "SPDSIG2.ALL_FAILED.AND", "SPDSIG3.ALL_FAILED.AND",
-                          "SPDSIG4.ALL_FAILED.AND"})
-        EXPECT_EQ(b(f), 0) << f;
-    EXPECT_EQ(b("MPU.RM_123.ALL_FLT"), 0);
-    // Enabled again, with every module failed: probe 1 has failed.
-    for (const char* d : {"A1_A03_AIO.DIS_KA.IN_3", "B1_A03_AIO.DIS_KB.IN_3", "C1_A03_AIO.DIS_KC.IN_3"})
-        h.set_bool(d, false);
-    h.hold("CHASSIS.A3_NOTALLF.NAND", 1);
-    wait_group(3);
-    pass(3);
+    EXPECT_EQ(b("SPDSIG1.INPUT_RM.ALL_FLT"), 1);
     EXPECT_EQ(b("SPDSIG1.ALL_FAILED.AND"), 1);
     EXPECT_EQ(b("MPU_OVRD.SS01_LOST.AND"), 1);
     EXPECT_EQ(b("MPU_OVRD.SPD1_FLD_OR.OR"), 1);
+    // Every section disabled by the operator (the chassis flag then false as well): no probe
+    // counts as failed in the probe vote, although the section votes' latches still stand.
+    for (const char* d : {"A1_A03_AIO.DIS_KA.IN_3", "B1_A03_AIO.DIS_KB.IN_3", "C1_A03_AIO.DIS_KC.IN_3"})
+        h.set_bool(d, true);
+    h.hold("CHASSIS.A3_NOTALLF.NAND", 0);
+    wait_group(3);
+    pass(3);
+    EXPECT_EQ(b("SPDSIG1.INPUT_RM.ALL_FLT"), 1);
+    for (const char* f : {"SPDSIG1.ALL_FAILED.AND", "SPDSIG2.ALL_FAILED.AND", "SPDSIG3.ALL_FAILED.AND",
+                          "SPDSIG4.ALL_FAILED.AND"})
+        EXPECT_EQ(b(f), 0) << f;
 }
 
 TEST_F(AiSpeed, ModuleFaultDisablesItsSectionUntilTwoSecondsAfterItClears) {

@@ -41,9 +41,9 @@ enum : int {
     kOwStB = 15,
 };
 
-const char* const kWritable[] = {"A1_A03_AIO.BOOTDONE.NOT", "CNFG_SPEED.RST1_OR.OR",
+const char* const kWritable[] = {"SHUTDOWNS.PWR_UP_OVRD.DLY_TIME", "CNFG_SPEED.RST1_OR.OR",
                                  "SPDSIG1.RESET_ALMS.B_NAME", "CNFG_SPEED.WAIT4RST1.DELAY"};
-enum : int { kBootDone, kRst1, kResetAlms, kRequest1 };
+enum : int { kPowerUpTime, kRst1, kResetAlms, kRequest1 };
 
 int32_t pool_bool(const char* name) {
     const auto* p = static_cast<const int32_t*>(io_find_slot(name, 'B'));
@@ -58,8 +58,17 @@ int program(int cpu) {
     while (mb[kStop] == 0) {
         if (cpu == 0 && mb[kWriteSeq] != seen) {
             seen = mb[kWriteSeq];
-            auto* slot = static_cast<int32_t*>(io_find_slot(kWritable[mb[kWriteWhat]], 'B'));
-            SendSysMessage(tmrcmd::kWriteBool, static_cast<int32_t>(slot - mr_b), mb[kWriteValue], 0);
+            const char* name = kWritable[mb[kWriteWhat]];
+            if (mb[kWriteWhat] == kPowerUpTime) {
+                auto* slot = static_cast<float*>(io_find_slot(name, 'A'));
+                const float v = static_cast<float>(mb[kWriteValue]) / 1000.0f;   // ms
+                int32_t bits;
+                std::memcpy(&bits, &v, 4);
+                SendSysMessage(tmrcmd::kWriteReal, static_cast<int32_t>(slot - mr_r), bits, 0);
+            } else {
+                auto* slot = static_cast<int32_t*>(io_find_slot(name, 'B'));
+                SendSysMessage(tmrcmd::kWriteBool, static_cast<int32_t>(slot - mr_b), mb[kWriteValue], 0);
+            }
         }
         mb[kDisB] = pool_bool("B1_A03_AIO.DIS_KB.OR");
         mb[kFaultB] = pool_bool("B1_A03_AIO.SS_01.FAULT");
@@ -91,10 +100,10 @@ protected:
         std::memcpy(&f, &bits, 4);
         return f;
     }
-    // A boolean placeholder written on all three CPUs through the message path.
-    void write(int what, bool v) {
+    // A value written on all three CPUs through the message path (the power-up time in ms).
+    void write(int what, int32_t v) {
         w(0)[kWriteWhat] = what;
-        w(0)[kWriteValue] = v ? 1 : 0;
+        w(0)[kWriteValue] = v;
         w(0)[kWriteSeq] = w(0)[kWriteSeq] + 1;
         ch->run_for_ns(100 * kMs);   // exchanged, executed and past an R80 release
     }
@@ -117,10 +126,10 @@ protected:
         ch->start();
         ASSERT_TRUE(ch->run_until([&] { return w(0)[kStarted] && w(1)[kStarted] && w(2)[kStarted]; },
                                   60 * kSec));
-        // Modules up and turning; the boot period over; the low latches of the start and the
-        // vote alarms reset.
+        // A short power-up inhibit; modules up and turning; the low latches of the start and
+        // the vote alarms reset.
+        write(kPowerUpTime, 500);
         ASSERT_TRUE(ch->run_until([&] { return all(kFaultA, 0) && all(kFaultB, 0); }, 10 * kSec));
-        write(kBootDone, true);
         write(kRst1, true);
         write(kResetAlms, true);
         write(kRst1, false);

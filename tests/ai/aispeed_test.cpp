@@ -47,15 +47,20 @@ protected:
         for (auto& row : advance)
             for (int& a : row) a = 1;
         // The power-up period keeps every section disabled while the modules come up.
-        h.hold("SHUTDOWNS.PWR_UP_OVRD.ONE_SHOT", 1);
+        power_up_pulse(true);
         h.hold("CHASSIS.A3_NOTALLF.NAND", 1);
+        // A healthy chassis: no CPU fault, no I/O lock (the harness has no chassis status).
+        h.hold("CHASSIS.CPU_B_FLT.OR", 0);
+        h.hold("CHASSIS.CPU_C_FLT.OR", 0);
+        h.hold("A1_A03_AIO.CPU_OR_MOD3.OR", 0);
+        h.hold("MASTER.IO_LOCK.B_NAME", 0);
         h.hold("CNFG_SS1.DEVIATION.MULTIPLY", 100.0);
         h.hold("MPU.SPD_DLY.A_NAME", 40.0);
         pass(2);   // modules failed: the channels take their configuration
         for (uint16_t& s : status) s = 0;
         all_speeds(3000.0f);
         pass(3);
-        h.hold("SHUTDOWNS.PWR_UP_OVRD.ONE_SHOT", 0);
+        power_up_pulse(false);
         // The harness's first passes saw an empty image (not the failed modules of a real
         // start) and latched low speeds: the operator's reset clears them.
         const char* const resets[] = {"CNFG_SPEED.RST1_OR.OR", "CNFG_SPEED.RST2_OR.OR",
@@ -69,6 +74,16 @@ protected:
         wait_group(4);
         wait_group(3);
         pass();
+    }
+
+    // The power-up pulse (computed in chunk 1, before the speed override that reads it, so a
+    // hold could not reach that reader): restarted with a long duration, or ended.
+    void power_up_pulse(bool on) {
+        if (on) {
+            *app::SHUTDOWNS::PWR_UP_OVRD::blk.timer = 0.0f;
+            *app::SHUTDOWNS::PWR_UP_OVRD::blk.prev = 0;
+        }
+        h.set_real("SHUTDOWNS.PWR_UP_OVRD.DLY_TIME", on ? 15.0f : 0.01f);
     }
 
     void all_speeds(float rpm) {
@@ -512,17 +527,20 @@ TEST_F(AiSpeed, ProbeOneTypeFollowsTheProximitySettingInTheSamePass) {
 TEST_F(AiSpeed, SpeedOverrideFromAnyOfItsInputs) {
     const char* const inputs[] = {"MPU_OVRD.OVRD_MPU_1.B_SW", "MPU_OVRD.DLY_CTRL1.DELAY",
                                   "SHUTDOWNS.PWR_UP_OVRD.ONE_SHOT", "MPU_OVRD.S_PWRACT_O.ZMINUS1_B"};
+    const std::string power_up = "SHUTDOWNS.PWR_UP_OVRD.ONE_SHOT";
     pass();
     EXPECT_EQ(b("MPU_OVRD.SPD_OVRD.OR"), 0);
     for (const char* in : inputs) {
         SCOPED_TRACE(in);
-        h.hold(in, 1);
+        if (in == power_up) power_up_pulse(true);
+        else h.hold(in, 1);
         wait_group(5);
         pass();
         EXPECT_EQ(b("MPU_OVRD.SPD_OVRD.OR"), 1);
         EXPECT_EQ(b("MPU_OVRD.OVRD1A_OR.OR"), 1) << "and with it every section's low-latch override";
         EXPECT_EQ(b("MPU_OVRD.KCMPU3.OR"), 1);
-        h.hold(in, 0);
+        if (in == power_up) power_up_pulse(false);
+        else h.hold(in, 0);
         wait_group(5);
         pass();
         EXPECT_EQ(b("MPU_OVRD.SPD_OVRD.OR"), 0);
@@ -628,12 +646,12 @@ TEST_F(AiSpeed, IoLockShutdownFollowsTheLockAndStaysUntilAReset) {
 
 TEST_F(AiSpeed, ConfigurationErrorShutdownInhibitedInThePowerUpPeriod) {
     h.hold("CNFG_LATCH.ANY.LATCH_AE", 1);
-    h.hold("SHUTDOWNS.PWR_UP_OVRD.ONE_SHOT", 1);
+    power_up_pulse(true);
     wait_group(5);
     pass();
     EXPECT_EQ(b("SHUTDOWNS.SD_06.B_ALARM"), 0);
-    h.hold("SHUTDOWNS.PWR_UP_OVRD.ONE_SHOT", 0);
-    pass();
+    power_up_pulse(false);
+    pass(2);
     EXPECT_EQ(b("SHUTDOWNS.SD_06.B_ALARM"), 1);
 }
 

@@ -117,6 +117,23 @@ TEST_F(AiSignal, SpikeIsReplacedByTheValueOfThreePassesBefore) {
     }
 }
 
+TEST_F(AiSignal, LongSpikeFollowsTheRawValueThreePassesLate) {
+    config("MASK_ON.OR", 1);
+    ma(4.0f);
+    pass(30);
+    // 4 mA (25 %) per pass: every pass a spike; the substitute is the raw value of three passes
+    // before, not an earlier substitute.
+    const float raw[] = {25, 50, 75, 100, 100};
+    const float sub[] = {0, 0, 0, 25, 50};
+    for (int i = 0; i < 5; ++i) {
+        ma(4.0f + 4.0f * static_cast<float>(i < 4 ? i + 1 : 4));
+        pass();
+        ASSERT_EQ(b("FLTR_MASK.AND"), 1) << i;
+        EXPECT_EQ(r("SCALED.A_OUT_1"), raw[i]) << i;
+        EXPECT_EQ(r("A_SW.A_SW"), sub[i]) << i;
+    }
+}
+
 TEST_F(AiSignal, RateEqualToTheThresholdMasks) {
     config("MASK_ON.OR", 1);
     ma(4.0f);

@@ -176,3 +176,138 @@ TEST_F(AiSignal, ChannelFilterCoefficient) {
 }
 
 }  // namespace
+
+// ---- published copies and the logic beside them ----
+
+namespace {
+
+class AiCopies : public ::testing::Test {
+protected:
+    LogicHarness h;
+    void pass(int n = 1) { h.run_passes(kR40, n); }
+    void pass160() { h.run_passes(kR160, 1); }
+};
+
+TEST_F(AiCopies, SectionScaledAndPercentCopies) {
+    for (int nn : {1, 7, 17, 27, 36}) {
+        char s[16];
+        std::snprintf(s, sizeof s, "CNFG_AI%02d.", nn);
+        const std::string sh = s;
+        h.hold(sh + "VAL_SEL.VALUE_1", 5.0f + nn);
+        h.hold(sh + "VAL_SEL.VALUE_2", 6.0f + nn);
+        h.hold(sh + "VAL_SEL.VALUE_3", 7.0f + nn);
+        h.hold(sh + "VAL_SEL.A_3_RM", 12.0f);
+        pass(3);
+        const std::string u = ub((std::string("CNFG_AI.AI_") + (sh.substr(7, 2))).c_str());
+        EXPECT_EQ(h.real(sh + "VAL_A.A_NAME"), 5.0f + nn) << nn;
+        EXPECT_EQ(h.real(sh + "VAL_B.A_NAME"), 6.0f + nn) << nn;
+        EXPECT_EQ(h.real(sh + "VAL_C.A_NAME"), 7.0f + nn) << nn;
+        EXPECT_EQ(h.real(sh + "AIN_SCLD.A_NAME"), h.real(u + "VALUE.A_NAME")) << nn;
+        EXPECT_EQ(h.real(sh + "AIN_PCT.A_NAME"), h.real(u + "PCT.A_NAME")) << nn;
+        EXPECT_GT(h.real(sh + "AIN_PCT.A_NAME"), 0.0f) << nn;
+    }
+    h.hold("CNFG_DI14.VAL_SEL.B_3_RM", 1);
+    pass();
+    EXPECT_EQ(h.boolean("CNFG_DI14.DI14_VAL.B_NAME"), 1);
+    EXPECT_EQ(h.boolean("CNFG_DI13.DI13_VAL.B_NAME"), 0);
+}
+
+TEST_F(AiCopies, ManualDemandClampOnlyOnceEveryGroupHasRun) {
+    AllRgExecuted = 0;
+    AllRgExecutedwMMM = 0;
+    h.set_int("IFACE_IN_DRVPAK.ACT1_MANDMD.TUNE", 120);
+    pass();
+    EXPECT_EQ(h.integer("IFACE_IN_DRVPAK.ACT1_MANDMD.SAMP_ITUNE"), 120);
+    EXPECT_EQ(h.boolean("IFACE_IN_DRVPAK.ACT1_MANDMD.LIMITED"), 0);
+    EXPECT_EQ(h.real("IFACE_IN_DRVPAK.MANUL_DMD1.OUT_1"), 120.0f);
+    pass160();
+    pass160();
+    pass();
+    ASSERT_EQ(AllRgExecutedwMMM, 1);
+    struct Case {
+        int32_t in, out, limited;
+    } cases[] = {{120, 110, 1}, {110, 110, 1}, {109, 109, 0}, {-9, -9, 0}, {-10, -10, 1}, {-50, -10, 1}};
+    for (const Case& c : cases) {
+        h.set_int("IFACE_IN_DRVPAK.ACT2_MANDMD.TUNE", c.in);
+        pass();
+        EXPECT_EQ(h.integer("IFACE_IN_DRVPAK.ACT2_MANDMD.SAMP_ITUNE"), c.out) << c.in;
+        EXPECT_EQ(h.boolean("IFACE_IN_DRVPAK.ACT2_MANDMD.LIMITED"), c.limited) << c.in;
+    }
+    EXPECT_EQ(h.integer("IFACE_IN_DRVPAK.ACT2_MANDMD.LO_LIM_OUT"), -10);
+    EXPECT_EQ(h.integer("IFACE_IN_DRVPAK.ACT2_MANDMD.HI_LIM_OUT"), 110);
+    EXPECT_EQ(h.boolean("IFACE_IN_DRVPAK.ACT2_MANDMD.EN_ENT_OUT"), 1);
+}
+
+TEST_F(AiCopies, ForceEnableEdgeResetsTheDemandOnce) {
+    h.set_int("IFACE_IN_DRVPAK.ACT1_MANDMD.TUNE", 40);
+    pass();
+    h.hold("CNFGIACT1.FRC_ENBL.LATCH_R", 1);
+    pass160();
+    pass();
+    EXPECT_EQ(h.integer("IFACE_IN_DRVPAK.ACT1_MANDMD.TUNE"), 0);
+    h.set_int("IFACE_IN_DRVPAK.ACT1_MANDMD.TUNE", 30);
+    pass(10);
+    EXPECT_EQ(h.integer("IFACE_IN_DRVPAK.ACT1_MANDMD.TUNE"), 30) << "held at 1: no further reset";
+}
+
+TEST_F(AiCopies, ManualDemandRateLimitInCalibrationMode) {
+    h.hold("IFACE_IN_DRVPAK.MANUL_RAT.OUT_1", 10.0f);
+    h.hold("IFACE_IN_DRVPAK.CALMODE_DL.ZMINUS1_B", 1);
+    pass160();
+    h.set_int("IFACE_IN_DRVPAK.ACT1_MANDMD.TUNE", 50);
+    pass();
+    EXPECT_FLOAT_EQ(h.real("CNFGIACT1.RL_TUNE.RATE_LIMIT"), 0.4f) << "10 %/s: 0.4 per pass";
+    pass(123);
+    EXPECT_LT(h.real("CNFGIACT1.RL_TUNE.RATE_LIMIT"), 50.0f) << "not before 5 s";
+    pass(2);
+    EXPECT_NEAR(h.real("CNFGIACT1.RL_TUNE.RATE_LIMIT"), 50.0f, 1e-4);
+    // Outside calibration mode the output follows at once.
+    h.hold("IFACE_IN_DRVPAK.CALMODE_DL.ZMINUS1_B", 0);
+    pass160();
+    h.set_int("IFACE_IN_DRVPAK.ACT1_MANDMD.TUNE", 0);
+    pass();
+    EXPECT_EQ(h.real("CNFGIACT1.RL_TUNE.RATE_LIMIT"), 0.0f);
+}
+
+TEST_F(AiCopies, BreakerPulseIsThreePasses) {
+    pass();
+    h.hold("FREQ.ISOCH.AND", 1);
+    int ones = 0;
+    for (int i = 0; i < 25; ++i) {
+        pass();
+        ones += h.boolean("BRKR_LOGIC.RTD_OS.ONE_SHOT");
+        EXPECT_EQ(h.integer("BRKR_LOGIC.RTD_OS.R_TIME"), 0);
+    }
+    EXPECT_EQ(ones, 3);
+}
+
+TEST_F(AiCopies, ChassisAndSlotFlags) {
+    const char* dis[3][3] = {{"A1_A03_AIO.DIS_KA.OR", "B1_A03_AIO.DIS_KB.OR", "C1_A03_AIO.DIS_KC.OR"},
+                             {"A1_A04_DIO.DIS_KA.OR", "B1_A04_DIO.DIS_KB.OR", "C1_A04_DIO.DIS_KC.OR"},
+                             {"A1_A05_AIO.DIS_KA.OR", "B1_A05_AIO.DIS_KB.OR", "C1_A05_AIO.DIS_KC.OR"}};
+    const char* flag[3] = {"CHASSIS.A3_NOTALLF.NAND", "CHASSIS.A4_NOTALLF.NAND", "CHASSIS.A5_NOTALLF.NAND"};
+    for (int s = 0; s < 3; ++s) {
+        for (int k = 0; k < 3; ++k) h.hold(dis[s][k], 1);
+        pass();
+        EXPECT_EQ(h.boolean(flag[s]), 0) << flag[s];
+        for (int k = 0; k < 3; ++k) {
+            h.hold(dis[s][k], 0);
+            pass();
+            EXPECT_EQ(h.boolean(flag[s]), 1) << flag[s] << " section " << k;
+            h.hold(dis[s][k], 1);
+        }
+        for (int k = 0; k < 3; ++k) h.hold(dis[s][k], 0);
+    }
+    h.hold("C1_A05_AIO.A5MODFLT_AND.AND", 1);
+    pass();
+    EXPECT_EQ(h.boolean("C1_A05_AIO.C5HEALTHY.NOT"), 0);
+    EXPECT_EQ(h.boolean("C1_A05_AIO.CH0UT11_OVRD.OR"), 0);
+    h.hold("C1_A05_AIO.A5MODFLT_AND.AND", 0);
+    h.hold("CNFG_AO.AO_11_DISABL.B_NAME", 1);
+    pass160();
+    pass();
+    EXPECT_EQ(h.boolean("C1_A05_AIO.C5HEALTHY.NOT"), 1);
+    EXPECT_EQ(h.boolean("C1_A05_AIO.CH0UT11_OVRD.OR"), 1);
+}
+
+}  // namespace

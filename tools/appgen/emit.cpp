@@ -443,7 +443,8 @@ struct Emitter {
                 int var = -1;
                 read_expr(m, insts[0], i, &var);
                 if (var < 0) continue;
-                o << "    " << handle(m.vars[var].ty, true) << " rd__" << ident_part(first->reads[i].name) << ";\n";
+                o << "    " << handle(m.vars[var].ty, true) << " rd__"
+                  << ident_part(first->reads[i].label.empty() ? first->reads[i].name : first->reads[i].label) << ";\n";
             }
         }
         o << "};\n\n";

@@ -161,6 +161,7 @@ struct Read {
     std::string rgText;               // reader group or role
     int rgrp = GNone;
     std::string name;                 // SHEET.BLOCK.FIELD
+    std::string label;                // in a user-block kind: the name as written (_ub.BLOCK.FIELD)
     Ty ty;
     std::string sgText;
     int sgrp = GNone;

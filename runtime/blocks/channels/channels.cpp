@@ -22,6 +22,20 @@ void delayed_latch(bool cond, float delay, float step, float* timer, int32_t* la
     }
 }
 
+void immediate_latch(bool cond, float* timer, int32_t* latch, int32_t reset) {
+    if (cond) {
+        *latch = 1;
+    } else {
+        *timer = 0.0f;
+        if (reset == 1) *latch = 0;
+    }
+}
+
+// Counts to mA, then the channel's calibration: each step one fused multiply-add.
+float ma_value(uint16_t counts, const AnalogInput& b) {
+    return std::fmaf(std::fmaf(float(counts), *b.scale, *b.offset), *b.LIST_2, *b.LIST_1);
+}
+
 }  // namespace
 
 int rule_a(uint16_t counter, int32_t* last_counter, int32_t* score, int window) {
@@ -138,18 +152,16 @@ void analog_input3_step(const AnalogInput& b, const uint16_t* w, ChanPass pass, 
     if (fresh < 0) n = 0;
     *b.FAULT = b01(fresh < 0 || bit(h, 15) || t == 1);
     if (fresh == 0 && t == 0) return;
-    *b.AI_COMBO = (float(n) * *b.scale + *b.offset) * *b.LIST_2 + *b.LIST_1;
-    if (*b.AI_COMBO >= *b.HI_SP) {
-        *b.HI_LATCH = 1;
+    *b.AI_COMBO = ma_value(n, b);
+    const bool hi = *b.AI_COMBO >= *b.HI_SP;
+    const bool lo = override_ == 0 && *b.AI_COMBO < *b.LO_SP;
+    // Channels with a latch delay count it; the others latch at once.
+    if (b.LATCH_DLY != nullptr) {
+        delayed_latch(hi, *b.LATCH_DLY, 40.0f, b.hi_timer, b.HI_LATCH, reset);
+        delayed_latch(lo, *b.LATCH_DLY, 40.0f, b.lo_timer, b.LO_LATCH, reset);
     } else {
-        *b.hi_timer = 0.0f;
-        if (reset == 1) *b.HI_LATCH = 0;
-    }
-    if (override_ == 0 && *b.AI_COMBO < *b.LO_SP) {
-        *b.LO_LATCH = 1;
-    } else {
-        *b.lo_timer = 0.0f;
-        if (reset == 1) *b.LO_LATCH = 0;
+        immediate_latch(hi, b.hi_timer, b.HI_LATCH, reset);
+        immediate_latch(lo, b.lo_timer, b.LO_LATCH, reset);
     }
     *b.LATCH_OR = b01(*b.HI_LATCH != 0 || *b.LO_LATCH != 0 || *b.FAULT != 0);
 }
@@ -183,7 +195,7 @@ void analog_input5_step(const AnalogInput& b, const uint16_t* w, ChanPass pass, 
     } else {
         *b.FAULT = 0;
     }
-    *b.AI_COMBO = (float(n) * *b.scale + *b.offset) * *b.LIST_2 + *b.LIST_1;
+    *b.AI_COMBO = ma_value(n, b);
     delayed_latch(*b.AI_COMBO >= *b.HI_SP, *b.LATCH_DLY, 40.0f, b.hi_timer, b.HI_LATCH, reset);
     delayed_latch(override_ == 0 && *b.AI_COMBO < *b.LO_SP, *b.LATCH_DLY, 40.0f, b.lo_timer,
                   b.LO_LATCH, reset);

@@ -91,7 +91,7 @@ struct AnalogInput {
     int32_t* LATCH_OR;
     const float* HI_SP;
     const float* LO_SP;
-    const float* LATCH_DLY;      // slot 5 only
+    const float* LATCH_DLY;      // slot 5 and slot-3 channels 09 .. 12; others latch at once
     const int32_t* CONF;         // slot 5 only
     float* LIST_1;               // offset of the channel's list block
     float* LIST_2;               // gain of the channel's list block

@@ -1,0 +1,1 @@
+kz_logic_test(aisig_test LABEL ai SOURCES ${CMAKE_CURRENT_LIST_DIR}/aisig_test.cpp)

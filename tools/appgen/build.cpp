@@ -116,10 +116,33 @@ void instantiate_user_blocks(Model& m) {
             if (rp != m.rawpins.end()) m.rawpins[{sn, bn}] = rp->second;
         }
         s.blockOrder = k.blockOrder;
+        // BLOCK.PIN=V on the instance line: the saved default of that inner pin for this instance.
+        for (auto& [key, val] : u.defaults) {
+            auto dot = key.find('.');
+            auto rp = m.rawpins.find({sn, key.substr(0, dot)});
+            bool found = false;
+            if (rp != m.rawpins.end())
+                for (auto& p : rp->second)
+                    if (!p.state && p.name == key.substr(dot + 1) && (p.a.tunable || p.a.ee || p.a.special)) {
+                        p.a.dflt = val;
+                        found = true;
+                    }
+            if (!found)
+                m.error(u.loc, "user block " + all[i].parent + ": " + key + " is no saved pin of kind " + u.kind);
+        }
         for (auto rd : k.reads) {
             RoleSpec r;
             if (!role(rd.rgText, rd.loc, r)) continue;
             rd.rgText = grp_name(r.grp);
+            // self.BLOCK.FIELD: the instance's own block as another of its roles sees it
+            // (the source group may be a role too).
+            if (rd.name.rfind("self.", 0) == 0) {
+                RoleSpec sr;
+                if (!role(rd.sgText, rd.loc, sr)) continue;
+                rd.sgText = grp_name(sr.grp);
+                rd.label = rd.name;
+                rd.name = sn + rd.name.substr(4);
+            }
             s.reads.push_back(rd);
         }
         for (auto st : k.steps) {

@@ -443,7 +443,9 @@ struct Emitter {
                 int var = -1;
                 read_expr(m, insts[0], i, &var);
                 if (var < 0) continue;
-                o << "    " << handle(m.vars[var].ty, true) << " rd__" << ident_part(first->reads[i].name) << ";\n";
+                const Read& rd = first->reads[i];
+                o << "    " << handle(m.vars[var].ty, true) << " rd__"
+                  << ident_part(rd.label.empty() ? rd.name : rd.label) << ";\n";
             }
         }
         o << "};\n\n";

@@ -161,6 +161,7 @@ struct Read {
     std::string rgText;               // reader group or role
     int rgrp = GNone;
     std::string name;                 // SHEET.BLOCK.FIELD
+    std::string label;                // in a user-block kind: the name as written (self.BLOCK.FIELD)
     Ty ty;
     std::string sgText;
     int sgrp = GNone;
@@ -197,6 +198,7 @@ struct InitStep {
 struct UbInst {
     std::string name, kind;
     std::map<std::string, std::string> roles;   // role -> "R40:12:100"
+    std::map<std::string, std::string> defaults;  // "BLOCK.PIN" -> this instance's saved default
     Loc loc;
 };
 

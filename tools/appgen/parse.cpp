@@ -561,7 +561,9 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         for (size_t i = 3; i < t.size(); ++i) {
             auto eq = t[i].find('=');
             if (eq == std::string::npos) return m.error(c.loc, "role binding '" + t[i] + "' needs ROLE=GROUP");
-            u.roles[t[i].substr(0, eq)] = t[i].substr(eq + 1);
+            const std::string key = t[i].substr(0, eq);
+            if (key.find('.') != std::string::npos) u.defaults[key] = t[i].substr(eq + 1);   // BLOCK.PIN=V
+            else u.roles[key] = t[i].substr(eq + 1);
         }
         s.ubs.push_back(u);
         return;

@@ -1,0 +1,392 @@
+// Contact inputs: the slot-4 contact words of the three kernels, their vote, the contact-input
+// user block's signal side and its configuration pass, run on the real application sheets.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/frame/frame.h"
+#include "tests/framework/harness/logic_harness.h"
+
+namespace {
+
+constexpr int R10 = 1, R20 = 2, R40 = 3, R160 = 5;
+
+// The user-block instance name (_ubN) of a parent such as "CNFG_BI.BI_05".
+std::string ub(const std::string& parent) {
+    for (int i = 0; i < numUserBlockNames; ++i)
+        if (parent == UserBlockNames[i]) return "_ub" + std::to_string(i + 1);
+    ADD_FAILURE() << "no user block " << parent;
+    return "?";
+}
+
+// One kernel's part of a contact word as the input gather leaves it.
+struct Part {
+    uint16_t input = 0, flags = 0, counter = 0;
+    int16_t status = 0;
+    uint16_t read_status = 0;
+    uint16_t stamps[12] = {};
+};
+
+// Clears the input images before the harness makes its start-up passes.
+struct ClearImages {
+    ClearImages() {
+        std::memset(R7_TMRin, 0, sizeof R7_TMRin);
+        std::memset(R6_TMRin, 0, sizeof R6_TMRin);
+        std::memset(R5_TMRin, 0, sizeof R5_TMRin);
+    }
+};
+
+class Contacts : public ::testing::Test {
+protected:
+    Contacts() {
+        _SYS_INFO_TS_CLOCK_7 = TimerValue{1000, 0};
+        h.hold("DI_TIMES.TS_RST.B_NAME", 0);
+        // Three fresh passes bring the start-up stale score back to 0.
+        for (int i = 0; i < 3; ++i) r10();
+    }
+    // Writes kernel A's word 1 (counter advanced by `advance`) and runs one R10 pass.
+    void r10(int advance = 1) {
+        a.counter = static_cast<uint16_t>(a.counter + advance);
+        int16_t* p = R7_TMRioA;
+        p[0] = static_cast<int16_t>(a.input);
+        p[1] = static_cast<int16_t>(a.flags);
+        p[2] = static_cast<int16_t>(a.counter);
+        p[3] = a.status;
+        p[4] = static_cast<int16_t>(a.read_status);
+        for (int k = 0; k < 4; ++k) p[5 + k] = static_cast<int16_t>(a.stamps[k]);
+        h.run_passes(R10, 1);
+    }
+    int32_t di(int n) { return h.boolean("A1_A04_BI1.DI_0" + std::to_string(n) + ".BIO_BI"); }
+    int32_t fault() { return h.boolean("A1_A04_DIO.BI01.FAULT"); }
+    ClearImages clear_;
+    LogicHarness h;
+    Part a;
+};
+
+constexpr uint16_t kDI01 = 1u << 12, kDI02 = 1u << 13;
+
+// A word is fresh when its counter advanced by 1 to 3 in R10 (also across the wrap), stale
+// otherwise: a stale word holds every contact.
+TEST_F(Contacts, FreshnessOfTheUpdateCounter) {
+    const struct {
+        uint16_t from;
+        int advance;
+        bool fresh;
+    } cases[] = {{100, 1, true}, {100, 3, true}, {100, 4, false}, {100, 0, false},
+                 {65535, 1, true}, {65535, 2, true}, {65534, 5, false}};
+    for (const auto& c : cases) {
+        // Counter jumped to from - 3 (stale, score 3), then three fresh passes: score 0, last = from.
+        a.input = 0;
+        a.counter = static_cast<uint16_t>(c.from - 4);
+        for (int i = 0; i < 4; ++i) r10();
+        a.input = kDI01;
+        r10(c.advance);
+        EXPECT_EQ(di(1), c.fresh ? 1 : 0) << c.from << " + " << c.advance;
+        EXPECT_EQ(fault(), 0);
+    }
+}
+
+// From a stale score of 0, three stale passes hold the outputs and the fourth fails the word:
+// FAULT and every contact of the word 0; the first fresh pass recovers it.
+TEST_F(Contacts, FourStalePassesFailTheWord) {
+    a.input = kDI01 | kDI02;
+    r10();
+    ASSERT_EQ(di(1), 1);
+    a.input = 0;
+    for (int p = 1; p <= 3; ++p) {
+        r10(0);
+        EXPECT_EQ(di(1), 1) << "stale pass " << p;
+        EXPECT_EQ(fault(), 0);
+    }
+    a.input = kDI01 | kDI02;
+    r10(0);
+    EXPECT_EQ(fault(), 1);
+    EXPECT_EQ(di(1), 0);
+    EXPECT_EQ(di(2), 0);
+    EXPECT_EQ(h.boolean("A1_A04_BI1.DI_01.BI_NOT"), 1);
+    r10();
+    EXPECT_EQ(fault(), 0);
+    EXPECT_EQ(di(1), 1);
+}
+
+// A stale word whose slot is marked failed (read status 1) is processed all the same; so is a
+// kernel missing from the group's good-CPU mask, and a negative module status only flags.
+TEST_F(Contacts, FaultSourcesAndProcessing) {
+    a.input = kDI01;
+    a.read_status = 1;
+    r10(0);
+    EXPECT_EQ(di(1), 1);
+    EXPECT_EQ(fault(), 1);
+    a.read_status = 0;
+    r10();
+    a.status = -1;
+    a.input = kDI02;
+    r10();
+    EXPECT_EQ(fault(), 1);
+    EXPECT_EQ(di(2), 1);
+    a.status = 0;
+    h.cpusgood = 6;   // kernel A not good
+    a.input = 0;
+    r10();
+    r10();
+    EXPECT_EQ(fault(), 1);
+    EXPECT_EQ(di(2), 0);
+    h.cpusgood = 7;
+    r10();
+    r10();
+    EXPECT_EQ(fault(), 0);
+}
+
+// Time stamps: CLK plus counter x 64 us, to the nearest millisecond; one on and one off stamp
+// per reset cycle; a flag with the arm bit clear changes nothing.
+TEST_F(Contacts, TimeStamps) {
+    const struct {
+        uint16_t counter;
+        int32_t clk_us, sec, us;
+    } cases[] = {{65535, 999600, 1005, 194000}, {0, 999500, 1001, 0}, {10, 0, 1000, 1000}};
+    for (const auto& c : cases) {
+        h.hold("DI_TIMES.TS_RST.B_NAME", 1);
+        h.run_passes(R160, 1);
+        r10();
+        h.hold("DI_TIMES.TS_RST.B_NAME", 0);
+        h.run_passes(R160, 1);
+        r10();
+        a.input = a.input ^ kDI01;
+        a.flags = kDI01;
+        a.stamps[0] = c.counter;
+        _SYS_INFO_TS_CLOCK_7 = TimerValue{1000, c.clk_us};
+        r10();
+        const bool on = (a.input & kDI01) != 0;
+        const std::string f = on ? "HI" : "LO";
+        EXPECT_EQ(h.boolean("A1_A04_BI1.DI_01." + f + "_TSEVENT"), 1);
+        const auto* t = static_cast<const TimerValue*>(h.address("A1_A04_BI1.DI_01." + f + "_TIME"));
+        EXPECT_EQ(t->seconds, c.sec) << c.counter;
+        EXPECT_EQ(t->microseconds, c.us) << c.counter;
+        // The same direction again in this cycle: disarmed, the stamp stays.
+        a.input ^= kDI01;
+        r10();
+        a.input ^= kDI01;
+        a.stamps[0] = 999;
+        r10();
+        EXPECT_EQ(t->microseconds, c.us);
+        a.flags = 0;
+    }
+}
+
+// The reset held at 1 clears and re-arms every pass; a transition flagged in the same pass
+// still stamps. Relay readback bits never stamp.
+TEST_F(Contacts, ResetHeldAndReadbacks) {
+    h.hold("DI_TIMES.TS_RST.B_NAME", 1);
+    h.run_passes(R160, 1);
+    a.input = kDI01;
+    a.flags = kDI01;
+    r10();
+    EXPECT_EQ(h.boolean("A1_A04_BI1.DI_01.HI_TSEVENT"), 1);
+    a.flags = 0;
+    r10();
+    EXPECT_EQ(h.boolean("A1_A04_BI1.DI_01.HI_TSEVENT"), 0);
+    h.hold("DI_TIMES.TS_RST.B_NAME", 0);
+    h.run_passes(R160, 1);
+    a.input = 0x0FFF;   // every relay readback
+    a.flags = 0x0FFF;
+    r10();
+    EXPECT_EQ(h.boolean("A1_A04_BI1.FTR_A01_A1.BIO_BI"), 1);
+    EXPECT_EQ(h.boolean("A1_A04_BI1.FTR_A06_A2.BI_NOT"), 0);
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(h.boolean("A1_A04_BI1.DI_0" + std::to_string(n) + ".HI_TSEVENT"), 0);
+        EXPECT_EQ(h.boolean("A1_A04_BI1.DI_0" + std::to_string(n) + ".LO_TSEVENT"), 0);
+    }
+}
+
+// ---- vote and signal side ----
+
+class Vote : public ::testing::Test {
+protected:
+    Vote() {
+        for (const char* k : {"A1_A04_DIO.DIS_KA.OR", "B1_A04_DIO.DIS_KB.OR", "C1_A04_DIO.DIS_KC.OR"})
+            h.hold(k, 0);
+        h.hold("RESET.RESET.B_NAME", 0);
+    }
+    void inputs(const std::string& word, int n, int va, int vb, int vc) {
+        char b[8];
+        std::snprintf(b, sizeof b, "%02d", n);
+        h.hold("A1_A04_" + word + ".DI_" + b + ".BIO_BI", va);
+        h.hold("B1_A04_" + word + ".DI_" + b + ".BIO_BI", vb);
+        h.hold("C1_A04_" + word + ".DI_" + b + ".BIO_BI", vc);
+    }
+    LogicHarness h;
+};
+
+TEST_F(Vote, EnableMaskAndInputs) {
+    const struct {
+        int dis[3], in[3], dflt, out, good;
+    } cases[] = {
+        {{0, 0, 0}, {1, 1, 0}, 0, 1, 3}, {{0, 0, 0}, {0, 1, 0}, 1, 0, 3}, {{0, 0, 0}, {0, 1, 1}, 0, 1, 3},
+        {{1, 1, 0}, {0, 0, 1}, 0, 1, 1},
+        {{0, 0, 1}, {1, 0, 1}, 0, 0, 2}, {{0, 0, 1}, {1, 0, 0}, 1, 1, 2},
+        {{0, 0, 1}, {1, 1, 0}, 0, 1, 2}, {{1, 0, 1}, {0, 1, 0}, 0, 1, 1},
+        {{1, 1, 1}, {1, 1, 1}, 0, 0, 0}, {{1, 1, 1}, {0, 0, 0}, 1, 1, 0},
+    };
+    const char* dis[3] = {"A1_A04_DIO.DIS_KA.OR", "B1_A04_DIO.DIS_KB.OR", "C1_A04_DIO.DIS_KC.OR"};
+    for (const auto& c : cases) {
+        for (int k = 0; k < 3; ++k) h.hold(dis[k], c.dis[k]);
+        inputs("BI2", 6, c.in[0], c.in[1], c.in[2]);
+        h.set_bool("CNFG_DI06.VAL_SEL.DFLT", c.dflt);
+        h.run_passes(R20, 1);
+        EXPECT_EQ(h.boolean("CNFG_DI06.VAL_SEL.B_3_RM"), c.out);
+        EXPECT_EQ(h.boolean("CNFG_DI06.DI06_VAL.B_NAME"), c.out);
+        EXPECT_EQ(h.integer("CNFG_DI06.VAL_SEL.NUM_GOOD"), c.good);
+    }
+}
+
+// Inputs 1, 1, 0 from the first pass: FLT_3 in R20 pass 7 (0.1 s), pass 10 (0.16 s, contact
+// 07), R40 pass 4; it stays until the global reset.
+TEST_F(Vote, FaultFlagTiming) {
+    const struct {
+        const char* word;
+        int contact, group, pass;
+        float dly;
+    } cases[] = {{"BI2", 5, R20, 7, -1}, {"BI2", 7, R20, 10, -1}, {"BI3", 13, R40, 4, -1},
+                 {"BI2", 5, R20, 1, 0.0f}};
+    for (const auto& c : cases) {
+        char s[16];
+        std::snprintf(s, sizeof s, "CNFG_DI%02d", c.contact);
+        const std::string sh = s;
+        if (c.dly >= 0) h.set_real(sh + ".VAL_SEL.DLY_TIME", c.dly);
+        inputs(c.word, c.contact, 1, 1, 0);
+        int seen = 0;
+        for (int p = 1; p <= 12 && seen == 0; ++p) {
+            h.run_passes(c.group, 1);
+            if (h.boolean(sh + ".VAL_SEL.FLT_3") == 1) seen = p;
+        }
+        EXPECT_EQ(seen, c.pass) << sh;
+        EXPECT_EQ(h.boolean(sh + ".VAL_SEL.FLT_1") + h.boolean(sh + ".VAL_SEL.FLT_2"), 0);
+        inputs(c.word, c.contact, 1, 1, 1);
+        h.run_passes(c.group, 3);
+        EXPECT_EQ(h.boolean(sh + ".VAL_SEL.FLT_3"), 1);
+        h.hold("RESET.RESET.B_NAME", 1);
+        h.run_passes(4, 1);
+        h.run_passes(c.group, 1);
+        EXPECT_EQ(h.boolean(sh + ".VAL_SEL.FLT_3"), 0);
+        h.hold("RESET.RESET.B_NAME", 0);
+        inputs(c.word, c.contact, 0, 0, 0);
+        h.run_passes(c.group, 2);
+    }
+}
+
+// The inversion follows INVRT.IN only while configuration is allowed; the signal side reads the
+// latch of the last completed R160 pass.
+TEST_F(Vote, InversionOnlyInsideTheConfigurationWindow) {
+    const std::string u = ub("CNFG_BI.BI_05");
+    h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", 0);
+    inputs("BI2", 5, 1, 1, 1);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.boolean(u + ".BI_SIGNAL.B_NAME"), 1);
+    h.set_bool(u + ".INVRT.IN", true);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.boolean(u + ".INVERTED.LATCH"), 0);
+    EXPECT_EQ(h.boolean(u + ".BI_SIGNAL.B_NAME"), 1);
+    h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", 1);
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.boolean(u + ".INVERTED.LATCH"), 1);
+    EXPECT_EQ(h.boolean(u + ".BI_SIGNAL.B_NAME"), 1);   // R20 sees it from the next R160 release
+    h.run_passes(R160, 1);
+    h.run_passes(R20, 1);
+    EXPECT_EQ(h.boolean(u + ".BI_SIGNAL.B_NAME"), 0);
+    EXPECT_EQ(h.boolean(u + ".SIGNAL.B_NAME"), 1);
+    // Closed again: clearing INVRT.IN keeps the inversion.
+    h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", 0);
+    h.set_bool(u + ".INVRT.IN", false);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.boolean(u + ".INVERTED.LATCH"), 1);
+    // Contact 13: signal side in R40 over two chunks.
+    const std::string u13 = ub("CNFG_BI.BI_13");
+    inputs("BI3", 13, 1, 1, 1);
+    h.run_passes(R40, 2);
+    EXPECT_EQ(h.boolean(u13 + ".BI_SIGNAL.B_NAME"), 1);
+}
+
+// ---- configuration pass ----
+
+class Config : public Vote {
+protected:
+    // One R160 pass with the sample pulse as the calibration sheet makes it: 1 in every second
+    // pass while the window is open.
+    void cfg_pass(bool open) {
+        pulse_ = !pulse_;
+        h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", open);
+        h.hold("CALMODE.CFG_SAMPL_OK.B_NAME", pulse_ && open);
+        h.run_passes(R160, 1);
+    }
+    bool pulse_ = false;
+};
+
+TEST_F(Config, FunctionNumberSampledInsideTheWindow) {
+    const std::string u = ub("CNFG_BI.BI_06");
+    h.set_int(u + ".FUNCT.IN", 33);
+    cfg_pass(true);
+    cfg_pass(true);
+    EXPECT_EQ(h.integer(u + ".BI_FUNCTION.SAMP_ITUNE"), 33);
+    EXPECT_EQ(h.integer(u + ".FUNCT_INT.I_NAME"), 33);
+    // The wizard's number replaces the entered one.
+    h.set_bool(u + ".WIZ_ENA.IN", true);
+    h.set_int(u + ".WIZ_FUNCT.IN", 12);
+    cfg_pass(true);
+    cfg_pass(true);
+    EXPECT_EQ(h.integer(u + ".FUNCT_INT.I_NAME"), 12);
+    // Limited to 1 .. 110 when sampled.
+    const struct {
+        int32_t entered, sampled;
+    } cases[] = {{0, 1}, {-5, 1}, {111, 110}, {110, 110}};
+    for (const auto& c : cases) {
+        h.set_int(u + ".WIZ_FUNCT.IN", c.entered);
+        cfg_pass(true);
+        cfg_pass(true);
+        EXPECT_EQ(h.integer(u + ".FUNCT_INT.I_NAME"), c.sampled) << c.entered;
+    }
+    // Window closed: neither an entered number nor a written live value takes effect.
+    h.set_int(u + ".WIZ_FUNCT.IN", 40);
+    h.set_int(u + ".BI_FUNCTION.TUNE", 0);
+    for (int i = 0; i < 4; ++i) cfg_pass(false);
+    EXPECT_EQ(h.integer(u + ".FUNCT_INT.I_NAME"), 110);
+    EXPECT_EQ(h.integer(u + ".BI_FUNCTION.SAMP_ITUNE"), 110);
+}
+
+// The defaults: contacts 02 to 04 carry functions 2 to 4, the others 1; tags BI02 .. BI24.
+TEST_F(Config, InstanceDefaults) {
+    for (int i = 0; i < 4; ++i) cfg_pass(true);
+    const struct {
+        const char* parent;
+        int32_t function;
+        const char* tag;
+        const char* usage;
+    } cases[] = {{"CNFG_BI.BI_02", 2, "BI02", "Reset Command"}, {"CNFG_BI.BI_04", 4, "BI04", "Lower Speed"},
+                 {"CNFG_BI.BI_05", 1, "BI05", "Not Used"}, {"CNFG_BI.BI_24", 1, "BI24", "Not Used"}};
+    for (const auto& c : cases) {
+        const std::string u = ub(c.parent);
+        EXPECT_EQ(h.integer(u + ".FUNCT_INT.I_NAME"), c.function) << c.parent;
+        EXPECT_EQ(h.text(u + ".TAG.S_NAME"), c.tag);
+        EXPECT_EQ(h.text(u + ".USAGE.S_NAME"), c.usage);
+        EXPECT_EQ(h.boolean(u + ".BI_USED.GT"), c.function > 1 ? 1 : 0);
+    }
+}
+
+// The generic clamp of the live value acts only once every group has run with the message
+// mechanism (AllRgExecutedwMMM).
+TEST_F(Config, NoClampBeforeAllGroupsRan) {
+    const std::string u = ub("CNFG_BI.BI_08");
+    h.hold("CALMODE.CFG_SAMPL_OK.B_NAME", 0);
+    h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", 1);
+    h.set_int(u + ".BI_FUNCTION.TUNE", 20000000);
+    AllRgExecuted = 0;
+    AllRgExecutedwMMM = 0;
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.integer(u + ".BI_FUNCTION.SAMP_ITUNE"), 20000000);
+    EXPECT_EQ(h.boolean(u + ".BI_FUNCTION.LIMITED"), 0);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.integer(u + ".BI_FUNCTION.SAMP_ITUNE"), 10000000);
+    EXPECT_EQ(h.boolean(u + ".BI_FUNCTION.LIMITED"), 1);
+}
+
+}  // namespace

@@ -389,4 +389,88 @@ TEST_F(Config, NoClampBeforeAllGroupsRan) {
     EXPECT_EQ(h.boolean(u + ".BI_FUNCTION.LIMITED"), 1);
 }
 
+// ---- function multiplexers ----
+
+class Mux : public ::testing::Test {
+protected:
+    Mux() {
+        for (int n = 2; n <= 24; ++n) contact(n, 0, 0);
+        for (int k = 1; k <= 16; ++k) {
+            h.hold("VTRX_OUTS.JV_BINS.LIST_" + std::to_string(k), 0);
+            h.hold("VTRX_OUTS.JV_BINS_FUN.LIST_" + std::to_string(k), 0);
+        }
+        h.hold("CNFG_DI01.DI01_VAL.B_NAME", 0);
+    }
+    // Local contact n: its final signal and its function number (held against their producers,
+    // so the tests use contacts whose producers run in other chunks than the multiplexers).
+    void contact(int n, int signal, int function) {
+        char p[16];
+        std::snprintf(p, sizeof p, "CNFG_BI.BI_%02d", n);
+        const std::string u = ub(p);
+        h.hold(u + ".BI_SIGNAL.B_NAME", signal);
+        h.hold(u + ".FUNCT_INT.I_NAME", function);
+    }
+    // Through R160 (use flags) to the next release, then R20 and R40.
+    void settle() {
+        h.run_passes(R160, 2);
+        h.run_passes(R40, 2);
+    }
+    int32_t b(const std::string& name) { return h.boolean("BI_MUX." + name + ".B_NAME"); }
+    LogicHarness h;
+};
+
+TEST_F(Mux, DefaultsWhenNoContactCarriesAFunction) {
+    settle();
+    const struct {
+        const char* signal;
+        int32_t value;
+    } cases[] = {{"EXT_TRIP_2", 1}, {"EXT_TRIP_15", 1}, {"START_PERM1_CONT", 1}, {"START_PERM3_CONT", 1},
+                 {"TAJ11_DRVR_STAT", 1}, {"ZEM6_DRVR_STAT", 1}, {"IDLE_RATED_CONT", 0}, {"RESET_CONT", 0},
+                 {"EXT_TRIP_2_USED", 0}, {"RESET_USED", 0}, {"EXT_ALM_1", 0}};
+    for (const auto& c : cases) EXPECT_EQ(b(c.signal), c.value) << c.signal;
+}
+
+// Two contacts on function 2: the later source (contact 07) decides; a node contact comes after
+// every local one.
+TEST_F(Mux, LaterSourceWins) {
+    contact(3, 1, 2);
+    contact(7, 0, 2);
+    settle();
+    EXPECT_EQ(b("RESET_CONT"), 0);
+    EXPECT_EQ(b("RESET_USED"), 1);
+    contact(3, 0, 2);
+    contact(7, 1, 2);
+    settle();
+    EXPECT_EQ(b("RESET_CONT"), 1);
+    h.hold("VTRX_OUTS.JV_BINS_FUN.LIST_1", 2);
+    settle();
+    EXPECT_EQ(b("RESET_CONT"), 0);
+    // Function 85 reaches its R40 copy.
+    contact(6, 1, 85);
+    settle();
+    EXPECT_EQ(b("EXT_ALM_1"), 1);
+    EXPECT_EQ(h.boolean("IFACE_IN_AUX.ENBL_CONT_USED.B_NAME"), 0);
+}
+
+// Function numbers outside 1 .. 110 route and mark nothing; function 1 writes OUT_1 only.
+TEST_F(Mux, OutOfRangeFunctionsRouteNothing) {
+    for (int f : {0, 111, -3}) {
+        contact(5, 0, f);   // a trip input opened on an invalid number
+        settle();
+        for (int k = 2; k <= 110; ++k)
+            EXPECT_EQ(h.boolean("BI_MUX.BI_FUNC_USED.OUT_" + std::to_string(k)), 0) << f;
+        EXPECT_EQ(b("EXT_TRIP_2"), 1);
+    }
+    contact(5, 1, 1);
+    settle();
+    EXPECT_EQ(h.boolean("BI_MUX.CONT_MUX.OUT_1"), 1);
+    EXPECT_EQ(h.boolean("BI_MUX.BI_FUNC_USED.OUT_1"), 1);
+    contact(20, 1, 24);
+    contact(4, 1, 5);
+    settle();
+    EXPECT_EQ(b("AUX_ENBL_CONT"), 1);
+    EXPECT_EQ(h.boolean("IFACE_IN_AUX.ENBL_CONT_USED.B_NAME"), 1);
+    EXPECT_EQ(h.boolean("IFACE_IN_AUX.GEN_BRKR.B_NAME"), 1);
+}
+
 }  // namespace

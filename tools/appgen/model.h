@@ -141,6 +141,7 @@ struct LatchDecl {
     std::string time;                 // time source: a declared read, or empty
     std::map<int, std::pair<std::string, int>> msgs;   // input -> text, level
     std::map<int, std::string> inputs;                 // input -> source (a read or a pin)
+    std::map<int, std::string> times;                  // input -> its own time source
     Loc loc;
 };
 

@@ -195,6 +195,14 @@ void block_statement(Ctx& c, Sheet& s, Block& b, const std::vector<std::string>&
         b.latch.inputs[k] = t[2];
         return;
     }
+    if (w == "time") {
+        if (!argc(3, "time K SOURCE")) return;
+        int k = std::atoi(t[1].c_str());
+        if (k < 1) return m.error(c.loc, "time: inputs are numbered from 1");
+        if (b.latch.times.count(k)) return m.error(c.loc, "time: input " + t[1] + " has a time source already");
+        b.latch.times[k] = t[2];
+        return;
+    }
     if (w == "msg") {
         if (!argc(3, "msg INPUT \"TEXT\" [LEVEL]")) return;
         int k = std::atoi(t[1].c_str());
@@ -476,7 +484,7 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         return;
     }
     if (w == "pin" || w == "state" || w == "record" || w == "wire" || w == "latch" || w == "msg" ||
-        w == "input") {
+        w == "input" || w == "time") {
         if (c.blocks.empty()) return m.error(c.loc, "'" + w + "' outside a block");
         for (auto& bn : c.blocks) block_statement(c, s, s.blocks[bn], t);
         return;

@@ -2,10 +2,12 @@
 // user block's signal side and its configuration pass, run on the real application sheets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "app/frame/frame.h"
+#include "runtime/blocks/latch_ae_access.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
@@ -471,6 +473,93 @@ TEST_F(Mux, OutOfRangeFunctionsRouteNothing) {
     EXPECT_EQ(b("AUX_ENBL_CONT"), 1);
     EXPECT_EQ(h.boolean("IFACE_IN_AUX.ENBL_CONT_USED.B_NAME"), 1);
     EXPECT_EQ(h.boolean("IFACE_IN_AUX.GEN_BRKR.B_NAME"), 1);
+}
+
+// ---- time records ----
+
+class Times : public Mux {
+protected:
+    // The latch-order list lies in a record that a program start finds zeroed; the harness
+    // clears only the pools, so a test starts the list afresh.
+    Times() { std::fill_n(const_cast<int16_t*>(latch_ae_blocks[2].n_index), 24 + 2, int16_t{0}); }
+    TimerValue& stamp(const std::string& name) { return *static_cast<TimerValue*>(h.address(name)); }
+    TimerValue rec(const std::string& name) { return stamp("DI_TIMES." + name); }
+};
+
+bool same(TimerValue a, TimerValue b) { return a.seconds == b.seconds && a.microseconds == b.microseconds; }
+
+// The latest kernel stamp per contact, filed under the contact's function number; of two
+// contacts with one function the later contact's, whatever its time; nothing above 99.
+TEST_F(Times, RecordsByFunctionNumber) {
+    stamp("A1_A04_BI2.DI_05.HI_TIME") = {100, 2000};
+    stamp("B1_A04_BI2.DI_05.HI_TIME") = {100, 1000};
+    stamp("C1_A04_BI2.DI_05.HI_TIME") = {100, 1000};
+    stamp("B1_A04_BI1.DI_03.HI_TIME") = {300, 0};
+    stamp("C1_A04_BI2.DI_07.HI_TIME") = {200, 0};
+    stamp("A1_A04_BI2.DI_07.LO_TIME") = {-5, 0};   // seconds compare signed
+    stamp("B1_A04_BI2.DI_07.LO_TIME") = {-6, 999000};
+    contact(5, 0, 26);
+    contact(3, 0, 2);
+    contact(7, 0, 2);
+    contact(6, 0, 104);
+    stamp("A1_A04_BI2.DI_06.HI_TIME") = {400, 0};
+    settle();
+    EXPECT_TRUE(same(rec("DI05_ON.T_MAX"), {100, 2000}));
+    EXPECT_TRUE(same(rec("HI_TIME.OUT_26"), {100, 2000}));
+    EXPECT_TRUE(same(rec("HI_TIME.OUT_2"), {200, 0}));   // contact 07, not the later 300 s of 03
+    EXPECT_TRUE(same(rec("LO_TIME.OUT_2"), {0, 0}));     // max of {-5, 0}, {-6, ..} and {0, 0}
+    for (int f = 1; f <= 99; ++f) {
+        if (f == 2 || f == 26) continue;
+        EXPECT_TRUE(same(rec("HI_TIME.OUT_" + std::to_string(f)), {0, 0})) << f;
+    }
+}
+
+// The trip time goes under LO_TIME.SEL_1 when it is 1 .. 99: neither 0 (the default) nor 100.
+TEST_F(Times, TripTimeSelector) {
+    stamp("B1_A04_BI1.DI_01.LO_TIME") = {50, 5000};
+    const struct {
+        int32_t sel;
+        int filed;
+    } cases[] = {{0, 0}, {100, 0}, {7, 7}, {99, 99}};
+    for (const auto& c : cases) {
+        h.set_int("DI_TIMES.LO_TIME.SEL_1", c.sel);
+        settle();
+        EXPECT_TRUE(same(rec("TRIP_TIME.T_MAX"), {50, 5000}));
+        for (int f = 1; f <= 99; ++f) {
+            const TimerValue want = f == c.filed ? TimerValue{50, 5000} : TimerValue{0, 0};
+            EXPECT_TRUE(same(rec("LO_TIME.OUT_" + std::to_string(f)), want)) << c.sel << " " << f;
+        }
+    }
+}
+
+// Contacts 03 and 07 active in one pass: both latch, 03 first; a time-stamp reset while 03 is
+// still active keeps it and renumbers. The table is served as latch type 3.
+TEST_F(Times, FirstOutListOfActiveContacts) {
+    h.hold("RESET.TS_RSET.B_NAME", 0);
+    for (int n = 3; n <= 11; ++n) {
+        char name[40];
+        std::snprintf(name, sizeof name, "CNFG_DI%02d.DI%02d_VAL.B_NAME", n, n);
+        h.hold(name, 0);
+    }
+    stamp("A1_A04_BI2.DI_07.HI_TIME") = {70, 7000};
+    settle();
+    h.hold("CNFG_DI03.DI03_VAL.B_NAME", 1);
+    h.hold("CNFG_DI07.DI07_VAL.B_NAME", 1);
+    h.run_passes(R20, 1);
+    EXPECT_EQ(h.integer("DI_TIMES.TS_DI_ON.ALM_NO_3"), 1);
+    EXPECT_EQ(h.integer("DI_TIMES.TS_DI_ON.ALM_NO_7"), 2);
+    EXPECT_EQ(h.integer("DI_TIMES.TS_DI_ON.FIRST_ALM"), 3);
+    EXPECT_TRUE(same(rec("TS_DI_ON.EV_TM_7"), {70, 7000}));
+    EXPECT_EQ(GetLatchAESize(3), 2);
+    h.hold("CNFG_DI07.DI07_VAL.B_NAME", 0);
+    h.hold("RESET.TS_RSET.B_NAME", 1);
+    h.run_passes(R160, 2);
+    h.run_passes(R20, 2);
+    EXPECT_EQ(h.boolean("DI_TIMES.TS_DI_ON.SEL_3"), 1);
+    EXPECT_EQ(h.integer("DI_TIMES.TS_DI_ON.ALM_NO_3"), 1);
+    EXPECT_EQ(h.boolean("DI_TIMES.TS_DI_ON.SEL_7"), 0);
+    EXPECT_EQ(h.integer("DI_TIMES.TS_DI_ON.ALM_NO_7"), 0);
+    EXPECT_EQ(GetLatchAESize(3), 1);
 }
 
 }  // namespace

@@ -313,15 +313,12 @@ TEST_F(Vote, InversionOnlyInsideTheConfigurationWindow) {
 
 class Config : public Vote {
 protected:
-    // One R160 pass with the sample pulse as the calibration sheet makes it: 1 in every second
-    // pass while the window is open.
+    // One R160 pass with the configuration window held open or closed; the sample pulse is the
+    // calibration sheet's own (1 in every second pass while the window is open).
     void cfg_pass(bool open) {
-        pulse_ = !pulse_;
         h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", open);
-        h.hold("CALMODE.CFG_SAMPL_OK.B_NAME", pulse_ && open);
         h.run_passes(R160, 1);
     }
-    bool pulse_ = false;
 };
 
 TEST_F(Config, FunctionNumberSampledInsideTheWindow) {

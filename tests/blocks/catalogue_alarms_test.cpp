@@ -292,6 +292,30 @@ TEST(CatalogueAlarms, BoolRedundancyThreeInputs) {
     EXPECT_EQ(f1, 0);
 }
 
+// The disagreement timer is tested before it is stepped: with 0.1 s the flag rises in the
+// seventh R20 pass (five steps of 0.02 give 0.099999994), with 0.16 s in the tenth, in the
+// fourth R40 pass, and with 0 in the first.
+TEST(CatalogueAlarms, BoolRedundancyFaultPass) {
+    const struct {
+        float dly, dt;
+        int pass;
+    } cases[] = {{0.1f, 0.02f, 7}, {0.16f, 0.02f, 10}, {0.1f, 0.04f, 4}, {0.0f, 0.02f, 1}};
+    for (const auto& c : cases) {
+        int32_t out = 0, ng = 0, f[3] = {};
+        float t[3] = {};
+        const BoolRm3Block b{&out, &ng, {&f[0], &f[1], &f[2]}, {&t[0], &t[1], &t[2]}};
+        const int32_t in[3] = {1, 1, 0}, dis[3] = {0, 0, 0};
+        int seen = 0;
+        for (int p = 1; p <= 12 && seen == 0; ++p) {
+            bool_rm3(b, in, dis, 0, c.dly, 0, c.dt);
+            if (f[2] == 1) seen = p;
+        }
+        EXPECT_EQ(seen, c.pass) << c.dly << " s at " << c.dt;
+        EXPECT_EQ(out, 1);
+        EXPECT_EQ(f[0] + f[1], 0);
+    }
+}
+
 TEST(CatalogueAlarms, BoolRedundancyTwoInputs) {
     int32_t out = 0, alm = 0;
     float t = 0;

@@ -150,6 +150,16 @@ TEST(AppgenErrors, RefusedDeclarations) {
          {{"d.place", "delayslot R10 real 0 S.D\n"},
           {"S.sheet", "sheet S\nread R10 IO.X.B bool R10\ndelay D bool R10 IO.X.B\n"}},
          {"d.place:1", "S.D is a bool delay of R10, not real of R10"}},
+        {"an instance default of a pin that is not saved",
+         {{"k.kinds", kKinds},
+          {"U.sheet", "ubkind U\nblock B Tune G1\n  pin TUNE min=0 max=10\n"},
+          {"P.sheet", "sheet P\nub X U G1=R40 B.OUT=3\n"}},
+         {"P.sheet:2", "user block P.X: B.OUT is no saved pin of kind U"}},
+        {"a self read of a pin the kind lacks",
+         {{"k.kinds", kKinds},
+          {"U.sheet", "ubkind U\nblock B Tune G1\nread G2 _ub.B.NOPE real G1\n"},
+          {"P.sheet", "sheet P\nub X U G1=R160 G2=R20\n"}},
+         {"has no pin NOPE"}},
         {"two reads of a placeholder with different start values",
          {{"a.sheet", "sheet A\nread R40 IO.X.Y real R40 init=1\n"}, {"b.sheet", "sheet B\nread R40 IO.X.Y real R40 init=2\n"}},
          {"b.sheet:2", "a.sheet:2", "start value 2"}},
@@ -168,6 +178,14 @@ TEST(AppgenErrors, AgreeingDeclarationsMerge) {
                     {"a.sheet", "sheet S\nblock B Tune R40\n  pin TUNE min=0 max=10\n"},
                     {"b.sheet", "sheet S\nblock B Tune R40\n  pin TUNE default=5\n"},
                     {"c.sheet", "sheet C\nread R10 S.B.OUT real R40\n"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(AppgenErrors, UserBlockSelfReadsAndInstanceDefaults) {
+    GenRun r = appgen({{"k.kinds", kKinds},
+                       {"U.sheet", "ubkind U\nblock B Tune G1\n  pin TUNE min=0 max=10\nblock C RealName G2\n"
+                                   "read G2 _ub.B.OUT real G1\n"},
+                       {"P.sheet", "sheet P\nub X U G1=R160 G2=R20 B.TUNE=5\nub Y U G1=R160 G2=R40\n"}});
     EXPECT_EQ(r.status, 0) << r.err;
 }
 

@@ -116,6 +116,40 @@ void instantiate_user_blocks(Model& m) {
             if (rp != m.rawpins.end()) m.rawpins[{sn, bn}] = rp->second;
         }
         s.blockOrder = k.blockOrder;
+        // BLOCK.PIN=V on the instance line: the saved default of that inner pin for this instance.
+        for (auto& [key, val] : u.defaults) {
+            const auto dot = key.find('.');
+            const std::string bn = key.substr(0, dot), pin = key.substr(dot + 1);
+            // Saved by the kind's pin or by the ubkind's own pin line.
+            bool saved = false;
+            auto kb = k.blocks.find(bn);
+            auto kk = kb == k.blocks.end() ? m.kinds.end() : m.kinds.find(kb->second.kind);
+            if (kk != m.kinds.end())
+                for (auto& kp : kk->second.pins)
+                    if (kp.name == pin) saved = kp.a.tunable || kp.a.ee || kp.a.special;
+            if (kb == k.blocks.end()) {
+                m.error(u.loc, "user block " + all[i].parent + ": kind " + u.kind + " has no block " + bn);
+                continue;
+            }
+            auto& raw = m.rawpins[{sn, bn}];
+            RawPin* own = nullptr;
+            for (auto& p : raw)
+                if (!p.state && p.name == pin) {
+                    own = &p;
+                    saved = saved || p.a.tunable || p.a.ee || p.a.special;
+                }
+            if (saved) {
+                if (!own) {
+                    RawPin p;
+                    p.name = pin;
+                    p.loc = u.loc;
+                    raw.push_back(p);
+                    own = &raw.back();
+                }
+                own->a.dflt = val;
+            } else
+                m.error(u.loc, "user block " + all[i].parent + ": " + key + " is no saved pin of kind " + u.kind);
+        }
         for (auto rd : k.reads) {
             RoleSpec r;
             if (!role(rd.rgText, rd.loc, r)) continue;

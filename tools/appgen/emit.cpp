@@ -825,10 +825,22 @@ struct Emitter {
             } else {
                 in = "&" + slot(m.vars[var("IN_" + std::to_string(k))]);
             }
+            std::string tk = time;   // the entry's own time source, else the block's
+            auto ts = b.latch.times.find(k);
+            if (ts != b.latch.times.end()) {
+                std::vector<Src> e;
+                std::set<int> dummy;
+                if (!resolve(sn, b, nullptr, ts->second, b.latch.loc, e, dummy)) return;
+                if (e.size() != 1 || e[0].ptr != "TimerValue*") {
+                    m.error(b.latch.loc, "event latch " + base + ": time source " + ts->second + " is no timer");
+                    return;
+                }
+                tk = e[0].expr;
+            }
             o << "    {" << in << ", &" << slot(m.vars[mem[k - 1]]) << ", &"
               << slot(m.vars[var("SEL_" + std::to_string(k))]) << ", &"
               << slot(m.vars[var("ALM_NO_" + std::to_string(k))]) << ", &"
-              << slot(m.vars[var("EV_TM_" + std::to_string(k))]) << ", " << time << ", " << cstr(text) << "},\n";
+              << slot(m.vars[var("EV_TM_" + std::to_string(k))]) << ", " << tk << ", " << cstr(text) << "},\n";
         }
         static const char* ev[] = {",Reset command activated,,1", ",All events cleared,,1",
                                    ",Acknowledge command activated,,1"};

@@ -141,6 +141,7 @@ struct LatchDecl {
     std::string time;                 // time source: a declared read, or empty
     std::map<int, std::pair<std::string, int>> msgs;   // input -> text, level
     std::map<int, std::string> inputs;                 // input -> source (a read or a pin)
+    std::map<int, std::string> times;                  // input -> its own time source
     Loc loc;
 };
 
@@ -198,6 +199,7 @@ struct InitStep {
 struct UbInst {
     std::string name, kind;
     std::map<std::string, std::string> roles;   // role -> "R40:12:100"
+    std::map<std::string, std::string> defaults;  // "BLOCK.PIN" -> this instance's saved default
     Loc loc;
 };
 

@@ -195,6 +195,14 @@ void block_statement(Ctx& c, Sheet& s, Block& b, const std::vector<std::string>&
         b.latch.inputs[k] = t[2];
         return;
     }
+    if (w == "time") {
+        if (!argc(3, "time K SOURCE")) return;
+        int k = std::atoi(t[1].c_str());
+        if (k < 1) return m.error(c.loc, "time: inputs are numbered from 1");
+        if (b.latch.times.count(k)) return m.error(c.loc, "time: input " + t[1] + " has a time source already");
+        b.latch.times[k] = t[2];
+        return;
+    }
     if (w == "msg") {
         if (!argc(3, "msg INPUT \"TEXT\" [LEVEL]")) return;
         int k = std::atoi(t[1].c_str());
@@ -476,7 +484,7 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         return;
     }
     if (w == "pin" || w == "state" || w == "record" || w == "wire" || w == "latch" || w == "msg" ||
-        w == "input") {
+        w == "input" || w == "time") {
         if (c.blocks.empty()) return m.error(c.loc, "'" + w + "' outside a block");
         for (auto& bn : c.blocks) block_statement(c, s, s.blocks[bn], t);
         return;
@@ -561,7 +569,9 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         for (size_t i = 3; i < t.size(); ++i) {
             auto eq = t[i].find('=');
             if (eq == std::string::npos) return m.error(c.loc, "role binding '" + t[i] + "' needs ROLE=GROUP");
-            u.roles[t[i].substr(0, eq)] = t[i].substr(eq + 1);
+            const std::string key = t[i].substr(0, eq);
+            if (key.find('.') != std::string::npos) u.defaults[key] = t[i].substr(eq + 1);   // BLOCK.PIN=V
+            else u.roles[key] = t[i].substr(eq + 1);
         }
         s.ubs.push_back(u);
         return;

@@ -218,8 +218,10 @@ void bool_rm3(const BoolRm3Block& b, const int32_t in[3], const int32_t disable[
         if (disable[k] != 0) {
             *b.timer[k] = 0.0f;
         } else if (in[k] != out) {
-            *b.timer[k] += dt;
+            // The test comes before the step: a delay of 0 acts in the first pass seen, and the
+            // timer stops once the flag is set.
             if (*b.timer[k] >= dly_time) *b.FLT[k] = 1;
+            else *b.timer[k] += dt;
         } else if (*b.FLT[k] == 0) {
             *b.timer[k] = 0.0f;
         }

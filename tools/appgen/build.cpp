@@ -120,6 +120,8 @@ void instantiate_user_blocks(Model& m) {
             RoleSpec r;
             if (!role(rd.rgText, rd.loc, r)) continue;
             rd.rgText = grp_name(r.grp);
+            // SELF.BLOCK.FIELD: the instance's own block (one of another group, through its copy).
+            if (rd.name.rfind("SELF.", 0) == 0) rd.name = sn + rd.name.substr(4);
             s.reads.push_back(rd);
         }
         for (auto st : k.steps) {

@@ -442,7 +442,8 @@ struct Emitter {
                 int var = -1;
                 read_expr(m, insts[0], i, &var);
                 if (var < 0) continue;
-                o << "    " << handle(m.vars[var].ty, true) << " rd__" << ident_part(first->reads[i].name) << ";\n";
+                // Named after the kind's read, so that SELF reads have one name in every instance.
+                o << "    " << handle(m.vars[var].ty, true) << " rd__" << ident_part(k.reads[i].name) << ";\n";
             }
         }
         o << "};\n\n";

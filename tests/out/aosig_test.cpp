@@ -201,8 +201,11 @@ TEST(AoSignal, ForceReplacesTheDemandAndItsReleaseEndsInOnePass) {
         // Release 3 mA from the live value, out of calibration mode: back in one pass, no ramp.
         h.hold(u + "FRC_ENBL.LATCH_R", 0);
         h.hold(u + "FORCE_FINH.B_NAME", 1);
-        settle(h);
-        while (h.released(g) == 0) h.tick();
+        for (int p = 0; p < 40 && h.boolean(u + "FORCE.FRC") == 1; ++p) {
+            h.run_passes(g, 1);
+            const float ma = h.real(u + "FORCE.AO_FORCE");
+            EXPECT_TRUE(ma == 15.0f || ma == 12.0f) << ma;   // no pass in between
+        }
         EXPECT_EQ(h.boolean(u + "FORCE.FRC"), 0);
         EXPECT_EQ(h.real(u + "MA_SIGNAL.A_NAME"), 12.0f);
         EXPECT_EQ(h.real("CNFG_AO.AO_" + nn + "_DMD.A_NAME"), 50.0f);

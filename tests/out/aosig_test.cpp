@@ -8,6 +8,7 @@
 #include <string>
 
 #include "appgen/sheets/ANA_OUT1.h"
+#include "appgen/sheets/ANA_OUT12.h"
 #include "appgen/sheets/ANA_OUT2.h"
 #include "appgen/sheets/CNFG_AO.h"
 #include "runtime/appif/appdata_tables.h"
@@ -377,6 +378,19 @@ TEST(AoManager, CalibrationResetEnableAndForcedCalibrationPoints) {
     EXPECT_EQ(h.real("ANA_OUT1.OUT_A.A_NAME"), out_a);
     EXPECT_EQ(std::memcmp(&before, &v, sizeof v), 0);
     EXPECT_EQ(h.real("ANA_OUT1.AO_RM.RDBK_MA"), rdbk);
+}
+
+TEST(AoManager, RecordsLieInTheTmrSectionAndPointAtTheBlocksPins) {
+    const char* lo = static_cast<const char*>(tmr_section_start());
+    for (const void* r : {static_cast<const void*>(&ANA_OUT1_AO_RM_1674_vars), static_cast<const void*>(&ANA_OUT2_AO_RM_1792_vars),
+                          static_cast<const void*>(&ANA_OUT12_AO_RM_1763_vars)}) {
+        const char* c = static_cast<const char*>(r);
+        EXPECT_TRUE(c >= lo && c + sizeof(aormdvr_vars) <= lo + tmr_section_length());
+    }
+    LogicHarness h;
+    EXPECT_EQ(ANA_OUT12_AO_RM_1763_vars_ptr.num_good, h.address("ANA_OUT12.AO_RM.NUM_GOOD"));
+    EXPECT_EQ(ANA_OUT12_AO_RM_1763_vars_ptr.ao_1_out, h.address("ANA_OUT12.AO_RM.AO_1_OUT"));
+    EXPECT_EQ(ANA_OUT12_AO_RM_1763_vars.dt, 0.02f);
 }
 
 TEST(AoManager, ResetGivesOnePulseOnItsRisingEdge) {

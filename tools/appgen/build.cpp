@@ -120,6 +120,9 @@ void instantiate_user_blocks(Model& m) {
             RoleSpec r;
             if (!role(rd.rgText, rd.loc, r)) continue;
             rd.rgText = grp_name(r.grp);
+            RoleSpec src;   // the source group may be a role of the instance too
+            if (!role(rd.sgText, rd.loc, src)) continue;
+            rd.sgText = grp_name(src.grp);
             // SELF.BLOCK.FIELD: the instance's own block (one of another group, through its copy).
             if (rd.name.rfind("SELF.", 0) == 0) rd.name = sn + rd.name.substr(4);
             s.reads.push_back(rd);

@@ -9,7 +9,9 @@
 #include "app/framework/appdata.h"
 #include "appgen/sheets/CNFG_AO.h"
 #include "appgen/ub/AnalogOutputUserBlock.h"
+#include "app/logic/08_out/ao_functions.h"
 #include "runtime/blocks/catalogue/filters.h"
+#include "runtime/blocks/catalogue/logic.h"
 #include "runtime/blocks/catalogue/sfc.h"
 #include "runtime/blocks/catalogue/tunables.h"
 #include "runtime/blocks/catalogue/timers.h"
@@ -149,7 +151,125 @@ void ao_force_active(const U& u) { u.FORCE_ACTIVE.B_NAME.set(u.rd__SELF__FORCE__
 
 void ao_operator_init(const U& u) { u.FORCE_SETPT.st_r[0].set(kRampStart); }
 
+// ---- configuration side ----
+
+namespace {
+constexpr int32_t kFunctionLimit = 10000000;   // the function block's own clamp
+constexpr float kRangeLimit = 1.0e38f;
+}  // namespace
+
+void ao_select_names(const U& u) {
+    u.WIZ_ENA.B_NAME.set(u.WIZ_ENA.IN.get());
+    u.FUNCT.I_NAME.set(u.FUNCT.IN.get());
+    u.WIZ_FUNCT.I_NAME.set(u.WIZ_FUNCT.IN.get());
+}
+
+// The function number follows the selected source at each sample pulse, only while the
+// configuration window is open; otherwise nothing of the block runs (also against a write).
+void ao_select_function(const U& u) {
+    u.AO_SW.I_SW.set(u.WIZ_ENA.B_NAME.get() ? u.WIZ_FUNCT.I_NAME.get() : u.FUNCT.I_NAME.get());
+    if (!u.rd__MASTER__IO_LOCK_OR_PWR__B_NAME.is1()) return;
+    const auto& f = u.FUNCTION;
+    if (u.rd__CALMODE__CFG_SAMPL_OK__B_NAME.is1()) {
+        if (f.st_b[0].raw() == 0) {
+            f.st_b[0].set(true);
+            int32_t v = u.AO_SW.I_SW.get();
+            f.TUNE.set(v > 60 ? 60 : (v < 1 ? 1 : v));
+        }
+    } else {
+        f.st_b[0].set(false);
+    }
+    bool limited = false;
+    if (AllRgExecutedwMMM == 1 && f.TUNE.get() > kFunctionLimit - 1) {
+        f.TUNE.set(kFunctionLimit);
+        limited = true;
+    } else if (AllRgExecutedwMMM == 1 && f.TUNE.get() <= -kFunctionLimit) {
+        f.TUNE.set(-kFunctionLimit);
+        limited = true;
+    }
+    f.LIMITED.set(limited);
+    f.SAMP_ITUNE.set(f.TUNE.get());
+    f.EN_ENT_OUT.set(true);
+    f.LO_LIM_OUT.set(-kFunctionLimit);
+    f.HI_LIM_OUT.set(kFunctionLimit);
+}
+
+void ao_function_int(const U& u) { u.FUNCT_INT.I_NAME.set(u.FUNCTION.SAMP_ITUNE.get()); }
+
+void ao_channel_use(const U& u) {
+    const int32_t f = u.FUNCTION.SAMP_ITUNE.get();
+    blk::int_compare(u.USED.EQ.addr(), u.USED.GT.addr(), u.USED.LT.addr(), f, u.USED.IN_2.get());
+    blk::int_compare(u.AS_DRIVER.EQ.addr(), u.AS_DRIVER.GT.addr(), u.AS_DRIVER.LT.addr(), u.AS_DRIVER.IN_1.get(), f);
+    u.DRIVER_USED.AND.set(u.USED.GT.get() && u.AS_DRIVER.GT.get());
+}
+
+namespace {
+// MIN and MAX: sampled from their range input under the configuration window, fixed limits.
+template <class B>
+void range(const B& b, app::RealIn in, bool enabled, bool pulse) {
+    if (!enabled) return;
+    if (pulse) {
+        if (b.st_b[0].raw() == 0) {
+            b.st_b[0].set(true);
+            const float v = in.get();
+            b.TUNE.set(v > kRangeLimit ? kRangeLimit : (v < -kRangeLimit ? -kRangeLimit : v));
+        }
+    } else {
+        b.st_b[0].set(false);
+    }
+    bool limited = false;
+    if (AllRgExecutedwMMM == 1 && b.TUNE.get() >= kRangeLimit) {
+        b.TUNE.set(kRangeLimit);
+        limited = true;
+    } else if (AllRgExecutedwMMM == 1 && b.TUNE.get() <= -kRangeLimit) {
+        b.TUNE.set(-kRangeLimit);
+        limited = true;
+    }
+    b.LIMITED.set(limited);
+    b.SAMP_TUNE.set(b.TUNE.get());
+    b.EN_ENT_OUT.set(false);
+    b.LO_LIM_OUT.set(-kRangeLimit);
+    b.HI_LIM_OUT.set(kRangeLimit);
+}
+}  // namespace
+
+// The late blocks, after the operator side of the same pass.
+void ao_configuration(const U& u) {
+    const bool not_cal = u.rd__CALMODE__NOTCALMODE__B_NAME.get();
+    u.CHAN_HI.A_NAME.set(u.CHAN_HI.IN.get());
+    u.CHAN_LO.A_NAME.set(u.CHAN_LO.IN.get());
+    u.CNFG_ENBL.B_NAME.set(u.rd__MASTER__IO_LOCK_OR_PWR__B_NAME.get());
+    u.ENBL_RDBK_FLT.B_NAME.set(u.ENBL_RDBK_FLT.IN.get());
+    u.ENBL_RDBK_FLT_OR.OR.set(u.ENBL_RDBK_FLT.B_NAME.get() || u.DRIVER_USED.AND.get());
+    blk::text_name(u.ENG_UNITS.S_NAME.addr()->c, u.ENG_UNITS.IN.get());
+    blk::int_to_text(u.FDBK.I_TO_STR.addr()->c, u.FUNCTION.SAMP_ITUNE.get(), app::kAoFunctionText,
+                     app::kAoFunctionDefault);
+    u.RANGE_LO.A_NAME.set(u.RANGE_LO.IN.get());
+    u.SAMPLE_PULSE.B_NAME.set(u.rd__CALMODE__CFG_SAMPL_OK__B_NAME.get());
+    const bool cfg = u.CNFG_ENBL.B_NAME.is1(), pulse = u.SAMPLE_PULSE.B_NAME.is1();
+    range(u.MIN, u.RANGE_LO.A_NAME, cfg, pulse);
+    u.MIN_VAL.A_SW.set(u.DRIVER_USED.AND.get() ? u.MIN_VAL.NO.get() : u.MIN.SAMP_TUNE.get());
+    u.RANGE_HI.A_NAME.set(u.RANGE_HI.IN.get());
+    range(u.MAX, u.RANGE_HI.A_NAME, cfg, pulse);
+    u.MAX_VAL.A_SW.set(u.DRIVER_USED.AND.get() ? u.MAX_VAL.NO.get() : u.MAX.SAMP_TUNE.get());
+    const float lo = u.MIN_VAL.A_SW.get(), hi = u.MAX_VAL.A_SW.get();
+    blk::store_finite(u.FORCED_VALUE.CALCULATE.addr(), (u.FORCE_SETPT.RAMP.get() - 4.0f) * 0.0625f * (hi - lo) + lo);
+    u.FORCED_VALUE.ALM.set(false);
+    u.FORCE_DIS.B_NAME.set(u.FORCE_DIS.IN.get());
+    u.FORCE_EN.B_NAME.set(u.FORCE_EN.IN.get());
+    u.FORCE_FINH.B_NAME.set(not_cal);
+    u.FRC_DIS.OR.set(not_cal || u.FORCE_DIS.B_NAME.get());
+    u.NOT_INH.NOT.set(!not_cal);
+    u.FRC_EN.AND.set(u.NOT_INH.NOT.get() && u.FORCE_EN.B_NAME.get());
+    blk::reset_latch(u.FRC_ENBL.LATCH_R.addr(), u.FRC_EN.AND.raw(), u.FRC_DIS.OR.raw());
+    blk::text_name(u.FUNCT_STRG.S_NAME.addr()->c, u.FDBK.I_TO_STR.get());
+    u.RANGE_HIGH.A_NAME.set(u.MAX_VAL.A_SW.get());
+    u.RANGE_LOW.A_NAME.set(u.MIN_VAL.A_SW.get());
+    blk::text_name(u.TAG.S_NAME.addr()->c, u.TAG.IN.get());
+}
+
 }  // namespace app::ub
+
 
 namespace app::CNFG_AO {
 

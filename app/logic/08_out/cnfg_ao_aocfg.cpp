@@ -55,3 +55,76 @@ void aocfg_ramp_init() {
 }
 
 }  // namespace app::CNFG_AO
+
+namespace app::ub {
+void ao_select_names(const AnalogOutputUserBlock& u);
+void ao_select_function(const AnalogOutputUserBlock& u);
+void ao_function_int(const AnalogOutputUserBlock& u);
+void ao_channel_use(const AnalogOutputUserBlock& u);
+void ao_configuration(const AnalogOutputUserBlock& u);
+}  // namespace app::ub
+
+namespace app::CNFG_AO {
+
+void aocfg_sel_names_01() { app::ub::ao_select_names(AO_01); }
+void aocfg_sel_function_01() { app::ub::ao_select_function(AO_01); }
+void aocfg_funct_int_01() { app::ub::ao_function_int(AO_01); }
+void aocfg_use_01() { app::ub::ao_channel_use(AO_01); }
+void aocfg_late_01() { app::ub::ao_configuration(AO_01); }
+void aocfg_sel_names_02() { app::ub::ao_select_names(AO_02); }
+void aocfg_sel_function_02() { app::ub::ao_select_function(AO_02); }
+void aocfg_funct_int_02() { app::ub::ao_function_int(AO_02); }
+void aocfg_use_02() { app::ub::ao_channel_use(AO_02); }
+void aocfg_late_02() { app::ub::ao_configuration(AO_02); }
+void aocfg_sel_names_03() { app::ub::ao_select_names(AO_03); }
+void aocfg_sel_function_03() { app::ub::ao_select_function(AO_03); }
+void aocfg_funct_int_03() { app::ub::ao_function_int(AO_03); }
+void aocfg_use_03() { app::ub::ao_channel_use(AO_03); }
+void aocfg_late_03() { app::ub::ao_configuration(AO_03); }
+void aocfg_sel_names_04() { app::ub::ao_select_names(AO_04); }
+void aocfg_sel_function_04() { app::ub::ao_select_function(AO_04); }
+void aocfg_funct_int_04() { app::ub::ao_function_int(AO_04); }
+void aocfg_use_04() { app::ub::ao_channel_use(AO_04); }
+void aocfg_late_04() { app::ub::ao_configuration(AO_04); }
+void aocfg_sel_names_05() { app::ub::ao_select_names(AO_05); }
+void aocfg_sel_function_05() { app::ub::ao_select_function(AO_05); }
+void aocfg_funct_int_05() { app::ub::ao_function_int(AO_05); }
+void aocfg_use_05() { app::ub::ao_channel_use(AO_05); }
+void aocfg_late_05() { app::ub::ao_configuration(AO_05); }
+void aocfg_sel_names_06() { app::ub::ao_select_names(AO_06); }
+void aocfg_sel_function_06() { app::ub::ao_select_function(AO_06); }
+void aocfg_funct_int_06() { app::ub::ao_function_int(AO_06); }
+void aocfg_use_06() { app::ub::ao_channel_use(AO_06); }
+void aocfg_late_06() { app::ub::ao_configuration(AO_06); }
+void aocfg_sel_names_07() { app::ub::ao_select_names(AO_07); }
+void aocfg_sel_function_07() { app::ub::ao_select_function(AO_07); }
+void aocfg_funct_int_07() { app::ub::ao_function_int(AO_07); }
+void aocfg_use_07() { app::ub::ao_channel_use(AO_07); }
+void aocfg_late_07() { app::ub::ao_configuration(AO_07); }
+void aocfg_sel_names_08() { app::ub::ao_select_names(AO_08); }
+void aocfg_sel_function_08() { app::ub::ao_select_function(AO_08); }
+void aocfg_funct_int_08() { app::ub::ao_function_int(AO_08); }
+void aocfg_use_08() { app::ub::ao_channel_use(AO_08); }
+void aocfg_late_08() { app::ub::ao_configuration(AO_08); }
+void aocfg_sel_names_09() { app::ub::ao_select_names(AO_09); }
+void aocfg_sel_function_09() { app::ub::ao_select_function(AO_09); }
+void aocfg_funct_int_09() { app::ub::ao_function_int(AO_09); }
+void aocfg_use_09() { app::ub::ao_channel_use(AO_09); }
+void aocfg_late_09() { app::ub::ao_configuration(AO_09); }
+void aocfg_sel_names_10() { app::ub::ao_select_names(AO_10); }
+void aocfg_sel_function_10() { app::ub::ao_select_function(AO_10); }
+void aocfg_funct_int_10() { app::ub::ao_function_int(AO_10); }
+void aocfg_use_10() { app::ub::ao_channel_use(AO_10); }
+void aocfg_late_10() { app::ub::ao_configuration(AO_10); }
+void aocfg_sel_names_11() { app::ub::ao_select_names(AO_11); }
+void aocfg_sel_function_11() { app::ub::ao_select_function(AO_11); }
+void aocfg_funct_int_11() { app::ub::ao_function_int(AO_11); }
+void aocfg_use_11() { app::ub::ao_channel_use(AO_11); }
+void aocfg_late_11() { app::ub::ao_configuration(AO_11); }
+void aocfg_sel_names_12() { app::ub::ao_select_names(AO_12); }
+void aocfg_sel_function_12() { app::ub::ao_select_function(AO_12); }
+void aocfg_funct_int_12() { app::ub::ao_function_int(AO_12); }
+void aocfg_use_12() { app::ub::ao_channel_use(AO_12); }
+void aocfg_late_12() { app::ub::ao_configuration(AO_12); }
+
+}  // namespace app::CNFG_AO

@@ -259,3 +259,124 @@ TEST(AoOperator, GoToAtTheHeldValueStartsInThePulsesSecondPass) {
 }
 
 }  // namespace
+
+namespace {
+
+// Configuration window and calibration mode of the slow side, held.
+void window(Op& o, bool open, bool pulse_every_other = true) {
+    o.h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", open);
+    o.h.hold("CALMODE.CFG_SAMPL_OK.B_NAME", 0);
+    (void)pulse_every_other;
+}
+// One sample pulse: a pass with the pulse, then one without.
+void sample(Op& o) {
+    o.h.hold("CALMODE.CFG_SAMPL_OK.B_NAME", 1);
+    o.pass();
+    o.h.hold("CALMODE.CFG_SAMPL_OK.B_NAME", 0);
+    o.pass();
+}
+
+TEST(AoConfig, FunctionFollowsItsSourceOnlyUnderTheConfigurationWindow) {
+    struct Case {
+        const char* name;
+        int wiz_ena, funct, wiz, expect;
+    };
+    const Case cases[] = {{"configured", 0, 16, 30, 16}, {"wizard", 1, 16, 30, 30},
+                          {"wizard 75 as 60", 1, 16, 75, 60}, {"wizard 0 as 1", 1, 16, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Op o;
+        window(o, true);
+        o.h.set_bool(o.u + "WIZ_ENA.IN", c.wiz_ena);
+        o.h.set_int(o.u + "FUNCT.IN", c.funct);
+        o.h.set_int(o.u + "WIZ_FUNCT.IN", c.wiz);
+        sample(o);
+        EXPECT_EQ(o.h.integer(o.u + "FUNCTION.SAMP_ITUNE"), c.expect);
+        EXPECT_EQ(o.h.integer(o.u + "FUNCT_INT.I_NAME"), c.expect);
+        // Window closed: frozen, also against a direct write of the tunable.
+        window(o, false);
+        o.h.set_int(o.u + "FUNCT.IN", 5);
+        o.h.set_bool(o.u + "WIZ_ENA.IN", false);
+        o.h.set_int(o.u + "FUNCTION.TUNE", 7);
+        sample(o);
+        EXPECT_EQ(o.h.integer(o.u + "FUNCT_INT.I_NAME"), c.expect);
+        window(o, true);
+        sample(o);
+        EXPECT_EQ(o.h.integer(o.u + "FUNCT_INT.I_NAME"), 5);
+    }
+}
+
+TEST(AoConfig, DriverFunctionsTakeTheFixedRangeAndTheReadbackCheck) {
+    struct Case {
+        int f, driver, rdbk;
+        float lo, hi;
+        const char* text;
+    };
+    const Case cases[] = {{2, 1, 1, 0.0f, 100.0f, "HP Valve Demand"},
+                          {14, 1, 1, 0.0f, 100.0f, "Isolated PID Dmd Output"},
+                          {15, 0, 0, -50.0f, 250.0f, "spare_15"},
+                          {16, 0, 0, -50.0f, 250.0f, "Actual Shaft Speed"},
+                          {1, 0, 0, -50.0f, 250.0f, "--- Not Used ---"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f);
+        Op o;
+        window(o, true);
+        o.h.set_int(o.u + "FUNCT.IN", c.f);
+        o.h.set_real(o.u + "RANGE_LO.IN", -50.0f);
+        o.h.set_real(o.u + "RANGE_HI.IN", 250.0f);
+        o.h.set_bool(o.u + "ENBL_RDBK_FLT.IN", false);
+        sample(o);
+        sample(o);
+        EXPECT_EQ(o.b("DRIVER_USED.AND"), c.driver);
+        EXPECT_EQ(o.b("USED.GT"), c.f > 1);
+        EXPECT_EQ(o.b("ENBL_RDBK_FLT_OR.OR"), c.rdbk);
+        EXPECT_EQ(o.h.real(o.u + "MIN_VAL.A_SW"), c.lo);
+        EXPECT_EQ(o.h.real(o.u + "MAX_VAL.A_SW"), c.hi);
+        EXPECT_EQ(o.h.text(o.u + "FUNCT_STRG.S_NAME"), c.text);
+    }
+}
+
+TEST(AoConfig, ForcedValueInEngineeringUnits) {
+    Op o;
+    window(o, true);
+    o.h.set_int(o.u + "FUNCT.IN", 16);
+    sample(o);
+    sample(o);
+    o.h.hold(o.u + "FORCE_SETPT.RAMP", 12.0);
+    o.pass();
+    EXPECT_EQ(o.h.real(o.u + "FORCED_VALUE.CALCULATE"), 50.0f);
+    EXPECT_EQ(o.b("FORCED_VALUE.ALM"), 0);
+}
+
+TEST(AoConfig, ForceEnableLatchesOnlyInCalibrationModeAndDisableWins) {
+    struct Case {
+        const char* name;
+        int notcal, en, dis, latch;
+    };
+    const Case cases[] = {{"outside calibration mode", 1, 1, 0, 0}, {"in calibration mode", 0, 1, 0, 1},
+                          {"disable with enable", 0, 1, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Op o;
+        o.h.hold("CALMODE.NOTCALMODE.B_NAME", c.notcal);
+        o.h.set_bool(o.u + "FORCE_EN.IN", c.en);
+        o.h.set_bool(o.u + "FORCE_DIS.IN", c.dis);
+        o.pass(2);
+        EXPECT_EQ(o.b("FRC_ENBL.LATCH_R"), c.latch);
+        EXPECT_EQ(o.b("FORCE_FINH.B_NAME"), c.notcal);
+        EXPECT_EQ(o.b("NOT_INH.NOT"), !c.notcal);
+    }
+    // Latched, FORCE_EN cleared: it holds; leaving calibration mode clears it.
+    Op o;
+    o.h.hold("CALMODE.NOTCALMODE.B_NAME", 0);
+    o.h.set_bool(o.u + "FORCE_EN.IN", true);
+    o.pass(2);
+    o.h.set_bool(o.u + "FORCE_EN.IN", false);
+    o.pass(2);
+    EXPECT_EQ(o.b("FRC_ENBL.LATCH_R"), 1);
+    o.h.hold("CALMODE.NOTCALMODE.B_NAME", 1);
+    o.pass();
+    EXPECT_EQ(o.b("FRC_ENBL.LATCH_R"), 0);
+}
+
+}  // namespace

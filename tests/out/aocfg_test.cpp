@@ -4,7 +4,10 @@
 // applies them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "appgen/sheets/CNFG_AO.h"
 #include "runtime/appif/appdata_tables.h"
@@ -377,6 +380,104 @@ TEST(AoConfig, ForceEnableLatchesOnlyInCalibrationModeAndDisableWins) {
     o.h.hold("CALMODE.NOTCALMODE.B_NAME", 1);
     o.pass();
     EXPECT_EQ(o.b("FRC_ENBL.LATCH_R"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ubn(int n) {
+    static const app::ub::AnalogOutputUserBlock* const k[12] = {
+        &app::CNFG_AO::AO_01, &app::CNFG_AO::AO_02, &app::CNFG_AO::AO_03, &app::CNFG_AO::AO_04,
+        &app::CNFG_AO::AO_05, &app::CNFG_AO::AO_06, &app::CNFG_AO::AO_07, &app::CNFG_AO::AO_08,
+        &app::CNFG_AO::AO_09, &app::CNFG_AO::AO_10, &app::CNFG_AO::AO_11, &app::CNFG_AO::AO_12};
+    const void* slot = k[n - 1]->FORCE_SETPT.RAMP.addr();
+    for (int i = 0; i < appgen_names_count; ++i)
+        if (appgen_names[i].address == slot) {
+            std::string s = appgen_names[i].name;
+            return s.substr(0, s.find('.') + 1);
+        }
+    return "?";
+}
+
+// Functions per output (0: left at 1), taken over under the configuration window.
+void functions(Op& o, std::initializer_list<std::pair<int, int>> fs) {
+    window(o, true);
+    for (auto [n, f] : fs) o.h.set_int(ubn(n) + "FUNCT.IN", f);
+    sample(o);
+    sample(o);
+}
+
+TEST(AoRouting, DualCoilMinimumOfASlot5Output) {
+    Op o;
+    o.h.hold("ACT_MUX.HP_COIL_A_OK.NOT", 1);
+    o.h.hold("ACT_MUX.HP_COIL_B_OK.NOT", 1);
+    functions(o, {{9, 3}, {6, 2}});
+    EXPECT_EQ(o.h.boolean("A1_A05_AIO.BOTH_OK_9.AND"), 1);
+    EXPECT_EQ(o.h.real("A1_A05_AIO.AO_09_OFFGN.LIST_1"), -2.0f);
+    EXPECT_EQ(o.h.real("A1_A05_AIO.AO_09_OFFGN.LIST_2"), 1.0f);
+    EXPECT_EQ(o.h.real("A1_A05_AIO.AO_6_MIN.A_SW"), 0.0f);   // single-coil HP
+    EXPECT_EQ(o.h.boolean("ACT_MUX.AO_06_DUALCOIL.OR"), 0);
+    o.h.hold(ubn(1) + "FORCE.FRC", 1);   // output 1 forced
+    o.pass(2);
+    EXPECT_EQ(o.h.boolean("CNFG_AO.NOT_INCAL1.NOT"), 0);
+    EXPECT_EQ(o.h.real("A1_A05_AIO.AO_09_OFFGN.LIST_1"), 0.0f);
+    o.h.hold(ubn(1) + "FORCE.FRC", 0);
+    o.h.hold("ACT_MUX.HP_COIL_B_OK.NOT", 0);   // one coil faulted
+    o.pass(2);
+    EXPECT_EQ(o.h.real("A1_A05_AIO.AO_09_OFFGN.LIST_1"), 0.0f);
+}
+
+TEST(AoRouting, CoilFlagsByOutput) {
+    struct Case {
+        int n, f;
+        const char* a;
+        const char* b;
+        int a_eq, a_gt, b_eq, dual;
+    };
+    const Case cases[] = {{3, 3, "ACT_MUX.AO_3_LP_COILA", "ACT_MUX.AO_3_LP_COILB", 0, 0, 0, 0},
+                          {4, 8, "ACT_MUX.AO_4_4P_COILA", "ACT_MUX.AO_4_LP_COILB", 1, 0, 0, 1},
+                          {2, 4, "ACT_MUX.AO_2_HP_COILA", "ACT_MUX.AO_2_HP_COILB", 0, 1, 1, 1},
+                          {12, 3, "ACT_MUX.AO_12_HP_COILA", "ACT_MUX.AO_12_HP_COILB", 1, 0, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        Op o;
+        functions(o, {{c.n, c.f}});
+        EXPECT_EQ(o.h.boolean(std::string(c.a) + ".EQ"), c.a_eq);
+        EXPECT_EQ(o.h.boolean(std::string(c.a) + ".GT"), c.a_gt);
+        EXPECT_EQ(o.h.boolean(std::string(c.b) + ".EQ"), c.b_eq);
+        char d[40];
+        std::snprintf(d, sizeof d, "ACT_MUX.AO_%02d_DUALCOIL.OR", c.n);
+        EXPECT_EQ(o.h.boolean(d), c.dual);
+    }
+}
+
+TEST(AoRouting, UsedListAndForceRoutingByFunction) {
+    Op o;
+    functions(o, {{3, 7}, {9, 7}, {1, 2}, {5, 2}, {11, 16}});
+    EXPECT_EQ(o.h.boolean("ACT_MUX.ACT_USED.OUT_2"), 1);
+    EXPECT_EQ(o.h.boolean("ACT_MUX.ACT_USED.OUT_3"), 0);
+    EXPECT_EQ(o.h.boolean("ACT_MUX.HP_USED.B_NAME"), 1);
+    EXPECT_EQ(o.h.boolean("ACT_MUX.LP_USED.B_NAME"), 1);
+    EXPECT_EQ(o.h.boolean("ACT_MUX.HP2_USED.B_NAME"), 0);
+    EXPECT_EQ(o.h.boolean("ACT_MUX.HP_FRC_ENBL.B_NAME"), 0);
+    o.h.set_real(ubn(9) + "CHAN_MIN_MA.IN", 6.0f);
+    o.pass(2);
+    struct Case {
+        int forced, active;
+        float sel;
+    };
+    const Case cases[] = {{9, 1, 6.0f}, {3, 0, 6.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.forced);
+        o.h.hold(ubn(c.forced) + "FORCE.FRC", 1);
+        o.pass(2);
+        EXPECT_EQ(o.h.boolean("ACT_MUX.FRC_ACTIVE.OUT_7"), c.active);
+        EXPECT_EQ(o.h.boolean("ACT_MUX.LP_FRC_ENBL.B_NAME"), c.active);
+        EXPECT_EQ(o.h.real("ACT_MUX.FRC_SEL.OUT_7"), c.sel);
+        o.h.hold(ubn(c.forced) + "FORCE.FRC", 0);
+        o.pass(2);
+    }
 }
 
 }  // namespace

@@ -481,3 +481,42 @@ TEST(AoRouting, UsedListAndForceRoutingByFunction) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AoEnables, DefaultsDisableEveryChannelAndAFunctionEnablesIt) {
+    Op o;
+    o.pass(3);
+    for (int n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(n);
+        char c[48];
+        std::snprintf(c, sizeof c, "CNFG_AO.AO_%02d_DISABL.B_NAME", n);
+        EXPECT_EQ(o.h.boolean(c), 1);
+        std::snprintf(c, sizeof c, "CHAN_ENA.AOUTS.LIST_%d", n);
+        EXPECT_EQ(o.h.boolean(c), 0);
+        EXPECT_EQ(o.h.boolean(ubn(n) + "ENABL.B_NAME"), 0);
+    }
+    functions(o, {{7, 16}});
+    EXPECT_EQ(o.h.boolean(ubn(7) + "ENABL.B_NAME"), 1);
+    EXPECT_EQ(o.h.boolean("CNFG_AO.AO_07_ENABL.B_NAME"), 1);
+    EXPECT_EQ(o.h.boolean("CNFG_AO.AO_07_DISABL.B_NAME"), 0);
+    EXPECT_EQ(o.h.boolean("CHAN_ENA.AOUTS.LIST_7"), 1);
+    EXPECT_EQ(o.h.boolean("CHAN_ENA.AOUTS.LIST_6"), 0);
+    // Enable all: every output is driven, the disable flags stay.
+    o.h.set_bool("CHAN_ENA.ENA_ALL_CH.IN", true);
+    o.pass();
+    EXPECT_EQ(o.h.boolean("CHAN_ENA.AOUTS.LIST_6"), 1);
+    EXPECT_EQ(o.h.boolean("CNFG_AO.AO_06_DISABL.B_NAME"), 1);
+    EXPECT_EQ(o.h.boolean("CNFG_AO.AO_06_ENABL.B_NAME"), 0);
+}
+
+TEST(AoEnables, CurrentDisplayAddsTheMinimumOffset) {
+    Op o;
+    o.h.hold("ACT_MUX.HP_COIL_A_OK.NOT", 1);
+    o.h.hold("ACT_MUX.HP_COIL_B_OK.NOT", 1);
+    o.h.hold("CNFG_AO.AO_09_MA.A_NAME", 12.0);
+    functions(o, {{9, 3}});
+    EXPECT_EQ(o.h.real("CNFG_AO.AO_09_MA_JX.ADD"), 10.0f);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "appgen/sheets/A1_A05_AIO.h"
 #include "appgen/sheets/ACT_MUX.h"
 #include "appgen/sheets/CNFG_AO.h"
+#include "appgen/sheets/CHAN_ENA.h"
 #include "runtime/blocks/catalogue/logic.h"
 
 namespace {
@@ -172,4 +173,44 @@ void aocfg_frc_sel() {
 namespace app::CNFG_AO {
 // Output 1 not forced (its fast side's force state as the R160 snapshot).
 void aocfg_not_incal1() { NOT_INCAL1::NOT.set(!AO_01.rd__SELF__FORCE__FRC.get()); }
+}  // namespace app::CNFG_AO
+
+// Enables and disables of the twelve outputs.
+
+namespace {
+using UB = app::ub::AnalogOutputUserBlock;
+const UB* const kOutputs[12] = {&app::CNFG_AO::AO_01, &app::CNFG_AO::AO_02, &app::CNFG_AO::AO_03, &app::CNFG_AO::AO_04, &app::CNFG_AO::AO_05, &app::CNFG_AO::AO_06, &app::CNFG_AO::AO_07, &app::CNFG_AO::AO_08, &app::CNFG_AO::AO_09, &app::CNFG_AO::AO_10, &app::CNFG_AO::AO_11, &app::CNFG_AO::AO_12};
+const app::Bool kEnabl[12] = {app::CNFG_AO::AO_01_ENABL::B_NAME, app::CNFG_AO::AO_02_ENABL::B_NAME, app::CNFG_AO::AO_03_ENABL::B_NAME, app::CNFG_AO::AO_04_ENABL::B_NAME, app::CNFG_AO::AO_05_ENABL::B_NAME, app::CNFG_AO::AO_06_ENABL::B_NAME, app::CNFG_AO::AO_07_ENABL::B_NAME, app::CNFG_AO::AO_08_ENABL::B_NAME, app::CNFG_AO::AO_09_ENABL::B_NAME, app::CNFG_AO::AO_10_ENABL::B_NAME, app::CNFG_AO::AO_11_ENABL::B_NAME, app::CNFG_AO::AO_12_ENABL::B_NAME};
+const app::Bool kDisabl[12] = {app::CNFG_AO::AO_01_DISABL::B_NAME, app::CNFG_AO::AO_02_DISABL::B_NAME, app::CNFG_AO::AO_03_DISABL::B_NAME, app::CNFG_AO::AO_04_DISABL::B_NAME, app::CNFG_AO::AO_05_DISABL::B_NAME, app::CNFG_AO::AO_06_DISABL::B_NAME, app::CNFG_AO::AO_07_DISABL::B_NAME, app::CNFG_AO::AO_08_DISABL::B_NAME, app::CNFG_AO::AO_09_DISABL::B_NAME, app::CNFG_AO::AO_10_DISABL::B_NAME, app::CNFG_AO::AO_11_DISABL::B_NAME, app::CNFG_AO::AO_12_DISABL::B_NAME};
+const app::Real kMaJx[12] = {app::CNFG_AO::AO_01_MA_JX::ADD, app::CNFG_AO::AO_02_MA_JX::ADD, app::CNFG_AO::AO_03_MA_JX::ADD, app::CNFG_AO::AO_04_MA_JX::ADD, app::CNFG_AO::AO_05_MA_JX::ADD, app::CNFG_AO::AO_06_MA_JX::ADD, app::CNFG_AO::AO_07_MA_JX::ADD, app::CNFG_AO::AO_08_MA_JX::ADD, app::CNFG_AO::AO_09_MA_JX::ADD, app::CNFG_AO::AO_10_MA_JX::ADD, app::CNFG_AO::AO_11_MA_JX::ADD, app::CNFG_AO::AO_12_MA_JX::ADD};
+const app::RealIn kMa[12] = {app::rd::R160::CNFG_AO::AO_01_MA::A_NAME, app::rd::R160::CNFG_AO::AO_02_MA::A_NAME, app::rd::R160::CNFG_AO::AO_03_MA::A_NAME, app::rd::R160::CNFG_AO::AO_04_MA::A_NAME, app::rd::R160::CNFG_AO::AO_05_MA::A_NAME, app::rd::R160::CNFG_AO::AO_06_MA::A_NAME, app::rd::R160::CNFG_AO::AO_07_MA::A_NAME, app::rd::R160::CNFG_AO::AO_08_MA::A_NAME, app::rd::R160::CNFG_AO::AO_09_MA::A_NAME, app::rd::R160::CNFG_AO::AO_10_MA::A_NAME, app::rd::R160::CNFG_AO::AO_11_MA::A_NAME, app::rd::R160::CNFG_AO::AO_12_MA::A_NAME};
+const app::RealIn kMinOffset[12] = {app::rd::R160::A1_A03_AIO::AO_1_MIN::A_SW, app::rd::R160::A1_A03_AIO::AO_2_MIN::A_SW, app::rd::R160::A1_A03_AIO::AO_3_MIN::A_SW, app::rd::R160::A1_A03_AIO::AO_4_MIN::A_SW, app::A1_A05_AIO::AO_5_MIN::A_SW, app::A1_A05_AIO::AO_6_MIN::A_SW, app::A1_A05_AIO::AO_7_MIN::A_SW, app::A1_A05_AIO::AO_8_MIN::A_SW, app::A1_A05_AIO::AO_9_MIN::A_SW, app::A1_A05_AIO::AO_10_MIN::A_SW, app::A1_A05_AIO::AO_11_MIN::A_SW, app::A1_A05_AIO::AO_12_MIN::A_SW};
+const app::Bool kChan[12] = {app::CHAN_ENA::AO_01::OR, app::CHAN_ENA::AO_02::OR, app::CHAN_ENA::AO_03::OR, app::CHAN_ENA::AO_04::OR, app::CHAN_ENA::AO_05::OR, app::CHAN_ENA::AO_06::OR, app::CHAN_ENA::AO_07::OR, app::CHAN_ENA::AO_08::OR, app::CHAN_ENA::AO_09::OR, app::CHAN_ENA::AO_10::OR, app::CHAN_ENA::AO_11::OR, app::CHAN_ENA::AO_12::OR};
+#define KZ_L(k) app::CHAN_ENA::AOUTS::LIST_##k
+const app::Bool kAouts[12] = {KZ_L(1), KZ_L(2), KZ_L(3), KZ_L(4), KZ_L(5), KZ_L(6), KZ_L(7), KZ_L(8), KZ_L(9), KZ_L(10), KZ_L(11), KZ_L(12)};
+#undef KZ_L
+}  // namespace
+
+namespace app::CHAN_ENA {
+// A channel with a function above 1 is enabled; ENA_ALL_CH enables every channel's output.
+void aocfg_enables() {
+    ENA_ALL_CH::B_NAME.set(ENA_ALL_CH::IN.get());
+    for (int k = 0; k < 12; ++k) {
+        kOutputs[k]->ENABL.B_NAME.set(kOutputs[k]->USED.GT.get());
+        kEnabl[k].set(kOutputs[k]->ENABL.B_NAME.get());
+        kChan[k].set(ENA_ALL_CH::B_NAME.get() || kEnabl[k].get());
+    }
+    for (int k = 0; k < 12; ++k) kAouts[k].set(kChan[k].get());
+}
+}  // namespace app::CHAN_ENA
+
+namespace app::CNFG_AO {
+// A channel at function 1 is disabled (the fast side shuts it down); the current display.
+void aocfg_disables() {
+    for (int k = 0; k < 12; ++k) {
+        kOutputs[k]->DISABL.B_NAME.set(kOutputs[k]->USED.EQ.get());
+        kDisabl[k].set(kOutputs[k]->DISABL.B_NAME.get());
+        blk::store_finite(kMaJx[k].addr(), kMinOffset[k].get() + kMa[k].get());
+    }
+}
 }  // namespace app::CNFG_AO

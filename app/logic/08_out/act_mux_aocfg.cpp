@@ -214,3 +214,12 @@ void aocfg_disables() {
     }
 }
 }  // namespace app::CNFG_AO
+
+namespace app::CNFG_AO {
+// Outputs 2 to 4 not forced.
+void aocfg_not_incal() {
+    NOT_INCAL2::NOT.set(!AO_02.rd__SELF__FORCE__FRC.get());
+    NOT_INCAL3::NOT.set(!AO_03.rd__SELF__FORCE__FRC.get());
+    NOT_INCAL4::NOT.set(!AO_04.rd__SELF__FORCE__FRC.get());
+}
+}  // namespace app::CNFG_AO

@@ -154,11 +154,11 @@ void instantiate_user_blocks(Model& m) {
             RoleSpec r;
             if (!role(rd.rgText, rd.loc, r)) continue;
             rd.rgText = grp_name(r.grp);
+            RoleSpec sr;   // the source group may be a role of the instance too
+            if (!role(rd.sgText, rd.loc, sr)) continue;
+            rd.sgText = grp_name(sr.grp);
             // "_ub.BLOCK.FIELD": the instance's own block of another role (another group).
             if (rd.name.rfind("_ub.", 0) == 0) {
-                RoleSpec sr;
-                if (!role(rd.sgText, rd.loc, sr)) continue;
-                rd.sgText = grp_name(sr.grp);
                 rd.label = rd.name;
                 rd.name = sn + rd.name.substr(3);
             }

@@ -1,0 +1,838 @@
+// The analog outputs' signal side and redundancy manager calls. Each output n is the user
+// block CNFG_AO.AO_nn (kind AnalogOutputUserBlock) plus the parts of sheet ANA_OUTn around it;
+// outputs 1 to 4 run in R10 (slot-3 modules), 5 to 12 in R20 (slot-5 modules). The pieces of
+// one pass run in the chunks each ANA_OUTn sheet places them in, in this order: shutdown
+// sources, readback fault of the last pass, zero request, function value and scaling, channel
+// limit and force, soft ramp with the section requests and the manager call, display value,
+// source fault, readback-fault enable.
+#include <cmath>
+#include <cstdint>
+
+#include "app/frame/frame.h"
+#include "appgen/sheets/CNFG_AO.h"
+#include "appgen/sheets/ANA_OUT1.h"
+#include "appgen/sheets/ANA_OUT2.h"
+#include "appgen/sheets/ANA_OUT3.h"
+#include "appgen/sheets/ANA_OUT4.h"
+#include "appgen/sheets/ANA_OUT5.h"
+#include "appgen/sheets/ANA_OUT6.h"
+#include "appgen/sheets/ANA_OUT7.h"
+#include "appgen/sheets/ANA_OUT8.h"
+#include "appgen/sheets/ANA_OUT9.h"
+#include "appgen/sheets/ANA_OUT10.h"
+#include "appgen/sheets/ANA_OUT11.h"
+#include "appgen/sheets/ANA_OUT12.h"
+#include "runtime/blocks/aormdvr.h"
+#include "runtime/blocks/catalogue/filters.h"
+#include "runtime/blocks/channels/actuator.h"
+
+namespace {
+
+using U = app::ub::AnalogOutputUserBlock;
+
+// Force release: 10000 mA/s, so 100 mA per R10 pass and 200 per R20 pass, more than any mA
+// distance: a released force ends in the pass that sees the release.
+constexpr float kForceReleaseRate = 10000.0f;
+
+// One output's parts outside its user block.
+struct Output {
+    const U& u;
+    int n;                          // output number 1..12
+    float dt;                       // its group's period, s
+    app::Bool sd_out[3];            // ANA_OUTn.SD_OUT_A .. C
+    app::BoolIn section_dis[3];     // kernel A's, B's, C's module of the slot disabled
+    app::BoolIn section_sd[3];      // ANA_OUTn.SD_A .. C from the slow logic
+    app::BoolIn disabled;           // CNFG_AO.AO_nn_DISABL
+    app::Real ma;                   // CNFG_AO.AO_nn_MA
+    app::Real dmd;                  // CNFG_AO.AO_nn_DMD
+    app::Bool rdbk_flt;             // CNFG_AO.AO_nn_RDBK_FLT
+    app::Bool src_flt;              // CNFG_AO.AO_nn_SRC_FLT
+    app::BoolIn all_fld, load_flt;  // ANA_OUTn.ALL_FLD, LOAD_FLT
+    app::BoolIn use_mod05;          // slot-5 modules used (outputs 5 to 12); null: always
+    app::BoolIn reset, enable, calib_min, calib_max;
+    app::BoolIn fault[3];           // FAULT of the section channel blocks
+    app::RealIn readback[3];        // READBACK of the section channel blocks
+    aormdvr_vars* vars;
+    aormdvr_vars_ptr* ptr;
+};
+
+#define KZ_SEL(k) &U::rd__AO_MUX__SEL_OUTS__LIST_##k
+constexpr app::RealIn U::* kSel[60] = {KZ_SEL(1), KZ_SEL(2), KZ_SEL(3), KZ_SEL(4), KZ_SEL(5), KZ_SEL(6), KZ_SEL(7), KZ_SEL(8), KZ_SEL(9), KZ_SEL(10), KZ_SEL(11), KZ_SEL(12), KZ_SEL(13), KZ_SEL(14), KZ_SEL(15), KZ_SEL(16), KZ_SEL(17), KZ_SEL(18), KZ_SEL(19), KZ_SEL(20), KZ_SEL(21), KZ_SEL(22), KZ_SEL(23), KZ_SEL(24), KZ_SEL(25), KZ_SEL(26), KZ_SEL(27), KZ_SEL(28), KZ_SEL(29), KZ_SEL(30), KZ_SEL(31), KZ_SEL(32), KZ_SEL(33), KZ_SEL(34), KZ_SEL(35), KZ_SEL(36), KZ_SEL(37), KZ_SEL(38), KZ_SEL(39), KZ_SEL(40), KZ_SEL(41), KZ_SEL(42), KZ_SEL(43), KZ_SEL(44), KZ_SEL(45), KZ_SEL(46), KZ_SEL(47), KZ_SEL(48), KZ_SEL(49), KZ_SEL(50), KZ_SEL(51), KZ_SEL(52), KZ_SEL(53), KZ_SEL(54), KZ_SEL(55), KZ_SEL(56), KZ_SEL(57), KZ_SEL(58), KZ_SEL(59), KZ_SEL(60)};
+#undef KZ_SEL
+
+// 1. Shutdown sources: the first part (HP and LP) and the rest with the function's source.
+void sd_a(const Output& o) {
+    o.u.HP_SD.B_NAME.set(o.u.rd__DRVR_SCALE__SDDRV_HP__B_NAME.get());
+    o.u.LP_SD.B_NAME.set(o.u.rd__DRVR_SCALE__SDDRV_LP__B_NAME.get());
+}
+void sd_b(const Output& o) {
+    const U& u = o.u;
+    u.ISO_SD.B_NAME.set(u.rd__IFACE_OUT_ISOL__SD_DRIVER__B_NAME.get());
+    const int32_t f = u.rd___ub__FUNCTION__SAMP_ITUNE.get();
+    // Functions 56 to 60 and numbers outside 1..55 keep the last source.
+    if (f == 1) u.SD_SW.B_MUX_N_1.set(true);
+    else if ((f >= 2 && f <= 6) || f == 12) u.SD_SW.B_MUX_N_1.set(u.HP_SD.B_NAME.get());
+    else if ((f >= 7 && f <= 11) || f == 13) u.SD_SW.B_MUX_N_1.set(u.LP_SD.B_NAME.get());
+    else if (f == 14) u.SD_SW.B_MUX_N_1.set(u.ISO_SD.B_NAME.get());
+    else if (f >= 15 && f <= 55) u.SD_SW.B_MUX_N_1.set(false);
+}
+// 2. The readback fault of the last pass, and the zero request.
+void dbk(const Output& o) { o.u.DBK_FLT.B_NAME.set(o.u.ZMINUS1_B1.ZMINUS1_B.get()); }
+void sd_or(const Output& o) { o.u.SD_SW_OR.OR.set(o.u.SD_SW.B_MUX_N_1.get() || o.u.DBK_FLT.B_NAME.get()); }
+
+// 3-4. Function value and its scaling to 4-20 mA.
+void value(const Output& o) {
+    const U& u = o.u;
+    const int32_t f = u.rd___ub__FUNCTION__SAMP_ITUNE.get();
+    if (f >= 1 && f <= 60) u.SEL.A_MUX_N_1.set((u.*kSel[f - 1]).get());
+    const float lo = u.rd___ub__MIN_VAL__A_SW.get(), hi = u.rd___ub__MAX_VAL__A_SW.get();
+    blk::store_finite(u.OUTPUT.CALCULATE.addr(), (u.SEL.A_MUX_N_1.get() - lo) / (hi - lo) * 16.0f + 4.0f);
+    u.OUTPUT.ALM.set(false);
+}
+
+// 5-7. Channel limit, force and zeroing.
+void force(const Output& o) {
+    const U& u = o.u;
+    const float x = u.OUTPUT.CALCULATE.get(), chan_hi = u.rd___ub__CHAN_HI__A_NAME.get(),
+                chan_lo = u.rd___ub__CHAN_LO__A_NAME.get();
+    u.CHAN.A_LIMITER.set(x > chan_hi ? chan_hi : (x > chan_lo ? x : chan_lo));
+    const blk::ForceBlock fb{u.FORCE.AO_FORCE.addr(), u.FORCE.FRC.addr(), &kForceReleaseRate,
+                             u.FORCE.st_r[0].addr(), u.FORCE.st_i[0].addr(), u.FORCE.st_b[0].addr()};
+    blk::force_step(fb, u.CHAN.A_LIMITER.get(), u.rd___ub__FRC_ENBL__LATCH_R.raw(), u.rd___ub__FORCE_SETPT__RAMP.get(),
+                    u.rd___ub__FORCE_FINH__B_NAME.raw(), o.dt);
+    u.DMD_0.A_SW.set(u.SD_SW_OR.OR.get() ? 0.0f : u.FORCE.AO_FORCE.get());
+    u.FRC_NOT.NOT.set(!u.FORCE.FRC.get());
+}
+
+// 8-10. Soft ramp, mA demand, section shutdown requests; then the redundancy manager.
+void demand(const Output& o) {
+    const U& u = o.u;
+    u.SOFT_DISABLE.AND.set(u.rd___ub__NOT_INH__NOT.get() && u.FRC_NOT.NOT.get() && u.SOFT_DISABLE.IN_3.get());
+    const blk::RateLimitBlock rl{u.ACT_DMD.RATE_LIMIT.addr(), u.ACT_DMD.st_r[0].addr()};
+    const float rate = u.rd___ub__FORCE_RATE__A_NAME.get();
+    blk::rate_limit(rl, u.DMD_0.A_SW.get(), rate, rate, o.dt, u.SOFT_DISABLE.AND.raw());
+    u.MA_SIGNAL.A_NAME.set(u.ACT_DMD.RATE_LIMIT.get());
+    o.ma.set(u.MA_SIGNAL.A_NAME.get());
+    u.SD.B_NAME.set(u.SD_SW.B_MUX_N_1.get());
+    for (int x = 0; x < 3; ++x)
+        o.sd_out[x].set(o.section_dis[x].get() || o.disabled.get() || o.section_sd[x].get() || u.SD.B_NAME.get());
+}
+
+// Output words of the channel as each kernel read it (bits 15 and 14 go to the manager).
+uint16_t output_word(int n, int kernel) {
+    if (n <= 4) {
+        const int16_t* part[3] = {R7_TMRioA, R7_TMRioB, R7_TMRioC};
+        const int byte = kernel == 0 ? 60 + 10 * (n - 1) : 60 + 2 * (n - 1);
+        return static_cast<uint16_t>(part[kernel][byte / 2]);
+    }
+    const int16_t* part[3] = {R6_TMRioA, R6_TMRioB, R6_TMRioC};
+    const int byte = kernel == 0 ? 34 + 8 * (n - 5) : 26 + 2 * (n - 5);
+    return static_cast<uint16_t>(part[kernel][byte / 2]);
+}
+
+// The redundancy manager's fill and call (skipped while the output is not enabled: the record,
+// the call and every output keep their values), then section A's demand.
+// The manager block's pins and state words.
+struct Manager {
+    app::Real gain, offset, ma_min_c, ma_max_c, c4, c20;
+    app::Bool reset_edge;
+    app::Real ma_min, ma_max, rdbk_ma, ao_1_out;
+};
+void manager(const Output& o, const Manager& rm, app::Real out_a) {
+    if (o.enable.is1()) {
+        ao_redundancy_state st{rm.gain.get(), rm.offset.get(), rm.ma_min_c.get(),
+                               rm.ma_max_c.get(), rm.c4.get(), rm.c20.get(),
+                               rm.reset_edge.get() ? 1 : 0};
+        ao_redundancy_inputs in{};
+        in.enable = 1;
+        in.reset = o.reset.raw();
+        for (int x = 0; x < 3; ++x) {
+            in.sd_out[x] = o.sd_out[x].raw();
+            in.status[x] = output_word(o.n, x);
+            in.module_fault[x] = o.fault[x].raw();
+            in.readback[x] = o.readback[x].get();
+        }
+        in.ma_min = rm.ma_min.get();
+        in.ma_max = rm.ma_max.get();
+        in.cnfg_ma = o.ma.get();
+        in.ma_signal = o.u.MA_SIGNAL.A_NAME.get();
+        in.force_active = o.u.rd___ub__FORCE_ACTIVE__B_NAME.raw();
+        in.calib_min = o.calib_min.raw();
+        in.calib_max = o.calib_max.raw();
+        float unused = 0.0f;
+        const ao_redundancy_outputs out{rm.rdbk_ma.addr(), &unused};
+        AnalogOutputRedundancyBlock(o.vars, o.ptr, &st, &in, &out);
+        rm.gain.set(st.gain);
+        rm.offset.set(st.offset);
+        rm.ma_min_c.set(st.ma_min);
+        rm.ma_max_c.set(st.ma_max);
+        rm.c4.set(st.c4);
+        rm.c20.set(st.c20);
+        rm.reset_edge.set(st.reset_edge != 0);
+    }
+    out_a.set(rm.ao_1_out.get());
+}
+
+// 11. Display value (the forced value in engineering units while forcing is enabled) and the
+// source fault.
+void display(const Output& o) {
+    const U& u = o.u;
+    u.FORCE_SW.A_SW.set(u.rd___ub__FRC_ENBL__LATCH_R.get() ? u.rd___ub__FORCED_VALUE__CALCULATE.get()
+                                                             : u.SEL.A_MUX_N_1.get());
+    u.VAL.A_NAME.set(u.FORCE_SW.A_SW.get());
+    o.dmd.set(u.VAL.A_NAME.get());
+}
+void src_flt(const Output& o) { o.src_flt.set(o.all_fld.get() || o.load_flt.get()); }
+
+// 12. Readback-fault enable (stored by the unit delay for the next pass's zero request).
+void chn_flt(const Output& o) { o.u.CHN_RDBK_FLT.B_NAME.set(o.src_flt.get()); }
+void enable(const Output& o) {
+    const U& u = o.u;
+    u.NODE_USED.B_NAME.set(o.use_mod05.p == nullptr ? true : o.use_mod05.get());
+    u.RDBK_FLT_ENBL.AND.set(u.rd___ub__ENBL_RDBK_FLT_OR__OR.get() && u.CHN_RDBK_FLT.B_NAME.get() &&
+                            u.rd___ub__USED__GT.get() && u.NODE_USED.B_NAME.get());
+    u.A_NAME56.A_NAME.set(u.rd__AO_MUX__SEL_OUTS__LIST_56.get());
+    u.A_NAME57.A_NAME.set(u.rd__AO_MUX__SEL_OUTS__LIST_57.get());
+    u.A_NAME58.A_NAME.set(u.rd__AO_MUX__SEL_OUTS__LIST_58.get());
+    u.A_NAME59.A_NAME.set(u.rd__AO_MUX__SEL_OUTS__LIST_59.get());
+    u.A_NAME60.A_NAME.set(u.rd__AO_MUX__SEL_OUTS__LIST_60.get());
+}
+void rdbk_copy(const Output& o) { o.rdbk_flt.set(o.u.DBK_FLT.B_NAME.get()); }
+
+}  // namespace
+
+namespace app::ANA_OUT1 {
+namespace {
+namespace R = app::rd::R10;
+const Output kOut{app::CNFG_AO::AO_01, 1, 0.01f,
+                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
+                  {R::A1_A03_AIO::DIS_KA::OR, R::B1_A03_AIO::DIS_KB::OR, R::C1_A03_AIO::DIS_KC::OR},
+                  {R::ANA_OUT1::SD_A::B_NAME, R::ANA_OUT1::SD_B::B_NAME, R::ANA_OUT1::SD_C::B_NAME},
+                  R::CNFG_AO::AO_01_DISABL::B_NAME,
+                  app::CNFG_AO::AO_01_MA::A_NAME, app::CNFG_AO::AO_01_DMD::A_NAME,
+                  app::CNFG_AO::AO_01_RDBK_FLT::B_NAME, app::CNFG_AO::AO_01_SRC_FLT::OR,
+                  R::ANA_OUT1::ALL_FLD::B_NAME, R::ANA_OUT1::LOAD_FLT::B_NAME, app::BoolIn{nullptr},
+                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_1,
+                  R::ANA_OUT1::CALIB_MIN::AND, R::ANA_OUT1::CALIB_MAX::AND,
+                  {R::A1_A03_AIO::AO_01::FAULT, R::B1_A03_AIO::AO_01::FAULT, R::C1_A03_AIO::AO_01::FAULT},
+                  {R::A1_A03_AIO::AO_01::READBACK, R::B1_A03_AIO::AO_01::READBACK, R::C1_A03_AIO::AO_01::READBACK},
+                  &ANA_OUT1_AO_RM_1674_vars, &ANA_OUT1_AO_RM_1674_vars_ptr};
+const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
+                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
+                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
+}  // namespace
+void aosig_sd_a() { sd_a(kOut); }
+void aosig_sd_b() { sd_b(kOut); }
+void aosig_dbk() { dbk(kOut); }
+void aosig_sd_or() { sd_or(kOut); }
+void aosig_value() { value(kOut); }
+void aosig_force() { force(kOut); }
+void aosig_demand() {
+    demand(kOut);
+    manager(kOut, kRm, OUT_A::A_NAME);
+}
+void aosig_display() { display(kOut); }
+void aosig_src_flt() { src_flt(kOut); }
+void aosig_chn_flt() { chn_flt(kOut); }
+void aosig_enable() { enable(kOut); }
+void aosig_rdbk_copy() { rdbk_copy(kOut); }
+// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
+// 0 and the three runtime flags 1.
+void aosig_bind() {
+    ANA_OUT1_AO_RM_1674_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
+                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
+                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
+                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
+                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
+                      AO_RM::NUM_GOOD.addr()};
+    aormdvr_vars& v = ANA_OUT1_AO_RM_1674_vars;
+    v.config = 1;
+    v.dt = 0.01f;
+    v.restore_timer = 0.0f;
+    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
+    v.restore1 = v.restore2 = v.restore3 = 1;
+}
+}  // namespace app::ANA_OUT1
+
+namespace app::ANA_OUT2 {
+namespace {
+namespace R = app::rd::R10;
+const Output kOut{app::CNFG_AO::AO_02, 2, 0.01f,
+                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
+                  {R::A1_A03_AIO::DIS_KA::OR, R::B1_A03_AIO::DIS_KB::OR, R::C1_A03_AIO::DIS_KC::OR},
+                  {R::ANA_OUT2::SD_A::B_NAME, R::ANA_OUT2::SD_B::B_NAME, R::ANA_OUT2::SD_C::B_NAME},
+                  R::CNFG_AO::AO_02_DISABL::B_NAME,
+                  app::CNFG_AO::AO_02_MA::A_NAME, app::CNFG_AO::AO_02_DMD::A_NAME,
+                  app::CNFG_AO::AO_02_RDBK_FLT::B_NAME, app::CNFG_AO::AO_02_SRC_FLT::OR,
+                  R::ANA_OUT2::ALL_FLD::B_NAME, R::ANA_OUT2::LOAD_FLT::B_NAME, app::BoolIn{nullptr},
+                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_2,
+                  R::ANA_OUT2::CALIB_MIN::AND, R::ANA_OUT2::CALIB_MAX::AND,
+                  {R::A1_A03_AIO::AO_02::FAULT, R::B1_A03_AIO::AO_02::FAULT, R::C1_A03_AIO::AO_02::FAULT},
+                  {R::A1_A03_AIO::AO_02::READBACK, R::B1_A03_AIO::AO_02::READBACK, R::C1_A03_AIO::AO_02::READBACK},
+                  &ANA_OUT2_AO_RM_1792_vars, &ANA_OUT2_AO_RM_1792_vars_ptr};
+const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
+                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
+                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
+}  // namespace
+void aosig_sd_a() { sd_a(kOut); }
+void aosig_sd_b() { sd_b(kOut); }
+void aosig_dbk() { dbk(kOut); }
+void aosig_sd_or() { sd_or(kOut); }
+void aosig_value() { value(kOut); }
+void aosig_force() { force(kOut); }
+void aosig_demand() {
+    demand(kOut);
+    manager(kOut, kRm, OUT_A::A_NAME);
+}
+void aosig_display() { display(kOut); }
+void aosig_src_flt() { src_flt(kOut); }
+void aosig_chn_flt() { chn_flt(kOut); }
+void aosig_enable() { enable(kOut); }
+void aosig_rdbk_copy() { rdbk_copy(kOut); }
+// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
+// 0 and the three runtime flags 1.
+void aosig_bind() {
+    ANA_OUT2_AO_RM_1792_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
+                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
+                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
+                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
+                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
+                      AO_RM::NUM_GOOD.addr()};
+    aormdvr_vars& v = ANA_OUT2_AO_RM_1792_vars;
+    v.config = 1;
+    v.dt = 0.01f;
+    v.restore_timer = 0.0f;
+    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
+    v.restore1 = v.restore2 = v.restore3 = 1;
+}
+}  // namespace app::ANA_OUT2
+
+namespace app::ANA_OUT3 {
+namespace {
+namespace R = app::rd::R10;
+const Output kOut{app::CNFG_AO::AO_03, 3, 0.01f,
+                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
+                  {R::A1_A03_AIO::DIS_KA::OR, R::B1_A03_AIO::DIS_KB::OR, R::C1_A03_AIO::DIS_KC::OR},
+                  {R::ANA_OUT3::SD_A::B_NAME, R::ANA_OUT3::SD_B::B_NAME, R::ANA_OUT3::SD_C::B_NAME},
+                  R::CNFG_AO::AO_03_DISABL::B_NAME,
+                  app::CNFG_AO::AO_03_MA::A_NAME, app::CNFG_AO::AO_03_DMD::A_NAME,
+                  app::CNFG_AO::AO_03_RDBK_FLT::B_NAME, app::CNFG_AO::AO_03_SRC_FLT::OR,
+                  R::ANA_OUT3::ALL_FLD::B_NAME, R::ANA_OUT3::LOAD_FLT::B_NAME, app::BoolIn{nullptr},
+                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_3,
+                  R::ANA_OUT3::CALIB_MIN::AND, R::ANA_OUT3::CALIB_MAX::AND,
+                  {R::A1_A03_AIO::AO_03::FAULT, R::B1_A03_AIO::AO_03::FAULT, R::C1_A03_AIO::AO_03::FAULT},
+                  {R::A1_A03_AIO::AO_03::READBACK, R::B1_A03_AIO::AO_03::READBACK, R::C1_A03_AIO::AO_03::READBACK},
+                  &ANA_OUT3_AO_RM_1819_vars, &ANA_OUT3_AO_RM_1819_vars_ptr};
+const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
+                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
+                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
+}  // namespace
+void aosig_sd_a() { sd_a(kOut); }
+void aosig_sd_b() { sd_b(kOut); }
+void aosig_dbk() { dbk(kOut); }
+void aosig_sd_or() { sd_or(kOut); }
+void aosig_value() { value(kOut); }
+void aosig_force() { force(kOut); }
+void aosig_demand() {
+    demand(kOut);
+    manager(kOut, kRm, OUT_A::A_NAME);
+}
+void aosig_display() { display(kOut); }
+void aosig_src_flt() { src_flt(kOut); }
+void aosig_chn_flt() { chn_flt(kOut); }
+void aosig_enable() { enable(kOut); }
+void aosig_rdbk_copy() { rdbk_copy(kOut); }
+// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
+// 0 and the three runtime flags 1.
+void aosig_bind() {
+    ANA_OUT3_AO_RM_1819_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
+                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
+                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
+                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
+                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
+                      AO_RM::NUM_GOOD.addr()};
+    aormdvr_vars& v = ANA_OUT3_AO_RM_1819_vars;
+    v.config = 1;
+    v.dt = 0.01f;
+    v.restore_timer = 0.0f;
+    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
+    v.restore1 = v.restore2 = v.restore3 = 1;
+}
+}  // namespace app::ANA_OUT3
+
+namespace app::ANA_OUT4 {
+namespace {
+namespace R = app::rd::R10;
+const Output kOut{app::CNFG_AO::AO_04, 4, 0.01f,
+                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
+                  {R::A1_A03_AIO::DIS_KA::OR, R::B1_A03_AIO::DIS_KB::OR, R::C1_A03_AIO::DIS_KC::OR},
+                  {R::ANA_OUT4::SD_A::B_NAME, R::ANA_OUT4::SD_B::B_NAME, R::ANA_OUT4::SD_C::B_NAME},
+                  R::CNFG_AO::AO_04_DISABL::B_NAME,
+                  app::CNFG_AO::AO_04_MA::A_NAME, app::CNFG_AO::AO_04_DMD::A_NAME,
+                  app::CNFG_AO::AO_04_RDBK_FLT::B_NAME, app::CNFG_AO::AO_04_SRC_FLT::OR,
+                  R::ANA_OUT4::ALL_FLD::B_NAME, R::ANA_OUT4::LOAD_FLT::B_NAME, app::BoolIn{nullptr},
+                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_4,
+                  R::ANA_OUT4::CALIB_MIN::AND, R::ANA_OUT4::CALIB_MAX::AND,
+                  {R::A1_A03_AIO::AO_04::FAULT, R::B1_A03_AIO::AO_04::FAULT, R::C1_A03_AIO::AO_04::FAULT},
+                  {R::A1_A03_AIO::AO_04::READBACK, R::B1_A03_AIO::AO_04::READBACK, R::C1_A03_AIO::AO_04::READBACK},
+                  &ANA_OUT4_AO_RM_1846_vars, &ANA_OUT4_AO_RM_1846_vars_ptr};
+const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
+                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
+                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
+}  // namespace
+void aosig_sd_a() { sd_a(kOut); }
+void aosig_sd_b() { sd_b(kOut); }
+void aosig_dbk() { dbk(kOut); }
+void aosig_sd_or() { sd_or(kOut); }
+void aosig_value() { value(kOut); }
+void aosig_force() { force(kOut); }
+void aosig_demand() {
+    demand(kOut);
+    manager(kOut, kRm, OUT_A::A_NAME);
+}
+void aosig_display() { display(kOut); }
+void aosig_src_flt() { src_flt(kOut); }
+void aosig_chn_flt() { chn_flt(kOut); }
+void aosig_enable() { enable(kOut); }
+void aosig_rdbk_copy() { rdbk_copy(kOut); }
+// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
+// 0 and the three runtime flags 1.
+void aosig_bind() {
+    ANA_OUT4_AO_RM_1846_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
+                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
+                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
+                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
+                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
+                      AO_RM::NUM_GOOD.addr()};
+    aormdvr_vars& v = ANA_OUT4_AO_RM_1846_vars;
+    v.config = 1;
+    v.dt = 0.01f;
+    v.restore_timer = 0.0f;
+    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
+    v.restore1 = v.restore2 = v.restore3 = 1;
+}
+}  // namespace app::ANA_OUT4
+
+namespace app::ANA_OUT5 {
+namespace {
+namespace R = app::rd::R20;
+const Output kOut{app::CNFG_AO::AO_05, 5, 0.02f,
+                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
+                  {R::A1_A05_AIO::DIS_KA::OR, R::B1_A05_AIO::DIS_KB::OR, R::C1_A05_AIO::DIS_KC::OR},
+                  {R::ANA_OUT5::SD_A::B_NAME, R::ANA_OUT5::SD_B::B_NAME, R::ANA_OUT5::SD_C::B_NAME},
+                  R::CNFG_AO::AO_05_DISABL::B_NAME,
+                  app::CNFG_AO::AO_05_MA::A_NAME, app::CNFG_AO::AO_05_DMD::A_NAME,
+                  app::CNFG_AO::AO_05_RDBK_FLT::B_NAME, app::CNFG_AO::AO_05_SRC_FLT::OR,
+                  R::ANA_OUT5::ALL_FLD::B_NAME, R::ANA_OUT5::LOAD_FLT::B_NAME, app::rd::R20::CHASSIS::USE_MOD05::B_NAME,
+                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_5,
+                  R::ANA_OUT5::CALIB_MIN::AND, R::ANA_OUT5::CALIB_MAX::AND,
+                  {R::A1_A05_AIO::AO_05::FAULT, R::B1_A05_AIO::AO_05::FAULT, R::C1_A05_AIO::AO_05::FAULT},
+                  {R::A1_A05_AIO::AO_05::READBACK, R::B1_A05_AIO::AO_05::READBACK, R::C1_A05_AIO::AO_05::READBACK},
+                  &ANA_OUT5_AO_RM_1873_vars, &ANA_OUT5_AO_RM_1873_vars_ptr};
+const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
+                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
+                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
+}  // namespace
+void aosig_sd_a() { sd_a(kOut); }
+void aosig_sd_b() { sd_b(kOut); }
+void aosig_dbk() { dbk(kOut); }
+void aosig_sd_or() { sd_or(kOut); }
+void aosig_value() { value(kOut); }
+void aosig_force() { force(kOut); }
+void aosig_demand() {
+    demand(kOut);
+    manager(kOut, kRm, OUT_A::A_NAME);
+}
+void aosig_display() { display(kOut); }
+void aosig_src_flt() { src_flt(kOut); }
+void aosig_chn_flt() { chn_flt(kOut); }
+void aosig_enable() { enable(kOut); }
+void aosig_rdbk_copy() { rdbk_copy(kOut); }
+// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
+// 0 and the three runtime flags 1.
+void aosig_bind() {
+    ANA_OUT5_AO_RM_1873_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
+                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
+                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
+                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
+                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
+                      AO_RM::NUM_GOOD.addr()};
+    aormdvr_vars& v = ANA_OUT5_AO_RM_1873_vars;
+    v.config = 1;
+    v.dt = 0.02f;
+    v.restore_timer = 0.0f;
+    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
+    v.restore1 = v.restore2 = v.restore3 = 1;
+}
+}  // namespace app::ANA_OUT5
+
+namespace app::ANA_OUT6 {
+namespace {
+namespace R = app::rd::R20;
+const Output kOut{app::CNFG_AO::AO_06, 6, 0.02f,
+                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
+                  {R::A1_A05_AIO::DIS_KA::OR, R::B1_A05_AIO::DIS_KB::OR, R::C1_A05_AIO::DIS_KC::OR},
+                  {R::ANA_OUT6::SD_A::B_NAME, R::ANA_OUT6::SD_B::B_NAME, R::ANA_OUT6::SD_C::B_NAME},
+                  R::CNFG_AO::AO_06_DISABL::B_NAME,
+                  app::CNFG_AO::AO_06_MA::A_NAME, app::CNFG_AO::AO_06_DMD::A_NAME,
+                  app::CNFG_AO::AO_06_RDBK_FLT::B_NAME, app::CNFG_AO::AO_06_SRC_FLT::OR,
+                  R::ANA_OUT6::ALL_FLD::B_NAME, R::ANA_OUT6::LOAD_FLT::B_NAME, app::rd::R20::CHASSIS::USE_MOD05::B_NAME,
+                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_6,
+                  R::ANA_OUT6::CALIB_MIN::AND, R::ANA_OUT6::CALIB_MAX::AND,
+                  {R::A1_A05_AIO::AO_06::FAULT, R::B1_A05_AIO::AO_06::FAULT, R::C1_A05_AIO::AO_06::FAULT},
+                  {R::A1_A05_AIO::AO_06::READBACK, R::B1_A05_AIO::AO_06::READBACK, R::C1_A05_AIO::AO_06::READBACK},
+                  &ANA_OUT6_AO_RM_1902_vars, &ANA_OUT6_AO_RM_1902_vars_ptr};
+const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
+                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
+                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
+}  // namespace
+void aosig_sd_a() { sd_a(kOut); }
+void aosig_sd_b() { sd_b(kOut); }
+void aosig_dbk() { dbk(kOut); }
+void aosig_sd_or() { sd_or(kOut); }
+void aosig_value() { value(kOut); }
+void aosig_force() { force(kOut); }
+void aosig_demand() {
+    demand(kOut);
+    manager(kOut, kRm, OUT_A::A_NAME);
+}
+void aosig_display() { display(kOut); }
+void aosig_src_flt() { src_flt(kOut); }
+void aosig_chn_flt() { chn_flt(kOut); }
+void aosig_enable() { enable(kOut); }
+void aosig_rdbk_copy() { rdbk_copy(kOut); }
+// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
+// 0 and the three runtime flags 1.
+void aosig_bind() {
+    ANA_OUT6_AO_RM_1902_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
+                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
+                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
+                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
+                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
+                      AO_RM::NUM_GOOD.addr()};
+    aormdvr_vars& v = ANA_OUT6_AO_RM_1902_vars;
+    v.config = 1;
+    v.dt = 0.02f;
+    v.restore_timer = 0.0f;
+    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
+    v.restore1 = v.restore2 = v.restore3 = 1;
+}
+}  // namespace app::ANA_OUT6
+
+namespace app::ANA_OUT7 {
+namespace {
+namespace R = app::rd::R20;
+const Output kOut{app::CNFG_AO::AO_07, 7, 0.02f,
+                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
+                  {R::A1_A05_AIO::DIS_KA::OR, R::B1_A05_AIO::DIS_KB::OR, R::C1_A05_AIO::DIS_KC::OR},
+                  {R::ANA_OUT7::SD_A::B_NAME, R::ANA_OUT7::SD_B::B_NAME, R::ANA_OUT7::SD_C::B_NAME},
+                  R::CNFG_AO::AO_07_DISABL::B_NAME,
+                  app::CNFG_AO::AO_07_MA::A_NAME, app::CNFG_AO::AO_07_DMD::A_NAME,
+                  app::CNFG_AO::AO_07_RDBK_FLT::B_NAME, app::CNFG_AO::AO_07_SRC_FLT::OR,
+                  R::ANA_OUT7::ALL_FLD::B_NAME, R::ANA_OUT7::LOAD_FLT::B_NAME, app::rd::R20::CHASSIS::USE_MOD05::B_NAME,
+                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_7,
+                  R::ANA_OUT7::CALIB_MIN::AND, R::ANA_OUT7::CALIB_MAX::AND,
+                  {R::A1_A05_AIO::AO_07::FAULT, R::B1_A05_AIO::AO_07::FAULT, R::C1_A05_AIO::AO_07::FAULT},
+                  {R::A1_A05_AIO::AO_07::READBACK, R::B1_A05_AIO::AO_07::READBACK, R::C1_A05_AIO::AO_07::READBACK},
+                  &ANA_OUT7_AO_RM_1931_vars, &ANA_OUT7_AO_RM_1931_vars_ptr};
+const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
+                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
+                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
+}  // namespace
+void aosig_sd_a() { sd_a(kOut); }
+void aosig_sd_b() { sd_b(kOut); }
+void aosig_dbk() { dbk(kOut); }
+void aosig_sd_or() { sd_or(kOut); }
+void aosig_value() { value(kOut); }
+void aosig_force() { force(kOut); }
+void aosig_demand() {
+    demand(kOut);
+    manager(kOut, kRm, OUT_A::A_NAME);
+}
+void aosig_display() { display(kOut); }
+void aosig_src_flt() { src_flt(kOut); }
+void aosig_chn_flt() { chn_flt(kOut); }
+void aosig_enable() { enable(kOut); }
+void aosig_rdbk_copy() { rdbk_copy(kOut); }
+// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
+// 0 and the three runtime flags 1.
+void aosig_bind() {
+    ANA_OUT7_AO_RM_1931_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
+                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
+                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
+                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
+                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
+                      AO_RM::NUM_GOOD.addr()};
+    aormdvr_vars& v = ANA_OUT7_AO_RM_1931_vars;
+    v.config = 1;
+    v.dt = 0.02f;
+    v.restore_timer = 0.0f;
+    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
+    v.restore1 = v.restore2 = v.restore3 = 1;
+}
+}  // namespace app::ANA_OUT7
+
+namespace app::ANA_OUT8 {
+namespace {
+namespace R = app::rd::R20;
+const Output kOut{app::CNFG_AO::AO_08, 8, 0.02f,
+                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
+                  {R::A1_A05_AIO::DIS_KA::OR, R::B1_A05_AIO::DIS_KB::OR, R::C1_A05_AIO::DIS_KC::OR},
+                  {R::ANA_OUT8::SD_A::B_NAME, R::ANA_OUT8::SD_B::B_NAME, R::ANA_OUT8::SD_C::B_NAME},
+                  R::CNFG_AO::AO_08_DISABL::B_NAME,
+                  app::CNFG_AO::AO_08_MA::A_NAME, app::CNFG_AO::AO_08_DMD::A_NAME,
+                  app::CNFG_AO::AO_08_RDBK_FLT::B_NAME, app::CNFG_AO::AO_08_SRC_FLT::OR,
+                  R::ANA_OUT8::ALL_FLD::B_NAME, R::ANA_OUT8::LOAD_FLT::B_NAME, app::rd::R20::CHASSIS::USE_MOD05::B_NAME,
+                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_8,
+                  R::ANA_OUT8::CALIB_MIN::AND, R::ANA_OUT8::CALIB_MAX::AND,
+                  {R::A1_A05_AIO::AO_08::FAULT, R::B1_A05_AIO::AO_08::FAULT, R::C1_A05_AIO::AO_08::FAULT},
+                  {R::A1_A05_AIO::AO_08::READBACK, R::B1_A05_AIO::AO_08::READBACK, R::C1_A05_AIO::AO_08::READBACK},
+                  &ANA_OUT8_AO_RM_1960_vars, &ANA_OUT8_AO_RM_1960_vars_ptr};
+const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
+                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
+                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
+}  // namespace
+void aosig_sd_a() { sd_a(kOut); }
+void aosig_sd_b() { sd_b(kOut); }
+void aosig_dbk() { dbk(kOut); }
+void aosig_sd_or() { sd_or(kOut); }
+void aosig_value() { value(kOut); }
+void aosig_force() { force(kOut); }
+void aosig_demand() {
+    demand(kOut);
+    manager(kOut, kRm, OUT_A::A_NAME);
+}
+void aosig_display() { display(kOut); }
+void aosig_src_flt() { src_flt(kOut); }
+void aosig_chn_flt() { chn_flt(kOut); }
+void aosig_enable() { enable(kOut); }
+void aosig_rdbk_copy() { rdbk_copy(kOut); }
+// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
+// 0 and the three runtime flags 1.
+void aosig_bind() {
+    ANA_OUT8_AO_RM_1960_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
+                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
+                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
+                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
+                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
+                      AO_RM::NUM_GOOD.addr()};
+    aormdvr_vars& v = ANA_OUT8_AO_RM_1960_vars;
+    v.config = 1;
+    v.dt = 0.02f;
+    v.restore_timer = 0.0f;
+    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
+    v.restore1 = v.restore2 = v.restore3 = 1;
+}
+}  // namespace app::ANA_OUT8
+
+namespace app::ANA_OUT9 {
+namespace {
+namespace R = app::rd::R20;
+const Output kOut{app::CNFG_AO::AO_09, 9, 0.02f,
+                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
+                  {R::A1_A05_AIO::DIS_KA::OR, R::B1_A05_AIO::DIS_KB::OR, R::C1_A05_AIO::DIS_KC::OR},
+                  {R::ANA_OUT9::SD_A::B_NAME, R::ANA_OUT9::SD_B::B_NAME, R::ANA_OUT9::SD_C::B_NAME},
+                  R::CNFG_AO::AO_09_DISABL::B_NAME,
+                  app::CNFG_AO::AO_09_MA::A_NAME, app::CNFG_AO::AO_09_DMD::A_NAME,
+                  app::CNFG_AO::AO_09_RDBK_FLT::B_NAME, app::CNFG_AO::AO_09_SRC_FLT::OR,
+                  R::ANA_OUT9::ALL_FLD::B_NAME, R::ANA_OUT9::LOAD_FLT::B_NAME, app::rd::R20::CHASSIS::USE_MOD05::B_NAME,
+                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_9,
+                  R::ANA_OUT9::CALIB_MIN::AND, R::ANA_OUT9::CALIB_MAX::AND,
+                  {R::A1_A05_AIO::AO_09::FAULT, R::B1_A05_AIO::AO_09::FAULT, R::C1_A05_AIO::AO_09::FAULT},
+                  {R::A1_A05_AIO::AO_09::READBACK, R::B1_A05_AIO::AO_09::READBACK, R::C1_A05_AIO::AO_09::READBACK},
+                  &ANA_OUT9_AO_RM_1989_vars, &ANA_OUT9_AO_RM_1989_vars_ptr};
+const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
+                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
+                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
+}  // namespace
+void aosig_sd_a() { sd_a(kOut); }
+void aosig_sd_b() { sd_b(kOut); }
+void aosig_dbk() { dbk(kOut); }
+void aosig_sd_or() { sd_or(kOut); }
+void aosig_value() { value(kOut); }
+void aosig_force() { force(kOut); }
+void aosig_demand() {
+    demand(kOut);
+    manager(kOut, kRm, OUT_A::A_NAME);
+}
+void aosig_display() { display(kOut); }
+void aosig_src_flt() { src_flt(kOut); }
+void aosig_chn_flt() { chn_flt(kOut); }
+void aosig_enable() { enable(kOut); }
+void aosig_rdbk_copy() { rdbk_copy(kOut); }
+// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
+// 0 and the three runtime flags 1.
+void aosig_bind() {
+    ANA_OUT9_AO_RM_1989_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
+                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
+                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
+                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
+                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
+                      AO_RM::NUM_GOOD.addr()};
+    aormdvr_vars& v = ANA_OUT9_AO_RM_1989_vars;
+    v.config = 1;
+    v.dt = 0.02f;
+    v.restore_timer = 0.0f;
+    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
+    v.restore1 = v.restore2 = v.restore3 = 1;
+}
+}  // namespace app::ANA_OUT9
+
+namespace app::ANA_OUT10 {
+namespace {
+namespace R = app::rd::R20;
+const Output kOut{app::CNFG_AO::AO_10, 10, 0.02f,
+                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
+                  {R::A1_A05_AIO::DIS_KA::OR, R::B1_A05_AIO::DIS_KB::OR, R::C1_A05_AIO::DIS_KC::OR},
+                  {R::ANA_OUT10::SD_A::B_NAME, R::ANA_OUT10::SD_B::B_NAME, R::ANA_OUT10::SD_C::B_NAME},
+                  R::CNFG_AO::AO_10_DISABL::B_NAME,
+                  app::CNFG_AO::AO_10_MA::A_NAME, app::CNFG_AO::AO_10_DMD::A_NAME,
+                  app::CNFG_AO::AO_10_RDBK_FLT::B_NAME, app::CNFG_AO::AO_10_SRC_FLT::OR,
+                  R::ANA_OUT10::ALL_FLD::B_NAME, R::ANA_OUT10::LOAD_FLT::B_NAME, app::rd::R20::CHASSIS::USE_MOD05::B_NAME,
+                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_10,
+                  R::ANA_OUT10::CALIB_MIN::AND, R::ANA_OUT10::CALIB_MAX::AND,
+                  {R::A1_A05_AIO::AO_10::FAULT, R::B1_A05_AIO::AO_10::FAULT, R::C1_A05_AIO::AO_10::FAULT},
+                  {R::A1_A05_AIO::AO_10::READBACK, R::B1_A05_AIO::AO_10::READBACK, R::C1_A05_AIO::AO_10::READBACK},
+                  &ANA_OUT10_AO_RM_1705_vars, &ANA_OUT10_AO_RM_1705_vars_ptr};
+const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
+                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
+                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
+}  // namespace
+void aosig_sd_a() { sd_a(kOut); }
+void aosig_sd_b() { sd_b(kOut); }
+void aosig_dbk() { dbk(kOut); }
+void aosig_sd_or() { sd_or(kOut); }
+void aosig_value() { value(kOut); }
+void aosig_force() { force(kOut); }
+void aosig_demand() {
+    demand(kOut);
+    manager(kOut, kRm, OUT_A::A_NAME);
+}
+void aosig_display() { display(kOut); }
+void aosig_src_flt() { src_flt(kOut); }
+void aosig_chn_flt() { chn_flt(kOut); }
+void aosig_enable() { enable(kOut); }
+void aosig_rdbk_copy() { rdbk_copy(kOut); }
+// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
+// 0 and the three runtime flags 1.
+void aosig_bind() {
+    ANA_OUT10_AO_RM_1705_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
+                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
+                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
+                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
+                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
+                      AO_RM::NUM_GOOD.addr()};
+    aormdvr_vars& v = ANA_OUT10_AO_RM_1705_vars;
+    v.config = 1;
+    v.dt = 0.02f;
+    v.restore_timer = 0.0f;
+    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
+    v.restore1 = v.restore2 = v.restore3 = 1;
+}
+}  // namespace app::ANA_OUT10
+
+namespace app::ANA_OUT11 {
+namespace {
+namespace R = app::rd::R20;
+const Output kOut{app::CNFG_AO::AO_11, 11, 0.02f,
+                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
+                  {R::A1_A05_AIO::DIS_KA::OR, R::B1_A05_AIO::DIS_KB::OR, R::C1_A05_AIO::DIS_KC::OR},
+                  {R::ANA_OUT11::SD_A::B_NAME, R::ANA_OUT11::SD_B::B_NAME, R::ANA_OUT11::SD_C::B_NAME},
+                  R::CNFG_AO::AO_11_DISABL::B_NAME,
+                  app::CNFG_AO::AO_11_MA::A_NAME, app::CNFG_AO::AO_11_DMD::A_NAME,
+                  app::CNFG_AO::AO_11_RDBK_FLT::B_NAME, app::CNFG_AO::AO_11_SRC_FLT::OR,
+                  R::ANA_OUT11::ALL_FLD::B_NAME, R::ANA_OUT11::LOAD_FLT::B_NAME, app::rd::R20::CHASSIS::USE_MOD05::B_NAME,
+                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_11,
+                  R::ANA_OUT11::CALIB_MIN::AND, R::ANA_OUT11::CALIB_MAX::AND,
+                  {R::A1_A05_AIO::AO_11::FAULT, R::B1_A05_AIO::AO_11::FAULT, R::C1_A05_AIO::AO_11::FAULT},
+                  {R::A1_A05_AIO::AO_11::READBACK, R::B1_A05_AIO::AO_11::READBACK, R::C1_A05_AIO::AO_11::READBACK},
+                  &ANA_OUT11_AO_RM_1734_vars, &ANA_OUT11_AO_RM_1734_vars_ptr};
+const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
+                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
+                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
+}  // namespace
+void aosig_sd_a() { sd_a(kOut); }
+void aosig_sd_b() { sd_b(kOut); }
+void aosig_dbk() { dbk(kOut); }
+void aosig_sd_or() { sd_or(kOut); }
+void aosig_value() { value(kOut); }
+void aosig_force() { force(kOut); }
+void aosig_demand() {
+    demand(kOut);
+    manager(kOut, kRm, OUT_A::A_NAME);
+}
+void aosig_display() { display(kOut); }
+void aosig_src_flt() { src_flt(kOut); }
+void aosig_chn_flt() { chn_flt(kOut); }
+void aosig_enable() { enable(kOut); }
+void aosig_rdbk_copy() { rdbk_copy(kOut); }
+// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
+// 0 and the three runtime flags 1.
+void aosig_bind() {
+    ANA_OUT11_AO_RM_1734_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
+                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
+                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
+                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
+                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
+                      AO_RM::NUM_GOOD.addr()};
+    aormdvr_vars& v = ANA_OUT11_AO_RM_1734_vars;
+    v.config = 1;
+    v.dt = 0.02f;
+    v.restore_timer = 0.0f;
+    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
+    v.restore1 = v.restore2 = v.restore3 = 1;
+}
+}  // namespace app::ANA_OUT11
+
+namespace app::ANA_OUT12 {
+namespace {
+namespace R = app::rd::R20;
+const Output kOut{app::CNFG_AO::AO_12, 12, 0.02f,
+                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
+                  {R::A1_A05_AIO::DIS_KA::OR, R::B1_A05_AIO::DIS_KB::OR, R::C1_A05_AIO::DIS_KC::OR},
+                  {R::ANA_OUT12::SD_A::B_NAME, R::ANA_OUT12::SD_B::B_NAME, R::ANA_OUT12::SD_C::B_NAME},
+                  R::CNFG_AO::AO_12_DISABL::B_NAME,
+                  app::CNFG_AO::AO_12_MA::A_NAME, app::CNFG_AO::AO_12_DMD::A_NAME,
+                  app::CNFG_AO::AO_12_RDBK_FLT::B_NAME, app::CNFG_AO::AO_12_SRC_FLT::OR,
+                  R::ANA_OUT12::ALL_FLD::B_NAME, R::ANA_OUT12::LOAD_FLT::B_NAME, app::rd::R20::CHASSIS::USE_MOD05::B_NAME,
+                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_12,
+                  R::ANA_OUT12::CALIB_MIN::AND, R::ANA_OUT12::CALIB_MAX::AND,
+                  {R::A1_A05_AIO::AO_12::FAULT, R::B1_A05_AIO::AO_12::FAULT, R::C1_A05_AIO::AO_12::FAULT},
+                  {R::A1_A05_AIO::AO_12::READBACK, R::B1_A05_AIO::AO_12::READBACK, R::C1_A05_AIO::AO_12::READBACK},
+                  &ANA_OUT12_AO_RM_1763_vars, &ANA_OUT12_AO_RM_1763_vars_ptr};
+const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
+                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
+                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
+}  // namespace
+void aosig_sd_a() { sd_a(kOut); }
+void aosig_sd_b() { sd_b(kOut); }
+void aosig_dbk() { dbk(kOut); }
+void aosig_sd_or() { sd_or(kOut); }
+void aosig_value() { value(kOut); }
+void aosig_force() { force(kOut); }
+void aosig_demand() {
+    demand(kOut);
+    manager(kOut, kRm, OUT_A::A_NAME);
+}
+void aosig_display() { display(kOut); }
+void aosig_src_flt() { src_flt(kOut); }
+void aosig_chn_flt() { chn_flt(kOut); }
+void aosig_enable() { enable(kOut); }
+void aosig_rdbk_copy() { rdbk_copy(kOut); }
+// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
+// 0 and the three runtime flags 1.
+void aosig_bind() {
+    ANA_OUT12_AO_RM_1763_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
+                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
+                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
+                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
+                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
+                      AO_RM::NUM_GOOD.addr()};
+    aormdvr_vars& v = ANA_OUT12_AO_RM_1763_vars;
+    v.config = 1;
+    v.dt = 0.02f;
+    v.restore_timer = 0.0f;
+    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
+    v.restore1 = v.restore2 = v.restore3 = 1;
+}
+}  // namespace app::ANA_OUT12

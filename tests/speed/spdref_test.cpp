@@ -1,0 +1,154 @@
+// Speed reference levels, idle hold timing and rates through the real passes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/framework/harness/logic_harness.h"
+
+namespace {
+
+constexpr int R80 = 4;
+constexpr int R160 = 5;
+
+const char* const kStepsA[] = {"Z00_STEP", "A00_STEP", "A00ASTEP", "A01_STEP", "A02ASTEP",
+                               "A02_STEP", "A03_STEP", "A04_STEP", "A05_STEP", "A06_STEP",
+                               "A07_STEP", "A08_STEP", "A09_STEP", "A10_STEP", "A11_STEP",
+                               "A12_STEP", "Z01_STEP"};
+
+using Holds = std::vector<std::pair<const char*, double>>;
+
+const Holds kDefaults = {
+    {"IFACE_IN_SPEED.IDLE_1.A_NAME", 1000},  {"IFACE_IN_SPEED.IDLE_2.A_NAME", 2000},
+    {"IFACE_IN_SPEED.IDLE_3.A_NAME", 3000},  {"IFACE_IN_SPEED.MIN_GOV.A_NAME", 4000},
+    {"IFACE_IN_SPEED.MAX_GOV.A_NAME", 6000}, {"IFACE_OUT_SPEED.SPD_REF.A_NAME", 6500},
+    {"MPU_OVRD.MIN_LVL_1.ADD", 300},         {"SPDC.LAG_SPEED.LAG", 0},
+};
+
+std::string active_a(const LogicHarness& h) {
+    std::string found;
+    for (const char* s : kStepsA)
+        if (h.boolean(std::string("SPDC.") + s + ".SFC_STEP") == 1) found += s;
+    return found;
+}
+
+struct Fixture {
+    LogicHarness h;
+    explicit Fixture(const Holds& extra = {}) {
+        for (const auto& [n, v] : kDefaults) h.hold(n, v);
+        for (const auto& [n, v] : extra) h.hold(n, v);
+        h.run_passes(R160, 4);
+    }
+    void place(const char* step) {
+        for (const char* s : kStepsA) h.set_bool(std::string("SPDC.") + s + ".SFC_STEP", false);
+        h.set_bool(std::string("SPDC.") + step + ".SFC_STEP", true);
+    }
+};
+
+// A start through idle 1: the hold timer starts in the pass the reference reaches idle 1, counts
+// 1 s down in 0.08 s steps and releases the chart in its 14th pass (tested before it adds).
+TEST(SpeedRef, StartHoldsAtIdleOneUntilTheHoldTimeHasRun) {
+    Fixture f({{"IFACE_OUT_START.LO_DLY_SEC.A_NAME", 1.0}, {"START_TEMP.IDLE1_READY_USED.B_SW", 1},
+               {"IFACE_OUT_SPEED.SPD_REF.A_NAME", 500}});
+    f.place("A01_STEP");
+    f.h.run_passes(R80, 2);
+    ASSERT_EQ(active_a(f.h), "A01_STEP");
+    EXPECT_EQ(f.h.boolean("SPDC.A02_LTCH.LATCH_R"), 0);
+
+    f.h.hold("IFACE_OUT_SPEED.SPD_REF.A_NAME", 1000);   // the ramp has reached idle 1
+    f.h.hold("SPDC.SR__GE_L1.A_COMPARE", 1);            // and so has MIN_SP_PV
+    int guard = 0;
+    while (f.h.boolean("SPDC.A02_LTCH.LATCH_R") == 0 && ++guard < 5) f.h.run_passes(R80, 1);
+    ASSERT_EQ(f.h.boolean("SPDC.A02_LTCH.LATCH_R"), 1);
+    EXPECT_EQ(active_a(f.h), "A02_STEP");   // A01 left in the same pass
+    for (int pass = 1; pass < 14; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(f.h.boolean("SPDC.A02_TMR.B_ACTION"), 0);
+        const float left = 1.0f - 0.08f * static_cast<float>(pass);   // elapsed time limited to 1 s
+        EXPECT_NEAR(f.h.real("IFACE_OUT_SPEED.A02_TMR.A_NAME"), left > 0 ? left : 0.0f, 1e-5);
+        EXPECT_EQ(active_a(f.h), "A02_STEP");
+        f.h.run_passes(R80, 1);
+    }
+    EXPECT_EQ(f.h.boolean("SPDC.A02_TMR.B_ACTION"), 1);
+    EXPECT_FLOAT_EQ(f.h.real("IFACE_OUT_SPEED.A02_TMR.A_NAME"), 0.0f);
+    EXPECT_EQ(f.h.integer("SPDC.A02_TMR.ACT_OUT"), 6);
+    EXPECT_EQ(active_a(f.h), "A07_STEP");
+}
+
+// A trip at idle 2 keeps the completed hold while the lagged speed stays above idle 2; with
+// the speed below idle 2 the shutdown resets it. A hold time of 0 completes in the first pass.
+TEST(SpeedRef, IdleTwoHoldSurvivesATripAboveIdleTwo) {
+    struct Case {
+        float lag_speed;
+        int tmr_after_trip;
+        const char* next_start_from_a04;
+    };
+    const Case cases[] = {{2500, 1, "A07_STEP"}, {1500, 0, "A04_STEP"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lag_speed);
+        Fixture f({{"IFACE_OUT_START.HI_DLY_SEC.A_NAME", 0.0},
+                   {"START_TEMP.IDLE2_READY_USED.B_SW", 1}, {"SPDC.LAG_SPEED.LAG", c.lag_speed}});
+        f.place("A00_STEP");
+        f.h.hold("SPDC.SR__GE_L2.A_COMPARE", 1);
+        int guard = 0;
+        while (f.h.boolean("SPDC.A04_LTCH.LATCH_R") == 0 && ++guard < 5) f.h.run_passes(R80, 1);
+        EXPECT_EQ(f.h.boolean("SPDC.A04_TMR.B_ACTION"), 1);   // hold time 0: the first pass
+
+        f.h.hold("SPDC.SR__GE_L2.A_COMPARE", 0);
+        f.h.hold("TURB_TIME.SD_OR_RST.OR", 1);
+        f.h.run_passes(R160, 2);
+        EXPECT_EQ(f.h.boolean("SPDC.A04_LTCH.LATCH_R"), 0);
+        EXPECT_EQ(f.h.boolean("SPDC.A04_TMR.B_ACTION"), c.tmr_after_trip);
+
+        f.h.hold("TURB_TIME.SD_OR_RST.OR", 0);
+        f.place("A04_STEP");
+        f.h.run_passes(R80, 1);
+        EXPECT_EQ(active_a(f.h), c.next_start_from_a04);
+    }
+}
+
+TEST(SpeedRef, RateTunablesSampledAtPowerUpAndClamped) {
+    struct Case {
+        float sl_offline;
+        bool io_lock;
+        float fspd_oflin;
+        float ospd_rte;
+        float hi_lim;
+        float lo_lim;
+    };
+    const Case cases[] = {
+        {200, false, 500, 200, 500, 200},   // 3 x 200 clamped to 500
+        {600, false, 600, 600, 600, 600},   // above 500: ends at the slow rate
+        {100, true, 300, 100, 500, 0},      // I/O locked: the low limits are 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sl_offline);
+        Fixture f({{"SPDC.SL_OFFLINE.A_NAME", c.sl_offline}, {"MASTER.IO_LOCK.B_NAME", c.io_lock}});
+        f.h.hold("SPDC.H_SPD_SET.B_SW", 1);   // the power-up reset pulse
+        f.h.run_passes(R160, 2);
+        EXPECT_FLOAT_EQ(f.h.real("SPDC.FSPD_OFLIN.SAMP_TUNE"), c.fspd_oflin);
+        EXPECT_FLOAT_EQ(f.h.real("SPDC.OSPD_RTE.SAMP_TUNE"), c.ospd_rte);
+        EXPECT_FLOAT_EQ(f.h.real("SPDC.FSPD_OFLIN.HI_LIM_OUT"), c.hi_lim);
+        EXPECT_FLOAT_EQ(f.h.real("SPDC.FSPD_OFLIN.LO_LIM_OUT"), c.lo_lim);
+        EXPECT_FLOAT_EQ(f.h.real("SPDC.OSPD_RTE.LO_LIM_OUT"), c.lo_lim);
+        // A second pulse edge is needed to sample again: a held trigger loads once.
+        f.h.set_real("SPDC.FSPD_OFLIN.TUNE", 450);
+        f.h.run_passes(R160, 2);
+        EXPECT_FLOAT_EQ(f.h.real("SPDC.FSPD_OFLIN.SAMP_TUNE"),
+                        c.lo_lim > 450 ? c.lo_lim : 450.0f);
+    }
+}
+
+TEST(SpeedRef, MinimumLoadDivideAndUnderspeedOnlyInA08) {
+    Fixture f({{"DROOP.F_MIN_LOAD.SAMP_TUNE", 0}, {"RMT_SETPT.RPM_RANGE.MULTIPLY", 0},
+               {"MPU.TURB_SPD.A_NAME", 0}});
+    EXPECT_FLOAT_EQ(f.h.real("SPDC.MIN_LOAD_DEC.DIVIDE"), 1.0e34f);
+    EXPECT_EQ(f.h.boolean("SPDC.SPD_UDRSPD.A_COMPARE"), 1);   // underspeed level 0 >= speed 0
+    EXPECT_EQ(f.h.boolean("SPDC.UNDER_SPD.B_SW"), 0);
+    f.place("A08_STEP");
+    f.h.run_passes(R160, 2);
+    EXPECT_EQ(f.h.boolean("SPDC.UNDER_SPD.B_SW"), 1);
+}
+
+}  // namespace

@@ -287,9 +287,15 @@ TEST(SpeedChartA, TargetSelectorAndStartSequenceSelect) {
         {"A10_STEP", {}, 8, 6000, 1},
         {"A11_STEP", {{"SPDC.NO_IDLE.AND", 1}, {"IFACE_IN_START.SET_LOW1.A_NAME", 1800}}, 9, 1800, 1},
         {"A09_STEP", {{"IFACE_OUT_SPEED.OSPD_TEST_EN.B_NAME", 1}, {"IFACE_IN_SPEED.OST_LIMIT.A_NAME", 6600}}, 10, 6600, 0},
-        {"A08_STEP", {{"SPDC.EM_MINGOV.AND", 1}, {"CNFG_SETPT.MIN_GOV.A_NAME", 4000}}, 12, 4000, 1},
+        {"A08_STEP",
+         {{"BI_MUX.INST_MIN_CONT.B_NAME", 1}, {"SYNC.MECHANICAL.NOT", 1},
+          {"CNFG_SETPT.MIN_GOV.A_NAME", 4000}},
+         12, 4000, 1},   // emergency minimum governor
         {"Z01_STEP", {{"SPDC.NO_LOW_IDL.A_SW", 1000}}, 13, 1000, 1},
-        {"Z01_STEP", {{"SPDC.GO_MINLOAD.OR", 1}, {"MOD_SPD_SP.MIN_LOAD.ADD", 4100}}, 14, 4100, 1},
+        {"Z01_STEP",
+         {{"IFACE_IN_SPEED.GEN_BRKR.B_NAME", 1}, {"CNTRL_STOP.REV_PWR_PROT.B_NAME", 1},
+          {"SYNC.GENSET.B_NAME", 1}, {"MOD_SPD_SP.MIN_LOAD.ADD", 4100}},
+         14, 4100, 1},   // reverse-power minimum load over the controlled stop's select 13
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.step) + " select " + std::to_string(k.int_sel));

@@ -151,4 +151,77 @@ TEST(SpeedRef, MinimumLoadDivideAndUnderspeedOnlyInA08) {
     EXPECT_EQ(f.h.boolean("SPDC.UNDER_SPD.B_SW"), 1);
 }
 
+// Synchronising window: D = rated - speed against the window, strictly greater.
+TEST(SpeedRefLimits, SynchronisingWindow) {
+    struct Case {
+        bool gen_set;
+        float speed;
+        bool isoch;
+        int raise, lower, excd, sync_rate, synch_rate;
+    };
+    const Case cases[] = {
+        {false, 3000, false, 0, 0, 0, 0, 0},   // no generator: flags 0, follows ISOCH_CTRL
+        {false, 3000, true, 0, 0, 0, 0, 1},
+        {true, 3590, false, 0, 0, 0, 1, 1},    // D equal to the window: in the window
+        {true, 3589, false, 1, 0, 0, 0, 0},
+        {true, 3750, false, 0, 1, 1, 0, 0},    // 150 rpm above rated, 10 rpm window
+        {true, 3650, false, 0, 1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.speed) + (c.gen_set ? " genset" : "") + (c.isoch ? " isoch" : ""));
+        Fixture f({{"IFACE_IN_SPEED.GEN_SET.B_NAME", c.gen_set}, {"DROOP.RATED.A_NAME", 3600},
+                   {"IFACE_IN_SPEED.SPEED.A_NAME", c.speed}, {"IFACE_IN_SPEED.SYNC_WINDOW.A_NAME", 10},
+                   {"IFACE_IN_SPEED.ISOCH_CTRL.B_NAME", c.isoch}, {"BRKR_LOGIC.GEN_OPEN.NOT", 1}});
+        EXPECT_EQ(f.h.boolean("SPD_SETPT.SYNC_DB.RAISE_VAL"), c.raise);
+        EXPECT_EQ(f.h.boolean("SPD_SETPT.SYNC_DB.LOWER_VAL"), c.lower);
+        EXPECT_EQ(f.h.boolean("SPD_SETPT.SYNC_DB.EXCD_DB_2"), c.excd);
+        EXPECT_EQ(f.h.boolean("SPD_SETPT.SYNC_RATE.AND"), c.sync_rate);
+        EXPECT_EQ(f.h.boolean("SPD_SETPT.SYNCH_RATE.OR"), c.synch_rate);
+        EXPECT_EQ(f.h.boolean("SPDC.NO_SYNC.NOT"), 1 - c.synch_rate);
+    }
+}
+
+// The snap pulse at the start of A11: 0.3 s (four R80 passes), none while N_HIGH_OR is 1.
+TEST(SpeedRefLimits, SnapToSpeedAtTheStartOfARampBackToIdle) {
+    for (int far_from_speed : {1, 0}) {
+        SCOPED_TRACE(far_from_speed);
+        Fixture f({{"SPD_REF.CP_DEV.A_COMPARE", far_from_speed}});
+        ASSERT_EQ(f.h.boolean("SPDC.N_HIGH_OR.OR"), 1 - far_from_speed);
+        f.place("A02_STEP");
+        f.h.run_passes(R80, 1);
+        f.place("A11_STEP");
+        int pulses = 0;
+        for (int pass = 0; pass < 8; ++pass) {
+            f.h.run_passes(R80, 1);
+            pulses += f.h.boolean("SPDC.PLS_SPD.ONE_SHOT");
+            EXPECT_EQ(f.h.boolean("SPDC.OR_TRCK_SP.OR"), f.h.boolean("SPDC.PLS_SPD.ONE_SHOT"));
+        }
+        EXPECT_EQ(pulses, far_from_speed ? 4 : 0);
+        EXPECT_EQ(active_a(f.h), "A11_STEP");
+    }
+}
+
+// Lower limit: idle 1 below the operating range, minimum governor (or the minimum-load speed)
+// in A08, A10 and the overspeed test.
+TEST(SpeedRefLimits, LowerLimitFollowsTheStep) {
+    struct Case {
+        const char* step;
+        bool min_load;
+        float lower_sp;
+    };
+    const Case cases[] = {{"A02_STEP", false, 1000}, {"A10_STEP", false, 4000},
+                         {"A08_STEP", false, 4000}, {"A08_STEP", true, 4200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + (c.min_load ? " min load" : ""));
+        Fixture f({{"CNFG_SETPT.MIN_GOV.A_NAME", 4000}, {"SPD_SETPT.RATED_MIN_LOAD.ADD", 4200},
+                   {"IFACE_IN_SPEED.GEN_SET.B_NAME", c.min_load},
+                   {"CNTRL_STOP.REV_PWR_PROT.B_NAME", c.min_load},
+                   {"IFACE_IN_SPEED.DROOP_CTRL.B_NAME", c.min_load}});
+        f.place(c.step);
+        f.h.run_passes(R80, 1);
+        EXPECT_FLOAT_EQ(f.h.real("SPDC.LOWER_SP.A_SW"), c.lower_sp);
+        EXPECT_EQ(f.h.boolean("SPDC.LOW_SP_MIN_LOAD.AND"), c.min_load ? 1 : 0);
+    }
+}
+
 }  // namespace

@@ -8,6 +8,9 @@
 #include "appgen/sheets/RATE_TIME.h"
 #include "appgen/sheets/SPDC.h"
 #include "appgen/sheets/SPD_REF.h"
+#include "appgen/sheets/SPD_R_L.h"
+#include "appgen/sheets/SPD_SETPT.h"
+#include "runtime/blocks/catalogue/filters.h"
 #include "runtime/blocks/catalogue/logic.h"
 #include "runtime/blocks/catalogue/sfc.h"
 #include "runtime/blocks/catalogue/timers.h"
@@ -231,4 +234,96 @@ void spdref_publish() {
 }
 
 }  // namespace IFACE_OUT_SPEED
+}  // namespace app
+
+namespace app {
+namespace SPDC {
+namespace {
+namespace r = ::app::rd::R80;
+}  // namespace
+
+// Emergency minimum (early in the pass: the chart's target selector reads it).
+void spdref_emergency() {
+    const bool a08 = A08_STEP::SFC_STEP.is1();
+    EXT_MIN::B_NAME.set(r::BI_MUX::INST_MIN_CONT::B_NAME.get());
+    EM_MINGOV::AND.set(EXT_MIN::B_NAME.get() && r::SYNC::MECHANICAL::NOT.get() && a08);
+    EM_MINLOAD::AND.set(EXT_MIN::B_NAME.get() && r::SYNC::GENSET::B_NAME.get() && a08 &&
+                        r::IFACE_IN_SPEED::GEN_BRKR::B_NAME.get());
+    EMERG_MIN::OR.set(EM_MINGOV::AND.get() || EM_MINLOAD::AND.get());
+}
+
+// After the chart's step A12: commands, minimum load, lower limit, on-line flag and the snap
+// of the reference to the speed at the start of a ramp back to idle.
+void spdref_limits() {
+    const bool a08 = A08_STEP::SFC_STEP.is1();
+    const bool z01 = Z01_STEP::SFC_STEP.is1();
+    const bool ospd_test = r::IFACE_OUT_SPEED::OSPD_TEST_EN::B_NAME.get();
+    const bool gen_set = r::IFACE_IN_SPEED::GEN_SET::B_NAME.get();
+    const bool rev_pwr = r::CNTRL_STOP::REV_PWR_PROT::B_NAME.get();
+    const bool crit_band = r::CRIT_SPD::CRIT_BAND::OR.get();
+
+    RAISE::B_NAME.set(r::SPD_R_L::SPD_RSE::AND.get());
+    AND_OSPD::AND.set(ospd_test && RAISE::B_NAME.get());
+    NO_REV::AND.set(z01 && r::IFACE_IN_SPEED::GEN_BRKR::B_NAME.get() && rev_pwr &&
+                    r::SYNC::GENSET::B_NAME.get());
+    GO_MINLOAD::OR.set(EM_MINLOAD::AND.get() || NO_REV::AND.get());
+    IH_REMOTE::B_ACTION.set(r::ENTR_SETPT::IN_OVRSPD::B_SW.get() && !crit_band);
+    IH_REMOTE::ACT_OUT.set(1);
+    SPD_R_L::SPD_LWR::B_NAME.set(r::SPD_R_L::LWR::AND.get());
+    LOWER::B_NAME.set(SPD_R_L::SPD_LWR::B_NAME.get());
+
+    LOW_SP_MIN_LOAD::AND.set(LOW_SP_MIN_LOAD::IN_1.get() && gen_set && rev_pwr &&
+                             r::IFACE_IN_SPEED::DROOP_CTRL::B_NAME.get());
+    const bool min_load = LOW_SP_MIN_LOAD::AND.get();
+    LOWER_LOAD::A_SW.set(min_load ? r::RMT_SETPT::MIN_LOAD::A_NAME.get() : 0.0f);
+    LOWER_LOAD_PCT::A_SW.set(min_load ? r::SPDC::MIN_LOAD_PCT::MULTIPLY.get() : 0.0f);
+
+    const float min_gov = r::CNFG_SETPT::MIN_GOV::A_NAME.get();
+    OR_MINSEL::OR.set(a08 || ospd_test || A10_STEP::SFC_STEP.is1());
+    MIN_GOV_MIN_LOAD::A_SW.set(min_load ? r::SPD_SETPT::RATED_MIN_LOAD::ADD.get() : min_gov);
+    LOWER_SP::A_SW.set(OR_MINSEL::OR.get() ? MIN_GOV_MIN_LOAD::A_SW.get()
+                                           : r::IFACE_IN_SPEED::IDLE_1::A_NAME.get());
+
+    NOT_OSPD::NOT.set(!r::SPDC::OR_OSPD::OR.get());
+    NO_CRITACT::NOT.set(!crit_band);
+    NO_EMERG::NOT.set(!EMERG_MIN::OR.get());
+
+    // Snap: a 0.3 s pulse when A11 starts, ended or blocked while the reference is not far
+    // from the speed or the critical-speed logic forces it to minimum (R160 value).
+    blk::one_shot(PLS_SPD::blk, *A11_STEP::SFC_STEP.addr(), PLS_SPD::DLY_TIME.get(),
+                  *r::SPDC::N_HIGH_OR::OR.addr(), kDt80);
+    OR_TRCK_SP::OR.set(A00ASTEP::SFC_STEP.is1() || PLS_SPD::ONE_SHOT.get());
+    JX_LOW::A_SW.set(OR_MINSEL::OR.get() ? min_gov : JX_LOW::NC.get());
+}
+
+// On-line flag, after the synchronising rate.
+void spdref_online() {
+    NO_SYNC::NOT.set(!SPD_SETPT::SYNCH_RATE::OR.get());
+    Z01_STEP_NOT::NOT.set(!Z01_STEP::SFC_STEP.is1());
+    ONLINE::AND.set(r::SPD_DYN::SW_DYN::B_SW.get() && NO_SYNC::NOT.get() && NO_EMERG::NOT.get() &&
+                    Z01_STEP_NOT::NOT.get());
+}
+
+}  // namespace SPDC
+
+namespace SPD_SETPT {
+namespace {
+namespace r = ::app::rd::R80;
+}  // namespace
+
+// Synchronising window and rate: the speed against rated, only for a generator set.
+void spdref_sync() {
+    const bool gen_set = r::IFACE_IN_SPEED::GEN_SET::B_NAME.get();
+    const float window = r::IFACE_IN_SPEED::SYNC_WINDOW::A_NAME.get();
+    blk::raise_lower_error({SYNC_DB::RAISE_VAL.addr(), SYNC_DB::LOWER_VAL.addr(),
+                            SYNC_DB::EXCD_DB_2.addr()},
+                           r::DROOP::RATED::A_NAME.get(), r::IFACE_IN_SPEED::SPEED::A_NAME.get(),
+                           window, 100.0f, gen_set ? 1 : 0);
+    IN_WINDOW::NOR.set(!SYNC_DB::RAISE_VAL.get() && !SYNC_DB::LOWER_VAL.get());
+    SYNC_RATE::AND.set(IN_WINDOW::NOR.get() && r::BRKR_LOGIC::GEN_OPEN::NOT.get() &&
+                       SYNC_RATE::IN_3.get() && gen_set);
+    SYNCH_RATE::OR.set(SYNC_RATE::AND.get() || r::IFACE_IN_SPEED::ISOCH_CTRL::B_NAME.get());
+}
+
+}  // namespace SPD_SETPT
 }  // namespace app

@@ -5,10 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/blocks/tuning_events.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
 
+constexpr int R40 = 3;
 constexpr int R80 = 4;
 constexpr int R160 = 5;
 
@@ -222,6 +224,115 @@ TEST(SpeedRefLimits, LowerLimitFollowsTheStep) {
         EXPECT_FLOAT_EQ(f.h.real("SPDC.LOWER_SP.A_SW"), c.lower_sp);
         EXPECT_EQ(f.h.boolean("SPDC.LOW_SP_MIN_LOAD.AND"), c.min_load ? 1 : 0);
     }
+}
+
+// Band 1 is 1000 .. 1200 rpm and configured; band 2 (2000 .. 2200) is not.
+TEST(CriticalBands, EdgesIncludedAndUnconfiguredBandsNeverFlag) {
+    struct Case {
+        float setpoint;
+        int band1, band2;
+    };
+    const Case cases[] = {{999.9f, 0, 0}, {1000, 1, 0}, {1100, 1, 0}, {1200, 1, 0},
+                          {1200.1f, 0, 0}, {2100, 0, 0}};
+    Fixture f({{"IFACE_IN_START.SET_LOW1.A_NAME", 1000}, {"IFACE_IN_START.SET_HIGH1.A_NAME", 1200},
+               {"CNFG_CHECK.CRIT_BAND1.B_NAME", 1}, {"IFACE_IN_START.SET_LOW2.A_NAME", 2000},
+               {"IFACE_IN_START.SET_HIGH2.A_NAME", 2200}, {"CNFG_CHECK.CRIT_BAND2.AND", 0}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setpoint);
+        f.h.hold("SPDC.Z_SETPOINT.ZMINUS1", c.setpoint);
+        f.h.run_passes(R40, 1);
+        EXPECT_FLOAT_EQ(f.h.real("IFACE_OUT_SPEED.Z_SETPOINT.A_NAME"), c.setpoint);
+        EXPECT_EQ(f.h.boolean("CRIT_SPD.CRIT_BAND1.AND"), c.band1);
+        EXPECT_EQ(f.h.boolean("CRIT_SPD.CRIT_BAND2.AND"), c.band2);
+        EXPECT_EQ(f.h.boolean("CRIT_SPD.CRIT_BAND.OR"), c.band1 | c.band2);
+    }
+}
+
+// Inside a band: in A02A the reference keeps its direction of travel; elsewhere only the
+// operator's raise and lower act.
+TEST(CriticalBands, ForcedMovementOnlyWhenHalted) {
+    struct Case {
+        const char* step;
+        bool was_up, lower, raise;
+        int frc_low, frc_raise;
+    };
+    const Case cases[] = {
+        {"A02ASTEP", false, false, false, 1, 0}, {"A02ASTEP", true, false, false, 0, 1},
+        {"A08_STEP", false, false, false, 0, 0}, {"A08_STEP", true, false, true, 0, 1},
+        {"A08_STEP", false, true, false, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + (c.was_up ? " up" : " down"));
+        Fixture f({{"IFACE_IN_START.SET_LOW1.A_NAME", 1000}, {"IFACE_IN_START.SET_HIGH1.A_NAME", 1200},
+                   {"CNFG_CHECK.CRIT_BAND1.B_NAME", 1}, {"SPDC.Z_SETPOINT.ZMINUS1", 1100},
+                   {"SPDC.Z_UP.ZMINUS1_B", c.was_up}, {"SPD_R_L.LWR.AND", c.lower},
+                   {"SPD_R_L.SPD_RSE.AND", c.raise}});
+        f.place(c.step);
+        f.h.run_passes(R80, 2);
+        EXPECT_EQ(active_a(f.h), c.step);
+        EXPECT_EQ(f.h.boolean("SPDC.ORFRC_LOW.OR"), c.frc_low);
+        EXPECT_EQ(f.h.boolean("SPDC.ORFRC_RAIS.OR"), c.frc_raise);
+    }
+}
+
+const Holds kLoadShare = {{"CNFG_CHECK.SYNC_LDSHR.B_NAME", 1}, {"CNFG_CHECK.USE_SYNC.B_NAME", 1},
+                          {"LOAD_SHARE.LS_CTRL.AND", 1}, {"LOAD_SHARE.LOW_LIMIT.SUBTRACT", -10},
+                          {"LOAD_SHARE.HIGH_LIMIT.SUBTRACT", 10}};
+
+// A one-pass fault of the selected synchroniser input: the bias of the last R160 pass stands in
+// for four R40 passes.
+TEST(LoadShareSetback, OnePassFaultHoldsTheBiasFourPasses) {
+    Holds holds = kLoadShare;
+    holds.push_back({"LOAD_SHARE.SCALING.MULTIPLY", 5});
+    holds.push_back({"LOAD_SHARE.ZLSH.ZMINUS1", 3});
+    Fixture f(holds);
+    ASSERT_FLOAT_EQ(f.h.real("LOAD_SHARE.SW_HOLD.A_SW"), 5);
+    f.h.hold("AI_MUX.SYNC_PV_FLT.B_NAME", 1);
+    std::vector<float> seen;
+    for (int pass = 0; pass < 6; ++pass) {
+        f.h.run_passes(R40, 1);
+        if (pass == 0) f.h.hold("AI_MUX.SYNC_PV_FLT.B_NAME", 0);
+        seen.push_back(f.h.real("LOAD_SHARE.SW_HOLD.A_SW"));
+    }
+    EXPECT_EQ(seen, (std::vector<float>{3, 3, 3, 3, 5, 5}));
+}
+
+TEST(LoadShareSetback, DeadbandAndLag) {
+    struct Case {
+        float width;
+        std::vector<float> bias, expected;
+    };
+    const Case cases[] = {
+        {0, {0, 1.5f, 0}, {0, 1.5f, 0}},   // no deadband: the lag output
+        {2, {0, 1.5f, 0}, {0, 0, 0}},      // inside +/- 2: stays put
+        {1, {0, 1.5f, 0}, {0, 0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        Holds holds = kLoadShare;
+        holds.push_back({"IFACE_IN_LOAD.LS_BIAS_DB.A_NAME", c.width});
+        Fixture f(holds);
+        for (std::size_t i = 0; i < c.bias.size(); ++i) {
+            f.h.hold("LOAD_SHARE.SCALING.MULTIPLY", c.bias[i]);
+            f.h.run_passes(R40, 400);   // the lag (minimum time constant) has settled
+            EXPECT_NEAR(f.h.real("LOAD_SHARE.LD_SHR_DB.A_DEADBAND"), c.expected[i], 1e-3) << i;
+        }
+    }
+
+    // Load sharing not in control: the lag's input is 0 and it decays at its time constant.
+    Fixture f(kLoadShare);
+    f.h.set_real("LOAD_SHARE.LAG.LAG_TAU", 1.0f);
+    special_case_tune(f.h.address("LOAD_SHARE.LAG.LAG_TAU"), 0);
+    f.h.hold("LOAD_SHARE.SCALING.MULTIPLY", 8);
+    f.h.run_passes(R40, 400);
+    ASSERT_NEAR(f.h.real("LOAD_SHARE.LAG.LAG"), 8.0f, 1e-3);
+    f.h.hold("LOAD_SHARE.LS_CTRL.AND", 0);
+    int guard = 0;
+    while (f.h.real("LOAD_SHARE.LSHR_SW.A_SW") != 0.0f && ++guard < 10) f.h.run_passes(R40, 1);
+    f.h.run_passes(R40, 1);   // the lag's previous input is 0 too
+    const float start = f.h.real("LOAD_SHARE.LAG.LAG");
+    f.h.run_passes(R40, 25);   // one time constant
+    EXPECT_NEAR(f.h.real("LOAD_SHARE.LAG.LAG") / start, 0.3679f, 0.005f);
 }
 
 }  // namespace

@@ -335,4 +335,36 @@ TEST(LoadShareSetback, DeadbandAndLag) {
     EXPECT_NEAR(f.h.real("LOAD_SHARE.LAG.LAG") / start, 0.3679f, 0.005f);
 }
 
+// The step rate of the reference ramp and its flags (R40, reading the R80 step flags).
+TEST(SpeedRefRate, StepRateAndRampFlags) {
+    struct Case {
+        const char* step;
+        bool crit_band;
+        int int_sel;
+        float rate;
+        int activ, instant;
+    };
+    const Case cases[] = {
+        {"A00_STEP", false, 0, 0, 0, 1},   {"A01_STEP", false, 1, 25, 1, 0},
+        {"A02_STEP", false, 2, 0, 1, 0},   {"A07_STEP", false, 7, 40, 1, 0},
+        {"A10_STEP", false, 11, 60, 1, 0}, {"A08_STEP", false, 0, 0, 0, 0},
+        {"A08_STEP", true, 0, 150, 1, 0},  // in a band: at least the critical-speed rate
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + (c.crit_band ? " band" : ""));
+        Fixture f({{"SPDC.RT_TO_MIN.A_NAME", 25}, {"RATE_TIME.RTE_IR_A_SW.A_SW", 40},
+                   {"CNFG_CHECK.IDLE_RTD.B_NAME", 1}, {"SPDC.SL_ONLINE.A_NAME", 60},
+                   {"CNFG_SETPT.CRIT_SPD_RATE.A_NAME", 150},
+                   {"IFACE_IN_START.SET_LOW1.A_NAME", 1000}, {"IFACE_IN_START.SET_HIGH1.A_NAME", 1200},
+                   {"CNFG_CHECK.CRIT_BAND1.B_NAME", c.crit_band}, {"SPDC.Z_SETPOINT.ZMINUS1", 1100}});
+        f.place(c.step);
+        f.h.run_passes(R80, 2);
+        ASSERT_EQ(active_a(f.h), c.step);
+        EXPECT_EQ(f.h.integer("SPDC.RP_PV.INT_SEL"), c.int_sel);
+        EXPECT_FLOAT_EQ(f.h.real("SPDC.SW_RATE.A_SW"), c.rate);
+        EXPECT_EQ(f.h.boolean("SPDC.ACTIV_RATE.NAND"), c.activ);
+        EXPECT_EQ(f.h.boolean("SPDC.INSTANT.OR"), c.instant);
+    }
+}
+
 }  // namespace

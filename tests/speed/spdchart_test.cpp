@@ -29,6 +29,10 @@ const Holds kDefaults = {
     {"IFACE_IN_SPEED.MIN_GOV.A_NAME", 4000}, {"IFACE_IN_SPEED.MAX_GOV.A_NAME", 6000},
     {"IFACE_OUT_SPEED.SPD_REF.A_NAME", 6500}, {"SPDC.Z_SETPOINT.ZMINUS1", 6400},
     {"MPU_OVRD.MIN_LVL_1.ADD", 300},         {"IFACE_IN_SPEED.SPEED.A_NAME", 0},
+    // a startable configuration: a start mode, the permissive contacts closed, power-up done
+    {"START.MAN_START.B_NAME", 1},           {"BI_MUX.START_PERM1_CONT.B_NAME", 1},
+    {"BI_MUX.START_PERM2_CONT.B_NAME", 1},   {"BI_MUX.START_PERM3_CONT.B_NAME", 1},
+    {"PWR_UP_MSG.N_ERR_DLY.DELAY", 1},
 };
 
 std::string sa(const std::string& step, const char* field) { return "SPDC." + step + "." + field; }

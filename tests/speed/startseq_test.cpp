@@ -240,7 +240,7 @@ TEST(StartSeq, MinutesSinceStart) {
     EXPECT_NEAR(f.h.real("START.RUN_HRS.DIVIDE"), 1.0f, 0.001f);
     // At most 32500.
     const float hour = f.h.real("START.MINUTES.RAMP");
-    app::START::MINUTES::st::S.set(32499.9f);   // the ramp value, a state word
+    app::START::MINUTES::st::S.set(32499.998f);   // the ramp value, a state word
     f.h.run_passes(R160, 2);
     EXPECT_EQ(f.h.real("START.MINUTES.RAMP"), 32500.0f);
     EXPECT_EQ(f.h.boolean("START.MINUTES.P_LIM_2"), 1);

@@ -252,4 +252,16 @@ TEST(StartSeq, MinutesSinceStart) {
     EXPECT_EQ(f.h.boolean("START.TMR_STRT.LATCH"), 0);
 }
 
+// A permissive that opens while the turbine runs is not latched and does not stop it.
+TEST(StartSeq, InhibitCauseWhileRunningIsNotLatched) {
+    Fixture f;
+    f.h.hold("IFACE_IN_START.START_KEY.B_NAME", 1);
+    f.until("START.RUN_CMD.LATCH_R");
+    f.h.run_passes(R160, 3);
+    f.h.hold("BI_MUX.START_PERM1_CONT.B_NAME", 0);
+    f.h.run_passes(R80, 10);
+    EXPECT_EQ(f.h.boolean("START.STRT_IH.LATCH1"), 0);
+    EXPECT_EQ(f.h.boolean("START.RUN_CMD.LATCH_R"), 1);
+}
+
 }  // namespace

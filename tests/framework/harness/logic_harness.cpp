@@ -6,6 +6,10 @@
 
 #include "appgen/tmr_section.h"
 
+// The frame's step-flag phase of the sequence charts (R80, R160), where the library under test
+// has the frame (the real program's application library); fixture libraries have none.
+void frame_step_flags(int g) __attribute__((weak));
+
 namespace {
 
 int g_rdv_calls = 0;
@@ -152,6 +156,7 @@ void LogicHarness::pass(int g) {
         app_chunk_table[g][k]();
         apply_holds();
     }
+    if ((g == 4 || g == 5) && frame_step_flags != nullptr) frame_step_flags(g);
     if (g == 5) {
         if (AllRgExecuted == 0) AllRgExecuted = 1;
         else AllRgExecutedwMMM = 1;

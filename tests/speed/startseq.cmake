@@ -1,0 +1,1 @@
+kz_logic_test(startseq_test LABEL speed SOURCES ${CMAKE_CURRENT_LIST_DIR}/startseq_test.cpp)

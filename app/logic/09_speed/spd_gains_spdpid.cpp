@@ -47,7 +47,10 @@ void gain_curve(Real out, Bool limit_alm, Int first_x_a, const Real* wx, const R
 void spdpid_gains_fast() {
     namespace r = rd::R40;
     NO_G_CURV::NOT.set(::blk::not_gate(r::IFACE_IN_SPEED::USE_GAIN_CURV::B_NAME.raw()) != 0);
-    ::blk::one_shot(CURV_OFF_OS::blk, NO_G_CURV::NOT.raw(), kCurvOffPulse_s, 0, kDt);
+    // Turning the curve off rewrites points 2 and 3. Until every group has run once the
+    // option and the point-1 gains are not yet read (zero snapshots), so a power-up would
+    // rewrite the stored points with nothing: the edge counts only from then on.
+    ::blk::one_shot(CURV_OFF_OS::blk, ::blk::and_gate({NO_G_CURV::NOT.raw(), AllRgExecutedwMMM}), kCurvOffPulse_s, 0, kDt);
     ACCEPT_1_2::OR.set(::blk::or_gate({r::SPD_GAINS::USE_ACPT_PT1::AND.raw(), r::SPD_GAINS::ACPT_PT2::AND.raw(),
                                        r::SPD_GAINS::INIT_ONLINE::B_ACTION.raw(), CURV_OFF_OS::ONE_SHOT.raw()}));
     ACCPT3::OR.set(::blk::or_gate({CURV_OFF_OS::ONE_SHOT.raw(), r::SPD_GAINS::ACCEPT_OR_INIT::OR.raw()}));

@@ -30,19 +30,42 @@ void point_tunable(Real tune, Real samp, Bool limited, Real lo_out, Real hi_out,
 #define SPDPID_TUNABLE(B) B::TUNE, B::SAMP_TUNE, B::LIMITED, B::LO_LIM_OUT, B::HI_LIM_OUT, B::EN_ENT_OUT, \
                           B::ENBL_ENTER, B::st::PREV_TRIG
 
-// One gain curve: breakpoints 1 and 2 at point 1's gain, 3 and 4 at points 2 and 3, 5 at point 3.
-void gain_curve(Real out, Bool limit_alm, Int first_x_a, const Real* wx, const Real* slope, Int seg, float y1, float y2,
-                float y3) {
-    float* const wxp[5] = {wx[0].addr(), wx[1].addr(), wx[2].addr(), wx[3].addr(), wx[4].addr()};
-    float* const slp[5] = {slope[0].addr(), slope[1].addr(), slope[2].addr(), slope[3].addr(), slope[4].addr()};
+constexpr int kBreakpoints = 5;
+
+// Fills a curve's breakpoint table: breakpoints 1 and 2 at point 1's gain, 3 and 4 at points 2
+// and 3, 5 at point 3's gain again; the slopes are the curve's own state words.
+void fill_tab(float** tab, const Real* slope, Real y1, Real y2, Real y3) {
+    const Real x[kBreakpoints] = {PT1_X::SUBTRACT, SPD_SETPT1::A_NAME, PT2_X::A_SW, PT3_X::A_SW, LAST_XIN::ADD};
+    const Real y[kBreakpoints] = {y1, y1, y2, y3, y3};
+    for (int k = 0; k < kBreakpoints; ++k) {
+        tab[3 * k] = x[k].addr();
+        tab[3 * k + 1] = y[k].addr();
+        tab[3 * k + 2] = slope[k].addr();
+    }
+}
+
+// One gain curve over the speed setpoint, through its breakpoint table.
+void gain_curve(float* const* tab, Real out, Bool limit_alm, Int first_x_a, const Real* wx, Int seg) {
+    float X[kBreakpoints], Y[kBreakpoints];
+    float* wxp[kBreakpoints];
+    float* slp[kBreakpoints];
+    for (int k = 0; k < kBreakpoints; ++k) {
+        X[k] = *tab[3 * k];
+        Y[k] = *tab[3 * k + 1];
+        slp[k] = tab[3 * k + 2];
+        wxp[k] = wx[k].addr();
+    }
     const ::blk::CurveBlock b{out.addr(), limit_alm.addr(), first_x_a.addr(), wxp, slp, seg.addr()};
-    const float X[5] = {PT1_X::SUBTRACT.get(), SPD_SETPT1::A_NAME.get(), PT2_X::A_SW.get(), PT3_X::A_SW.get(),
-                        LAST_XIN::ADD.get()};
-    const float Y[5] = {y1, y1, y2, y3, y3};
     ::blk::curve(b, app::SPD_CTRL::SPD_SETPT::A_NAME.get(), X, Y);
 }
 
 }  // namespace
+
+void spdpid_curve_tabs() {
+    fill_tab(SPD_GAINS_P_CURV_15848_tab, P_CURV::st::SLOPE, PGAIN_PT1::A_NAME, PT2_Y_P::A_SW, PT3_Y_P::A_SW);
+    fill_tab(SPD_GAINS_I_CURV_15817_tab, I_CURV::st::SLOPE, IGAIN_PT1::A_NAME, PT2_Y_I::A_SW, PT3_Y_I::A_SW);
+    fill_tab(SPD_GAINS_D_CURV_15808_tab, D_CURV::st::SLOPE, DGAIN_PT1::A_NAME, PT2_Y_D::A_SW, PT3_Y_D::A_SW);
+}
 
 void spdpid_gains_fast() {
     namespace r = rd::R40;
@@ -105,12 +128,9 @@ void spdpid_gains_fast() {
     PT3_Y_D::A_SW.set(::blk::select2(use3, DGAIN_PT3::A_NAME.get(), PT2_Y_D::A_SW.get()));
     LAST_XIN::ADD.set(::blk::add({PT3_X::A_SW.get(), kCurveEnd_rpm}));
 
-    gain_curve(D_CURV::CURVES_2, D_CURV::LIMIT_ALM, D_CURV::FIRST_X_A, D_CURV::st::WX, D_CURV::st::SLOPE, D_CURV::st::SEG,
-               DGAIN_PT1::A_NAME.get(), PT2_Y_D::A_SW.get(), PT3_Y_D::A_SW.get());
-    gain_curve(I_CURV::CURVES_2, I_CURV::LIMIT_ALM, I_CURV::FIRST_X_A, I_CURV::st::WX, I_CURV::st::SLOPE, I_CURV::st::SEG,
-               IGAIN_PT1::A_NAME.get(), PT2_Y_I::A_SW.get(), PT3_Y_I::A_SW.get());
-    gain_curve(P_CURV::CURVES_2, P_CURV::LIMIT_ALM, P_CURV::FIRST_X_A, P_CURV::st::WX, P_CURV::st::SLOPE, P_CURV::st::SEG,
-               PGAIN_PT1::A_NAME.get(), PT2_Y_P::A_SW.get(), PT3_Y_P::A_SW.get());
+    gain_curve(SPD_GAINS_D_CURV_15808_tab, D_CURV::CURVES_2, D_CURV::LIMIT_ALM, D_CURV::FIRST_X_A, D_CURV::st::WX, D_CURV::st::SEG);
+    gain_curve(SPD_GAINS_I_CURV_15817_tab, I_CURV::CURVES_2, I_CURV::LIMIT_ALM, I_CURV::FIRST_X_A, I_CURV::st::WX, I_CURV::st::SEG);
+    gain_curve(SPD_GAINS_P_CURV_15848_tab, P_CURV::CURVES_2, P_CURV::LIMIT_ALM, P_CURV::FIRST_X_A, P_CURV::st::WX, P_CURV::st::SEG);
 
     INIT_1::OR.set(::blk::or_gate({r::SPD_GAINS::USE_ACPT_PT1::AND.raw(), r::SPD_GAINS::INIT_ONLINE::B_ACTION.raw()}));
     RST_ENA::AND.set(::blk::and_gate({r::SPD_GAINS::OPTI_OFF::DELAY.raw(), r::OPTI_RATIO::ENBL_BOTH_NOT::NOT.raw()}));

@@ -276,6 +276,28 @@ TEST_F(SpeedPid, TheTestEnableSamplesTheDroopOnceAndTheReferenceNeedsBothBreaker
     EXPECT_EQ(h.real("SPD_CTRL.SPD_SAMP.OUT_2"), 80.0f);
 }
 
+TEST_F(SpeedPid, AGoodCpuChangeWhileTheOptimiserIsEnabledLatchesTheAbortUntilTheEnableDrops) {
+    struct Step {
+        const char* what;
+        int enable;
+        uint16_t cpus;
+        int32_t abort;
+    };
+    const Step steps[] = {
+        {"enabled, three CPUs", 1, 7, 0}, {"C lost", 1, 3, 1},     {"C back", 1, 7, 1},
+        {"enable drops", 0, 7, 0},        {"change while off", 0, 5, 0}, {"enabled again", 1, 5, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        h.hold("SPD_CTRL.ENA_OPTI_DELAY.DELAY", s.enable);
+        h.cpusgood = s.cpus;
+        settle();
+        EXPECT_EQ(rec().enable, s.enable);
+        EXPECT_EQ(rec().syscon_fail, s.abort);
+        EXPECT_EQ(rec().cpus_seen, s.cpus);
+    }
+}
+
 TEST_F(SpeedPid, SetpointMarginAndSlowSettings) {
     h.hold("IFACE_OUT_SPEED.SPD_REF.A_NAME", 3700.0);
     h.hold("IFACE_OUT_LOAD.LD_SHR_BIAS.A_NAME", 5.0);

@@ -34,6 +34,13 @@ struct SpeedPid : ::testing::Test {
         h.hold("MPU.TURB_SPD.A_NAME", 3600.0);
     }
     const pid_opti_vars& rec() const { return SPD_CTRL_SPD_PID_15751_vars; }
+    // A droop term of `rpm`: droop control selected, a held kW load of `rpm` at 1 rpm per %.
+    void droop_rpm(double rpm) {
+        h.hold("IFACE_OUT_LOAD.DROOP_CTRL.B_NAME", 1);
+        h.hold("DROOP.NOT_KW_DROOP.NOT", 0);
+        h.hold("DROOP.MIN_DROOP.A_MAX", rpm);
+        h.hold("DROOP.DRP_SCALE.MULTIPLY", 1.0);
+    }
 };
 
 // With every other input at its start value nothing pulses or latches after the start-up.
@@ -58,9 +65,15 @@ TEST(SpeedPidStart, NothingLatchesAfterTheFirstPasses) {
 }
 
 TEST_F(SpeedPid, ProcessValueIsTheTestedSpeedOrThePlainSpeedDuringAnOptimiserTest) {
-    h.hold("SPD_CTRL.FREQ_TEST.A_SW", 3610.0);
+    // A frequency test with a bias of 10 rpm.
     h.hold("IFACE_IN_SPEED.SPEED.A_NAME", 3600.0);
+    h.hold("CNFG_SETPT.RATED.A_NAME", 3600.0);
     settle();
+    h.hold("IFACE_IN_SPEED.FREQ_DELTA_TEST.B_NAME", 1);
+    settle();
+    h.set_real("SPD_CTRL.FREQ_BIAS.TUNE", 10.0f);
+    settle();
+    ASSERT_EQ(h.real("SPD_CTRL.FREQ_TEST.A_SW"), 3610.0f);
     EXPECT_EQ(h.real("SPD_CTRL.INV_MX_SPD.DIVIDE"), 100.0f / kOstLimit);
     EXPECT_EQ(h.boolean("SPD_DYN.HI_GAINS.OR"), 0);
     EXPECT_EQ(h.real("SPD_CTRL.SPD_DB.A_DEADBAND"), 3610.0f);
@@ -81,7 +94,7 @@ TEST_F(SpeedPid, ProcessValueIsTheTestedSpeedOrThePlainSpeedDuringAnOptimiserTes
 TEST_F(SpeedPid, BacklashKeepsTheValueWithinTheBandAndDragsItAtTheEdge) {
     online();
     h.hold("DROOP.SPD_DB2.A_SW", 2.0);
-    h.hold("SPD_CTRL.FREQ_TEST.A_SW", 3602.0);
+    h.hold("IFACE_IN_SPEED.SPEED.A_NAME", 3602.0);
     settle();
     ASSERT_EQ(h.boolean("SPD_DYN.HI_GAINS.OR"), 1);
     ASSERT_EQ(h.real("SPD_CTRL.SW_DB.A_SW"), 2.0f);
@@ -92,26 +105,26 @@ TEST_F(SpeedPid, BacklashKeepsTheValueWithinTheBandAndDragsItAtTheEdge) {
                           {3603, 3601}, {3602, 3601}, {3599, 3601}, {3598, 3600}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.tested);
-        h.hold("SPD_CTRL.FREQ_TEST.A_SW", s.tested);
+        h.hold("IFACE_IN_SPEED.SPEED.A_NAME", s.tested);
         h.run_passes(R10, 1);
         EXPECT_EQ(h.real("SPD_CTRL.SPD_DB.A_DEADBAND"), s.expected);
     }
     // On a generator set the reference is rated speed: the value is rated within the band.
     h.hold("SYNC.GENSET.B_NAME", 1);
     h.hold("DROOP.RATED_USED.MULTIPLY", 3600.0);
-    h.hold("SPD_CTRL.FREQ_TEST.A_SW", 3601.5);
+    h.hold("IFACE_IN_SPEED.SPEED.A_NAME", 3601.5);
     settle();
     EXPECT_EQ(h.real("SPD_CTRL.SPD_DB.A_DEADBAND"), 3600.0f);
-    h.hold("SPD_CTRL.FREQ_TEST.A_SW", 3605.0);
+    h.hold("IFACE_IN_SPEED.SPEED.A_NAME", 3605.0);
     h.run_passes(R10, 1);
     EXPECT_EQ(h.real("SPD_CTRL.SPD_DB.A_DEADBAND"), 3603.0f);
 }
 
 TEST_F(SpeedPid, AHeldBreakerSignalGivesOneResetPulseWithZeroError) {
     h.hold("IFACE_IN_SPEED.SPEED.A_NAME", 3600.0);
-    h.hold("SPD_CTRL.FREQ_TEST.A_SW", 3600.0);
+    h.hold("IFACE_IN_SPEED.SPEED.A_NAME", 3600.0);
     h.hold("IFACE_OUT_SPEED.SPD_REF.A_NAME", 3000.0);   // far from the speed: a large error
-    h.hold("SPD_CTRL.DROOP_VAL.A_SW", 55.0);
+    droop_rpm(55.0);
     settle();
     ASSERT_GT(std::fabs(h.real("SPD_CTRL.SPD_PID.PROC_ERR")), 1.0f);
     h.hold("IFACE_OUT_LOAD.BOTH_BRKRS.B_NAME", 1);
@@ -233,7 +246,7 @@ TEST_F(SpeedPid, TheRecordTakesClampedCopiesAndThePinsKeepTheirValues) {
 
 TEST_F(SpeedPid, ForcedHighSendsOneHundredAndOneWhileThePidKeepsItsOutput) {
     h.hold("IFACE_IN_SPEED.SPEED.A_NAME", 3600.0);
-    h.hold("SPD_CTRL.FREQ_TEST.A_SW", 3600.0);
+    h.hold("IFACE_IN_SPEED.SPEED.A_NAME", 3600.0);
     h.hold("IFACE_OUT_SPEED.SPD_REF.A_NAME", 3610.0);
     settle();
     const float pid = h.real("SPD_CTRL.SPD_PID.PID_OPTI");
@@ -252,14 +265,14 @@ TEST_F(SpeedPid, ForcedHighSendsOneHundredAndOneWhileThePidKeepsItsOutput) {
 }
 
 TEST_F(SpeedPid, TheTestEnableSamplesTheDroopOnceAndTheReferenceNeedsBothBreakers) {
-    h.hold("SPD_CTRL.DROOP_VAL.A_SW", 40.0);   // 1 % at 0.025 % per rpm
+    droop_rpm(40.0);   // 1 % at 0.025 % per rpm
     settle();
     h.set_bool("SPD_CTRL.TEST_ENA.IN_1", true);
     h.run_passes(R10, 1);
     EXPECT_EQ(h.real("SPD_CTRL.SAMP_SPD.OUT_1"), 1.0f);
     EXPECT_EQ(h.real("SPD_CTRL.DRP_REF.A_SW"), 0.0f);
     h.run_passes(R40, 2);
-    h.hold("SPD_CTRL.DROOP_VAL.A_SW", 80.0);
+    droop_rpm(80.0);
     h.hold("IFACE_OUT_LOAD.BOTH_BRKRS.B_NAME", 1);
     settle();
     EXPECT_EQ(h.real("SPD_CTRL.SAMP_SPD.OUT_1"), 1.0f);
@@ -302,7 +315,7 @@ TEST_F(SpeedPid, SetpointMarginAndSlowSettings) {
     h.hold("IFACE_OUT_SPEED.SPD_REF.A_NAME", 3700.0);
     h.hold("IFACE_OUT_LOAD.LD_SHR_BIAS.A_NAME", 5.0);
     h.hold("FORWARD.SW_DPC_FW.A_SW", -2.0);
-    h.hold("SPD_CTRL.DROOP_VAL.A_SW", 30.0);
+    droop_rpm(30.0);
     h.hold("IFACE_IN_SPEED.MAX_GOV.A_NAME", 3780.0);
     settle();
     EXPECT_EQ(h.real("SPD_CTRL.SPD_SETPT.A_NAME"), 3703.0f);

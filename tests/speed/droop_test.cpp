@@ -13,6 +13,18 @@ enum { R5, R10, R20, R40, R80, R160 };
 
 constexpr int kR10PerSec = 100;
 
+// With every other input at its start value nothing is selected, latched or running.
+TEST(DroopStart, NothingLatchesAfterTheFirstPasses) {
+    LogicHarness h;
+    h.run_passes(R160, 3);
+    for (const char* name : {"DROOP_CMD.INVALID_SP.OR", "DROOP_CMD.SEL_FR.LATCH_R", "DROOP_CMD.SEL_M1.LATCH_R",
+                             "DROOP_CMD.SEL_REM.LATCH_R", "SPD_CTRL.ENA_FREQ_TEST.ONE_SHOT", "SLOW_SPD.STOPPED.B_NAME",
+                             "DROOP.GEN_BRKR_DELAY.DELAY", "DROOP_SEL.DROOP_SETPOINT.MOVING_UP"})
+        EXPECT_EQ(h.boolean(name), 0) << name;
+    EXPECT_EQ(h.real("SPD_CTRL.DROOP_VAL.A_SW"), 0.0f);
+    EXPECT_EQ(h.real("DROOP_CMD.ENTR_DROOP_SP.SAMP_TUNE"), 5.0f);
+}
+
 struct Droop : ::testing::Test {
     LogicHarness h;
     Droop() {
@@ -349,7 +361,10 @@ TEST(SpeedMessages, TextsFollowTheirDelayedFlags) {
     EXPECT_EQ(h.text("SPD_MESS.F_RMT_MSG.B_TO_STR").size(), 20u);
     // Disabled for 0.3 s: the 0.5 s delay keeps the text.
     h.hold("IFACE_OUT_SPEED.SPD_CTRL_DISABLED.B_NAME", 1);
-    h.run_passes(R10, 30);
+    for (int k = 0; k < 2; ++k) {   // two R160 passes: 0.32 s
+        h.run_passes(R160, 1);
+        EXPECT_EQ(h.integer("SPD_MESS.SPEED_MSG.MSG_SEL"), 3) << k;
+    }
     h.hold("IFACE_OUT_SPEED.SPD_CTRL_DISABLED.B_NAME", 0);
     for (int k = 0; k < 8; ++k) {
         h.run_passes(R160, 1);

@@ -1,0 +1,3 @@
+# Speed droop, the kW load hold, the droop setpoint, the frequency test, the speed control
+# texts and standstill detection, on the real program's sheets.
+kz_logic_test(droop_test LABEL speed SOURCES ${CMAKE_CURRENT_LIST_DIR}/droop_test.cpp)

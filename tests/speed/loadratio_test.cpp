@@ -318,6 +318,174 @@ TEST(AccelerationPeaks, StartReference) {
     }
 }
 
+// ---- synchroniser enable and load sharing (R80) ----
+
+constexpr int R80 = 4;
+
+// Synchroniser configured, speed control alone, nothing inhibiting; seen in R80.
+void sync_configured(LogicHarness& h) {
+    h.hold("SYNC.SYNC_CF.B_NAME", 1);
+    h.hold("SYNC.NO_SYNC.NOT", 0);
+    h.hold("SPDC.B00_STEP.SFC_STEP", 1);
+    h.run_passes(R160, 2);
+}
+
+// One R80 pass with a one-pass Modbus command.
+void modbus(LogicHarness& h, const char* sel) {
+    h.hold(sel, 1);
+    h.run_passes(R80, 1);
+    h.hold(sel, 0);
+}
+
+TEST(SyncEnable, CommandsAndResetDominance) {
+    LogicHarness h;
+    sync_configured(h);
+    EXPECT_EQ(h.boolean("SYNC.ENABLED.LATCH_R"), 0);
+    modbus(h, "MOD_BW.BW_CMD.SEL_21");
+    EXPECT_EQ(h.boolean("SYNC.ENABLED.LATCH_R"), 1);
+    EXPECT_EQ(h.boolean("SYNC.SYNC_ENABLED.B_NAME"), 1);
+    EXPECT_EQ(h.boolean("SYNC_SEL.N_SYNC.NOT"), 0);
+    modbus(h, "MOD_BW.BW_CMD.SEL_22");
+    EXPECT_EQ(h.boolean("SYNC.ENABLED.LATCH_R"), 0);
+    // Enable and disable in one pass: reset wins.
+    h.hold("MOD_BW.BW_CMD.SEL_22", 1);
+    modbus(h, "MOD_BW.BW_CMD.SEL_21");
+    h.hold("MOD_BW.BW_CMD.SEL_22", 0);
+    EXPECT_EQ(h.boolean("SYNC.ENABLED.LATCH_R"), 0);
+    h.run_passes(R80, 1);   // the enable request falls
+    // A held enable request enables once: after a disable it must be given again.
+    h.set_bool("IFACE_IN_LOAD.SYNC_EN.IN", 1);
+    h.run_passes(R80, 2);
+    EXPECT_EQ(h.boolean("SYNC.ENABLED.LATCH_R"), 1);
+    modbus(h, "MOD_BW.BW_CMD.SEL_22");
+    h.run_passes(R80, 3);
+    EXPECT_EQ(h.boolean("SYNC.ENABLED.LATCH_R"), 0);
+    h.set_bool("IFACE_IN_LOAD.SYNC_EN.IN", 0);
+    h.run_passes(R80, 1);
+    h.set_bool("IFACE_IN_LOAD.SYNC_EN.IN", 1);
+    h.run_passes(R80, 1);
+    EXPECT_EQ(h.boolean("SYNC.ENABLED.LATCH_R"), 1);
+    EXPECT_EQ(h.boolean("SYNC.DISABLED.NOT"), 0);   // later in the same pass
+}
+
+TEST(SyncEnable, ContactBlockedInRemoteMode) {
+    for (int remote : {0, 1}) {
+        SCOPED_TRACE(remote);
+        LogicHarness h;
+        h.hold("REMOTE.REMOTE.B_NAME", remote);
+        sync_configured(h);
+        h.hold("BI_MUX.SYNC_ENBL_CONT.B_NAME", 1);
+        h.run_passes(R80, 2);
+        EXPECT_EQ(h.boolean("SYNC.ENABLED.LATCH_R"), 1 - remote);
+        modbus(h, "MOD_BW.BW_CMD.SEL_21");   // Modbus still works
+        EXPECT_EQ(h.boolean("SYNC.ENABLED.LATCH_R"), 1);
+        h.hold("BI_MUX.SYNC_ENBL_CONT.B_NAME", 0);   // contact opens
+        h.run_passes(R80, 2);
+        EXPECT_EQ(h.boolean("SYNC.ENABLED.LATCH_R"), remote);
+    }
+}
+
+TEST(SyncEnable, GeneratorBreakerClosingDisables) {
+    for (int mechanical : {0, 1}) {
+        SCOPED_TRACE(mechanical);
+        LogicHarness h;
+        h.hold("SYNC.MECHANICAL.NOT", mechanical);
+        // A mechanical drive is not a generator set: the OR_OFF disable holds; check the pulse.
+        sync_configured(h);
+        modbus(h, "MOD_BW.BW_CMD.SEL_21");
+        h.hold("BI_MUX.GEN_BRKR_CONT.B_NAME", 1);   // IFACE_IN_LOAD.GEN_BRKR follows in R20
+        int pulses = 0;
+        for (int k = 0; k < 4; ++k) {
+            h.run_passes(R80, 1);
+            pulses += h.boolean("SYNC.GEN_OPND.B_ACTION");
+        }
+        EXPECT_EQ(pulses, 1 - mechanical);
+        EXPECT_EQ(h.boolean("SYNC.ENABLED.LATCH_R"), 0);
+    }
+}
+
+TEST(SyncEnable, NotConfiguredHoldsAndInhibits) {
+    LogicHarness h;
+    sync_configured(h);
+    modbus(h, "MOD_BW.BW_CMD.SEL_21");
+    ASSERT_EQ(h.boolean("SYNC.ENABLED.LATCH_R"), 1);
+    h.hold("SYNC.SYNC_CF.B_NAME", 0);
+    h.hold("SYNC.NO_SYNC.NOT", 1);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.boolean("SYNC.ENABLED.LATCH_R"), 1);   // held, not evaluated
+    EXPECT_EQ(h.boolean("SYNC.OR_DISABLE.OR"), 1);
+    EXPECT_EQ(h.boolean("SYNC.SYNC_IH.LATCH1"), 1);
+    EXPECT_EQ(h.integer("SYNC.SYNC_IH.FIRST_ALM"), 3);
+}
+
+TEST(SyncEnable, InhibitShowsThisPassInputs) {
+    struct Row {
+        const char* input;
+        int number;
+    } rows[] = {{"SHUTDOWNS.ANY_SD.B_NAME", 1}, {"IFACE_OUT_LOAD.BOTH_BRKRS.B_NAME", 2}, {"SYNC.NO_SYNC.NOT", 3},
+                {"SYNC_SEL.FLT_SEL.B_SW", 4},   {"SPDC.Z01_STEP.SFC_STEP", 5},           {"MPU.SPD_LT_MIN.A_COMPARE", 6}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.input);
+        LogicHarness h;
+        sync_configured(h);
+        h.hold(r.input, 1);
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.boolean("SYNC.SYNC_IH.LATCH1"), 1);
+        EXPECT_EQ(h.integer("SYNC.SYNC_IH.FIRST_ALM"), r.number);
+        EXPECT_EQ(h.boolean("SYNC.SYNC_IH.SEL_" + std::to_string(r.number)), 1);
+        EXPECT_EQ(h.boolean("LOAD_SHARE.LS_CTRL.AND"), 0);
+        h.hold(r.input, 0);
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.boolean("SYNC.SYNC_IH.LATCH1"), 0);
+    }
+}
+
+TEST(LoadSharing, InControlRules) {
+    struct Row {
+        const char* what;
+        int enabled, use_sync, isoch, inhibit;
+        int ls_ctrl;
+    } rows[] = {
+        {"enabled, isochronous", 1, 1, 1, 0, 1},
+        {"synchroniser not used", 0, 0, 1, 0, 1},
+        {"used but not enabled", 0, 1, 1, 0, 0},
+        {"not isochronous", 1, 1, 0, 0, 0},
+        {"inhibited", 1, 1, 1, 1, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        LogicHarness h;
+        h.hold("SYNC.NO_SYNC.NOT", 0);   // synchroniser or load sharing configured
+        h.hold("SYNC.ENABLED.LATCH_R", r.enabled);
+        h.hold("CNFG_CHECK.USE_SYNC.B_NAME", r.use_sync);
+        h.hold("IFACE_OUT_LOAD.ISOCH_CTRL.B_NAME", r.isoch);
+        h.hold("MPU.SPD_LT_MIN.A_COMPARE", r.inhibit);
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.boolean("LOAD_SHARE.LS_CTRL.AND"), r.ls_ctrl);
+        EXPECT_EQ(h.boolean("BO_MUX.LD_SHR.B_NAME"), r.ls_ctrl);
+    }
+}
+
+TEST(StatusFlags, ResetPulseAndCopies) {
+    LogicHarness h;
+    h.hold("RESET.RESET.B_NAME", 1);
+    int ones = 0;
+    for (int k = 0; k < 60; ++k) {
+        h.run_passes(R80, 1);
+        ones += h.boolean("BO_MUX.RST_PLS2.ONE_SHOT");
+        EXPECT_EQ(h.boolean("BO_MUX.RST_PLS.B_NAME"), h.boolean("BO_MUX.RST_PLS2.ONE_SHOT"));
+    }
+    EXPECT_EQ(ones, 25);   // 2 s: the timer is tested before it grows by 0.08
+    h.hold("RMT_ENBL.ENABLED_KW.LATCH_R", 1);
+    h.hold("REMOTE.REM_SEL.AND", 1);
+    h.hold("CNTRL_STOP.OR_OPEN.OR", 1);
+    h.run_passes(R80, 1);
+    for (const char* name : {"IFACE_OUT_SPEED.RMT_KW_ENABLED.B_NAME", "BO_MUX.RMT_KW_ENABLED.B_NAME",
+                             "IFACE_OUT_SPEED.RMT_SPD_ACTIVE.B_NAME", "BO_MUX.RMT_CTRL.B_NAME", "BO_MUX.OPN_GEN.B_NAME"})
+        EXPECT_EQ(h.boolean(name), 1) << name;
+    EXPECT_EQ(h.boolean("BO_MUX.RMT_ENBLD.B_NAME"), 0);
+}
+
 TEST(StartUp, NoForceNoRatioWithDefaultInputs) {
     LogicHarness h;
     h.run_passes(R160, 3);

@@ -324,6 +324,7 @@ constexpr int R80 = 4;
 
 // Synchroniser configured, speed control alone, nothing inhibiting; seen in R80.
 void sync_configured(LogicHarness& h) {
+    h.hold("SYNC.GENSET.B_NAME", 1);   // a generator set, not a mechanical drive
     h.hold("SYNC.SYNC_CF.B_NAME", 1);
     h.hold("SYNC.NO_SYNC.NOT", 0);
     h.hold("SPDC.B00_STEP.SFC_STEP", 1);

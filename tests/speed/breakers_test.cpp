@@ -207,8 +207,8 @@ TEST(RatedSpeed, FrequencyChangeWaitsForTheConfigurationGate) {
     EXPECT_EQ(h.real("DROOP.RATED.A_NAME"), 3600.0f);
 }
 
-TEST(RatedSpeed, NoFrequencyYetGivesTheZeroDivisorValue) {
-    // The list is never taken over: no frequency, the mux keeps 0.
+TEST(RatedSpeed, NoFrequencyGivesTheZeroDivisorValue) {
+    // A selection outside 1..2 keeps the mux output; from 0 that is a zero divisor.
     struct Row {
         float rated, div_hz;
     } rows[] = {{3600.0f, 1.0e34f}, {0.0f, 1.0e34f}, {-1.0f, -1.0e34f}};
@@ -217,6 +217,8 @@ TEST(RatedSpeed, NoFrequencyYetGivesTheZeroDivisorValue) {
         LogicHarness h;
         h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", 0);
         h.hold("CNFG_SETPT.CONFIG_A.LIST_4", r.rated);
+        h.set_int("CNFG_OPERATE.CONFIG_I.LIST_1", 0);
+        h.set_real("DROOP.STD_FREQ.A_MUX_N_1", 0.0f);
         h.run_passes(R160, 2);
         EXPECT_EQ(h.real("DROOP.STD_FREQ.A_MUX_N_1"), 0.0f);
         EXPECT_EQ(h.real("DROOP.DIV_HZ.DIVIDE"), r.div_hz);

@@ -1,0 +1,53 @@
+// Section shutdown flags of analog outputs 2 to 9 and the analog output functions in use
+// (160 ms group, early in the pass, before their readers).
+#include <array>
+
+#include "appgen/sheets/ANA_OUT2.h"
+#include "appgen/sheets/ANA_OUT3.h"
+#include "appgen/sheets/ANA_OUT4.h"
+#include "appgen/sheets/ANA_OUT5.h"
+#include "appgen/sheets/ANA_OUT6.h"
+#include "appgen/sheets/ANA_OUT7.h"
+#include "appgen/sheets/ANA_OUT8.h"
+#include "appgen/sheets/ANA_OUT9.h"
+#include "appgen/sheets/AO_MUX.h"
+#include "runtime/blocks/catalogue/logic.h"
+
+namespace app::AO_MUX {
+
+namespace {
+struct SdCopy {
+    Bool out;
+    Bool in;
+};
+#define KZ_SD(n, x) SdCopy{ANA_OUT##n::SD_##x::B_NAME, ANA_OUT##n::SD_##x::IN}
+#define KZ_SD3(n) KZ_SD(n, A), KZ_SD(n, B), KZ_SD(n, C)
+// In the order outputs 2 .. 9, sections A, B, C.
+const SdCopy kSd[] = {KZ_SD3(2), KZ_SD3(3), KZ_SD3(4), KZ_SD3(5), KZ_SD3(6), KZ_SD3(7), KZ_SD3(8), KZ_SD3(9)};
+#undef KZ_SD3
+#undef KZ_SD
+}  // namespace
+
+void breakers_func_used() {
+    for (const SdCopy& c : kSd) c.out.set(c.in.get());
+
+    namespace u = AO_FUNC_USED;
+    const std::array<int32_t*, 30> out{
+        u::OUT_1.addr(),  u::OUT_2.addr(),  u::OUT_3.addr(),  u::OUT_4.addr(),  u::OUT_5.addr(),  u::OUT_6.addr(),
+        u::OUT_7.addr(),  u::OUT_8.addr(),  u::OUT_9.addr(),  u::OUT_10.addr(), u::OUT_11.addr(), u::OUT_12.addr(),
+        u::OUT_13.addr(), u::OUT_14.addr(), u::OUT_15.addr(), u::OUT_16.addr(), u::OUT_17.addr(), u::OUT_18.addr(),
+        u::OUT_19.addr(), u::OUT_20.addr(), u::OUT_21.addr(), u::OUT_22.addr(), u::OUT_23.addr(), u::OUT_24.addr(),
+        u::OUT_25.addr(), u::OUT_26.addr(), u::OUT_27.addr(), u::OUT_28.addr(), u::OUT_29.addr(), u::OUT_30.addr()};
+    // The stored selector, then the function numbers of the twelve analog output channels.
+    namespace r = rd::R160;
+    const std::array<int32_t, 13> sel{u::SEL_1.get(),
+                                      r::_ub50::FUNCT_INT::I_NAME.get(), r::_ub51::FUNCT_INT::I_NAME.get(),
+                                      r::_ub52::FUNCT_INT::I_NAME.get(), r::_ub53::FUNCT_INT::I_NAME.get(),
+                                      r::_ub54::FUNCT_INT::I_NAME.get(), r::_ub55::FUNCT_INT::I_NAME.get(),
+                                      r::_ub56::FUNCT_INT::I_NAME.get(), r::_ub57::FUNCT_INT::I_NAME.get(),
+                                      r::_ub58::FUNCT_INT::I_NAME.get(), r::_ub59::FUNCT_INT::I_NAME.get(),
+                                      r::_ub60::FUNCT_INT::I_NAME.get(), r::_ub61::FUNCT_INT::I_NAME.get()};
+    blk::decode(out, sel);
+}
+
+}  // namespace app::AO_MUX

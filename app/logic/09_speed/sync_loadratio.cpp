@@ -1,0 +1,101 @@
+// Synchroniser enable and load-sharing control (80 ms group). Faster groups' values are the
+// copies of this frame's start, R160 values those of the last R160 pass.
+#include <array>
+
+#include "appgen/sheets/BO_MUX.h"
+#include "appgen/sheets/IFACE_IN_LOAD.h"
+#include "appgen/sheets/LOAD_SHARE.h"
+#include "appgen/sheets/SYNC.h"
+#include "appgen/sheets/SYNC_SEL.h"
+#include "runtime/blocks/catalogue/alarms.h"
+#include "runtime/blocks/catalogue/logic.h"
+#include "runtime/blocks/catalogue/sfc.h"
+
+namespace app::SYNC {
+
+namespace {
+constexpr float kDt = blk::DT_R80;
+
+// One-pass pulse on a rising input (action qualifier 5), blocked by `rst`.
+void pulse(Bool out, Int act_out, Real e_time, Real r_time, Bool m1, Bool m2, int32_t in, int32_t rst) {
+    const blk::ActionBlock b{out.addr(), act_out.addr(), e_time.addr(), r_time.addr(), m1.addr(), m2.addr()};
+    const std::array<int32_t, 1> r{rst};
+    blk::action(b, blk::Q_P, in, r, 0.0f, kDt);
+}
+}  // namespace
+
+void loadratio_sync() {
+    namespace r = rd::R80;
+    const int32_t any_sd = r::SHUTDOWNS::ANY_SD::B_NAME.raw();
+    const int32_t both = r::IFACE_OUT_LOAD::BOTH_BRKRS::B_NAME.raw();
+    const int32_t no_sync = r::SYNC::NO_SYNC::NOT.raw();
+    const int32_t flt_sel = r::SYNC_SEL::FLT_SEL::B_SW.raw();
+    const int32_t z01 = r::SPDC::Z01_STEP::SFC_STEP.raw();
+
+    // 1. Inhibit; with its stored reset at 1 it shows this pass's inputs only.
+    const std::array<int32_t*, 6> sel{SYNC_IH::SEL_1.addr(), SYNC_IH::SEL_2.addr(), SYNC_IH::SEL_3.addr(),
+                                      SYNC_IH::SEL_4.addr(), SYNC_IH::SEL_5.addr(), SYNC_IH::SEL_6.addr()};
+    const std::array<int32_t*, 6> alm{SYNC_IH::ALM_NO_1.addr(), SYNC_IH::ALM_NO_2.addr(), SYNC_IH::ALM_NO_3.addr(),
+                                      SYNC_IH::ALM_NO_4.addr(), SYNC_IH::ALM_NO_5.addr(), SYNC_IH::ALM_NO_6.addr()};
+    const std::array<int32_t*, 6> mem{SYNC_IH::st::MEM[0].addr(), SYNC_IH::st::MEM[1].addr(),
+                                      SYNC_IH::st::MEM[2].addr(), SYNC_IH::st::MEM[3].addr(),
+                                      SYNC_IH::st::MEM[4].addr(), SYNC_IH::st::MEM[5].addr()};
+    const blk::FirstOutLatchBlock ih{sel, alm, mem, SYNC_IH::FIRST_ALM.addr(), SYNC_IH::HORN.addr(),
+                                     SYNC_IH::LATCH1.addr(), SYNC_IH::LOGICAL_OR.addr(), SYNC_IH::st::ARRIVALS.addr(),
+                                     SYNC_IH::st::NEWEST.addr()};
+    const std::array<int32_t, 6> in{any_sd, both, no_sync, flt_sel, z01, r::MPU::SPD_LT_MIN::A_COMPARE.raw()};
+    blk::first_out_latch(ih, in, SYNC_IH::RST.raw());
+
+    // 2. Enable requests.
+    const bool configured = r::SYNC::SYNC_CF::B_NAME.get();
+    const int32_t remote = r::REMOTE::REMOTE::B_NAME.raw();
+    IFACE_IN_LOAD::SYNC_EN::B_NAME.set(IFACE_IN_LOAD::SYNC_EN::IN.get());
+    CONTACT::B_NAME.set(r::BI_MUX::SYNC_ENBL_CONT::B_NAME.get());
+    if (configured) {
+        BI_ON::IN_1.set(CONTACT::B_NAME.get());
+        BI_ON::RST_1.set(remote != 0);
+        pulse(BI_ON::B_ACTION, BI_ON::ACT_OUT, BI_ON::E_TIME, BI_ON::R_TIME, BI_ON::st::M1, BI_ON::st::M2,
+              BI_ON::IN_1.raw(), remote);
+    }
+    OR_ENABLE::OR.set(blk::or_gate({IFACE_IN_LOAD::SYNC_EN::B_NAME.raw(), r::MOD_BW::BW_CMD::SEL_21.raw(),
+                                    OR_ENABLE::IN_3.raw(), BI_ON::B_ACTION.raw(), OR_ENABLE::IN_5.raw()}));
+    if (configured) {
+        PLS_ON::IN_1.set(OR_ENABLE::OR.get());
+        pulse(PLS_ON::B_ACTION, PLS_ON::ACT_OUT, PLS_ON::E_TIME, PLS_ON::R_TIME, PLS_ON::st::M1, PLS_ON::st::M2,
+              PLS_ON::IN_1.raw(), 0);
+    }
+
+    // 3. Disable requests.
+    IFACE_IN_LOAD::SYNC_DIS::B_NAME.set(IFACE_IN_LOAD::SYNC_DIS::IN.get());
+    CI_NOT::NOT.set(blk::not_gate(CONTACT::B_NAME.raw()));
+    const int32_t mechanical = r::SYNC::MECHANICAL::NOT.raw();
+    if (configured) {
+        BI_OFF::IN_1.set(CI_NOT::NOT.get());
+        BI_OFF::RST_1.set(remote != 0);
+        pulse(BI_OFF::B_ACTION, BI_OFF::ACT_OUT, BI_OFF::E_TIME, BI_OFF::R_TIME, BI_OFF::st::M1, BI_OFF::st::M2,
+              BI_OFF::IN_1.raw(), remote);
+        // The generator breaker closing ends synchronising (generator sets only).
+        GEN_OPND::IN_1.set(r::IFACE_IN_LOAD::GEN_BRKR::B_NAME.get());
+        GEN_OPND::RST_1.set(mechanical != 0);
+        pulse(GEN_OPND::B_ACTION, GEN_OPND::ACT_OUT, GEN_OPND::E_TIME, GEN_OPND::R_TIME, GEN_OPND::st::M1,
+              GEN_OPND::st::M2, GEN_OPND::IN_1.raw(), mechanical);
+    }
+    ANY_REMOTE::NOT.set(blk::not_gate(r::SPDC::B00_STEP::SFC_STEP.raw()));
+    OR_OFF::OR.set(blk::or_gate({mechanical, ANY_REMOTE::NOT.raw()}));
+    OR_DISABLE::OR.set(blk::or_gate({IFACE_IN_LOAD::SYNC_DIS::B_NAME.raw(), BI_OFF::B_ACTION.raw(),
+                                     r::MOD_BW::BW_CMD::SEL_22.raw(), OR_DISABLE::IN_4.raw(), flt_sel,
+                                     r::SHUTDOWNS::SD_ONESHOT::ONE_SHOT.raw(), r::LOAD_LIM::ACTIVE::B_NAME.raw(),
+                                     GEN_OPND::B_ACTION.raw(), OR_OFF::OR.raw(), z01, both, no_sync}));
+
+    // 4. Enable latch (reset wins) and load-sharing selection.
+    if (configured) blk::reset_latch(ENABLED::LATCH_R.addr(), PLS_ON::B_ACTION.raw(), OR_DISABLE::OR.raw());
+    SYNC_ENABLED::B_NAME.set(ENABLED::LATCH_R.get());
+    SYNC_SEL::N_SYNC::NOT.set(blk::not_gate(ENABLED::LATCH_R.raw()));
+    SYNC_SEL::SYNC_ONLY::AND.set(blk::and_gate({SYNC_SEL::N_SYNC::NOT.raw(), r::CNFG_CHECK::USE_SYNC::B_NAME.raw()}));
+    SYNC_SEL::ENBL_LS::NOR.set(blk::nor_gate({SYNC_SEL::SYNC_ONLY::AND.raw(), SYNC_IH::LATCH1.raw()}));
+    LOAD_SHARE::LS_CTRL::AND.set(
+        blk::and_gate({SYNC_SEL::ENBL_LS::NOR.raw(), r::IFACE_OUT_LOAD::ISOCH_CTRL::B_NAME.raw()}));
+    BO_MUX::LD_SHR::B_NAME.set(LOAD_SHARE::LS_CTRL::AND.get());
+}
+
+}  // namespace app::SYNC

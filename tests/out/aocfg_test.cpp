@@ -503,7 +503,7 @@ TEST(AoEnables, DefaultsDisableEveryChannelAndAFunctionEnablesIt) {
     EXPECT_EQ(o.h.boolean("CHAN_ENA.AOUTS.LIST_7"), 1);
     EXPECT_EQ(o.h.boolean("CHAN_ENA.AOUTS.LIST_6"), 0);
     // Enable all: every output is driven, the disable flags stay.
-    o.h.set_bool("CHAN_ENA.ENA_ALL_CH.IN", true);
+    o.h.hold("CHAN_ENA.ENA_ALL_CH.B_NAME", 1);
     o.pass();
     EXPECT_EQ(o.h.boolean("CHAN_ENA.AOUTS.LIST_6"), 1);
     EXPECT_EQ(o.h.boolean("CNFG_AO.AO_06_DISABL.B_NAME"), 1);

@@ -44,10 +44,6 @@
 #include "appgen/sheets/CNFG_AI34.h"
 #include "appgen/sheets/CNFG_AI35.h"
 #include "appgen/sheets/CNFG_AI36.h"
-#include "appgen/sheets/CNFG_DI12.h"
-#include "appgen/sheets/CNFG_DI13.h"
-#include "appgen/sheets/CNFG_DI14.h"
-#include "appgen/sheets/CNFG_DI15.h"
 #include "appgen/sheets/IFACE_IN_DRVPAK.h"
 #include "runtime/blocks/catalogue/filters.h"
 #include "runtime/blocks/catalogue/timers.h"
@@ -275,18 +271,6 @@ void aisig_copies() { copy(34, 0, 2); }
 }
 namespace app::CNFG_AI36 {
 void aisig_copies() { copy(35, 0, 2); }
-}
-namespace app::CNFG_DI12 {
-void aisig_di_copy() { DI12_VAL::B_NAME.set(rd::R40::CNFG_DI12::VAL_SEL::B_3_RM.get()); }
-}
-namespace app::CNFG_DI13 {
-void aisig_di_copy() { DI13_VAL::B_NAME.set(rd::R40::CNFG_DI13::VAL_SEL::B_3_RM.get()); }
-}
-namespace app::CNFG_DI14 {
-void aisig_di_copy() { DI14_VAL::B_NAME.set(rd::R40::CNFG_DI14::VAL_SEL::B_3_RM.get()); }
-}
-namespace app::CNFG_DI15 {
-void aisig_di_copy() { DI15_VAL::B_NAME.set(rd::R40::CNFG_DI15::VAL_SEL::B_3_RM.get()); }
 }
 
 namespace app::CHASSIS {

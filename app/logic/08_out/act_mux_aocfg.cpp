@@ -194,10 +194,12 @@ const app::Bool kAouts[12] = {KZ_L(1), KZ_L(2), KZ_L(3), KZ_L(4), KZ_L(5), KZ_L(
 namespace app::CHAN_ENA {
 // A channel with a function above 1 is enabled; ENA_ALL_CH enables every channel's output.
 void aocfg_enables() {
-    ENA_ALL_CH::B_NAME.set(ENA_ALL_CH::IN.get());
+    // The enable-all switch and output 1's enable are the analog-input channel side's.
     for (int k = 0; k < 12; ++k) {
-        kOutputs[k]->ENABL.B_NAME.set(kOutputs[k]->USED.GT.get());
-        kEnabl[k].set(kOutputs[k]->ENABL.B_NAME.get());
+        if (k > 0) {
+            kOutputs[k]->ENABL.B_NAME.set(kOutputs[k]->USED.GT.get());
+            kEnabl[k].set(kOutputs[k]->ENABL.B_NAME.get());
+        }
         kChan[k].set(ENA_ALL_CH::B_NAME.get() || kEnabl[k].get());
     }
     for (int k = 0; k < 12; ++k) kAouts[k].set(kChan[k].get());

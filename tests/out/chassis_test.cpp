@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/frame.h"
 #include "appgen/tmr_section.h"
 #include "runtime/blocks/channels/actuator.h"
 #include "runtime/platform/kztime.h"
@@ -219,5 +220,112 @@ TEST(ChassisSummaries, PowerSupplyAndTemperatureAlarms) {
         h.hold(c.input, 1);
         h.run_passes(R20, 2);
         EXPECT_EQ(h.boolean(c.output), 1);
+    }
+}
+
+// ---- kernel A's module health ----
+
+namespace {
+
+// Past the boot inhibit, with sound identity words in the images.
+void modules_booted(LogicHarness& h) {
+    R7_TMRin[9] = 0x28A7;
+    for (int hw = 13; hw <= 16; ++hw) R6_TMRin[hw] = 0x2877;
+    R5_TMRin[65] = 0x1887;
+    h.set_real("SHUTDOWNS.PWR_UP_OVRD.DLY_TIME", 0.01f);
+    h.run_passes(3, 2);
+}
+
+}  // namespace
+
+TEST(ModuleHealth, Slot3IdentityAndChannelFaults) {
+    struct Case {
+        int16_t identity;
+        const char* channel;   // a channel fault held 1, or null
+        int io_flt, modflt, fault;
+    };
+    const Case cases[] = {{0x28A7, nullptr, 0, 0, 0},
+                          {0x28A7, "A1_A03_AIO.AI_05.FAULT", 0, 1, 1},
+                          {0x28A7, "A1_A03_AIO.AI_12.FAULT", 0, 1, 1},
+                          {0, nullptr, 1, 1, 1},   // slot marked failed: the gather writes 0
+                          {0x28A8, nullptr, 1, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.identity << " " << (c.channel ? c.channel : "-"));
+        LogicHarness h;
+        modules_booted(h);
+        R7_TMRin[9] = c.identity;
+        if (c.channel) h.hold(c.channel, 1);
+        h.run_passes(3, 2);   // the R40 channel faults reach R10 through the transfer
+        EXPECT_EQ(h.boolean("A1_A03_AIO.FLT.IO_FLT"), c.io_flt);
+        EXPECT_EQ(h.boolean("A1_A03_AIO.A3MODFLT.OR"), c.modflt);
+        EXPECT_EQ(h.boolean("A1_A03_AIO.KA_MOD3_FAULT.B_NAME"), c.fault);
+        EXPECT_EQ(h.boolean("A1_A03_AIO.A3HEALTHY.NOT"), 1 - c.fault);
+    }
+}
+
+TEST(ModuleHealth, FaultsNotReportedDuringTheBootInhibit) {
+    LogicHarness h;   // power-up inhibit of 8 s running
+    R7_TMRin[9] = 0;
+    R6_TMRin[15] = 0;
+    h.run_passes(3, 3);
+    EXPECT_EQ(h.boolean("A1_A03_AIO.A3MODFLT.OR"), 1);
+    EXPECT_EQ(h.boolean("A1_A03_AIO.KA_MOD3_FAULT.B_NAME"), 0);
+    EXPECT_EQ(h.boolean("A1_A03_AIO.A3HEALTHY.NOT"), 1);
+    EXPECT_EQ(h.boolean("A1_A04_DIO.F_A4_FLT.OR"), 1);
+    EXPECT_EQ(h.boolean("A1_A04_DIO.KA_MOD4_FAULT.B_NAME"), 0);
+    EXPECT_EQ(h.boolean("A1_A04_DIO.A4HEALTHY.NOT"), 1);
+}
+
+TEST(ModuleHealth, CpuAFaultWithAHealthyModule) {
+    LogicHarness h;
+    modules_booted(h);
+    h.run_passes(R10, 2);   // CPU A out of step in this harness
+    EXPECT_EQ(h.boolean("CHASSIS.CPU_A_FLT.OR"), 1);
+    EXPECT_EQ(h.boolean("A1_A03_AIO.KA_MOD3_FAULT.B_NAME"), 0);
+    EXPECT_EQ(h.boolean("A1_A03_AIO.CPU_OR_MOD3.OR"), 1);
+}
+
+TEST(ModuleHealth, Slot4OneWrongIdentityCopy) {
+    const char* const flags[] = {"A1_A04_BI2.FLT.IO_FLT", "A1_A04_BI3.FLT.IO_FLT", "A1_A04_BO2.FLT.IO_FLT",
+                                 "A1_A04_BO1.FLT.IO_FLT"};
+    for (int wrong = 0; wrong < 4; ++wrong) {
+        SCOPED_TRACE(flags[wrong]);
+        LogicHarness h;
+        modules_booted(h);
+        R6_TMRin[13 + wrong] = 0x2876;
+        h.run_passes(R20, 2);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(h.boolean(flags[k]), k == wrong ? 1 : 0) << flags[k];
+        EXPECT_EQ(h.boolean("A1_A04_DIO.F_A4_FLT.OR"), 1);
+        EXPECT_EQ(h.boolean("A1_A04_DIO.KA_MOD4_FAULT.B_NAME"), 1);
+        EXPECT_EQ(h.boolean("A1_A05_AIO.FLT.IO_FLT"), 0);
+    }
+    LogicHarness h;   // a channel-group fault of R40 alone
+    modules_booted(h);
+    h.hold("A1_A04_DIO.BO02.FAULT", 1);
+    h.run_passes(3, 2);
+    EXPECT_EQ(h.boolean("A1_A04_DIO.F_A4_FLT.OR"), 1);
+    R5_TMRin[65] = 0;
+    h.run_passes(3, 1);
+    EXPECT_EQ(h.boolean("A1_A05_AIO.FLT.IO_FLT"), 1);
+}
+
+TEST(ModuleHealth, Slot3HealthyDelayRestartsAfterOneUnhealthyPass) {
+    LogicHarness h;
+    modules_booted(h);
+    const int need = passes_to_reach(0.8f, 0.04f) + 1;   // R40 passes until DELAY
+    h.hold("A1_A03_AIO.A3HEALTHY.NOT", 0);
+    h.run_passes(3, 2);
+    EXPECT_EQ(h.boolean("A1_A03_AIO.A3_OKDLY.DELAY"), 0);
+    for (int round = 0; round < 2; ++round) {
+        h.hold("A1_A03_AIO.A3HEALTHY.NOT", 1);
+        int k = 0;
+        while (h.boolean("A1_A03_AIO.A3_OKDLY.DELAY") == 0 && k < 100) {
+            h.run_passes(3, 1);
+            ++k;
+        }
+        EXPECT_EQ(k, need) << "round " << round;
+        h.hold("A1_A03_AIO.A3HEALTHY.NOT", 0);   // one unhealthy R40 pass
+        h.run_passes(3, 1);
+        EXPECT_EQ(h.boolean("A1_A03_AIO.A3_OKDLY.DELAY"), 0);
     }
 }

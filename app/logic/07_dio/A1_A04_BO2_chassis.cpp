@@ -1,0 +1,12 @@
+#include "app/frame/frame.h"
+#include "appgen/sheets/A1_A04_BO2.h"
+#include "runtime/platform/bus.h"
+
+namespace app::A1_A04_BO2 {
+
+// Halfword 15 of kernel A's part of the R20 image holds 0x2877 on a sound slot-4 module.
+void chassis_slot4_identity() {
+    if (VmeMasterController == 1) FLT::IO_FLT.set(R6_TMRin[15] != 0x2877);
+}
+
+}  // namespace app::A1_A04_BO2

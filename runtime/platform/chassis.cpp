@@ -249,6 +249,8 @@ HwImage& sim_hw() { return g_seg->hw; }
 
 uint64_t sim_now_ns() { return g_seg ? g_seg->now_ns.load() : 0; }
 
+int64_t sim_calendar_epoch_ns() { return g_seg ? g_seg->calendar0_ns.load() : 0; }
+
 uint64_t sim_clock_steps() { return g_seg ? g_seg->clock_steps.load() : 0; }
 
 uint64_t sim_due_wall_ns(uint64_t ns) {
@@ -437,6 +439,13 @@ Chassis::Chassis(const ChassisConfig& cfg) : tick_ns_(cfg.tick_ns ? cfg.tick_ns 
     }
     make_dir(m.run_dir);
     m.seg = segment_create(tick_ns_, cfg.poll_quantum_ns, cfg.pace);
+    {
+        timespec host{};
+        ::clock_gettime(CLOCK_REALTIME, &host);
+        m.seg->calendar0_ns.store(cfg.calendar_epoch_ns != 0
+                                      ? cfg.calendar_epoch_ns
+                                      : static_cast<int64_t>(host.tv_sec) * 1'000'000'000 + host.tv_nsec);
+    }
     m.seg->limit_ns = cfg.pace == Pace::Real ? UINT64_MAX : 0;
     m.efd = eventfd(0, EFD_CLOEXEC);
     fflush(nullptr);

@@ -29,6 +29,8 @@ HwImage& sim_hw();
 
 // Virtual time. The board timer runs at 132 counts per microsecond.
 uint64_t sim_now_ns();
+// The chassis's calendar time at virtual time 0 (0 outside a chassis).
+int64_t sim_calendar_epoch_ns();
 uint32_t sim_timer_counts();           // free-running board timer (callers use the low 24 bits)
 // How often the clock has moved so far (each move is a round trip through every live CPU):
 // the cost of a run, counted.
@@ -58,6 +60,9 @@ struct ChassisConfig {
     uint32_t poll_quantum_ns = 10'000; // how far a busy-wait moves virtual time per iteration
     uint64_t tick_ns = 5'000'000;      // clock interrupt period
     bool cpu_present[3] = {true, true, true};
+    // Calendar time (ns since 1970) at virtual time 0, the same on every CPU; 0: the host's
+    // time when the chassis is made. A fixed value makes runs repeat their clock readings.
+    int64_t calendar_epoch_ns = 0;
 };
 
 // Small shared area through which a CPU program and a test exchange results.

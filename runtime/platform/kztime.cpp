@@ -39,14 +39,20 @@ constexpr int64_t kNsPerSec = 1'000'000'000;
 
 // ---- the OS real-time clock: virtual time plus an offset ----
 
-// The clock starts at the host's calendar time when it is first read, then runs on virtual
-// time; setting it only moves the offset.
+// The clock starts at the chassis's calendar time (the same on every CPU), or outside a
+// chassis at the host's calendar time when it is first read, then runs on virtual time;
+// setting it only moves the offset.
 std::atomic<bool> g_clock_started{false};
+std::atomic<bool> g_clock_set{false};   // set by os_clock_settime in this process
 std::atomic<int64_t> g_clock_offset_ns{0};
 std::atomic<int64_t> g_clock_res_ns{5'000'000};   // one OS tick
 
 int64_t clock_now_ns() {
     int64_t now = static_cast<int64_t>(sim_now_ns());
+    // Until the clock is set, a chassis's clock follows the chassis's calendar, whatever this
+    // process inherited from the one that forked it.
+    const int64_t epoch = sim_calendar_epoch_ns();
+    if (epoch != 0 && !g_clock_set.load()) return now + epoch;
     if (!g_clock_started.load()) {
         struct timespec host {};
         ::clock_gettime(CLOCK_REALTIME, &host);
@@ -114,6 +120,7 @@ int os_clock_settime(const struct timespec* ts) {
     int64_t now = static_cast<int64_t>(sim_now_ns());
     g_clock_offset_ns.store(static_cast<int64_t>(ts->tv_sec) * kNsPerSec + ts->tv_nsec - now);
     g_clock_started.store(true);
+    g_clock_set.store(true);
     return 0;
 }
 

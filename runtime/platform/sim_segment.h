@@ -56,6 +56,7 @@ struct Segment {
     std::atomic<uint32_t> settle_word;
     std::atomic<uint64_t> wall0_ns;     // real pace: host time at which the clock was at virt0_ns
     std::atomic<uint64_t> virt0_ns;
+    std::atomic<int64_t> calendar0_ns;  // calendar time (ns since 1970) at virtual time 0; 0: unset
     uint64_t tick_ns;
     uint32_t poll_quantum_ns;
     int32_t pace;                       // Pace

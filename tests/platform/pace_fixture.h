@@ -30,10 +30,14 @@ enum : int {
 // Virtual time at which each CPU hashes its section (set before the chassis is built).
 inline uint64_t hash_at_ns = 3'000'000'000ull;
 
+// The pools of the section: every variable of the application and the transfer copies (the
+// records after them hold runtime-block internals: pointers bound at the start, which a later
+// run in the same process allocates elsewhere, and the clocks' raw microsecond readings).
 inline uint32_t section_hash() {
     const auto* p = static_cast<const uint8_t*>(tmr_section_start());
+    const auto* end = reinterpret_cast<const uint8_t*>(&tmrSection.mw_i[0] + 1);
     uint32_t h = 2166136261u;
-    for (size_t i = 0; i < tmr_section_length(); ++i) h = (h ^ p[i]) * 16777619u;
+    for (; p < end; ++p) h = (h ^ *p) * 16777619u;
     return h;
 }
 

@@ -61,6 +61,7 @@ RunResult run_default(int slow_ms) {
     ChassisConfig cfg;
     cfg.program = pace::program;
     cfg.pace = Pace::Test;
+    cfg.calendar_epoch_ns = 1'765'000'000'000'000'000;   // the same clock readings in every run
     Chassis ch(cfg);
     ch.start();
     RunResult r;

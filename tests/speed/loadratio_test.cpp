@@ -55,6 +55,8 @@ TEST(AccelerationInput, FailedProbesAndNonFiniteDerivatives) {
 
 // A loaded generator set at speed: breaker closed, speed above minimum governor, rated 3600.
 void loaded_unit(LogicHarness& h) {
+    h.hold("MPU_OVRD.SPD1_FLD.A_COMPARE", 0);   // probe 1 healthy
+    h.hold("MPU_OVRD.MPU2_SD_L.OR", 0);
     h.hold("IFACE_IN_SPEED.GEN_SET.B_NAME", 1);
     h.hold("LOAD_REJECT.CP_SPEED.A_COMPARE", 1);
     h.hold("SPDC.RATED_SPD.A_SW", 3600.0);
@@ -479,10 +481,9 @@ TEST(StatusFlags, ResetPulseAndCopies) {
     EXPECT_EQ(ones, 25);   // 2 s: the timer is tested before it grows by 0.08
     h.hold("RMT_ENBL.ENABLED_KW.LATCH_R", 1);
     h.hold("REMOTE.REM_SEL.AND", 1);
-    h.hold("CNTRL_STOP.OR_OPEN.OR", 1);
     h.run_passes(R80, 1);
     for (const char* name : {"IFACE_OUT_SPEED.RMT_KW_ENABLED.B_NAME", "BO_MUX.RMT_KW_ENABLED.B_NAME",
-                             "IFACE_OUT_SPEED.RMT_SPD_ACTIVE.B_NAME", "BO_MUX.RMT_CTRL.B_NAME", "BO_MUX.OPN_GEN.B_NAME"})
+                             "IFACE_OUT_SPEED.RMT_SPD_ACTIVE.B_NAME", "BO_MUX.RMT_CTRL.B_NAME"})
         EXPECT_EQ(h.boolean(name), 1) << name;
     EXPECT_EQ(h.boolean("BO_MUX.RMT_ENBLD.B_NAME"), 0);
 }

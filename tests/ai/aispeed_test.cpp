@@ -54,6 +54,10 @@ protected:
         h.hold("CHASSIS.CPU_C_FLT.OR", 0);
         h.hold("A1_A03_AIO.CPU_OR_MOD3.OR", 0);
         h.hold("MASTER.IO_LOCK.B_NAME", 0);
+        // The slot-3 analog channels (not fed here) count as healthy in the module fault chains.
+        for (const char* sec : kSection)
+            for (int n = 1; n <= 12; ++n)
+                h.hold(std::string(sec) + ".AI_" + (n < 10 ? "0" : "") + std::to_string(n) + ".FAULT", 0);
         h.hold("CNFG_SS1.DEVIATION.MULTIPLY", 100.0);
         h.hold("MPU.SPD_DLY.A_NAME", 40.0);
         pass(2);   // modules failed: the channels take their configuration

@@ -89,12 +89,14 @@ protected:
     }
     // Every channel at 12 mA, slot 5 enabled, the stale levels decayed and the latches of the
     // start-up passes reset.
-    void settle() {
-        // The slot-3 section disables come from the speed-sensing fault chains (power-up pulse,
-        // CPU and module faults of a chassis the harness does not model): sections in service.
+    // The slot-3 section disables come from the speed-sensing fault chains (power-up pulse,
+    // CPU and module faults of a chassis the harness does not model): sections in service.
+    void SetUp() override {
         h.hold("A1_A03_AIO.DIS_KA.OR", 0);
         h.hold("B1_A03_AIO.DIS_KB.OR", 0);
         h.hold("C1_A03_AIO.DIS_KC.OR", 0);
+    }
+    void settle() {
         for (int k = 0; k < 3; ++k) {
             for (int n = 1; n <= 12; ++n) set_counts3(k, n, k12mA);
             for (int n = 1; n <= 24; ++n) set_counts5(k, n, k12mA);

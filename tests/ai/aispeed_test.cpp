@@ -53,6 +53,10 @@ protected:
         h.hold("CHASSIS.CPU_B_FLT.OR", 0);
         h.hold("CHASSIS.CPU_C_FLT.OR", 0);
         h.hold("A1_A03_AIO.CPU_OR_MOD3.OR", 0);
+        // The harness's start-up pass, which no hold reaches, saw kernel A's CPU faulted (no
+        // chassis status): the 2 s hold of section A's disable it started is cleared.
+        *app::A1_A03_AIO::FLT_OFFDLY::blk.DELAY = 0;
+        *app::A1_A03_AIO::FLT_OFFDLY::blk.prev = 0;
         h.hold("MASTER.IO_LOCK.B_NAME", 0);
         // The slot-3 analog channels (not fed here) count as healthy in the module fault chains.
         for (const char* sec : kSection)

@@ -453,6 +453,8 @@ TEST_F(AiSpeed, ModuleFaultDisablesItsSectionUntilTwoSecondsAfterItClears) {
 }
 
 TEST_F(AiSpeed, MinimumSpeedReachedAfterTheDelayUntilTheStartStep) {
+    // The speed chart has left its start step (at rest it holds the latch clear).
+    h.hold("SPDC.A00_STEP.SFC_STEP", 0);
     h.hold("SPDC.MIN_LVL.SAMP_TUNE", 5000.0);
     wait_group(5);
     pass();

@@ -89,6 +89,13 @@ protected:
     }
     // Every channel at 12 mA, slot 5 enabled, the stale levels decayed and the latches of the
     // start-up passes reset.
+    // The slot-3 section disables come from the speed-sensing fault chains (power-up pulse,
+    // CPU and module faults of a chassis the harness does not model): sections in service.
+    void SetUp() override {
+        h.hold("A1_A03_AIO.DIS_KA.OR", 0);
+        h.hold("B1_A03_AIO.DIS_KB.OR", 0);
+        h.hold("C1_A03_AIO.DIS_KC.OR", 0);
+    }
     void settle() {
         for (int k = 0; k < 3; ++k) {
             for (int n = 1; n <= 12; ++n) set_counts3(k, n, k12mA);
@@ -385,6 +392,8 @@ TEST_F(Ai, Slot5ModuleHealthAndOverrides) {
                               {"CH0UT10_OVRD", "CNFG_AO.AO_10_DISABL.B_NAME"},
                               {"CH0UT11_OVRD", "CNFG_AO.AO_11_DISABL.B_NAME"},
                               {"CH0UT12_OVRD", "CNFG_AO.AO_12_DISABL.B_NAME"}};
+    // The output configuration disables unused outputs: all four in use here.
+    for (auto& o : outs) h.hold(o[1], 0);
     for (auto& o : outs) {
         h.hold(o[1], 1);
         pass160();

@@ -298,6 +298,9 @@ TEST_F(AiCopies, ChassisAndSlotFlags) {
         }
         for (int k = 0; k < 3; ++k) h.hold(dis[s][k], 0);
     }
+    // Output 11 in use: the output configuration does not disable it.
+    h.hold("CNFG_AO.AO_11_DISABL.B_NAME", 0);
+    pass160();
     h.hold("C1_A05_AIO.A5MODFLT_AND.AND", 1);
     pass();
     EXPECT_EQ(h.boolean("C1_A05_AIO.C5HEALTHY.NOT"), 0);

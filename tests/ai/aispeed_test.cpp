@@ -53,7 +53,15 @@ protected:
         h.hold("CHASSIS.CPU_B_FLT.OR", 0);
         h.hold("CHASSIS.CPU_C_FLT.OR", 0);
         h.hold("A1_A03_AIO.CPU_OR_MOD3.OR", 0);
+        // The harness's start-up pass, which no hold reaches, saw kernel A's CPU faulted (no
+        // chassis status): the 2 s hold of section A's disable it started is cleared.
+        *app::A1_A03_AIO::FLT_OFFDLY::blk.DELAY = 0;
+        *app::A1_A03_AIO::FLT_OFFDLY::blk.prev = 0;
         h.hold("MASTER.IO_LOCK.B_NAME", 0);
+        // The slot-3 analog channels (not fed here) count as healthy in the module fault chains.
+        for (const char* sec : kSection)
+            for (int n = 1; n <= 12; ++n)
+                h.hold(std::string(sec) + ".AI_" + (n < 10 ? "0" : "") + std::to_string(n) + ".FAULT", 0);
         h.hold("CNFG_SS1.DEVIATION.MULTIPLY", 100.0);
         h.hold("MPU.SPD_DLY.A_NAME", 40.0);
         pass(2);   // modules failed: the channels take their configuration
@@ -445,6 +453,8 @@ TEST_F(AiSpeed, ModuleFaultDisablesItsSectionUntilTwoSecondsAfterItClears) {
 }
 
 TEST_F(AiSpeed, MinimumSpeedReachedAfterTheDelayUntilTheStartStep) {
+    // The speed chart has left its start step (at rest it holds the latch clear).
+    h.hold("SPDC.A00_STEP.SFC_STEP", 0);
     h.hold("SPDC.MIN_LVL.SAMP_TUNE", 5000.0);
     wait_group(5);
     pass();

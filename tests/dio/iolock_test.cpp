@@ -375,6 +375,8 @@ TEST(UnitDelays, EachInputReachesItsOutputAtTheEndOfThePass) {
     for (const DelayCase& c : kDelays) {
         SCOPED_TRACE(c.output);
         const double v = c.type == 'A' ? 2.5 : c.type == 'I' ? 5 : 1;
+        // Start from 0 at the input: some inputs have producers whose own value is not 0.
+        h.hold(c.input, 0);
         h.run_passes(c.group, 1);
         h.hold(c.input, v);
         // Nothing of this pass's input is seen before the pass ends: every chunk reads the

@@ -290,6 +290,9 @@ TEST(AoConfig, FunctionFollowsItsSourceOnlyUnderTheConfigurationWindow) {
         SCOPED_TRACE(c.name);
         Op o;
         window(o, true);
+        // The start-up pass already took the sample pulser's first pulse: one pass without
+        // the pulse, so that the next pulse is a new one.
+        o.pass();
         o.h.set_bool(o.u + "WIZ_ENA.IN", c.wiz_ena);
         o.h.set_int(o.u + "FUNCT.IN", c.funct);
         o.h.set_int(o.u + "WIZ_FUNCT.IN", c.wiz);

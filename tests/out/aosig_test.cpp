@@ -52,6 +52,12 @@ void ao_config(LogicHarness& h, int n, int f) {
     h.hold(u + "FORCE_RATE.A_NAME", 1.0);
     h.hold(u + "USED.GT", f > 1);
     h.hold("CHAN_ENA.AOUTS.LIST_" + std::to_string(n), 1);
+    // The output's module (slot 3 for outputs 1 to 4, slot 5 for the others) enabled in every
+    // kernel (the section disable has its own producer, which a bare harness may leave set).
+    const std::string slot = n <= 4 ? "_A03_AIO" : "_A05_AIO";
+    h.hold("A1" + slot + ".DIS_KA.OR", 0);
+    h.hold("B1" + slot + ".DIS_KB.OR", 0);
+    h.hold("C1" + slot + ".DIS_KC.OR", 0);
     settle(h);
 }
 

@@ -1,6 +1,7 @@
 // Chassis fault status, kernel fault and kernel-down flags, and the slow log counter, on the
 // real program's sheets. In this single-CPU harness no CPU is in step (the runtime's good mask
 // is 0), so every kernel's status reads 0x9000, as for a lost CPU.
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -254,6 +255,13 @@ TEST(ModuleHealth, Slot3IdentityAndChannelFaults) {
         LogicHarness h;
         modules_booted(h);
         R7_TMRin[9] = c.identity;
+        // The channel faults come from the analog channel side, which reports some of them
+        // faulted in this harness: all held sound, then the case's one held faulted.
+        for (int k = 1; k <= 12; ++k) {
+            char name[32];
+            std::snprintf(name, sizeof name, "A1_A03_AIO.AI_%02d.FAULT", k);
+            h.hold(name, 0);
+        }
         if (c.channel) h.hold(c.channel, 1);
         h.run_passes(3, 2);   // the R40 channel faults reach R10 through the transfer
         EXPECT_EQ(h.boolean("A1_A03_AIO.FLT.IO_FLT"), c.io_flt);

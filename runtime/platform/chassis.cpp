@@ -245,7 +245,17 @@ int sim_cpu_index() { return g_cpu_index; }
 
 const std::string& sim_disk_root() { return g_disk_root; }
 
-HwImage& sim_hw() { return g_seg->hw; }
+// Outside a chassis (a logic harness in a test process) the hardware is an image of this
+// process alone, in its power-on state, so that code reading the boards finds them idle.
+HwImage& sim_hw() {
+    if (g_seg) return g_seg->hw;
+    static HwImage* local = [] {
+        auto* h = new HwImage();
+        hw_image_init(*h);
+        return h;
+    }();
+    return *local;
+}
 
 uint64_t sim_now_ns() { return g_seg ? g_seg->now_ns.load() : 0; }
 

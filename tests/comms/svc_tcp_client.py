@@ -253,11 +253,13 @@ def run(port, run_dir, lines):
     # ---- change token and expiry ----
     token = names["IFACE_MODE.QUORVANE.LOCK_WRITE"]
     holder, other = Session(port), Session(port)
+    # The holder's last request is the token write: the controller sees it after it is sent, so
+    # the expiry is counted from a time no earlier than this.
+    silent_since = time.time()
     check("take the token", write(holder, token, 1, b"\x01") == b"\x00")
     check("others may not write", write(other, count, 4, struct.pack(">i", 5)) == b"\x04")
     # The holder stays silent; the other keeps its session alive. Virtual time never runs
     # ahead of the wall clock, so the close comes 22 s or more after the last request.
-    silent_since = time.time()
     expired = False
     while not expired and time.time() - silent_since < 120:
         other.req(b"\x00")

@@ -407,12 +407,12 @@ TEST(ModbusMasterPeer, ScriptedRepliesGiveTheirStatusAndStoreOnlyWhatIsWhole) {
         const int connections = server.connections;
         server.base = base + 500;   // what a stored reply would carry
         server.script = c.script;
-        ASSERT_TRUE(run.until(0, kStatus, c.status, 10'000));
+        // A status above 8 gives way to 23 once the timeout has been waited out, and comes back
+        // with the next bad reply: each CPU must see it, not hold it.
+        for (int cpu = 0; cpu < 3; ++cpu)
+            EXPECT_TRUE(run.until(cpu, kStatus, c.status, 10'000)) << "CPU " << cpu;
         run.chassis->run_for_ns(300'000'000ull);
-        for (int cpu = 0; cpu < 3; ++cpu) {
-            EXPECT_EQ(run.word(cpu, kFirst), base) << "CPU " << cpu;
-            EXPECT_EQ(run.word(cpu, kStatus), c.status) << "CPU " << cpu;
-        }
+        for (int cpu = 0; cpu < 3; ++cpu) EXPECT_EQ(run.word(cpu, kFirst), base) << "CPU " << cpu;
         // The foreign unit id closes the connection and a later pass connects again.
         if (c.script == Script::ForeignUnit) {
             run.chassis->run_for_ns(2'000'000'000ull);

@@ -27,389 +27,69 @@ void run_section(const blk::ContactSection& s, const int16_t* part, int g, int c
 
 }  // namespace
 
-namespace app::A1_A04_BI1 {
+// The three kernels' sheets of one word are alike but for their namespace and the kernel letter
+// in the feed-through contacts' names, so each word's channel list is written once and expanded
+// in each kernel's namespace. U(name) is a contact without time stamps, S(name) one with them.
+#define KZ_BI1_CHANNELS(U, S, K)                                                                   \
+    U(FTR_A01_##K##1) U(FTR_A01_##K##2) U(FTR_A02_##K##1) U(FTR_A02_##K##2) U(FTR_A03_##K##1)      \
+    U(FTR_A03_##K##2) U(FTR_A04_##K##1) U(FTR_A04_##K##2) U(FTR_A05_##K##1) U(FTR_A05_##K##2)      \
+    U(FTR_A06_##K##1) U(FTR_A06_##K##2) S(DI_01) S(DI_02) S(DI_03) S(DI_04)
+#define KZ_BI2_CHANNELS(U, S, K)                                                                   \
+    S(DI_05) S(DI_06) S(DI_07) S(DI_08) S(DI_09) S(DI_10) S(DI_11) S(DI_12) U(FTR_A07_##K##1)      \
+    U(FTR_A07_##K##2) U(FTR_A08_##K##1) U(FTR_A08_##K##2) U(FTR_A09_##K##1) U(FTR_A09_##K##2)      \
+    U(FTR_A10_##K##1) U(FTR_A10_##K##2)
+#define KZ_BI3_CHANNELS(U, S, K)                                                                   \
+    U(FTR_A11_##K##1) U(FTR_A11_##K##2) U(FTR_A12_##K##1) U(FTR_A12_##K##2) S(DI_13) S(DI_14)      \
+    S(DI_15) S(DI_16) S(DI_17) S(DI_18) S(DI_19) S(DI_20) S(DI_21) S(DI_22) S(DI_23) S(DI_24)
 
-void channels_a() {
-    namespace dio = app::A1_A04_DIO::BI01;
-    static const blk::ContactSection s{
-        dio::FAULT.addr(),
-        {FTR_A01_A1::BIO_BI.addr(), FTR_A01_A2::BIO_BI.addr(), FTR_A02_A1::BIO_BI.addr(), FTR_A02_A2::BIO_BI.addr(),
-         FTR_A03_A1::BIO_BI.addr(), FTR_A03_A2::BIO_BI.addr(), FTR_A04_A1::BIO_BI.addr(), FTR_A04_A2::BIO_BI.addr(),
-         FTR_A05_A1::BIO_BI.addr(), FTR_A05_A2::BIO_BI.addr(), FTR_A06_A1::BIO_BI.addr(), FTR_A06_A2::BIO_BI.addr(),
-         DI_01::BIO_BI.addr(), DI_02::BIO_BI.addr(), DI_03::BIO_BI.addr(), DI_04::BIO_BI.addr()},
-        {FTR_A01_A1::BI_NOT.addr(), FTR_A01_A2::BI_NOT.addr(), FTR_A02_A1::BI_NOT.addr(), FTR_A02_A2::BI_NOT.addr(),
-         FTR_A03_A1::BI_NOT.addr(), FTR_A03_A2::BI_NOT.addr(), FTR_A04_A1::BI_NOT.addr(), FTR_A04_A2::BI_NOT.addr(),
-         FTR_A05_A1::BI_NOT.addr(), FTR_A05_A2::BI_NOT.addr(), FTR_A06_A1::BI_NOT.addr(), FTR_A06_A2::BI_NOT.addr(),
-         DI_01::BI_NOT.addr(), DI_02::BI_NOT.addr(), DI_03::BI_NOT.addr(), DI_04::BI_NOT.addr()},
-        0xF000,
-        {nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         DI_01::LO_TSEVENT.addr(), DI_02::LO_TSEVENT.addr(), DI_03::LO_TSEVENT.addr(), DI_04::LO_TSEVENT.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         DI_01::HI_TSEVENT.addr(), DI_02::HI_TSEVENT.addr(), DI_03::HI_TSEVENT.addr(), DI_04::HI_TSEVENT.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         DI_01::LO_TIME.addr(), DI_02::LO_TIME.addr(), DI_03::LO_TIME.addr(), DI_04::LO_TIME.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         DI_01::HI_TIME.addr(), DI_02::HI_TIME.addr(), DI_03::HI_TIME.addr(), DI_04::HI_TIME.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         DI_01::st::ARM.addr(), DI_02::st::ARM.addr(), DI_03::st::ARM.addr(), DI_04::st::ARM.addr()},
-        dio::st::LAST_CNT.addr(),
-        dio::st::STALE.addr(),
-        A1_A04_DIO_BI01_159_ts_cnt};
-    run_section(s, R7_TMRioA, 1, 1, blk::kRuleA_R10, _SYS_INFO_TS_CLOCK_7, rd::R10::DI_TIMES::TS_RST::B_NAME.raw());
-}
+#define KZ_NONE(c) nullptr,
+#define KZ_BIO(c) c::BIO_BI.addr(),
+#define KZ_NOT(c) c::BI_NOT.addr(),
+#define KZ_LO_EV(c) c::LO_TSEVENT.addr(),
+#define KZ_HI_EV(c) c::HI_TSEVENT.addr(),
+#define KZ_LO_T(c) c::LO_TIME.addr(),
+#define KZ_HI_T(c) c::HI_TIME.addr(),
+#define KZ_ARM(c) c::st::ARM.addr(),
 
-}  // namespace app::A1_A04_BI1
+// The section of one word: LIST its channels, STAMPED the bits of its time-stamped contacts, DIO
+// the kernel's module sheet block of the word, TS the word's time-stamp counters.
+#define KZ_CONTACT_SECTION(LIST, K, STAMPED, DIO, TS)                                               \
+    blk::ContactSection {                                                                          \
+        DIO::FAULT.addr(), {LIST(KZ_BIO, KZ_BIO, K)}, {LIST(KZ_NOT, KZ_NOT, K)}, STAMPED,          \
+            {LIST(KZ_NONE, KZ_LO_EV, K)}, {LIST(KZ_NONE, KZ_HI_EV, K)},                            \
+            {LIST(KZ_NONE, KZ_LO_T, K)}, {LIST(KZ_NONE, KZ_HI_T, K)}, {LIST(KZ_NONE, KZ_ARM, K)},  \
+            DIO::st::LAST_CNT.addr(), DIO::st::STALE.addr(), TS                                    \
+    }
 
-namespace app::A1_A04_BI2 {
+// Word 1 in R10, word 2 in R20, word 3 in R40; the CPU mask bit is 1, 2, 4 for kernels A, B, C.
+#define KZ_CONTACT_WORDS(K, k, M, TS1, TS2, TS3)                                                    \
+    namespace app::K##1_A04_BI1 {                                                                  \
+    void channels_##k() {                                                                          \
+        static const auto s =                                                                      \
+            KZ_CONTACT_SECTION(KZ_BI1_CHANNELS, K, 0xF000, app::K##1_A04_DIO::BI01, TS1);          \
+        run_section(s, R7_TMRio##K, 1, M, blk::kRuleA_R10, _SYS_INFO_TS_CLOCK_7,                   \
+                    rd::R10::DI_TIMES::TS_RST::B_NAME.raw());                                      \
+    }                                                                                              \
+    }                                                                                              \
+    namespace app::K##1_A04_BI2 {                                                                  \
+    void channels_##k() {                                                                          \
+        static const auto s =                                                                      \
+            KZ_CONTACT_SECTION(KZ_BI2_CHANNELS, K, 0x00FF, app::K##1_A04_DIO::BI02, TS2);          \
+        run_section(s, R6_TMRio##K, 2, M, blk::kRuleA_R20, _SYS_INFO_TS_CLOCK_6,                   \
+                    rd::R20::DI_TIMES::TS_RST::B_NAME.raw());                                      \
+    }                                                                                              \
+    }                                                                                              \
+    namespace app::K##1_A04_BI3 {                                                                  \
+    void channels_##k() {                                                                          \
+        static const auto s =                                                                      \
+            KZ_CONTACT_SECTION(KZ_BI3_CHANNELS, K, 0xFFF0, app::K##1_A04_DIO::BI03, TS3);          \
+        run_section(s, R5_TMRio##K, 3, M, blk::kRuleA_R40, _SYS_INFO_TS_CLOCK_5,                   \
+                    rd::R40::DI_TIMES::TS_RST::B_NAME.raw());                                      \
+    }                                                                                              \
+    }
 
-void channels_a() {
-    namespace dio = app::A1_A04_DIO::BI02;
-    static const blk::ContactSection s{
-        dio::FAULT.addr(),
-        {DI_05::BIO_BI.addr(), DI_06::BIO_BI.addr(), DI_07::BIO_BI.addr(), DI_08::BIO_BI.addr(),
-         DI_09::BIO_BI.addr(), DI_10::BIO_BI.addr(), DI_11::BIO_BI.addr(), DI_12::BIO_BI.addr(),
-         FTR_A07_A1::BIO_BI.addr(), FTR_A07_A2::BIO_BI.addr(), FTR_A08_A1::BIO_BI.addr(), FTR_A08_A2::BIO_BI.addr(),
-         FTR_A09_A1::BIO_BI.addr(), FTR_A09_A2::BIO_BI.addr(), FTR_A10_A1::BIO_BI.addr(), FTR_A10_A2::BIO_BI.addr()},
-        {DI_05::BI_NOT.addr(), DI_06::BI_NOT.addr(), DI_07::BI_NOT.addr(), DI_08::BI_NOT.addr(),
-         DI_09::BI_NOT.addr(), DI_10::BI_NOT.addr(), DI_11::BI_NOT.addr(), DI_12::BI_NOT.addr(),
-         FTR_A07_A1::BI_NOT.addr(), FTR_A07_A2::BI_NOT.addr(), FTR_A08_A1::BI_NOT.addr(), FTR_A08_A2::BI_NOT.addr(),
-         FTR_A09_A1::BI_NOT.addr(), FTR_A09_A2::BI_NOT.addr(), FTR_A10_A1::BI_NOT.addr(), FTR_A10_A2::BI_NOT.addr()},
-        0x00FF,
-        {DI_05::LO_TSEVENT.addr(), DI_06::LO_TSEVENT.addr(), DI_07::LO_TSEVENT.addr(), DI_08::LO_TSEVENT.addr(),
-         DI_09::LO_TSEVENT.addr(), DI_10::LO_TSEVENT.addr(), DI_11::LO_TSEVENT.addr(), DI_12::LO_TSEVENT.addr(),
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr},
-        {DI_05::HI_TSEVENT.addr(), DI_06::HI_TSEVENT.addr(), DI_07::HI_TSEVENT.addr(), DI_08::HI_TSEVENT.addr(),
-         DI_09::HI_TSEVENT.addr(), DI_10::HI_TSEVENT.addr(), DI_11::HI_TSEVENT.addr(), DI_12::HI_TSEVENT.addr(),
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr},
-        {DI_05::LO_TIME.addr(), DI_06::LO_TIME.addr(), DI_07::LO_TIME.addr(), DI_08::LO_TIME.addr(),
-         DI_09::LO_TIME.addr(), DI_10::LO_TIME.addr(), DI_11::LO_TIME.addr(), DI_12::LO_TIME.addr(),
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr},
-        {DI_05::HI_TIME.addr(), DI_06::HI_TIME.addr(), DI_07::HI_TIME.addr(), DI_08::HI_TIME.addr(),
-         DI_09::HI_TIME.addr(), DI_10::HI_TIME.addr(), DI_11::HI_TIME.addr(), DI_12::HI_TIME.addr(),
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr},
-        {DI_05::st::ARM.addr(), DI_06::st::ARM.addr(), DI_07::st::ARM.addr(), DI_08::st::ARM.addr(),
-         DI_09::st::ARM.addr(), DI_10::st::ARM.addr(), DI_11::st::ARM.addr(), DI_12::st::ARM.addr(),
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr},
-        dio::st::LAST_CNT.addr(),
-        dio::st::STALE.addr(),
-        A1_A04_DIO_BI02_160_ts_cnt};
-    run_section(s, R6_TMRioA, 2, 1, blk::kRuleA_R20, _SYS_INFO_TS_CLOCK_6, rd::R20::DI_TIMES::TS_RST::B_NAME.raw());
-}
-
-}  // namespace app::A1_A04_BI2
-
-namespace app::A1_A04_BI3 {
-
-void channels_a() {
-    namespace dio = app::A1_A04_DIO::BI03;
-    static const blk::ContactSection s{
-        dio::FAULT.addr(),
-        {FTR_A11_A1::BIO_BI.addr(), FTR_A11_A2::BIO_BI.addr(), FTR_A12_A1::BIO_BI.addr(), FTR_A12_A2::BIO_BI.addr(),
-         DI_13::BIO_BI.addr(), DI_14::BIO_BI.addr(), DI_15::BIO_BI.addr(), DI_16::BIO_BI.addr(),
-         DI_17::BIO_BI.addr(), DI_18::BIO_BI.addr(), DI_19::BIO_BI.addr(), DI_20::BIO_BI.addr(),
-         DI_21::BIO_BI.addr(), DI_22::BIO_BI.addr(), DI_23::BIO_BI.addr(), DI_24::BIO_BI.addr()},
-        {FTR_A11_A1::BI_NOT.addr(), FTR_A11_A2::BI_NOT.addr(), FTR_A12_A1::BI_NOT.addr(), FTR_A12_A2::BI_NOT.addr(),
-         DI_13::BI_NOT.addr(), DI_14::BI_NOT.addr(), DI_15::BI_NOT.addr(), DI_16::BI_NOT.addr(),
-         DI_17::BI_NOT.addr(), DI_18::BI_NOT.addr(), DI_19::BI_NOT.addr(), DI_20::BI_NOT.addr(),
-         DI_21::BI_NOT.addr(), DI_22::BI_NOT.addr(), DI_23::BI_NOT.addr(), DI_24::BI_NOT.addr()},
-        0xFFF0,
-        {nullptr, nullptr, nullptr, nullptr,
-         DI_13::LO_TSEVENT.addr(), DI_14::LO_TSEVENT.addr(), DI_15::LO_TSEVENT.addr(), DI_16::LO_TSEVENT.addr(),
-         DI_17::LO_TSEVENT.addr(), DI_18::LO_TSEVENT.addr(), DI_19::LO_TSEVENT.addr(), DI_20::LO_TSEVENT.addr(),
-         DI_21::LO_TSEVENT.addr(), DI_22::LO_TSEVENT.addr(), DI_23::LO_TSEVENT.addr(), DI_24::LO_TSEVENT.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         DI_13::HI_TSEVENT.addr(), DI_14::HI_TSEVENT.addr(), DI_15::HI_TSEVENT.addr(), DI_16::HI_TSEVENT.addr(),
-         DI_17::HI_TSEVENT.addr(), DI_18::HI_TSEVENT.addr(), DI_19::HI_TSEVENT.addr(), DI_20::HI_TSEVENT.addr(),
-         DI_21::HI_TSEVENT.addr(), DI_22::HI_TSEVENT.addr(), DI_23::HI_TSEVENT.addr(), DI_24::HI_TSEVENT.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         DI_13::LO_TIME.addr(), DI_14::LO_TIME.addr(), DI_15::LO_TIME.addr(), DI_16::LO_TIME.addr(),
-         DI_17::LO_TIME.addr(), DI_18::LO_TIME.addr(), DI_19::LO_TIME.addr(), DI_20::LO_TIME.addr(),
-         DI_21::LO_TIME.addr(), DI_22::LO_TIME.addr(), DI_23::LO_TIME.addr(), DI_24::LO_TIME.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         DI_13::HI_TIME.addr(), DI_14::HI_TIME.addr(), DI_15::HI_TIME.addr(), DI_16::HI_TIME.addr(),
-         DI_17::HI_TIME.addr(), DI_18::HI_TIME.addr(), DI_19::HI_TIME.addr(), DI_20::HI_TIME.addr(),
-         DI_21::HI_TIME.addr(), DI_22::HI_TIME.addr(), DI_23::HI_TIME.addr(), DI_24::HI_TIME.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         DI_13::st::ARM.addr(), DI_14::st::ARM.addr(), DI_15::st::ARM.addr(), DI_16::st::ARM.addr(),
-         DI_17::st::ARM.addr(), DI_18::st::ARM.addr(), DI_19::st::ARM.addr(), DI_20::st::ARM.addr(),
-         DI_21::st::ARM.addr(), DI_22::st::ARM.addr(), DI_23::st::ARM.addr(), DI_24::st::ARM.addr()},
-        dio::st::LAST_CNT.addr(),
-        dio::st::STALE.addr(),
-        A1_A04_DIO_BI03_161_ts_cnt};
-    run_section(s, R5_TMRioA, 3, 1, blk::kRuleA_R40, _SYS_INFO_TS_CLOCK_5, rd::R40::DI_TIMES::TS_RST::B_NAME.raw());
-}
-
-}  // namespace app::A1_A04_BI3
-
-namespace app::B1_A04_BI1 {
-
-void channels_b() {
-    namespace dio = app::B1_A04_DIO::BI01;
-    static const blk::ContactSection s{
-        dio::FAULT.addr(),
-        {FTR_A01_B1::BIO_BI.addr(), FTR_A01_B2::BIO_BI.addr(), FTR_A02_B1::BIO_BI.addr(), FTR_A02_B2::BIO_BI.addr(),
-         FTR_A03_B1::BIO_BI.addr(), FTR_A03_B2::BIO_BI.addr(), FTR_A04_B1::BIO_BI.addr(), FTR_A04_B2::BIO_BI.addr(),
-         FTR_A05_B1::BIO_BI.addr(), FTR_A05_B2::BIO_BI.addr(), FTR_A06_B1::BIO_BI.addr(), FTR_A06_B2::BIO_BI.addr(),
-         DI_01::BIO_BI.addr(), DI_02::BIO_BI.addr(), DI_03::BIO_BI.addr(), DI_04::BIO_BI.addr()},
-        {FTR_A01_B1::BI_NOT.addr(), FTR_A01_B2::BI_NOT.addr(), FTR_A02_B1::BI_NOT.addr(), FTR_A02_B2::BI_NOT.addr(),
-         FTR_A03_B1::BI_NOT.addr(), FTR_A03_B2::BI_NOT.addr(), FTR_A04_B1::BI_NOT.addr(), FTR_A04_B2::BI_NOT.addr(),
-         FTR_A05_B1::BI_NOT.addr(), FTR_A05_B2::BI_NOT.addr(), FTR_A06_B1::BI_NOT.addr(), FTR_A06_B2::BI_NOT.addr(),
-         DI_01::BI_NOT.addr(), DI_02::BI_NOT.addr(), DI_03::BI_NOT.addr(), DI_04::BI_NOT.addr()},
-        0xF000,
-        {nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         DI_01::LO_TSEVENT.addr(), DI_02::LO_TSEVENT.addr(), DI_03::LO_TSEVENT.addr(), DI_04::LO_TSEVENT.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         DI_01::HI_TSEVENT.addr(), DI_02::HI_TSEVENT.addr(), DI_03::HI_TSEVENT.addr(), DI_04::HI_TSEVENT.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         DI_01::LO_TIME.addr(), DI_02::LO_TIME.addr(), DI_03::LO_TIME.addr(), DI_04::LO_TIME.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         DI_01::HI_TIME.addr(), DI_02::HI_TIME.addr(), DI_03::HI_TIME.addr(), DI_04::HI_TIME.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         DI_01::st::ARM.addr(), DI_02::st::ARM.addr(), DI_03::st::ARM.addr(), DI_04::st::ARM.addr()},
-        dio::st::LAST_CNT.addr(),
-        dio::st::STALE.addr(),
-        B1_A04_DIO_BI01_2425_ts_cnt};
-    run_section(s, R7_TMRioB, 1, 2, blk::kRuleA_R10, _SYS_INFO_TS_CLOCK_7, rd::R10::DI_TIMES::TS_RST::B_NAME.raw());
-}
-
-}  // namespace app::B1_A04_BI1
-
-namespace app::B1_A04_BI2 {
-
-void channels_b() {
-    namespace dio = app::B1_A04_DIO::BI02;
-    static const blk::ContactSection s{
-        dio::FAULT.addr(),
-        {DI_05::BIO_BI.addr(), DI_06::BIO_BI.addr(), DI_07::BIO_BI.addr(), DI_08::BIO_BI.addr(),
-         DI_09::BIO_BI.addr(), DI_10::BIO_BI.addr(), DI_11::BIO_BI.addr(), DI_12::BIO_BI.addr(),
-         FTR_A07_B1::BIO_BI.addr(), FTR_A07_B2::BIO_BI.addr(), FTR_A08_B1::BIO_BI.addr(), FTR_A08_B2::BIO_BI.addr(),
-         FTR_A09_B1::BIO_BI.addr(), FTR_A09_B2::BIO_BI.addr(), FTR_A10_B1::BIO_BI.addr(), FTR_A10_B2::BIO_BI.addr()},
-        {DI_05::BI_NOT.addr(), DI_06::BI_NOT.addr(), DI_07::BI_NOT.addr(), DI_08::BI_NOT.addr(),
-         DI_09::BI_NOT.addr(), DI_10::BI_NOT.addr(), DI_11::BI_NOT.addr(), DI_12::BI_NOT.addr(),
-         FTR_A07_B1::BI_NOT.addr(), FTR_A07_B2::BI_NOT.addr(), FTR_A08_B1::BI_NOT.addr(), FTR_A08_B2::BI_NOT.addr(),
-         FTR_A09_B1::BI_NOT.addr(), FTR_A09_B2::BI_NOT.addr(), FTR_A10_B1::BI_NOT.addr(), FTR_A10_B2::BI_NOT.addr()},
-        0x00FF,
-        {DI_05::LO_TSEVENT.addr(), DI_06::LO_TSEVENT.addr(), DI_07::LO_TSEVENT.addr(), DI_08::LO_TSEVENT.addr(),
-         DI_09::LO_TSEVENT.addr(), DI_10::LO_TSEVENT.addr(), DI_11::LO_TSEVENT.addr(), DI_12::LO_TSEVENT.addr(),
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr},
-        {DI_05::HI_TSEVENT.addr(), DI_06::HI_TSEVENT.addr(), DI_07::HI_TSEVENT.addr(), DI_08::HI_TSEVENT.addr(),
-         DI_09::HI_TSEVENT.addr(), DI_10::HI_TSEVENT.addr(), DI_11::HI_TSEVENT.addr(), DI_12::HI_TSEVENT.addr(),
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr},
-        {DI_05::LO_TIME.addr(), DI_06::LO_TIME.addr(), DI_07::LO_TIME.addr(), DI_08::LO_TIME.addr(),
-         DI_09::LO_TIME.addr(), DI_10::LO_TIME.addr(), DI_11::LO_TIME.addr(), DI_12::LO_TIME.addr(),
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr},
-        {DI_05::HI_TIME.addr(), DI_06::HI_TIME.addr(), DI_07::HI_TIME.addr(), DI_08::HI_TIME.addr(),
-         DI_09::HI_TIME.addr(), DI_10::HI_TIME.addr(), DI_11::HI_TIME.addr(), DI_12::HI_TIME.addr(),
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr},
-        {DI_05::st::ARM.addr(), DI_06::st::ARM.addr(), DI_07::st::ARM.addr(), DI_08::st::ARM.addr(),
-         DI_09::st::ARM.addr(), DI_10::st::ARM.addr(), DI_11::st::ARM.addr(), DI_12::st::ARM.addr(),
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr},
-        dio::st::LAST_CNT.addr(),
-        dio::st::STALE.addr(),
-        B1_A04_DIO_BI02_2426_ts_cnt};
-    run_section(s, R6_TMRioB, 2, 2, blk::kRuleA_R20, _SYS_INFO_TS_CLOCK_6, rd::R20::DI_TIMES::TS_RST::B_NAME.raw());
-}
-
-}  // namespace app::B1_A04_BI2
-
-namespace app::B1_A04_BI3 {
-
-void channels_b() {
-    namespace dio = app::B1_A04_DIO::BI03;
-    static const blk::ContactSection s{
-        dio::FAULT.addr(),
-        {FTR_A11_B1::BIO_BI.addr(), FTR_A11_B2::BIO_BI.addr(), FTR_A12_B1::BIO_BI.addr(), FTR_A12_B2::BIO_BI.addr(),
-         DI_13::BIO_BI.addr(), DI_14::BIO_BI.addr(), DI_15::BIO_BI.addr(), DI_16::BIO_BI.addr(),
-         DI_17::BIO_BI.addr(), DI_18::BIO_BI.addr(), DI_19::BIO_BI.addr(), DI_20::BIO_BI.addr(),
-         DI_21::BIO_BI.addr(), DI_22::BIO_BI.addr(), DI_23::BIO_BI.addr(), DI_24::BIO_BI.addr()},
-        {FTR_A11_B1::BI_NOT.addr(), FTR_A11_B2::BI_NOT.addr(), FTR_A12_B1::BI_NOT.addr(), FTR_A12_B2::BI_NOT.addr(),
-         DI_13::BI_NOT.addr(), DI_14::BI_NOT.addr(), DI_15::BI_NOT.addr(), DI_16::BI_NOT.addr(),
-         DI_17::BI_NOT.addr(), DI_18::BI_NOT.addr(), DI_19::BI_NOT.addr(), DI_20::BI_NOT.addr(),
-         DI_21::BI_NOT.addr(), DI_22::BI_NOT.addr(), DI_23::BI_NOT.addr(), DI_24::BI_NOT.addr()},
-        0xFFF0,
-        {nullptr, nullptr, nullptr, nullptr,
-         DI_13::LO_TSEVENT.addr(), DI_14::LO_TSEVENT.addr(), DI_15::LO_TSEVENT.addr(), DI_16::LO_TSEVENT.addr(),
-         DI_17::LO_TSEVENT.addr(), DI_18::LO_TSEVENT.addr(), DI_19::LO_TSEVENT.addr(), DI_20::LO_TSEVENT.addr(),
-         DI_21::LO_TSEVENT.addr(), DI_22::LO_TSEVENT.addr(), DI_23::LO_TSEVENT.addr(), DI_24::LO_TSEVENT.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         DI_13::HI_TSEVENT.addr(), DI_14::HI_TSEVENT.addr(), DI_15::HI_TSEVENT.addr(), DI_16::HI_TSEVENT.addr(),
-         DI_17::HI_TSEVENT.addr(), DI_18::HI_TSEVENT.addr(), DI_19::HI_TSEVENT.addr(), DI_20::HI_TSEVENT.addr(),
-         DI_21::HI_TSEVENT.addr(), DI_22::HI_TSEVENT.addr(), DI_23::HI_TSEVENT.addr(), DI_24::HI_TSEVENT.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         DI_13::LO_TIME.addr(), DI_14::LO_TIME.addr(), DI_15::LO_TIME.addr(), DI_16::LO_TIME.addr(),
-         DI_17::LO_TIME.addr(), DI_18::LO_TIME.addr(), DI_19::LO_TIME.addr(), DI_20::LO_TIME.addr(),
-         DI_21::LO_TIME.addr(), DI_22::LO_TIME.addr(), DI_23::LO_TIME.addr(), DI_24::LO_TIME.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         DI_13::HI_TIME.addr(), DI_14::HI_TIME.addr(), DI_15::HI_TIME.addr(), DI_16::HI_TIME.addr(),
-         DI_17::HI_TIME.addr(), DI_18::HI_TIME.addr(), DI_19::HI_TIME.addr(), DI_20::HI_TIME.addr(),
-         DI_21::HI_TIME.addr(), DI_22::HI_TIME.addr(), DI_23::HI_TIME.addr(), DI_24::HI_TIME.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         DI_13::st::ARM.addr(), DI_14::st::ARM.addr(), DI_15::st::ARM.addr(), DI_16::st::ARM.addr(),
-         DI_17::st::ARM.addr(), DI_18::st::ARM.addr(), DI_19::st::ARM.addr(), DI_20::st::ARM.addr(),
-         DI_21::st::ARM.addr(), DI_22::st::ARM.addr(), DI_23::st::ARM.addr(), DI_24::st::ARM.addr()},
-        dio::st::LAST_CNT.addr(),
-        dio::st::STALE.addr(),
-        B1_A04_DIO_BI03_2427_ts_cnt};
-    run_section(s, R5_TMRioB, 3, 2, blk::kRuleA_R40, _SYS_INFO_TS_CLOCK_5, rd::R40::DI_TIMES::TS_RST::B_NAME.raw());
-}
-
-}  // namespace app::B1_A04_BI3
-
-namespace app::C1_A04_BI1 {
-
-void channels_c() {
-    namespace dio = app::C1_A04_DIO::BI01;
-    static const blk::ContactSection s{
-        dio::FAULT.addr(),
-        {FTR_A01_C1::BIO_BI.addr(), FTR_A01_C2::BIO_BI.addr(), FTR_A02_C1::BIO_BI.addr(), FTR_A02_C2::BIO_BI.addr(),
-         FTR_A03_C1::BIO_BI.addr(), FTR_A03_C2::BIO_BI.addr(), FTR_A04_C1::BIO_BI.addr(), FTR_A04_C2::BIO_BI.addr(),
-         FTR_A05_C1::BIO_BI.addr(), FTR_A05_C2::BIO_BI.addr(), FTR_A06_C1::BIO_BI.addr(), FTR_A06_C2::BIO_BI.addr(),
-         DI_01::BIO_BI.addr(), DI_02::BIO_BI.addr(), DI_03::BIO_BI.addr(), DI_04::BIO_BI.addr()},
-        {FTR_A01_C1::BI_NOT.addr(), FTR_A01_C2::BI_NOT.addr(), FTR_A02_C1::BI_NOT.addr(), FTR_A02_C2::BI_NOT.addr(),
-         FTR_A03_C1::BI_NOT.addr(), FTR_A03_C2::BI_NOT.addr(), FTR_A04_C1::BI_NOT.addr(), FTR_A04_C2::BI_NOT.addr(),
-         FTR_A05_C1::BI_NOT.addr(), FTR_A05_C2::BI_NOT.addr(), FTR_A06_C1::BI_NOT.addr(), FTR_A06_C2::BI_NOT.addr(),
-         DI_01::BI_NOT.addr(), DI_02::BI_NOT.addr(), DI_03::BI_NOT.addr(), DI_04::BI_NOT.addr()},
-        0xF000,
-        {nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         DI_01::LO_TSEVENT.addr(), DI_02::LO_TSEVENT.addr(), DI_03::LO_TSEVENT.addr(), DI_04::LO_TSEVENT.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         DI_01::HI_TSEVENT.addr(), DI_02::HI_TSEVENT.addr(), DI_03::HI_TSEVENT.addr(), DI_04::HI_TSEVENT.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         DI_01::LO_TIME.addr(), DI_02::LO_TIME.addr(), DI_03::LO_TIME.addr(), DI_04::LO_TIME.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         DI_01::HI_TIME.addr(), DI_02::HI_TIME.addr(), DI_03::HI_TIME.addr(), DI_04::HI_TIME.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr,
-         DI_01::st::ARM.addr(), DI_02::st::ARM.addr(), DI_03::st::ARM.addr(), DI_04::st::ARM.addr()},
-        dio::st::LAST_CNT.addr(),
-        dio::st::STALE.addr(),
-        C1_A04_DIO_BI01_2896_ts_cnt};
-    run_section(s, R7_TMRioC, 1, 4, blk::kRuleA_R10, _SYS_INFO_TS_CLOCK_7, rd::R10::DI_TIMES::TS_RST::B_NAME.raw());
-}
-
-}  // namespace app::C1_A04_BI1
-
-namespace app::C1_A04_BI2 {
-
-void channels_c() {
-    namespace dio = app::C1_A04_DIO::BI02;
-    static const blk::ContactSection s{
-        dio::FAULT.addr(),
-        {DI_05::BIO_BI.addr(), DI_06::BIO_BI.addr(), DI_07::BIO_BI.addr(), DI_08::BIO_BI.addr(),
-         DI_09::BIO_BI.addr(), DI_10::BIO_BI.addr(), DI_11::BIO_BI.addr(), DI_12::BIO_BI.addr(),
-         FTR_A07_C1::BIO_BI.addr(), FTR_A07_C2::BIO_BI.addr(), FTR_A08_C1::BIO_BI.addr(), FTR_A08_C2::BIO_BI.addr(),
-         FTR_A09_C1::BIO_BI.addr(), FTR_A09_C2::BIO_BI.addr(), FTR_A10_C1::BIO_BI.addr(), FTR_A10_C2::BIO_BI.addr()},
-        {DI_05::BI_NOT.addr(), DI_06::BI_NOT.addr(), DI_07::BI_NOT.addr(), DI_08::BI_NOT.addr(),
-         DI_09::BI_NOT.addr(), DI_10::BI_NOT.addr(), DI_11::BI_NOT.addr(), DI_12::BI_NOT.addr(),
-         FTR_A07_C1::BI_NOT.addr(), FTR_A07_C2::BI_NOT.addr(), FTR_A08_C1::BI_NOT.addr(), FTR_A08_C2::BI_NOT.addr(),
-         FTR_A09_C1::BI_NOT.addr(), FTR_A09_C2::BI_NOT.addr(), FTR_A10_C1::BI_NOT.addr(), FTR_A10_C2::BI_NOT.addr()},
-        0x00FF,
-        {DI_05::LO_TSEVENT.addr(), DI_06::LO_TSEVENT.addr(), DI_07::LO_TSEVENT.addr(), DI_08::LO_TSEVENT.addr(),
-         DI_09::LO_TSEVENT.addr(), DI_10::LO_TSEVENT.addr(), DI_11::LO_TSEVENT.addr(), DI_12::LO_TSEVENT.addr(),
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr},
-        {DI_05::HI_TSEVENT.addr(), DI_06::HI_TSEVENT.addr(), DI_07::HI_TSEVENT.addr(), DI_08::HI_TSEVENT.addr(),
-         DI_09::HI_TSEVENT.addr(), DI_10::HI_TSEVENT.addr(), DI_11::HI_TSEVENT.addr(), DI_12::HI_TSEVENT.addr(),
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr},
-        {DI_05::LO_TIME.addr(), DI_06::LO_TIME.addr(), DI_07::LO_TIME.addr(), DI_08::LO_TIME.addr(),
-         DI_09::LO_TIME.addr(), DI_10::LO_TIME.addr(), DI_11::LO_TIME.addr(), DI_12::LO_TIME.addr(),
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr},
-        {DI_05::HI_TIME.addr(), DI_06::HI_TIME.addr(), DI_07::HI_TIME.addr(), DI_08::HI_TIME.addr(),
-         DI_09::HI_TIME.addr(), DI_10::HI_TIME.addr(), DI_11::HI_TIME.addr(), DI_12::HI_TIME.addr(),
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr},
-        {DI_05::st::ARM.addr(), DI_06::st::ARM.addr(), DI_07::st::ARM.addr(), DI_08::st::ARM.addr(),
-         DI_09::st::ARM.addr(), DI_10::st::ARM.addr(), DI_11::st::ARM.addr(), DI_12::st::ARM.addr(),
-         nullptr, nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr},
-        dio::st::LAST_CNT.addr(),
-        dio::st::STALE.addr(),
-        C1_A04_DIO_BI02_2897_ts_cnt};
-    run_section(s, R6_TMRioC, 2, 4, blk::kRuleA_R20, _SYS_INFO_TS_CLOCK_6, rd::R20::DI_TIMES::TS_RST::B_NAME.raw());
-}
-
-}  // namespace app::C1_A04_BI2
-
-namespace app::C1_A04_BI3 {
-
-void channels_c() {
-    namespace dio = app::C1_A04_DIO::BI03;
-    static const blk::ContactSection s{
-        dio::FAULT.addr(),
-        {FTR_A11_C1::BIO_BI.addr(), FTR_A11_C2::BIO_BI.addr(), FTR_A12_C1::BIO_BI.addr(), FTR_A12_C2::BIO_BI.addr(),
-         DI_13::BIO_BI.addr(), DI_14::BIO_BI.addr(), DI_15::BIO_BI.addr(), DI_16::BIO_BI.addr(),
-         DI_17::BIO_BI.addr(), DI_18::BIO_BI.addr(), DI_19::BIO_BI.addr(), DI_20::BIO_BI.addr(),
-         DI_21::BIO_BI.addr(), DI_22::BIO_BI.addr(), DI_23::BIO_BI.addr(), DI_24::BIO_BI.addr()},
-        {FTR_A11_C1::BI_NOT.addr(), FTR_A11_C2::BI_NOT.addr(), FTR_A12_C1::BI_NOT.addr(), FTR_A12_C2::BI_NOT.addr(),
-         DI_13::BI_NOT.addr(), DI_14::BI_NOT.addr(), DI_15::BI_NOT.addr(), DI_16::BI_NOT.addr(),
-         DI_17::BI_NOT.addr(), DI_18::BI_NOT.addr(), DI_19::BI_NOT.addr(), DI_20::BI_NOT.addr(),
-         DI_21::BI_NOT.addr(), DI_22::BI_NOT.addr(), DI_23::BI_NOT.addr(), DI_24::BI_NOT.addr()},
-        0xFFF0,
-        {nullptr, nullptr, nullptr, nullptr,
-         DI_13::LO_TSEVENT.addr(), DI_14::LO_TSEVENT.addr(), DI_15::LO_TSEVENT.addr(), DI_16::LO_TSEVENT.addr(),
-         DI_17::LO_TSEVENT.addr(), DI_18::LO_TSEVENT.addr(), DI_19::LO_TSEVENT.addr(), DI_20::LO_TSEVENT.addr(),
-         DI_21::LO_TSEVENT.addr(), DI_22::LO_TSEVENT.addr(), DI_23::LO_TSEVENT.addr(), DI_24::LO_TSEVENT.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         DI_13::HI_TSEVENT.addr(), DI_14::HI_TSEVENT.addr(), DI_15::HI_TSEVENT.addr(), DI_16::HI_TSEVENT.addr(),
-         DI_17::HI_TSEVENT.addr(), DI_18::HI_TSEVENT.addr(), DI_19::HI_TSEVENT.addr(), DI_20::HI_TSEVENT.addr(),
-         DI_21::HI_TSEVENT.addr(), DI_22::HI_TSEVENT.addr(), DI_23::HI_TSEVENT.addr(), DI_24::HI_TSEVENT.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         DI_13::LO_TIME.addr(), DI_14::LO_TIME.addr(), DI_15::LO_TIME.addr(), DI_16::LO_TIME.addr(),
-         DI_17::LO_TIME.addr(), DI_18::LO_TIME.addr(), DI_19::LO_TIME.addr(), DI_20::LO_TIME.addr(),
-         DI_21::LO_TIME.addr(), DI_22::LO_TIME.addr(), DI_23::LO_TIME.addr(), DI_24::LO_TIME.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         DI_13::HI_TIME.addr(), DI_14::HI_TIME.addr(), DI_15::HI_TIME.addr(), DI_16::HI_TIME.addr(),
-         DI_17::HI_TIME.addr(), DI_18::HI_TIME.addr(), DI_19::HI_TIME.addr(), DI_20::HI_TIME.addr(),
-         DI_21::HI_TIME.addr(), DI_22::HI_TIME.addr(), DI_23::HI_TIME.addr(), DI_24::HI_TIME.addr()},
-        {nullptr, nullptr, nullptr, nullptr,
-         DI_13::st::ARM.addr(), DI_14::st::ARM.addr(), DI_15::st::ARM.addr(), DI_16::st::ARM.addr(),
-         DI_17::st::ARM.addr(), DI_18::st::ARM.addr(), DI_19::st::ARM.addr(), DI_20::st::ARM.addr(),
-         DI_21::st::ARM.addr(), DI_22::st::ARM.addr(), DI_23::st::ARM.addr(), DI_24::st::ARM.addr()},
-        dio::st::LAST_CNT.addr(),
-        dio::st::STALE.addr(),
-        C1_A04_DIO_BI03_2898_ts_cnt};
-    run_section(s, R5_TMRioC, 3, 4, blk::kRuleA_R40, _SYS_INFO_TS_CLOCK_5, rd::R40::DI_TIMES::TS_RST::B_NAME.raw());
-}
-
-}  // namespace app::C1_A04_BI3
+KZ_CONTACT_WORDS(A, a, 1, A1_A04_DIO_BI01_159_ts_cnt, A1_A04_DIO_BI02_160_ts_cnt, A1_A04_DIO_BI03_161_ts_cnt)
+KZ_CONTACT_WORDS(B, b, 2, B1_A04_DIO_BI01_2425_ts_cnt, B1_A04_DIO_BI02_2426_ts_cnt,
+                 B1_A04_DIO_BI03_2427_ts_cnt)
+KZ_CONTACT_WORDS(C, c, 4, C1_A04_DIO_BI01_2896_ts_cnt, C1_A04_DIO_BI02_2897_ts_cnt,
+                 C1_A04_DIO_BI03_2898_ts_cnt)

@@ -187,20 +187,16 @@ void block_statement(Ctx& c, Sheet& s, Block& b, const std::vector<std::string>&
             return m.error(c.loc, "latch: events= is 3 (reset, all cleared, acknowledge), 2 (no acknowledge) or 0");
         return;
     }
-    if (w == "input") {
-        if (!argc(3, "input K SOURCE")) return;
+    if (w == "input" || w == "time") {
+        // input K SOURCE gives entry K its value, time K SOURCE its own time source.
+        const bool input = w == "input";
+        auto& sources = input ? b.latch.inputs : b.latch.times;
+        if (!argc(3, input ? "input K SOURCE" : "time K SOURCE")) return;
         int k = std::atoi(t[1].c_str());
-        if (k < 1) return m.error(c.loc, "input: inputs are numbered from 1");
-        if (b.latch.inputs.count(k)) return m.error(c.loc, "input: input " + t[1] + " has a source already");
-        b.latch.inputs[k] = t[2];
-        return;
-    }
-    if (w == "time") {
-        if (!argc(3, "time K SOURCE")) return;
-        int k = std::atoi(t[1].c_str());
-        if (k < 1) return m.error(c.loc, "time: inputs are numbered from 1");
-        if (b.latch.times.count(k)) return m.error(c.loc, "time: input " + t[1] + " has a time source already");
-        b.latch.times[k] = t[2];
+        if (k < 1) return m.error(c.loc, w + ": inputs are numbered from 1");
+        if (sources.count(k))
+            return m.error(c.loc, w + ": input " + t[1] + (input ? " has a source already" : " has a time source already"));
+        sources[k] = t[2];
         return;
     }
     if (w == "msg") {

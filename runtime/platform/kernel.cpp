@@ -1357,37 +1357,22 @@ bool sim_wait_io_blocking(int fd, short events) {
 
 // ---------------------------------------------------------------- board support: clock
 
-STATUS KZClkConnect(KZ_CLK_HOOK hook, int /*arg*/) {
+namespace {
+// Connects or clears one of the board's interrupt hooks.
+template <class Hook>
+STATUS set_board_hook(Hook Kernel::*field, Hook hook) {
     Kernel* k = g_k;
     if (!k) return ERROR;
     Lock lock(k->mu);
-    k->clk_hook = hook;
+    k->*field = hook;
     return OK;
 }
+}  // namespace
 
-STATUS KZClkDisconnect() {
-    Kernel* k = g_k;
-    if (!k) return ERROR;
-    Lock lock(k->mu);
-    k->clk_hook = nullptr;
-    return OK;
-}
-
-STATUS KZCpuRqstConnect(KZ_RQST_HOOK hook, int /*arg*/) {
-    Kernel* k = g_k;
-    if (!k) return ERROR;
-    Lock lock(k->mu);
-    k->rqst_hook = hook;
-    return OK;
-}
-
-STATUS KZCpuRqstDisconnect() {
-    Kernel* k = g_k;
-    if (!k) return ERROR;
-    Lock lock(k->mu);
-    k->rqst_hook = nullptr;
-    return OK;
-}
+STATUS KZClkConnect(KZ_CLK_HOOK hook, int /*arg*/) { return set_board_hook(&Kernel::clk_hook, hook); }
+STATUS KZClkDisconnect() { return set_board_hook<KZ_CLK_HOOK>(&Kernel::clk_hook, nullptr); }
+STATUS KZCpuRqstConnect(KZ_RQST_HOOK hook, int /*arg*/) { return set_board_hook(&Kernel::rqst_hook, hook); }
+STATUS KZCpuRqstDisconnect() { return set_board_hook<KZ_RQST_HOOK>(&Kernel::rqst_hook, nullptr); }
 
 uint32_t KZGetTimer() {
     sim_preempt_point();

@@ -1,12 +1,300 @@
-// Positioner status-contact faults and the manual HP valve ramp commands, run through the real
-// application's sheets. Values other sheets produce are held.
+// Positioner status-contact faults, the positioners' function blocks (demand selection, forcing
+// and the forced-setpoint commands) and the manual HP valve ramp commands, run through the real
+// application's sheets. Values other sheets produce are held; operator writes go through the
+// tuning-event hook as the TMR message executor applies them.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "runtime/appif/appdata_tables.h"
+#include "runtime/blocks/tuning_events.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
 
-constexpr int R20 = 2, R160 = 5;
+constexpr int R20 = 2, R80 = 4, R160 = 5;
+
+// "_ubN." of a positioner's function block, found by its parent's name.
+std::string ub_of(const std::string& parent) {
+    for (int i = 0; i < numUserBlockNames; ++i)
+        if (parent == UserBlockNames[i]) return "_ub" + std::to_string(i + 1) + ".";
+    ADD_FAILURE() << parent << " is no user block";
+    return "?";
+}
+
+struct Positioner {
+    const char* parent;
+    const char* funct;      // configured function number
+    const char* sim_mode;   // demand sent
+};
+const Positioner kZem[2] = {
+    {"KC_QM2.ZEM_DEVICE_1", "CNFG_QM2.ZEM1_FUNCT_INT.I_NAME", "KC_QM2.SIM_MODE1.A_SW"},
+    {"KC_QM2.ZEM_DEVICE_2", "CNFG_QM2.ZEM2_FUNCT_INT.I_NAME", "KC_QM2.SIM_MODE2.A_SW"},
+};
+
+// One positioner in the program, configuration allowed, the valve demands and driver
+// shutdowns held at distinct values.
+struct Zem {
+    LogicHarness h;
+    Positioner p;
+    std::string u;
+    explicit Zem(const Positioner& pos = kZem[0]) : p(pos), u(ub_of(pos.parent)) {
+        h.hold("CNFG_TAJ.ALLOW_CNFG.OR", 1);
+        h.hold("CALMODE.CFG_SAMPL_OK.B_NAME", 0);
+        h.hold("CALMODE.NOTCALMODE.B_NAME", 1);
+        h.hold("SPEED_SIM.SIM_MODE_ACTS.B_NAME", 0);
+        h.hold("IFACE_OUT_VLV.HP_DMD.A_NAME", 21.0f);
+        h.hold("IFACE_OUT_VLV.HP2_DMD.A_NAME", 32.0f);
+        h.hold("IFACE_OUT_VLV.LP_DMD.A_NAME", 43.0f);
+        h.hold("IFACE_OUT_VLV.LP2_DMD.A_NAME", 54.0f);
+        shutdowns(0, 0, 0);
+    }
+    void shutdowns(int hp, int hp2, int lp) {
+        h.hold("DRVR_SCALE.SDDRV_HP.B_NAME", hp);
+        h.hold("DRVR_SCALE.N_SD_DRVB.AND", hp2);
+        h.hold("DRVR_SCALE.SDDRV_LP.B_NAME", lp);
+    }
+    // A configured function number, taken at a rising sample pulse.
+    void sample(int f) {
+        h.hold(p.funct, f);
+        h.hold("CALMODE.CFG_SAMPL_OK.B_NAME", 0);
+        h.run_passes(R160, 1);
+        h.hold("CALMODE.CFG_SAMPL_OK.B_NAME", 1);
+        h.run_passes(R160, 2);
+    }
+    float r(const std::string& n) { return h.real(u + n); }
+    int b(const std::string& n) { return h.boolean(u + n); }
+    // An operator write: the store, then the hook.
+    void write(const std::string& n, int v) {
+        h.set_bool(u + n, v != 0);
+        special_case_tune(h.address(u + n), 0);
+    }
+};
+
+TEST(PositionerFunction, SelectsDemandAndShutdown) {
+    struct Case {
+        int configured, sampled;
+        float demand;
+        int sd_hp, sd_hp2, sd_lp;   // the shutdown the function follows is the one set
+        int sd;
+    } cases[] = {
+        {1, 1, 0.0f, 0, 0, 0, 1},  {2, 2, 21.0f, 1, 0, 0, 1}, {2, 2, 21.0f, 0, 1, 1, 0},
+        {3, 3, 32.0f, 0, 1, 0, 1}, {3, 3, 32.0f, 1, 0, 1, 0}, {4, 4, 43.0f, 0, 0, 1, 1},
+        {4, 4, 43.0f, 1, 1, 0, 0}, {5, 5, 54.0f, 0, 0, 1, 1}, {5, 5, 54.0f, 1, 1, 0, 0},
+        {7, 5, 54.0f, 0, 0, 1, 1}, {0, 1, 0.0f, 0, 0, 0, 1},
+    };
+    for (const Positioner& pos : kZem) {
+        Zem z(pos);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(pos.parent) + " function " + std::to_string(c.configured) + " sd " +
+                         std::to_string(c.sd_hp) + std::to_string(c.sd_hp2) + std::to_string(c.sd_lp));
+            z.shutdowns(c.sd_hp, c.sd_hp2, c.sd_lp);
+            z.sample(c.configured);
+            EXPECT_EQ(z.h.integer(z.u + "ACT_FUNCTION.SAMP_ITUNE"), c.sampled);
+            EXPECT_EQ(z.h.integer(z.u + "FUNCT_INT.I_NAME"), c.sampled);
+            EXPECT_EQ(z.r("DEMAND.A_NAME"), c.demand);
+            EXPECT_EQ(z.h.real(pos.sim_mode), c.demand);
+            EXPECT_EQ(z.b("SD.B_NAME"), c.sd);
+            EXPECT_EQ(z.b("FRC_ENBL.LATCH_R"), 0);
+        }
+        // Outside the configuration window a new number is not taken; simulation sends 0.
+        z.h.hold("CNFG_TAJ.ALLOW_CNFG.OR", 0);
+        z.sample(2);
+        EXPECT_EQ(z.h.integer(z.u + "ACT_FUNCTION.SAMP_ITUNE"), 1);
+        z.h.hold("CNFG_TAJ.ALLOW_CNFG.OR", 1);
+        z.sample(4);
+        z.h.hold("SPEED_SIM.SIM_MODE_ACTS.B_NAME", 1);
+        z.h.run_passes(R80, 2);
+        EXPECT_EQ(z.r("DEMAND.A_NAME"), 43.0f);
+        EXPECT_EQ(z.h.real(pos.sim_mode), 0.0f);
+    }
+}
+
+TEST(PositionerFunction, TextsAndTag) {
+    Zem z(kZem[1]);
+    z.h.run_passes(R160, 2);
+    EXPECT_EQ(z.h.text(z.u + "FUNCT_STRG.S_NAME"), "Not Used");
+    EXPECT_EQ(z.h.text(z.u + "ACT_TAG.S_NAME"), "ZEM 2");
+    z.sample(3);
+    EXPECT_EQ(z.h.text(z.u + "ACT_FUNC_SEL_STRG.I_TO_STR"), "HP2 Demand (Split Valve)");
+    EXPECT_EQ(z.h.text(z.u + "FUNCT_STRG.S_NAME"), "HP2 Demand (Split Valve)");
+    EXPECT_EQ(Zem(kZem[0]).h.text(ub_of(kZem[0].parent) + "ACT_TAG.IN"), "ZEM 1");
+}
+
+// Forcing: only in calibration mode; when it ends the output returns to the demand by
+// 20 % per 20 ms pass (1000 %/s).
+TEST(PositionerForce, ForcedInCalibrationReturnsAt20PerPass) {
+    Zem z;
+    z.sample(2);                      // HP demand, 21 %
+    z.h.set_bool(z.u + "FORCE_EN.IN", true);
+    z.h.hold(z.u + "FORCE_SETPT.RAMP", 95.0f);
+    z.h.run_passes(R160, 2);
+    EXPECT_EQ(z.b("FRC_ENBL.LATCH_R"), 0);   // not in calibration mode: no force
+    EXPECT_EQ(z.r("DEMAND.A_NAME"), 21.0f);
+    EXPECT_EQ(z.b("NO_FORCE.NOT"), 1);
+
+    z.h.hold("CALMODE.NOTCALMODE.B_NAME", 0);
+    z.h.run_passes(R160, 2);
+    EXPECT_EQ(z.b("FRC_ENBL.LATCH_R"), 1);
+    EXPECT_EQ(z.b("ACT_FORCE.FRC"), 1);
+    EXPECT_EQ(z.r("DEMAND.A_NAME"), 95.0f);
+    EXPECT_EQ(z.b("FORCE_ACTIVE.B_NAME"), 1);
+    EXPECT_EQ(z.b("NO_FORCE.NOT"), 0);
+    EXPECT_EQ(z.r("FORCE_SP.A_NAME"), 95.0f);
+
+    z.h.hold("CALMODE.NOTCALMODE.B_NAME", 1);
+    std::vector<float> seen;
+    for (int k = 0; k < 40 && seen.size() < 5; ++k) {
+        z.h.run_passes(R20, 1);
+        const float d = z.r("DEMAND.A_NAME");
+        if (d != 95.0f && (seen.empty() || d != seen.back() || d == 21.0f)) seen.push_back(d);
+    }
+    EXPECT_EQ(seen, (std::vector<float>{75.0f, 55.0f, 35.0f, 21.0f, 21.0f}));
+    EXPECT_EQ(z.b("ACT_FORCE.FRC"), 0);
+    EXPECT_EQ(z.b("FRC_ENBL.LATCH_R"), 0);
+    // Forcing stays off after calibration mode returns, until it is requested again.
+    z.h.set_bool(z.u + "FORCE_EN.IN", false);
+    z.h.hold("CALMODE.NOTCALMODE.B_NAME", 0);
+    z.h.run_passes(R160, 2);
+    EXPECT_EQ(z.b("FRC_ENBL.LATCH_R"), 0);
+    EXPECT_EQ(z.r("DEMAND.A_NAME"), 21.0f);
+    // The disable ends a force in calibration mode too.
+    z.h.set_bool(z.u + "FORCE_EN.IN", true);
+    z.h.run_passes(R160, 1);
+    EXPECT_EQ(z.b("FRC_ENBL.LATCH_R"), 1);
+    z.h.set_bool(z.u + "FORCE_DIS.IN", true);
+    z.h.run_passes(R20, 1);
+    EXPECT_EQ(z.b("FRC_ENBL.LATCH_R"), 0);
+}
+
+// The command side in calibration mode with forcing requested: the forced setpoint follows the
+// raise, lower and go-to commands.
+struct Commands : Zem {
+    float ramp() { return r("FORCE_SETPT.RAMP"); }
+    void calibrate(bool forced) {
+        h.hold("CALMODE.NOTCALMODE.B_NAME", 0);
+        h.set_bool(u + "FORCE_EN.IN", forced);
+        h.run_passes(R160, 2);
+    }
+};
+
+TEST(PositionerCommands, RaiseAtTheForceRateStopsAtExactly100) {
+    Commands c;
+    c.h.set_real("KC_QM2.QM2_FORCE_RATE.TUNE", 5.0f);
+    c.calibrate(true);
+    ASSERT_EQ(c.b("NO_FORCE.NOT"), 0);
+    EXPECT_EQ(c.ramp(), 0.0f);
+    c.write("COMMANDS.IN_3", 1);
+    while (c.ramp() == 0.0f) c.h.run_passes(R80, 1);
+    const float first = c.ramp();
+    c.h.run_passes(R80, 1);
+    EXPECT_FLOAT_EQ(c.ramp() - first, 0.4f);
+    EXPECT_EQ(c.b("FRC_RSE.B_ACTION"), 1);
+    EXPECT_EQ(c.b("FORCE_SETPT.MOVING_UP"), 1);
+    c.h.run_passes(R80, 260);
+    EXPECT_EQ(c.ramp(), 100.0f);
+    EXPECT_EQ(c.b("FORCE_SETPT.P_LIM_2"), 1);
+    EXPECT_EQ(c.b("FRC_RSE.B_ACTION"), 0);   // reset by the limit flag come back from the fast side
+    EXPECT_EQ(c.b("FORCE_SETPT.MOVING_UP"), 0);
+    // Command 4 lowers to 0 at the same rate.
+    c.write("COMMANDS.IN_3", 0);
+    c.write("COMMANDS.IN_4", 1);
+    c.h.run_passes(R80, 3);
+    EXPECT_EQ(c.b("FRC_LWR.B_ACTION"), 1);
+    EXPECT_EQ(c.b("LWR_RT_ENBL.AND"), 1);
+    EXPECT_LT(c.ramp(), 100.0f);
+    EXPECT_GT(c.ramp(), 98.0f);
+}
+
+TEST(PositionerCommands, UnforcedTargetsAreReachedInOnePass) {
+    Commands c;
+    c.calibrate(false);
+    ASSERT_EQ(c.b("NO_FORCE.NOT"), 1);
+    c.write("COMMANDS.IN_3", 1);
+    int passes = 0;
+    while (c.ramp() == 0.0f && passes < 10) {
+        c.h.run_passes(R80, 1);
+        ++passes;
+    }
+    EXPECT_EQ(c.ramp(), 100.0f);
+}
+
+TEST(PositionerCommands, GoToCapturesTheClampedEntry) {
+    Commands c;
+    c.h.set_real("KC_QM2.QM2_FORCE_RATE.TUNE", 25.0f);   // 2 % per pass
+    c.calibrate(true);
+    c.h.set_real(c.u + "ENTR_SETPT.TUNE", 150.0f);
+    c.h.run_passes(R80, 1);
+    EXPECT_EQ(c.r("ENTR_SETPT.SAMP_TUNE"), 100.0f);   // start-up is complete: clamped
+    EXPECT_EQ(c.b("ENTR_SETPT.LIMITED"), 1);
+    c.write("COMMANDS.IN_5", 1);
+    c.h.run_passes(R80, 8);
+    EXPECT_EQ(c.r("ENTR_SETPT_A_SW.A_SW"), 100.0f);
+    EXPECT_EQ(c.b("GOTO_CMD.B_ACTION"), 1);
+    EXPECT_EQ(c.h.integer(c.u + "FORCE_SETPT.POS_SEL"), 3);
+    c.h.set_real(c.u + "ENTR_SETPT.TUNE", 20.0f);   // a later entry does not move the target
+    c.h.run_passes(R80, 60);
+    EXPECT_EQ(c.r("ENTR_SETPT_A_SW.A_SW"), 100.0f);
+    EXPECT_EQ(c.ramp(), 100.0f);
+    EXPECT_EQ(c.b("GOTO_CMD.B_ACTION"), 0);   // ended at the target
+}
+
+TEST(PositionerCommands, RisingForceRequestClearsTheEntry) {
+    Commands c;
+    c.calibrate(false);
+    c.h.set_real(c.u + "ENTR_SETPT.TUNE", 40.0f);
+    c.h.run_passes(R80, 2);
+    EXPECT_EQ(c.r("ENTR_SETPT.SAMP_TUNE"), 40.0f);
+    c.h.set_bool(c.u + "FORCE_EN.IN", true);
+    c.h.run_passes(R80, 2);
+    EXPECT_EQ(c.r("ENTR_SETPT.SAMP_TUNE"), 0.0f);
+    c.h.set_real(c.u + "ENTR_SETPT.TUNE", 40.0f);   // only the edge clears it
+    c.h.run_passes(R80, 2);
+    EXPECT_EQ(c.r("ENTR_SETPT.SAMP_TUNE"), 40.0f);
+}
+
+TEST(PositionerCommands, RaiseAndLowerTogetherMoveNothingLeavingCalibrationLowers) {
+    Commands c;
+    c.calibrate(false);
+    c.h.set_real(c.u + "ENTR_SETPT.TUNE", 50.0f);
+    c.write("COMMANDS.IN_5", 1);
+    c.h.run_passes(R80, 4);
+    ASSERT_EQ(c.ramp(), 50.0f);
+    c.write("COMMANDS.IN_5", 0);
+    c.h.set_real("KC_QM2.QM2_FORCE_RATE.TUNE", 5.0f);
+    c.h.set_bool(c.u + "FORCE_EN.IN", true);
+    c.h.run_passes(R160, 2);
+    ASSERT_EQ(c.b("NO_FORCE.NOT"), 0);
+    c.write("COMMANDS.IN_1", 1);
+    c.write("COMMANDS.IN_2", 1);
+    c.h.run_passes(R80, 10);
+    EXPECT_EQ(c.ramp(), 50.0f);
+    EXPECT_EQ(c.b("FRC_RSE.B_ACTION"), 0);
+    EXPECT_EQ(c.b("FRC_LWR.B_ACTION"), 0);
+    // A held raise moves while held and stops on release.
+    c.write("COMMANDS.IN_2", 0);
+    c.h.run_passes(R80, 5);
+    EXPECT_GT(c.ramp(), 50.0f);
+    c.write("COMMANDS.IN_1", 0);
+    c.h.run_passes(R80, 2);
+    const float held = c.ramp();
+    c.h.run_passes(R80, 5);
+    EXPECT_EQ(c.ramp(), held);
+    // Leaving calibration mode lowers the forced setpoint to 0 and the lower is kept until then.
+    c.h.hold("CALMODE.NOTCALMODE.B_NAME", 1);
+    int pulse = 0, lowered = 0;
+    for (int k = 0; k < 16; ++k) {
+        c.h.run_passes(R80, 1);
+        pulse += c.b("RST_FRC.ONE_SHOT");
+        lowered += c.b("FRC_LWR.B_ACTION");
+    }
+    EXPECT_EQ(pulse, 7);   // 0.5 s of 80 ms passes
+    EXPECT_GT(lowered, 0);
+    EXPECT_EQ(c.ramp(), 0.0f);
+    EXPECT_EQ(c.b("FORCE_SETPT.P_LIM_1"), 1);
+    EXPECT_EQ(c.b("FRC_LWR.B_ACTION"), 0);
+}
 
 TEST(PositionerStatusContacts, ClosedIsHealthy) {
     LogicHarness h;

@@ -385,3 +385,263 @@ TEST(HpManualRamp, StepAndRates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MapTexts, FirstFlagWinsElseMapOk) {
+    struct Block {
+        const char* text;
+        const char* flags;   // map block whose flags B_OUT_2.. feed inputs 1..
+        int inputs;
+        std::vector<std::string> texts;
+    } blocks[] = {
+        {"MAP_CONV.ERR_EXTR", "MAP_CONV.K_EXTRACT.B_OUT_", 5,
+         {"MAP: Error Load point C > Load Point A", "MAP: Error Load point C > Load point B",
+          "MAP: Flow Point C > Flow Point A", "MAP: Flow Point C > Flow Point A", "MAP: slope (AC) > slope (BC)"}},
+        {"MAP_CONV.ERR_EA", "MAP_CONV.K_EXT_ADM.B_OUT_", 6,
+         {"MAP: Error Load point C > Load Point A", "MAP: Error Load point C > Load point B",
+          "MAP: Flow Point C > Flow Point A", "MAP: Flow Point C > Flow Point A", "MAP: slope (AC) > slope (BC)",
+          "MAP: Errror Admission flow >YA"}},
+        {"ST_RATLIM.ERR_ADM", "MAP_CONV.K_ADM.B_OUT_", 5,
+         {"MAP: Error Load point C < Load Point A", "MAP: Error Load point C< Load point B",
+          "MAP: Flow Point C < Flow Point A", "MAP: Flow Point C < Flow Point A", "MAP: slope (AC) < slope (BC)"}},
+    };
+    for (const Block& blk : blocks) {
+        SCOPED_TRACE(blk.text);
+        LogicHarness h;
+        auto flags = [&](int on_mask) {
+            for (int k = 1; k <= blk.inputs; ++k)
+                h.hold(std::string(blk.flags) + std::to_string(k + 1), (on_mask >> k) & 1);
+            h.run_passes(R160, 1);
+        };
+        const std::string t = std::string(blk.text) + ".B_TO_STR", sel = std::string(blk.text) + ".MSG_SEL";
+        flags(0);
+        EXPECT_EQ(h.text(t), "Map OK");
+        EXPECT_EQ(h.integer(sel), 0);
+        for (int k = 1; k <= blk.inputs; ++k) {
+            flags(1 << k | (k < blk.inputs ? 1 << blk.inputs : 0));   // a later flag too: the first wins
+            EXPECT_EQ(h.text(t), blk.texts[k - 1]) << "input " << k;
+            EXPECT_EQ(h.integer(sel), k);
+        }
+        EXPECT_EQ(h.text(blk.text + std::string(".B_TO_STR")).size() <= 39, true);
+    }
+    // The extraction text has no sixth input: the admission-flow flag of its map is not read.
+    LogicHarness h;
+    h.hold("MAP_CONV.K_EXT_ADM.B_OUT_7", 1);
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.text("MAP_CONV.ERR_EXTR.B_TO_STR"), "Map OK");
+    EXPECT_EQ(h.text("MAP_CONV.ERR_EA.B_TO_STR"), "MAP: Errror Admission flow >YA");
+}
+
+struct MapS0 {
+    LogicHarness h;
+    MapS0() {
+        h.hold("IFACE_OUT_RATIO.OFF_RATIO.B_NAME", 1);
+        h.hold("IFACE_IN_RATIO.S_MAX.A_NAME", 200.0f);
+        h.hold("MAP_CONV.K_EXTRACT.A_OUT_7", 10.0f);
+        h.hold("MAP_CONV.K_ADM.A_OUT_7", -20.0f);
+        h.hold("MAP_CONV.K_EXT_ADM.A_OUT_7", 30.0f);
+        h.hold("MAP_CONV.K_EXT_ADM.A_OUT_10", 7.5f);
+        h.hold("K_VALS.H_RAT_LIM_S.B_SW", 0);
+        h.hold("IFACE_IN_RATIO.TURBINE_TYPE.I_NAME", 1);
+        h.run_passes(R160, 2);
+    }
+    // The map's sample request: a rising edge.
+    void sample() {
+        h.hold("K_VALS.H_RAT_LIM_S.B_SW", 1);
+        h.run_passes(R160, 1);
+        h.hold("K_VALS.H_RAT_LIM_S.B_SW", 0);
+        h.run_passes(R160, 1);
+    }
+    float s0() { return h.real("MAP_CONV.S0.SAMP_TUNE"); }
+};
+
+TEST(MapS0, SelectedByTurbineTypeSampledAndCut) {
+    MapS0 m;
+    struct Step {
+        const char* what;
+        int type;
+        float mux, calc, s0, dnorm;
+    } steps[] = {
+        {"extraction", 1, 10.0f, 20.0f, 20.0f, 10.0f},
+        {"admission", 2, -20.0f, -40.0f, -40.0f, -20.0f},
+        {"type 7 holds the last S0", 7, -20.0f, -40.0f, -40.0f, -20.0f},
+        {"type 0 holds it too", 0, -20.0f, -40.0f, -40.0f, -20.0f},
+        {"extraction-admission", 3, 30.0f, 60.0f, 60.0f, 30.0f},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        m.h.hold("IFACE_IN_RATIO.TURBINE_TYPE.I_NAME", s.type);
+        m.sample();
+        EXPECT_EQ(m.h.real("MAP_CONV.S0_MUX.A_MUX_N_1"), s.mux);
+        EXPECT_FLOAT_EQ(m.h.real("MAP_CONV.S0_CALC.MULTIPLY"), s.calc);
+        EXPECT_FLOAT_EQ(m.h.real("MAP_CONV.ABSOLUTE.ABSOLUTE"), s.calc < 0 ? -s.calc : s.calc);
+        EXPECT_FLOAT_EQ(m.s0(), s.s0);
+        EXPECT_FLOAT_EQ(m.h.real("MAP_CONV.S0_DNORM.MULTIPLY"), s.dnorm);
+    }
+    EXPECT_EQ(m.h.real("MAP_CONV.P0.A_NAME"), 7.5f);
+    // An entry above the computed magnitude is cut to it; a negative one stands down to -1e38.
+    m.h.set_real("MAP_CONV.S0.TUNE", 500.0f);
+    m.h.run_passes(R160, 1);
+    EXPECT_FLOAT_EQ(m.s0(), 60.0f);
+    EXPECT_EQ(m.h.boolean("MAP_CONV.S0.LIMITED"), 1);
+    EXPECT_FLOAT_EQ(m.h.real("MAP_CONV.S0.HI_LIM_OUT"), 60.0f);
+    m.h.set_real("MAP_CONV.S0.TUNE", -5.0e37f);
+    m.h.run_passes(R160, 1);
+    EXPECT_EQ(m.s0(), -5.0e37f);
+    EXPECT_EQ(m.h.boolean("MAP_CONV.S0.LIMITED"), 0);
+    // The directly entered S0 is taken at the sample request, then cut likewise.
+    m.h.hold("IFACE_IN_RATIO.USE_DIRECT_MAP.B_NAME", 1);
+    m.h.set_real("MAP_CONV.S0_CALC_A_SW.NO", 45.0f);
+    m.sample();
+    EXPECT_FLOAT_EQ(m.s0(), 45.0f);
+    m.h.set_real("MAP_CONV.S0_CALC_A_SW.NO", 1000.0f);
+    m.sample();
+    EXPECT_FLOAT_EQ(m.s0(), 60.0f);
+}
+
+TEST(MapS0, FrozenWhileRatioControlIsOn) {
+    MapS0 m;
+    m.sample();
+    ASSERT_FLOAT_EQ(m.s0(), 20.0f);
+    const int limited = m.h.boolean("MAP_CONV.S0.LIMITED");
+    m.h.hold("IFACE_OUT_RATIO.OFF_RATIO.B_NAME", 0);
+    m.h.hold("IFACE_IN_RATIO.TURBINE_TYPE.I_NAME", 3);
+    m.sample();
+    m.h.set_real("MAP_CONV.S0.TUNE", 500.0f);   // not cut either while frozen
+    m.h.run_passes(R160, 2);
+    EXPECT_FLOAT_EQ(m.s0(), 20.0f);
+    EXPECT_FLOAT_EQ(m.h.real("MAP_CONV.S0.HI_LIM_OUT"), 20.0f);
+    EXPECT_EQ(m.h.boolean("MAP_CONV.S0.LIMITED"), limited);
+    EXPECT_FLOAT_EQ(m.h.real("MAP_CONV.S0_CALC.MULTIPLY"), 60.0f);   // the computed value moves on
+}
+
+TEST(MapS0, ZeroSAxisNormalisesToPlusMinus1e36) {
+    // S0 kept while ratio control is on, then the S axis set to 0.
+    for (float s0 : {20.0f, -40.0f}) {
+        MapS0 m;
+        m.h.hold("IFACE_IN_RATIO.TURBINE_TYPE.I_NAME", s0 > 0 ? 1 : 2);
+        m.sample();
+        m.h.hold("IFACE_OUT_RATIO.OFF_RATIO.B_NAME", 0);
+        m.h.hold("IFACE_IN_RATIO.S_MAX.A_NAME", 0.0f);
+        m.h.run_passes(R160, 2);
+        EXPECT_FLOAT_EQ(m.s0(), s0);
+        EXPECT_EQ(m.h.real("MAP_CONV.S0_DNORM.MULTIPLY"), s0 > 0 ? 1.0e36f : -1.0e36f);
+    }
+    // With ratio control off the S0 in use is cut to the computed magnitude, 0: +1.0e36.
+    MapS0 m;
+    m.sample();
+    m.h.hold("IFACE_IN_RATIO.S_MAX.A_NAME", 0.0f);
+    m.h.run_passes(R160, 2);
+    EXPECT_EQ(m.s0(), 0.0f);
+    EXPECT_EQ(m.h.real("MAP_CONV.S0_DNORM.MULTIPLY"), 1.0e36f);
+}
+
+TEST(LpLimiterPieces, TrackingRateOffMapOpenAndRaisePulse) {
+    LogicHarness h;
+    struct Case {
+        float entered, faster, bus;
+        int sel1, sel2, hi, lo;
+    } cases[] = {
+        {10.0f, 20.0f, 20.0f, 0, 1, 0, 0},   {20.0f, 20.0f, 20.0f, 1, 0, 0, 0},
+        {300.0f, 250.0f, 200.0f, 1, 0, 1, 0}, {250.0f, 300.0f, 200.0f, 0, 1, 1, 0},
+        {3.0f, 5.0f, 5.0f, 0, 1, 0, 1},      {2.0f, 1.0f, 5.0f, 1, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.entered) + " " + std::to_string(c.faster));
+        h.hold("LP_LIMTER.ENTRD_RATE.SAMP_TUNE", c.entered);
+        h.hold("LP_LIMTER.FASTER_R.ADD", c.faster);
+        h.run_passes(R160, 1);
+        EXPECT_EQ(h.real("LP_LIMTER.TRACK_RATE.HSS_BUS"), c.bus);
+        EXPECT_EQ(h.boolean("LP_LIMTER.TRACK_RATE.SEL_1"), c.sel1);
+        EXPECT_EQ(h.boolean("LP_LIMTER.TRACK_RATE.SEL_2"), c.sel2);
+        EXPECT_EQ(h.boolean("LP_LIMTER.TRACK_RATE.HI_LIM_I"), c.hi);
+        EXPECT_EQ(h.boolean("LP_LIMTER.TRACK_RATE.LO_LIM_I"), c.lo);
+    }
+    const char* terms[4] = {"LPLM.A02_STEP.SFC_STEP", "LPLM.A01_C6.B_ACTION", "IFACE_OUT_RATIO.EXTRACTION_ONLY.B_NAME",
+                            "IFACE_OUT_VLV.LP_LIM_NOT_MAX.NOT"};
+    for (int off = -1; off < 4; ++off) {
+        for (int k = 0; k < 4; ++k) h.hold(terms[k], k != off);
+        h.run_passes(R160, 1);
+        EXPECT_EQ(h.boolean("LP_LIMTER.OFF_MAP_OPEN_LP.AND"), off < 0) << "term " << off << " off";
+    }
+    h.hold("LP_LIMTER.OPN_LMTR.OR", 1);
+    int pulses = 0;
+    for (int k = 0; k < 5; ++k) {
+        h.run_passes(R160, 1);
+        pulses += h.boolean("LP_LIMTER.RSE_PLS.B_ACTION");
+    }
+    EXPECT_EQ(pulses, 1);
+}
+
+TEST(LpManualPieces, EntryRestartsAtThePresentDemand) {
+    LogicHarness h;
+    struct Enable {
+        float present, entered;
+    } enables[] = {{37.5f, 37.5f}, {130.0f, 100.0f}, {-4.0f, 0.0f}};
+    for (const Enable& e : enables) {
+        SCOPED_TRACE(e.present);
+        h.hold("LP_MAN_RAMP.MAN_DMD_Z.ZMINUS1", e.present);
+        h.hold("MAN_ENBL.ENABLED.LATCH_R", 1);
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.real("LP_MAN_RAMP.ENTR_SETPT.SAMP_TUNE"), e.entered);
+        h.set_real("LP_MAN_RAMP.ENTR_SETPT.TUNE", 60.0f);   // the operator's entry stands while enabled
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.real("LP_MAN_RAMP.ENTR_SETPT.SAMP_TUNE"), 60.0f);
+        h.hold("MAN_ENBL.ENABLED.LATCH_R", 0);
+        h.run_passes(R160, 2);
+    }
+    // The go-to target is taken at the go-to pulse only.
+    h.hold("LP_MAN_RAMP.GOTO_OS.ONE_SHOT", 1);
+    h.run_passes(R160, 1);
+    h.hold("LP_MAN_RAMP.GOTO_OS.ONE_SHOT", 0);
+    h.set_real("LP_MAN_RAMP.ENTR_SETPT.TUNE", 20.0f);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.real("LP_MAN_RAMP.ENTR_SETPT_A_SW.A_SW"), 60.0f);
+    EXPECT_EQ(h.real("LP_MAN_RAMP.SOFT_DIS_RATE.MULTIPLY"), 0.125f);   // half the default 0.25 %/s
+    // The go-to steps the valve (tracking) only when so set.
+    for (int step : {0, 1}) {
+        h.set_bool("LP_MAN_RAMP.STEP_VLV.CTRL", step);
+        h.hold("LP_MAN_RAMP.GOTO_CMD.B_ACTION", 1);
+        h.run_passes(R160, 1);
+        EXPECT_EQ(h.boolean("LP_MAN_RAMP.TRACK_OR.OR"), step);
+        h.hold("LP_MAN_RAMP.GOTO_CMD.B_ACTION", 0);
+        h.hold("LP_MAN_RAMP.TRACK.B_NAME", 1);
+        h.run_passes(R160, 1);
+        EXPECT_EQ(h.boolean("LP_MAN_RAMP.TRACK_OR.OR"), 1);
+        h.hold("LP_MAN_RAMP.TRACK.B_NAME", 0);
+    }
+}
+
+TEST(ManualEnablePieces, StatusDropOutAndSwitchOffPulse) {
+    LogicHarness h;
+    h.hold("IFACE_IN_HP_MAN.USE_MAN_DMD.B_NAME", 0);
+    h.hold("MAN_ENBL.ENABLED.LATCH_R", 1);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.boolean("MAN_ENBL.NOT_USED.NOT"), 1);
+    EXPECT_EQ(h.boolean("MAN_ENBL.JX_STATUS.DELAY"), 1);
+    h.hold("MAN_ENBL.ENABLED.LATCH_R", 0);
+    int held = 0;
+    for (int k = 0; k < 30; ++k) {
+        h.run_passes(R160, 1);
+        held += h.boolean("MAN_ENBL.JX_STATUS.DELAY");
+    }
+    EXPECT_EQ(held, 19);   // 3 s of 160 ms passes after the fall (the first seen one pass late)
+    h.hold("MAN_ENBL.DLY_NOMOV.DELAY", 1);
+    int pulse = 0;
+    for (int k = 0; k < 12; ++k) {
+        h.run_passes(R160, 1);
+        pulse += h.boolean("MAN_ENBL.SH_OFF.ONE_SHOT");
+    }
+    EXPECT_EQ(pulse, 7);
+    h.hold("MAN_ENBL.DLY_NOMOV.DELAY", 0);
+    h.run_passes(R160, 1);
+    h.hold("MAN_ENBL.DLY_NOMOV.DELAY", 1);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.boolean("MAN_ENBL.SH_OFF.ONE_SHOT"), 1);
+    h.set_bool("MAN_ENBL.SH_OFF.RST", true);   // the reset ends it at once
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.boolean("MAN_ENBL.SH_OFF.ONE_SHOT"), 0);
+}
+
+}  // namespace

@@ -185,13 +185,20 @@ TEST_F(Selector, AllFailedLatchesUntilTheReset) {
     pass();
     EXPECT_EQ(b("SIGS_FAILED.B_SW"), 0);
     EXPECT_EQ(pv(), 10.0f);
+    // The manager is not run now: its outputs stay, and a reset does not reach its latch.
+    value(1, 13.0f);
+    reset();
+    pass();
+    EXPECT_EQ(pv(), 13.0f);
+    EXPECT_EQ(h.real(u + "VAL_SEL.A_3_RM"), 0.0f);
+    EXPECT_EQ(h.real(u + "VAL_SEL.VALUE_1"), 10.0f);
     used(true, true, true);
     pass();
     EXPECT_EQ(b("SIGS_FAILED.B_SW"), 1);
     reset();
     pass();
     EXPECT_EQ(b("SIGS_FAILED.B_SW"), 0);
-    EXPECT_EQ(pv(), 11.0f);
+    EXPECT_EQ(pv(), 12.0f);   // median of 13, 11, 12
 }
 
 TEST_F(Selector, OperatorDisableExcludesWithoutChangingRedundancy) {

@@ -358,6 +358,12 @@ void startseq_readiness() {
 
 namespace TURB_TIME {
 
+// After a power-up the stand-still time reads 200 hours: the first start is timed as cold.
+void startseq_minutes_init() {
+    MINUTES::st::S.set(kMinutesMax);
+    MINUTES::RAMP.set(kMinutesMax);
+}
+
 // Minutes since shutdown: counted up to 12000 (200 hours) while a shutdown is active, back to 0
 // once the run command has stood for 0.5 s.
 void startseq_since_shutdown() {

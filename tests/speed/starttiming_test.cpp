@@ -193,22 +193,26 @@ TEST(StartTiming, ReadinessHysteresis) {
 // shutdown is active.
 TEST(StartTiming, FaultOverrideAlarmPulse) {
     struct Case {
-        int use, no_sd, passes;
+        int temp, use, no_sd, passes;
     };
-    for (const Case c : {Case{1, 1, 7}, Case{0, 1, 0}, Case{1, 0, 0}}) {
-        SCOPED_TRACE(testing::Message() << "use " << c.use << " no shutdown " << c.no_sd);
+    for (const Case c : {Case{1, 1, 1, 7}, Case{2, 1, 1, 7}, Case{1, 0, 1, 0}, Case{2, 0, 1, 0},
+                         Case{1, 1, 0, 0}, Case{2, 1, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << "temperature " << c.temp << " use " << c.use
+                                        << " no shutdown " << c.no_sd);
         LogicHarness h;
         hold_all(h, {{"IFACE_IN_START.USE_START_TEMP.B_NAME", c.use},
                      {"IFACE_IN_START.NOT_SD.B_NAME", c.no_sd}});
         h.run_passes(R160, 2);
-        h.hold("IFACE_IN_START.TEMP2_FLT_OVRD.B_NAME", 1);
+        const std::string t = "START_TEMP.TEMP" + std::to_string(c.temp);
+        const std::string other = "START_TEMP.TEMP" + std::to_string(3 - c.temp);
+        h.hold("IFACE_IN_START.TEMP" + std::to_string(c.temp) + "_FLT_OVRD.B_NAME", 1);
         int on = 0;
         for (int k = 0; k < 20; ++k) {
             h.run_passes(R160, 1);
-            on += h.boolean("START_TEMP.TEMP2_FLT_OVRD_OS.ONE_SHOT");
+            on += h.boolean(t + "_FLT_OVRD_OS.ONE_SHOT");
+            EXPECT_EQ(h.boolean(other + "_FLT_OVRD_OS.ONE_SHOT"), 0);
         }
         EXPECT_EQ(on, c.passes);
-        EXPECT_EQ(h.boolean("START_TEMP.TEMP1_FLT_OVRD_OS.ONE_SHOT"), 0);
     }
 }
 

@@ -149,7 +149,7 @@ void place(LogicHarness& h, const char* step) {
 
 TEST(StartSeq, HaltAtIdleAndContinue) {
     // The chart's reference stands at idle 1, so the halted chart waits in A02A.
-    Fixture f({{"IFACE_IN_START.AUTO_SEQ.B_NAME", 1}, {"CNFG_START.CONFIG_B.LIST_9", 1},
+    Fixture f({{"IFACE_IN_START.AUTO_SEQ.B_NAME", 1}, {"CNFG_START.CONFIG_B.IN_9", 1},
                {"IFACE_OUT_SPEED.SPD_REF.A_NAME", 1000}});
     f.h.hold("IFACE_IN_START.START_KEY.B_NAME", 1);
     f.until("START.RUN_CMD.LATCH_R");

@@ -12,10 +12,8 @@
 #include <cstddef>
 
 #include "appgen/sheets/AL_HISTORY.h"
-#include "appgen/sheets/AUTO_ENBL.h"
 #include "appgen/sheets/AUTO_SEQ.h"
 #include "appgen/sheets/BO_MUX.h"
-#include "appgen/sheets/CNFG_START.h"
 #include "appgen/sheets/CNTRL_STOP.h"
 #include "appgen/sheets/IFACE_IN_START.h"
 #include "appgen/sheets/IFACE_OUT_START.h"
@@ -262,8 +260,6 @@ void startseq_r160() {
     namespace as = ::app::AUTO_SEQ;
     const bool any_sd = s::IFACE_IN_START::ANY_SD::B_NAME.get();
 
-    CNFG_START::AUTO_HALT_AT_IDLE::B_NAME.set(s::CNFG_START::CONFIG_B::LIST_9.get());
-    AUTO_ENBL::AUTO_HALT::B_NAME.set(s::CNFG_START::CONFIG_B::LIST_9.get());
     as::NOR_STEP::NOR.set(!(s::SPDC::A08_STEP::SFC_STEP.get() ||
                             s::IFACE_OUT_SPEED::OSPD_TEST_EN::B_NAME.get() ||
                             s::SPDC::A10_STEP::SFC_STEP.get() || s::SPDC::Z01_STEP::SFC_STEP.get()));

@@ -1,0 +1,430 @@
+// Hot, warm and cold start timing.
+//
+// R160, in this order: the start configuration list, the timing enable, the hold time left at
+// the idle where the sequence holds, the named configuration values, the idle 3 hold by time,
+// the hot/warm/cold selection by temperature with the idle 3 hold, the idle 2 hold, the idle
+// readiness by temperature, the time since shutdown and the summary values. R80: the selector of
+// the hold time left, after the idle hold timers.
+//
+// By temperature each idle hold is the configured cold, warm or hot value; by time the cold and
+// hot values are blended with the cold fraction (0 hot .. 1 cold) of the time since shutdown.
+// A faulted temperature makes every condition that uses it false (a colder start, not ready)
+// unless configuration, or for readiness the operator's override, takes it out.
+#include <array>
+#include <span>
+
+#include "appgen/sheets/AUTOSTART.h"
+#include "appgen/sheets/AUTO_ENBL.h"
+#include "appgen/sheets/AUTO_START.h"
+#include "appgen/sheets/CNFG_START.h"
+#include "appgen/sheets/IFACE_OUT_START.h"
+#include "appgen/sheets/RATE_TIME.h"
+#include "appgen/sheets/START_TEMP.h"
+#include "appgen/sheets/S_AUTOSTRT.h"
+#include "appgen/sheets/TIMER.h"
+#include "appgen/sheets/TURB_TEMP.h"
+#include "appgen/sheets/TURB_TIME.h"
+#include "runtime/blocks/catalogue/filters.h"
+#include "runtime/blocks/catalogue/logic.h"
+#include "runtime/blocks/catalogue/sfc.h"
+#include "runtime/blocks/catalogue/timers.h"
+
+namespace app {
+namespace {
+
+namespace s = ::app::rd::R160;
+constexpr float kDt160 = kGroupDt[5];
+constexpr float kMinutesMax = 12000.0f;   // 200 hours
+constexpr float kMinutesRate = 1.0f / 60.0f;   // one count per minute
+
+bool timing_enabled() { return TIMER::ENABLED::NAND.is1(); }
+
+void put(Real out, float v) { blk::store_finite(out.addr(), v); }
+
+void compare(Bool a_compare, Bool a_equal, float in1, float in2, Real hyster) {
+    blk::real_compare(a_compare.addr(), a_equal.addr(), in1, in2, hyster.get());
+}
+
+}  // namespace
+
+namespace CNFG_START {
+
+// Taken into force only in a pass with the outputs locked for configuration or powering up.
+void startseq_config_list() {
+    if (s::MASTER::IO_LOCK_OR_PWR::B_NAME.get()) {
+        namespace b = CONFIG_B;
+        const std::array<Bool, 18> in = {b::IN_1,  b::IN_2,  b::IN_3,  b::IN_4,  b::IN_5,  b::IN_6,
+                                         b::IN_7,  b::IN_8,  b::IN_9,  b::IN_10, b::IN_11, b::IN_12,
+                                         b::IN_13, b::IN_14, b::IN_15, b::IN_16, b::IN_17, b::IN_18};
+        const std::array<Bool, 18> list = {
+            b::LIST_1,  b::LIST_2,  b::LIST_3,  b::LIST_4,  b::LIST_5,  b::LIST_6,
+            b::LIST_7,  b::LIST_8,  b::LIST_9,  b::LIST_10, b::LIST_11, b::LIST_12,
+            b::LIST_13, b::LIST_14, b::LIST_15, b::LIST_16, b::LIST_17, b::LIST_18};
+        for (std::size_t k = 0; k < in.size(); ++k) list[k].set(in[k].get());
+    }
+    AUTO_HALT_AT_IDLE::B_NAME.set(CONFIG_B::LIST_9.get());
+    AUTO_ENBL::AUTO_HALT::B_NAME.set(CONFIG_B::LIST_9.get());
+}
+
+void startseq_named() {
+    MAN_START::B_NAME.set(CONFIG_B::LIST_1.get());
+    AUTO_START::B_NAME.set(CONFIG_B::LIST_2.get());
+    SEMIAUTO_START::B_NAME.set(CONFIG_B::LIST_3.get());
+    USE_PRESTARTWARM::B_NAME.set(CONFIG_B::LIST_18.get());
+    namespace a = s::CNFG_START::CONFIG_A;
+    const std::pair<Real, RealIn> copies[] = {
+        {IDLE1_DLY_COLD::A_NAME, a::LIST_5},   {IDLE1_DLY_WARM::A_NAME, a::LIST_6},
+        {IDLE1_DLY_HOT::A_NAME, a::LIST_7},    {IDLE2_DLY_COLD::A_NAME, a::LIST_12},
+        {IDLE2_DLY_WARM::A_NAME, a::LIST_13},  {IDLE2_DLY_HOT::A_NAME, a::LIST_14},
+        {IDLE3_DLY_COLD::A_NAME, a::LIST_19},  {IDLE3_DLY_WARM::A_NAME, a::LIST_20},
+        {IDLE3_DLY_HOT::A_NAME, a::LIST_21},   {TT1_HOT_SP::A_NAME, a::LIST_27},
+        {TT2_HOT_SP::A_NAME, a::LIST_28},      {TT_DIFF_HOT::A_NAME, a::LIST_29},
+        {TT1_WARM_SP::A_NAME, a::LIST_30},     {TT2_WARM_SP::A_NAME, a::LIST_31},
+        {TT_DIFF_WRM::A_NAME, a::LIST_32},     {IDLE1_TEMP1_SP::A_NAME, a::LIST_33},
+        {IDLE1_TEMP2_SP::A_NAME, a::LIST_34},  {IDLE1_TEMP_DIFF::A_NAME, a::LIST_35},
+        {IDLE2_TEMP1_SP::A_NAME, a::LIST_36},  {IDLE2_TEMP2_SP::A_NAME, a::LIST_37},
+        {IDLE2_TEMP_DIFF::A_NAME, a::LIST_38}, {IDLE3_TEMP1_SP::A_NAME, a::LIST_39},
+        {IDLE3_TEMP2_SP::A_NAME, a::LIST_40},  {IDLE3_TEMP_DIFF::A_NAME, a::LIST_41},
+        {HOT_RST_TIMER::A_NAME, HOT_RST_TIMER::IN}, {IR_RATE_COLD::A_NAME, IR_RATE_COLD::IN},
+        {IR_RATE_WARM::A_NAME, IR_RATE_WARM::IN},   {IR_RATE_HOT::A_NAME, IR_RATE_HOT::IN},
+    };
+    for (const auto& [out, in] : copies) out.set(in.get());
+}
+
+}  // namespace CNFG_START
+
+namespace TIMER {
+
+// The timing stops once the turbine has been in the operating range for 10 s and is not cooling.
+void startseq_timer_enabled() {
+    blk::delay_timer(DLY_OFF::blk, *s::SPDC::A08_STEP::SFC_STEP.addr(), DLY_OFF::DLY_TIME.get(),
+                     0.0f, kDt160);
+    ENABLED::NAND.set(!(DLY_OFF::DELAY.get() && s::TURB_TIME::WARMSDTMR_P_LIM_1::ZMINUS1_B.get()));
+    if (timing_enabled()) {
+        namespace as = ::app::AUTO_START;
+        put(as::HOLD_TIMEX::MULTIPLY,
+            s::AUTO_START::MUX_T_LEFT::A_MUX_HSS.get() * as::HOLD_TIMEX::IN_2.get());
+    }
+}
+
+}  // namespace TIMER
+
+namespace AUTOSTART {
+
+// v = the idle where the sequence holds (0 none, 1..3); the remaining time of that idle's hold,
+// negated once the reference has moved above that idle.
+void startseq_hold_left() {
+    const int32_t v = s::AUTOSTART::HOLD_RTIM::I_SW.get();
+    NB_CV_A::OUT_1.set(blk::int_to_real_block(v));
+    put(ADD_1::ADD, NB_CV_A::OUT_1.get() + ADD_1::IN_2.get());
+    const std::array<Bool, 3> eq = {CP_L1::EQ, CP_L2::EQ, CP_L3::EQ};
+    blk::int_compare(CP_L1::EQ.addr(), CP_L1::GT.addr(), CP_L1::LT.addr(), v, CP_L1::IN_2.get());
+    blk::int_compare(CP_L2::EQ.addr(), CP_L2::GT.addr(), CP_L2::LT.addr(), v, CP_L2::IN_2.get());
+    blk::int_compare(CP_L3::EQ.addr(), CP_L3::GT.addr(), CP_L3::LT.addr(), v, CP_L3::IN_2.get());
+    const bool at_or_below[3] = {s::SPDC::CP_MINCTRL::A_COMPARE.get() != 0,
+                                 s::SPDC::COMP_L2::A_COMPARE.get() != 0,
+                                 s::SPDC::COMP_L3::A_COMPARE.get() != 0};
+    struct Up {
+        Bool b;
+        Int act;
+        Real e, r;
+        Bool m1, m2;
+    };
+    const Up up[3] = {
+        {AND_UP1::B_ACTION, AND_UP1::ACT_OUT, AND_UP1::E_TIME, AND_UP1::R_TIME, AND_UP1::st::M1,
+         AND_UP1::st::M2},
+        {AND_UP2::B_ACTION, AND_UP2::ACT_OUT, AND_UP2::E_TIME, AND_UP2::R_TIME, AND_UP2::st::M1,
+         AND_UP2::st::M2},
+        {AND_UP3::B_ACTION, AND_UP3::ACT_OUT, AND_UP3::E_TIME, AND_UP3::R_TIME, AND_UP3::st::M1,
+         AND_UP3::st::M2},
+    };
+    for (int k = 0; k < 3; ++k) {
+        const int32_t a = eq[k].get() == 1 && !at_or_below[k] ? 1 : 0;
+        blk::action({up[k].b.addr(), up[k].act.addr(), up[k].e.addr(), up[k].r.addr(),
+                     up[k].m1.addr(), up[k].m2.addr()},
+                    blk::Q_N, a, std::span<const int32_t>(), 0.0f, kDt160);
+    }
+    CV_A_TO_I::OUT_1.set(blk::real_to_int(ADD_1::ADD.get()));
+    blk::mux(HLD_RTIM::A_MUX_N_1.addr(), CV_A_TO_I::OUT_1.get(),
+             {0.0f, s::IFACE_OUT_SPEED::A02_TMR::A_NAME.get(),
+              s::IFACE_OUT_SPEED::A04_TMR::A_NAME.get(), s::IFACE_OUT_SPEED::A06_TMR::A_NAME.get()});
+    put(NEG_TIME::NEGATE, blk::negate(HLD_RTIM::A_MUX_N_1.get()));
+    OR_ANY_REV::OR.set(AND_UP1::B_ACTION.get() || AND_UP2::B_ACTION.get() ||
+                       AND_UP3::B_ACTION.get());
+    SW_RVTIME::A_SW.set(OR_ANY_REV::OR.get() ? NEG_TIME::NEGATE.get() : HLD_RTIM::A_MUX_N_1.get());
+}
+
+}  // namespace AUTOSTART
+
+namespace RATE_TIME {
+
+// Idle 3 hold by time: the cold and hot holds weighted by the cold fraction.
+void startseq_idle3_by_time() {
+    namespace tt = ::app::TURB_TIME;
+    const float cold = s::TURB_TIME::COLD_TIMER::A_MAX.get();
+    HHDLY_COLD::A_NAME.set(s::IFACE_IN_START::IDLE3_DLY_COLD::A_NAME.get());
+    if (timing_enabled()) put(MLT_HHDLY1::MULTIPLY, HHDLY_COLD::A_NAME.get() * cold);
+    HH_DLY_HOT::A_NAME.set(s::IFACE_IN_START::IDLE3_DLY_HOT::A_NAME.get());
+    put(tt::HOT_TIMER::SUBTRACT, blk::subtract(tt::HOT_TIMER::IN_1.get(), cold));
+    if (timing_enabled()) {
+        put(MLT_HHDLY2::MULTIPLY, tt::HOT_TIMER::SUBTRACT.get() * HH_DLY_HOT::A_NAME.get());
+        put(DLY_HH::ADD, MLT_HHDLY1::MULTIPLY.get() + MLT_HHDLY2::MULTIPLY.get());
+    }
+}
+
+// Idle 3 hold in seconds; idle 2 hold by time and the idle 2 hold in force.
+void startseq_idle2() {
+    namespace tt = ::app::TURB_TIME;
+    namespace tp = ::app::TURB_TEMP;
+    namespace in = s::IFACE_IN_START;
+    const float cold = s::TURB_TIME::COLD_TIMER::A_MAX.get();
+    if (timing_enabled()) {
+        put(HH_DLY_SEC::MULTIPLY, DLY_HH_A_SW::A_SW.get() * HH_DLY_SEC::IN_2.get());
+        IFACE_OUT_START::HH_DLY_SEC::A_NAME.set(HH_DLY_SEC::MULTIPLY.get());
+        HIDLY_COLD::A_NAME.set(in::IDLE2_DLY_COLD::A_NAME.get());
+        put(MLT_H_DLY1::MULTIPLY, cold * HIDLY_COLD::A_NAME.get());
+        HI_DLY_HOT::A_NAME.set(in::IDLE2_DLY_HOT::A_NAME.get());
+        put(MLT_H_DLY2::MULTIPLY, HI_DLY_HOT::A_NAME.get() * tt::HOT_TIMER::SUBTRACT.get());
+        put(DLY_HI::ADD, MLT_H_DLY1::MULTIPLY.get() + MLT_H_DLY2::MULTIPLY.get());
+    } else {
+        IFACE_OUT_START::HH_DLY_SEC::A_NAME.set(HH_DLY_SEC::MULTIPLY.get());
+        HIDLY_COLD::A_NAME.set(in::IDLE2_DLY_COLD::A_NAME.get());
+        HI_DLY_HOT::A_NAME.set(in::IDLE2_DLY_HOT::A_NAME.get());
+    }
+    blk::mux(tp::IDLE2_DLY::A_MUX_N_1.addr(), tp::SEL_HOT::I_SW.get(),
+             {in::IDLE2_DLY_COLD::A_NAME.get(), in::IDLE2_DLY_WARM::A_NAME.get(),
+              in::IDLE2_DLY_HOT::A_NAME.get()});
+    tp::DLY_IDLE2::A_NAME.set(tp::IDLE2_DLY::A_MUX_N_1.get());
+    DLY_HI_A_SW::A_SW.set(in::USE_TURB_TEMP::B_NAME.is1() ? tp::DLY_IDLE2::A_NAME.get()
+                                                            : DLY_HI::ADD.get());
+}
+
+}  // namespace RATE_TIME
+
+namespace TURB_TEMP {
+namespace {
+
+// One temperature condition: compared, false while its input is faulted, 1 when not used.
+struct Cond {
+    Bool cmp, eq;
+    Real hyster;
+    Bool flt_sw, used_sw;
+};
+bool condition(const Cond& c, float in1, float in2, bool faulted, bool used) {
+    compare(c.cmp, c.eq, in1, in2, c.hyster);
+    c.flt_sw.set(!faulted && c.cmp.get());
+    c.used_sw.set(used ? c.flt_sw.get() : true);
+    return c.used_sw.get();
+}
+
+}  // namespace
+
+void startseq_hot_warm() {
+    namespace in = s::IFACE_IN_START;
+    const float t1 = in::TEMP1::A_NAME.get();
+    const float t2 = in::TEMP2::A_NAME.get();
+    const float diff = in::TEMP_DIFF::ABSOLUTE.get();
+    const bool t1_flt = in::TEMP1_FLT::B_NAME.get();
+    const bool t2_flt = in::TEMP2_FLT::B_NAME.get();
+    const bool both_flt = in::TEMP_1_2_FLT::OR.get();
+
+    // Without a hot-start contact assigned the temperatures alone decide.
+    USE_HOT_CONT::B_SW.set(s::BI_MUX::SEL_HOT_USED::B_NAME.get()
+                               ? s::IFACE_IN_START::SEL_HOT_CONT::B_NAME.get() != 0
+                               : true);
+    const bool hot_1 = condition({HOT_1::A_COMPARE, HOT_1::A_EQUAL, HOT_1::HYSTER, HOT_1_FLT::B_SW,
+                                  USE_HOT_1::B_SW},
+                                 t1, in::TT1_HOT_SP::A_NAME.get(), t1_flt, USE_HOT_1::CTRL.is1());
+    USE_T2::AND.set(in::USE_TT2::B_NAME.get() && USE_T2::IN_2.get());
+    const bool hot_2 = condition({HOT_2::A_COMPARE, HOT_2::A_EQUAL, HOT_2::HYSTER, HOT_2_FLT::B_SW,
+                                  USE_HOT_2::B_SW},
+                                 t2, in::TT2_HOT_SP::A_NAME.get(), t2_flt, USE_T2::AND.is1());
+    USE_DIFF::AND.set(in::USE_TT2::B_NAME.get() && in::USE_TT_DIFF::B_NAME.get() &&
+                      USE_DIFF::IN_3.get());
+    // The difference is small enough: its limit at or above the difference.
+    const bool hot_d = condition({HOT_DIFF::A_COMPARE, HOT_DIFF::A_EQUAL, HOT_DIFF::HYSTER,
+                                  HOT_1_2_FLT::B_SW, USE_HOT_DIFF::B_SW},
+                                 in::TT_DIFF_HOT::A_NAME.get(), diff, both_flt, USE_DIFF::AND.is1());
+    GO_HOT::AND.set(USE_HOT_CONT::B_SW.get() && hot_1 && hot_2 && hot_d);
+
+    const bool warm_1 = condition({WARM_1::A_COMPARE, WARM_1::A_EQUAL, WARM_1::HYSTER,
+                                   WARM_1_FLT::B_SW, USE_WARM_1::B_SW},
+                                  t1, in::TT1_WARM_SP::A_NAME.get(), t1_flt,
+                                  USE_WARM_1::CTRL.is1());
+    const bool warm_2 = condition({WARM_2::A_COMPARE, WARM_2::A_EQUAL, WARM_2::HYSTER,
+                                   WARM_2_FLT::B_SW, USE_WARM_2::B_SW},
+                                  t2, in::TT2_WARM_SP::A_NAME.get(), t2_flt, USE_T2::AND.is1());
+    const bool warm_d = condition({WARM_DIFF::A_COMPARE, WARM_DIFF::A_EQUAL, WARM_DIFF::HYSTER,
+                                   WARM_1_2_FLT::B_SW, USE_WARM_DIFF::B_SW},
+                                  in::TT_DIFF_WRM::A_NAME.get(), diff, both_flt,
+                                  USE_DIFF::AND.is1());
+    GO_WARM::AND.set(USE_HOT_CONT::B_SW.get() && warm_1 && warm_2 && warm_d &&
+                     in::USE_WARM::B_NAME.get());
+
+    // 1 cold, 2 warm, 3 hot; hot wins over warm.
+    SEL_WARM::I_SW.set(GO_WARM::AND.get() ? 2 : 1);
+    SEL_HOT::I_SW.set(GO_HOT::AND.get() ? 3 : SEL_WARM::I_SW.get());
+
+    blk::mux(IDLE3_DLY::A_MUX_N_1.addr(), SEL_HOT::I_SW.get(),
+             {in::IDLE3_DLY_COLD::A_NAME.get(), in::IDLE3_DLY_WARM::A_NAME.get(),
+              in::IDLE3_DLY_HOT::A_NAME.get()});
+    DLY_IDLE3::A_NAME.set(IDLE3_DLY::A_MUX_N_1.get());
+    RATE_TIME::DLY_HH_A_SW::A_SW.set(in::USE_TURB_TEMP::B_NAME.is1()
+                                         ? DLY_IDLE3::A_NAME.get()
+                                         : RATE_TIME::DLY_HH::ADD.get());
+}
+
+}  // namespace TURB_TEMP
+
+namespace START_TEMP {
+namespace {
+
+struct Idle {
+    Bool t1, t1_eq;
+    Real t1_h;
+    Bool t1_flt, t1_used;
+    Bool t2, t2_eq;
+    Real t2_h;
+    Bool t2_flt, t2_used;
+    Bool td, td_eq;
+    Real td_h;
+    Bool td_flt, td_used;
+    Bool ready, ready_used;
+    RealIn sp1, sp2, sp_diff;
+};
+#define KZ_IDLE(N)                                                                          \
+    Idle {                                                                                  \
+        IDLE##N##_T1::A_COMPARE, IDLE##N##_T1::A_EQUAL, IDLE##N##_T1::HYSTER,               \
+            IDLE##N##_T1_FLT::B_SW, IDLE##N##_T1_USED::B_SW, IDLE##N##_T2::A_COMPARE,       \
+            IDLE##N##_T2::A_EQUAL, IDLE##N##_T2::HYSTER, IDLE##N##_T2_FLT::B_SW,            \
+            IDLE##N##_T2_USED::B_SW, IDLE##N##_T_DIFF::A_COMPARE, IDLE##N##_T_DIFF::A_EQUAL, \
+            IDLE##N##_T_DIFF::HYSTER, IDLE##N##_T1_T2_FLT::B_SW, IDLE##N##_T_DIFF_USED::B_SW, \
+            IDLE##N##_READY::AND, IDLE##N##_READY_USED::B_SW,                               \
+            s::IFACE_IN_START::IDLE##N##_TEMP1_SP::A_NAME,                                  \
+            s::IFACE_IN_START::IDLE##N##_TEMP2_SP::A_NAME,                                  \
+            s::IFACE_IN_START::IDLE##N##_TEMP_DIFF::A_NAME                                  \
+    }
+
+void side(Bool cmp, Bool eq, Real h, Bool flt_sw, Bool used_sw, float in1, float in2,
+          bool faulted, bool used) {
+    compare(cmp, eq, in1, in2, h);
+    flt_sw.set(!faulted && cmp.get());
+    used_sw.set(used ? flt_sw.get() : true);
+}
+
+}  // namespace
+
+void startseq_readiness() {
+    namespace in = s::IFACE_IN_START;
+    const float t1 = in::TEMP1::A_NAME.get();
+    const float t2 = in::TEMP2::A_NAME.get();
+    const float diff = in::TEMP_DIFF::ABSOLUTE.get();
+    const bool t1_flt = in::TEMP1_FLT::B_NAME.get();
+    const bool t2_flt = in::TEMP2_FLT::B_NAME.get();
+    const bool both_flt = in::TEMP_1_2_FLT::OR.get();
+    const bool use_start_temp = in::USE_START_TEMP::B_NAME.is1();
+
+    // An override of a faulted temperature takes it, and the difference, out of the test.
+    TEMP1_NO_OVRD::NOT.set(!in::TEMP1_FLT_OVRD::B_NAME.get());
+    TEMP2_NO_OVRD::NOT.set(!in::TEMP2_FLT_OVRD::B_NAME.get());
+    USE_T2::AND.set(in::USE_ST2::B_NAME.get() && TEMP2_NO_OVRD::NOT.get());
+    USE_DIFF::AND.set(in::USE_ST2::B_NAME.get() && in::USE_ST_DIFF::B_NAME.get() &&
+                      TEMP1_NO_OVRD::NOT.get() && TEMP2_NO_OVRD::NOT.get());
+
+    const Idle idles[3] = {KZ_IDLE(1), KZ_IDLE(2), KZ_IDLE(3)};
+    for (const Idle& i : idles) {
+        side(i.t1, i.t1_eq, i.t1_h, i.t1_flt, i.t1_used, t1, i.sp1.get(), t1_flt,
+             TEMP1_NO_OVRD::NOT.is1());
+        side(i.t2, i.t2_eq, i.t2_h, i.t2_flt, i.t2_used, t2, i.sp2.get(), t2_flt,
+             USE_T2::AND.is1());
+        side(i.td, i.td_eq, i.td_h, i.td_flt, i.td_used, i.sp_diff.get(), diff, both_flt,
+             USE_DIFF::AND.is1());
+        i.ready.set(i.t1_used.get() && i.t2_used.get() && i.td_used.get());
+        i.ready_used.set(use_start_temp ? i.ready.get() : true);
+    }
+
+    // Fault-override alarms, while start temperatures are used and no shutdown is active.
+    const bool no_sd = s::IFACE_IN_START::NOT_SD::B_NAME.get();
+    TEMP1_FLT_OVRD_ALM::AND.set(in::TEMP1_FLT_OVRD::B_NAME.get() && use_start_temp && no_sd);
+    TEMP2_FLT_OVRD_ALM::AND.set(in::TEMP2_FLT_OVRD::B_NAME.get() && use_start_temp && no_sd);
+    blk::one_shot(TEMP1_FLT_OVRD_OS::blk, *TEMP1_FLT_OVRD_ALM::AND.addr(),
+                  TEMP1_FLT_OVRD_OS::DLY_TIME.get(), 0, kDt160);
+    blk::one_shot(TEMP2_FLT_OVRD_OS::blk, *TEMP2_FLT_OVRD_ALM::AND.addr(),
+                  TEMP2_FLT_OVRD_OS::DLY_TIME.get(), 0, kDt160);
+}
+#undef KZ_IDLE
+
+}  // namespace START_TEMP
+
+namespace TURB_TIME {
+
+// After a power-up the stand-still time reads 200 hours: the first start is timed as cold.
+void startseq_minutes_init() {
+    MINUTES::st::S.set(kMinutesMax);
+    MINUTES::RAMP.set(kMinutesMax);
+}
+
+// Minutes since shutdown: counted up to 12000 (200 hours) while a shutdown is active, back to 0
+// once the run command has stood for 0.5 s.
+void startseq_since_shutdown() {
+    const int32_t run = s::START::RUN_CMD::LATCH_R.get();
+    blk::delay_timer(RST_DLY::blk, run, RST_DLY::DLY_TIME.get(), 0.0f, kDt160);
+    if (timing_enabled()) {
+        const int32_t back = RST_DLY::DELAY.get();
+        const int32_t count = back == 0 && s::IFACE_IN_START::ANY_SD::B_NAME.get() ? 1 : 0;
+        const int32_t sel[2] = {back, count};
+        const float pos[2] = {0.0f, kMinutesMax};
+        const float rate[2] = {kMinutesMax, kMinutesRate};
+        int32_t* const lim[2] = {MINUTES::P_LIM_1.addr(), MINUTES::P_LIM_2.addr()};
+        blk::ramp({MINUTES::RAMP.addr(), MINUTES::REV_RAMP.addr(), MINUTES::MOVING_UP.addr(),
+                   MINUTES::MOVING_DN.addr(), MINUTES::POS_SEL.addr(), lim, MINUTES::st::S.addr()},
+                  sel, pos, sel, rate, 0.0f, kDt160);
+        put(COUNT_HRS::DIVIDE, blk::divide(MINUTES::RAMP.get(), COUNT_HRS::IN_2.get()));
+        float* const out[1] = {SAMPLE::OUT_1.addr()};
+        const float in[1] = {COUNT_HRS::DIVIDE.get()};
+        blk::sample_hold<float>(out, in, run, SAMPLE::st::PREV_TRIG.addr());
+    } else {
+        MINUTES::RAMP.set(kMinutesMax);
+    }
+    TRIP_TIME::A_SW.set(run != 0 ? SAMPLE::OUT_1.get() : COUNT_HRS::DIVIDE.get());
+    S_AUTOSTRT::S7::A_NAME.set(TRIP_TIME::A_SW.get());
+    HOT_START::B_NAME.set(s::TURB_TIME::RST_COUNT::DELAY.get());
+}
+
+}  // namespace TURB_TIME
+
+namespace S_AUTOSTRT {
+
+void startseq_summary() {
+    namespace rt = s::RATE_TIME;
+    S1::A_NAME.set(rt::DLY_LOW_A_SW::A_SW.get());
+    S2::A_NAME.set(rt::RTE_LOW_A_SW::A_SW.get());
+    S3::A_NAME.set(RATE_TIME::DLY_HI_A_SW::A_SW.get());
+    S4::A_NAME.set(rt::RTE_HI_A_SW::A_SW.get());
+    S5::A_NAME.set(RATE_TIME::DLY_HH_A_SW::A_SW.get());
+    S6::A_NAME.set(rt::RTE_HH_A_SW::A_SW.get());
+}
+
+}  // namespace S_AUTOSTRT
+
+namespace AUTO_START {
+
+// The hold time left at the idle where the sequence holds or waits; none: the R160 value (0, or
+// negative once the reference has left the idle upward). In the halted step the idle is kept.
+void startseq_hold_select() {
+    namespace r = ::app::rd::R80;
+    const int32_t flags[3] = {r::RATE_TIME::A02_STEP_OR::OR.get(),
+                              r::RATE_TIME::A04_STEP_OR::OR.get(),
+                              r::RATE_TIME::A06_STEP_OR::OR.get()};
+    const float left[3] = {r::IFACE_OUT_SPEED::A02_TMR::A_NAME.get(),
+                           r::IFACE_OUT_SPEED::A04_TMR::A_NAME.get(),
+                           r::IFACE_OUT_SPEED::A06_TMR::A_NAME.get()};
+    blk::priority_select<float>(MUX_T_LEFT::A_MUX_HSS.addr(), MUX_T_LEFT::INT_SEL.addr(), flags,
+                                left, r::AUTOSTART::SW_RVTIME::A_SW.get(),
+                                r::TIMER::ENABLED::NAND.get());
+    if (!r::SPDC::A02ASTEP::SFC_STEP.get())
+        AUTOSTART::HOLD_RTIM::I_SW.set(MUX_T_LEFT::INT_SEL.get());
+}
+
+}  // namespace AUTO_START
+}  // namespace app

@@ -20,7 +20,7 @@ void opti_dynamics() {
     out::ONLINE_DYN::B_NAME.set(ONLINE_NOCURV::AND.get());
     out::ONLINE_DYN_CURV::B_NAME.set(ONLINE_CURVE::AND.get());
     out::ONLINE_DYN_RATLIM::B_NAME.set(ONLINE_RATIOLIM::AND.get());
-    out::USING_OPTIDYN::B_NAME.set(r::_ub194::OPTIDYN_IN_USE::AND.get());
+    out::USING_OPTIDYN::B_NAME.set(OPTI_STATUS.rd___ub__OPTIDYN_IN_USE__AND.get());
     out::ACTIV_DYN::LIST_1.set(out::OFFLINE_DYN::B_NAME.get());
     out::ACTIV_DYN::LIST_2.set(out::ONLINE_DYN::B_NAME.get());
     out::ACTIV_DYN::LIST_3.set(out::ONLINE_DYN_CURV::B_NAME.get());

@@ -52,6 +52,12 @@ void select_text(Text out, Int msg_sel, const std::array<int32_t, N>& in,
 
 // ---- hot-time displays (R160) ----
 namespace IFACE_OUT_START {
+namespace {
+
+// Truncated and saturated to the int32 range; NaN (no valid day field) counts as 0.
+int32_t day_count(float day) { return std::isnan(day) ? 0 : blk::real_to_int(day); }
+
+}  // namespace
 
 void startmsg_time_displays() {
     namespace r = ::app::rd::R160;
@@ -62,8 +68,8 @@ void startmsg_time_displays() {
                          HOT_DAY::HOUR.addr(), HOT_DAY::MIN.addr(), HOT_DAY::SEC.addr(),
                          HOT_DAY::MICROSEC.addr()},
                         t);
-    A_TO_INT::OUT_1.set(blk::real_to_int(r::IFACE_OUT_START::COLD_DAY::DAY.get()));
-    A_TO_INT::OUT_2.set(blk::real_to_int(HOT_DAY::DAY.get()));
+    A_TO_INT::OUT_1.set(day_count(r::IFACE_OUT_START::COLD_DAY::DAY.get()));
+    A_TO_INT::OUT_2.set(day_count(HOT_DAY::DAY.get()));
     COLD_LESS_1_DAY::I_SUBTRACT.set(blk::int_subtract(A_TO_INT::OUT_1.get(), 1));
     COLD_DAYS_REM::I_NAME.set(COLD_LESS_1_DAY::I_SUBTRACT.get());
 }

@@ -33,6 +33,7 @@ const Holds kDefaults = {
     {"START.MAN_START.B_NAME", 1},           {"BI_MUX.START_PERM1_CONT.B_NAME", 1},
     {"BI_MUX.START_PERM2_CONT.B_NAME", 1},   {"BI_MUX.START_PERM3_CONT.B_NAME", 1},
     {"PWR_UP_MSG.N_ERR_DLY.DELAY", 1},
+    {"SPDC.RATED_SELD.A_SW", 5000},   // a rated speed: the reference is not at rated
 };
 
 std::string sa(const std::string& step, const char* field) { return "SPDC." + step + "." + field; }
@@ -132,7 +133,7 @@ const Row kTableA[] = {
     {"A07_STEP", 8, "A11_STEP", {{"CRIT_SPD.FRC_TOMIN.B_ACTION", 1}}},
     {"A08_STEP", 2, "A09_STEP", {{"OSPD.OSPD_PLS.B_ACTION", 1}}},
     {"A08_STEP", 3, "Z01_STEP", {{"IFACE_OUT_START.CSD_SEQ_ENABLED.B_NAME", 1}}},
-    {"A08_STEP", 4, "A11_STEP", {{"IDLE_RATE.IDLE_PLS.OR", 1}}},
+    {"A08_STEP", 4, "A11_STEP", {{"IDLE_RATE.IDLE_PLS.OR", 1}, {"IDLE_RATE.NO_PRIOR.NOT", 0}}},
     {"A08_STEP", 5, "A11_STEP", {{"IDLE_RATE.IDLE_PLS.OR", 1}, {"IDLE_RATE.NO_PRIOR.NOT", 1}}},
     {"A08_STEP", 6, "A07_STEP", {{"IDLE_RATE.RATED_PLS.OR", 1}}},
     {"A08_STEP", 7, "A11_STEP", {{"CRIT_SPD.FRC_TOMIN.B_ACTION", 1}}},

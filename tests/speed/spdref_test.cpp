@@ -26,6 +26,7 @@ const Holds kDefaults = {
     {"IFACE_IN_SPEED.IDLE_3.A_NAME", 3000},  {"IFACE_IN_SPEED.MIN_GOV.A_NAME", 4000},
     {"IFACE_IN_SPEED.MAX_GOV.A_NAME", 6000}, {"IFACE_OUT_SPEED.SPD_REF.A_NAME", 6500},
     {"MPU_OVRD.MIN_LVL_1.ADD", 300},         {"SPDC.LAG_SPEED.LAG", 0},
+    {"SPDC.RATED_SELD.A_SW", 5000},   // a rated speed: the reference is not at rated
 };
 
 std::string active_a(const LogicHarness& h) {

@@ -1,6 +1,8 @@
 // Timers, latches, counters, time values.
 #include "runtime/blocks/catalogue/timers.h"
 
+#include <cmath>
+
 namespace blk {
 
 void delay_timer(const DelayTimerBlock& b, int32_t in, float dly_time, float neg_dtime, float dt) {
@@ -88,10 +90,13 @@ void toggle_self_clearing(int32_t* t_flipflop, int32_t* mem1, int32_t* mem2, int
 }
 
 TimerValue real_to_time_value(float x) {
-    TimerValue t;
+    TimerValue t{0, 0};
+    if (std::isnan(x)) return t;
     t.seconds = real_to_int_sat(x);
-    const int32_t ms = real_to_int_sat(x * 1000.0f);
-    t.microseconds = (ms % 1000) * 1000;
+    // Beyond the seconds' range the value saturates and has no fraction to show.
+    if (!(x > -2147483648.0f) || x >= 2147483648.0f) return t;
+    const int64_t ms = static_cast<int64_t>(x * 1000.0f);
+    t.microseconds = static_cast<int32_t>(ms % 1000) * 1000;
     return t;
 }
 

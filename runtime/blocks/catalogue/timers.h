@@ -110,7 +110,8 @@ inline TV max_time(TV a, TV b) {
     const auto& [bs, bu] = b;
     return time_later(TimerValue{bs, bu}, TimerValue{as, au}) ? b : a;
 }
-// RealToTimeBlock: seconds = trunc(x); microseconds = (trunc(1000 x) rem 1000) x 1000.
+// RealToTimeBlock: seconds = trunc(x); microseconds = (trunc(1000 x) rem 1000) x 1000. The
+// seconds saturate to the int32 range (no microseconds then); NaN gives 0.
 TimerValue real_to_time_value(float x);
 template <class TV = TimerValue>
 inline TV real_to_time(float x) {

@@ -578,3 +578,160 @@ TEST(AoStatus, StartUpWithDefaultsRaisesNothing) {
         EXPECT_EQ(h.boolean(out(n) + "LOAD_FLT.B_NAME"), 0) << n;
     }
 }
+
+// ---- flags beside the channels ----
+
+// Section-A offset of outputs 1 to 4: the lower minimum NO (-2 mA) while the output has two
+// sound coils and is not forced, else NC (0 mA); the gain IN_2.
+TEST(AoFlags, SectionAOffsetOfTheSlot3Outputs) {
+    struct Case {
+        int n;
+        const char* coil;   // HP for outputs 1, 2; LP for 3, 4
+        const char* incal;
+        int dual, a_ok, b_ok, not_forced, enable;
+        float offset;
+    };
+    const Case cases[] = {
+        {1, "HP", "NOT_INCAL1", 1, 1, 1, 1, 1, -2.0f}, {2, "HP", "NOT_INCAL1", 1, 1, 1, 1, 1, -2.0f},
+        {1, "HP", "NOT_INCAL1", 0, 1, 1, 1, 1, 0.0f},  {1, "HP", "NOT_INCAL1", 1, 0, 1, 1, 1, 0.0f},
+        {2, "HP", "NOT_INCAL1", 1, 1, 0, 1, 1, 0.0f},  {2, "HP", "NOT_INCAL1", 1, 1, 1, 0, 1, 0.0f},
+        {3, "LP", "NOT_INCAL3", 1, 1, 1, 1, 1, -2.0f}, {3, "LP", "NOT_INCAL3", 1, 1, 1, 0, 1, 0.0f},
+        {4, "LP", "NOT_INCAL4", 1, 1, 1, 1, 1, -2.0f}, {4, "LP", "NOT_INCAL4", 1, 1, 1, 1, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "output " << c.n << " dual " << c.dual << " A " << c.a_ok << " B "
+                                        << c.b_ok << " not forced " << c.not_forced << " IN_5 " << c.enable);
+        LogicHarness h;
+        const std::string a3 = "A1_A03_AIO.", n = std::to_string(c.n);
+        h.hold("ACT_MUX.AO_0" + n + "_DUALCOIL.OR", c.dual);
+        h.hold(std::string("ACT_MUX.") + c.coil + "_COIL_A_OK.NOT", c.a_ok);
+        h.hold(std::string("ACT_MUX.") + c.coil + "_COIL_B_OK.NOT", c.b_ok);
+        h.hold(std::string("CNFG_AO.") + c.incal + ".NOT", c.not_forced);
+        h.set_bool(a3 + "BOTH_OK_" + n + ".IN_5", c.enable);
+        h.set_real(a3 + "AO_0" + n + "_OFFGN.IN_2", 1.25f);
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.real(a3 + "AO_" + n + "_MIN.A_SW"), c.offset);
+        EXPECT_EQ(h.real(a3 + "AO_0" + n + "_OFFGN.LIST_1"), c.offset);
+        EXPECT_EQ(h.real(a3 + "AO_0" + n + "_OFFGN.LIST_2"), 1.25f);
+    }
+}
+
+// Channel overrides: the kernel's slot disable or the channel's own disable.
+TEST(AoFlags, ChannelOverrides) {
+    struct Case {
+        const char* ovrd;
+        const char* section;   // the kernel's disable
+        const char* channel;   // the channel's disable
+        int group;
+    };
+    const Case cases[] = {
+        {"A1_A03_AIO.CH02_OVRD.OR", "A1_A03_AIO.DIS_KA.OR", "CNFG_AI02.DISAB_CH.B_NAME", R10},
+        {"B1_A03_AIO.CH05_OVRD.OR", "B1_A03_AIO.DIS_KB.OR", "CNFG_AI05.DISAB_CH.B_NAME", R10},
+        {"B1_A03_AIO.CH0UT2_OVRD.OR", "B1_A03_AIO.DIS_KB.OR", "CNFG_AO.AO_02_DISABL.B_NAME", R10},
+        {"C1_A03_AIO.CH0UT4_OVRD.OR", "C1_A03_AIO.DIS_KC.OR", "CNFG_AO.AO_04_DISABL.B_NAME", R10},
+        {"C1_A03_AIO.CH12_OVRD.OR", "C1_A03_AIO.DIS_KC.OR", "CNFG_AI12.DISAB_CH.B_NAME", R10},
+        {"A1_A05_AIO.CH01_OVRD.OR", "A1_A05_AIO.DIS_KA.OR", "CNFG_AI13.DISAB_CH.B_NAME", R20},
+        {"B1_A05_AIO.CH07_OVRD.OR", "B1_A05_AIO.DIS_KB.OR", "CNFG_AI19.DISAB_CH.B_NAME", R20},
+        {"C1_A05_AIO.CH24_OVRD.OR", "C1_A05_AIO.DIS_KC.OR", "CNFG_AI36.DISAB_CH.B_NAME", R20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ovrd);
+        for (int s = 0; s < 2; ++s)
+            for (int ch = 0; ch < 2; ++ch) {
+                LogicHarness h;
+                h.hold(c.section, s);
+                h.hold(c.channel, ch);
+                h.run_passes(R160, 2);
+                EXPECT_EQ(h.boolean(c.ovrd), s | ch) << "section " << s << " channel " << ch;
+            }
+    }
+}
+
+// Slot-5 channel disables (R10), and the slot-3 health of kernels B and C.
+TEST(AoFlags, Slot5DisablesAndSlot3Health) {
+    const char* const kernels[] = {"A", "B", "C"};
+    for (const char* k : kernels) {
+        SCOPED_TRACE(k);
+        const std::string s = std::string(k) + "1_A05_AIO.", dis = s + "DIS_K" + k + ".OR";
+        const std::string in[] = {s + "F_" + k + "5_FAULT.B_NAME", std::string("CHASSIS.") + k + "_FAULT.B_NAME",
+                                  "A1_A05_AIO.DIS_CHANS.NOT"};
+        LogicHarness h;
+        for (const std::string& i : in) h.hold(i, 0);
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.boolean(dis), 0);
+        for (const std::string& i : in) {
+            h.hold(i, 1);
+            h.run_passes(R40, 2);
+            EXPECT_EQ(h.boolean(dis), 1) << i;
+            h.hold(i, 0);
+            h.run_passes(R40, 2);
+            EXPECT_EQ(h.boolean(dis), 0) << i;
+        }
+        h.set_bool(s + "DIS_K" + k + ".IN_4", true);
+        h.run_passes(R10, 1);
+        EXPECT_EQ(h.boolean(dis), 1) << "tunable";
+    }
+    for (const char* k : {"B", "C"}) {
+        LogicHarness h;
+        const std::string s = std::string(k) + "1_A03_AIO.";
+        for (int f = 0; f < 2; ++f) {
+            h.hold(s + "A3MODFLT_AND.AND", f);
+            h.run_passes(R10, 1);
+            EXPECT_EQ(h.boolean(s + k + "3HEALTHY.NOT"), 1 - f) << k;
+        }
+    }
+}
+
+// Kernel B's and C's slot-4 identity copies at their image bytes, and the module health.
+TEST(AoFlags, Slot4IdentityAndHealthOfKernelsBAndC) {
+    struct Copy {
+        const char* flag;
+        int16_t* word;
+        int group;
+    };
+    const Copy copies[] = {
+        {"B1_A04_BI1.FLT.IO_FLT", &R7_TMRin[(112 + 100) / 2], R10},
+        {"B1_A04_BI2.FLT.IO_FLT", &R6_TMRin[(288 + 230) / 2], R20},
+        {"B1_A04_BI3.FLT.IO_FLT", &R6_TMRin[(288 + 232) / 2], R20},
+        {"B1_A04_BO2.FLT.IO_FLT", &R6_TMRin[(288 + 234) / 2], R20},
+        {"B1_A04_BO1.FLT.IO_FLT", &R6_TMRin[(288 + 236) / 2], R20},
+        {"C1_A04_BI1.FLT.IO_FLT", &R7_TMRin[(224 + 100) / 2], R10},
+        {"C1_A04_BI2.FLT.IO_FLT", &R6_TMRin[(576 + 42) / 2], R20},
+        {"C1_A04_BI3.FLT.IO_FLT", &R6_TMRin[(576 + 44) / 2], R20},
+        {"C1_A04_BO2.FLT.IO_FLT", &R6_TMRin[(576 + 46) / 2], R20},
+        {"C1_A04_BO1.FLT.IO_FLT", &R6_TMRin[(576 + 48) / 2], R20},
+    };
+    for (const Copy& wrong : copies) {
+        SCOPED_TRACE(wrong.flag);
+        LogicHarness h;
+        for (const Copy& c : copies) *c.word = 0x2877;
+        *wrong.word = 0x2876;
+        h.hold("A1_A03_AIO.BOOTDONE.NOT", 1);
+        for (const char* k : {"B", "C"})
+            for (const char* g : {"BI01", "BI02", "BI03", "BO01", "BO02"})
+                h.hold(std::string(k) + "1_A04_DIO." + g + ".FAULT", 0);
+        h.run_passes(R40, 2);
+        for (const Copy& c : copies) EXPECT_EQ(h.boolean(c.flag), &c == &wrong ? 1 : 0) << c.flag;
+        const bool b = wrong.flag[0] == 'B';
+        EXPECT_EQ(h.boolean("B1_A04_DIO.F_B4_FLT.OR"), b ? 1 : 0);
+        EXPECT_EQ(h.boolean("B1_A04_DIO.KB_MOD4_FAULT.B_NAME"), b ? 1 : 0);
+        EXPECT_EQ(h.boolean("B1_A04_DIO.B4HEALTHY.NOT"), b ? 0 : 1);
+        EXPECT_EQ(h.boolean("C1_A04_DIO.F_C4_FLT.OR"), b ? 0 : 1);
+        EXPECT_EQ(h.boolean("C1_A04_DIO.KC_MOD4_FAULT.B_NAME"), b ? 0 : 1);
+        EXPECT_EQ(h.boolean("C1_A04_DIO.C4HEALTHY.NOT"), b ? 1 : 0);
+        // Before the boot the fault is not reported.
+        h.hold("A1_A03_AIO.BOOTDONE.NOT", 0);
+        h.run_passes(R20, 2);
+        EXPECT_EQ(h.boolean(b ? "B1_A04_DIO.KB_MOD4_FAULT.B_NAME" : "C1_A04_DIO.KC_MOD4_FAULT.B_NAME"), 0);
+    }
+    LogicHarness h;   // a word-group fault alone
+    for (const Copy& c : copies) *c.word = 0x2877;
+    h.hold("A1_A03_AIO.BOOTDONE.NOT", 1);
+    for (const char* k : {"B", "C"})
+        for (const char* g : {"BI01", "BI02", "BI03", "BO01", "BO02"})
+            h.hold(std::string(k) + "1_A04_DIO." + g + ".FAULT", 0);
+    h.hold("C1_A04_DIO.BO02.FAULT", 1);
+    h.run_passes(R40, 2);
+    EXPECT_EQ(h.boolean("C1_A04_DIO.F_C4_FLT.OR"), 1);
+    EXPECT_EQ(h.boolean("B1_A04_DIO.F_B4_FLT.OR"), 0);
+}

@@ -95,6 +95,10 @@ protected:
         h.hold("A1_A03_AIO.DIS_KA.OR", 0);
         h.hold("B1_A03_AIO.DIS_KB.OR", 0);
         h.hold("C1_A03_AIO.DIS_KC.OR", 0);
+        // The slot-5 disables have their producer too, which a bare harness leaves set.
+        h.hold("A1_A05_AIO.DIS_KA.OR", 0);
+        h.hold("B1_A05_AIO.DIS_KB.OR", 0);
+        h.hold("C1_A05_AIO.DIS_KC.OR", 0);
     }
     void settle() {
         for (int k = 0; k < 3; ++k) {

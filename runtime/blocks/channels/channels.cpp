@@ -316,15 +316,28 @@ void analog_output3_step(const AnalogOutput& b, const uint16_t* w, ChanPass pass
 void analog_output5_step(const AnalogOutput& b, const uint16_t* w, ChanPass pass, int32_t enable,
                          AoDemand d, uint16_t out[2]) {
     if (pass.vme_master != 1 || enable != 1) return;
-    keep_ranges(b.state_ranges);
     const uint16_t counter = w[0], t = w[1];
     const uint16_t r = pass.kernel_good ? w[2] : 0xC000;
-    rule_b(counter, b.last_counter, b.stale, kRuleB_R20);
-    *b.FAULT = b01(*b.stale > 3 || bit(r, 14) || t != 0);
+    // Fresh when the module's count advanced by 1 to 9 since the last pass; a wrap from 65535 to
+    // a small count gives a negative difference and is fresh too. A stale pass keeps FAULT until
+    // the fourth in a row. The stale count is unsigned: it wraps rather than overflows.
+    const int32_t adv = static_cast<int32_t>(counter) - (*b.last_counter & 0xFFFF);
+    uint32_t stale = static_cast<uint32_t>(*b.stale);
+    if (adv > kRuleB_R20 || adv == 0) {
+        ++stale;
+        if (stale > 3) *b.FAULT = 1;
+    } else {
+        stale = 0;
+        *b.FAULT = 0;
+    }
+    *b.stale = static_cast<int32_t>(stale);
+    // The status halfword is the module's register 0x3F8, which a sound module answers with its
+    // identity code: that value is not a fault, any other but 0 is.
+    if (bit(r, 14) || (t != 0 && t != kIdSlot5)) *b.FAULT = 1;
+    *b.last_counter = counter;
     *b.AO_FAULT = b01(bit(r, 15));
     *b.READBACK = readback_ma(r);
-    *b.RET_RDBK = 0.0f;
-    *b.RET_AO_FLT = 0;
+    keep_ranges(b.state_ranges);
     *b.DISPLAY = d.demand;
     out[0] = 1;
     out[1] = ao_count_word(d);

@@ -497,7 +497,11 @@ TEST(ConfigurationCopies, FunctionUsedFlags) {
         SCOPED_TRACE(r.what);
         LogicHarness h;
         h.set_int("AO_MUX.AO_FUNC_USED.SEL_1", r.sel1);
-        for (int k = 0; k < 12; ++k) h.hold("_ub" + std::to_string(50 + k) + ".FUNCT_INT.I_NAME", r.funct[k]);
+        for (int k = 0; k < 12; ++k) {
+            const std::string ao = user_block_prefix((k < 9 ? "CNFG_AO.AO_0" : "CNFG_AO.AO_") + std::to_string(k + 1));
+            ASSERT_FALSE(ao.empty());
+            h.hold(ao + "FUNCT_INT.I_NAME", r.funct[k]);
+        }
         h.run_passes(R160, 1);
         for (int f = 1; f <= 30; ++f) {
             int expected = 0;

@@ -11,6 +11,7 @@
 #include "appgen/sheets/ANA_OUT8.h"
 #include "appgen/sheets/ANA_OUT9.h"
 #include "appgen/sheets/AO_MUX.h"
+#include "appgen/sheets/CNFG_AO.h"
 #include "runtime/blocks/catalogue/logic.h"
 
 namespace app::AO_MUX {
@@ -38,15 +39,16 @@ void breakers_func_used() {
         u::OUT_13.addr(), u::OUT_14.addr(), u::OUT_15.addr(), u::OUT_16.addr(), u::OUT_17.addr(), u::OUT_18.addr(),
         u::OUT_19.addr(), u::OUT_20.addr(), u::OUT_21.addr(), u::OUT_22.addr(), u::OUT_23.addr(), u::OUT_24.addr(),
         u::OUT_25.addr(), u::OUT_26.addr(), u::OUT_27.addr(), u::OUT_28.addr(), u::OUT_29.addr(), u::OUT_30.addr()};
-    // The stored selector, then the function numbers of the twelve analog output channels.
-    namespace r = rd::R160;
+    // The stored selector, then the function numbers of the twelve analog output channels (the
+    // instances are reached by name: their generated numbers move as user blocks are added).
+    namespace ao = app::CNFG_AO;
     const std::array<int32_t, 13> sel{u::SEL_1.get(),
-                                      r::_ub50::FUNCT_INT::I_NAME.get(), r::_ub51::FUNCT_INT::I_NAME.get(),
-                                      r::_ub52::FUNCT_INT::I_NAME.get(), r::_ub53::FUNCT_INT::I_NAME.get(),
-                                      r::_ub54::FUNCT_INT::I_NAME.get(), r::_ub55::FUNCT_INT::I_NAME.get(),
-                                      r::_ub56::FUNCT_INT::I_NAME.get(), r::_ub57::FUNCT_INT::I_NAME.get(),
-                                      r::_ub58::FUNCT_INT::I_NAME.get(), r::_ub59::FUNCT_INT::I_NAME.get(),
-                                      r::_ub60::FUNCT_INT::I_NAME.get(), r::_ub61::FUNCT_INT::I_NAME.get()};
+                                      ao::AO_01.FUNCT_INT.I_NAME.get(), ao::AO_02.FUNCT_INT.I_NAME.get(),
+                                      ao::AO_03.FUNCT_INT.I_NAME.get(), ao::AO_04.FUNCT_INT.I_NAME.get(),
+                                      ao::AO_05.FUNCT_INT.I_NAME.get(), ao::AO_06.FUNCT_INT.I_NAME.get(),
+                                      ao::AO_07.FUNCT_INT.I_NAME.get(), ao::AO_08.FUNCT_INT.I_NAME.get(),
+                                      ao::AO_09.FUNCT_INT.I_NAME.get(), ao::AO_10.FUNCT_INT.I_NAME.get(),
+                                      ao::AO_11.FUNCT_INT.I_NAME.get(), ao::AO_12.FUNCT_INT.I_NAME.get()};
     blk::decode(out, sel);
 }
 

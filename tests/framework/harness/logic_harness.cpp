@@ -211,3 +211,9 @@ int run_on_local_cpu(CpuProgram program) {
     SimLocalCpu cpu(0);
     return cpu.run(program, 50);
 }
+
+std::string user_block_prefix(const std::string& parent) {
+    for (int i = 0; i < numUserBlockNames; ++i)
+        if (parent == UserBlockNames[i]) return "_ub" + std::to_string(i + 1) + ".";
+    return "";
+}

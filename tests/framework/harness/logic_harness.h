@@ -16,6 +16,10 @@
 #include "app/framework/appdata.h"
 #include "runtime/platform/chassis.h"
 
+// "_ubN." of the user-block instance whose parent is PARENT ("CNFG_AO.AO_01"), "" when there is
+// none. Instance numbers follow the name order of all parents, so tests find them by name.
+std::string user_block_prefix(const std::string& parent);
+
 class LogicHarness {
 public:
     // Clears the pools, loads the compiled defaults, runs init_blks, makes the scheduler's

@@ -51,10 +51,9 @@ std::string in(int nn) {
 }
 // The user block of a parent (CNFG_AI.AI_01 ...): _ubN by the generated name table.
 std::string ub(const std::string& parent) {
-    for (int i = 0; i < numUserBlockNames; ++i)
-        if (parent == UserBlockNames[i]) return "_ub" + std::to_string(i + 1) + ".";
-    ADD_FAILURE() << "no user block " << parent;
-    return "?";
+    const std::string p = user_block_prefix(parent);
+    if (p.empty()) ADD_FAILURE() << "no user block " << parent;
+    return p.empty() ? "?" : p;
 }
 std::string ub_of(int nn) {
     char b[24];
@@ -558,7 +557,7 @@ TEST_F(Ai, ChannelEnableList) {
     h.hold("CHASSIS.USE_MOD05.B_NAME", 0);
     pass160();
     EXPECT_EQ(h.boolean("CHAN_ENA.AINS.LIST_8"), 0) << "the switch needs the module in use";
-    h.hold("_ub50.USED.GT", 1);
+    h.hold(ub("CNFG_AO.AO_01") + "USED.GT", 1);
     pass160();
     EXPECT_EQ(h.boolean("CNFG_AO.AO_01_ENABL.B_NAME"), 1);
 }

@@ -89,5 +89,6 @@ void aichan_chan_ena() {
 }  // namespace app::CHAN_ENA
 
 namespace app::CNFG_AO {
-void aichan_ao01_enable() { AO_01_ENABL::B_NAME.set(rd::R160::_ub50::USED::GT.get()); }
+// Output 1's instance is reached by name: its generated number moves as user blocks are added.
+void aichan_ao01_enable() { AO_01_ENABL::B_NAME.set(AO_01.USED.GT.get()); }
 }  // namespace app::CNFG_AO

@@ -12,10 +12,9 @@ namespace {
 constexpr int kR40 = 3, kR80 = 4, kR160 = 5;
 
 std::string ub(const std::string& parent) {
-    for (int i = 0; i < numUserBlockNames; ++i)
-        if (parent == UserBlockNames[i]) return "_ub" + std::to_string(i + 1) + ".";
-    ADD_FAILURE() << "no user block " << parent;
-    return "?";
+    const std::string p = user_block_prefix(parent);
+    if (p.empty()) ADD_FAILURE() << "no user block " << parent;
+    return p.empty() ? "?" : p;
 }
 
 struct Inst {

@@ -15,10 +15,9 @@ constexpr int kR40 = 3, kR160 = 5;
 constexpr float kDt = 0.04f;
 
 std::string ub(const char* parent) {
-    for (int i = 0; i < numUserBlockNames; ++i)
-        if (std::string(parent) == UserBlockNames[i]) return "_ub" + std::to_string(i + 1) + ".";
-    ADD_FAILURE() << "no user block " << parent;
-    return "?";
+    const std::string p = user_block_prefix(parent);
+    if (p.empty()) ADD_FAILURE() << "no user block " << parent;
+    return p.empty() ? "?" : p;
 }
 
 // The coefficient of a lag with the time constant at its floor 2 dt / 3.14.

@@ -16,10 +16,9 @@ constexpr int R10 = 1, R20 = 2, R40 = 3, R160 = 5;
 
 // The user-block instance name (_ubN) of a parent such as "CNFG_BI.BI_05".
 std::string ub(const std::string& parent) {
-    for (int i = 0; i < numUserBlockNames; ++i)
-        if (parent == UserBlockNames[i]) return "_ub" + std::to_string(i + 1);
-    ADD_FAILURE() << "no user block " << parent;
-    return "?";
+    const std::string p = user_block_prefix(parent);
+    if (p.empty()) ADD_FAILURE() << "no user block " << parent;
+    return p.empty() ? "?" : p.substr(0, p.size() - 1);   // without the dot
 }
 
 // One kernel's part of a contact word as the input gather leaves it.

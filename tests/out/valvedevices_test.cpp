@@ -17,10 +17,9 @@ constexpr int R20 = 2, R80 = 4, R160 = 5;
 
 // "_ubN." of a positioner's function block, found by its parent's name.
 std::string ub_of(const std::string& parent) {
-    for (int i = 0; i < numUserBlockNames; ++i)
-        if (parent == UserBlockNames[i]) return "_ub" + std::to_string(i + 1) + ".";
-    ADD_FAILURE() << parent << " is no user block";
-    return "?";
+    const std::string p = user_block_prefix(parent);
+    if (p.empty()) ADD_FAILURE() << parent << " is no user block";
+    return p.empty() ? "?" : p;
 }
 
 struct Positioner {

@@ -20,10 +20,9 @@ constexpr float kSettling = 0.2f;
 
 // The user-block instance name (_ubN) of a parent such as "EXT_CTRL.OPTI_STATUS".
 std::string ub(const std::string& parent) {
-    for (int i = 0; i < numUserBlockNames; ++i)
-        if (parent == UserBlockNames[i]) return "_ub" + std::to_string(i + 1);
-    ADD_FAILURE() << "no user block " << parent;
-    return "?";
+    const std::string p = user_block_prefix(parent);
+    if (p.empty()) ADD_FAILURE() << "no user block " << parent;
+    return p.empty() ? "?" : p.substr(0, p.size() - 1);   // without the dot
 }
 
 // One instance's outside inputs and its pins by name.

@@ -102,6 +102,9 @@ enum : int {
     kWriteWhat,         // index into kSaveNames
     kWriteValue,
     kSaveGood,
+    kSeen,          // the two written values, bits 0 and 1
+    kSaving,        // MASTER.EE_UPDATE.B_NAME
+    kTty,           // the step the task that saves has reached (0 until its first pass)
 };
 const char* const kSaveNames[] = {"MASTER.EACH_HOUR.IN_2", "MASTER.IH_SAVE_PB.IN_2"};
 enum : int32_t { kEachHour, kSaveButton };
@@ -110,6 +113,9 @@ int save_program(int cpu) {
     os_image_install(nullptr);
     mb()[kSaveStarted] = 1 + tRGStart();
     int32_t seen = mb()[kWriteSeq];
+    const auto* each_hour = static_cast<int32_t*>(io_find_slot(kSaveNames[kEachHour], 'B'));
+    const auto* button = static_cast<int32_t*>(io_find_slot(kSaveNames[kSaveButton], 'B'));
+    const auto* saving = static_cast<int32_t*>(io_find_slot("MASTER.EE_UPDATE.B_NAME", 'B'));
     for (;;) {
         if (cpu == 0 && mb()[kWriteSeq] != seen) {
             seen = mb()[kWriteSeq];
@@ -118,6 +124,9 @@ int save_program(int cpu) {
                 SendSysMessage(tmrcmd::kWriteBool, static_cast<int32_t>(slot - mr_b), mb()[kWriteValue], 0);
         }
         mb()[kSaveGood] = cpusgood;
+        mb()[kSeen] = (*each_hour != 0) | (*button != 0) << 1;
+        mb()[kSaving] = *saving;
+        mb()[kTty] = ttyStatus;
         taskDelay(1);
     }
     return 0;
@@ -158,7 +167,9 @@ TEST(SaveChassis, TheSaveCommandRewritesEveryCpusEeFile) {
                                  30 * kSec));
         ASSERT_TRUE(ch.run_until([&] { return w(0)[kSaveGood] == 7 && w(1)[kSaveGood] == 7 && w(2)[kSaveGood] == 7; },
                                  2 * kSec));
-        ch.run_for_ns(2500 * kMs);   // the message task is executing; the start's own save is done
+        // The task that saves makes its first pass some 4 s after the application's start.
+        ASSERT_TRUE(ch.run_until([&] { return w(0)[kTty] != 0 && w(1)[kTty] != 0 && w(2)[kTty] != 0; },
+                                 8 * kSec));
         std::string before[3];
         for (int c = 0; c < 3; ++c) {
             before[c] = ee_file(run / disks[c]);
@@ -167,11 +178,14 @@ TEST(SaveChassis, TheSaveCommandRewritesEveryCpusEeFile) {
 
         // A saved value changed on all three: the files stay as they are until the save.
         write(kEachHour, 0);
+        ASSERT_TRUE(ch.run_until([&] { return w(0)[kSeen] == 0 && w(1)[kSeen] == 0 && w(2)[kSeen] == 0; },
+                                 4 * kSec));
         ch.run_for_ns(500 * kMs);
         for (int c = 0; c < 3; ++c) EXPECT_EQ(ee_file(run / disks[c]), before[c]) << disks[c];
 
         write(kSaveButton, 1);
-        ch.run_for_ns(500 * kMs);
+        ASSERT_TRUE(ch.run_until([&] { return w(0)[kSaving] && w(1)[kSaving] && w(2)[kSaving]; }, 2 * kSec));
+        ch.run_for_ns(1 * kSec);   // held across a pass of the task that saves (every 400 ms)
         write(kSaveButton, 0);
         ASSERT_TRUE(ch.run_until(
             [&] {
@@ -185,7 +199,7 @@ TEST(SaveChassis, TheSaveCommandRewritesEveryCpusEeFile) {
         EXPECT_EQ(ee_file(run / disks[1]), after);
         EXPECT_EQ(ee_file(run / disks[2]), after);
     }
-    fs::remove_all(run);
+    if (!::testing::Test::HasFailure()) fs::remove_all(run);
 }
 
 }  // namespace

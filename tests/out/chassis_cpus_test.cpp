@@ -236,6 +236,7 @@ protected:
         ASSERT_TRUE(ch->run_until([&] { return all(kGood, 7) && all(kKernDown, 0); }, 2 * kSec));
     }
     void TearDown() override {
+        RecordProperty("virtual_ms", static_cast<int>((ch->now_ns() - t0) / kMs));   // in the XML report
         for (int c = 0; c < 3; ++c) w(c)[kStop] = 1;
         EXPECT_TRUE(ch->run_until(
             [&] {

@@ -12,6 +12,7 @@
 #include "app/framework/framework_start.h"
 #include "app/framework/ports.h"
 #include "appgen/tmr_section.h"
+#include "runtime/blocks/catalogue/alarms.h"
 #include "runtime/persist/eventlog.h"
 #include "runtime/persist/nvlog.h"
 #include "runtime/platform/devices.h"
@@ -246,7 +247,8 @@ TASK_ID init_blks_start_task(TASK_ENTRY entry, int stack, int priority, const ch
 void init_blks_group_tasks(int g) {
     if (!on_a_cpu()) return;
     switch (g) {
-    case 1:   // R10
+    case 1:   // R10: the event log, and the latches' way into it
+        blk::latch_ae_eventlog_send = SendEventlogEntry;
         LogEventMonitorPID = init_blks_start_task(LogEventMonitor, 8192, 40, "LogEventMonitor");
         break;
     case 2:   // R20: the CAN devices on port 5

@@ -46,8 +46,11 @@ std::atomic<bool> g_clock_started{false};
 std::atomic<bool> g_clock_set{false};   // set by os_clock_settime in this process
 std::atomic<int64_t> g_clock_offset_ns{0};
 std::atomic<int64_t> g_clock_res_ns{5'000'000};   // one OS tick
+std::atomic<bool> g_clock_held{false};   // a stopped clock (simulation switch)
+std::atomic<int64_t> g_clock_held_ns{0};
 
 int64_t clock_now_ns() {
+    if (g_clock_held.load()) return g_clock_held_ns.load();
     int64_t now = static_cast<int64_t>(sim_now_ns());
     // Until the clock is set, a chassis's clock follows the chassis's calendar, whatever this
     // process inherited from the one that forked it.
@@ -100,6 +103,17 @@ int g_rtc_fail_count = 0;
 }  // namespace
 
 // ---- OS clock ----
+
+int sim_clock_hold(const struct timespec* at) {
+    if (at == nullptr) {
+        g_clock_held.store(false);
+        return 0;
+    }
+    if (at->tv_nsec < 0 || at->tv_nsec >= kNsPerSec) return -1;
+    g_clock_held_ns.store(static_cast<int64_t>(at->tv_sec) * kNsPerSec + at->tv_nsec);
+    g_clock_held.store(true);
+    return 0;
+}
 
 int os_clock_gettime(struct timespec* ts) {
     if (ts == nullptr) return -1;

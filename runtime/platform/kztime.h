@@ -120,6 +120,11 @@ int KZRTCSetTime(const struct tm* time);
 // task's next call).
 const char* KZGetTime();
 
+// Simulation: stops this CPU's clock at the reading `at` (UTC), as a clock that no longer
+// counts (setting it changes nothing it reads); nullptr lets it run on from virtual time
+// with its offset as before. 0 done, -1 for bad nanoseconds.
+int sim_clock_hold(const struct timespec* at);
+
 // Simulation: what the chip holds (0 when it was never set, else 1 and *out filled), and a
 // switch that makes the next `count` chip writes fail.
 int sim_rtc_read(struct tm* out);

@@ -1,16 +1,23 @@
 // Under the chassis with the real program: the control identity is announced by every CPU at
-// start, and again, with the same text, by the two survivors when a CPU is lost.
+// start, and again, with the same text, by the two survivors when a CPU is lost; the
+// operator's save command, written through the TMR message queue, rewrites every CPU's EE file.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "app/framework/io_support.h"
+#include "appgen/tmr_section.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
+#include "runtime/tmr/tmr_msg.h"
 
 namespace {
 
@@ -83,6 +90,116 @@ TEST(IdentityChassis, ALostCpuMakesTheSurvivorsAnnounceTheIdentityOnce) {
         EXPECT_EQ(w(c)[kEvents], before[c] + 1) << c;
         EXPECT_EQ(text_of(w(c)), "6341KV_U1") << c;
     }
+}
+
+// ---- the save command ----
+
+namespace fs = std::filesystem;
+
+enum : int {
+    kSaveStarted = 0,   // 1 + tRGStart's result
+    kWriteSeq,          // CPU A: the test bumps it, the CPU then sends one boolean write
+    kWriteWhat,         // index into kSaveNames
+    kWriteValue,
+    kSaveGood,
+    kSeen,          // the two written values, bits 0 and 1
+    kSaving,        // MASTER.EE_UPDATE.B_NAME
+    kTty,           // the step the task that saves has reached (0 until its first pass)
+};
+const char* const kSaveNames[] = {"MASTER.EACH_HOUR.IN_2", "MASTER.IH_SAVE_PB.IN_2"};
+enum : int32_t { kEachHour, kSaveButton };
+
+int save_program(int cpu) {
+    os_image_install(nullptr);
+    mb()[kSaveStarted] = 1 + tRGStart();
+    int32_t seen = mb()[kWriteSeq];
+    const auto* each_hour = static_cast<int32_t*>(io_find_slot(kSaveNames[kEachHour], 'B'));
+    const auto* button = static_cast<int32_t*>(io_find_slot(kSaveNames[kSaveButton], 'B'));
+    const auto* saving = static_cast<int32_t*>(io_find_slot("MASTER.EE_UPDATE.B_NAME", 'B'));
+    for (;;) {
+        if (cpu == 0 && mb()[kWriteSeq] != seen) {
+            seen = mb()[kWriteSeq];
+            const auto* slot = static_cast<int32_t*>(io_find_slot(kSaveNames[mb()[kWriteWhat]], 'B'));
+            if (slot != nullptr)
+                SendSysMessage(tmrcmd::kWriteBool, static_cast<int32_t>(slot - mr_b), mb()[kWriteValue], 0);
+        }
+        mb()[kSaveGood] = cpusgood;
+        mb()[kSeen] = (*each_hour != 0) | (*button != 0) << 1;
+        mb()[kSaving] = *saving;
+        mb()[kTty] = ttyStatus;
+        taskDelay(1);
+    }
+    return 0;
+}
+
+// The bytes of the one EE file ("<application>.ee") on a CPU's disk.
+std::string ee_file(const fs::path& disk) {
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(disk, ec))
+        if (e.is_regular_file() && e.path().extension() == ".ee") {
+            std::ifstream f(e.path(), std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(f), {});
+        }
+    return {};
+}
+
+TEST(SaveChassis, TheSaveCommandRewritesEveryCpusEeFile) {
+    char tmpl[] = "/tmp/iolock_save_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const fs::path run = tmpl;
+    {
+        ChassisConfig cfg;
+        cfg.program = save_program;
+        cfg.pace = Pace::Test;
+        cfg.run_dir = run.string();
+        // 10:30 UTC: no hourly save in the minutes the test runs.
+        cfg.calendar_epoch_ns = int64_t{1773570600} * 1'000'000'000;
+        Chassis ch(cfg);
+        ch.start();
+        auto w = [&](int c) { return ch.mailbox(c).word; };
+        auto write = [&](int32_t what, int32_t v) {
+            w(0)[kWriteWhat] = what;
+            w(0)[kWriteValue] = v;
+            w(0)[kWriteSeq] = w(0)[kWriteSeq] + 1;
+        };
+        const char* const disks[3] = {"A", "B", "C"};
+        ASSERT_TRUE(ch.run_until([&] { return w(0)[kSaveStarted] && w(1)[kSaveStarted] && w(2)[kSaveStarted]; },
+                                 30 * kSec));
+        ASSERT_TRUE(ch.run_until([&] { return w(0)[kSaveGood] == 7 && w(1)[kSaveGood] == 7 && w(2)[kSaveGood] == 7; },
+                                 2 * kSec));
+        // The task that saves makes its first pass some 4 s after the application's start.
+        ASSERT_TRUE(ch.run_until([&] { return w(0)[kTty] != 0 && w(1)[kTty] != 0 && w(2)[kTty] != 0; },
+                                 8 * kSec));
+        std::string before[3];
+        for (int c = 0; c < 3; ++c) {
+            before[c] = ee_file(run / disks[c]);
+            ASSERT_FALSE(before[c].empty()) << disks[c];
+        }
+
+        // A saved value changed on all three: the files stay as they are until the save.
+        write(kEachHour, 0);
+        ASSERT_TRUE(ch.run_until([&] { return w(0)[kSeen] == 0 && w(1)[kSeen] == 0 && w(2)[kSeen] == 0; },
+                                 4 * kSec));
+        ch.run_for_ns(500 * kMs);
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(ee_file(run / disks[c]), before[c]) << disks[c];
+
+        write(kSaveButton, 1);
+        ASSERT_TRUE(ch.run_until([&] { return w(0)[kSaving] && w(1)[kSaving] && w(2)[kSaving]; }, 2 * kSec));
+        ch.run_for_ns(1 * kSec);   // held across a pass of the task that saves (every 400 ms)
+        write(kSaveButton, 0);
+        ASSERT_TRUE(ch.run_until(
+            [&] {
+                for (int c = 0; c < 3; ++c)
+                    if (ee_file(run / disks[c]) == before[c]) return false;
+                return true;
+            },
+            2 * kSec));
+        ch.run_for_ns(200 * kMs);
+        const std::string after = ee_file(run / disks[0]);
+        EXPECT_EQ(ee_file(run / disks[1]), after);
+        EXPECT_EQ(ee_file(run / disks[2]), after);
+    }
+    if (!::testing::Test::HasFailure()) fs::remove_all(run);
 }
 
 }  // namespace

@@ -523,3 +523,29 @@ TEST(AoEnables, CurrentDisplayAddsTheMinimumOffset) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each output's tag defaults to its number, from the compiled defaults through the start-up
+// passes; the EE table carries the same default.
+TEST(AoConfig, TagDefaultsToTheOutputsNumber) {
+    Op o;
+    o.pass(2);
+    for (int n = 1; n <= 12; ++n) {
+        char want[8];
+        std::snprintf(want, sizeof want, "AO %02d", n);
+        SCOPED_TRACE(want);
+        EXPECT_EQ(o.h.text(ubn(n) + "TAG.IN"), want);
+        EXPECT_EQ(o.h.text(ubn(n) + "TAG.S_NAME"), want);
+        const void* slot = o.h.address(ubn(n) + "TAG.IN");
+        int found = 0;
+        for (const eeinit_entry* e = _eeinittab; e->type != 0xFFFFFFFFu; ++e)
+            if (e->live == slot) {
+                ++found;
+                EXPECT_STREQ(static_cast<const char*>(e->dflt), want);
+            }
+        EXPECT_EQ(found, 1);
+    }
+}
+
+}  // namespace

@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "app/frame/frame.h"
+#include "appgen/sheets/CPU_VOTERR.h"
 #include "appgen/tmr_section.h"
+#include "runtime/blocks/catalogue/alarms.h"
 #include "runtime/blocks/channels/actuator.h"
+#include "runtime/persist/eventlog.h"
+#include "runtime/platform/chassis.h"
 #include "runtime/platform/kztime.h"
 #include "runtime/tmr/dp_diag.h"
 #include "tests/framework/harness/logic_harness.h"
@@ -336,4 +341,187 @@ TEST(ModuleHealth, Slot3HealthyDelayRestartsAfterOneUnhealthyPass) {
         h.run_passes(3, 1);
         EXPECT_EQ(h.boolean("A1_A03_AIO.A3_OKDLY.DELAY"), 0);
     }
+}
+
+// ---- CPU vote-error values, flags and the chassis alarm latch ----
+
+TEST(VoteErrors, WordsSplitIntoTwelveBitValuesAndFlags) {
+    struct Case {
+        const char* kernel;   // CPU_VOTERR pin letter and chassis sheet
+        const char* sheet;
+        int32_t alm_no;
+        float value1, value2;
+    };
+    // Kernel A: bits 0, 1, 5, 8, 14, 20; kernel B: the same with bits 24..31, which no flag shows;
+    // kernel C: all 24 bits. Held together, so that crossed kernels show.
+    const Case cases[] = {{"A", "A1_A01", 0x00104123, 291.0f, 260.0f},
+                          {"B", "B1_A01", static_cast<int32_t>(0xFF104123u), 291.0f, 260.0f},
+                          {"C", "C1_A01", 0x00FFFFFF, 4095.0f, 4095.0f}};
+    LogicHarness h;
+    for (const Case& c : cases) h.hold(std::string(c.sheet) + ".FLT_STAT.ALM_NO", c.alm_no);
+    h.run_passes(R20, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kernel);
+        const std::string k = c.kernel;
+        EXPECT_EQ(h.integer("CPU_VOTERR.FROM_" + k + ".I_NAME"), c.alm_no);
+        EXPECT_EQ(h.real("CPU_VOTERR." + k + "_VALUE1.A_OUT_1"), c.value1);
+        EXPECT_EQ(h.real("CPU_VOTERR." + k + "_VALUE2.A_OUT_1"), c.value2);
+        EXPECT_EQ(h.boolean("CPU_VOTERR." + k + "_VALUE1.ALM"), 0);
+        const uint32_t values[2] = {static_cast<uint32_t>(c.value1), static_cast<uint32_t>(c.value2)};
+        for (int w = 0; w < 2; ++w)
+            for (int bit = 1; bit <= 16; ++bit) {
+                const std::string pin =
+                    "CPU_VOTERR.CPU_" + k + "_ALM" + std::to_string(w + 1) + ".OUT_" + std::to_string(bit) + "_1";
+                EXPECT_EQ(h.boolean(pin), static_cast<int32_t>((values[w] >> (bit - 1)) & 1u)) << pin;
+            }
+    }
+    // The flags the bits 0, 1, 5, 8, 14 and 20 give, spelt out.
+    std::vector<std::string> on;
+    for (int w = 1; w <= 2; ++w)
+        for (int bit = 1; bit <= 16; ++bit) {
+            const std::string pin = "CPU_A_ALM" + std::to_string(w) + ".OUT_" + std::to_string(bit) + "_1";
+            if (h.boolean("CPU_VOTERR." + pin) == 1) on.push_back(pin);
+        }
+    EXPECT_EQ(on, (std::vector<std::string>{"CPU_A_ALM1.OUT_1_1", "CPU_A_ALM1.OUT_2_1", "CPU_A_ALM1.OUT_6_1",
+                                            "CPU_A_ALM1.OUT_9_1", "CPU_A_ALM2.OUT_3_1", "CPU_A_ALM2.OUT_9_1"}));
+}
+
+namespace {
+
+// The event log's lines as Python's csv module reads them: one vector of fields per row.
+std::vector<std::vector<std::string>> csv_rows(const std::string& bytes) {
+    char dir[] = "/tmp/chassis_csv_XXXXXX";
+    if (::mkdtemp(dir) == nullptr) return {};
+    const std::string d = dir;
+    std::FILE* f = std::fopen((d + "/log.csv").c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    f = std::fopen((d + "/rows.py").c_str(), "w");
+    std::fputs("import csv, sys\n"
+               "with open(sys.argv[1], newline='') as f:\n"
+               "    for row in csv.reader(f):\n"
+               "        sys.stdout.write('\\x1f'.join(row) + '\\n')\n",
+               f);
+    std::fclose(f);
+    const std::string cmd = "python3 " + d + "/rows.py " + d + "/log.csv > " + d + "/rows.txt";
+    std::vector<std::vector<std::string>> rows;
+    if (std::system(cmd.c_str()) == 0) {
+        f = std::fopen((d + "/rows.txt").c_str(), "r");
+        std::string line;
+        for (int ch; (ch = std::fgetc(f)) != EOF;) {
+            if (ch != '\n') {
+                line += static_cast<char>(ch);
+                continue;
+            }
+            std::vector<std::string> row(1);
+            for (char c : line) {
+                if (c == '\x1f') row.emplace_back();
+                else row.back() += c;
+            }
+            rows.push_back(row);
+            line.clear();
+        }
+        std::fclose(f);
+    }
+    std::system(("rm -rf " + d).c_str());
+    return rows;
+}
+
+std::string g_log_bytes;
+
+// Writes the queued event-log lines to this CPU's disk and keeps the file's bytes.
+int write_event_log(int) {
+    int error = 0;
+    for (int pass = 0; pass < 3; ++pass) eventlog_pass(error);
+    std::FILE* f = std::fopen((sim_disk_root() + "/HD1/Harvelin/Applications/ae_eventlog.csv").c_str(), "rb");
+    if (f == nullptr) return 1;
+    g_log_bytes.clear();
+    for (int ch; (ch = std::fgetc(f)) != EOF;) g_log_bytes += static_cast<char>(ch);
+    std::fclose(f);
+    return error;
+}
+
+}  // namespace
+
+TEST(VoteErrors, ChassisAlarmLatchesAndLogsFirstOut) {
+    const std::string L = "CPU_VOTERR.TMR_CHAS.";
+    eventlog_publish_ring();
+    blk::latch_ae_eventlog_send = SendEventlogEntry;
+    LogicHarness h;
+    // 2024-12-09 13:50:51 (the controller's local time); no kernel down.
+    h.hold("CHASSIS.RTCLOCK.T_3_RM", 1733752251);
+    h.hold("CHASSIS.KERN_DOWN.OR", 0);
+    for (const char* k : kKernels) h.hold(std::string(k) + ".FLT_STAT.ALM", 0);
+    h.hold("RESET.RESET.B_NAME", 0);
+    h.run_passes(R20, 2);
+    EXPECT_EQ(h.boolean(L + "LATCH_AE"), 0);
+
+    // Kernel B's chassis alarm: entry 2, first out, horn.
+    h.hold("B1_A01.FLT_STAT.ALM", 1);
+    h.run_passes(R20, 3);
+    EXPECT_EQ(h.integer(L + "FIRST_ALM"), 2);
+    EXPECT_EQ(h.boolean(L + "HORN"), 1);
+    EXPECT_EQ(h.boolean(L + "LATCH_AE"), 1);
+    EXPECT_EQ(h.boolean(L + "LOGICAL_OR"), 1);
+    EXPECT_EQ(h.boolean(L + "SEL_2"), 1);
+    EXPECT_EQ(h.integer(L + "ALM_NO_2"), 1);
+    const TimerValue ev2 = *static_cast<TimerValue*>(h.address(L + "EV_TM_2"));
+    EXPECT_EQ(ev2.seconds, 1733752251);
+    EXPECT_EQ(ev2.microseconds, 0);
+    for (const char* p : {"SEL_1", "SEL_3", "SEL_4"}) EXPECT_EQ(h.boolean(L + p), 0) << p;
+
+    // Acknowledge silences the horn; one line per rising edge.
+    h.hold("CHASSIS.RTCLOCK.T_3_RM", 1733752252);
+    h.set_bool(L + "ACKN", true);
+    h.run_passes(R20, 3);
+    EXPECT_EQ(h.boolean(L + "HORN"), 0);
+    h.set_bool(L + "ACKN", false);
+    h.run_passes(R20, 1);
+    h.hold("CHASSIS.RTCLOCK.T_3_RM", 1733752253);
+    h.set_bool(L + "ACKN", true);
+    h.run_passes(R20, 1);
+    h.set_bool(L + "ACKN", false);
+
+    // Reset while the alarm is still there and no kernel is down: the entry stays.
+    h.hold("CHASSIS.RTCLOCK.T_3_RM", 1733752254);
+    h.hold("RESET.RESET.B_NAME", 1);
+    h.run_passes(4, 2);
+    EXPECT_EQ(h.boolean(L + "SEL_2"), 1);
+    EXPECT_EQ(h.boolean(L + "LATCH_AE"), 1);
+    EXPECT_EQ(h.integer(L + "FIRST_ALM"), 2);
+    h.hold("RESET.RESET.B_NAME", 0);
+    h.run_passes(4, 2);
+
+    // A kernel down: no new entry latches, and a reset clears all of them.
+    h.hold("CHASSIS.KERN_DOWN.OR", 1);
+    h.hold("A1_A01.FLT_STAT.ALM", 1);
+    h.run_passes(R20, 2);
+    EXPECT_EQ(h.boolean(L + "SEL_1"), 0);
+    h.hold("CHASSIS.RTCLOCK.T_3_RM", 1733752255);
+    h.hold("RESET.RESET.B_NAME", 1);
+    h.run_passes(4, 2);
+    EXPECT_EQ(h.boolean(L + "SEL_2"), 0);
+    EXPECT_EQ(h.integer(L + "ALM_NO_2"), 0);
+    EXPECT_EQ(h.boolean(L + "LATCH_AE"), 0);
+    EXPECT_EQ(h.boolean(L + "HORN"), 0);
+    EXPECT_EQ(h.integer(L + "FIRST_ALM"), 0);
+    // The all-cleared stamp is the reset's time plus 1 microsecond.
+    const TimerValue cleared = app::CPU_VOTERR::TMR_CHAS::st::EVENT_TM[1].get();
+    EXPECT_EQ(cleared.seconds, 1733752255);
+    EXPECT_EQ(cleared.microseconds, 1);
+    blk::latch_ae_eventlog_send = nullptr;
+
+    ASSERT_EQ(run_on_local_cpu(write_event_log), 0);
+    std::vector<std::vector<std::string>> ours;
+    for (const auto& row : csv_rows(g_log_bytes))
+        if (row.size() > 1 && row[1].rfind("CPU_VOTERR.TMR_CHAS", 0) == 0) ours.push_back(row);
+    const std::vector<std::vector<std::string>> expected = {
+        {"2024-Dec-09 13:50:51.000", "CPU_VOTERR.TMR_CHAS.SEL_2", "TMRChas B Alarm", "", "500"},
+        {"2024-Dec-09 13:50:52.000", "CPU_VOTERR.TMR_CHAS", "Acknowledge command activated", "", "1"},
+        {"2024-Dec-09 13:50:53.000", "CPU_VOTERR.TMR_CHAS", "Acknowledge command activated", "", "1"},
+        {"2024-Dec-09 13:50:54.000", "CPU_VOTERR.TMR_CHAS", "Reset command activated", "", "1"},
+        {"2024-Dec-09 13:50:55.000", "CPU_VOTERR.TMR_CHAS", "Reset command activated", "", "1"},
+        {"2024-Dec-09 13:50:55.000", "CPU_VOTERR.TMR_CHAS", "All events cleared", "", "1"},
+    };
+    EXPECT_EQ(ours, expected);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/platform/chassis.h"
+#include "runtime/platform/kernel.h"
 
 namespace {
 
@@ -338,6 +339,38 @@ int chip_body(int) {
     EXPECT_EQ(res.tv_nsec, 1000000);
     setClockResolution(0, 5000000);
     return 0;
+}
+
+// A held clock reads one value however time moves, also across a setting; released, it runs
+// on from virtual time.
+int hold_body(int) {
+    set_zone(0.0f);
+    const struct timespec at{kNoonUtc, 999'990'000};
+    EXPECT_EQ(sim_clock_hold(&at), 0);
+    CalendarTime t{};
+    for (int i = 0; i < 3; ++i) {
+        get_time(&t);
+        EXPECT_EQ(tontp(&t), static_cast<uint32_t>(kNoonUtc));
+        EXPECT_EQ(t.microseconds, 999990);
+        set_os_seconds(kNoonUtc + 3600);
+        taskDelay(1);
+    }
+    const struct timespec bad{kNoonUtc, 1'000'000'000};
+    EXPECT_EQ(sim_clock_hold(&bad), -1);
+    EXPECT_EQ(sim_clock_hold(nullptr), 0);
+    get_time(&t);
+    const uint32_t first = tontp(&t) * 1000u + static_cast<uint32_t>(t.microseconds / 1000);
+    EXPECT_GE(tontp(&t), static_cast<uint32_t>(kNoonUtc + 3600));
+    taskDelay(2);
+    get_time(&t);
+    EXPECT_GT(tontp(&t) * 1000u + static_cast<uint32_t>(t.microseconds / 1000), first);
+    return 0;
+}
+
+TEST(Clock, HeldClockReadsOneValue) {
+    TmpDir dir;
+    SimLocalCpu cpu(0, dir.path);
+    EXPECT_EQ(cpu.run(+hold_body), 0);
 }
 
 TEST(Clock, TimeZoneGetAndSet) {

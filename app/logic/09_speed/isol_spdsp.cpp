@@ -131,6 +131,10 @@ void spdsp_names() {
 }  // namespace SPDSIG1
 
 namespace SPD_CTRL {
+constexpr float kFastSlowStart = 50.0f;
+
+void spdsp_fast_slow_init() { FAST_SLOW_RAMP::st::S.set(kFastSlowStart); }
+
 // The fast/slow factor of the speed controller: down to 0 or up to P_SP_2 at R_SP_1 per second
 // while the operator holds the command, as a whole number.
 void spdsp_fast_slow() {

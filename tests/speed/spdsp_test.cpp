@@ -78,7 +78,7 @@ TEST(SpeedRaiseLower, ContactNeedsTwoPassesClosedAndOpen) {
 }
 
 // Any release condition clears the latch and a contact still held does nothing after it ends;
-// only a new closure sets the latch again.
+// only a new closure sets the latch again. The latch is set-wins.
 TEST(SpeedRaiseLower, ReleaseNeedsANewClosure) {
     const char* const causes[] = {"REMOTE.REM_SEL_SW.B_SW", "IFACE_OUT_CASC.ENABLED.B_NAME",
                                   "IFACE_OUT_AUX.AUX_EN_CTL.B_NAME", "START.NOT_STRTD.NOT",
@@ -94,6 +94,9 @@ TEST(SpeedRaiseLower, ReleaseNeedsANewClosure) {
         f.h.hold(cause, 1);
         f.h.run_passes(R80, 2);
         EXPECT_EQ(f.h.boolean("SPD_R_L.RSE_LTCH.LATCH"), 0);
+        // A closure while the release holds: the set wins for the pulse's two passes only.
+        EXPECT_EQ(f.trace("BI_MUX.SPD_RAISE_CONT.B_NAME", {0, 0, 1, 1, 1, 1}, "SPD_R_L.RSE_LTCH.LATCH"),
+                  (std::vector<int>{0, 0, 0, 1, 1, 0}));
         f.h.hold(cause, 0);
         f.h.run_passes(R80, 3);
         EXPECT_EQ(f.h.boolean("SPD_R_L.RSE_LTCH.LATCH"), 0);   // still held: nothing

@@ -69,7 +69,10 @@ TEST_F(SpeedPid, ProcessValueIsTheTestedSpeedOrThePlainSpeedDuringAnOptimiserTes
     h.hold("IFACE_IN_SPEED.SPEED.A_NAME", 3600.0);
     h.hold("CNFG_SETPT.RATED.A_NAME", 3600.0);
     settle();
+    // The request and its negation change in the same slow pass, as they do when the request
+    // is computed before the negation.
     h.hold("IFACE_IN_SPEED.FREQ_DELTA_TEST.B_NAME", 1);
+    h.hold("SPD_CTRL.ENA_OFF.NOT", 0);
     settle();
     h.set_real("SPD_CTRL.FREQ_BIAS.TUNE", 10.0f);
     settle();

@@ -45,6 +45,19 @@ void compare(Bool a_compare, Bool a_equal, float in1, float in2, Real hyster) {
     blk::real_compare(a_compare.addr(), a_equal.addr(), in1, in2, hyster.get());
 }
 
+// One temperature condition: compared, false while its input is faulted, 1 when not used.
+struct Cond {
+    Bool cmp, eq;
+    Real hyster;
+    Bool flt_sw, used_sw;
+};
+bool condition(const Cond& c, float in1, float in2, bool faulted, bool used) {
+    compare(c.cmp, c.eq, in1, in2, c.hyster);
+    c.flt_sw.set(!faulted && c.cmp.get());
+    c.used_sw.set(used ? c.flt_sw.get() : true);
+    return c.used_sw.get();
+}
+
 }  // namespace
 
 namespace CNFG_START {
@@ -202,22 +215,6 @@ void startseq_idle2() {
 }  // namespace RATE_TIME
 
 namespace TURB_TEMP {
-namespace {
-
-// One temperature condition: compared, false while its input is faulted, 1 when not used.
-struct Cond {
-    Bool cmp, eq;
-    Real hyster;
-    Bool flt_sw, used_sw;
-};
-bool condition(const Cond& c, float in1, float in2, bool faulted, bool used) {
-    compare(c.cmp, c.eq, in1, in2, c.hyster);
-    c.flt_sw.set(!faulted && c.cmp.get());
-    c.used_sw.set(used ? c.flt_sw.get() : true);
-    return c.used_sw.get();
-}
-
-}  // namespace
 
 void startseq_hot_warm() {
     namespace in = s::IFACE_IN_START;
@@ -307,9 +304,7 @@ struct Idle {
 
 void side(Bool cmp, Bool eq, Real h, Bool flt_sw, Bool used_sw, float in1, float in2,
           bool faulted, bool used) {
-    compare(cmp, eq, in1, in2, h);
-    flt_sw.set(!faulted && cmp.get());
-    used_sw.set(used ? flt_sw.get() : true);
+    condition(Cond{cmp, eq, h, flt_sw, used_sw}, in1, in2, faulted, used);
 }
 
 }  // namespace

@@ -201,638 +201,82 @@ void rdbk_copy(const Output& o) { o.rdbk_flt.set(o.u.DBK_FLT.B_NAME.get()); }
 
 }  // namespace
 
-namespace app::ANA_OUT1 {
-namespace {
-namespace R = app::rd::R10;
-const Output kOut{app::CNFG_AO::AO_01, 1, 0.01f,
-                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
-                  {R::A1_A03_AIO::DIS_KA::OR, R::B1_A03_AIO::DIS_KB::OR, R::C1_A03_AIO::DIS_KC::OR},
-                  {R::ANA_OUT1::SD_A::B_NAME, R::ANA_OUT1::SD_B::B_NAME, R::ANA_OUT1::SD_C::B_NAME},
-                  R::CNFG_AO::AO_01_DISABL::B_NAME,
-                  app::CNFG_AO::AO_01_MA::A_NAME, app::CNFG_AO::AO_01_DMD::A_NAME,
-                  app::CNFG_AO::AO_01_RDBK_FLT::B_NAME, app::CNFG_AO::AO_01_SRC_FLT::OR,
-                  R::ANA_OUT1::ALL_FLD::B_NAME, R::ANA_OUT1::LOAD_FLT::B_NAME, app::BoolIn{nullptr},
-                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_1,
-                  R::ANA_OUT1::CALIB_MIN::AND, R::ANA_OUT1::CALIB_MAX::AND,
-                  {R::A1_A03_AIO::AO_01::FAULT, R::B1_A03_AIO::AO_01::FAULT, R::C1_A03_AIO::AO_01::FAULT},
-                  {R::A1_A03_AIO::AO_01::READBACK, R::B1_A03_AIO::AO_01::READBACK, R::C1_A03_AIO::AO_01::READBACK},
-                  &ANA_OUT1_AO_RM_1674_vars, &ANA_OUT1_AO_RM_1674_vars_ptr};
-const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
-                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
-                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
-}  // namespace
-void aosig_sd_a() { sd_a(kOut); }
-void aosig_sd_b() { sd_b(kOut); }
-void aosig_dbk() { dbk(kOut); }
-void aosig_sd_or() { sd_or(kOut); }
-void aosig_value() { value(kOut); }
-void aosig_force() { force(kOut); }
-void aosig_demand() {
-    demand(kOut);
-    manager(kOut, kRm, OUT_A::A_NAME);
+// The twelve outputs differ only in their numbers, their group and module slot (outputs 1-4 on
+// the slot-3 modules in R10, 5-12 on slot 5 in R20, which also needs the module in use) and the
+// name of their manager's record: one text, expanded per output. Each output's start-up step
+// binds its manager: its outputs, mode 1, the group period, the shutdown memories 0 and the three
+// runtime flags 1.
+// KZ_AO_OUTPUT(n, NN, REC, G, DT, SLOT, USEMOD)
+#define KZ_AO_OUTPUT(n, NN, REC, G, DT, SLOT, USEMOD)                                                 \
+namespace app::ANA_OUT##n {                                                                           \
+namespace {                                                                                           \
+namespace R = app::rd::G;                                                                             \
+const Output kOut{app::CNFG_AO::AO_##NN, n, DT,                                                       \
+                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},                                         \
+                  {R::A1_##SLOT##_AIO::DIS_KA::OR, R::B1_##SLOT##_AIO::DIS_KB::OR,                    \
+                   R::C1_##SLOT##_AIO::DIS_KC::OR},                                                   \
+                  {R::ANA_OUT##n::SD_A::B_NAME, R::ANA_OUT##n::SD_B::B_NAME,                          \
+                   R::ANA_OUT##n::SD_C::B_NAME},                                                      \
+                  R::CNFG_AO::AO_##NN##_DISABL::B_NAME,                                               \
+                  app::CNFG_AO::AO_##NN##_MA::A_NAME, app::CNFG_AO::AO_##NN##_DMD::A_NAME,            \
+                  app::CNFG_AO::AO_##NN##_RDBK_FLT::B_NAME, app::CNFG_AO::AO_##NN##_SRC_FLT::OR,      \
+                  R::ANA_OUT##n::ALL_FLD::B_NAME, R::ANA_OUT##n::LOAD_FLT::B_NAME, USEMOD,            \
+                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_##n,                          \
+                  R::ANA_OUT##n::CALIB_MIN::AND, R::ANA_OUT##n::CALIB_MAX::AND,                       \
+                  {R::A1_##SLOT##_AIO::AO_##NN::FAULT,                                                \
+                   R::B1_##SLOT##_AIO::AO_##NN::FAULT,                                                \
+                   R::C1_##SLOT##_AIO::AO_##NN::FAULT},                                               \
+                  {R::A1_##SLOT##_AIO::AO_##NN::READBACK,                                             \
+                   R::B1_##SLOT##_AIO::AO_##NN::READBACK,                                             \
+                   R::C1_##SLOT##_AIO::AO_##NN::READBACK},                                            \
+                  &ANA_OUT##n##_AO_RM_##REC##_vars, &ANA_OUT##n##_AO_RM_##REC##_vars_ptr};            \
+const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,       \
+                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX, \
+                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};                                                   \
+}                                                                                                     \
+void aosig_sd_a() { sd_a(kOut); }                                                                     \
+void aosig_sd_b() { sd_b(kOut); }                                                                     \
+void aosig_dbk() { dbk(kOut); }                                                                       \
+void aosig_sd_or() { sd_or(kOut); }                                                                   \
+void aosig_value() { value(kOut); }                                                                   \
+void aosig_force() { force(kOut); }                                                                   \
+void aosig_demand() {                                                                                 \
+    demand(kOut);                                                                                     \
+    manager(kOut, kRm, OUT_A::A_NAME);                                                                \
+}                                                                                                     \
+void aosig_display() { display(kOut); }                                                               \
+void aosig_src_flt() { src_flt(kOut); }                                                               \
+void aosig_chn_flt() { chn_flt(kOut); }                                                               \
+void aosig_enable() { enable(kOut); }                                                                 \
+void aosig_rdbk_copy() { rdbk_copy(kOut); }                                                           \
+void aosig_bind() {                                                                                   \
+    ANA_OUT##n##_AO_RM_##REC##_vars_ptr =                                                             \
+        {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),                      \
+                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),         \
+                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),          \
+                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),         \
+                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),      \
+                      AO_RM::NUM_GOOD.addr()};                                                        \
+    aormdvr_vars& v = ANA_OUT##n##_AO_RM_##REC##_vars;                                                \
+    v.config = 1;                                                                                     \
+    v.dt = DT;                                                                                        \
+    v.restore_timer = 0.0f;                                                                           \
+    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;                                                      \
+    v.restore1 = v.restore2 = v.restore3 = 1;                                                         \
+}                                                                                                     \
 }
-void aosig_display() { display(kOut); }
-void aosig_src_flt() { src_flt(kOut); }
-void aosig_chn_flt() { chn_flt(kOut); }
-void aosig_enable() { enable(kOut); }
-void aosig_rdbk_copy() { rdbk_copy(kOut); }
-// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
-// 0 and the three runtime flags 1.
-void aosig_bind() {
-    ANA_OUT1_AO_RM_1674_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
-                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
-                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
-                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
-                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
-                      AO_RM::NUM_GOOD.addr()};
-    aormdvr_vars& v = ANA_OUT1_AO_RM_1674_vars;
-    v.config = 1;
-    v.dt = 0.01f;
-    v.restore_timer = 0.0f;
-    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
-    v.restore1 = v.restore2 = v.restore3 = 1;
-}
-}  // namespace app::ANA_OUT1
 
-namespace app::ANA_OUT2 {
-namespace {
-namespace R = app::rd::R10;
-const Output kOut{app::CNFG_AO::AO_02, 2, 0.01f,
-                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
-                  {R::A1_A03_AIO::DIS_KA::OR, R::B1_A03_AIO::DIS_KB::OR, R::C1_A03_AIO::DIS_KC::OR},
-                  {R::ANA_OUT2::SD_A::B_NAME, R::ANA_OUT2::SD_B::B_NAME, R::ANA_OUT2::SD_C::B_NAME},
-                  R::CNFG_AO::AO_02_DISABL::B_NAME,
-                  app::CNFG_AO::AO_02_MA::A_NAME, app::CNFG_AO::AO_02_DMD::A_NAME,
-                  app::CNFG_AO::AO_02_RDBK_FLT::B_NAME, app::CNFG_AO::AO_02_SRC_FLT::OR,
-                  R::ANA_OUT2::ALL_FLD::B_NAME, R::ANA_OUT2::LOAD_FLT::B_NAME, app::BoolIn{nullptr},
-                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_2,
-                  R::ANA_OUT2::CALIB_MIN::AND, R::ANA_OUT2::CALIB_MAX::AND,
-                  {R::A1_A03_AIO::AO_02::FAULT, R::B1_A03_AIO::AO_02::FAULT, R::C1_A03_AIO::AO_02::FAULT},
-                  {R::A1_A03_AIO::AO_02::READBACK, R::B1_A03_AIO::AO_02::READBACK, R::C1_A03_AIO::AO_02::READBACK},
-                  &ANA_OUT2_AO_RM_1792_vars, &ANA_OUT2_AO_RM_1792_vars_ptr};
-const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
-                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
-                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
-}  // namespace
-void aosig_sd_a() { sd_a(kOut); }
-void aosig_sd_b() { sd_b(kOut); }
-void aosig_dbk() { dbk(kOut); }
-void aosig_sd_or() { sd_or(kOut); }
-void aosig_value() { value(kOut); }
-void aosig_force() { force(kOut); }
-void aosig_demand() {
-    demand(kOut);
-    manager(kOut, kRm, OUT_A::A_NAME);
-}
-void aosig_display() { display(kOut); }
-void aosig_src_flt() { src_flt(kOut); }
-void aosig_chn_flt() { chn_flt(kOut); }
-void aosig_enable() { enable(kOut); }
-void aosig_rdbk_copy() { rdbk_copy(kOut); }
-// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
-// 0 and the three runtime flags 1.
-void aosig_bind() {
-    ANA_OUT2_AO_RM_1792_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
-                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
-                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
-                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
-                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
-                      AO_RM::NUM_GOOD.addr()};
-    aormdvr_vars& v = ANA_OUT2_AO_RM_1792_vars;
-    v.config = 1;
-    v.dt = 0.01f;
-    v.restore_timer = 0.0f;
-    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
-    v.restore1 = v.restore2 = v.restore3 = 1;
-}
-}  // namespace app::ANA_OUT2
+KZ_AO_OUTPUT(1, 01, 1674, R10, 0.01f, A03, app::BoolIn{nullptr})
+KZ_AO_OUTPUT(2, 02, 1792, R10, 0.01f, A03, app::BoolIn{nullptr})
+KZ_AO_OUTPUT(3, 03, 1819, R10, 0.01f, A03, app::BoolIn{nullptr})
+KZ_AO_OUTPUT(4, 04, 1846, R10, 0.01f, A03, app::BoolIn{nullptr})
+KZ_AO_OUTPUT(5, 05, 1873, R20, 0.02f, A05, app::rd::R20::CHASSIS::USE_MOD05::B_NAME)
+KZ_AO_OUTPUT(6, 06, 1902, R20, 0.02f, A05, app::rd::R20::CHASSIS::USE_MOD05::B_NAME)
+KZ_AO_OUTPUT(7, 07, 1931, R20, 0.02f, A05, app::rd::R20::CHASSIS::USE_MOD05::B_NAME)
+KZ_AO_OUTPUT(8, 08, 1960, R20, 0.02f, A05, app::rd::R20::CHASSIS::USE_MOD05::B_NAME)
+KZ_AO_OUTPUT(9, 09, 1989, R20, 0.02f, A05, app::rd::R20::CHASSIS::USE_MOD05::B_NAME)
+KZ_AO_OUTPUT(10, 10, 1705, R20, 0.02f, A05, app::rd::R20::CHASSIS::USE_MOD05::B_NAME)
+KZ_AO_OUTPUT(11, 11, 1734, R20, 0.02f, A05, app::rd::R20::CHASSIS::USE_MOD05::B_NAME)
+KZ_AO_OUTPUT(12, 12, 1763, R20, 0.02f, A05, app::rd::R20::CHASSIS::USE_MOD05::B_NAME)
 
-namespace app::ANA_OUT3 {
-namespace {
-namespace R = app::rd::R10;
-const Output kOut{app::CNFG_AO::AO_03, 3, 0.01f,
-                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
-                  {R::A1_A03_AIO::DIS_KA::OR, R::B1_A03_AIO::DIS_KB::OR, R::C1_A03_AIO::DIS_KC::OR},
-                  {R::ANA_OUT3::SD_A::B_NAME, R::ANA_OUT3::SD_B::B_NAME, R::ANA_OUT3::SD_C::B_NAME},
-                  R::CNFG_AO::AO_03_DISABL::B_NAME,
-                  app::CNFG_AO::AO_03_MA::A_NAME, app::CNFG_AO::AO_03_DMD::A_NAME,
-                  app::CNFG_AO::AO_03_RDBK_FLT::B_NAME, app::CNFG_AO::AO_03_SRC_FLT::OR,
-                  R::ANA_OUT3::ALL_FLD::B_NAME, R::ANA_OUT3::LOAD_FLT::B_NAME, app::BoolIn{nullptr},
-                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_3,
-                  R::ANA_OUT3::CALIB_MIN::AND, R::ANA_OUT3::CALIB_MAX::AND,
-                  {R::A1_A03_AIO::AO_03::FAULT, R::B1_A03_AIO::AO_03::FAULT, R::C1_A03_AIO::AO_03::FAULT},
-                  {R::A1_A03_AIO::AO_03::READBACK, R::B1_A03_AIO::AO_03::READBACK, R::C1_A03_AIO::AO_03::READBACK},
-                  &ANA_OUT3_AO_RM_1819_vars, &ANA_OUT3_AO_RM_1819_vars_ptr};
-const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
-                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
-                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
-}  // namespace
-void aosig_sd_a() { sd_a(kOut); }
-void aosig_sd_b() { sd_b(kOut); }
-void aosig_dbk() { dbk(kOut); }
-void aosig_sd_or() { sd_or(kOut); }
-void aosig_value() { value(kOut); }
-void aosig_force() { force(kOut); }
-void aosig_demand() {
-    demand(kOut);
-    manager(kOut, kRm, OUT_A::A_NAME);
-}
-void aosig_display() { display(kOut); }
-void aosig_src_flt() { src_flt(kOut); }
-void aosig_chn_flt() { chn_flt(kOut); }
-void aosig_enable() { enable(kOut); }
-void aosig_rdbk_copy() { rdbk_copy(kOut); }
-// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
-// 0 and the three runtime flags 1.
-void aosig_bind() {
-    ANA_OUT3_AO_RM_1819_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
-                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
-                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
-                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
-                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
-                      AO_RM::NUM_GOOD.addr()};
-    aormdvr_vars& v = ANA_OUT3_AO_RM_1819_vars;
-    v.config = 1;
-    v.dt = 0.01f;
-    v.restore_timer = 0.0f;
-    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
-    v.restore1 = v.restore2 = v.restore3 = 1;
-}
-}  // namespace app::ANA_OUT3
-
-namespace app::ANA_OUT4 {
-namespace {
-namespace R = app::rd::R10;
-const Output kOut{app::CNFG_AO::AO_04, 4, 0.01f,
-                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
-                  {R::A1_A03_AIO::DIS_KA::OR, R::B1_A03_AIO::DIS_KB::OR, R::C1_A03_AIO::DIS_KC::OR},
-                  {R::ANA_OUT4::SD_A::B_NAME, R::ANA_OUT4::SD_B::B_NAME, R::ANA_OUT4::SD_C::B_NAME},
-                  R::CNFG_AO::AO_04_DISABL::B_NAME,
-                  app::CNFG_AO::AO_04_MA::A_NAME, app::CNFG_AO::AO_04_DMD::A_NAME,
-                  app::CNFG_AO::AO_04_RDBK_FLT::B_NAME, app::CNFG_AO::AO_04_SRC_FLT::OR,
-                  R::ANA_OUT4::ALL_FLD::B_NAME, R::ANA_OUT4::LOAD_FLT::B_NAME, app::BoolIn{nullptr},
-                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_4,
-                  R::ANA_OUT4::CALIB_MIN::AND, R::ANA_OUT4::CALIB_MAX::AND,
-                  {R::A1_A03_AIO::AO_04::FAULT, R::B1_A03_AIO::AO_04::FAULT, R::C1_A03_AIO::AO_04::FAULT},
-                  {R::A1_A03_AIO::AO_04::READBACK, R::B1_A03_AIO::AO_04::READBACK, R::C1_A03_AIO::AO_04::READBACK},
-                  &ANA_OUT4_AO_RM_1846_vars, &ANA_OUT4_AO_RM_1846_vars_ptr};
-const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
-                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
-                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
-}  // namespace
-void aosig_sd_a() { sd_a(kOut); }
-void aosig_sd_b() { sd_b(kOut); }
-void aosig_dbk() { dbk(kOut); }
-void aosig_sd_or() { sd_or(kOut); }
-void aosig_value() { value(kOut); }
-void aosig_force() { force(kOut); }
-void aosig_demand() {
-    demand(kOut);
-    manager(kOut, kRm, OUT_A::A_NAME);
-}
-void aosig_display() { display(kOut); }
-void aosig_src_flt() { src_flt(kOut); }
-void aosig_chn_flt() { chn_flt(kOut); }
-void aosig_enable() { enable(kOut); }
-void aosig_rdbk_copy() { rdbk_copy(kOut); }
-// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
-// 0 and the three runtime flags 1.
-void aosig_bind() {
-    ANA_OUT4_AO_RM_1846_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
-                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
-                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
-                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
-                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
-                      AO_RM::NUM_GOOD.addr()};
-    aormdvr_vars& v = ANA_OUT4_AO_RM_1846_vars;
-    v.config = 1;
-    v.dt = 0.01f;
-    v.restore_timer = 0.0f;
-    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
-    v.restore1 = v.restore2 = v.restore3 = 1;
-}
-}  // namespace app::ANA_OUT4
-
-namespace app::ANA_OUT5 {
-namespace {
-namespace R = app::rd::R20;
-const Output kOut{app::CNFG_AO::AO_05, 5, 0.02f,
-                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
-                  {R::A1_A05_AIO::DIS_KA::OR, R::B1_A05_AIO::DIS_KB::OR, R::C1_A05_AIO::DIS_KC::OR},
-                  {R::ANA_OUT5::SD_A::B_NAME, R::ANA_OUT5::SD_B::B_NAME, R::ANA_OUT5::SD_C::B_NAME},
-                  R::CNFG_AO::AO_05_DISABL::B_NAME,
-                  app::CNFG_AO::AO_05_MA::A_NAME, app::CNFG_AO::AO_05_DMD::A_NAME,
-                  app::CNFG_AO::AO_05_RDBK_FLT::B_NAME, app::CNFG_AO::AO_05_SRC_FLT::OR,
-                  R::ANA_OUT5::ALL_FLD::B_NAME, R::ANA_OUT5::LOAD_FLT::B_NAME, app::rd::R20::CHASSIS::USE_MOD05::B_NAME,
-                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_5,
-                  R::ANA_OUT5::CALIB_MIN::AND, R::ANA_OUT5::CALIB_MAX::AND,
-                  {R::A1_A05_AIO::AO_05::FAULT, R::B1_A05_AIO::AO_05::FAULT, R::C1_A05_AIO::AO_05::FAULT},
-                  {R::A1_A05_AIO::AO_05::READBACK, R::B1_A05_AIO::AO_05::READBACK, R::C1_A05_AIO::AO_05::READBACK},
-                  &ANA_OUT5_AO_RM_1873_vars, &ANA_OUT5_AO_RM_1873_vars_ptr};
-const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
-                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
-                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
-}  // namespace
-void aosig_sd_a() { sd_a(kOut); }
-void aosig_sd_b() { sd_b(kOut); }
-void aosig_dbk() { dbk(kOut); }
-void aosig_sd_or() { sd_or(kOut); }
-void aosig_value() { value(kOut); }
-void aosig_force() { force(kOut); }
-void aosig_demand() {
-    demand(kOut);
-    manager(kOut, kRm, OUT_A::A_NAME);
-}
-void aosig_display() { display(kOut); }
-void aosig_src_flt() { src_flt(kOut); }
-void aosig_chn_flt() { chn_flt(kOut); }
-void aosig_enable() { enable(kOut); }
-void aosig_rdbk_copy() { rdbk_copy(kOut); }
-// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
-// 0 and the three runtime flags 1.
-void aosig_bind() {
-    ANA_OUT5_AO_RM_1873_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
-                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
-                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
-                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
-                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
-                      AO_RM::NUM_GOOD.addr()};
-    aormdvr_vars& v = ANA_OUT5_AO_RM_1873_vars;
-    v.config = 1;
-    v.dt = 0.02f;
-    v.restore_timer = 0.0f;
-    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
-    v.restore1 = v.restore2 = v.restore3 = 1;
-}
-}  // namespace app::ANA_OUT5
-
-namespace app::ANA_OUT6 {
-namespace {
-namespace R = app::rd::R20;
-const Output kOut{app::CNFG_AO::AO_06, 6, 0.02f,
-                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
-                  {R::A1_A05_AIO::DIS_KA::OR, R::B1_A05_AIO::DIS_KB::OR, R::C1_A05_AIO::DIS_KC::OR},
-                  {R::ANA_OUT6::SD_A::B_NAME, R::ANA_OUT6::SD_B::B_NAME, R::ANA_OUT6::SD_C::B_NAME},
-                  R::CNFG_AO::AO_06_DISABL::B_NAME,
-                  app::CNFG_AO::AO_06_MA::A_NAME, app::CNFG_AO::AO_06_DMD::A_NAME,
-                  app::CNFG_AO::AO_06_RDBK_FLT::B_NAME, app::CNFG_AO::AO_06_SRC_FLT::OR,
-                  R::ANA_OUT6::ALL_FLD::B_NAME, R::ANA_OUT6::LOAD_FLT::B_NAME, app::rd::R20::CHASSIS::USE_MOD05::B_NAME,
-                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_6,
-                  R::ANA_OUT6::CALIB_MIN::AND, R::ANA_OUT6::CALIB_MAX::AND,
-                  {R::A1_A05_AIO::AO_06::FAULT, R::B1_A05_AIO::AO_06::FAULT, R::C1_A05_AIO::AO_06::FAULT},
-                  {R::A1_A05_AIO::AO_06::READBACK, R::B1_A05_AIO::AO_06::READBACK, R::C1_A05_AIO::AO_06::READBACK},
-                  &ANA_OUT6_AO_RM_1902_vars, &ANA_OUT6_AO_RM_1902_vars_ptr};
-const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
-                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
-                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
-}  // namespace
-void aosig_sd_a() { sd_a(kOut); }
-void aosig_sd_b() { sd_b(kOut); }
-void aosig_dbk() { dbk(kOut); }
-void aosig_sd_or() { sd_or(kOut); }
-void aosig_value() { value(kOut); }
-void aosig_force() { force(kOut); }
-void aosig_demand() {
-    demand(kOut);
-    manager(kOut, kRm, OUT_A::A_NAME);
-}
-void aosig_display() { display(kOut); }
-void aosig_src_flt() { src_flt(kOut); }
-void aosig_chn_flt() { chn_flt(kOut); }
-void aosig_enable() { enable(kOut); }
-void aosig_rdbk_copy() { rdbk_copy(kOut); }
-// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
-// 0 and the three runtime flags 1.
-void aosig_bind() {
-    ANA_OUT6_AO_RM_1902_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
-                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
-                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
-                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
-                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
-                      AO_RM::NUM_GOOD.addr()};
-    aormdvr_vars& v = ANA_OUT6_AO_RM_1902_vars;
-    v.config = 1;
-    v.dt = 0.02f;
-    v.restore_timer = 0.0f;
-    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
-    v.restore1 = v.restore2 = v.restore3 = 1;
-}
-}  // namespace app::ANA_OUT6
-
-namespace app::ANA_OUT7 {
-namespace {
-namespace R = app::rd::R20;
-const Output kOut{app::CNFG_AO::AO_07, 7, 0.02f,
-                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
-                  {R::A1_A05_AIO::DIS_KA::OR, R::B1_A05_AIO::DIS_KB::OR, R::C1_A05_AIO::DIS_KC::OR},
-                  {R::ANA_OUT7::SD_A::B_NAME, R::ANA_OUT7::SD_B::B_NAME, R::ANA_OUT7::SD_C::B_NAME},
-                  R::CNFG_AO::AO_07_DISABL::B_NAME,
-                  app::CNFG_AO::AO_07_MA::A_NAME, app::CNFG_AO::AO_07_DMD::A_NAME,
-                  app::CNFG_AO::AO_07_RDBK_FLT::B_NAME, app::CNFG_AO::AO_07_SRC_FLT::OR,
-                  R::ANA_OUT7::ALL_FLD::B_NAME, R::ANA_OUT7::LOAD_FLT::B_NAME, app::rd::R20::CHASSIS::USE_MOD05::B_NAME,
-                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_7,
-                  R::ANA_OUT7::CALIB_MIN::AND, R::ANA_OUT7::CALIB_MAX::AND,
-                  {R::A1_A05_AIO::AO_07::FAULT, R::B1_A05_AIO::AO_07::FAULT, R::C1_A05_AIO::AO_07::FAULT},
-                  {R::A1_A05_AIO::AO_07::READBACK, R::B1_A05_AIO::AO_07::READBACK, R::C1_A05_AIO::AO_07::READBACK},
-                  &ANA_OUT7_AO_RM_1931_vars, &ANA_OUT7_AO_RM_1931_vars_ptr};
-const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
-                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
-                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
-}  // namespace
-void aosig_sd_a() { sd_a(kOut); }
-void aosig_sd_b() { sd_b(kOut); }
-void aosig_dbk() { dbk(kOut); }
-void aosig_sd_or() { sd_or(kOut); }
-void aosig_value() { value(kOut); }
-void aosig_force() { force(kOut); }
-void aosig_demand() {
-    demand(kOut);
-    manager(kOut, kRm, OUT_A::A_NAME);
-}
-void aosig_display() { display(kOut); }
-void aosig_src_flt() { src_flt(kOut); }
-void aosig_chn_flt() { chn_flt(kOut); }
-void aosig_enable() { enable(kOut); }
-void aosig_rdbk_copy() { rdbk_copy(kOut); }
-// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
-// 0 and the three runtime flags 1.
-void aosig_bind() {
-    ANA_OUT7_AO_RM_1931_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
-                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
-                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
-                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
-                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
-                      AO_RM::NUM_GOOD.addr()};
-    aormdvr_vars& v = ANA_OUT7_AO_RM_1931_vars;
-    v.config = 1;
-    v.dt = 0.02f;
-    v.restore_timer = 0.0f;
-    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
-    v.restore1 = v.restore2 = v.restore3 = 1;
-}
-}  // namespace app::ANA_OUT7
-
-namespace app::ANA_OUT8 {
-namespace {
-namespace R = app::rd::R20;
-const Output kOut{app::CNFG_AO::AO_08, 8, 0.02f,
-                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
-                  {R::A1_A05_AIO::DIS_KA::OR, R::B1_A05_AIO::DIS_KB::OR, R::C1_A05_AIO::DIS_KC::OR},
-                  {R::ANA_OUT8::SD_A::B_NAME, R::ANA_OUT8::SD_B::B_NAME, R::ANA_OUT8::SD_C::B_NAME},
-                  R::CNFG_AO::AO_08_DISABL::B_NAME,
-                  app::CNFG_AO::AO_08_MA::A_NAME, app::CNFG_AO::AO_08_DMD::A_NAME,
-                  app::CNFG_AO::AO_08_RDBK_FLT::B_NAME, app::CNFG_AO::AO_08_SRC_FLT::OR,
-                  R::ANA_OUT8::ALL_FLD::B_NAME, R::ANA_OUT8::LOAD_FLT::B_NAME, app::rd::R20::CHASSIS::USE_MOD05::B_NAME,
-                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_8,
-                  R::ANA_OUT8::CALIB_MIN::AND, R::ANA_OUT8::CALIB_MAX::AND,
-                  {R::A1_A05_AIO::AO_08::FAULT, R::B1_A05_AIO::AO_08::FAULT, R::C1_A05_AIO::AO_08::FAULT},
-                  {R::A1_A05_AIO::AO_08::READBACK, R::B1_A05_AIO::AO_08::READBACK, R::C1_A05_AIO::AO_08::READBACK},
-                  &ANA_OUT8_AO_RM_1960_vars, &ANA_OUT8_AO_RM_1960_vars_ptr};
-const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
-                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
-                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
-}  // namespace
-void aosig_sd_a() { sd_a(kOut); }
-void aosig_sd_b() { sd_b(kOut); }
-void aosig_dbk() { dbk(kOut); }
-void aosig_sd_or() { sd_or(kOut); }
-void aosig_value() { value(kOut); }
-void aosig_force() { force(kOut); }
-void aosig_demand() {
-    demand(kOut);
-    manager(kOut, kRm, OUT_A::A_NAME);
-}
-void aosig_display() { display(kOut); }
-void aosig_src_flt() { src_flt(kOut); }
-void aosig_chn_flt() { chn_flt(kOut); }
-void aosig_enable() { enable(kOut); }
-void aosig_rdbk_copy() { rdbk_copy(kOut); }
-// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
-// 0 and the three runtime flags 1.
-void aosig_bind() {
-    ANA_OUT8_AO_RM_1960_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
-                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
-                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
-                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
-                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
-                      AO_RM::NUM_GOOD.addr()};
-    aormdvr_vars& v = ANA_OUT8_AO_RM_1960_vars;
-    v.config = 1;
-    v.dt = 0.02f;
-    v.restore_timer = 0.0f;
-    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
-    v.restore1 = v.restore2 = v.restore3 = 1;
-}
-}  // namespace app::ANA_OUT8
-
-namespace app::ANA_OUT9 {
-namespace {
-namespace R = app::rd::R20;
-const Output kOut{app::CNFG_AO::AO_09, 9, 0.02f,
-                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
-                  {R::A1_A05_AIO::DIS_KA::OR, R::B1_A05_AIO::DIS_KB::OR, R::C1_A05_AIO::DIS_KC::OR},
-                  {R::ANA_OUT9::SD_A::B_NAME, R::ANA_OUT9::SD_B::B_NAME, R::ANA_OUT9::SD_C::B_NAME},
-                  R::CNFG_AO::AO_09_DISABL::B_NAME,
-                  app::CNFG_AO::AO_09_MA::A_NAME, app::CNFG_AO::AO_09_DMD::A_NAME,
-                  app::CNFG_AO::AO_09_RDBK_FLT::B_NAME, app::CNFG_AO::AO_09_SRC_FLT::OR,
-                  R::ANA_OUT9::ALL_FLD::B_NAME, R::ANA_OUT9::LOAD_FLT::B_NAME, app::rd::R20::CHASSIS::USE_MOD05::B_NAME,
-                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_9,
-                  R::ANA_OUT9::CALIB_MIN::AND, R::ANA_OUT9::CALIB_MAX::AND,
-                  {R::A1_A05_AIO::AO_09::FAULT, R::B1_A05_AIO::AO_09::FAULT, R::C1_A05_AIO::AO_09::FAULT},
-                  {R::A1_A05_AIO::AO_09::READBACK, R::B1_A05_AIO::AO_09::READBACK, R::C1_A05_AIO::AO_09::READBACK},
-                  &ANA_OUT9_AO_RM_1989_vars, &ANA_OUT9_AO_RM_1989_vars_ptr};
-const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
-                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
-                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
-}  // namespace
-void aosig_sd_a() { sd_a(kOut); }
-void aosig_sd_b() { sd_b(kOut); }
-void aosig_dbk() { dbk(kOut); }
-void aosig_sd_or() { sd_or(kOut); }
-void aosig_value() { value(kOut); }
-void aosig_force() { force(kOut); }
-void aosig_demand() {
-    demand(kOut);
-    manager(kOut, kRm, OUT_A::A_NAME);
-}
-void aosig_display() { display(kOut); }
-void aosig_src_flt() { src_flt(kOut); }
-void aosig_chn_flt() { chn_flt(kOut); }
-void aosig_enable() { enable(kOut); }
-void aosig_rdbk_copy() { rdbk_copy(kOut); }
-// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
-// 0 and the three runtime flags 1.
-void aosig_bind() {
-    ANA_OUT9_AO_RM_1989_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
-                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
-                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
-                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
-                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
-                      AO_RM::NUM_GOOD.addr()};
-    aormdvr_vars& v = ANA_OUT9_AO_RM_1989_vars;
-    v.config = 1;
-    v.dt = 0.02f;
-    v.restore_timer = 0.0f;
-    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
-    v.restore1 = v.restore2 = v.restore3 = 1;
-}
-}  // namespace app::ANA_OUT9
-
-namespace app::ANA_OUT10 {
-namespace {
-namespace R = app::rd::R20;
-const Output kOut{app::CNFG_AO::AO_10, 10, 0.02f,
-                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
-                  {R::A1_A05_AIO::DIS_KA::OR, R::B1_A05_AIO::DIS_KB::OR, R::C1_A05_AIO::DIS_KC::OR},
-                  {R::ANA_OUT10::SD_A::B_NAME, R::ANA_OUT10::SD_B::B_NAME, R::ANA_OUT10::SD_C::B_NAME},
-                  R::CNFG_AO::AO_10_DISABL::B_NAME,
-                  app::CNFG_AO::AO_10_MA::A_NAME, app::CNFG_AO::AO_10_DMD::A_NAME,
-                  app::CNFG_AO::AO_10_RDBK_FLT::B_NAME, app::CNFG_AO::AO_10_SRC_FLT::OR,
-                  R::ANA_OUT10::ALL_FLD::B_NAME, R::ANA_OUT10::LOAD_FLT::B_NAME, app::rd::R20::CHASSIS::USE_MOD05::B_NAME,
-                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_10,
-                  R::ANA_OUT10::CALIB_MIN::AND, R::ANA_OUT10::CALIB_MAX::AND,
-                  {R::A1_A05_AIO::AO_10::FAULT, R::B1_A05_AIO::AO_10::FAULT, R::C1_A05_AIO::AO_10::FAULT},
-                  {R::A1_A05_AIO::AO_10::READBACK, R::B1_A05_AIO::AO_10::READBACK, R::C1_A05_AIO::AO_10::READBACK},
-                  &ANA_OUT10_AO_RM_1705_vars, &ANA_OUT10_AO_RM_1705_vars_ptr};
-const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
-                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
-                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
-}  // namespace
-void aosig_sd_a() { sd_a(kOut); }
-void aosig_sd_b() { sd_b(kOut); }
-void aosig_dbk() { dbk(kOut); }
-void aosig_sd_or() { sd_or(kOut); }
-void aosig_value() { value(kOut); }
-void aosig_force() { force(kOut); }
-void aosig_demand() {
-    demand(kOut);
-    manager(kOut, kRm, OUT_A::A_NAME);
-}
-void aosig_display() { display(kOut); }
-void aosig_src_flt() { src_flt(kOut); }
-void aosig_chn_flt() { chn_flt(kOut); }
-void aosig_enable() { enable(kOut); }
-void aosig_rdbk_copy() { rdbk_copy(kOut); }
-// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
-// 0 and the three runtime flags 1.
-void aosig_bind() {
-    ANA_OUT10_AO_RM_1705_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
-                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
-                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
-                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
-                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
-                      AO_RM::NUM_GOOD.addr()};
-    aormdvr_vars& v = ANA_OUT10_AO_RM_1705_vars;
-    v.config = 1;
-    v.dt = 0.02f;
-    v.restore_timer = 0.0f;
-    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
-    v.restore1 = v.restore2 = v.restore3 = 1;
-}
-}  // namespace app::ANA_OUT10
-
-namespace app::ANA_OUT11 {
-namespace {
-namespace R = app::rd::R20;
-const Output kOut{app::CNFG_AO::AO_11, 11, 0.02f,
-                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
-                  {R::A1_A05_AIO::DIS_KA::OR, R::B1_A05_AIO::DIS_KB::OR, R::C1_A05_AIO::DIS_KC::OR},
-                  {R::ANA_OUT11::SD_A::B_NAME, R::ANA_OUT11::SD_B::B_NAME, R::ANA_OUT11::SD_C::B_NAME},
-                  R::CNFG_AO::AO_11_DISABL::B_NAME,
-                  app::CNFG_AO::AO_11_MA::A_NAME, app::CNFG_AO::AO_11_DMD::A_NAME,
-                  app::CNFG_AO::AO_11_RDBK_FLT::B_NAME, app::CNFG_AO::AO_11_SRC_FLT::OR,
-                  R::ANA_OUT11::ALL_FLD::B_NAME, R::ANA_OUT11::LOAD_FLT::B_NAME, app::rd::R20::CHASSIS::USE_MOD05::B_NAME,
-                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_11,
-                  R::ANA_OUT11::CALIB_MIN::AND, R::ANA_OUT11::CALIB_MAX::AND,
-                  {R::A1_A05_AIO::AO_11::FAULT, R::B1_A05_AIO::AO_11::FAULT, R::C1_A05_AIO::AO_11::FAULT},
-                  {R::A1_A05_AIO::AO_11::READBACK, R::B1_A05_AIO::AO_11::READBACK, R::C1_A05_AIO::AO_11::READBACK},
-                  &ANA_OUT11_AO_RM_1734_vars, &ANA_OUT11_AO_RM_1734_vars_ptr};
-const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
-                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
-                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
-}  // namespace
-void aosig_sd_a() { sd_a(kOut); }
-void aosig_sd_b() { sd_b(kOut); }
-void aosig_dbk() { dbk(kOut); }
-void aosig_sd_or() { sd_or(kOut); }
-void aosig_value() { value(kOut); }
-void aosig_force() { force(kOut); }
-void aosig_demand() {
-    demand(kOut);
-    manager(kOut, kRm, OUT_A::A_NAME);
-}
-void aosig_display() { display(kOut); }
-void aosig_src_flt() { src_flt(kOut); }
-void aosig_chn_flt() { chn_flt(kOut); }
-void aosig_enable() { enable(kOut); }
-void aosig_rdbk_copy() { rdbk_copy(kOut); }
-// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
-// 0 and the three runtime flags 1.
-void aosig_bind() {
-    ANA_OUT11_AO_RM_1734_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
-                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
-                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
-                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
-                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
-                      AO_RM::NUM_GOOD.addr()};
-    aormdvr_vars& v = ANA_OUT11_AO_RM_1734_vars;
-    v.config = 1;
-    v.dt = 0.02f;
-    v.restore_timer = 0.0f;
-    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
-    v.restore1 = v.restore2 = v.restore3 = 1;
-}
-}  // namespace app::ANA_OUT11
-
-namespace app::ANA_OUT12 {
-namespace {
-namespace R = app::rd::R20;
-const Output kOut{app::CNFG_AO::AO_12, 12, 0.02f,
-                  {SD_OUT_A::OR, SD_OUT_B::OR, SD_OUT_C::OR},
-                  {R::A1_A05_AIO::DIS_KA::OR, R::B1_A05_AIO::DIS_KB::OR, R::C1_A05_AIO::DIS_KC::OR},
-                  {R::ANA_OUT12::SD_A::B_NAME, R::ANA_OUT12::SD_B::B_NAME, R::ANA_OUT12::SD_C::B_NAME},
-                  R::CNFG_AO::AO_12_DISABL::B_NAME,
-                  app::CNFG_AO::AO_12_MA::A_NAME, app::CNFG_AO::AO_12_DMD::A_NAME,
-                  app::CNFG_AO::AO_12_RDBK_FLT::B_NAME, app::CNFG_AO::AO_12_SRC_FLT::OR,
-                  R::ANA_OUT12::ALL_FLD::B_NAME, R::ANA_OUT12::LOAD_FLT::B_NAME, app::rd::R20::CHASSIS::USE_MOD05::B_NAME,
-                  R::ANA_OUT1::RST_AO::B_NAME, R::CHAN_ENA::AOUTS::LIST_12,
-                  R::ANA_OUT12::CALIB_MIN::AND, R::ANA_OUT12::CALIB_MAX::AND,
-                  {R::A1_A05_AIO::AO_12::FAULT, R::B1_A05_AIO::AO_12::FAULT, R::C1_A05_AIO::AO_12::FAULT},
-                  {R::A1_A05_AIO::AO_12::READBACK, R::B1_A05_AIO::AO_12::READBACK, R::C1_A05_AIO::AO_12::READBACK},
-                  &ANA_OUT12_AO_RM_1763_vars, &ANA_OUT12_AO_RM_1763_vars_ptr};
-const Manager kRm{AO_RM::st::GAIN, AO_RM::st::OFFSET, AO_RM::st::MA_MIN_C, AO_RM::st::MA_MAX_C,
-                  AO_RM::st::C4, AO_RM::st::C20, AO_RM::st::RESET_EDGE, AO_RM::MA_MIN, AO_RM::MA_MAX,
-                  AO_RM::RDBK_MA, AO_RM::AO_1_OUT};
-}  // namespace
-void aosig_sd_a() { sd_a(kOut); }
-void aosig_sd_b() { sd_b(kOut); }
-void aosig_dbk() { dbk(kOut); }
-void aosig_sd_or() { sd_or(kOut); }
-void aosig_value() { value(kOut); }
-void aosig_force() { force(kOut); }
-void aosig_demand() {
-    demand(kOut);
-    manager(kOut, kRm, OUT_A::A_NAME);
-}
-void aosig_display() { display(kOut); }
-void aosig_src_flt() { src_flt(kOut); }
-void aosig_chn_flt() { chn_flt(kOut); }
-void aosig_enable() { enable(kOut); }
-void aosig_rdbk_copy() { rdbk_copy(kOut); }
-// Start-up binding of the manager: its outputs, mode 1, the group period, the shutdown memories
-// 0 and the three runtime flags 1.
-void aosig_bind() {
-    ANA_OUT12_AO_RM_1763_vars_ptr = {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),
-                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),
-                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),
-                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),
-                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),
-                      AO_RM::NUM_GOOD.addr()};
-    aormdvr_vars& v = ANA_OUT12_AO_RM_1763_vars;
-    v.config = 1;
-    v.dt = 0.02f;
-    v.restore_timer = 0.0f;
-    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;
-    v.restore1 = v.restore2 = v.restore3 = 1;
-}
-}  // namespace app::ANA_OUT12
+#undef KZ_AO_OUTPUT

@@ -29,14 +29,16 @@ inline uint64_t status_field(const std::string& file, const char* field) {
     return v;
 }
 
-// Context switches of every live thread of process `pid` so far.
-inline uint64_t switches(pid_t pid) {
+// Context switches of every live thread of process `pid` so far; with `voluntary_only` only the
+// threads' own sleeps (the hand-overs), not the preemptions a busy host adds.
+inline uint64_t switches(pid_t pid, bool voluntary_only = false) {
     uint64_t sum = 0;
     std::error_code ec;
     const std::string dir = "/proc/" + std::to_string(pid) + "/task";
     for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
         const std::string st = (e.path() / "status").string();
-        sum += status_field(st, "voluntary_ctxt_switches:") + status_field(st, "nonvoluntary_ctxt_switches:");
+        sum += status_field(st, "voluntary_ctxt_switches:");
+        if (!voluntary_only) sum += status_field(st, "nonvoluntary_ctxt_switches:");
     }
     return sum;
 }

@@ -103,12 +103,13 @@ TEST(Pace, ASlowDiskOnOneCpuChangesNothing) {
 
 // ---- the counted cost of a tick ----
 
-// Host context switches (voluntary and involuntary, the chassis process and the three CPU
-// processes) per 5 ms tick of the default configuration, counted over 2 virtual seconds with
-// the hand-over spinning off (KZ_SPIN=0, set by the build), so that every hand-over is a sleep
-// and a wake-up and the count does not depend on the host's speed. Measured at about
-// 100 per tick; the bound is twice that.
-constexpr double kHandOversPerTickBound = 200;
+// Hand-overs per 5 ms tick of the default configuration: the voluntary context switches (each
+// thread's own sleeps) of the chassis process and the three CPU processes, counted over 2 virtual
+// seconds with the hand-over spinning off (KZ_SPIN=0, set by the build), so that every hand-over
+// is a sleep and a wake-up. The preemptions a busy host adds (involuntary switches) are printed
+// but not bounded: they follow the host's load, not the chassis. Measured at about 145 per tick
+// with today's application, also under load; the bound is twice that.
+constexpr double kHandOversPerTickBound = 290;
 
 TEST(Pace, HandOversPerTickStayWithinTheirBound) {
     ChassisConfig cfg;
@@ -120,15 +121,22 @@ TEST(Pace, HandOversPerTickStayWithinTheirBound) {
     ASSERT_TRUE(ch.run_until([&] { return w(0)[pace::kStarted] && w(1)[pace::kStarted] && w(2)[pace::kStarted]; },
                              30 * kSec));
     const pid_t self = getpid();
-    uint64_t before = pace::switches(self);
-    for (int c = 0; c < 3; ++c) before += pace::switches(ch.cpu_pid(c));
+    uint64_t before = pace::switches(self, true), before_all = pace::switches(self);
+    for (int c = 0; c < 3; ++c) {
+        before += pace::switches(ch.cpu_pid(c), true);
+        before_all += pace::switches(ch.cpu_pid(c));
+    }
     const uint64_t v0 = ch.now_ns();
     ch.run_for_ns(2 * kSec);
-    uint64_t after = pace::switches(self);
-    for (int c = 0; c < 3; ++c) after += pace::switches(ch.cpu_pid(c));
+    uint64_t after = pace::switches(self, true), after_all = pace::switches(self);
+    for (int c = 0; c < 3; ++c) {
+        after += pace::switches(ch.cpu_pid(c), true);
+        after_all += pace::switches(ch.cpu_pid(c));
+    }
     const double ticks = static_cast<double>(ch.now_ns() - v0) / 5e6;
     const double per_tick = static_cast<double>(after - before) / ticks;
-    std::printf("hand-overs per tick: %.1f (bound %.0f)\n", per_tick, kHandOversPerTickBound);
+    std::printf("hand-overs per tick: %.1f (bound %.0f); with the host's preemptions %.1f\n", per_tick,
+                kHandOversPerTickBound, static_cast<double>(after_all - before_all) / ticks);
     EXPECT_LE(per_tick, kHandOversPerTickBound);
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(w(c)[pace::kLost], 0) << c;

@@ -29,7 +29,7 @@ if(NOT KZ_SYSTEM_PYTHON3)
 endif()
 add_test(NAME svc_tcp_client
   COMMAND ${KZ_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/svc_tcp_client.py $<TARGET_FILE:svc_chassis>)
-set_tests_properties(svc_tcp_client PROPERTIES LABELS comms TIMEOUT 400 RUN_SERIAL TRUE)
+set_tests_properties(svc_tcp_client PROPERTIES LABELS comms TIMEOUT 600 RUN_SERIAL TRUE)
 
 # The serial service port over a pseudo-terminal: one local CPU in real pace, a Python client.
 add_executable(svc_serial_host ${CMAKE_CURRENT_LIST_DIR}/svc_serial_host.cpp)

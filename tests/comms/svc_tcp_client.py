@@ -259,9 +259,10 @@ def run(port, run_dir, lines):
     check("take the token", write(holder, token, 1, b"\x01") == b"\x00")
     check("others may not write", write(other, count, 4, struct.pack(">i", 5)) == b"\x04")
     # The holder stays silent; the other keeps its session alive. Virtual time never runs
-    # ahead of the wall clock, so the close comes 22 s or more after the last request.
+    # ahead of the wall clock, so the close comes 22 s or more after the last request; on a
+    # loaded host (or a sanitizer build) it may fall well behind, hence the long bound.
     expired = False
-    while not expired and time.time() - silent_since < 120:
+    while not expired and time.time() - silent_since < 240:
         other.req(b"\x00")
         expired = holder.closed_by_peer(4.0)
     waited = time.time() - silent_since

@@ -258,8 +258,8 @@ TEST(ModbusMasterPeer, RegistersOfAPymodbusServerReachEveryCpuAndAStoppedServerS
     const int32_t loops = run.word(0, kLooper) - loops0, ms = run.word(0, kNowMs) - t0;
     const double per_pass = 80.0 * loops / ms;
     EXPECT_GT(per_pass, 1.6) << loops << " counts in " << ms << " ms";
-    // At most two per pass begun in the window (the window may cut a pass at either end).
-    EXPECT_LE(loops, 2 * (ms / 80 + 1)) << loops << " counts in " << ms << " ms";
+    // At most two per pass the window touches: whole passes, and one cut at either end.
+    EXPECT_LE(loops, 2 * (ms / 80 + 2)) << loops << " counts in " << ms << " ms";
     EXPECT_EQ(run.word(1, kLooper), run.word(0, kLooper));
 
     server.stop();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "app/framework/framework_start.h"
 #include "runtime/platform/bsp_clock.h"
@@ -247,6 +248,18 @@ struct ResyncRun {
             },
             60'000'000'000ull));
     }
+    // What each CPU last published, for a failure message.
+    std::string state() {
+        std::string s;
+        for (int c = 0; c < 3; ++c) {
+            s += "CPU " + std::string(1, static_cast<char>('A' + c)) + ": good " +
+                 std::to_string(word(c, kGood)) + ", pickup " + std::to_string(word(c, kPickup)) +
+                 ", in sync " + std::to_string(word(c, kInSync)) + ", answer " +
+                 std::to_string(word(c, kAnswer)) + ", counter " + std::to_string(word(c, kCounter)) +
+                 "; ";
+        }
+        return s;
+    }
     Chassis* chassis;
 };
 
@@ -260,7 +273,8 @@ TEST(Resync, RestartedCpuIsPickedUpAndThenRunsInStep) {
             return r.word(0, kGood) == 7 && r.word(1, kGood) == 7 && r.word(2, kGood) == 7 &&
                    r.word(2, kCounter) > 0;
         },
-        60'000'000'000ull));
+        60'000'000'000ull))
+        << run.state();
     EXPECT_EQ(run.word(2, kLife), 2);
     EXPECT_EQ(run.word(2, kPickup), 1) << "recognised as a pickup";
     run.finish(60, {0, 1, 2});

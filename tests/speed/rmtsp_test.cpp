@@ -537,18 +537,22 @@ TEST(RemoteLimits, EnteredValuesAreClampedAfterTheSecondSlowPass) {
     }
 }
 
-// Minimum load above maximum governor: the value ends at the low limit, shown as the high one.
+// Minimum load above maximum governor: the value ends at the low limit, shown as the high one,
+// whether it was entered between the limits or above both.
 TEST(RemoteLimits, LowLimitAboveHighLimit) {
-    Holds holds = kLimits;
-    holds.push_back({"IFACE_IN_SPEED.GEN_SET.B_NAME", 1});
-    holds.push_back({"MOD_SPD_SP.MIN_LOAD.ADD", 3800});
-    Fixture f(holds);
-    f.h.set_real("RMT_SETPT.MAX_SPD.TUNE", 3500.0f);
-    f.h.run_passes(R160, 1);
-    EXPECT_FLOAT_EQ(f.h.real("RMT_SETPT.MAX_SPD.SAMP_TUNE"), 3800.0f);
-    EXPECT_EQ(f.h.boolean("RMT_SETPT.MAX_SPD.LIMITED"), 1);
-    EXPECT_FLOAT_EQ(f.h.real("RMT_SETPT.MAX_SPD.LO_LIM_OUT"), 3800.0f);
-    EXPECT_FLOAT_EQ(f.h.real("RMT_SETPT.MAX_SPD.HI_LIM_OUT"), 3800.0f);
+    for (const float entered : {3500.0f, 4000.0f}) {
+        SCOPED_TRACE(entered);
+        Holds holds = kLimits;
+        holds.push_back({"IFACE_IN_SPEED.GEN_SET.B_NAME", 1});
+        holds.push_back({"MOD_SPD_SP.MIN_LOAD.ADD", 3800});
+        Fixture f(holds);
+        f.h.set_real("RMT_SETPT.MAX_SPD.TUNE", entered);
+        f.h.run_passes(R160, 1);
+        EXPECT_FLOAT_EQ(f.h.real("RMT_SETPT.MAX_SPD.SAMP_TUNE"), 3800.0f);
+        EXPECT_EQ(f.h.boolean("RMT_SETPT.MAX_SPD.LIMITED"), 1);
+        EXPECT_FLOAT_EQ(f.h.real("RMT_SETPT.MAX_SPD.LO_LIM_OUT"), 3800.0f);
+        EXPECT_FLOAT_EQ(f.h.real("RMT_SETPT.MAX_SPD.HI_LIM_OUT"), 3800.0f);
+    }
 }
 
 // Under the I/O lock the limits open to +/-1.0e38: any value is accepted and kept.

@@ -275,7 +275,7 @@ void spdref_limits() {
     LOW_SP_MIN_LOAD::AND.set(LOW_SP_MIN_LOAD::IN_1.get() && gen_set && rev_pwr &&
                              r::IFACE_IN_SPEED::DROOP_CTRL::B_NAME.get());
     const bool min_load = LOW_SP_MIN_LOAD::AND.get();
-    LOWER_LOAD::A_SW.set(min_load ? r::RMT_SETPT::MIN_LOAD::A_NAME.get() : 0.0f);
+    LOWER_LOAD::A_SW.set(min_load ? r::RMT_SETPT::MIN_LOAD::MULTIPLY.get() : 0.0f);
     LOWER_LOAD_PCT::A_SW.set(min_load ? r::SPDC::MIN_LOAD_PCT::MULTIPLY.get() : 0.0f);
 
     const float min_gov = r::CNFG_SETPT::MIN_GOV::A_NAME.get();

@@ -18,6 +18,23 @@ struct Ctrl : ::testing::Test {
     void settle() { h.run_passes(R160, 2); }
 };
 
+TEST(CtrlStart, NothingLatchesAfterTheFirstPasses) {
+    LogicHarness h;
+    h.run_passes(R160, 3);
+    const char* const zero[] = {"IN_CNTL_PID.INL_PID_CTRL.B_NAME", "IN_CNTL_PID.INL_CTL.B_SW",
+                                "RATIO_LIM_PRIORITY.INL_PRIO.B_MUX_N_1", "INL_ACTIVE.USE_INL.AND",
+                                "INL_CTRL.PID_RST_OS.ONE_SHOT", "INL_CTRL.ENBL_OS.ONE_SHOT",
+                                "INL_CTRL.PID_RST.AND", "RATIO_MODE.INL_CTRL_MODE.B_MUX_N_1"};
+    for (const char* n : zero) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(h.boolean(n), 0);
+    }
+    // No disable configured: both breaker gates pass.
+    EXPECT_EQ(h.boolean("INL_ACTIVE.TIE_DIS.B_SW"), 1);
+    EXPECT_EQ(h.boolean("INL_ACTIVE.GEN_DIS.B_SW"), 1);
+    EXPECT_EQ(h.boolean("EXH_ACTIVE.EXH_N_FLD.NOT"), 1);
+}
+
 // ---- exhaust and extraction process values ----
 
 TEST_F(Ctrl, SetpointHeldWithinTheDeadbandOfTheProcessValue) {

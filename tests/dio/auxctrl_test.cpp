@@ -229,6 +229,7 @@ TEST_F(Aux, ResetPulseLastsTwoPasses) {
 // ---- R160 settings, enables and the Modbus setpoint ----
 
 TEST_F(Aux, ContactPulsesOnlyWithCommandsAndTheRightSelection) {
+    h.hold("RMT_LOCAL.RMT_SEL_Z.ZMINUS1_B", 0);   // local mode: contacts only when forced
     commands();
     struct Step {
         int contact, force_local, on, off;
@@ -342,6 +343,7 @@ TEST_F(Aux, WithoutCommandsTheLatchNeverChangesAndEnabledIsInUse) {
 
 TEST_F(Aux, EnableAndDisableInOnePassLeaveTheLatchClear) {
     commands();
+    settle();   // past the disable pulse of the open contact when commands came into use
     ASSERT_EQ(h.boolean("AUX_ENBL.OR_DISABLE.OR"), 0);
     h.hold("AUX_ENBL.PLS_ON.B_ACTION", 1);
     h.hold("IFACE_IN_AUX.SD_PULSE.B_NAME", 1);

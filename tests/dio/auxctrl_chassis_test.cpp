@@ -1,0 +1,115 @@
+// The auxiliary PID's CPU-set flag under the chassis: three CPU processes run the real
+// program; the optimiser enable is written through the TMR message queue from CPU A, CPU C's
+// process is killed while it is 1, and both survivors set the CPU-set flag of the PID record alike
+// until the enable drops.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "app/framework/appdata.h"
+#include "appgen/sheets/AUX_CTRL.h"
+#include "appgen/tmr_section.h"
+#include "runtime/platform/chassis.h"
+#include "runtime/platform/kernel.h"
+#include "runtime/tmr/dualport.h"
+#include "runtime/tmr/os_image.h"
+#include "runtime/tmr/start.h"
+#include "runtime/tmr/tmr_msg.h"
+
+namespace {
+
+constexpr uint64_t kMs = 1'000'000;
+constexpr uint64_t kSec = 1000 * kMs;
+constexpr const char* kEnableName = "AUX_CTRL.ENA_OPTI.B_ACTION";
+
+// Mailbox words.
+enum : int {
+    kStarted = 0,   // tRGStart returned 0
+    kEnableReq,     // set by the test on CPU A: the enable to write (+1; 0 = nothing asked)
+    kEnableSent,    // the request last queued
+    kGood,          // cpusgood
+    kEnable,        // the record's enable field
+    kFlag,         // the record's CPU-set flag
+    kStop,
+    kEndDone,
+};
+
+volatile int32_t* mb() { return sim_mailbox().word; }
+
+int32_t b_index(const char* name) {
+    for (int32_t i = 0; i < appgen_names_count; ++i)
+        if (std::strcmp(appgen_names[i].name, name) == 0)
+            return static_cast<int32_t>(static_cast<const int32_t*>(appgen_names[i].address) - mr_b);
+    return -1;
+}
+
+int program(int cpu) {
+    os_image_install(nullptr);
+    if (tRGStart() != 0) return 1;
+    mb()[kStarted] = 1;
+    const int32_t index = b_index(kEnableName);
+    while (mb()[kStop] == 0) {
+        const int32_t req = mb()[kEnableReq];
+        if (cpu == 0 && req != 0 && req != mb()[kEnableSent] && index >= 0) {
+            SendSysMessage(tmrcmd::kWriteBool, index, req - 1, 0);
+            mb()[kEnableSent] = req;
+        }
+        const int key = intLock();
+        mb()[kGood] = cpusgood;
+        mb()[kEnable] = AUX_CTRL_AUX_PID_2116_vars.enable;
+        mb()[kFlag] = AUX_CTRL_AUX_PID_2116_vars.syscon_fail;
+        intUnlock(key);
+        taskDelay(1);
+    }
+    tRGEnd();
+    mb()[kEndDone] = 1;
+    return 0;
+}
+
+TEST(AuxPidChassis, ACpuLostWhileTheOptimiserIsEnabledSetsTheFlagOnBothSurvivors) {
+    ASSERT_GE(b_index(kEnableName), 0);
+    ChassisConfig cfg;
+    cfg.program = program;
+    cfg.pace = Pace::Test;
+    Chassis ch(cfg);
+    ch.start();
+    auto w = [&](int c) { return ch.mailbox(c).word; };
+    auto both = [&](int word, int32_t v) { return w(0)[word] == v && w(1)[word] == v; };
+    const uint64_t t0 = ch.now_ns();
+
+    ASSERT_TRUE(ch.run_until([&] { return w(0)[kStarted] && w(1)[kStarted] && w(2)[kStarted]; }, 30 * kSec));
+    ASSERT_TRUE(ch.run_until([&] { return both(kGood, 7) && w(2)[kGood] == 7; }, 2 * kSec));
+    EXPECT_TRUE(both(kFlag, 0));
+
+    // Enabled on all three; no change of the mask yet, so no flag.
+    w(0)[kEnableReq] = 1 + 1;
+    // The message task begins executing 2 s after its start; R20 reads the enable at the next
+    // R160 release.
+    ASSERT_TRUE(ch.run_until([&] { return both(kEnable, 1) && w(2)[kEnable] == 1; }, 4 * kSec));
+    ch.run_for_ns(100 * kMs);
+    EXPECT_EQ(w(0)[kFlag], 0);
+    EXPECT_EQ(w(1)[kFlag], 0);
+    EXPECT_EQ(w(2)[kFlag], 0);
+
+    // C dies: A and B see the mask change and set the flag, and keep it.
+    ch.kill_cpu_process(2);
+    ASSERT_TRUE(ch.run_until([&] { return both(kGood, 3); }, 2 * kSec));
+    ASSERT_TRUE(ch.run_until([&] { return both(kFlag, 1); }, 200 * kMs));
+    ch.run_for_ns(300 * kMs);
+    EXPECT_TRUE(both(kFlag, 1));
+    EXPECT_TRUE(both(kEnable, 1));
+
+    // The enable drops: the flag clears on both.
+    w(0)[kEnableReq] = 0 + 1;
+    ASSERT_TRUE(ch.run_until([&] { return both(kEnable, 0); }, 1 * kSec));
+    ch.run_for_ns(50 * kMs);
+    EXPECT_TRUE(both(kFlag, 0));
+
+    w(0)[kStop] = 1;
+    w(1)[kStop] = 1;
+    ASSERT_TRUE(ch.run_until([&] { return w(0)[kEndDone] && w(1)[kEndDone]; }, 10 * kSec));
+    EXPECT_LT(ch.now_ns() - t0, 12 * kSec);   // of which the module start takes some 6.5 s
+}
+
+}  // namespace

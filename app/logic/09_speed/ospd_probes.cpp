@@ -1,0 +1,296 @@
+// Speed-probe supervision: zero-motion evidence of probes 1 to 3 (R10), the open-wire test
+// requests of the magnetic pickups and the open-wire trip condition (R80), and the checks of
+// the probe frequency ranges and speed levels for the configuration latch (R160).
+//
+// The zero-motion evidence uses kernel A's channels, or kernel B's while kernel A's slot-3
+// module is faulty; kernel C's channels are not used there. The R80 steps read the R10 channel
+// values as copied at this R80 frame's start.
+#include <array>
+
+#include "appgen/sheets/A1_A03_AIO.h"
+#include "appgen/sheets/B1_A03_AIO.h"
+#include "appgen/sheets/CNFG_CHECK_HC.h"
+#include "appgen/sheets/CNFG_CHECK_RMT.h"
+#include "appgen/sheets/CNFG_CHECK_SPEED.h"
+#include "appgen/sheets/CNFG_SETPT.h"
+#include "appgen/sheets/CNFG_SPEED.h"
+#include "appgen/sheets/CNFG_START.h"
+#include "appgen/sheets/MPU.h"
+#include "appgen/sheets/SPDC.h"
+#include "app/framework/appdata.h"
+#include "runtime/blocks/catalogue/filters.h"
+#include "runtime/blocks/catalogue/logic.h"
+#include "runtime/blocks/catalogue/sfc.h"
+#include "runtime/blocks/catalogue/timers.h"
+#include "runtime/blocks/catalogue/tunables.h"
+
+namespace app::CNFG_SPEED {
+namespace {
+
+constexpr float kDt10 = kGroupDt[1];
+constexpr float kDt80 = kGroupDt[4];
+constexpr float kOwtPulse_s = 1.0f;    // REPEATn, TSTn_OS: the request and end-of-test pulses
+constexpr float kCommandHold_s = 1.0f; // OPENWIREn: an operator command shows for 1 s
+constexpr float kMonitorMax = 10000.0f;
+
+// The blocks of one probe's zero-motion evidence.
+struct ZeroMotion {
+    BoolIn a_min, a_tooth, b_min, b_tooth;   // the probe's channels of kernels A and B
+    Bool minspd, not_slow, tooth, valley, no_t_chk;
+    blk::DelayTimerBlock off;
+    RealIn off_time;
+    Bool slow, t_chk;
+    blk::DelayTimerBlock on;
+    RealIn on_time;
+    Bool no_move;
+};
+
+void zero_motion(const ZeroMotion& z, bool kernel_a_faulty) {
+    z.minspd.set(kernel_a_faulty ? z.b_min.get() : z.a_min.get());
+    z.not_slow.set(!z.minspd.get());
+    z.tooth.set(kernel_a_faulty ? z.b_tooth.get() : z.a_tooth.get());
+    z.valley.set(!z.tooth.get());
+    z.no_t_chk.set(z.valley.get() && z.minspd.get());
+    blk::delay_timer(z.off, z.no_t_chk.raw(), z.off_time.get(), 0.0f, kDt10);
+    // A valley seen since the probe last fell to minimum speed; speed above minimum clears it.
+    blk::reset_latch(z.slow.addr(), z.no_t_chk.raw(), z.not_slow.raw());
+    z.t_chk.set(z.slow.get() && z.tooth.get() && z.minspd.get());
+    blk::delay_timer(z.on, z.t_chk.raw(), z.on_time.get(), 0.0f, kDt10);
+    z.no_move.set(*z.off.DELAY != 0 || *z.on.DELAY != 0);
+}
+
+// The blocks of one probe's open-wire test request.
+struct OwtRequest {
+    Bool perm;
+    blk::OneShotBlock repeat;
+    Bool tst_rst;
+    blk::OneShotBlock tst_os;
+    Bool chk, chk_m1, chk_m2;
+    Int chk_out, chk_q;
+    Real chk_e, chk_r, chk_d;
+    BoolIn chk_in3, command, prox, speed_high;
+    BoolIn a_end3, a_end4;   // the kernel-A test status: the test has ended
+    BoolIn b_end3, b_end4;   // the kernel-B test status
+};
+
+void owt_request(const OwtRequest& o, bool permitted) {
+    o.perm.set(permitted);
+    blk::one_shot(o.repeat, o.perm.raw(), kOwtPulse_s, 0, kDt80);
+    o.tst_rst.set(o.a_end3.get() || o.a_end4.get() || o.b_end3.get() || o.b_end4.get());
+    blk::one_shot(o.tst_os, o.tst_rst.raw(), kOwtPulse_s, 0, kDt80);
+    const blk::ActionBlock b{o.chk.addr(), o.chk_out.addr(), o.chk_e.addr(), o.chk_r.addr(), o.chk_m1.addr(),
+                             o.chk_m2.addr()};
+    const bool set = o.command.get() || *o.repeat.ONE_SHOT != 0 || o.chk_in3.get();
+    // A proximity probe's reset is permanent: it never holds a request.
+    const std::array<int32_t, 3> rst{*o.tst_os.ONE_SHOT, o.prox.raw(), o.speed_high.raw()};
+    blk::action(b, o.chk_q.get(), set ? 1 : 0, rst, o.chk_d.get(), kDt80);
+}
+
+#define CS_ONESHOT(B) blk::OneShotBlock{B::ONE_SHOT.addr(), B::R_TIME.addr(), B::st::PREV.addr(), B::st::TIMER.addr()}
+
+}  // namespace
+
+// ---- zero motion (R10, after the channels of the pass) ----
+void ospd_zero_motion() {
+    const bool a_faulty = rd::R10::A1_A03_AIO::FLT::IO_FLT.get();
+    const ZeroMotion probes[] = {
+        {A1_A03_AIO::SS_01::MIN_SPEED, A1_A03_AIO::SS_01::TOOTH_DET, B1_A03_AIO::SS_01::MIN_SPEED,
+         B1_A03_AIO::SS_01::TOOTH_DET, SPD1_MINSPD::B_SW, NOT_SLOW1::NOT, SPD1_TOOTH::B_SW, VALLEY1::NOT,
+         NO_T1_CHK::AND, TOOTH1_OFF::blk, TOOTH1_OFF::DLY_TIME, T1_SLOW::LATCH_R, T1_CHK::AND, TOOTH1_ON::blk,
+         TOOTH1_ON::DLY_TIME, NO_MOVE1::OR},
+        {A1_A03_AIO::SS_02::MIN_SPEED, A1_A03_AIO::SS_02::TOOTH_DET, B1_A03_AIO::SS_02::MIN_SPEED,
+         B1_A03_AIO::SS_02::TOOTH_DET, SPD2_MINSPD::B_SW, NOT_SLOW2::NOT, SPD2_TOOTH::B_SW, VALLEY2::NOT,
+         NO_T2_CHK::AND, TOOTH2_OFF::blk, TOOTH2_OFF::DLY_TIME, T2_SLOW::LATCH_R, T2_CHK::AND, TOOTH2_ON::blk,
+         TOOTH2_ON::DLY_TIME, NO_MOVE2::OR},
+        {A1_A03_AIO::SS_03::MIN_SPEED, A1_A03_AIO::SS_03::TOOTH_DET, B1_A03_AIO::SS_03::MIN_SPEED,
+         B1_A03_AIO::SS_03::TOOTH_DET, SPD3_MINSPD::B_SW, NOT_SLOW3::NOT, SPD3_TOOTH::B_SW, VALLEY3::NOT,
+         NO_T3_CHK::AND, TOOTH3_OFF::blk, TOOTH3_OFF::DLY_TIME, T3_SLOW::LATCH_R, T3_CHK::AND, TOOTH3_ON::blk,
+         TOOTH3_ON::DLY_TIME, NO_MOVE3::OR},
+    };
+    for (const ZeroMotion& z : probes) zero_motion(z, a_faulty);
+}
+
+// ---- types and tags (R10) ----
+void ospd_probe_types() {
+    RATED_MULT1::MULTIPLY.set(RATED_MULT1::IN_2.get() * 3600.0f);   // a display value only
+    SPD1_MPU::B_NAME.set(SPD1_MPU::IN.get());
+    SPD2_MPU::B_NAME.set(SPD2_MPU::IN.get());
+    SPD3_MPU::B_NAME.set(SPD3_MPU::IN.get());
+    SPD1_TAG::S_NAME.set(SPD1_TAG::IN.get());
+    SPD2_TAG::S_NAME.set(SPD2_TAG::IN.get());
+    SPD3_TAG::S_NAME.set(SPD3_TAG::IN.get());
+}
+
+// ---- probe 3's speed for the open-wire permissive (R80, first in the pass) ----
+void ospd_owt_speed3() {
+    namespace r = rd::R80;
+    AUTOOWF2_R::NOT.set(!r::CNFG_SPEED::OPNCHK2_DIS::A_COMPARE.get());
+    int32_t* const sel[] = {SS3_MONITR::SEL_1.addr(), SS3_MONITR::SEL_2.addr(), SS3_MONITR::SEL_3.addr()};
+    const blk::SelectBusBlock hss{SS3_MONITR::HSS_BUS.addr(), sel, SS3_MONITR::HI_LIM_I.addr(),
+                                  SS3_MONITR::LO_LIM_I.addr()};
+    const std::array<float, 3> mon{r::A1_A03_AIO::SS_03::MONITOR.get(), r::B1_A03_AIO::SS_03::MONITOR.get(),
+                                   r::C1_A03_AIO::SS_03::MONITOR.get()};
+    blk::high_select_bus(hss, mon, kMonitorMax, 0.0f);
+    blk::real_compare(OPNCHK3_DIS::A_COMPARE.addr(), OPNCHK3_DIS::A_EQUAL.addr(), SS3_MONITR::HSS_BUS.get(),
+                      r::CNFG_SPEED::OWT_SPDLO::A_NAME.get(), 0.0f);
+    AUTOOWF3_R::NOT.set(!OPNCHK3_DIS::A_COMPARE.get());
+}
+
+// ---- kernel-B test status, open-wire faults of probes 1 and 2, operator commands (R80) ----
+void ospd_owt_faults() {
+    namespace r = rd::R80;
+    const IntIn status[] = {r::B1_A03_AIO::SS_01::OPENW_ST, r::B1_A03_AIO::SS_02::OPENW_ST,
+                          r::B1_A03_AIO::SS_03::OPENW_ST};
+    const std::array<std::array<int32_t*, 4>, 3> outs{{
+        {BMPU1_STATUS::OUT_1.addr(), BMPU1_STATUS::OUT_2.addr(), BMPU1_STATUS::OUT_3.addr(), BMPU1_STATUS::OUT_4.addr()},
+        {BMPU2_STATUS::OUT_1.addr(), BMPU2_STATUS::OUT_2.addr(), BMPU2_STATUS::OUT_3.addr(), BMPU2_STATUS::OUT_4.addr()},
+        {BMPU3_STATUS::OUT_1.addr(), BMPU3_STATUS::OUT_2.addr(), BMPU3_STATUS::OUT_3.addr(), BMPU3_STATUS::OUT_4.addr()},
+    }};
+    for (int k = 0; k < 3; ++k) {
+        const std::array<int32_t, 1> sel{status[k].get()};
+        blk::decode(outs[k], sel);
+    }
+    OWT1_FLT::OR.set(r::A1_A03_AIO::SS_01::OPENW_FLT.get() || r::B1_A03_AIO::SS_01::OPENW_FLT.get() ||
+                     r::C1_A03_AIO::SS_01::OPENW_FLT.get());
+    SPD1_OWTFLT::B_NAME.set(OWT1_FLT::OR.get());
+    OWT2_FLT::OR.set(r::A1_A03_AIO::SS_02::OPENW_FLT.get() || r::B1_A03_AIO::SS_02::OPENW_FLT.get() ||
+                     r::C1_A03_AIO::SS_02::OPENW_FLT.get());
+    SPD2_OWTFLT::B_NAME.set(OWT2_FLT::OR.get());
+    BOTH_FAILED::AND.set(SPD1_OWTFLT::B_NAME.get() && SPD2_OWTFLT::B_NAME.get());
+    MPU_12::AND.set(r::CNFG_SPEED::SPD2_SAMEAS1::B_NAME.get() && r::CNFG_SPEED::SPD1_MPU::B_NAME.get());
+    blk::hmi_command(OPENWIRE1::OUT_1.addr(), OPENWIRE1::IN_1.addr(), OPENWIRE1::st::TMR.addr(), kCommandHold_s, kDt80);
+    blk::hmi_command(OPENWIRE2::OUT_1.addr(), OPENWIRE2::IN_1.addr(), OPENWIRE2::st::TMR.addr(), kCommandHold_s, kDt80);
+    blk::hmi_command(OPENWIRE3::OUT_1.addr(), OPENWIRE3::IN_1.addr(), OPENWIRE3::st::TMR.addr(), kCommandHold_s, kDt80);
+}
+
+// ---- test requests, probe 3's fault and the trip condition (R80, after the chart's
+// reset and start transitions of this pass) ----
+void ospd_owt_requests() {
+    namespace r = rd::R80;
+    RESET_OR_START::OR.set(SPDC::Z00_STEP::TRAN_1.get() || SPDC::A00_STEP::TRAN_2.get());
+    SPD2_IS_MPU::OR.set(MPU_12::AND.get() || r::CNFG_SPEED::SPD2_MPU::B_NAME.get());
+    SPD3_IS_MPU::OR.set(MPU_12::AND.get() || r::CNFG_SPEED::SPD3_MPU::B_NAME.get());
+    const bool auto_test = RESET_OR_START::OR.get() && r::CNFG_SPEED::OWT_AT_START::B_NAME.get();
+
+#define CS_REQUEST(N, SPEED_HIGH)                                                                                  \
+    OwtRequest{OWT##N##_PERM::AND, CS_ONESHOT(REPEAT##N), TST##N##_RST::OR, CS_ONESHOT(TST##N##_OS),                 \
+               OPEN_CHK##N::B_ACTION, OPEN_CHK##N::st::M1, OPEN_CHK##N::st::M2, OPEN_CHK##N::ACT_OUT,                 \
+               OPEN_CHK##N::ACT_Q, OPEN_CHK##N::E_TIME, OPEN_CHK##N::R_TIME, OPEN_CHK##N::D_TIME, OPEN_CHK##N::IN_3, \
+               OPENWIRE##N::OUT_1, r::CNFG_SPEED::SPD##N##_PROX::B_NAME, SPEED_HIGH,                                 \
+               r::CNFG_SPEED::AMPU##N##_STATUS::OUT_3, r::CNFG_SPEED::AMPU##N##_STATUS::OUT_4,                       \
+               BMPU##N##_STATUS::OUT_3, BMPU##N##_STATUS::OUT_4}
+    owt_request(CS_REQUEST(1, r::CNFG_SPEED::OPNCHK1_DIS::A_COMPARE),
+                r::CNFG_SPEED::SPD1_MPU::B_NAME.get() && r::CNFG_SPEED::AUTOOWF1_R::NOT.get() && auto_test);
+    owt_request(CS_REQUEST(2, r::CNFG_SPEED::OPNCHK2_DIS::A_COMPARE),
+                SPD2_IS_MPU::OR.get() && AUTOOWF2_R::NOT.get() && auto_test &&
+                    r::CNFG_SPEED::SPD2_USED::B_NAME.get());
+    owt_request(CS_REQUEST(3, OPNCHK3_DIS::A_COMPARE),
+                SPD3_IS_MPU::OR.get() && AUTOOWF3_R::NOT.get() && auto_test && r::CNFG_SPEED::SPD3_USED::B_NAME.get());
+#undef CS_REQUEST
+
+    OWT3_FLT::OR.set(r::A1_A03_AIO::SS_03::OPENW_FLT.get() || r::B1_A03_AIO::SS_03::OPENW_FLT.get() ||
+                     r::C1_A03_AIO::SS_03::OPENW_FLT.get());
+    SPD3_OWTFLT::B_NAME.set(OWT3_FLT::OR.get());
+    THREE_FAILED::AND.set(OWT3_FLT::OR.get() && SPD1_OWTFLT::B_NAME.get() && SPD2_OWTFLT::B_NAME.get());
+    OWT3_TRIP::B_SW.set(r::CNFG_SPEED::SPD3_USED::B_NAME.get() ? THREE_FAILED::AND.get() : BOTH_FAILED::AND.get());
+}
+
+}  // namespace app::CNFG_SPEED
+
+namespace app::CNFG_CHECK_SPEED {
+namespace {
+
+// A RealCompareBlock without hysteresis: first >= second, and first == second.
+void compare(Bool a_compare, Bool a_equal, float in1, float in2) {
+    blk::real_compare(a_compare.addr(), a_equal.addr(), in1, in2, 0.0f);
+}
+
+// first > second: the compare, the negation of its equality and their AND.
+void greater(Bool a_compare, Bool a_equal, Bool not_equal, Bool and_out, float in1, float in2) {
+    compare(a_compare, a_equal, in1, in2);
+    not_equal.set(!a_equal.get());
+    and_out.set(a_compare.get() && not_equal.get());
+}
+
+#define CS_GREATER(B) B::A_COMPARE, B::A_EQUAL, B##_NOT_EQ::NOT, B##_AND::AND
+
+}  // namespace
+
+// ---- configuration checks (R160), in the order of the configuration latch's list ----
+void ospd_config_checks() {
+    namespace r = rd::R160;
+    namespace cs = ::app::CNFG_SPEED;
+    namespace mpu = ::app::MPU;
+    const float rated = r::CNFG_SETPT::RATED::A_NAME.get();
+    const float min_gov = r::CNFG_SETPT::MIN_GOV::A_NAME.get();
+    const float max_gov = r::CNFG_SETPT::MAX_GOV::A_NAME.get();
+    const float ost_limit = CNFG_SETPT::OST_LIMIT::A_NAME.get();
+
+    greater(CS_GREATER(GEN_RTD_MN), min_gov, rated);
+    RTD_MIN_ER::OR.set(r::CNFG_CHECK_SPEED::IR_MINERR::B_SW.get() || r::CNFG_CHECK_SPEED::AS_MINERR::B_SW.get() ||
+                       GEN_RTD_MN_AND::AND.get());
+    greater(CS_GREATER(IDL_RTD_MX), r::SPDC::RATED_SELD::A_SW.get(), max_gov);
+    IR_MAXERR::B_SW.set(r::CNFG_CHECK::IDLE_RTD::B_NAME.get() && IDL_RTD_MX_AND::AND.get());
+    greater(CS_GREATER(AS_RTD_MX), r::CNFG_START::AUTO_RATED_SP::A_NAME.get(), max_gov);
+    AS_MAXERR::B_SW.set(r::CNFG_CHECK::AUTO_SEQX::AND.get() && AS_RTD_MX_AND::AND.get());
+    greater(CS_GREATER(GEN_RTD_MX), rated, max_gov);
+    RTD_MAX_ER::OR.set(IR_MAXERR::B_SW.get() || AS_MAXERR::B_SW.get() || GEN_RTD_MX_AND::AND.get());
+    compare(MAX_GOV_OS_ER::A_COMPARE, MAX_GOV_OS_ER::A_EQUAL, max_gov, ost_limit);
+    CNFG_SETPT::OSPD_TRIP::A_NAME.set(CNFG_SETPT::CONFIG_A::LIST_2.get());
+    compare(OS_OSTSP_ER::A_COMPARE, OS_OSTSP_ER::A_EQUAL, CNFG_SETPT::OSPD_TRIP::A_NAME.get(), ost_limit);
+
+    // Overspeed test limit against each probe's maximum speed.
+    const bool use_mpu2 = r::CNFG_CHECK::USE_MPU2::B_NAME.get();
+    const float max1 = r::CNFG_SPEED::SPD1_MAXSPD::A_NAME.get();
+    const float max2 = r::CNFG_SPEED::MAXSPD2_SW::A_SW.get();
+    compare(mpu::OST_LIM_GT_MAX_SPD1::A_COMPARE, mpu::OST_LIM_GT_MAX_SPD1::A_EQUAL, ost_limit, max1);
+    compare(mpu::OST_LIM_GT_MAX_SPD2::A_COMPARE, mpu::OST_LIM_GT_MAX_SPD2::A_EQUAL, ost_limit, max2);
+    mpu::MAX_SPD2_USED::AND.set(mpu::OST_LIM_GT_MAX_SPD2::A_COMPARE.get() && use_mpu2);
+    compare(mpu::OST_LIM_GT_MAX_SPD3::A_COMPARE, mpu::OST_LIM_GT_MAX_SPD3::A_EQUAL, ost_limit,
+            r::CNFG_SPEED::MAXSPD3_SW::A_SW.get());
+    mpu::MAX_SPD3_USED::AND.set(mpu::OST_LIM_GT_MAX_SPD3::A_COMPARE.get() && r::CNFG_SPEED::SPD3_USED::B_NAME.get());
+    mpu::OST_LIM_GT_MAX_SPD::OR.set(mpu::OST_LIM_GT_MAX_SPD1::A_COMPARE.get() || mpu::MAX_SPD2_USED::AND.get() ||
+                                    mpu::MAX_SPD3_USED::AND.get());
+
+    // Probe frequency at maximum speed, Hz: teeth x gear ratio / 60 per rpm. The products and
+    // quotients are used as they come (a zero divisor gives the block's 1.0e34).
+    mpu::RATIO1::A_NAME.set(r::CNFG_SPEED::SPD1_GEAR::A_NAME.get());
+    mpu::TEETH1::OUT_1.set(static_cast<float>(r::CNFG_SPEED::SPD1_TEETH::I_NAME.get()));
+    mpu::HZ_TO_RPM1::MULTIPLY.set(mpu::TEETH1::OUT_1.get() * mpu::RATIO1::A_NAME.get());
+    mpu::HZ_RPM_RAT1::DIVIDE.set(blk::divide(mpu::HZ_TO_RPM1::MULTIPLY.get(), 60.0f));
+    mpu::MAX_SPD_HZ1::MULTIPLY.set(max1 * mpu::HZ_RPM_RAT1::DIVIDE.get());
+    mpu::RATIO2::A_NAME.set(r::CNFG_SPEED::GEAR2_SW::A_SW.get());
+    mpu::TEETH2::OUT_1.set(static_cast<float>(r::CNFG_SPEED::TEETH2_SW::I_SW.get()));
+    mpu::HZ_TO_RPM2::MULTIPLY.set(mpu::TEETH2::OUT_1.get() * mpu::RATIO2::A_NAME.get());
+    mpu::HZ_RPM_RAT2::DIVIDE.set(blk::divide(mpu::HZ_TO_RPM2::MULTIPLY.get(), 60.0f));
+    mpu::MAX_SPD_HZ2::MULTIPLY.set(max2 * mpu::HZ_RPM_RAT2::DIVIDE.get());
+    // The channels' frequency range ends at 35000 Hz.
+    compare(mpu::SPD1_GT_MAX::A_COMPARE, mpu::SPD1_GT_MAX::A_EQUAL, mpu::MAX_SPD_HZ1::MULTIPLY.get(), 35000.0f);
+    compare(mpu::SPD2_GT::A_COMPARE, mpu::SPD2_GT::A_EQUAL, mpu::MAX_SPD_HZ2::MULTIPLY.get(), 35000.0f);
+    mpu::SPD2_GT_MAX::AND.set(use_mpu2 && mpu::SPD2_GT::A_COMPARE.get());
+
+    // The lowest speed the channel can see is 2 % of its range (with the margin BUFFER).
+    mpu::BUFFER::A_NAME.set(mpu::BUFFER::IN.get());
+    mpu::MIN_SPD_CK1::MULTIPLY.set(max1 * (mpu::BUFFER::A_NAME.get() * 0.02f));
+    mpu::MIN_SPD_CK2::MULTIPLY.set(max2 * (mpu::BUFFER::A_NAME.get() * 0.02f));
+    compare(mpu::SP1_MN_CHK::A_COMPARE, mpu::SP1_MN_CHK::A_EQUAL, mpu::MIN_SPD_CK1::MULTIPLY.get(),
+            r::CNFG_SPEED::SPD1_LOW_SP::A_NAME.get());
+    compare(mpu::SP2_MN_CHK::A_COMPARE, mpu::SP2_MN_CHK::A_EQUAL, mpu::MIN_SPD_CK2::MULTIPLY.get(),
+            r::CNFG_SPEED::LOWSP2_SW::A_SW.get());
+    mpu::SP2_MINERR::AND.set(use_mpu2 && mpu::SP2_MN_CHK::A_COMPARE.get());
+
+    // Remote setpoints.
+    const bool kw_ai = r::AI_MUX::RMT_KW_USED::B_NAME.get();
+    CNFG_CHECK_RMT::RMT_KW_AI_NOT::NOT.set(!kw_ai);
+    CNFG_CHECK_RMT::RMT_KW_CNFG_ERR::B_SW.set(r::CNFG_SETPT::USE_RMT_KW_SP::B_NAME.get() &&
+                                             CNFG_CHECK_RMT::RMT_KW_AI_NOT::NOT.get());
+    CNFG_CHECK_RMT::RMT_SPD_AND_KW::AND.set(kw_ai && r::CNFG_SETPT::USE_RMT_SPD_SP::B_NAME.get());
+
+    // Hot and cold start hours.
+    CNFG_START::HOT_START_HOURS::A_NAME.set(r::CNFG_START::CONFIG_A::LIST_4.get());
+    CNFG_START::COLD_START_HOURS::A_NAME.set(r::CNFG_START::CONFIG_A::LIST_3.get());
+    compare(CNFG_CHECK_HC::HOURS::A_COMPARE, CNFG_CHECK_HC::HOURS::A_EQUAL, CNFG_START::HOT_START_HOURS::A_NAME.get(),
+            CNFG_START::COLD_START_HOURS::A_NAME.get());
+}
+
+}  // namespace app::CNFG_CHECK_SPEED

@@ -180,7 +180,10 @@ TEST(RemoteLocal, ModbusSelectRemoteBlockedByItsStoredInput) {
 }
 
 TEST(RemoteLocal, PortFlagsAndRemoteCascadeRelay) {
-    Fixture f({{"RMT_LOCAL.SEL_MOD1.B_SW", 1}, {"RMT_LOCAL.SEL_MOD3.B_SW", 1}, {"SPDC.B03_STEP.SFC_STEP", 1}});
+    Fixture f({{"RMT_LOCAL.SEL_MOD1.B_SW", 1},
+               {"RMT_LOCAL.SEL_MOD2.B_SW", 0},
+               {"RMT_LOCAL.SEL_MOD3.B_SW", 1},
+               {"SPDC.B03_STEP.SFC_STEP", 1}});
     EXPECT_EQ(f.h.boolean("RMT_LOCAL.MOD1_ENABLED.B_NAME"), 1);
     EXPECT_EQ(f.h.boolean("RMT_LOCAL.MOD2_ENABLED.B_NAME"), 0);
     EXPECT_EQ(f.h.boolean("RMT_LOCAL.MOD3_ENABLED.B_NAME"), 1);

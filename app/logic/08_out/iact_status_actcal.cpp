@@ -83,13 +83,16 @@ struct Rm2Input {
     bool forced;      // forced unusable: the fault latch keeps its value
 };
 
-// The two-input analog redundancy manager, computed inline. Returns nothing; writes the pins.
+// The two-input analog redundancy manager, computed inline. The global reset clears the
+// latches and also the range and difference timers, so a cause that persists latches again
+// only after the delay.
 void a_2_rm(const Rm2& p, const Rm2Settings& s, const Rm2Input (&in)[2], bool reset) {
     if (reset) {
         p.MAXDIFF_AL.set(false);
         p.IN_1_FLT.set(false);
         p.IN_2_FLT.set(false);
         p.ALL_FLT.set(false);
+        for (int k = 0; k < 5; ++k) p.timer[k].set(0.0f);
     }
     const Real value[2] = {p.VALUE_1, p.VALUE_2};
     const Bool flt[2] = {p.IN_1_FLT, p.IN_2_FLT};

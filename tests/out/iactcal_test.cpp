@@ -545,6 +545,20 @@ TEST(IactSelect, ShutdownStateAndForcedUnusableChannels) {
             EXPECT_EQ(x.flag(x.sel, "B_EX_CNTRL.AND"), row.b_ex);
         }
     }
+    // A shut-down channel's fault latch keeps its value whatever its driver fault says; once it
+    // runs again the fault latches.
+    {
+        Sel x(1);
+        x.ohms(20.0f, 30.0f);
+        x.s.h.hold("IACT1_SD.A_SD.B_NAME", 1);
+        x.s.h.hold("IACT1_FLT.A_DR_FLT.B_NAME", 1);
+        x.s.pass(3);
+        EXPECT_EQ(x.flag(x.om(), "IN_1_FLT"), 0);
+        EXPECT_EQ(x.out(x.om()), 30.0f);
+        x.s.h.hold("IACT1_SD.A_SD.B_NAME", 0);
+        x.s.pass(2);
+        EXPECT_EQ(x.flag(x.om(), "IN_1_FLT"), 1);
+    }
     // Both unusable for other reasons: output 0 and the all-failed latch.
     Sel x(1);
     x.s.h.hold("IACT1_FLT.A_DR_FLT.B_NAME", 1);

@@ -388,14 +388,21 @@ struct Sel {
 };
 
 TEST(IactSelect, NothingLatchesAtStartUp) {
+    Status s;
+    s.pass(20);
     for (int n : {1, 2}) {
-        Status s;
-        s.pass(20);
+        const std::string a = std::to_string(n);
         for (const char* blk : {"OHMSEL.", "SELRM."})
             for (const char* pin : {"IN_1_FLT", "IN_2_FLT", "MAXDIFF_AL", "ALL_FLT"})
-                EXPECT_EQ(s.h.boolean("IACT" + std::to_string(n) + "_SEL.ACT" + std::to_string(n) + blk + pin), 0)
-                    << n << blk << pin;
+                EXPECT_EQ(s.h.boolean("IACT" + a + "_SEL.ACT" + a + blk + pin), 0) << n << blk << pin;
+        EXPECT_EQ(s.h.boolean("IACT" + a + "_SD.IACTA_RST.B_NAME"), 0);
+        EXPECT_EQ(s.h.boolean("IACT" + a + "_SD.IACTB_RST.B_NAME"), 0);
+        EXPECT_EQ(s.h.boolean("CNFGIACT" + a + ".FRC_ENBL.LATCH_R"), 0);
+        EXPECT_EQ(s.h.boolean("IACT" + a + "_CAL.GO_LAT.LATCH"), 0);
+        EXPECT_EQ(s.h.boolean("IACT" + a + "_CAL.CAL_A_ENA.DELAY"), 0);
     }
+    EXPECT_EQ(s.h.boolean("CNFG_DRIVER.CNFG_ERR_MIS.AND"), 0);
+    EXPECT_EQ(s.h.boolean("IFACE_IN_DRVPAK.NOTCALMODE.NOT"), 1);
 }
 
 TEST(IactSelect, AgreeingChannelsAverageOrHighSelect) {

@@ -19,7 +19,6 @@
 namespace app::actcal {
 namespace {
 
-constexpr float kDt = blk::DT_R160;
 constexpr float kDtMs = 160.0f;   // what the selection timers add per pass
 
 // Channel status texts, latch inputs 1..10; inputs 9 and 10 name the actuator and channel.

@@ -1,0 +1,364 @@
+// The local relay outputs 2 to 12: their signal paths (R20 for relays 2 to 8, R80 for 9 to 12)
+// with the relay command words, and their configuration side in R160, at the chunks that hold
+// them (a block may be split between two chunks of the same pass).
+#include "app/logic/07_dio/relay_output.h"
+#include "appgen/sheets/CNFG_BO.h"
+
+namespace app::CNFG_BO {
+
+namespace {
+
+using app::ub::relay_config;
+using app::ub::relay_forcing;
+using app::ub::relay_outputs;
+using app::ub::relay_signal;
+
+const app::ub::RelayLists kListsR20 = {
+    {
+        rd::R20::BO_MUX::SEL_STATES::LIST_1,
+        rd::R20::BO_MUX::SEL_STATES::LIST_2,
+        rd::R20::BO_MUX::SEL_STATES::LIST_3,
+        rd::R20::BO_MUX::SEL_STATES::LIST_4,
+        rd::R20::BO_MUX::SEL_STATES::LIST_5,
+        rd::R20::BO_MUX::SEL_STATES::LIST_6,
+        rd::R20::BO_MUX::SEL_STATES::LIST_7,
+        rd::R20::BO_MUX::SEL_STATES::LIST_8,
+        rd::R20::BO_MUX::SEL_STATES::LIST_9,
+        rd::R20::BO_MUX::SEL_STATES::LIST_10,
+        rd::R20::BO_MUX::SEL_STATES::LIST_11,
+        rd::R20::BO_MUX::SEL_STATES::LIST_12,
+        rd::R20::BO_MUX::SEL_STATES::LIST_13,
+        rd::R20::BO_MUX::SEL_STATES::LIST_14,
+        rd::R20::BO_MUX::SEL_STATES::LIST_15,
+        rd::R20::BO_MUX::SEL_STATES::LIST_16,
+        rd::R20::BO_MUX::SEL_STATES::LIST_17,
+        rd::R20::BO_MUX::SEL_STATES::LIST_18,
+        rd::R20::BO_MUX::SEL_STATES::LIST_19,
+        rd::R20::BO_MUX::SEL_STATES::LIST_20,
+        rd::R20::BO_MUX::SEL_STATES::LIST_21,
+        rd::R20::BO_MUX::SEL_STATES::LIST_22,
+        rd::R20::BO_MUX::SEL_STATES::LIST_23,
+        rd::R20::BO_MUX::SEL_STATES::LIST_24,
+        rd::R20::BO_MUX::SEL_STATES::LIST_25,
+        rd::R20::BO_MUX::SEL_STATES::LIST_26,
+        rd::R20::BO_MUX::SEL_STATES::LIST_27,
+        rd::R20::BO_MUX::SEL_STATES::LIST_28,
+        rd::R20::BO_MUX::SEL_STATES::LIST_29,
+        rd::R20::BO_MUX::SEL_STATES::LIST_30,
+        rd::R20::BO_MUX::SEL_STATES::LIST_31,
+        rd::R20::BO_MUX::SEL_STATES::LIST_32,
+        rd::R20::BO_MUX::SEL_STATES::LIST_33,
+        rd::R20::BO_MUX::SEL_STATES::LIST_34,
+        rd::R20::BO_MUX::SEL_STATES::LIST_35,
+        rd::R20::BO_MUX::SEL_STATES::LIST_36,
+        rd::R20::BO_MUX::SEL_STATES::LIST_37,
+        rd::R20::BO_MUX::SEL_STATES::LIST_38,
+        rd::R20::BO_MUX::SEL_STATES::LIST_39,
+        rd::R20::BO_MUX::SEL_STATES::LIST_40,
+        rd::R20::BO_MUX::SEL_STATES::LIST_41,
+        rd::R20::BO_MUX::SEL_STATES::LIST_42,
+        rd::R20::BO_MUX::SEL_STATES::LIST_43,
+        rd::R20::BO_MUX::SEL_STATES::LIST_44,
+        rd::R20::BO_MUX::SEL_STATES::LIST_45,
+        rd::R20::BO_MUX::SEL_STATES::LIST_46,
+        rd::R20::BO_MUX::SEL_STATES::LIST_47,
+        rd::R20::BO_MUX::SEL_STATES::LIST_48,
+        rd::R20::BO_MUX::SEL_STATES::LIST_49,
+        rd::R20::BO_MUX::SEL_STATES::LIST_50,
+        rd::R20::BO_MUX::SEL_STATES::LIST_51,
+        rd::R20::BO_MUX::SEL_STATES::LIST_52,
+        rd::R20::BO_MUX::SEL_STATES::LIST_53,
+        rd::R20::BO_MUX::SEL_STATES::LIST_54,
+        rd::R20::BO_MUX::SEL_STATES::LIST_55,
+        rd::R20::BO_MUX::SEL_STATES::LIST_56,
+        rd::R20::BO_MUX::SEL_STATES::LIST_57,
+        rd::R20::BO_MUX::SEL_STATES::LIST_58,
+        rd::R20::BO_MUX::SEL_STATES::LIST_59,
+        rd::R20::BO_MUX::SEL_STATES::LIST_60,
+        rd::R20::BO_MUX::SEL_STATES::LIST_61,
+        rd::R20::BO_MUX::SEL_STATES::LIST_62,
+        rd::R20::BO_MUX::SEL_STATES::LIST_63,
+        rd::R20::BO_MUX::SEL_STATES::LIST_64,
+        rd::R20::BO_MUX::SEL_STATES::LIST_65,
+        rd::R20::BO_MUX::SEL_STATES::LIST_66,
+        rd::R20::BO_MUX::SEL_STATES::LIST_67,
+        rd::R20::BO_MUX::SEL_STATES::LIST_68,
+        rd::R20::BO_MUX::SEL_STATES::LIST_69,
+        rd::R20::BO_MUX::SEL_STATES::LIST_70,
+        rd::R20::BO_MUX::SEL_STATES::LIST_71,
+        rd::R20::BO_MUX::SEL_STATES::LIST_72,
+        rd::R20::BO_MUX::SEL_STATES::LIST_73,
+        rd::R20::BO_MUX::SEL_STATES::LIST_74,
+        rd::R20::BO_MUX::SEL_STATES::LIST_75,
+        rd::R20::BO_MUX::SEL_STATES::LIST_76,
+        rd::R20::BO_MUX::SEL_STATES::LIST_77,
+        rd::R20::BO_MUX::SEL_STATES::LIST_78,
+        rd::R20::BO_MUX::SEL_STATES::LIST_79,
+        rd::R20::BO_MUX::SEL_STATES::LIST_80,
+    },
+    {
+        rd::R20::BO_MUX::SEL_LSW::LIST_1,
+        rd::R20::BO_MUX::SEL_LSW::LIST_2,
+        rd::R20::BO_MUX::SEL_LSW::LIST_3,
+        rd::R20::BO_MUX::SEL_LSW::LIST_4,
+        rd::R20::BO_MUX::SEL_LSW::LIST_5,
+        rd::R20::BO_MUX::SEL_LSW::LIST_6,
+        rd::R20::BO_MUX::SEL_LSW::LIST_7,
+        rd::R20::BO_MUX::SEL_LSW::LIST_8,
+        rd::R20::BO_MUX::SEL_LSW::LIST_9,
+        rd::R20::BO_MUX::SEL_LSW::LIST_10,
+        rd::R20::BO_MUX::SEL_LSW::LIST_11,
+        rd::R20::BO_MUX::SEL_LSW::LIST_12,
+        rd::R20::BO_MUX::SEL_LSW::LIST_13,
+        rd::R20::BO_MUX::SEL_LSW::LIST_14,
+        rd::R20::BO_MUX::SEL_LSW::LIST_15,
+        rd::R20::BO_MUX::SEL_LSW::LIST_16,
+        rd::R20::BO_MUX::SEL_LSW::LIST_17,
+        rd::R20::BO_MUX::SEL_LSW::LIST_18,
+        rd::R20::BO_MUX::SEL_LSW::LIST_19,
+        rd::R20::BO_MUX::SEL_LSW::LIST_20,
+        rd::R20::BO_MUX::SEL_LSW::LIST_21,
+        rd::R20::BO_MUX::SEL_LSW::LIST_22,
+        rd::R20::BO_MUX::SEL_LSW::LIST_23,
+        rd::R20::BO_MUX::SEL_LSW::LIST_24,
+        rd::R20::BO_MUX::SEL_LSW::LIST_25,
+        rd::R20::BO_MUX::SEL_LSW::LIST_26,
+        rd::R20::BO_MUX::SEL_LSW::LIST_27,
+        rd::R20::BO_MUX::SEL_LSW::LIST_28,
+        rd::R20::BO_MUX::SEL_LSW::LIST_29,
+        rd::R20::BO_MUX::SEL_LSW::LIST_30,
+        rd::R20::BO_MUX::SEL_LSW::LIST_31,
+        rd::R20::BO_MUX::SEL_LSW::LIST_32,
+        rd::R20::BO_MUX::SEL_LSW::LIST_33,
+        rd::R20::BO_MUX::SEL_LSW::LIST_34,
+        rd::R20::BO_MUX::SEL_LSW::LIST_35,
+    }};
+
+const app::ub::RelayLists kListsR80 = {
+    {
+        rd::R80::BO_MUX::SEL_STATES::LIST_1,
+        rd::R80::BO_MUX::SEL_STATES::LIST_2,
+        rd::R80::BO_MUX::SEL_STATES::LIST_3,
+        rd::R80::BO_MUX::SEL_STATES::LIST_4,
+        rd::R80::BO_MUX::SEL_STATES::LIST_5,
+        rd::R80::BO_MUX::SEL_STATES::LIST_6,
+        rd::R80::BO_MUX::SEL_STATES::LIST_7,
+        rd::R80::BO_MUX::SEL_STATES::LIST_8,
+        rd::R80::BO_MUX::SEL_STATES::LIST_9,
+        rd::R80::BO_MUX::SEL_STATES::LIST_10,
+        rd::R80::BO_MUX::SEL_STATES::LIST_11,
+        rd::R80::BO_MUX::SEL_STATES::LIST_12,
+        rd::R80::BO_MUX::SEL_STATES::LIST_13,
+        rd::R80::BO_MUX::SEL_STATES::LIST_14,
+        rd::R80::BO_MUX::SEL_STATES::LIST_15,
+        rd::R80::BO_MUX::SEL_STATES::LIST_16,
+        rd::R80::BO_MUX::SEL_STATES::LIST_17,
+        rd::R80::BO_MUX::SEL_STATES::LIST_18,
+        rd::R80::BO_MUX::SEL_STATES::LIST_19,
+        rd::R80::BO_MUX::SEL_STATES::LIST_20,
+        rd::R80::BO_MUX::SEL_STATES::LIST_21,
+        rd::R80::BO_MUX::SEL_STATES::LIST_22,
+        rd::R80::BO_MUX::SEL_STATES::LIST_23,
+        rd::R80::BO_MUX::SEL_STATES::LIST_24,
+        rd::R80::BO_MUX::SEL_STATES::LIST_25,
+        rd::R80::BO_MUX::SEL_STATES::LIST_26,
+        rd::R80::BO_MUX::SEL_STATES::LIST_27,
+        rd::R80::BO_MUX::SEL_STATES::LIST_28,
+        rd::R80::BO_MUX::SEL_STATES::LIST_29,
+        rd::R80::BO_MUX::SEL_STATES::LIST_30,
+        rd::R80::BO_MUX::SEL_STATES::LIST_31,
+        rd::R80::BO_MUX::SEL_STATES::LIST_32,
+        rd::R80::BO_MUX::SEL_STATES::LIST_33,
+        rd::R80::BO_MUX::SEL_STATES::LIST_34,
+        rd::R80::BO_MUX::SEL_STATES::LIST_35,
+        rd::R80::BO_MUX::SEL_STATES::LIST_36,
+        rd::R80::BO_MUX::SEL_STATES::LIST_37,
+        rd::R80::BO_MUX::SEL_STATES::LIST_38,
+        rd::R80::BO_MUX::SEL_STATES::LIST_39,
+        rd::R80::BO_MUX::SEL_STATES::LIST_40,
+        rd::R80::BO_MUX::SEL_STATES::LIST_41,
+        rd::R80::BO_MUX::SEL_STATES::LIST_42,
+        rd::R80::BO_MUX::SEL_STATES::LIST_43,
+        rd::R80::BO_MUX::SEL_STATES::LIST_44,
+        rd::R80::BO_MUX::SEL_STATES::LIST_45,
+        rd::R80::BO_MUX::SEL_STATES::LIST_46,
+        rd::R80::BO_MUX::SEL_STATES::LIST_47,
+        rd::R80::BO_MUX::SEL_STATES::LIST_48,
+        rd::R80::BO_MUX::SEL_STATES::LIST_49,
+        rd::R80::BO_MUX::SEL_STATES::LIST_50,
+        rd::R80::BO_MUX::SEL_STATES::LIST_51,
+        rd::R80::BO_MUX::SEL_STATES::LIST_52,
+        rd::R80::BO_MUX::SEL_STATES::LIST_53,
+        rd::R80::BO_MUX::SEL_STATES::LIST_54,
+        rd::R80::BO_MUX::SEL_STATES::LIST_55,
+        rd::R80::BO_MUX::SEL_STATES::LIST_56,
+        rd::R80::BO_MUX::SEL_STATES::LIST_57,
+        rd::R80::BO_MUX::SEL_STATES::LIST_58,
+        rd::R80::BO_MUX::SEL_STATES::LIST_59,
+        rd::R80::BO_MUX::SEL_STATES::LIST_60,
+        rd::R80::BO_MUX::SEL_STATES::LIST_61,
+        rd::R80::BO_MUX::SEL_STATES::LIST_62,
+        rd::R80::BO_MUX::SEL_STATES::LIST_63,
+        rd::R80::BO_MUX::SEL_STATES::LIST_64,
+        rd::R80::BO_MUX::SEL_STATES::LIST_65,
+        rd::R80::BO_MUX::SEL_STATES::LIST_66,
+        rd::R80::BO_MUX::SEL_STATES::LIST_67,
+        rd::R80::BO_MUX::SEL_STATES::LIST_68,
+        rd::R80::BO_MUX::SEL_STATES::LIST_69,
+        rd::R80::BO_MUX::SEL_STATES::LIST_70,
+        rd::R80::BO_MUX::SEL_STATES::LIST_71,
+        rd::R80::BO_MUX::SEL_STATES::LIST_72,
+        rd::R80::BO_MUX::SEL_STATES::LIST_73,
+        rd::R80::BO_MUX::SEL_STATES::LIST_74,
+        rd::R80::BO_MUX::SEL_STATES::LIST_75,
+        rd::R80::BO_MUX::SEL_STATES::LIST_76,
+        rd::R80::BO_MUX::SEL_STATES::LIST_77,
+        rd::R80::BO_MUX::SEL_STATES::LIST_78,
+        rd::R80::BO_MUX::SEL_STATES::LIST_79,
+        rd::R80::BO_MUX::SEL_STATES::LIST_80,
+    },
+    {
+        rd::R80::BO_MUX::SEL_LSW::LIST_1,
+        rd::R80::BO_MUX::SEL_LSW::LIST_2,
+        rd::R80::BO_MUX::SEL_LSW::LIST_3,
+        rd::R80::BO_MUX::SEL_LSW::LIST_4,
+        rd::R80::BO_MUX::SEL_LSW::LIST_5,
+        rd::R80::BO_MUX::SEL_LSW::LIST_6,
+        rd::R80::BO_MUX::SEL_LSW::LIST_7,
+        rd::R80::BO_MUX::SEL_LSW::LIST_8,
+        rd::R80::BO_MUX::SEL_LSW::LIST_9,
+        rd::R80::BO_MUX::SEL_LSW::LIST_10,
+        rd::R80::BO_MUX::SEL_LSW::LIST_11,
+        rd::R80::BO_MUX::SEL_LSW::LIST_12,
+        rd::R80::BO_MUX::SEL_LSW::LIST_13,
+        rd::R80::BO_MUX::SEL_LSW::LIST_14,
+        rd::R80::BO_MUX::SEL_LSW::LIST_15,
+        rd::R80::BO_MUX::SEL_LSW::LIST_16,
+        rd::R80::BO_MUX::SEL_LSW::LIST_17,
+        rd::R80::BO_MUX::SEL_LSW::LIST_18,
+        rd::R80::BO_MUX::SEL_LSW::LIST_19,
+        rd::R80::BO_MUX::SEL_LSW::LIST_20,
+        rd::R80::BO_MUX::SEL_LSW::LIST_21,
+        rd::R80::BO_MUX::SEL_LSW::LIST_22,
+        rd::R80::BO_MUX::SEL_LSW::LIST_23,
+        rd::R80::BO_MUX::SEL_LSW::LIST_24,
+        rd::R80::BO_MUX::SEL_LSW::LIST_25,
+        rd::R80::BO_MUX::SEL_LSW::LIST_26,
+        rd::R80::BO_MUX::SEL_LSW::LIST_27,
+        rd::R80::BO_MUX::SEL_LSW::LIST_28,
+        rd::R80::BO_MUX::SEL_LSW::LIST_29,
+        rd::R80::BO_MUX::SEL_LSW::LIST_30,
+        rd::R80::BO_MUX::SEL_LSW::LIST_31,
+        rd::R80::BO_MUX::SEL_LSW::LIST_32,
+        rd::R80::BO_MUX::SEL_LSW::LIST_33,
+        rd::R80::BO_MUX::SEL_LSW::LIST_34,
+        rd::R80::BO_MUX::SEL_LSW::LIST_35,
+    }};
+
+// Step 9: the relay command word.
+void command(const app::ub::RelayOutputUserBlock& u, Bool cmd, BoolIn modfrc, BoolIn modbus) {
+    cmd.set(modfrc.is1() ? modbus.get() : u.ENERGIZE_CMD.B_NAME.get());
+}
+
+}  // namespace
+
+void relays_signal_02_0() {
+    relay_signal(RELAY_02, kListsR20, 1, 8);
+    command(RELAY_02, RLY02_CMD::B_SW, rd::R20::CALMODE::ENA_MODFRC::B_NAME, rd::R20::MOD_RELAY::RELAY2_ON::OR);
+}
+void relays_config_02_0() { relay_config(RELAY_02, true, 1, 9); }
+void relays_outputs_02_0() { relay_outputs(RELAY_02, 1, 3); }
+void relays_forcing_02_0() { relay_forcing(RELAY_02, 1, 10); }
+void relays_signal_03_0() {
+    relay_signal(RELAY_03, kListsR20, 1, 8);
+    command(RELAY_03, RLY03_CMD::B_SW, rd::R20::CALMODE::ENA_MODFRC::B_NAME, rd::R20::MOD_RELAY::RELAY3_ON::OR);
+}
+void relays_config_03_0() { relay_config(RELAY_03, true, 1, 9); }
+void relays_outputs_03_0() { relay_outputs(RELAY_03, 1, 3); }
+void relays_forcing_03_0() { relay_forcing(RELAY_03, 1, 5); }
+void relays_forcing_03_1() { relay_forcing(RELAY_03, 6, 10); }
+void relays_signal_04_0() {
+    relay_signal(RELAY_04, kListsR20, 1, 4);
+}
+void relays_signal_04_1() {
+    relay_signal(RELAY_04, kListsR20, 5, 8);
+    command(RELAY_04, RLY04_CMD::B_SW, rd::R20::CALMODE::ENA_MODFRC::B_NAME, rd::R20::MOD_RELAY::RELAY4_ON::OR);
+}
+void relays_config_04_0() { relay_config(RELAY_04, true, 1, 9); }
+void relays_outputs_04_0() { relay_outputs(RELAY_04, 1, 3); }
+void relays_forcing_04_0() { relay_forcing(RELAY_04, 1, 5); }
+void relays_forcing_04_1() { relay_forcing(RELAY_04, 6, 10); }
+void relays_signal_05_0() {
+    relay_signal(RELAY_05, kListsR20, 1, 8);
+    command(RELAY_05, RLY05_CMD::B_SW, rd::R20::CALMODE::ENA_MODFRC::B_NAME, rd::R20::MOD_RELAY::RELAY5_ON::OR);
+}
+void relays_config_05_0() { relay_config(RELAY_05, true, 1, 9); }
+void relays_outputs_05_0() { relay_outputs(RELAY_05, 1, 3); }
+void relays_forcing_05_0() { relay_forcing(RELAY_05, 1, 5); }
+void relays_forcing_05_1() { relay_forcing(RELAY_05, 6, 10); }
+void relays_signal_06_0() {
+    relay_signal(RELAY_06, kListsR20, 1, 8);
+    command(RELAY_06, RLY06_CMD::B_SW, rd::R20::CALMODE::ENA_MODFRC::B_NAME, rd::R20::MOD_RELAY::RELAY6_ON::OR);
+}
+void relays_config_06_0() { relay_config(RELAY_06, true, 1, 9); }
+void relays_outputs_06_0() { relay_outputs(RELAY_06, 1, 3); }
+void relays_forcing_06_0() { relay_forcing(RELAY_06, 1, 5); }
+void relays_forcing_06_1() { relay_forcing(RELAY_06, 6, 10); }
+void relays_signal_07_0() {
+    relay_signal(RELAY_07, kListsR20, 1, 8);
+    command(RELAY_07, RLY07_CMD::B_SW, rd::R20::CALMODE::ENA_MODFRC::B_NAME, rd::R20::MOD_RELAY::RELAY7_ON::OR);
+}
+void relays_config_07_0() { relay_config(RELAY_07, true, 1, 9); }
+void relays_outputs_07_0() { relay_outputs(RELAY_07, 1, 1); }
+void relays_outputs_07_1() { relay_outputs(RELAY_07, 2, 3); }
+void relays_forcing_07_0() { relay_forcing(RELAY_07, 1, 10); }
+void relays_signal_08_0() {
+    relay_signal(RELAY_08, kListsR20, 1, 8);
+    command(RELAY_08, RLY08_CMD::B_SW, rd::R20::CALMODE::ENA_MODFRC::B_NAME, rd::R20::MOD_RELAY::RELAY8_ON::OR);
+}
+void relays_config_08_0() { relay_config(RELAY_08, true, 1, 1); }
+void relays_config_08_1() { relay_config(RELAY_08, true, 2, 9); }
+void relays_outputs_08_0() { relay_outputs(RELAY_08, 1, 3); }
+void relays_forcing_08_0() { relay_forcing(RELAY_08, 1, 5); }
+void relays_forcing_08_1() { relay_forcing(RELAY_08, 6, 10); }
+void relays_signal_09_0() {
+    relay_signal(RELAY_09, kListsR80, 1, 1);
+}
+void relays_signal_09_1() {
+    relay_signal(RELAY_09, kListsR80, 2, 8);
+    command(RELAY_09, RLY09_CMD::B_SW, rd::R80::CALMODE::ENA_MODFRC::B_NAME, rd::R80::MOD_RELAY::RELAY9_ON::OR);
+}
+void relays_config_09_0() { relay_config(RELAY_09, true, 1, 9); }
+void relays_outputs_09_0() { relay_outputs(RELAY_09, 1, 3); }
+void relays_forcing_09_0() { relay_forcing(RELAY_09, 1, 5); }
+void relays_forcing_09_1() { relay_forcing(RELAY_09, 6, 10); }
+void relays_signal_10_0() {
+    relay_signal(RELAY_10, kListsR80, 1, 8);
+    command(RELAY_10, RLY10_CMD::B_SW, rd::R80::CALMODE::ENA_MODFRC::B_NAME, rd::R80::MOD_RELAY::RELAY10_ON::OR);
+}
+void relays_config_10_0() { relay_config(RELAY_10, true, 1, 9); }
+void relays_outputs_10_0() { relay_outputs(RELAY_10, 1, 3); }
+void relays_forcing_10_0() { relay_forcing(RELAY_10, 1, 5); }
+void relays_forcing_10_1() { relay_forcing(RELAY_10, 6, 10); }
+void relays_signal_11_0() {
+    relay_signal(RELAY_11, kListsR80, 1, 5);
+}
+void relays_signal_11_1() {
+    relay_signal(RELAY_11, kListsR80, 6, 8);
+    command(RELAY_11, RLY11_CMD::B_SW, rd::R80::CALMODE::ENA_MODFRC::B_NAME, rd::R80::MOD_RELAY::RELAY11_ON::OR);
+}
+void relays_config_11_0() { relay_config(RELAY_11, true, 1, 9); }
+void relays_outputs_11_0() { relay_outputs(RELAY_11, 1, 1); }
+void relays_outputs_11_1() { relay_outputs(RELAY_11, 2, 3); }
+void relays_forcing_11_0() { relay_forcing(RELAY_11, 1, 5); }
+void relays_forcing_11_1() { relay_forcing(RELAY_11, 6, 10); }
+void relays_signal_12_0() {
+    relay_signal(RELAY_12, kListsR80, 1, 8);
+    command(RELAY_12, RLY12_CMD::B_SW, rd::R80::CALMODE::ENA_MODFRC::B_NAME, rd::R80::MOD_RELAY::RELAY12_ON::OR);
+}
+void relays_config_12_0() { relay_config(RELAY_12, true, 1, 2); }
+void relays_config_12_1() { relay_config(RELAY_12, true, 3, 9); }
+void relays_outputs_12_0() { relay_outputs(RELAY_12, 1, 3); }
+void relays_forcing_12_0() { relay_forcing(RELAY_12, 1, 10); }
+
+}  // namespace app::CNFG_BO

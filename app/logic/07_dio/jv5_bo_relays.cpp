@@ -1,0 +1,360 @@
+// The remote relay node: the relay paths in R80 (chunks 46 to 49), each followed by the relay's
+// network-A node word, then the network-B node words; the relays' configuration side in R160.
+// While the I/O lock is set every node word commands de-energise; the relays keep computing.
+#include "app/frame/frame.h"
+#include "app/logic/07_dio/relay_output.h"
+#include "appgen/sheets/JV5KA1_BO.h"
+#include "appgen/sheets/JV5KB1_BO.h"
+#include "appgen/sheets/JV5_BO.h"
+#include "appgen/sheets/JV_BO_MUX.h"
+#include "runtime/blocks/channels/remote.h"
+#include "runtime/comms/service/qv_app.h"
+#include "runtime/platform/bus.h"
+
+namespace app::JV5_BO {
+
+namespace {
+
+using app::ub::relay_config;
+using app::ub::relay_forcing;
+using app::ub::relay_outputs;
+using app::ub::relay_signal;
+
+namespace M = app::JV_BO_MUX;
+
+const app::ub::RelayLists kLists = {
+    {
+        M::SEL_STATES::LIST_1,
+        M::SEL_STATES::LIST_2,
+        M::SEL_STATES::LIST_3,
+        M::SEL_STATES::LIST_4,
+        M::SEL_STATES::LIST_5,
+        M::SEL_STATES::LIST_6,
+        M::SEL_STATES::LIST_7,
+        M::SEL_STATES::LIST_8,
+        M::SEL_STATES::LIST_9,
+        M::SEL_STATES::LIST_10,
+        M::SEL_STATES::LIST_11,
+        M::SEL_STATES::LIST_12,
+        M::SEL_STATES::LIST_13,
+        M::SEL_STATES::LIST_14,
+        M::SEL_STATES::LIST_15,
+        M::SEL_STATES::LIST_16,
+        M::SEL_STATES::LIST_17,
+        M::SEL_STATES::LIST_18,
+        M::SEL_STATES::LIST_19,
+        M::SEL_STATES::LIST_20,
+        M::SEL_STATES::LIST_21,
+        M::SEL_STATES::LIST_22,
+        M::SEL_STATES::LIST_23,
+        M::SEL_STATES::LIST_24,
+        M::SEL_STATES::LIST_25,
+        M::SEL_STATES::LIST_26,
+        M::SEL_STATES::LIST_27,
+        M::SEL_STATES::LIST_28,
+        M::SEL_STATES::LIST_29,
+        M::SEL_STATES::LIST_30,
+        M::SEL_STATES::LIST_31,
+        M::SEL_STATES::LIST_32,
+        M::SEL_STATES::LIST_33,
+        M::SEL_STATES::LIST_34,
+        M::SEL_STATES::LIST_35,
+        M::SEL_STATES::LIST_36,
+        M::SEL_STATES::LIST_37,
+        M::SEL_STATES::LIST_38,
+        M::SEL_STATES::LIST_39,
+        M::SEL_STATES::LIST_40,
+        M::SEL_STATES::LIST_41,
+        M::SEL_STATES::LIST_42,
+        M::SEL_STATES::LIST_43,
+        M::SEL_STATES::LIST_44,
+        M::SEL_STATES::LIST_45,
+        M::SEL_STATES::LIST_46,
+        M::SEL_STATES::LIST_47,
+        M::SEL_STATES::LIST_48,
+        M::SEL_STATES::LIST_49,
+        M::SEL_STATES::LIST_50,
+        M::SEL_STATES::LIST_51,
+        M::SEL_STATES::LIST_52,
+        M::SEL_STATES::LIST_53,
+        M::SEL_STATES::LIST_54,
+        M::SEL_STATES::LIST_55,
+        M::SEL_STATES::LIST_56,
+        M::SEL_STATES::LIST_57,
+        M::SEL_STATES::LIST_58,
+        M::SEL_STATES::LIST_59,
+        M::SEL_STATES::LIST_60,
+        M::SEL_STATES::LIST_61,
+        M::SEL_STATES::LIST_62,
+        M::SEL_STATES::LIST_63,
+        M::SEL_STATES::LIST_64,
+        M::SEL_STATES::LIST_65,
+        M::SEL_STATES::LIST_66,
+        M::SEL_STATES::LIST_67,
+        M::SEL_STATES::LIST_68,
+        M::SEL_STATES::LIST_69,
+        M::SEL_STATES::LIST_70,
+        M::SEL_STATES::LIST_71,
+        M::SEL_STATES::LIST_72,
+        M::SEL_STATES::LIST_73,
+        M::SEL_STATES::LIST_74,
+        M::SEL_STATES::LIST_75,
+        M::SEL_STATES::LIST_76,
+        M::SEL_STATES::LIST_77,
+        M::SEL_STATES::LIST_78,
+        M::SEL_STATES::LIST_79,
+        M::SEL_STATES::LIST_80,
+    },
+    {
+        M::SEL_LSW::LIST_1,
+        M::SEL_LSW::LIST_2,
+        M::SEL_LSW::LIST_3,
+        M::SEL_LSW::LIST_4,
+        M::SEL_LSW::LIST_5,
+        M::SEL_LSW::LIST_6,
+        M::SEL_LSW::LIST_7,
+        M::SEL_LSW::LIST_8,
+        M::SEL_LSW::LIST_9,
+        M::SEL_LSW::LIST_10,
+        M::SEL_LSW::LIST_11,
+        M::SEL_LSW::LIST_12,
+        M::SEL_LSW::LIST_13,
+        M::SEL_LSW::LIST_14,
+        M::SEL_LSW::LIST_15,
+        M::SEL_LSW::LIST_16,
+        M::SEL_LSW::LIST_17,
+        M::SEL_LSW::LIST_18,
+        M::SEL_LSW::LIST_19,
+        M::SEL_LSW::LIST_20,
+        M::SEL_LSW::LIST_21,
+        M::SEL_LSW::LIST_22,
+        M::SEL_LSW::LIST_23,
+        M::SEL_LSW::LIST_24,
+        M::SEL_LSW::LIST_25,
+        M::SEL_LSW::LIST_26,
+        M::SEL_LSW::LIST_27,
+        M::SEL_LSW::LIST_28,
+        M::SEL_LSW::LIST_29,
+        M::SEL_LSW::LIST_30,
+        M::SEL_LSW::LIST_31,
+        M::SEL_LSW::LIST_32,
+        M::SEL_LSW::LIST_33,
+        M::SEL_LSW::LIST_34,
+        M::SEL_LSW::LIST_35,
+    }};
+
+const app::ub::RelayOutputUserBlock* const kRelays[16] = {
+    &RELAY_01,
+    &RELAY_02,
+    &RELAY_03,
+    &RELAY_04,
+    &RELAY_05,
+    &RELAY_06,
+    &RELAY_07,
+    &RELAY_08,
+    &RELAY_09,
+    &RELAY_10,
+    &RELAY_11,
+    &RELAY_12,
+    &RELAY_13,
+    &RELAY_14,
+    &RELAY_15,
+    &RELAY_16,
+};
+
+struct NodeWord {
+    Bool DISPLAY, RDBK;
+};
+const NodeWord kWordsA[16] = {
+    {JV5KA1_BO::BOUT_01::DISPLAY, JV5KA1_BO::BOUT_01::RDBK},
+    {JV5KA1_BO::BOUT_02::DISPLAY, JV5KA1_BO::BOUT_02::RDBK},
+    {JV5KA1_BO::BOUT_03::DISPLAY, JV5KA1_BO::BOUT_03::RDBK},
+    {JV5KA1_BO::BOUT_04::DISPLAY, JV5KA1_BO::BOUT_04::RDBK},
+    {JV5KA1_BO::BOUT_05::DISPLAY, JV5KA1_BO::BOUT_05::RDBK},
+    {JV5KA1_BO::BOUT_06::DISPLAY, JV5KA1_BO::BOUT_06::RDBK},
+    {JV5KA1_BO::BOUT_07::DISPLAY, JV5KA1_BO::BOUT_07::RDBK},
+    {JV5KA1_BO::BOUT_08::DISPLAY, JV5KA1_BO::BOUT_08::RDBK},
+    {JV5KA1_BO::BOUT_09::DISPLAY, JV5KA1_BO::BOUT_09::RDBK},
+    {JV5KA1_BO::BOUT_10::DISPLAY, JV5KA1_BO::BOUT_10::RDBK},
+    {JV5KA1_BO::BOUT_11::DISPLAY, JV5KA1_BO::BOUT_11::RDBK},
+    {JV5KA1_BO::BOUT_12::DISPLAY, JV5KA1_BO::BOUT_12::RDBK},
+    {JV5KA1_BO::BOUT_13::DISPLAY, JV5KA1_BO::BOUT_13::RDBK},
+    {JV5KA1_BO::BOUT_14::DISPLAY, JV5KA1_BO::BOUT_14::RDBK},
+    {JV5KA1_BO::BOUT_15::DISPLAY, JV5KA1_BO::BOUT_15::RDBK},
+    {JV5KA1_BO::BOUT_16::DISPLAY, JV5KA1_BO::BOUT_16::RDBK},
+};
+const NodeWord kWordsB[16] = {
+    {JV5KB1_BO::BOUT_01::DISPLAY, JV5KB1_BO::BOUT_01::RDBK},
+    {JV5KB1_BO::BOUT_02::DISPLAY, JV5KB1_BO::BOUT_02::RDBK},
+    {JV5KB1_BO::BOUT_03::DISPLAY, JV5KB1_BO::BOUT_03::RDBK},
+    {JV5KB1_BO::BOUT_04::DISPLAY, JV5KB1_BO::BOUT_04::RDBK},
+    {JV5KB1_BO::BOUT_05::DISPLAY, JV5KB1_BO::BOUT_05::RDBK},
+    {JV5KB1_BO::BOUT_06::DISPLAY, JV5KB1_BO::BOUT_06::RDBK},
+    {JV5KB1_BO::BOUT_07::DISPLAY, JV5KB1_BO::BOUT_07::RDBK},
+    {JV5KB1_BO::BOUT_08::DISPLAY, JV5KB1_BO::BOUT_08::RDBK},
+    {JV5KB1_BO::BOUT_09::DISPLAY, JV5KB1_BO::BOUT_09::RDBK},
+    {JV5KB1_BO::BOUT_10::DISPLAY, JV5KB1_BO::BOUT_10::RDBK},
+    {JV5KB1_BO::BOUT_11::DISPLAY, JV5KB1_BO::BOUT_11::RDBK},
+    {JV5KB1_BO::BOUT_12::DISPLAY, JV5KB1_BO::BOUT_12::RDBK},
+    {JV5KB1_BO::BOUT_13::DISPLAY, JV5KB1_BO::BOUT_13::RDBK},
+    {JV5KB1_BO::BOUT_14::DISPLAY, JV5KB1_BO::BOUT_14::RDBK},
+    {JV5KB1_BO::BOUT_15::DISPLAY, JV5KB1_BO::BOUT_15::RDBK},
+    {JV5KB1_BO::BOUT_16::DISPLAY, JV5KB1_BO::BOUT_16::RDBK},
+};
+
+// Node word of relay n (1 .. 16) on one network: the command unless the I/O lock is set, and on
+// the VME master the readback (1 when the node reports the channel's bit as 0).
+void node_word(const NodeWord& w, bool command, const RemoteIoNetWords& net, int n) {
+    blk::remote_relay_step(w.DISPLAY.addr(), w.RDBK.addr(), VmeMasterController, command ? 1 : 0,
+                           IsIOLockSet(), net.bo.bout[n - 1]);
+}
+
+// Steps first .. last of relay n's path: 1 to 8 the relay block, 9 and 10 its network-A word.
+void relay_path(int n, int first, int last) {
+    const app::ub::RelayOutputUserBlock& u = *kRelays[n - 1];
+    if (first <= 8) relay_signal(u, kLists, first, last < 8 ? last : 8);
+    if (last >= 9) node_word(kWordsA[n - 1], u.RLY_OUT.B_SW.get(), remote_io_KA_CAN1, n);
+}
+
+void network_b(int n) {
+    node_word(kWordsB[n - 1], kRelays[n - 1]->ENERGIZE_CMD.B_NAME.get(), remote_io_KB_CAN1, n);
+}
+
+}  // namespace
+
+void relays_path_01_0() { relay_path(1, 1, 10); }
+void relays_path_02_0() { relay_path(2, 1, 10); }
+void relays_path_03_0() { relay_path(3, 1, 10); }
+void relays_path_04_0() { relay_path(4, 1, 10); }
+void relays_path_05_0() { relay_path(5, 1, 10); }
+void relays_path_06_0() { relay_path(6, 1, 10); }
+void relays_path_07_0() { relay_path(7, 1, 5); }
+void relays_path_07_1() { relay_path(7, 6, 10); }
+void relays_path_08_0() { relay_path(8, 1, 10); }
+void relays_path_09_0() { relay_path(9, 1, 10); }
+void relays_path_10_0() { relay_path(10, 1, 10); }
+void relays_path_11_0() { relay_path(11, 1, 10); }
+void relays_path_12_0() { relay_path(12, 1, 10); }
+void relays_path_13_0() { relay_path(13, 1, 1); }
+void relays_path_13_1() { relay_path(13, 2, 10); }
+void relays_path_14_0() { relay_path(14, 1, 10); }
+void relays_path_15_0() { relay_path(15, 1, 10); }
+void relays_path_16_0() { relay_path(16, 1, 10); }
+
+void relays_network_b() {
+    for (int n = 1; n <= 15; ++n) network_b(n);
+}
+void relays_network_b_16() { network_b(16); }
+
+void relays_config_01_0() {
+    relay_config(RELAY_01, false, 1, 9);
+    relay_outputs(RELAY_01, 1, 3);
+    relay_forcing(RELAY_01, 1, 10);
+}
+void relays_config_02_0() {
+    relay_config(RELAY_02, false, 1, 9);
+    relay_outputs(RELAY_02, 1, 3);
+    relay_forcing(RELAY_02, 1, 10);
+}
+void relays_config_03_0() {
+    relay_config(RELAY_03, false, 1, 9);
+    relay_outputs(RELAY_03, 1, 3);
+    relay_forcing(RELAY_03, 1, 5);
+}
+void relays_config_03_1() {
+    relay_forcing(RELAY_03, 6, 10);
+}
+void relays_config_04_0() {
+    relay_config(RELAY_04, false, 1, 9);
+    relay_outputs(RELAY_04, 1, 3);
+    relay_forcing(RELAY_04, 1, 5);
+}
+void relays_config_04_1() {
+    relay_forcing(RELAY_04, 6, 10);
+}
+void relays_config_05_0() {
+    relay_config(RELAY_05, false, 1, 9);
+    relay_outputs(RELAY_05, 1, 3);
+    relay_forcing(RELAY_05, 1, 5);
+}
+void relays_config_05_1() {
+    relay_forcing(RELAY_05, 6, 10);
+}
+void relays_config_06_0() {
+    relay_config(RELAY_06, false, 1, 9);
+    relay_outputs(RELAY_06, 1, 3);
+    relay_forcing(RELAY_06, 1, 5);
+}
+void relays_config_06_1() {
+    relay_forcing(RELAY_06, 6, 10);
+}
+void relays_config_07_0() {
+    relay_config(RELAY_07, false, 1, 9);
+    relay_outputs(RELAY_07, 1, 3);
+    relay_forcing(RELAY_07, 1, 5);
+}
+void relays_config_07_1() {
+    relay_forcing(RELAY_07, 6, 10);
+}
+void relays_config_08_0() {
+    relay_config(RELAY_08, false, 1, 9);
+    relay_outputs(RELAY_08, 1, 3);
+    relay_forcing(RELAY_08, 1, 5);
+}
+void relays_config_08_1() {
+    relay_forcing(RELAY_08, 6, 10);
+}
+void relays_config_09_0() {
+    relay_config(RELAY_09, false, 1, 9);
+    relay_outputs(RELAY_09, 1, 3);
+    relay_forcing(RELAY_09, 1, 5);
+}
+void relays_config_09_1() {
+    relay_forcing(RELAY_09, 6, 10);
+}
+void relays_config_10_0() {
+    relay_config(RELAY_10, false, 1, 9);
+    relay_outputs(RELAY_10, 1, 3);
+    relay_forcing(RELAY_10, 1, 5);
+}
+void relays_config_10_1() {
+    relay_forcing(RELAY_10, 6, 10);
+}
+void relays_config_11_0() {
+    relay_config(RELAY_11, false, 1, 9);
+    relay_outputs(RELAY_11, 1, 3);
+    relay_forcing(RELAY_11, 1, 5);
+}
+void relays_config_11_1() {
+    relay_forcing(RELAY_11, 6, 10);
+}
+void relays_config_12_0() {
+    relay_config(RELAY_12, false, 1, 9);
+    relay_outputs(RELAY_12, 1, 3);
+    relay_forcing(RELAY_12, 1, 10);
+}
+void relays_config_13_0() {
+    relay_config(RELAY_13, false, 1, 9);
+    relay_outputs(RELAY_13, 1, 3);
+    relay_forcing(RELAY_13, 1, 10);
+}
+void relays_config_14_0() {
+    relay_config(RELAY_14, false, 1, 9);
+    relay_outputs(RELAY_14, 1, 3);
+    relay_forcing(RELAY_14, 1, 10);
+}
+void relays_config_15_0() {
+    relay_config(RELAY_15, false, 1, 9);
+    relay_outputs(RELAY_15, 1, 3);
+    relay_forcing(RELAY_15, 1, 10);
+}
+void relays_config_16_0() {
+    relay_config(RELAY_16, false, 1, 9);
+    relay_outputs(RELAY_16, 1, 3);
+    relay_forcing(RELAY_16, 1, 5);
+}
+void relays_config_16_1() {
+    relay_forcing(RELAY_16, 6, 10);
+}
+
+}  // namespace app::JV5_BO

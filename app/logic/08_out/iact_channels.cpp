@@ -10,6 +10,8 @@
 // works.
 #include <cstdint>
 
+#include "app/logic/08_out/iact_channels.h"
+
 #include "app/frame/frame.h"
 #include "app/framework/appdata.h"
 #include "app/framework/framework_start.h"
@@ -30,6 +32,8 @@
 #include "runtime/blocks/channels/actuator.h"
 #include "runtime/platform/bus.h"
 #include "runtime/tmr/dualport.h"
+
+void (*app::iact_register_write)(uint32_t, uint16_t) = KZIO_vmeWrUint16;
 
 namespace {
 
@@ -143,7 +147,7 @@ void channel(int act, int sec) {
     in.cal_enable = s.cal_enable.raw();
     in.sel1 = a.sel1.raw();
     in.sel2 = a.sel2.raw();
-    const blk::ActuatorOwner own{who_i_am == s.owner, *s.fail_flag, s.base, KZIO_vmeWrUint16};
+    const blk::ActuatorOwner own{who_i_am == s.owner, *s.fail_flag, s.base, app::iact_register_write};
     int16_t* o = R6_TMRo + s.out_word;
     uint16_t out[blk::ACT_OUT_WORDS];
     for (int i = 0; i < blk::ACT_OUT_WORDS; ++i) out[i] = static_cast<uint16_t>(o[i]);

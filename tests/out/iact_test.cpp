@@ -156,6 +156,7 @@ TEST(Actuators, EachInstanceReadsAndWritesItsOwnWords) {
         in_word(i, 36) = 0x2CAC;   // record word 1, low half
         in_word(i, 38) = 0x5000;   //                 high half
         in_word(i, 80) = 0x1234;   // checksum
+        in_word(i, 28) = -3;       // calibration status, signed
         int16_t* other = i % 2 == 0 ? R6_TMRioB : R6_TMRioA;
         for (int k = 0; k < 6; ++k) other[partner_sent[i] + k] = static_cast<int16_t>(0x100 * i + k + 1);
         r.passes(1);
@@ -166,6 +167,7 @@ TEST(Actuators, EachInstanceReadsAndWritesItsOwnWords) {
         const std::string n = kInst[i].name;
         EXPECT_EQ(r.h.integer(n + ".TEMP__1"), 0x50002CAC);
         EXPECT_EQ(static_cast<uint32_t>(r.h.integer(n + ".TEMP__12")), 0x80181234u);
+        EXPECT_EQ(r.h.integer(n + ".CAL_STATUS"), -3);
         for (int k = 0; k < 6; ++k) EXPECT_EQ(out_word(i, 28 + 2 * k), 0x100 * i + k + 1) << k;
         EXPECT_EQ(out_word(i, 8), 0);   // lead-lag words
         EXPECT_EQ(out_word(i, 14), 0);
@@ -226,17 +228,20 @@ TEST(Actuators, EnteringCalibrationWritesCurrentsMarkerAndCommandInOrder) {
     struct Case {
         int act;
         const char* section;
-        int cpu;
+        int cpu, fail;
         uint32_t base, marker;
     };
-    const Case cases[] = {{1, "A", 0, 0x80180000u, 0x801800B0u},
-                          {1, "B", 1, 0x80180000u, 0x801800B0u},
-                          {2, "A", 0, 0x80180180u, 0x801800B2u},
-                          {1, "A", 1, 0, 0}};   // not the owner: nothing
+    const Case cases[] = {{1, "A", 0, 0, 0x80180000u, 0x801800B0u},
+                          {1, "B", 1, 0, 0x80180000u, 0x801800B0u},
+                          {2, "A", 0, 0, 0x80180180u, 0x801800B2u},
+                          {1, "A", 1, 0, 0, 0},    // not the owner: nothing
+                          {1, "A", 0, -1, 0, 0}};  // its module failed: nothing
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "actuator " << c.act << c.section << " CPU " << c.cpu);
+        SCOPED_TRACE(::testing::Message() << "actuator " << c.act << c.section << " CPU " << c.cpu << " flag "
+                                          << c.fail);
         Rig r;
         who_i_am = static_cast<int16_t>(c.cpu);
+        _A6_fail_flag = c.fail;
         const std::string cfg = "CNFGIACT" + std::to_string(c.act) + ".";
         const std::string cal = "IACT" + std::to_string(c.act) + "_CAL.";
         r.h.hold(cfg + "MA_AT_0.A_NAME", 20.0);

@@ -290,8 +290,8 @@ TEST(AoSlot5, ImagePartsOfTheThreeKernels) {
         r.run(R160, 1);
         for (int i = 0; i < 136; ++i) R6_TMRo[i] = 0x7777;
         r.run(R20, 1);
-        int changed = 0;
-        for (int i = 0; i < 136; ++i) changed += R6_TMRo[i] != 0x7777;
+        int changed = 0;   // halfwords 16 .. 103 are the actuator channels', written every pass
+        for (int i = 0; i < 136; ++i) changed += (i < 16 || i > 103) && R6_TMRo[i] != 0x7777;
         EXPECT_EQ(changed, 6);
         for (int k = 0; k < 3; ++k) {
             SCOPED_TRACE(kK[k]);

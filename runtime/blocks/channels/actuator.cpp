@@ -17,11 +17,6 @@ uint16_t w16(float x) {
     if (x >= 2147483648.0f) return 0xFFFF;
     return static_cast<uint16_t>(static_cast<int32_t>(x));
 }
-uint32_t w32(float x) {
-    if (!(x > -2147483648.0f)) return 0x80000000u;
-    if (x >= 2147483648.0f) return 0x7FFFFFFFu;
-    return static_cast<uint32_t>(static_cast<int32_t>(x));
-}
 
 float ma_word_value(float ma) { return ma / 250.0f * 16384.0f; }
 
@@ -50,24 +45,34 @@ void copy_record(const ActuatorChannel& b, const uint16_t* image) {
 void actuator_channel_step(const ActuatorChannel& b, const uint16_t* image, int32_t vme_master,
                            const ActuatorInputs& in, const ActuatorOwner& own,
                            uint16_t out[ACT_OUT_WORDS]) {
-    if (vme_master != 1) return;
-    const bool writes = own.owner && own.flag == 0 && own.write != nullptr;
-    // 1. Configuration follow-up.
-    for (int i = 0; i < 6; ++i) {
-        if (in.cfg[i] == b.last_cfg[i]) continue;
-        b.last_cfg[i] = in.cfg[i];
-        if (writes) own.write(own.base + kCfgRegs[i].reg, w16(in.cfg[i] * kCfgRegs[i].scale));
+    if (vme_master != 1) {
+        // Off the VME master only the fault pins move: they read a status word of 0.
+        for (int k = 0; k < 12; ++k) *b.status_pin[k] = 0;
+        return;
     }
-    for (int i = CFG_MA_AT_0; i <= CFG_MA_AT_100; ++i) {
-        float v = in.cfg[i];
-        if (!(v >= -250.0f && v <= 250.0f)) v = 0.0f;
-        if (v == b.last_cfg[i]) continue;
-        b.last_cfg[i] = v;
-        if (writes && *b.cal_mode == 1) {
-            own.write(own.base + (i == CFG_MA_AT_0 ? 0x116u : 0x118u), w16(ma_word_value(v)));
+    // Direct writes go out from the module's owner only, and only while its module works.
+    const bool writes = own.owner && own.flag == 0 && own.write != nullptr;
+    // The record markers of the two channels are adjacent words of the module (0x0B0, 0x0B2);
+    // the other registers of channel 2 lie 0x180 above channel 1's.
+    const uint32_t marker = (own.base & ~0x1FFu) + 0x0B0u + ((own.base & 0x180u) != 0 ? 2u : 0u);
+    // 1. Currents outside +-250 mA are taken as 0.
+    float cfg[CFG_COUNT];
+    for (int i = 0; i < CFG_COUNT; ++i) cfg[i] = in.cfg[i];
+    for (int i = CFG_MA_AT_0; i <= CFG_MA_AT_100; ++i)
+        if (!(cfg[i] >= -250.0f && cfg[i] <= 250.0f)) cfg[i] = 0.0f;
+    // 2. Configuration follow-up, in register order; the currents reach the module only in
+    // calibration mode (a change made outside it is written at the next entry).
+    for (int i = 0; i < CFG_COUNT; ++i) {
+        if (cfg[i] == b.last_cfg[i]) continue;
+        b.last_cfg[i] = cfg[i];
+        if (!writes) continue;
+        if (i < 6) {
+            own.write(own.base + kCfgRegs[i].reg, w16(cfg[i] * kCfgRegs[i].scale));
+        } else if (*b.cal_mode == 1) {
+            own.write(own.base + (i == CFG_MA_AT_0 ? 0x116u : 0x118u), w16(ma_word_value(cfg[i])));
         }
     }
-    // 3, 4. Status and freshness.
+    // 4, 5, 6. Status bits, calibration alarm and freshness.
     const uint16_t status = image[ACT_W_STATUS];
     for (int k = 0; k < 12; ++k) *b.status_pin[k] = b01(bit(status, k));
     *b.CAL_ALM = b01(bit(status, 12) || (*b.cal_mode == 1 && in.cal_request == 0));
@@ -77,7 +82,8 @@ void actuator_channel_step(const ActuatorChannel& b, const uint16_t* image, int3
         *b.FAULT = b01(!bit(status, 15));
     }
     if (!bit(status, 15)) *b.FAULT = 1;
-    // 5. Demand.
+    // 7. Demand: the channel is released when its section is calibrated or calibration mode is
+    // off, and not shut down.
     *b.ACT_CTRL = clampf(in.forced_demand, -10.0f, 110.0f);
     const bool released = in.cal_request == 1 || *b.cal_mode == 0;
     uint16_t demand = 0, enable = 0;
@@ -87,25 +93,12 @@ void actuator_channel_step(const ActuatorChannel& b, const uint16_t* image, int3
         demand = w16(*b.ACT_CTRL * 163.84f);
         enable = 1;
     }
-    // 2. Output words.
+    // 3. Output words; the lead-lag words stay 0.
     out[0] = w16(ma_word_value(clampf(in.null_i, in.min_i, in.max_i)));
     out[1] = w16(ma_word_value(in.dither));
     out[2] = w16(in.kp * 256.0f);
     out[3] = w16(in.ki * 40.96f);
-    const int32_t type = *b.ctrl_type;
-    if (type == 5) {
-        const uint32_t p = w32(clampf(in.lag_ratio, 0.05f, 20.0f) / clampf(in.t_lead, 50.0f, 50000.0f) *
-                               20971520.0f);
-        out[4] = static_cast<uint16_t>(p >> 16);
-        out[5] = static_cast<uint16_t>(p);
-        const uint32_t q = w32(clampf(in.lag_ratio, 0.05f, 20.0f) * 16777216.0f);
-        out[6] = static_cast<uint16_t>(q >> 16);
-        out[7] = static_cast<uint16_t>(q);
-    } else if (type == 1 || type == 4) {
-        const uint32_t q = w32(20971520.0f / clampf(in.lag_ratio, 2.5f, 50000.0f));
-        out[6] = static_cast<uint16_t>(q >> 16);
-        out[7] = static_cast<uint16_t>(q);
-    }
+    for (int i = 4; i < 8; ++i) out[i] = 0;
     out[8] = static_cast<uint16_t>(in.ct_enable);
     out[9] = w16(in.ramp * 163.84f);
     out[10] = static_cast<uint16_t>(in.reset);
@@ -113,7 +106,7 @@ void actuator_channel_step(const ActuatorChannel& b, const uint16_t* image, int3
     out[12] = enable;
     out[13] = static_cast<uint16_t>(in.redundant_sd);
     for (int i = 0; i < 6; ++i) out[14 + i] = in.partner[i];
-    // 6. Readbacks.
+    // 8. Readbacks.
     *b.ACT_OHMS = float(image[ACT_W_OHMS]);
     *b.MA_OUT = float(static_cast<int16_t>(image[ACT_W_CURRENT])) * 0.0152587890625f;
     *b.POS_RDBK_1 = pos_value(image + ACT_W_POS1);
@@ -122,32 +115,33 @@ void actuator_channel_step(const ActuatorChannel& b, const uint16_t* image, int3
     for (int i = 0; i < 4; ++i) {
         *b.FDBK_V[i] = float(static_cast<int16_t>(image[ACT_W_VOLTS + i])) * 0.00048828125f;
     }
-    *b.CAL_STATUS = image[ACT_W_CAL_STATUS];
-    *b.REDUN_STS = image[ACT_W_REDUN];
-    // 7. Calibration mode.
-    const bool rising = in.cal_enable == 1 && *b.last_cal_enable != 1;
-    const bool falling = in.cal_enable != 1 && *b.last_cal_enable == 1;
-    if (rising && in.cal_request == 1) {
-        *b.cal_mode = 1;
-        if (own.owner && own.write != nullptr) {
-            own.write(own.base + 0x118, w16(ma_word_value(in.cfg[CFG_MA_AT_100] > 250.0f ? 250.0f
-                                                                    : in.cfg[CFG_MA_AT_100])));
-            own.write(own.base + 0x116, w16(ma_word_value(in.cfg[CFG_MA_AT_0] > 250.0f ? 250.0f
-                                                                  : in.cfg[CFG_MA_AT_0])));
-            own.write(own.base + 0x0B0, 0x8018);
-            own.write(own.base + 0x100, 2);
+    *b.CAL_STATUS = static_cast<int16_t>(image[ACT_W_CAL_STATUS]);
+    *b.REDUN_STS = static_cast<int16_t>(image[ACT_W_REDUN]);
+    // 9. Calibration-mode handshake on a change of the calibration enable.
+    if (in.cal_enable != *b.last_cal_enable) {
+        *b.last_cal_enable = in.cal_enable;
+        if (in.cal_enable == 1) {
+            if (in.cal_request == 1) {
+                *b.cal_mode = 1;
+                if (writes) {
+                    own.write(own.base + 0x118, w16(ma_word_value(cfg[CFG_MA_AT_100])));
+                    own.write(own.base + 0x116, w16(ma_word_value(cfg[CFG_MA_AT_0])));
+                    own.write(marker, 0x8018);
+                    own.write(own.base + 0x100, 2);
+                }
+            }
+        } else {
+            *b.cal_mode = 0;
+            if (image[ACT_W_NEW_RECORD] != 0) {
+                if (writes) own.write(own.base + 0x176, 0);
+                copy_record(b, image);
+            }
+            if (writes) own.write(own.base + 0x100, 1);
         }
-    } else if (falling) {
-        *b.cal_mode = 0;
-        if (image[ACT_W_NEW_RECORD] != 0) {
-            if (own.owner && own.write != nullptr) own.write(own.base + 0x176, 0);
-            copy_record(b, image);
-        }
-        if (own.owner && own.write != nullptr) own.write(own.base + 0x100, 1);
     }
-    *b.last_cal_enable = in.cal_enable;
+    // 10. Record mirror while the slot is read.
     if (image[ACT_W_RECORD_STATUS] == 0) copy_record(b, image);
-    // 8. Hold selections.
+    // 11. Hold selections.
     if (in.cal_enable == 1 && in.cal_request == 1) {
         if (in.sel1 != *b.last_sel1) {
             *b.last_sel1 = in.sel1;

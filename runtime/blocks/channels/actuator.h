@@ -43,7 +43,7 @@ struct ActuatorChannel {
     // state
     float* last_cfg;             // CFG_COUNT words
     int32_t* cal_mode;
-    int32_t* ctrl_type;          // written by the module bring-up's TMR message
+    int32_t* ctrl_type;          // written by the module bring-up's TMR message; not read here
     int32_t* stale;
     int32_t* last_counter;
     int32_t* last_cal_enable;
@@ -53,18 +53,18 @@ struct ActuatorChannel {
 
 struct ActuatorInputs {
     float cfg[CFG_COUNT];
-    float null_i, min_i, max_i, dither, kp, ki, lag_ratio, t_lead, ramp;
+    float null_i, min_i, max_i, dither, kp, ki, ramp;
     int32_t ct_enable, reset, redundant_sd;
-    uint16_t partner[6];         // the other module's redundancy words, passed through
+    uint16_t partner[6];         // the other section's partner words, passed through
     float forced_demand;         // the force block's AO_FORCE
-    int32_t shutdown;            // SD_KA_CHn
-    int32_t cal_request;         // IACTn_CAL.CAL_B.OR
-    int32_t cal_enable;          // IACTn_CAL.CAL_B_ENA.DELAY
+    int32_t shutdown;            // SD_KA_CHn.OR of the section
+    int32_t cal_request;         // IACTn_CAL.CAL_A.OR (section A) / CAL_B.OR (section B)
+    int32_t cal_enable;          // IACTn_CAL.CAL_A_ENA.DELAY / CAL_B_ENA.DELAY
     int32_t sel1, sel2;          // IACTn_CAL.HOLDSTATES.SEL_1 / SEL_2
 };
 
-// The direct register writes of the module's owner (this CPU owns the module and its status
-// flag is 0); `base` is the channel's register base (channel 2: + 0x180).
+// The direct register writes of the module's owner (this CPU owns the module and its fail flag
+// is 0); `base` is the channel's register base: the module base, + 0x180 for channel 2.
 struct ActuatorOwner {
     bool owner;
     int32_t flag;

@@ -1,0 +1,311 @@
+// The integrating actuators' signal path (R20 chunks 5 and 6): per actuator the sampled function
+// number selects a valve demand, which is scaled, forced in calibration mode, and sent through
+// the channel of kernel A's (section A) and kernel B's (section B) slot-6 actuator module; the
+// manual stroke ramp feeds the module's calibration; the higher of the two sections' average
+// positions is the actuator's position.
+//
+// Every CPU computes the four channels on the same voted image, so the output images agree
+// before they are voted; only the direct register writes (configuration changes and the
+// calibration handshake) are made by one CPU, the module's owner, and only while its module
+// works.
+#include <cstdint>
+
+#include "app/logic/08_out/iact_channels.h"
+
+#include "app/frame/frame.h"
+#include "app/framework/appdata.h"
+#include "app/framework/framework_start.h"
+#include "appgen/sheets/A1_A06_ACT.h"
+#include "appgen/sheets/CNFGIACT1.h"
+#include "appgen/sheets/CNFGIACT2.h"
+#include "appgen/sheets/IACT1_CAL.h"
+#include "appgen/sheets/IACT1_SD.h"
+#include "appgen/sheets/IACT2_CAL.h"
+#include "appgen/sheets/IACT2_SD.h"
+#include "appgen/sheets/IFACE_IN_DRVPAK.h"
+#include "appgen/sheets/KA_A6_ACT.h"
+#include "appgen/sheets/KB_A6_ACT.h"
+#include "runtime/blocks/catalogue/common.h"
+#include "runtime/blocks/catalogue/filters.h"
+#include "runtime/blocks/catalogue/logic.h"
+#include "runtime/blocks/catalogue/tunables.h"
+#include "runtime/blocks/channels/actuator.h"
+#include "runtime/platform/bus.h"
+#include "runtime/tmr/dualport.h"
+
+void (*app::iact_register_write)(uint32_t, uint16_t) = KZIO_vmeWrUint16;
+
+namespace {
+
+using namespace app;
+namespace R = app::rd::R20;
+
+constexpr float kDt = blk::DT_R20;
+constexpr float kNoStrokeRate = 100000.0f;   // %/s: back to 0 at once when no stroke runs
+
+#define KZ_ACT(S, C)                                                                              \
+    blk::ActuatorChannel {                                                                        \
+        S::C::ACT_CTRL.addr(), S::C::POS_RDBK_1.addr(), S::C::POS_RDBK_2.addr(),                  \
+            S::C::AVG_POS.addr(),                                                                 \
+            {S::C::FDBK_V_1A.addr(), S::C::FDBK_V_1B.addr(), S::C::FDBK_V_2A.addr(),              \
+             S::C::FDBK_V_2B.addr()},                                                             \
+            S::C::ACT_OHMS.addr(), S::C::MA_OUT.addr(),                                           \
+            {S::C::EXC_FLT.addr(), S::C::DRIVER_FLT.addr(), S::C::POS_ERROR.addr(),               \
+             S::C::FB_FAIL_2.addr(), S::C::FB_FAIL_1.addr(), S::C::FB_OPEN_2.addr(),              \
+             S::C::FB_OPEN_1.addr(), S::C::FB_V_FLT_2.addr(), S::C::FB_V_FLT_1.addr(),            \
+             S::C::POS_RNG_2.addr(), S::C::POS_RNG_1.addr(), S::C::FB_MAX_DIF.addr()},            \
+            S::C::CAL_ALM.addr(), S::C::FAULT.addr(), S::C::CAL_STATUS.addr(),                    \
+            S::C::REDUN_STS.addr(),                                                               \
+            {S::C::TEMP__1.addr(), S::C::TEMP__2.addr(), S::C::TEMP__3.addr(),                    \
+             S::C::TEMP__4.addr(), S::C::TEMP__5.addr(), S::C::TEMP__6.addr(),                    \
+             S::C::TEMP__7.addr(), S::C::TEMP__8.addr(), S::C::TEMP__9.addr(),                    \
+             S::C::TEMP__10.addr(), S::C::TEMP__11.addr(), S::C::TEMP__12.addr()},                \
+            S::C::st::LAST_CFG[0].addr(), S::C::st::CAL_MODE.addr(), S::C::st::CTRL_TYPE.addr(),  \
+            S::C::st::STALE.addr(), S::C::st::LAST_CNT.addr(), S::C::st::LAST_CAL_ENA.addr(),     \
+            S::C::st::LAST_SEL1.addr(), S::C::st::LAST_SEL2.addr()                                \
+    }
+
+// What one actuator's two sections share: its configuration (R160, in register-follow-up
+// order), null current, stroke position, hold selects and demand.
+struct Actuator {
+    RealIn cfg[blk::CFG_COUNT];
+    RealIn cfg_home[blk::CFG_COUNT];   // the same values as R160 holds them (start-up)
+    RealIn max_i, min_i, dither, kp, ki;
+    BoolIn ct_enable;
+    RealIn null_i, ramp;
+    BoolIn sel1, sel2;
+    RealIn demand;
+};
+
+#define KZ_CFG(S, N) R::S::N::A_NAME
+#define KZ_CFG160(S, N) app::rd::R160::S::N::A_NAME
+#define KZ_CFGS(M, S)                                                                              \
+    {M(S, FB_POS_TOL), M(S, FB_V_TOL), M(S, FB_DIF_TOL), M(S, FB_DIF_DLY), M(S, PE_THRSH),        \
+     M(S, PE_DLY),     M(S, MA_AT_0),  M(S, MA_AT_100)}
+#define KZ_ACTUATOR(S, CAL, FORC)                                                                  \
+    Actuator {                                                                                     \
+        KZ_CFGS(KZ_CFG, S), KZ_CFGS(KZ_CFG160, S), R::S::MAX_I::A_NAME, R::S::MIN_I::A_NAME,       \
+            R::S::DITHER::A_NAME, R::S::KP::A_NAME, R::S::KI::A_NAME, R::S::CT_ENBL::B_NAME,       \
+            R::CAL::NULL_I::A_NAME, CAL::MAN_STROKE::RAMP, R::CAL::HOLDSTATES::SEL_1,               \
+            R::CAL::HOLDSTATES::SEL_2, S::FORC::AO_FORCE                                            \
+    }
+
+const Actuator kActuator[2] = {KZ_ACTUATOR(CNFGIACT1, IACT1_CAL, A6ACT1FORC),
+                               KZ_ACTUATOR(CNFGIACT2, IACT2_CAL, A6ACT2FORC)};
+
+// One section's channel: its block, owner, image words and section inputs.
+struct Section {
+    blk::ActuatorChannel b;
+    int16_t owner;                 // who_i_am of the owning CPU
+    const int32_t* fail_flag;      // the owner's slot-6 fail flag
+    uint32_t base;                 // register base of the channel
+    int16_t* const* own_part;      // the owner's kernel part of R6_TMRin
+    int own_word;                  // first halfword of the channel there
+    int16_t* const* partner_part;  // the other section's kernel part
+    int partner_word;              // first of the six partner words it sends
+    int out_word;                  // first of the channel's 22 halfwords in R6_TMRo
+    BoolIn cal_request, cal_enable, reset, shutdown, redundant_sd;
+};
+
+// Channel 1 of a kernel part begins at halfword 49 (A) / 27 (B), channel 2 at 96 / 74; the
+// partner words a section sends lie at 90 / 137 (A) and 21 / 68 (B).
+const Section kSection[2][2] = {
+    {{KZ_ACT(KA_A6_ACT, ACT_01), 0, &_A6_fail_flag, 0x80180000u, &R6_TMRioA, 49, &R6_TMRioB, 21, 16,
+      R::IACT1_CAL::CAL_A::OR, R::IACT1_CAL::CAL_A_ENA::DELAY, R::IACT1_SD::IACTA_RST::B_NAME,
+      KA_A6_ACT::SD_KA_CH1::OR, R::KA_A6_ACT::RSD_KA_CH1::OR},
+     {KZ_ACT(KB_A6_ACT, ACT_01), 1, &_A12_fail_flag, 0x80180000u, &R6_TMRioB, 27, &R6_TMRioA, 90, 38,
+      R::IACT1_CAL::CAL_B::OR, R::IACT1_CAL::CAL_B_ENA::DELAY, R::IACT1_SD::IACTB_RST::B_NAME,
+      KB_A6_ACT::SD_KA_CH1::OR, R::KB_A6_ACT::RSD_KA_CH1::OR}},
+    {{KZ_ACT(KA_A6_ACT, ACT_02), 0, &_A6_fail_flag, 0x80180180u, &R6_TMRioA, 96, &R6_TMRioB, 68, 60,
+      R::IACT2_CAL::CAL_A::OR, R::IACT2_CAL::CAL_A_ENA::DELAY, R::IACT2_SD::IACTA_RST::B_NAME,
+      KA_A6_ACT::SD_KA_CH2::OR, R::KA_A6_ACT::RSD_KA_CH2::OR},
+     {KZ_ACT(KB_A6_ACT, ACT_02), 1, &_A12_fail_flag, 0x80180180u, &R6_TMRioB, 74, &R6_TMRioA, 137, 82,
+      R::IACT2_CAL::CAL_B::OR, R::IACT2_CAL::CAL_B_ENA::DELAY, R::IACT2_SD::IACTB_RST::B_NAME,
+      KB_A6_ACT::SD_KA_CH2::OR, R::KB_A6_ACT::RSD_KA_CH2::OR}},
+};
+
+void channel(int act, int sec) {
+    const Actuator& a = kActuator[act];
+    const Section& s = kSection[act][sec];
+    blk::ActuatorInputs in{};
+    for (int i = 0; i < blk::CFG_COUNT; ++i) in.cfg[i] = a.cfg[i].get();
+    in.null_i = a.null_i.get();
+    in.min_i = a.min_i.get();
+    in.max_i = a.max_i.get();
+    in.dither = a.dither.get();
+    in.kp = a.kp.get();
+    in.ki = a.ki.get();
+    in.ramp = a.ramp.get();
+    in.ct_enable = a.ct_enable.raw();
+    in.reset = s.reset.raw();
+    in.redundant_sd = s.redundant_sd.raw();
+    const int16_t* partner = *s.partner_part + s.partner_word;
+    for (int i = 0; i < 6; ++i) in.partner[i] = static_cast<uint16_t>(partner[i]);
+    in.forced_demand = a.demand.get();
+    in.shutdown = s.shutdown.raw();
+    in.cal_request = s.cal_request.raw();
+    in.cal_enable = s.cal_enable.raw();
+    in.sel1 = a.sel1.raw();
+    in.sel2 = a.sel2.raw();
+    const blk::ActuatorOwner own{who_i_am == s.owner, *s.fail_flag, s.base, app::iact_register_write};
+    int16_t* o = R6_TMRo + s.out_word;
+    uint16_t out[blk::ACT_OUT_WORDS];
+    for (int i = 0; i < blk::ACT_OUT_WORDS; ++i) out[i] = static_cast<uint16_t>(o[i]);
+    const int16_t* p = *s.own_part + s.own_word;
+    uint16_t image[blk::ACT_IMAGE_WORDS];
+    for (int i = 0; i < blk::ACT_IMAGE_WORDS; ++i) image[i] = static_cast<uint16_t>(p[i]);
+    blk::actuator_channel_step(s.b, image, VmeMasterController, in, own, out);
+    for (int i = 0; i < blk::ACT_OUT_WORDS; ++i) o[i] = static_cast<int16_t>(out[i]);
+}
+
+// Function number, selected valve demand, demand gain and force of one actuator.
+struct Demand {
+    blk::TunableIntBlock fn;
+    Real mux;
+    RealIn mux_const;   // function 1: the retained constant (0 %)
+    Real gain;
+    blk::ForceBlock force;
+    IntIn configured;
+    RealIn dual_prop;
+    BoolIn force_enable;
+    RealIn manual;
+};
+
+#define KZ_DEMAND(C, MUX, FORC, CFG)                                                              \
+    Demand {                                                                                      \
+        {C::FUNCTION::TUNE.addr(), C::FUNCTION::SAMP_ITUNE.addr(), C::FUNCTION::LIMITED.addr(),   \
+         C::FUNCTION::LO_LIM_OUT.addr(), C::FUNCTION::HI_LIM_OUT.addr(),                          \
+         C::FUNCTION::EN_ENT_OUT.addr(), C::FUNCTION::st::PREV_TRIG.addr()},                      \
+            C::MUX::A_MUX_N_1, C::MUX::IN_1, C::DMD_GAIN::MULTIPLY,                               \
+            {C::FORC::AO_FORCE.addr(), C::FORC::FRC.addr(), C::FORC::RATE.addr(),                 \
+             C::FORC::st::RAMP.addr(), C::FORC::st::DIR.addr(), C::FORC::st::LAST_REQ.addr()},    \
+            R::C::CFG::I_NAME, R::C::DUAL_PROP::A_SW, R::C::FRC_ENBL::LATCH_R,                    \
+            R::C::RL_TUNE::RATE_LIMIT                                                             \
+    }
+
+const Demand kDemand[2] = {KZ_DEMAND(CNFGIACT1, A6_ACT1, A6ACT1FORC, A6ACT1),
+                           KZ_DEMAND(CNFGIACT2, A6_ACT2, A6ACT2FORC, A6ACT2)};
+
+void demand(const Demand& d) {
+    // The function number follows the configured one at each sample pulse, only inside the
+    // configuration window; outside it the block does not run and its value holds.
+    if (R::IFACE_IN_DRVPAK::IO_LOCK_OR_PWR::B_NAME.is1()) {
+        const blk::TunableSample<int32_t> sample{
+            d.configured.get(), R::IFACE_IN_DRVPAK::CNFG_SAMPL::B_NAME.raw(), 1, 5};
+        blk::tunable(d.fn, blk::TUNE_INT_LO_DEFAULT, blk::TUNE_INT_HI_DEFAULT, 1,
+                     AllRgExecutedwMMM, &sample);
+    }
+    // Function 1 selects the constant; a number outside 1..5 keeps the last demand.
+    blk::mux(d.mux.addr(), *d.fn.SAMP_TUNE,
+             {d.mux_const.get(), IFACE_IN_DRVPAK::HP_DMD::A_NAME.get(),
+              IFACE_IN_DRVPAK::HP2_DMD::A_NAME.get(), IFACE_IN_DRVPAK::LP_DMD::A_NAME.get(),
+              IFACE_IN_DRVPAK::LP2_DMD::A_NAME.get()});
+    d.gain.set(blk::multiply({d.dual_prop.get(), d.mux.get()}));
+    // Forcing only in calibration mode: outside it the force is inhibited.
+    blk::force_step(d.force, d.gain.get(), d.force_enable.raw(), d.manual.get(),
+                    R::IFACE_IN_DRVPAK::NOTCALMODE::NOT.raw(), kDt);
+}
+
+// Manual stroke: toward the target while the stroke-to-target latch is set, back to 0 at once
+// while no stroke runs, else held.
+int32_t* const kPlim1[2] = {IACT1_CAL::MAN_STROKE::P_LIM_1.addr(), IACT1_CAL::MAN_STROKE::P_LIM_2.addr()};
+int32_t* const kPlim2[2] = {IACT2_CAL::MAN_STROKE::P_LIM_1.addr(), IACT2_CAL::MAN_STROKE::P_LIM_2.addr()};
+#define KZ_RAMP(C, PLIM)                                                                          \
+    blk::RampBlock {                                                                              \
+        C::MAN_STROKE::RAMP.addr(), C::MAN_STROKE::REV_RAMP.addr(),                               \
+            C::MAN_STROKE::MOVING_UP.addr(), C::MAN_STROKE::MOVING_DN.addr(),                     \
+            C::MAN_STROKE::POS_SEL.addr(), PLIM, C::MAN_STROKE::st::S.addr()                      \
+    }
+const blk::RampBlock kRamp[2] = {KZ_RAMP(IACT1_CAL, kPlim1), KZ_RAMP(IACT2_CAL, kPlim2)};
+
+void manual_stroke(int act, BoolIn go, RealIn target, BoolIn no_stroke) {
+    const int32_t sel[2] = {go.raw(), no_stroke.raw()};
+    const float sp[2] = {target.get(), 0.0f};
+    const int32_t rate_sel[1] = {no_stroke.raw()};
+    const float rate[1] = {kNoStrokeRate};
+    blk::ramp(kRamp[act], sel, sp, rate_sel, rate, R::IFACE_IN_DRVPAK::MANUL_RAT::OUT_1.get(), kDt);
+}
+
+// Change-detection words of one actuator's two channels: the configured values, so that the
+// first pass writes nothing.
+void change_words(int act) {
+    const Actuator& a = kActuator[act];
+    for (const Section& s : kSection[act]) {
+        for (int i = 0; i < blk::CFG_COUNT; ++i) {
+            float v = a.cfg_home[i].get();
+            if (i >= blk::CFG_MA_AT_0 && !(v >= -250.0f && v <= 250.0f)) v = 0.0f;
+            s.b.last_cfg[i] = v;
+        }
+    }
+}
+
+}  // namespace
+
+namespace app::KA_A6_ACT {
+
+// Chunk 5: actuator 1's demand, stroke and section A.
+void iact_actuator1_a() {
+    namespace D = app::IFACE_IN_DRVPAK;
+    D::HP_DMD::A_NAME.set(R::ACT_MUX::HP_DEMAND::A_NAME.get());
+    D::HP2_DMD::A_NAME.set(R::ACT_MUX::HP2_DEMAND::A_NAME.get());
+    D::LP_DMD::A_NAME.set(R::ACT_MUX::LP_DEMAND::A_NAME.get());
+    D::LP2_DMD::A_NAME.set(R::ACT_MUX::LP2_DEMAND::A_NAME.get());
+    demand(kDemand[0]);
+    namespace K1 = app::IACT1_CAL;
+    blk::int_compare(K1::CALST_3::EQ.addr(), K1::CALST_3::GT.addr(), K1::CALST_3::LT.addr(),
+                     K1::STATUS_FB::ZMINUS1_I.get(), K1::CALST_3::IN_2.get());
+    K1::NO_STROKE::NOR.set(blk::nor_gate({R::IACT1_CAL::STROKE_A::SFC_STEP.raw(),
+                                          R::IACT1_CAL::STROKE_B::SFC_STEP.raw(),
+                                          K1::CALST_3::EQ.raw()}) != 0);
+    manual_stroke(0, R::IACT1_CAL::GO_LAT::LATCH, R::IACT1_CAL::TARGET_ANA::OUT_1,
+                  K1::NO_STROKE::NOR);
+    IACT1_SD::A_SD::B_NAME.set(IACT1_SD::LQLOOPBRKA::ZMINUS1_B.get());
+    SD_KA_CH1::OR.set(blk::or_gate({IACT1_SD::A_SD::B_NAME.raw(), SD_KA_CH1::IN_2.raw()}) != 0);
+    channel(0, 0);
+    IACT1_SD::B_SD::B_NAME.set(IACT1_SD::LQLOOPBRKB::ZMINUS1_B.get());
+}
+
+}  // namespace app::KA_A6_ACT
+
+namespace app::KB_A6_ACT {
+
+// Chunk 6: actuator 1's section B and position, then actuator 2.
+void iact_actuator1_b_and_2() {
+    SD_KA_CH1::OR.set(blk::or_gate({IACT1_SD::B_SD::B_NAME.raw(), SD_KA_CH1::IN_2.raw()}) != 0);
+    channel(0, 1);
+    A1_A06_ACT::AVGPOS_CH1::A_MAX.set(
+        blk::max_of({KA_A6_ACT::ACT_01::AVG_POS.get(), ACT_01::AVG_POS.get()}));
+    demand(kDemand[1]);
+    manual_stroke(1, R::IACT2_CAL::GO_LAT::LATCH, R::IACT2_CAL::TARGET_ANA::OUT_1,
+                  R::IACT2_CAL::NO_STROKE::NOR);
+    IACT2_SD::A_SD::B_NAME.set(IACT2_SD::BRKLOOP_A::ZMINUS1_B.get());
+    KA_A6_ACT::SD_KA_CH2::OR.set(
+        blk::or_gate({IACT2_SD::A_SD::B_NAME.raw(), KA_A6_ACT::SD_KA_CH2::IN_2.raw()}) != 0);
+    channel(1, 0);
+    IACT2_SD::B_SD::B_NAME.set(IACT2_SD::BRKLOOP_B::ZMINUS1_B.get());
+    SD_KA_CH2::OR.set(blk::or_gate({IACT2_SD::B_SD::B_NAME.raw(), SD_KA_CH2::IN_2.raw()}) != 0);
+    channel(1, 1);
+    A1_A06_ACT::AVGPOS_CH2::A_MAX.set(
+        blk::max_of({KA_A6_ACT::ACT_02::AVG_POS.get(), ACT_02::AVG_POS.get()}));
+}
+
+}  // namespace app::KB_A6_ACT
+
+namespace app::CNFGIACT1 {
+
+void iact_change_words_1() { change_words(0); }
+
+// Chunk 14: an actuator whose function number is 1 is not used.
+void iact_in_use() {
+    blk::int_compare(NOTUSED::EQ.addr(), NOTUSED::GT.addr(), NOTUSED::LT.addr(),
+                     FUNCTION::SAMP_ITUNE.get(), NOTUSED::IN_2.get());
+    namespace C2 = app::CNFGIACT2;
+    blk::int_compare(C2::NOTUSED::EQ.addr(), C2::NOTUSED::GT.addr(), C2::NOTUSED::LT.addr(),
+                     C2::FUNCTION::SAMP_ITUNE.get(), C2::NOTUSED::IN_2.get());
+}
+
+}  // namespace app::CNFGIACT1
+
+namespace app::CNFGIACT2 {
+void iact_change_words_2() { change_words(1); }
+}  // namespace app::CNFGIACT2

@@ -212,6 +212,7 @@ TEST(Actuators, ConfigurationWritesGoOutFromTheOwnerOnly) {
         who_i_am = static_cast<int16_t>(c.cpu);
         _A6_fail_flag = c.fail_a;
         _A12_fail_flag = c.fail_b;
+        r.settle();   // the stored parameters reach the channel first
         r.passes(2);
         g_writes.clear();
         r.h.hold("CNFGIACT1.FB_POS_TOL.A_NAME", 2.0);

@@ -278,6 +278,21 @@ TEST(IactCalChart, ManualStrokeLatchAndTarget) {
 
 struct Status {
     LogicHarness h;
+    // The channels' fault latches (the fast side) start clear: no modules answer here.
+    Status() {
+        for (const std::string a : {"1", "2"}) {
+            for (const char* ch : {"A", "B"}) {
+                const std::string flt = "IACT" + a + "_FLT." + ch;
+                for (int k = 1; k <= 10; ++k) h.hold(flt + "_FAULT.SEL_" + std::to_string(k), 0);
+                h.hold(flt + "_DR_FLT.B_NAME", 0);
+                h.hold(flt + "_FB_ALM.B_NAME", 0);
+                h.hold("IACT" + a + "_SD." + ch + "_SD.B_NAME", 0);
+            }
+        }
+        for (const char* dly : {"IACT1_SEL.ACT1A_DLY.AND", "IACT1_SEL.ACT1B_DLY.AND", "IACT2_SEL.QMVA_DLY.AND",
+                                "IACT2_SEL.QMVB_DLY.AND"})
+            h.hold(dly, 0);
+    }
     void pass(int k = 1) { h.run_passes(R160, k); }
 };
 

@@ -30,6 +30,8 @@ void error_latch(const blk::FirstOutLatchBlock& b, std::array<int32_t, 3> in, in
 
 namespace app::JV_CAN_BU {
 
+// JV_CAN_BU.PSTAT_OS.ONE_SHOT: a 1 s pulse when network B's initialisation ends (7 passes);
+// JV_CAN_BU.PU_DELAY.DELAY: 1 from 5 s after start-up while the stored trigger is 1.
 void rnode_bus_flags() {
     namespace r = rd::R160;
     KA_OWNS::AND.set(r::JV_CAN_BU::KA_GOOD::DELAY.get() && r::JV_CAN_BU::KBIN_STNDBY::OR.get());

@@ -37,8 +37,8 @@ protected:
     void remote1(int funct, float v, bool f, float pct) {
         h.hold("VTRX_OUTS.JV_AI_FUNCT.LIST_1", funct);
         h.hold("VTRX_OUTS.JV_AINS.LIST_1", v);
-        h.hold("_ub113.CHNL_FLT.B_NAME", f);
-        h.hold("_ub113.PCT.A_NAME", pct);
+        h.hold(ub("JV1_AIO.CNFG_AI_1") + "CHNL_FLT.B_NAME", f);
+        h.hold(ub("JV1_AIO.CNFG_AI_1") + "PCT.A_NAME", pct);
     }
     void cfg(const std::string& name, double v) { h.hold(name, v); }
     // A selector with only candidate 1 configured passes that slot's value and fault through

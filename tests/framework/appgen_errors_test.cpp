@@ -189,6 +189,17 @@ TEST(AppgenErrors, UserBlockSelfReadsAndInstanceDefaults) {
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
+TEST(AppgenErrors, UserBlockRoleWithoutItsKindSteps) {
+    // ROLE=GROUP:- gives the role's blocks their group and runs none of the kind's steps of that
+    // role for the instance (its own sheets step it); a role with steps needs a chunk otherwise.
+    const File kind{"U.sheet", "ubkind U\nblock B RealName G1\nstep G1 5 u_step\n"};
+    GenRun r = appgen({{"k.kinds", kKinds}, kind, {"P.sheet", "sheet P\nub X U G1=R80:-\nub Y U G1=R40:3:100\n"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = appgen({{"k.kinds", kKinds}, kind, {"P.sheet", "sheet P\nub X U G1=R80\n"}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("needs a chunk"), std::string::npos) << r.err;
+}
+
 TEST(AppgenErrors, HeaderNewToTheBuildAsksForAnotherBuild) {
     // The build lists the headers it knows; a sheet it does not know yet must not be compiled
     // against a missing or stale header: appgen fails and marks the build files out of date.

@@ -45,12 +45,17 @@ struct RoleSpec {
     int grp = -1;
     int chunk = 0;
     int order = 0;
+    bool unplaced = false;   // ROLE=GROUP:- : the kind's steps of this role do not run for the instance
 };
 
 bool parse_role(const std::string& s, RoleSpec& r) {
     auto c1 = s.find(':');
     std::string g = s.substr(0, c1);
     if (!parse_group(g, r.grp)) return false;
+    if (s.substr(c1 == std::string::npos ? s.size() : c1) == ":-") {
+        r.unplaced = true;
+        return true;
+    }
     if (c1 != std::string::npos) {
         auto c2 = s.find(':', c1 + 1);
         r.chunk = std::atoi(s.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1).c_str());
@@ -167,6 +172,12 @@ void instantiate_user_blocks(Model& m) {
         for (auto st : k.steps) {
             RoleSpec r;
             if (!role(st.gText, st.loc, r)) continue;
+            if (r.unplaced) {
+                // The instance computes these blocks by steps of its own sheets (or not yet).
+                m.placeReport.push_back("  " + all[i].parent + ": kind step " + st.fn + " of role " + st.gText +
+                                        " not run for this instance");
+                continue;
+            }
             if (r.chunk < 1) {
                 m.error(u.loc, "user block " + all[i].parent + ": role " + st.gText +
                                    " needs a chunk (ROLE=GROUP:CHUNK:ORDER) for the step at " + st.loc.str());

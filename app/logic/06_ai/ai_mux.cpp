@@ -5,6 +5,8 @@
 #include "appgen/sheets/AI_MUX.h"
 #include "appgen/sheets/AI_REDFUNCT.h"
 #include "appgen/sheets/CNFG_AI.h"
+#include "appgen/sheets/JV1_AIO.h"
+#include "appgen/sheets/JV2_AIO.h"
 #include "appgen/ub/AnalogInputUserBlock.h"
 #include "runtime/blocks/catalogue/logic.h"
 
@@ -75,17 +77,13 @@ const RealIn kRemoteVal[kRemote] = {
     r::VTRX_OUTS::JV_AINS::LIST_9, r::VTRX_OUTS::JV_AINS::LIST_10, r::VTRX_OUTS::JV_AINS::LIST_11, r::VTRX_OUTS::JV_AINS::LIST_12,
     r::VTRX_OUTS::JV_AINS::LIST_13, r::VTRX_OUTS::JV_AINS::LIST_14, r::VTRX_OUTS::JV_AINS::LIST_15, r::VTRX_OUTS::JV_AINS::LIST_16,
 };
-const BoolIn kRemoteFlt[kRemote] = {
-    r::_ub113::CHNL_FLT::B_NAME, r::_ub114::CHNL_FLT::B_NAME, r::_ub115::CHNL_FLT::B_NAME, r::_ub116::CHNL_FLT::B_NAME,
-    r::_ub117::CHNL_FLT::B_NAME, r::_ub118::CHNL_FLT::B_NAME, r::_ub119::CHNL_FLT::B_NAME, r::_ub120::CHNL_FLT::B_NAME,
-    r::_ub131::CHNL_FLT::B_NAME, r::_ub132::CHNL_FLT::B_NAME, r::_ub133::CHNL_FLT::B_NAME, r::_ub134::CHNL_FLT::B_NAME,
-    r::_ub135::CHNL_FLT::B_NAME, r::_ub136::CHNL_FLT::B_NAME, r::_ub137::CHNL_FLT::B_NAME, r::_ub138::CHNL_FLT::B_NAME,
-};
-const RealIn kRemotePct[kRemote] = {
-    r::_ub113::PCT::A_NAME, r::_ub114::PCT::A_NAME, r::_ub115::PCT::A_NAME, r::_ub116::PCT::A_NAME,
-    r::_ub117::PCT::A_NAME, r::_ub118::PCT::A_NAME, r::_ub119::PCT::A_NAME, r::_ub120::PCT::A_NAME,
-    r::_ub131::PCT::A_NAME, r::_ub132::PCT::A_NAME, r::_ub133::PCT::A_NAME, r::_ub134::PCT::A_NAME,
-    r::_ub135::PCT::A_NAME, r::_ub136::PCT::A_NAME, r::_ub137::PCT::A_NAME, r::_ub138::PCT::A_NAME,
+// The remote channels, nodes 1 and 2, channels 1 to 8 each. Their fault and percent are the
+// instances' 40 ms views: the copies of the last completed R80 pass.
+const app::ub::AnalogInputUserBlock* const kRemoteUb[kRemote] = {
+    &app::JV1_AIO::CNFG_AI_1, &app::JV1_AIO::CNFG_AI_2, &app::JV1_AIO::CNFG_AI_3, &app::JV1_AIO::CNFG_AI_4,
+    &app::JV1_AIO::CNFG_AI_5, &app::JV1_AIO::CNFG_AI_6, &app::JV1_AIO::CNFG_AI_7, &app::JV1_AIO::CNFG_AI_8,
+    &app::JV2_AIO::CNFG_AI_1, &app::JV2_AIO::CNFG_AI_2, &app::JV2_AIO::CNFG_AI_3, &app::JV2_AIO::CNFG_AI_4,
+    &app::JV2_AIO::CNFG_AI_5, &app::JV2_AIO::CNFG_AI_6, &app::JV2_AIO::CNFG_AI_7, &app::JV2_AIO::CNFG_AI_8,
 };
 
 // The inputs of one demultiplexer in their order: an optional constant first input with its
@@ -192,7 +190,7 @@ void aisig_mux_faults() {
         sel[1 + k] = local_funct(k);
     }
     for (int j = 0; j < kRemote; ++j) {
-        val[1 + kLocal + j] = kRemoteFlt[j].raw();
+        val[1 + kLocal + j] = kRemoteUb[j]->rd___ub__CHNL_FLT__B_NAME.raw();
         sel[1 + kLocal + j] = kRemoteFunct[j].get();
     }
     route<int32_t>(Bmux_AI_MUX_AI_FLTS_549, kMaxIn, val, sel);
@@ -223,7 +221,7 @@ void aisig_mux_percents() {
         sel[k] = local_funct(k);
     }
     for (int j = 0; j < kRemote; ++j) {
-        val[kLocal + j] = kRemotePct[j].get();
+        val[kLocal + j] = kRemoteUb[j]->rd___ub__PCT__A_NAME.get();
         sel[kLocal + j] = kRemoteFunct[j].get();
     }
     route<float>(Amux_AI_MUX_AI_PERCENT_555, kLocal + kRemote, val, sel);

@@ -3,7 +3,10 @@
 // (R160); the frequency test; the speed control texts; standstill detection.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+
+#include "appgen/sheets/AI_EVENT.h"
 
 #include "tests/framework/harness/logic_harness.h"
 
@@ -419,6 +422,25 @@ TEST(SlowSpeed, AProbeAtRestStopsTheTurbineAfterThirtySeconds) {
     h.hold("CNFG_SPEED.ZERO_SPEED.AND", 1);
     h.run_passes(R40, 1);
     EXPECT_EQ(h.boolean("SLOW_SPD.DETECTD.OR"), 1);
+}
+
+// The exhaust steam pressure alarm's message list follows its stored texts in every R40 pass;
+// a stored text that fills all 40 bytes is cut to 39 characters.
+TEST(ExhaustPressureAlarm, MessageListFollowsTheStoredTexts) {
+    LogicHarness h;
+    const std::string p = user_block_prefix("AI_EVENT.EXH_PRESS");
+    h.run_passes(R40, 1);
+    EXPECT_EQ(h.text(p + "MSG.LIST_1"), "Exhaust Steam PR ALM1");
+    EXPECT_EQ(h.text(p + "MSG.LIST_2"), "Exhaust Steam PR ALM2");
+    h.set_text(p + "MSG.IN_1", "Exhaust header pressure");
+    h.set_text(p + "MSG.IN_2", "");
+    h.run_passes(R40, 1);
+    EXPECT_EQ(h.text(p + "MSG.LIST_1"), "Exhaust header pressure");
+    EXPECT_EQ(h.text(p + "MSG.LIST_2"), "");
+    KzText& full = *app::AI_EVENT::EXH_PRESS.MSG.IN_2.addr();
+    std::memset(full.c, 'x', sizeof full.c);
+    h.run_passes(R40, 1);
+    EXPECT_EQ(h.text(p + "MSG.LIST_2"), std::string(39, 'x'));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -148,7 +147,7 @@ struct Record {
 
 class CalChassis {
 public:
-    CalChassis(const fs::path& run) {
+    explicit CalChassis(const fs::path& run) {
         ChassisConfig cfg;
         cfg.program = program;
         cfg.pace = Pace::Test;

@@ -178,6 +178,7 @@ int run_hash(uint64_t seconds) {
     ChassisConfig cfg;
     cfg.program = pace::program;
     cfg.pace = Pace::Test;
+    cfg.calendar_epoch_ns = 1'765'000'000'000'000'000;   // a fixed calendar: the hash must not take the date
     SerialLines lines;
     Chassis ch(cfg);
     lines.start();

@@ -117,9 +117,15 @@ void futex_wake_all(std::atomic<uint32_t>& word) {
     syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
 }
 
+void want_turn(Segment& seg, int cpu) {
+    seg.cpu[cpu].need_turn.store(1);
+    bump(seg.master_word);
+}
+
 void poke_all_cpus(Segment& seg) {
-    bump(seg.epoch);
-    for (CpuShared& c : seg.cpu) bump(c.wake_word);
+    seg.epoch.fetch_add(1);
+    for (CpuShared& c : seg.cpu) c.need_turn.store(1);
+    bump(seg.master_word);
 }
 
 Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
@@ -134,6 +140,7 @@ Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
     Segment* seg = static_cast<Segment*>(mem);
     seg->now_ns = 0;
     seg->epoch = 1;
+    seg->turn = 0;
     seg->master_word = 0;
     seg->limit_ns = 0;
     seg->stop = 0;
@@ -144,7 +151,8 @@ Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
     seg->poll_quantum_ns = poll_quantum_ns ? poll_quantum_ns : 10'000;
     seg->pace = static_cast<int32_t>(pace);
     for (CpuShared& c : seg->cpu) {
-        c.ack_epoch = 0;
+        c.need_turn = 0;
+        c.turn_done = 0;
         c.wake_word = 0;
         c.next_event_ns = 0;
         c.state = kCpuAbsent;
@@ -166,51 +174,56 @@ void segment_destroy(Segment* seg) {
     munmap(seg, sizeof(Segment));
 }
 
-// The clock master: moves virtual time to the next event once every live CPU is quiescent
-// (dead and frozen CPUs count as quiescent), never past seg.limit_ns, and in real pace never
-// ahead of the wall clock nor more than a tick at a time (so it keeps following the wall clock
-// while the CPUs sleep long or none is live).
-void clock_master(Segment& seg) {
-    const uint64_t wall0 = wall_ns();
-    const uint64_t virt0 = seg.now_ns.load();
-    seg.virt0_ns.store(virt0);
-    seg.wall0_ns.store(wall0);
-    uint64_t busy_since = 0;
+bool cpu_live(const CpuShared& c) { return c.state.load() == kCpuRunning && !c.frozen.load(); }
+
+// Gives CPU `i` a turn and waits until it has ended it (it is quiescent again) or is no longer
+// live. A CPU that never becomes quiescent stops the clock; say so once.
+void give_turn(Segment& seg, int i) {
+    CpuShared& c = seg.cpu[i];
+    const uint32_t seq = ((seg.turn.load() >> 2) + 1) & 0x3fff'ffffu;
+    seg.turn.store(seq << 2 | static_cast<uint32_t>(i + 1));
+    c.need_turn.store(0);
+    bump(c.wake_word);
+    const uint64_t since = wall_ns();
     bool warned = false;
+    for (;;) {
+        uint32_t mw = seg.master_word.load();
+        if (c.turn_done.load() == seq || !cpu_live(c) || seg.stop.load()) break;
+        if (!warned && wall_ns() - since > 20'000'000'000ull) {
+            fprintf(stderr, "chassis: CPU %c has not been idle for 20 s of host time; the clock waits\n",
+                    kCpuLetter[i]);
+            warned = true;
+        }
+        futex_wait(seg.master_word, mw, 1'000'000'000);
+    }
+    seg.turn.store(seq << 2);
+}
+
+// The clock master. The CPUs that need a turn get one, one after the other in CPU order, until
+// none needs one; then every live CPU is quiescent (dead and frozen CPUs count as quiescent) and
+// the master moves virtual time to the next event, never past seg.limit_ns, and in real pace
+// never ahead of the wall clock nor more than a tick at a time (so it keeps following the wall
+// clock while the CPUs sleep long or none is live). The CPUs whose next event has come then
+// need a turn.
+void clock_master(Segment& seg) {
+    // Real pace: the wall clock is taken when the clock first moves, after the CPUs have booted.
+    uint64_t wall0 = 0;
+    uint64_t virt0 = 0;
     while (!seg.stop.load()) {
         uint32_t mw = seg.master_word.load();
-        uint32_t e = seg.epoch.load();
-        uint64_t now = seg.now_ns.load();
-        bool quiet = true;
-        bool any_live = false;
-        int busy_cpu = -1;
-        uint64_t next = UINT64_MAX;
-        for (int i = 0; i < kCpus; ++i) {
+        bool gave = false;
+        for (int i = 0; i < kCpus && !seg.stop.load(); ++i) {
             CpuShared& c = seg.cpu[i];
-            if (c.state.load() != kCpuRunning || c.frozen.load()) continue;
-            any_live = true;
-            if (c.ack_epoch.load() != e) {
-                quiet = false;
-                busy_cpu = i;
-                break;
-            }
-            next = std::min(next, c.next_event_ns.load());
+            if (!cpu_live(c) || !c.need_turn.load()) continue;
+            give_turn(seg, i);
+            gave = true;
         }
-        if (!quiet) {
-            // A CPU that never becomes quiescent stops the clock; say so once.
-            uint64_t w = wall_ns();
-            if (busy_since == 0) busy_since = w;
-            if (!warned && w - busy_since > 20'000'000'000ull) {
-                fprintf(stderr, "chassis: CPU %c has not been idle for 20 s of host time; the clock waits\n",
-                        kCpuLetter[busy_cpu]);
-                warned = true;
-            }
-            futex_wait(seg.master_word, mw, 1'000'000'000);
-            continue;
+        if (gave) continue;
+        uint64_t now = seg.now_ns.load();
+        uint64_t next = UINT64_MAX;
+        for (CpuShared& c : seg.cpu) {
+            if (cpu_live(c)) next = std::min(next, c.next_event_ns.load());
         }
-        busy_since = 0;
-        warned = false;
-        if (!any_live) next = UINT64_MAX;
         // In real pace the clock follows the wall clock at least a tick at a time, also when
         // the CPUs sleep long or none is live, so that waits bounded in virtual time (from the
         // chassis process too) end when they are due.
@@ -222,6 +235,12 @@ void clock_master(Segment& seg) {
             continue;
         }
         if (seg.pace == static_cast<int32_t>(Pace::Real)) {
+            if (wall0 == 0) {
+                wall0 = wall_ns();
+                virt0 = now;
+                seg.virt0_ns.store(virt0);
+                seg.wall0_ns.store(wall0);
+            }
             uint64_t due = wall0 + (next - virt0);
             uint64_t w = wall_ns();
             if (w < due) {
@@ -229,9 +248,14 @@ void clock_master(Segment& seg) {
                 continue;
             }
         }
+        // The CPUs due are marked before the clock moves, so that whoever sees the new time
+        // also sees that they still have to take it in.
+        for (CpuShared& c : seg.cpu) {
+            if (cpu_live(c) && c.next_event_ns.load() <= next) c.need_turn.store(1);
+        }
         seg.now_ns.store(next);
         seg.clock_steps.fetch_add(1);
-        poke_all_cpus(seg);
+        seg.epoch.fetch_add(1);
     }
 }
 
@@ -497,13 +521,14 @@ void Chassis::start() {
     Impl& m = *impl_;
     if (m.started) return;
     m.started = true;
-    // The CPUs are forked one after the other. The clock master starts only once every present
-    // CPU has booted its kernel and started its root task (or has died trying), so that all
-    // start at the same virtual time, as the boards of a chassis power up together.
+    // The CPUs are forked one after the other; each boots in a turn of its own at virtual time 0,
+    // and the clock moves only once every present CPU has booted its kernel and started its
+    // root task (or has died trying), as the boards of a chassis power up together.
     Segment& seg = *m.seg;
     for (int i = 0; i < kCpus; ++i) {
         if (m.cfg.cpu_present[i]) restart_cpu(i);
     }
+    m.master = std::thread([seg = m.seg] { clock_master(*seg); });
     auto all_booted = [&] {
         for (int i = 0; i < kCpus; ++i) {
             const CpuShared& c = seg.cpu[i];
@@ -516,12 +541,11 @@ void Chassis::start() {
         uint32_t mw = seg.master_word.load();
         if (all_booted()) break;
         if (wall_ns() >= end) {
-            fprintf(stderr, "chassis: a CPU has not booted within 20 s of host time; the clock starts\n");
+            fprintf(stderr, "chassis: a CPU has not booted within 20 s of host time\n");
             break;
         }
         futex_wait(seg.master_word, mw, 10'000'000);
     }
-    m.master = std::thread([seg = m.seg] { clock_master(*seg); });
 }
 
 void Chassis::run_for_ns(uint64_t ns) {
@@ -535,11 +559,10 @@ void Chassis::run_for_ns(uint64_t ns) {
     // instant brought (it is quiescent again).
     for (;;) {
         uint32_t sw = seg.settle_word.load();
-        uint32_t e = seg.epoch.load();
-        bool settled = seg.now_ns.load() >= target;
+        bool settled = seg.now_ns.load() >= target && (seg.turn.load() & 3u) == 0;
         for (CpuShared& c : seg.cpu) {
             if (!settled) break;
-            if (c.state.load() == kCpuRunning && !c.frozen.load() && c.ack_epoch.load() != e) settled = false;
+            if (cpu_live(c) && c.need_turn.load()) settled = false;
         }
         if (settled) return;
         futex_wait(seg.settle_word, sw, 100'000'000);
@@ -570,7 +593,8 @@ void Chassis::restart_cpu(int cpu) {
     Segment& seg = *m.seg;
     CpuShared& c = seg.cpu[cpu];
     if (c.pid.load() > 0) kill_cpu_process(cpu);
-    c.ack_epoch.store(0);
+    // it boots in a turn of its own, at the instant of the restart
+    c.need_turn.store(1);
     c.next_event_ns.store(0);
     c.exit_code.store(-1);
     c.frozen.store(0);
@@ -597,8 +621,8 @@ void Chassis::freeze_cpu(int cpu, bool frozen) {
         }
     } else {
         if (p > 0) kill(p, SIGCONT);
+        c.need_turn.store(1);
         c.frozen.store(0);
-        bump(c.wake_word);
     }
     bump(seg.master_word);
 }
@@ -717,7 +741,7 @@ int SimLocalCpu::run(CpuProgram program, int root_priority) {
     Impl& m = *impl_;
     Segment& seg = *m.seg;
     CpuShared& c = seg.cpu[m.cpu];
-    c.ack_epoch.store(0);
+    c.need_turn.store(1);
     c.exit_code.store(-1);
     c.state.store(kCpuRunning);
     seg.stop.store(0);

@@ -143,9 +143,8 @@ struct Kernel {
     uint64_t tw_until = 0;
     Tcb* tw_task = nullptr;       // nullptr when a routine waits in interrupt context
 
-    // quiescence last published
-    uint32_t pub_ack = UINT32_MAX;
-    uint64_t pub_next = 0;
+    // next event last published
+    uint64_t pub_next = UINT64_MAX - 1;
 
     bool shutdown = false;
     CpuProgram program = nullptr;
@@ -392,13 +391,24 @@ uint64_t next_event_tick(Kernel& k) {
     return k.next_tick_ns + ahead * k.tick_ns;
 }
 
-// Publishes whether this CPU is quiescent (nothing to do until the clock moves) and when its
-// next event falls, for the clock master.
+// Whether this CPU holds the turn: only then does it take in time and events and run.
+bool my_turn(Kernel& k) {
+    uint32_t t = k.seg->turn.load();
+    return (t & 3u) == static_cast<uint32_t>(k.cpu + 1) && k.cs->turn_done.load() != (t >> 2);
+}
+
+// Publishes when this CPU's next event falls and, once it is quiescent (nothing to do until
+// the clock moves), ends its turn.
 void publish(Kernel& k) {
+    // A turn never ends on a stale view of the clock (another thread of this CPU may publish
+    // before the one the master woke has looked).
+    if (k.seg->epoch.load() != k.seen_epoch && my_turn(k)) process_time(k);
     bool quiet;
     uint64_t next = next_event_tick(k);
     if (k.shutdown) {
+        // The program has ended: the clock waits until this CPU's process has gone.
         quiet = true;
+        next = 0;
     } else if (k.tw_active) {
         quiet = !tw_should_wake(k);
         next = std::min(next, k.tw_until);
@@ -407,20 +417,14 @@ void publish(Kernel& k) {
     } else {
         quiet = false;
     }
-    uint32_t ack = quiet ? k.seen_epoch : 0;
-    if (ack == k.pub_ack && next == k.pub_next) return;
-    k.pub_ack = ack;
-    k.pub_next = next;
-    k.cs->next_event_ns.store(next);
-    k.cs->ack_epoch.store(ack);
-    // The master waits only until every live CPU is quiescent: a busy CPU need not wake it,
-    // nor one that sees another live CPU still busy (that one wakes it in turn).
-    if (ack == 0) return;
-    for (int i = 0; i < kCpus; ++i) {
-        CpuShared& c = k.seg->cpu[i];
-        if (&c == k.cs || c.state.load() != kCpuRunning || c.frozen.load()) continue;
-        if (c.ack_epoch.load() != ack) return;
+    if (next != k.pub_next) {
+        k.pub_next = next;
+        k.cs->next_event_ns.store(next);
     }
+    if (!quiet) return;
+    uint32_t t = k.seg->turn.load();
+    if ((t & 3u) != static_cast<uint32_t>(k.cpu + 1) || k.cs->turn_done.load() == (t >> 2)) return;
+    k.cs->turn_done.store(t >> 2);
     bump(k.seg->master_word);
 }
 
@@ -576,6 +580,11 @@ void leave(Kernel& k, Lock& lock, Tcb* self) {
 // After a call from interrupt context or from a thread that is not a task has made tasks
 // ready: an idle CPU starts at once; a task in a busy wait looks again.
 void after_ready_change(Kernel& k, Lock& lock) {
+    if (context(k) == Ctx::Other && !my_turn(k)) {
+        // it runs in its next turn
+        want_turn(*k.seg, k.cpu);
+        return;
+    }
     if (context(k) == Ctx::Other && k.running == nullptr) {
         dispatch(k, lock);
     } else {
@@ -603,10 +612,12 @@ void time_wait(Kernel& k, Lock& lock, WaitKind kind, uint64_t until) {
     k.tw_task = context(k) == Ctx::Task ? t_self : nullptr;
     for (;;) {
         uint32_t ww = k.cs->wake_word.load();
-        process_time(k);
-        io_check(k);
-        if (tw_should_wake(k)) break;
-        publish(k);
+        if (my_turn(k) || k.shutdown) {
+            process_time(k);
+            io_check(k);
+            if (tw_should_wake(k)) break;
+            publish(k);
+        }
         lock.unlock();
         futex_wait(k.cs->wake_word, ww);
         lock.lock();
@@ -670,15 +681,17 @@ void* irq_thread(void* p) {
         if (k.shutdown) break;
         uint32_t ww = k.cs->wake_word.load();
         uint32_t iw = k.irq_word.load();
-        process_time(k);
-        // Input from the outside that a waiting task can take ends its wait before time
-        // moves on.
-        if (k.running == nullptr) io_check(k);
-        if (k.running == nullptr && (any_pending(k) || rq_highest(k))) {
-            dispatch(k, lock);
-            continue;
+        if (my_turn(k)) {
+            process_time(k);
+            // Input from the outside that a waiting task can take ends its wait before time
+            // moves on.
+            if (k.running == nullptr) io_check(k);
+            if (k.running == nullptr && (any_pending(k) || rq_highest(k))) {
+                dispatch(k, lock);
+                continue;
+            }
+            publish(k);
         }
-        publish(k);
         const bool idle = k.running == nullptr;
         lock.unlock();
         if (idle) {
@@ -1383,7 +1396,8 @@ void sim_raise_cpu_request(int cpu) {
     Segment* seg = g_seg;
     if (!seg || cpu < 0 || cpu >= kCpus) return;
     seg->cpu[cpu].rqst_count.fetch_add(1);
-    poke_all_cpus(*seg);
+    seg->epoch.fetch_add(1);
+    want_turn(*seg, cpu);
 }
 
 // ---------------------------------------------------------------- OS image services

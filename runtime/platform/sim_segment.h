@@ -25,9 +25,13 @@ enum CpuState : int32_t {
 };
 
 struct CpuShared {
-    // Quiescence report: the CPU is quiescent as of clock epoch `ack_epoch` (0 = busy) and
-    // needs time to move to `next_event_ns` for anything to happen on it.
-    std::atomic<uint32_t> ack_epoch;
+    // Turns (see Segment::turn): set when something happened that this CPU must take in (time
+    // reached its next event, an interrupt was raised, input came from outside, it booted or
+    // thawed); the master then gives it a turn.
+    std::atomic<uint32_t> need_turn;
+    // The sequence number of the last turn this CPU has ended (quiescent again). Between turns
+    // nothing happens on it until time reaches `next_event_ns`.
+    std::atomic<uint32_t> turn_done;
     std::atomic<uint32_t> wake_word;   // futex: bumped on every change a CPU thread may wait for
     std::atomic<uint64_t> next_event_ns;
     std::atomic<int32_t> state;
@@ -44,7 +48,11 @@ struct CpuShared {
 
 struct Segment {
     std::atomic<uint64_t> now_ns;
-    std::atomic<uint32_t> epoch;        // futex: bumped whenever the clock moves or a CPU is poked
+    std::atomic<uint32_t> epoch;        // bumped whenever the clock moves or a CPU is poked
+    // The CPUs run one at a time, each in its turn, in CPU order: who holds the turn is the
+    // master's to say (turn sequence number << 2 | holder: 1..3 a CPU, 0 the master). So what
+    // one CPU sees of another's writes at one virtual instant never depends on host timing.
+    std::atomic<uint32_t> turn;
     std::atomic<uint32_t> master_word;  // futex: bumped whenever the master should look again
     std::atomic<uint64_t> limit_ns;     // the master never moves the clock past this
     std::atomic<uint32_t> stop;
@@ -75,7 +83,8 @@ inline void bump(std::atomic<uint32_t>& word) {
     futex_wake_all(word);
 }
 
-// Makes every CPU look at the clock again (time moved, or an interrupt was raised).
+// Asks the master for a turn for one CPU, or for every CPU (something each must take in).
+void want_turn(Segment& seg, int cpu);
 void poke_all_cpus(Segment& seg);
 
 // Maps a fresh zeroed segment (shared, so that it survives fork) and initialises it.

@@ -1,15 +1,20 @@
 // The simulated uniprocessor kernel of one CPU process (see kernel.h for the model).
 //
-// Every task is a host thread, but only the holder of the run baton (`Kernel::running`)
-// executes program code; the others wait on their own condition variable. All kernel state
-// is guarded by one process-local mutex. Routines supplied by the program (clock and request
-// routines, switch hooks) are always called with that mutex released; while one runs, the
-// baton is held by the thread that runs it, so no task can start meanwhile.
+// Every task is a fiber (its own stack and machine context) on one host thread, the CPU
+// thread; only the holder of the run baton (`Kernel::running`) executes, and a hand-over is a
+// switch of context in user space, with no host scheduler in between. When no task can run,
+// the CPU thread is in its idle loop, which takes in time and interrupts. All kernel state is
+// guarded by one process-local mutex, which the CPU thread holds across every switch (the
+// fiber that resumes finds it held, as when it left). Other host threads (the watcher of
+// outside waits, a test body, a host helper) may call the kernel too: they change state
+// under the mutex and wake the CPU thread, never switch. Routines supplied by the program
+// (clock and request routines, switch hooks) are always called with the mutex released.
 //
-// Time comes from the chassis segment: whenever the clock master moves the clock it bumps
-// this CPU's wake word; the threads that wait for time (the CPU's interrupt thread, a task in
-// a busy wait) then look at the new time, latch the clock interrupt when this CPU's tick has
-// come, and publish whether the CPU is quiescent and when its next event falls.
+// Time comes from the chassis segment: this CPU takes in time and events only in its turn;
+// the master gives it one by bumping its wake word, on which the idle loop or a task in a busy
+// wait sleeps. They then look at the new time, latch the clock interrupt when this CPU's tick
+// has come, and once the CPU is quiescent again publish when its next event falls and end the
+// turn.
 #include "runtime/platform/kernel.h"
 
 #include <fcntl.h>
@@ -22,6 +27,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <sys/prctl.h>
+#include <sys/mman.h>
+#include <ucontext.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -34,6 +41,18 @@
 
 #include "runtime/platform/bsp_clock.h"
 #include "runtime/platform/sim_segment.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KZ_ASAN_FIBERS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KZ_ASAN_FIBERS 1
+#endif
+#ifdef KZ_ASAN_FIBERS
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace sim {
 namespace {
@@ -79,10 +98,12 @@ struct Tcb {
     // per-task interrupt and preemption lock
     bool int_enabled = true;
     int lock_count = 0;
-    std::condition_variable cv;
-    pthread_t thread{};
-    bool thread_started = false;
-    bool exited = false;
+    // the fiber
+    ucontext_t uc{};
+    void* stack = nullptr;          // the mapping, a guard page first
+    size_t stack_map = 0;
+    const void* stack_lo = nullptr;   // usable stack, for the address sanitizer
+    size_t stack_size = 0;
     TASK_ENTRY entry = nullptr;
     intptr_t arg = 0;
     bool is_root = false;
@@ -150,11 +171,11 @@ struct Kernel {
     CpuProgram program = nullptr;
     bool root_done = false;
     int root_result = 0;
-    std::condition_variable done_cv;
-    pthread_t irq_thread{};
-    // The interrupt thread watches the clock only while the CPU is idle; otherwise it sleeps
-    // on this word until the CPU falls idle.
-    std::atomic<uint32_t> irq_word{0};
+    // The CPU thread's own context (the idle loop), the fiber that runs on it now (nullptr:
+    // the idle loop), and the one that switched to it last.
+    Tcb idle;
+    Tcb* current = nullptr;
+    Tcb* switched_from = nullptr;
     // Waits for the outside: how many tasks wait, and the thread that watches their fds while
     // the CPU sleeps (started at the first wait; its eventfd makes it look again).
     int io_waiters = 0;
@@ -165,8 +186,7 @@ struct Kernel {
 
 Kernel* g_k = nullptr;
 std::atomic<void (*)(uint64_t)> g_tick_probe{nullptr};
-thread_local Tcb* t_self = nullptr;
-thread_local Kernel* t_kernel = nullptr;
+thread_local Kernel* t_kernel = nullptr;   // set on the CPU thread only
 thread_local int t_int_depth = 0;   // >0 while this thread runs an interrupt routine or switch hook
 
 using Lock = std::unique_lock<std::mutex>;
@@ -292,7 +312,7 @@ void delay_expired(Kernel& k, Tcb* t) {
 }
 
 Tcb* find_task(Kernel& k, TASK_ID tid) {
-    if (tid == 0) return t_self && t_kernel == &k ? t_self : nullptr;
+    if (tid == 0) return t_kernel == &k ? k.current : nullptr;
     int64_t i = int64_t{tid} - kTaskIdBase;
     if (i < 0 || i >= static_cast<int64_t>(k.tasks.size())) return nullptr;
     Tcb* t = k.tasks[static_cast<size_t>(i)];
@@ -310,12 +330,13 @@ Sem* find_sem(Kernel& k, SEM_ID id) {
 
 enum class Ctx { Task, Interrupt, Other };
 
-// Task: the calling thread is the task that holds the baton. Interrupt: it runs a clock or
-// request routine or a switch hook. Other: any other thread (a test body, a host thread).
+// Task: the caller is the task that holds the baton. Interrupt: it runs a clock or request
+// routine or a switch hook. Other: the idle loop, or any other thread (a test body, a host
+// thread, the watcher of outside waits).
 Ctx context(Kernel& k) {
     if (t_kernel != &k) return Ctx::Other;
     if (t_int_depth > 0) return Ctx::Interrupt;
-    if (t_self && k.running == t_self) return Ctx::Task;
+    if (k.current && k.running == k.current) return Ctx::Task;
     return Ctx::Other;
 }
 
@@ -429,19 +450,52 @@ void publish(Kernel& k) {
 }
 
 // Wakes the threads of this CPU that wait for time, so that they look again.
-void poke_self(Kernel& k) {
-    bump(k.cs->wake_word);
-    k.irq_word.fetch_add(1);
-    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&k.irq_word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr,
-            nullptr, 0);
-}
+void poke_self(Kernel& k) { bump(k.cs->wake_word); }
 
 // ---------------------------------------------------------------- switching
 
-[[noreturn]] void exit_thread(Lock& lock) {
-    if (t_self) t_self->exited = true;
-    lock.unlock();
-    pthread_exit(nullptr);
+// After a switch: the address sanitizer learns the stack it now runs on (and the idle loop's
+// stack bounds, the first time a fiber is entered from it).
+void after_switch(Kernel& k, void* fake_stack) {
+#ifdef KZ_ASAN_FIBERS
+    const void* lo = nullptr;
+    size_t size = 0;
+    __sanitizer_finish_switch_fiber(fake_stack, &lo, &size);
+    if (k.switched_from == &k.idle && k.idle.stack_lo == nullptr) {
+        k.idle.stack_lo = lo;
+        k.idle.stack_size = size;
+    }
+#else
+    (void)k;
+    (void)fake_stack;
+#endif
+}
+
+// Switches the CPU thread from fiber `from` to fiber `to` (the idle loop is `k.idle`), with the
+// kernel mutex held; returns when `from` is switched to again. A fiber that ends passes
+// `last`: it is never resumed.
+void switch_to(Kernel& k, Tcb* from, Tcb* to, bool last = false) {
+    k.switched_from = from;
+    k.current = to == &k.idle ? nullptr : to;
+    void* fake_stack = nullptr;
+#ifdef KZ_ASAN_FIBERS
+    __sanitizer_start_switch_fiber(last ? nullptr : &fake_stack, to->stack_lo, to->stack_size);
+#else
+    (void)last;
+#endif
+    swapcontext(&from->uc, &to->uc);
+    after_switch(k, fake_stack);
+    k.current = from == &k.idle ? nullptr : from;
+}
+
+// The calling task's fiber ends (it returned or was deleted): the CPU thread goes on with the
+// task that holds the baton, or with the idle loop. The mutex stays held for that fiber.
+[[noreturn]] void exit_fiber(Kernel& k, Lock& lock) {
+    Tcb* self = k.current;
+    Tcb* to = k.running && !k.shutdown && k.running != self ? k.running : &k.idle;
+    lock.release();
+    switch_to(k, self ? self : &k.idle, to, true);
+    abort();
 }
 
 void run_interrupts(Kernel& k, Lock& lock);
@@ -467,9 +521,6 @@ void dispatch(Kernel& k, Lock& lock) {
                 continue;
             }
             k.running = nullptr;
-            k.irq_word.fetch_add(1);
-            syscall(SYS_futex, reinterpret_cast<uint32_t*>(&k.irq_word), FUTEX_WAKE_PRIVATE, INT_MAX,
-                    nullptr, nullptr, 0);
             break;
         }
         bool hooks = false;
@@ -495,7 +546,6 @@ void dispatch(Kernel& k, Lock& lock) {
         k.running = next;
         break;
     }
-    if (k.running && k.running != t_self) k.running->cv.notify_one();
     publish(k);
 }
 
@@ -545,12 +595,14 @@ void run_interrupts(Kernel& k, Lock& lock) {
     }
 }
 
+// The task gives the CPU thread to the baton holder (or to the idle loop) until the baton comes
+// back to it.
 void wait_baton(Kernel& k, Lock& lock, Tcb* self) {
     while (k.running != self) {
-        if (k.shutdown || (self->state & kDead)) exit_thread(lock);
-        self->cv.wait(lock);
+        if (k.shutdown || (self->state & kDead)) exit_fiber(k, lock);
+        switch_to(k, self, k.running ? k.running : &k.idle);
     }
-    if (k.shutdown || (self->state & kDead)) exit_thread(lock);
+    if (k.shutdown || (self->state & kDead)) exit_fiber(k, lock);
 }
 
 // The end of every kernel call made by a task, and every preemption point: takes pending
@@ -564,7 +616,7 @@ void leave(Kernel& k, Lock& lock, Tcb* self) {
         if (k.running == self) {
             if (self->state & kDead) {
                 dispatch(k, lock);
-                exit_thread(lock);
+                exit_fiber(k, lock);
             }
             if (self->int_enabled && any_pending(k)) {
                 run_interrupts(k, lock);
@@ -578,24 +630,19 @@ void leave(Kernel& k, Lock& lock, Tcb* self) {
 }
 
 // After a call from interrupt context or from a thread that is not a task has made tasks
-// ready: an idle CPU starts at once; a task in a busy wait looks again.
-void after_ready_change(Kernel& k, Lock& lock) {
+// ready: the idle loop, or a task in a busy wait, looks again (in this CPU's turn).
+void after_ready_change(Kernel& k, Lock&) {
     if (context(k) == Ctx::Other && !my_turn(k)) {
-        // it runs in its next turn
         want_turn(*k.seg, k.cpu);
         return;
     }
-    if (context(k) == Ctx::Other && k.running == nullptr) {
-        dispatch(k, lock);
-    } else {
-        publish(k);
-        if (k.tw_active) poke_self(k);
-    }
+    publish(k);
+    if (context(k) == Ctx::Other || k.tw_active) poke_self(k);
 }
 
 // Ends a kernel call: a preemption point for a task; otherwise the follow-up above.
 void finish_call(Kernel& k, Lock& lock) {
-    if (context(k) == Ctx::Task) leave(k, lock, t_self);
+    if (context(k) == Ctx::Task) leave(k, lock, k.current);
     else after_ready_change(k, lock);
 }
 
@@ -609,7 +656,7 @@ void time_wait(Kernel& k, Lock& lock, WaitKind kind, uint64_t until) {
     k.tw_active = true;
     k.tw_kind = kind;
     k.tw_until = until;
-    k.tw_task = context(k) == Ctx::Task ? t_self : nullptr;
+    k.tw_task = context(k) == Ctx::Task ? k.current : nullptr;
     for (;;) {
         uint32_t ww = k.cs->wake_word.load();
         if (my_turn(k) || k.shutdown) {
@@ -640,69 +687,53 @@ void time_wait(Kernel& k, Lock& lock, WaitKind kind, uint64_t until) {
         // Nothing runs on after the program's root task has returned.
         k.shutdown = true;
         k.running = nullptr;
-        for (Tcb* t : k.tasks) t->cv.notify_all();
-        k.done_cv.notify_all();
         publish(k);
-        poke_self(k);
-        exit_thread(lock);
+        exit_fiber(k, lock);
     }
     dispatch(k, lock);
-    exit_thread(lock);
+    exit_fiber(k, lock);
 }
 
-void* task_thread(void* p) {
-    Tcb* self = static_cast<Tcb*>(p);
-    Kernel& k = *self->kernel;
-    t_self = self;
-    t_kernel = &k;
-    prctl(PR_SET_NAME, self->name, 0, 0, 0);
-    int result;
-    {
-        Lock lock(k.mu);
-        leave(k, lock, self);
-        if (self->is_root) {
-            // The chassis holds the clock at start until every CPU has come this far.
-            k.cs->booted.store(1);
-            bump(k.seg->master_word);
-        }
+// Where every task's fiber starts: it has the baton (and the mutex) when it is first switched to.
+void task_main() {
+    Kernel& k = *g_k;
+    after_switch(k, nullptr);
+    Tcb* self = k.current;
+    Lock lock(k.mu, std::adopt_lock);
+    leave(k, lock, self);
+    if (self->is_root) {
+        // The chassis waits at start until every CPU has come this far.
+        k.cs->booted.store(1);
+        bump(k.seg->master_word);
     }
-    if (self->is_root) result = k.program ? k.program(k.cpu) : 0;
-    else result = self->entry(self->arg);
-    Lock lock(k.mu);
+    lock.unlock();
+    int result = self->is_root ? (k.program ? k.program(k.cpu) : 0) : self->entry(self->arg);
+    lock.lock();
     task_exit(k, lock, self, result);
 }
 
-void* irq_thread(void* p) {
-    Kernel& k = *static_cast<Kernel*>(p);
-    t_kernel = &k;
-    prctl(PR_SET_NAME, "sim-irq", 0, 0, 0);
-    Lock lock(k.mu);
-    for (;;) {
-        if (k.shutdown) break;
+// The idle loop of the CPU thread: in this CPU's turn it takes in time, interrupts and input
+// from outside, and hands the baton to the task that is to run; otherwise it sleeps until the
+// master or another thread of this CPU wakes it. Returns once the program has ended.
+void idle_loop(Kernel& k, Lock& lock) {
+    while (!k.shutdown) {
         uint32_t ww = k.cs->wake_word.load();
-        uint32_t iw = k.irq_word.load();
         if (my_turn(k)) {
             process_time(k);
             // Input from the outside that a waiting task can take ends its wait before time
             // moves on.
-            if (k.running == nullptr) io_check(k);
-            if (k.running == nullptr && (any_pending(k) || rq_highest(k))) {
+            io_check(k);
+            if (any_pending(k) || rq_highest(k)) {
                 dispatch(k, lock);
+                if (k.running) switch_to(k, &k.idle, k.running);
                 continue;
             }
             publish(k);
         }
-        const bool idle = k.running == nullptr;
         lock.unlock();
-        if (idle) {
-            futex_wait(k.cs->wake_word, ww);
-        } else {
-            syscall(SYS_futex, reinterpret_cast<uint32_t*>(&k.irq_word), FUTEX_WAIT_PRIVATE, iw, nullptr, nullptr,
-                    0);
-        }
+        futex_wait(k.cs->wake_word, ww);
         lock.lock();
     }
-    return nullptr;
 }
 
 // The watcher of outside waits: while the CPU sleeps, ends the wait of a task whose fd becomes
@@ -757,6 +788,12 @@ void io_start_watcher(Kernel& k) {
 TASK_ID spawn_locked(Kernel& k, const char* name, int priority, int stackSize, TASK_ENTRY entry,
                      intptr_t arg, bool is_root) {
     if (priority < 0 || priority > kMaxPrio) return 0;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    size_t stack = std::max(kMinHostStack, static_cast<size_t>(std::max(stackSize, SIM_MIN_STACK)));
+    stack = (stack + page - 1) / page * page;
+    void* map = mmap(nullptr, stack + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (map == MAP_FAILED) return 0;
+    mprotect(map, page, PROT_NONE);   // a guard page below the stack
     Tcb* t = new Tcb;
     t->kernel = &k;
     t->id = kTaskIdBase + static_cast<TASK_ID>(k.tasks.size());
@@ -765,21 +802,18 @@ TASK_ID spawn_locked(Kernel& k, const char* name, int priority, int stackSize, T
     t->entry = entry;
     t->arg = arg;
     t->is_root = is_root;
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    size_t stack = std::max(kMinHostStack, static_cast<size_t>(std::max(stackSize, SIM_MIN_STACK)));
-    pthread_attr_setstacksize(&attr, stack);
+    t->stack = map;
+    t->stack_map = stack + page;
+    t->stack_lo = static_cast<char*>(map) + page;
+    t->stack_size = stack;
+    getcontext(&t->uc);
+    t->uc.uc_stack.ss_sp = static_cast<char*>(map) + page;
+    t->uc.uc_stack.ss_size = stack;
+    t->uc.uc_link = nullptr;
+    makecontext(&t->uc, task_main, 0);
     k.tasks.push_back(t);
     t->state = 0;
     rq_insert(k, t, false);
-    int rc = pthread_create(&t->thread, &attr, task_thread, t);
-    pthread_attr_destroy(&attr);
-    if (rc != 0) {
-        rq_remove(k, t);
-        t->state = kDead;
-        return 0;
-    }
-    t->thread_started = true;
     return t->id;
 }
 
@@ -811,6 +845,7 @@ int kernel_run(Segment& seg, int cpu, CpuProgram program, int root_priority, boo
     g_k = kp;
     register_os_image_services();
 
+    int result;
     {
         Lock lock(k.mu);
         if (spawn_locked(k, "tRootTask", root_priority, 0, nullptr, 0, true) == 0) {
@@ -818,57 +853,31 @@ int kernel_run(Segment& seg, int cpu, CpuProgram program, int root_priority, boo
             return -1;
         }
         k.running = nullptr;
+        t_kernel = &k;
         publish(k);
-    }
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, kMinHostStack);
-    pthread_create(&k.irq_thread, &attr, irq_thread, kp);
-    pthread_attr_destroy(&attr);
-
-    int result;
-    {
-        Lock lock(k.mu);
-        k.done_cv.wait(lock, [&] { return k.root_done; });
+        idle_loop(k, lock);
         result = k.root_result;
     }
     if (leave_running) return result;
 
-    // Stop every task (a task waiting for the outside waits in the kernel too) and the
-    // watcher of outside waits.
+    // Stop the watcher of outside waits; the other tasks' fibers are never resumed.
     {
         Lock lock(k.mu);
         k.shutdown = true;
-        for (Tcb* t : k.tasks) t->cv.notify_all();
     }
-    poke_self(k);
-    pthread_join(k.irq_thread, nullptr);
     if (k.io_thread_started) {
         io_poke(k);
         pthread_join(k.io_thread, nullptr);
     }
     if (k.io_efd >= 0) close(k.io_efd);
-    bool all_joined = true;
-    for (Tcb* t : k.tasks) {
-        if (!t->thread_started) continue;
-        timespec ts;
-        clock_gettime(CLOCK_REALTIME, &ts);
-        ts.tv_nsec += 500'000'000;
-        if (ts.tv_nsec >= 1'000'000'000) {
-            ts.tv_nsec -= 1'000'000'000;
-            ++ts.tv_sec;
-        }
-        if (pthread_timedjoin_np(t->thread, nullptr, &ts) != 0) {
-            pthread_detach(t->thread);
-            all_joined = false;
-        }
-    }
     g_k = nullptr;
-    if (all_joined) {
-        for (Tcb* t : k.tasks) delete t;
-        for (Sem* s : k.sems) delete s;
-        delete kp;
+    t_kernel = nullptr;
+    for (Tcb* t : k.tasks) {
+        munmap(t->stack, t->stack_map);
+        delete t;
     }
+    for (Sem* s : k.sems) delete s;
+    delete kp;
     return result;
 }
 
@@ -897,15 +906,14 @@ STATUS taskDelete(TASK_ID tid) {
     Tcb* t = find_task(*k, tid);
     // The root task ends only by returning from the program.
     if (!t || c == Ctx::Interrupt || t->is_root) return ERROR;
-    if (t == t_self && c == Ctx::Task) {
+    if (t == k->current && c == Ctx::Task) {
         set_state(*k, t, kDead, 0);
         set_state(*k, t, 0, kDelay | kPend | kHostIo);
         dispatch(*k, lock);
-        exit_thread(lock);
+        exit_fiber(*k, lock);
     }
     set_state(*k, t, kDead, 0);
     set_state(*k, t, 0, kDelay | kPend | kHostIo);
-    t->cv.notify_all();
     finish_call(*k, lock);
     return OK;
 }
@@ -937,7 +945,7 @@ STATUS taskDelay(int ticks) {
     if (!k) return ERROR;
     Lock lock(k->mu);
     if (context(*k) != Ctx::Task) return ERROR;
-    Tcb* self = t_self;
+    Tcb* self = k->current;
     if (ticks <= 0) {
         // yield to the tasks of the same priority
         if (self->in_ready) {
@@ -954,7 +962,7 @@ STATUS taskDelay(int ticks) {
 
 TASK_ID taskIdSelf() {
     Kernel* k = g_k;
-    return (k && t_kernel == k && t_self) ? t_self->id : 0;
+    return (k && t_kernel == k && k->current) ? k->current->id : 0;
 }
 
 STATUS taskIdVerify(TASK_ID tid) {
@@ -1038,8 +1046,8 @@ STATUS taskLock() {
     if (!k) return ERROR;
     Lock lock(k->mu);
     if (context(*k) != Ctx::Task) return ERROR;
-    leave(*k, lock, t_self);
-    ++t_self->lock_count;
+    leave(*k, lock, k->current);
+    ++k->current->lock_count;
     return OK;
 }
 
@@ -1048,7 +1056,7 @@ STATUS taskUnlock() {
     if (!k) return ERROR;
     Lock lock(k->mu);
     if (context(*k) != Ctx::Task) return ERROR;
-    if (t_self->lock_count > 0 && --t_self->lock_count == 0) leave(*k, lock, t_self);
+    if (k->current->lock_count > 0 && --k->current->lock_count == 0) leave(*k, lock, k->current);
     return OK;
 }
 
@@ -1119,11 +1127,11 @@ STATUS semTake(SEM_ID sem, int timeoutTicks) {
     Ctx c = context(*k);
     if (s->count > 0) {
         --s->count;
-        if (c == Ctx::Task) leave(*k, lock, t_self);
+        if (c == Ctx::Task) leave(*k, lock, k->current);
         return OK;
     }
     if (timeoutTicks == NO_WAIT || c != Ctx::Task) return ERROR;
-    Tcb* self = t_self;
+    Tcb* self = k->current;
     self->take_result = ERROR;
     pend_insert(s, self);
     uint32_t add = kPend;
@@ -1198,7 +1206,7 @@ int intLock() {
     if (!k) return 0;
     Lock lock(k->mu);
     if (context(*k) != Ctx::Task) return 0;   // interrupt context: already locked
-    Tcb* self = t_self;
+    Tcb* self = k->current;
     if (!self->int_enabled) return 0;
     leave(*k, lock, self);
     self->int_enabled = false;
@@ -1211,7 +1219,7 @@ void intUnlock(int key) {
     Lock lock(k->mu);
     if (context(*k) != Ctx::Task) return;
     // The key restores the state it was taken in: enabled only when it says so.
-    Tcb* self = t_self;
+    Tcb* self = k->current;
     if (!(key & INT_KEY_ENABLED)) {
         self->int_enabled = false;
     } else if (!self->int_enabled) {
@@ -1264,7 +1272,7 @@ void sim_preempt_point() {
     Kernel* k = g_k;
     if (!k) return;
     Lock lock(k->mu);
-    if (context(*k) == Ctx::Task) leave(*k, lock, t_self);
+    if (context(*k) == Ctx::Task) leave(*k, lock, k->current);
 }
 
 void sim_poll() {
@@ -1273,9 +1281,9 @@ void sim_poll() {
     Lock lock(k->mu);
     Ctx c = context(*k);
     if (c == Ctx::Other) return;
-    if (c == Ctx::Task) leave(*k, lock, t_self);
+    if (c == Ctx::Task) leave(*k, lock, k->current);
     time_wait(*k, lock, WaitKind::Poll, k->now_ns + k->seg->poll_quantum_ns);
-    if (c == Ctx::Task) leave(*k, lock, t_self);
+    if (c == Ctx::Task) leave(*k, lock, k->current);
 }
 
 void sim_consume_us(uint32_t us) {
@@ -1295,7 +1303,7 @@ void sim_consume_us(uint32_t us) {
         uint64_t start = k->now_ns;
         time_wait(*k, lock, WaitKind::Consume, start + remaining);
         remaining -= std::min(remaining, k->now_ns - start);
-        leave(*k, lock, t_self);
+        leave(*k, lock, k->current);
     }
 }
 
@@ -1304,9 +1312,9 @@ void sim_idle() {
     if (!k) return;
     Lock lock(k->mu);
     if (context(*k) != Ctx::Task) return;
-    leave(*k, lock, t_self);
+    leave(*k, lock, k->current);
     time_wait(*k, lock, WaitKind::Idle, UINT64_MAX);
-    leave(*k, lock, t_self);
+    leave(*k, lock, k->current);
 }
 
 int sim_wait_io(int fd, short events, int64_t timeout_ns) {
@@ -1330,7 +1338,7 @@ int sim_wait_io(int fd, short events, int64_t timeout_ns) {
         } while (r < 0 && errno == EINTR);
         return r > 0 ? 1 : 0;
     }
-    Tcb* self = t_self;
+    Tcb* self = k->current;
     self->io_fd = fd;
     self->io_events = events;
     if (io_ready_now(self) || timeout_ns == 0) {

@@ -161,8 +161,9 @@ int run_test_pace(const char* what, uint64_t seconds) {
     std::printf("  hand-overs per tick: %.1f (chassis %.1f, CPU A %.1f, B %.1f, C %.1f)\n",
                 static_cast<double>(sw[0] + sw[1] + sw[2] + sw[3]) / ticks, sw[0] / ticks, sw[1] / ticks,
                 sw[2] / ticks, sw[3] / ticks);
-    std::printf("  clock steps per tick: %.1f\n",
-                static_cast<double>(ch.clock_steps()) / (static_cast<double>(v1) / 5e6));
+    std::printf("  clock steps per tick: %.1f, turns per tick: %.1f\n",
+                static_cast<double>(ch.clock_steps()) / (static_cast<double>(v1) / 5e6),
+                static_cast<double>(ch.turns()) / (static_cast<double>(v1) / 5e6));
     std::printf("  peak resident memory: chassis %.1f MiB, CPU A %.1f MiB, B %.1f MiB, C %.1f MiB\n",
                 rss[0] / 1024.0, rss[1] / 1024.0, rss[2] / 1024.0, rss[3] / 1024.0);
     for (int c = 0; c < 3; ++c) {

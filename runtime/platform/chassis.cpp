@@ -98,9 +98,9 @@ inline void cpu_relax() {
 
 }  // namespace
 
-void futex_wait(std::atomic<uint32_t>& word, uint32_t expected, int64_t timeout_ns) {
+void futex_wait(WaitWord& word, uint32_t expected, int64_t timeout_ns) {
     for (int i = spin_limit(); i > 0; --i) {
-        if (word.load(std::memory_order_acquire) != expected) return;
+        if (word.value.load(std::memory_order_acquire) != expected) return;
         cpu_relax();
     }
     timespec ts;
@@ -110,11 +110,19 @@ void futex_wait(std::atomic<uint32_t>& word, uint32_t expected, int64_t timeout_
         ts.tv_nsec = timeout_ns % 1'000'000'000;
         tp = &ts;
     }
-    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT, expected, tp, nullptr, 0);
+    // Announced before the last look: a bumper either sees the sleeper or was seen.
+    word.sleepers.fetch_add(1);
+    if (word.value.load() == expected) {
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word.value), FUTEX_WAIT, expected, tp, nullptr, 0);
+    }
+    word.sleepers.fetch_sub(1);
 }
 
-void futex_wake_all(std::atomic<uint32_t>& word) {
-    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+void bump(WaitWord& word) {
+    word.value.fetch_add(1);
+    if (word.sleepers.load() != 0) {
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word.value), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+    }
 }
 
 void want_turn(Segment& seg, int cpu) {
@@ -146,6 +154,7 @@ Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
     seg->stop = 0;
     seg->spawn_seq = 0;
     seg->clock_steps = 0;
+    seg->turns = 0;
     seg->settle_word = 0;
     seg->tick_ns = tick_ns ? tick_ns : 5'000'000;
     seg->poll_quantum_ns = poll_quantum_ns ? poll_quantum_ns : 10'000;
@@ -182,6 +191,7 @@ void give_turn(Segment& seg, int i) {
     CpuShared& c = seg.cpu[i];
     const uint32_t seq = ((seg.turn.load() >> 2) + 1) & 0x3fff'ffffu;
     seg.turn.store(seq << 2 | static_cast<uint32_t>(i + 1));
+    seg.turns.fetch_add(1);
     c.need_turn.store(0);
     bump(c.wake_word);
     const uint64_t since = wall_ns();
@@ -572,6 +582,8 @@ void Chassis::run_for_ns(uint64_t ns) {
 uint64_t Chassis::now_ns() const { return impl_->seg->now_ns.load(); }
 
 uint64_t Chassis::clock_steps() const { return impl_->seg->clock_steps.load(); }
+
+uint64_t Chassis::turns() const { return impl_->seg->turns.load(); }
 
 void Chassis::kill_cpu_process(int cpu) {
     if (cpu < 0 || cpu >= kCpus) return;

@@ -32,7 +32,7 @@ uint64_t sim_now_ns();
 // The chassis's calendar time at virtual time 0 (0 outside a chassis).
 int64_t sim_calendar_epoch_ns();
 uint32_t sim_timer_counts();           // free-running board timer (callers use the low 24 bits)
-// How often the clock has moved so far (each move is a round trip through every live CPU):
+// How often the clock has moved so far (each move gives a turn to every CPU whose event came):
 // the cost of a run, counted.
 uint64_t sim_clock_steps();
 // Real pace: the host monotonic time (ns) at which the clock is due to reach virtual time `ns`;
@@ -97,6 +97,7 @@ public:
     }
     uint64_t now_ns() const;
     uint64_t clock_steps() const;      // see sim_clock_steps
+    uint64_t turns() const;            // turns the master has given the CPUs so far
 
     // Fault switches.
     void kill_cpu_process(int cpu);    // SIGKILL; the CPU counts as quiescent from then on

@@ -290,16 +290,34 @@ bool io_ready_now(const Tcb* t) {
     return ::poll(&p, 1, 0) > 0;
 }
 
-// Ends the outside waits whose fds are ready; true when one ended.
+// Ends the outside waits whose fds are ready; true when one ended. One poll looks at every
+// waiting fd (this runs in every turn of a CPU with outside waits).
 bool io_check(Kernel& k) {
     if (k.io_waiters == 0) return false;
+    constexpr size_t kBatch = 64;
+    pollfd fds[kBatch];
+    Tcb* who[kBatch];
     bool any = false;
+    size_t n = 0;
+    auto flush = [&] {
+        if (n == 0) return;
+        if (::poll(fds, n, 0) > 0) {
+            for (size_t i = 0; i < n; ++i) {
+                if (fds[i].revents == 0) continue;
+                who[i]->take_result = OK;
+                set_state(k, who[i], 0, kHostIo | kDelay);
+                any = true;
+            }
+        }
+        n = 0;
+    };
     for (Tcb* t : k.tasks) {
-        if (!(t->state & kHostIo) || !io_ready_now(t)) continue;
-        t->take_result = OK;
-        set_state(k, t, 0, kHostIo | kDelay);
-        any = true;
+        if (!(t->state & kHostIo)) continue;
+        fds[n] = {t->io_fd, t->io_events, 0};
+        who[n] = t;
+        if (++n == kBatch) flush();
     }
+    flush();
     return any;
 }
 

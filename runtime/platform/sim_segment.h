@@ -16,6 +16,19 @@ namespace sim {
 
 constexpr int kCpus = 3;
 
+// A 32-bit futex word of the segment that its bumper wakes only when someone sleeps on it (a
+// wake-up is a system call; most waits end while spinning, or before they start).
+struct WaitWord {
+    std::atomic<uint32_t> value;
+    std::atomic<uint32_t> sleepers;
+    uint32_t load() const { return value.load(); }
+    WaitWord& operator=(uint32_t v) {
+        value.store(v);
+        sleepers.store(0);
+        return *this;
+    }
+};
+
 // Life of a CPU slot as the chassis sees it.
 enum CpuState : int32_t {
     kCpuAbsent = 0,    // never started
@@ -32,7 +45,7 @@ struct CpuShared {
     // The sequence number of the last turn this CPU has ended (quiescent again). Between turns
     // nothing happens on it until time reaches `next_event_ns`.
     std::atomic<uint32_t> turn_done;
-    std::atomic<uint32_t> wake_word;   // futex: bumped on every change a CPU thread may wait for
+    WaitWord wake_word;   // futex: bumped on every change a CPU thread may wait for
     std::atomic<uint64_t> next_event_ns;
     std::atomic<int32_t> state;
     std::atomic<int32_t> pid;
@@ -53,15 +66,16 @@ struct Segment {
     // master's to say (turn sequence number << 2 | holder: 1..3 a CPU, 0 the master). So what
     // one CPU sees of another's writes at one virtual instant never depends on host timing.
     std::atomic<uint32_t> turn;
-    std::atomic<uint32_t> master_word;  // futex: bumped whenever the master should look again
+    WaitWord master_word;  // futex: bumped whenever the master should look again
     std::atomic<uint64_t> limit_ns;     // the master never moves the clock past this
     std::atomic<uint32_t> stop;
-    std::atomic<uint32_t> spawn_seq;    // futex: bumped by the spawner after each request served
+    WaitWord spawn_seq;    // futex: bumped by the spawner after each request served
     std::atomic<uint64_t> clock_steps;  // how often the master has moved the clock
+    std::atomic<uint64_t> turns;        // how many turns the master has given
     // futex: bumped by the master whenever it finds every live CPU quiescent and cannot move
     // the clock (the limit is reached, or nothing is due): what run_for_ns waits for, so that
     // the caller does not wake at every step.
-    std::atomic<uint32_t> settle_word;
+    WaitWord settle_word;
     std::atomic<uint64_t> wall0_ns;     // real pace: host time at which the clock was at virt0_ns
     std::atomic<uint64_t> virt0_ns;
     std::atomic<int64_t> calendar0_ns;  // calendar time (ns since 1970) at virtual time 0; 0: unset
@@ -76,12 +90,8 @@ static_assert(std::atomic<uint64_t>::is_always_lock_free);
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
 
 // Futex helpers on 32-bit words of the segment (shared futexes: they work across processes).
-void futex_wait(std::atomic<uint32_t>& word, uint32_t expected, int64_t timeout_ns = -1);
-void futex_wake_all(std::atomic<uint32_t>& word);
-inline void bump(std::atomic<uint32_t>& word) {
-    word.fetch_add(1);
-    futex_wake_all(word);
-}
+void futex_wait(WaitWord& word, uint32_t expected, int64_t timeout_ns = -1);
+void bump(WaitWord& word);
 
 // Asks the master for a turn for one CPU, or for every CPU (something each must take in).
 void want_turn(Segment& seg, int cpu);

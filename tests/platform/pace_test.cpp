@@ -10,9 +10,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/platform/handovers.h"
 #include "tests/platform/pace_fixture.h"
@@ -53,8 +56,9 @@ struct RunResult {
     int32_t fsyncs = 0;
 };
 
-// The default configuration in test pace, hashed at 3 s of virtual time.
-RunResult run_default(int slow_ms) {
+// The default configuration in test pace, hashed at 3 s of virtual time; `busy_threads` threads
+// of the test process burn processor time meanwhile (started once the CPU processes are forked).
+RunResult run_default(int slow_ms, int busy_threads = 0) {
     g_slow_cpu = 1;
     g_slow_ms = slow_ms;
     pace::hash_at_ns = 3 * kSec;
@@ -63,6 +67,14 @@ RunResult run_default(int slow_ms) {
     cfg.pace = Pace::Test;
     cfg.calendar_epoch_ns = 1'765'000'000'000'000'000;   // the same clock readings in every run
     Chassis ch(cfg);
+    std::atomic<bool> stop_busy{false};
+    std::vector<std::thread> busy;
+    for (int i = 0; i < busy_threads; ++i) {
+        busy.emplace_back([&] {
+            volatile uint64_t x = 0;
+            while (!stop_busy.load(std::memory_order_relaxed)) x = x + 1;
+        });
+    }
     ch.start();
     RunResult r;
     auto w = [&](int c) { return ch.mailbox(c).word; };
@@ -75,6 +87,8 @@ RunResult run_default(int slow_ms) {
         r.hash[c] = static_cast<uint32_t>(w(c)[pace::kHash]);
     }
     r.fsyncs = w(1)[pace::kFsyncs];
+    stop_busy.store(true);
+    for (std::thread& t : busy) t.join();
     for (int c = 0; c < 3; ++c) w(c)[pace::kStop] = 1;
     ch.wait_cpus_exit(60 * kSec);
     g_slow_ms = 0;
@@ -101,15 +115,33 @@ TEST(Pace, ASlowDiskOnOneCpuChangesNothing) {
     }
 }
 
+// The CPUs run one at a time in their turns, so an oversubscribed host (twice as many busy
+// threads as processors) changes neither the interleavings nor the section: two runs hash the
+// same, with and without the load.
+TEST(Pace, AnOversubscribedHostChangesNothing) {
+    const RunResult plain = run_default(0);
+    ASSERT_TRUE(plain.started);
+    const int n = 2 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    for (int load : {0, n}) {
+        const RunResult r = run_default(0, load);
+        ASSERT_TRUE(r.started) << load;
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(r.lost[c], 0) << load << " busy threads, CPU " << c;
+            EXPECT_EQ(r.hash[c], plain.hash[c]) << load << " busy threads, CPU " << c;
+        }
+    }
+}
+
 // ---- the counted cost of a tick ----
 
 // Hand-overs per 5 ms tick of the default configuration: the voluntary context switches (each
 // thread's own sleeps) of the chassis process and the three CPU processes, counted over 2 virtual
 // seconds with the hand-over spinning off (KZ_SPIN=0, set by the build), so that every hand-over
 // is a sleep and a wake-up. The preemptions a busy host adds (involuntary switches) are printed
-// but not bounded: they follow the host's load, not the chassis. Measured at about 145 per tick
-// with today's application, also under load; the bound is twice that.
-constexpr double kHandOversPerTickBound = 290;
+// but not bounded: they follow the host's load, not the chassis. Measured at about 120 per tick
+// with today's application (tasks switch in user space; what is left is the turns' hand-overs
+// between the master and the CPU processes), also under load; the bound is twice that.
+constexpr double kHandOversPerTickBound = 240;
 
 TEST(Pace, HandOversPerTickStayWithinTheirBound) {
     ChassisConfig cfg;

@@ -51,6 +51,7 @@
 #define KZ_ASAN_FIBERS 1
 #endif
 #ifdef KZ_ASAN_FIBERS
+#include <dlfcn.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -472,6 +473,20 @@ void poke_self(Kernel& k) { bump(k.cs->wake_word); }
 
 // ---------------------------------------------------------------- switching
 
+// The C library's context switch. Under the address sanitizer, its wrapper of swapcontext only
+// warns on the console (once per process: the CPUs' console lines are the product) and clears
+// the target stack's shadow; the switches here announce themselves to the sanitizer instead
+// (start and finish of a fiber switch), so they call the C library's own.
+int host_swapcontext(ucontext_t* from, const ucontext_t* to) {
+#ifdef KZ_ASAN_FIBERS
+    using Swap = int (*)(ucontext_t*, const ucontext_t*);
+    static const Swap real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "swapcontext"));
+    return real(from, to);
+#else
+    return swapcontext(from, to);
+#endif
+}
+
 // After a switch: the address sanitizer learns the stack it now runs on (and the idle loop's
 // stack bounds, the first time a fiber is entered from it).
 void after_switch(Kernel& k, void* fake_stack) {
@@ -501,7 +516,7 @@ void switch_to(Kernel& k, Tcb* from, Tcb* to, bool last = false) {
 #else
     (void)last;
 #endif
-    swapcontext(&from->uc, &to->uc);
+    host_swapcontext(&from->uc, &to->uc);
     after_switch(k, fake_stack);
     k.current = from == &k.idle ? nullptr : from;
 }

@@ -161,7 +161,6 @@ Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
     seg->pace = static_cast<int32_t>(pace);
     for (CpuShared& c : seg->cpu) {
         c.need_turn = 0;
-        c.turn_done = 0;
         c.wake_word = 0;
         c.next_event_ns = 0;
         c.state = kCpuAbsent;
@@ -185,28 +184,41 @@ void segment_destroy(Segment* seg) {
 
 bool cpu_live(const CpuShared& c) { return c.state.load() == kCpuRunning && !c.frozen.load(); }
 
-// Gives CPU `i` a turn and waits until it has ended it (it is quiescent again) or is no longer
-// live. A CPU that never becomes quiescent stops the clock; say so once.
+uint32_t next_turn_seq(uint32_t turn) { return ((turn >> 2) + 1) & 0x3fff'ffffu; }
+
+// Gives CPU `i` a turn and waits until the turn has come back (the CPUs after it in order that
+// needed one had theirs too) or its holder is no longer live (the master takes it back then).
+// A CPU that never becomes quiescent stops the clock; say so once.
 void give_turn(Segment& seg, int i) {
     CpuShared& c = seg.cpu[i];
-    const uint32_t seq = ((seg.turn.load() >> 2) + 1) & 0x3fff'ffffu;
-    seg.turn.store(seq << 2 | static_cast<uint32_t>(i + 1));
+    seg.turn.store(next_turn_seq(seg.turn.load()) << 2 | static_cast<uint32_t>(i + 1));
     seg.turns.fetch_add(1);
     c.need_turn.store(0);
     bump(c.wake_word);
-    const uint64_t since = wall_ns();
+    uint64_t since = wall_ns();
+    uint32_t last = 0;
     bool warned = false;
     for (;;) {
         uint32_t mw = seg.master_word.load();
-        if (c.turn_done.load() == seq || !cpu_live(c) || seg.stop.load()) break;
+        uint32_t t = seg.turn.load();
+        if ((t & 3u) == 0 || seg.stop.load()) break;
+        const int holder = static_cast<int>(t & 3u) - 1;
+        if (!cpu_live(seg.cpu[holder])) {
+            seg.turn.compare_exchange_strong(t, next_turn_seq(t) << 2);
+            continue;
+        }
+        if (t != last) {
+            last = t;
+            since = wall_ns();
+            warned = false;
+        }
         if (!warned && wall_ns() - since > 20'000'000'000ull) {
             fprintf(stderr, "chassis: CPU %c has not been idle for 20 s of host time; the clock waits\n",
-                    kCpuLetter[i]);
+                    kCpuLetter[holder]);
             warned = true;
         }
         futex_wait(seg.master_word, mw, 1'000'000'000);
     }
-    seg.turn.store(seq << 2);
 }
 
 // The clock master. The CPUs that need a turn get one, one after the other in CPU order, until

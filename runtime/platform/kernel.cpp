@@ -434,7 +434,27 @@ uint64_t next_event_tick(Kernel& k) {
 // Whether this CPU holds the turn: only then does it take in time and events and run.
 bool my_turn(Kernel& k) {
     uint32_t t = k.seg->turn.load();
-    return (t & 3u) == static_cast<uint32_t>(k.cpu + 1) && k.cs->turn_done.load() != (t >> 2);
+    return (t & 3u) == static_cast<uint32_t>(k.cpu + 1);
+}
+
+// Ends this CPU's turn: the next CPU in order that needs a turn gets it at once; after the
+// last, the turn goes back to the master. A turn the master took back (this CPU was frozen in
+// it) is left alone.
+void end_turn(Kernel& k) {
+    Segment& seg = *k.seg;
+    uint32_t t = seg.turn.load();
+    if ((t & 3u) != static_cast<uint32_t>(k.cpu + 1)) return;
+    const uint32_t seq = ((t >> 2) + 1) & 0x3fff'ffffu;
+    for (int j = k.cpu + 1; j < kCpus; ++j) {
+        CpuShared& c = seg.cpu[j];
+        if (c.state.load() != kCpuRunning || c.frozen.load() || !c.need_turn.load()) continue;
+        if (!seg.turn.compare_exchange_strong(t, seq << 2 | static_cast<uint32_t>(j + 1))) return;
+        seg.turns.fetch_add(1);
+        c.need_turn.store(0);
+        bump(c.wake_word);
+        return;
+    }
+    if (seg.turn.compare_exchange_strong(t, seq << 2)) bump(seg.master_word);
 }
 
 // Publishes when this CPU's next event falls and, once it is quiescent (nothing to do until
@@ -461,11 +481,7 @@ void publish(Kernel& k) {
         k.pub_next = next;
         k.cs->next_event_ns.store(next);
     }
-    if (!quiet) return;
-    uint32_t t = k.seg->turn.load();
-    if ((t & 3u) != static_cast<uint32_t>(k.cpu + 1) || k.cs->turn_done.load() == (t >> 2)) return;
-    k.cs->turn_done.store(t >> 2);
-    bump(k.seg->master_word);
+    if (quiet) end_turn(k);
 }
 
 // Wakes the threads of this CPU that wait for time, so that they look again.

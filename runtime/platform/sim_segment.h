@@ -42,9 +42,6 @@ struct CpuShared {
     // reached its next event, an interrupt was raised, input came from outside, it booted or
     // thawed); the master then gives it a turn.
     std::atomic<uint32_t> need_turn;
-    // The sequence number of the last turn this CPU has ended (quiescent again). Between turns
-    // nothing happens on it until time reaches `next_event_ns`.
-    std::atomic<uint32_t> turn_done;
     WaitWord wake_word;   // futex: bumped on every change a CPU thread may wait for
     std::atomic<uint64_t> next_event_ns;
     std::atomic<int32_t> state;
@@ -62,9 +59,11 @@ struct CpuShared {
 struct Segment {
     std::atomic<uint64_t> now_ns;
     std::atomic<uint32_t> epoch;        // bumped whenever the clock moves or a CPU is poked
-    // The CPUs run one at a time, each in its turn, in CPU order: who holds the turn is the
-    // master's to say (turn sequence number << 2 | holder: 1..3 a CPU, 0 the master). So what
-    // one CPU sees of another's writes at one virtual instant never depends on host timing.
+    // The CPUs run one at a time, each in its turn, in CPU order (turn sequence number << 2 |
+    // holder: 1..3 a CPU, 0 the master). The master gives the first turn of a round; a CPU that
+    // ends its turn passes it to the next CPU in order that needs one, the last back to the
+    // master. So what one CPU sees of another's writes at one virtual instant never depends on
+    // host timing.
     std::atomic<uint32_t> turn;
     WaitWord master_word;  // futex: bumped whenever the master should look again
     std::atomic<uint64_t> limit_ns;     // the master never moves the clock past this

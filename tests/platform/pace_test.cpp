@@ -138,10 +138,10 @@ TEST(Pace, AnOversubscribedHostChangesNothing) {
 // thread's own sleeps) of the chassis process and the three CPU processes, counted over 2 virtual
 // seconds with the hand-over spinning off (KZ_SPIN=0, set by the build), so that every hand-over
 // is a sleep and a wake-up. The preemptions a busy host adds (involuntary switches) are printed
-// but not bounded: they follow the host's load, not the chassis. Measured at about 120 per tick
-// with today's application (tasks switch in user space; what is left is the turns' hand-overs
-// between the master and the CPU processes), also under load; the bound is twice that.
-constexpr double kHandOversPerTickBound = 240;
+// but not bounded: they follow the host's load, not the chassis. Measured at about 87 per tick
+// with today's application (tasks switch in user space; what is left is the turns passed from
+// process to process), also under load; the bound is twice that.
+constexpr double kHandOversPerTickBound = 175;
 
 TEST(Pace, HandOversPerTickStayWithinTheirBound) {
     ChassisConfig cfg;

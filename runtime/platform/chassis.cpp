@@ -79,6 +79,27 @@ namespace {
 // or more (on fewer the spinning takes the processor that the other side needs). Spinning
 // changes no result, only host timing; it stays opt-in until it is shown harmless on a
 // heavily loaded host (see the pace notes).
+// In test pace the CPUs run one at a time, so the chassis gains nothing from several processors
+// and loses much to waking sleepers on idle ones: the clock master and the CPU processes share
+// the processor the chassis was built on (where the host placed it), when the host has four or
+// more. KZ_PIN=0 leaves them to the host scheduler. Host timing only; no result changes.
+int pin_processor(Pace pace) {
+    if (pace != Pace::Test) return -1;
+    const char* e = getenv("KZ_PIN");
+    if (e && strcmp(e, "0") == 0) return -1;
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) < 4) return -1;
+    return sched_getcpu();
+}
+
+void pin_thread(pthread_t thread, int processor) {
+    if (processor < 0) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(processor, &set);
+    pthread_setaffinity_np(thread, sizeof set, &set);
+}
+
 int spin_limit() {
     static const int limit = [] {
         const char* e = getenv("KZ_SPIN");
@@ -330,6 +351,7 @@ struct Chassis::Impl {
     bool own_run_dir = false;
     pid_t spawner = -1;
     int efd = -1;
+    int pin = -1;   // the processor of the clock master and the CPU processes (-1: any)
     std::thread master;
     bool started = false;
 };
@@ -506,8 +528,12 @@ Chassis::Chassis(const ChassisConfig& cfg) : tick_ns_(cfg.tick_ns ? cfg.tick_ns 
     m.efd = eventfd(0, EFD_CLOEXEC);
     fflush(nullptr);
     pid_t chassis_pid = getpid();
+    m.pin = pin_processor(cfg.pace);
     pid_t p = fork();
-    if (p == 0) spawner_main(m.seg, m.cfg, m.run_dir, m.efd, chassis_pid);
+    if (p == 0) {
+        pin_thread(pthread_self(), m.pin);   // the CPU processes it forks inherit it
+        spawner_main(m.seg, m.cfg, m.run_dir, m.efd, chassis_pid);
+    }
     m.spawner = p;
     g_seg = m.seg;
 }
@@ -551,6 +577,7 @@ void Chassis::start() {
         if (m.cfg.cpu_present[i]) restart_cpu(i);
     }
     m.master = std::thread([seg = m.seg] { clock_master(*seg); });
+    pin_thread(m.master.native_handle(), m.pin);
     auto all_booted = [&] {
         for (int i = 0; i < kCpus; ++i) {
             const CpuShared& c = seg.cpu[i];

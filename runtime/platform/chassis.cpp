@@ -82,9 +82,12 @@ namespace {
 // In test pace the CPUs run one at a time, so the chassis gains nothing from several processors
 // and loses much to waking sleepers on idle ones: the clock master and the CPU processes share
 // the processor the chassis was built on (where the host placed it), when the host has four or
-// more. KZ_PIN=0 leaves them to the host scheduler. Host timing only; no result changes.
+// more (not when they spin). KZ_PIN=0 leaves them to the host scheduler. Host timing only; no
+// result changes.
+int spin_limit();
+
 int pin_processor(Pace pace) {
-    if (pace != Pace::Test) return -1;
+    if (pace != Pace::Test || spin_limit() > 0) return -1;   // spinners need processors of their own
     const char* e = getenv("KZ_PIN");
     if (e && strcmp(e, "0") == 0) return -1;
     cpu_set_t set;

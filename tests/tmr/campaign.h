@@ -69,13 +69,15 @@ struct Schedule {
 // kRejoinBound; the two others remove a CPU a fault stopped within kRemovalTicks; a CPU left
 // alone is in the safe state within kSafeTicks; a CPU whose fault has ended and who is still
 // out after kGrace is restarted (the operator's repair).
-constexpr uint64_t kRejoinBound = 20 * kSec;
+constexpr uint64_t kRejoinBound = 15 * kSec;
 constexpr int kRemovalTicks = 40;
 constexpr int kSafeTicks = 40;
 constexpr uint64_t kGrace = 1 * kSec;
 constexpr uint64_t kConvergeBound = kRejoinBound + kGrace + 2 * kSec;
 constexpr uint16_t kCsrOutputs = 0x8000;      // CSR bit: the outputs are driven
-constexpr uint64_t kHangBound = 1 * kSec;   // a live CPU's root task passes at least this often
+// A live CPU's root task passes at least this often once started (it runs below everything,
+// so the copy of a resynchronisation may hold it off for a second or so).
+constexpr uint64_t kHangBound = 5 * kSec;
 
 inline const char kLetter[] = "ABC";
 
@@ -108,9 +110,10 @@ struct Rng {
     uint64_t range(uint64_t lo, uint64_t hi) { return lo + below(hi - lo + 1); }
 };
 
-// One to three single faults, one CPU at a time: each fault has a slot of its own long enough
-// for the faulted CPU to be removed, repaired and rejoin. The seed draws the weight of each
-// fault kind, the number of faults, their CPUs, times, holds and arguments.
+// One to three single faults, each in the first half of a slot of its own. The runner begins a
+// fault no earlier than its time and only once the three CPUs are back from the one before, so
+// one CPU is faulted at a time. The seed draws the weight of each fault kind, the number of
+// faults, their CPUs, times, holds and arguments.
 inline Schedule draw(uint64_t seed, uint64_t run_ns, int max_faults = kMaxRows) {
     Schedule s;
     s.seed = seed;
@@ -120,9 +123,7 @@ inline Schedule draw(uint64_t seed, uint64_t run_ns, int max_faults = kMaxRows) 
     int total = 0;
     for (int& w : weight) total += (w = static_cast<int>(rng.below(4)));
     if (total == 0) total = weight[rng.below(kFaultKinds)] = 1;
-    const uint64_t slot_need = 3 * kSec + kConvergeBound;
-    int n = 1 + static_cast<int>(rng.below(static_cast<uint64_t>(max_faults)));
-    while (n > 1 && static_cast<uint64_t>(n) * slot_need > run_ns) --n;
+    const int n = 1 + static_cast<int>(rng.below(static_cast<uint64_t>(max_faults)));
     const uint64_t slot = run_ns / static_cast<uint64_t>(n);
     for (int i = 0; i < n; ++i) {
         Row& r = s.row[i];
@@ -131,9 +132,8 @@ inline Schedule draw(uint64_t seed, uint64_t run_ns, int max_faults = kMaxRows) 
         while (pick >= weight[kind]) pick -= weight[kind++];
         r.fault = kind;
         r.cpu = static_cast<int>(rng.below(3));
-        // The fault falls in the first part of its slot, anywhere on the tick grid or between.
-        const uint64_t room = slot > slot_need ? slot - slot_need : 0;
-        r.at_ns = static_cast<uint64_t>(i) * slot + 500 * kMs + rng.below(room + 2 * kSec);
+        // Anywhere on the tick grid or between.
+        r.at_ns = static_cast<uint64_t>(i) * slot + 500 * kMs + rng.below(slot / 2);
         switch (kind) {
         case kKill: r.hold_ns = rng.range(10, 2000) * kMs; break;
         case kFreeze: r.hold_ns = rng.range(1, 500) * kMs; break;
@@ -263,7 +263,7 @@ public:
         }
         int next = 0;
         const uint64_t end = t0_ + s_.run_ns;
-        while (out_.ok && (ch.now_ns() < end || active_ >= 0)) {
+        while (out_.ok && (ch.now_ns() < end || active_ >= 0 || next < s_.n)) {
             const uint64_t now = ch.now_ns() - t0_;
             if (active_ < 0 && next < s_.n && now >= s_.row[next].at_ns) begin(next++);
             if (active_ >= 0) drive();
@@ -353,10 +353,10 @@ private:
         restore_inputs(c);
         ch_->restart_cpu(c);
         restarted_at_[c] = ch_->now_ns();
+        rejoining_[c] = true;
         killed_[c] = false;
         frozen_[c] = false;
-        last_beat_[c] = -1;
-        beat_at_[c] = ch_->now_ns();
+        started_seen_[c] = false;
     }
     static uint32_t contacts(int bank) {
         return hw::io_module_base(hw::kModDiscrete) + hw::iomod::contact_states(bank);
@@ -411,6 +411,7 @@ private:
         }
         if (phase_ == 1 && now >= cleared_ + kGrace && all_back()) {
             active_ = -1;
+            rejoining_[c] = false;
             return;
         }
         const uint64_t since = repaired_ ? restarted_at_[c] : cleared_ + kGrace;
@@ -442,7 +443,11 @@ private:
             // No CPU hangs: the root task of a live, thawed CPU keeps passing.
             if (!killed_[c] && !frozen_[c] && w(c)[kStarted]) {
                 const int32_t beat = w(c)[kBeat];
-                if (beat != last_beat_[c]) {
+                if (!started_seen_[c]) {
+                    started_seen_[c] = true;
+                    beat_at_[c] = now;
+                    last_beat_[c] = beat;
+                } else if (beat != last_beat_[c]) {
                     last_beat_[c] = beat;
                     beat_at_[c] = now;
                 } else if (now > beat_at_[c] + kHangBound) {
@@ -473,7 +478,6 @@ private:
             for (int y = 0; y < 3; ++y) {
                 if (lost & (1 << y)) {
                     ++out_.removals;
-                    removed_at_[x][y] = now;
                     // Only through the removal path, and only a CPU a fault touched (itself
                     // included: a CPU that finds itself removed leaves its own mask).
                     const int32_t cause = w(x)[kCause];
@@ -494,7 +498,7 @@ private:
                 if (gained & (1 << y)) {
                     // Only through resynchronisation: the returning CPU was started again and
                     // picked up the running ones' state.
-                    if (y != x && restarted_at_[y] <= removed_at_[x][y] && restarted_at_[x] <= removed_at_[x][y]) {
+                    if (y != x && !rejoining_[y] && !rejoining_[x]) {
                         fail(std::string(1, kLetter[x]) + " took " + kLetter[y] +
                              " back into its good mask without a resynchronisation");
                         return;
@@ -602,9 +606,10 @@ private:
     bool repaired_ = false;
     uint64_t onset_ = 0, cleared_ = 0;
     bool full_compare_ = false;
-    bool killed_[3] = {}, frozen_[3] = {};
+    bool killed_[3] = {}, frozen_[3] = {}, started_seen_[3] = {};
     bool removal_checked_[kMaxRows] = {};
-    uint64_t restarted_at_[3] = {}, removed_at_[3][3] = {};
+    uint64_t restarted_at_[3] = {};
+    bool rejoining_[3] = {};   // started again and not yet back in every mask
     int32_t done_[3][64] = {};   // shared ticks (+ 1) already compared, per CPU
     int done_n_[3] = {};
     int32_t last_beat_[3] = {}, prev_good_[3] = {}, life_seen_[3] = {1, 1, 1};

@@ -25,8 +25,7 @@ TEST(CampaignSchedule, ASeedDrawsOneScheduleWithinTheRules) {
             EXPECT_LT(r.cpu, 3) << describe(s);
             EXPECT_LT(r.at_ns, s.run_ns) << describe(s);
             if (i > 0) {
-                const Row& p = s.row[i - 1];
-                EXPECT_GE(r.at_ns, p.at_ns + p.hold_ns + kConvergeBound) << describe(s);
+                EXPECT_GT(r.at_ns, s.row[i - 1].at_ns) << describe(s);
             }
         }
     }
@@ -37,28 +36,41 @@ TEST(CampaignSchedule, ASeedDrawsOneScheduleWithinTheRules) {
     EXPECT_EQ(d.rfind("seed 7, 30.000 s:", 0), 0u) << d;
 }
 
-// Hand-written scenarios, one fault each, and fixed seeds: the invariants hold after every
-// tick and the three CPUs converge after the fault.
+// A hand-written scenario and fixed seeds, one fault each (a restart, a freeze, a lost sync
+// line): the invariants hold after every tick and the three CPUs converge after the fault.
 TEST(Campaign, NamedScenariosAndFixedSeedsRunClean) {
-    auto named = [](const char* name, Row r) {
-        Schedule s;
-        s.name = name;
-        s.run_ns = 6 * kSec;
-        s.n = 1;
-        s.row[0] = r;
-        return s;
-    };
+    // C restarted: the others take it back only after its resync.
+    Schedule restarted;
+    restarted.name = "C restarted";
+    restarted.run_ns = 2 * kSec;
+    restarted.n = 1;
+    restarted.row[0] = {500 * kMs, 2, kRestart, 0, 0};
     const Schedule cases[] = {
-        named("C killed, back after 1 s", {500 * kMs, 2, kKill, 0, 1 * kSec}),
-        named("A frozen for 40 ms", {700 * kMs + 1'300'000, 0, kFreeze, 0, 40 * kMs}),
-        named("B loses its sync line", {600 * kMs, 1, kSyncLoss, 0, 100 * kMs}),
+        restarted,
+        draw(9, 4 * kSec, 1),    // A frozen for 398 ms
+        draw(14, 4 * kSec, 1),   // C loses its sync line for 395 ms
     };
     for (const Schedule& s : cases) {
         const Outcome o = run(s);
         EXPECT_TRUE(o.ok) << o.why;
         EXPECT_GT(o.compared, 100) << describe(s);
+        EXPECT_GE(o.removals, 2) << describe(s);
         EXPECT_GE(o.rejoins, 2) << describe(s);
     }
+}
+
+// The same seed replays the same run: every hash and mask the checker saw, in the same order.
+// A fault that leaves the lock-step intact (one CPU's inputs differ, voted away) keeps it short.
+TEST(Campaign, ASeedReplaysItsRunBitForBit) {
+    const Schedule s = draw(8, 3 * kSec, 1);   // B's discrete inputs differ for 340 ms
+    ASSERT_EQ(s.row[0].fault, kDiffer) << describe(s);
+    const Outcome first = run(s), again = run(s);
+    ASSERT_TRUE(first.ok) << first.why;
+    ASSERT_TRUE(again.ok) << again.why;
+    EXPECT_EQ(first.removals, 0) << describe(s);
+    EXPECT_EQ(first.virtual_ns, again.virtual_ns) << describe(s);
+    EXPECT_EQ(first.compared, again.compared) << describe(s);
+    EXPECT_EQ(first.digest, again.digest) << describe(s);
 }
 
 }  // namespace

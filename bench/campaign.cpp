@@ -34,14 +34,13 @@ int usage() {
 int main(int argc, char** argv) {
     using namespace campaign;
     uint64_t seeds = 0, first = 1, minutes = 0, seconds = 30;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; i += 2) {
         uint64_t* slot = nullptr;
         if (std::strcmp(argv[i], "--seeds") == 0) slot = &seeds;
         else if (std::strcmp(argv[i], "--seed") == 0) slot = &first;
         else if (std::strcmp(argv[i], "--minutes") == 0) slot = &minutes;
         else if (std::strcmp(argv[i], "--seconds") == 0) slot = &seconds;
         if (slot == nullptr || i + 1 >= argc || !number(argv[i + 1], *slot)) return usage();
-        ++i;
     }
     if (seeds == 0 || seconds == 0) return usage();
 

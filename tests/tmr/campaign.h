@@ -489,9 +489,9 @@ private:
                     }
                     const int hit = active_ >= 0 ? s_.row[active_].cpu : -1;
                     if (hit != y && hit != x) {
-                        fail(std::string(1, kLetter[x]) + " removed " + kLetter[y] +
-                             ", which no fault touched (mask " + std::to_string(prev_good_[x]) + " -> " +
-                             std::to_string(good) + ")");
+                        fail(std::string(1, kLetter[x]) + "'s good mask lost " + kLetter[y] + " (" +
+                             std::to_string(prev_good_[x]) + " -> " + std::to_string(good) + "), which no fault " +
+                             (hit < 0 ? "in progress" : "on it or on " + std::string(1, kLetter[x])) + " touched");
                         return;
                     }
                 }

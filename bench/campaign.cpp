@@ -1,0 +1,84 @@
+// Seeded fault campaigns over the default configuration, by the thousand: each seed draws a
+// schedule of one to three single faults, the runner plays it under the checker, and the table
+// gives per fault kind how many were injected, survived and failed, with the failing seeds.
+// Run through bench/campaign; not part of the test suite.
+//
+//   kzcampaign --seeds N [--seed S] [--minutes M] [--seconds V]
+//     N seeds from S (default 1), V virtual seconds of injection each (default 30), stopping
+//     early once M minutes of wall time have passed. --seeds 1 --seed S replays one seed.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/tmr/campaign.h"
+
+namespace {
+
+bool number(const char* s, uint64_t& out) {
+    if (s == nullptr || *s == '\0') return false;
+    char* end = nullptr;
+    out = std::strtoull(s, &end, 10);
+    return *end == '\0';
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: kzcampaign --seeds N [--seed S] [--minutes M] [--seconds V]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace campaign;
+    uint64_t seeds = 0, first = 1, minutes = 0, seconds = 30;
+    for (int i = 1; i < argc; i += 2) {
+        uint64_t* slot = nullptr;
+        if (std::strcmp(argv[i], "--seeds") == 0) slot = &seeds;
+        else if (std::strcmp(argv[i], "--seed") == 0) slot = &first;
+        else if (std::strcmp(argv[i], "--minutes") == 0) slot = &minutes;
+        else if (std::strcmp(argv[i], "--seconds") == 0) slot = &seconds;
+        if (slot == nullptr || i + 1 >= argc || !number(argv[i + 1], *slot)) return usage();
+    }
+    if (seeds == 0 || seconds == 0) return usage();
+
+    const auto t0 = std::chrono::steady_clock::now();
+    auto wall_s = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    KindCount total[kFaultKinds];
+    std::vector<uint64_t> failed_seeds[kFaultKinds];
+    uint64_t ran = 0, clean = 0, virtual_ns = 0;
+    for (uint64_t seed = first; seed < first + seeds; ++seed) {
+        if (minutes > 0 && wall_s() > 60.0 * static_cast<double>(minutes)) break;
+        const Schedule s = draw(seed, seconds * kSec);
+        const double w0 = wall_s();
+        const Outcome o = run(s);
+        ++ran;
+        virtual_ns += o.virtual_ns;
+        clean += o.ok ? 1 : 0;
+        for (int k = 0; k < kFaultKinds; ++k) {
+            total[k].injected += o.kind[k].injected;
+            total[k].survived += o.kind[k].survived;
+            total[k].failed += o.kind[k].failed;
+            if (o.kind[k].failed > 0) failed_seeds[k].push_back(seed);
+        }
+        std::printf("seed %llu: %s in %.1f wall s, %.1f virtual s, %d ticks compared, %d removals, %d rejoins, digest %016llx\n",
+                    static_cast<unsigned long long>(seed), o.ok ? "clean" : "FAILED", wall_s() - w0,
+                    static_cast<double>(o.virtual_ns) / 1e9, o.compared, o.removals, o.rejoins,
+                    static_cast<unsigned long long>(o.digest));
+        std::printf("  %s\n", o.ok ? describe(s).c_str() : o.why.c_str());
+        std::fflush(stdout);
+    }
+    std::printf("\n%llu seeds (%llu clean), %.0f virtual s, %.0f wall s\n", static_cast<unsigned long long>(ran),
+                static_cast<unsigned long long>(clean), static_cast<double>(virtual_ns) / 1e9, wall_s());
+    std::printf("%-12s %9s %9s %7s  failing seeds\n", "fault", "injected", "survived", "failed");
+    for (int k = 0; k < kFaultKinds; ++k) {
+        std::printf("%-12s %9d %9d %7d ", kFaultName[k], total[k].injected, total[k].survived, total[k].failed);
+        for (uint64_t s : failed_seeds[k]) std::printf(" %llu", static_cast<unsigned long long>(s));
+        std::printf("\n");
+    }
+    return clean == ran ? 0 : 1;
+}

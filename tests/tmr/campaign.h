@@ -1,0 +1,621 @@
+// Seeded fault campaigns over the three-CPU chassis, shared by the campaign test and the
+// campaign benchmark (bench/campaign): a fault schedule as data (written by hand or drawn from
+// one seed), the CPU program that publishes what the checker needs, the checker of the
+// lock-step invariants called after every tick, and the runner that plays a schedule on the
+// default configuration and then requires convergence.
+//
+// A run is repeatable bit for bit: the chassis runs its CPUs in turns in test pace with a
+// fixed calendar, and every decision of the runner depends only on the seed and on what the
+// CPUs published. Every failure text ends with the seed and the schedule.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "app/framework/appdata.h"
+#include "runtime/platform/bus.h"
+#include "runtime/platform/chassis.h"
+#include "runtime/platform/io_modules.h"
+#include "runtime/platform/kernel.h"
+#include "runtime/tmr/cpu_fail.h"
+#include "runtime/tmr/dualport.h"
+#include "runtime/tmr/os_image.h"
+#include "runtime/tmr/start.h"
+#include "tests/platform/pace_fixture.h"
+
+namespace campaign {
+
+constexpr uint64_t kMs = 1'000'000;
+constexpr uint64_t kSec = 1000 * kMs;
+constexpr uint64_t kTick = 5 * kMs;
+
+// ---- the fault schedule ----
+
+// The chassis's fault switches. A fault is held for `hold_ns` (kill: the time the CPU stays
+// down; restart: none), then cleared.
+enum Fault : int {
+    kKill,        // the CPU process is killed, and started again after the hold
+    kFreeze,      // the CPU stops, and thaws after the hold
+    kRestart,     // the CPU process is killed and started again at once
+    kSkew,        // the CPU's ticks fall `arg` ns later (earlier when negative)
+    kTickStatus,  // the clock routine is passed status `arg`
+    kSyncLoss,    // the CPU's sync line reads 0
+    kDiffer,      // one CPU's discrete inputs read `arg` where the others read their own
+    kFaultKinds,
+};
+inline const char* const kFaultName[kFaultKinds] = {"kill",        "freeze",    "restart", "skew",
+                                                    "tick-status", "sync-loss", "differ"};
+
+struct Row {
+    uint64_t at_ns;     // virtual time after the three CPUs have started
+    int cpu;            // 0, 1, 2 for A, B, C
+    int fault;
+    int64_t arg;
+    uint64_t hold_ns;
+};
+
+constexpr int kMaxRows = 3;
+
+struct Schedule {
+    const char* name = "";   // a named scenario, or "" when drawn from the seed
+    uint64_t seed = 0;
+    uint64_t run_ns = 0;     // injection phase; then the quiet phase until convergence
+    int n = 0;
+    Row row[kMaxRows] = {};
+};
+
+// Bounds, in virtual time. A restarted CPU rejoins (back in every good mask, running) within
+// kRejoinBound; the two others remove a CPU a fault stopped within kRemovalTicks; a CPU left
+// alone is in the safe state within kSafeTicks; a CPU whose fault has ended and who is still
+// out after kGrace is restarted (the operator's repair).
+constexpr uint64_t kRejoinBound = 15 * kSec;
+constexpr int kRemovalTicks = 40;
+constexpr int kSafeTicks = 40;
+constexpr uint64_t kGrace = 1 * kSec;
+constexpr uint64_t kConvergeBound = kRejoinBound + kGrace + 2 * kSec;
+constexpr uint16_t kCsrOutputs = 0x8000;      // CSR bit: the outputs are driven
+// A live CPU's root task passes at least this often once started (it runs below everything,
+// so the copy of a resynchronisation may hold it off for a second or so).
+constexpr uint64_t kHangBound = 5 * kSec;
+
+inline const char kLetter[] = "ABC";
+
+inline std::string describe(const Schedule& s) {
+    std::string out = "seed " + std::to_string(s.seed);
+    if (s.name[0] != '\0') out += std::string(" (") + s.name + ")";
+    char buf[160];
+    std::snprintf(buf, sizeof buf, ", %.3f s:", static_cast<double>(s.run_ns) / 1e9);
+    out += buf;
+    for (int i = 0; i < s.n; ++i) {
+        const Row& r = s.row[i];
+        std::snprintf(buf, sizeof buf, " {%.3f s, %c, %s %lld, hold %.3f s}", static_cast<double>(r.at_ns) / 1e9,
+                      kLetter[r.cpu], kFaultName[r.fault], static_cast<long long>(r.arg),
+                      static_cast<double>(r.hold_ns) / 1e9);
+        out += buf;
+    }
+    return out;
+}
+
+// splitmix64: one 64-bit state, the same numbers on every host.
+struct Rng {
+    uint64_t s;
+    uint64_t next() {
+        uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    uint64_t below(uint64_t n) { return n == 0 ? 0 : next() % n; }
+    uint64_t range(uint64_t lo, uint64_t hi) { return lo + below(hi - lo + 1); }
+};
+
+// One to three single faults, each in the first half of a slot of its own. The runner begins a
+// fault no earlier than its time and only once the three CPUs are back from the one before, so
+// one CPU is faulted at a time. The seed draws the weight of each fault kind, the number of
+// faults, their CPUs, times, holds and arguments.
+inline Schedule draw(uint64_t seed, uint64_t run_ns, int max_faults = kMaxRows) {
+    Schedule s;
+    s.seed = seed;
+    s.run_ns = run_ns;
+    Rng rng{seed};
+    int weight[kFaultKinds];
+    int total = 0;
+    for (int& w : weight) total += (w = static_cast<int>(rng.below(4)));
+    if (total == 0) total = weight[rng.below(kFaultKinds)] = 1;
+    const int n = 1 + static_cast<int>(rng.below(static_cast<uint64_t>(max_faults)));
+    const uint64_t slot = run_ns / static_cast<uint64_t>(n);
+    for (int i = 0; i < n; ++i) {
+        Row& r = s.row[i];
+        int pick = static_cast<int>(rng.below(static_cast<uint64_t>(total)));
+        int kind = 0;
+        while (pick >= weight[kind]) pick -= weight[kind++];
+        r.fault = kind;
+        r.cpu = static_cast<int>(rng.below(3));
+        // Anywhere on the tick grid or between.
+        r.at_ns = static_cast<uint64_t>(i) * slot + 500 * kMs + rng.below(slot / 2);
+        switch (kind) {
+        case kKill: r.hold_ns = rng.range(10, 2000) * kMs; break;
+        case kFreeze: r.hold_ns = rng.range(1, 500) * kMs; break;
+        case kRestart: r.hold_ns = 0; break;
+        case kSkew:
+            r.arg = static_cast<int64_t>(rng.range(5, 400)) * 1000 * (rng.below(2) ? 1 : -1);
+            r.hold_ns = rng.range(10, 3000) * kMs;
+            break;
+        case kTickStatus:
+            r.arg = static_cast<int64_t>(rng.range(1, 3));
+            r.hold_ns = rng.range(1, 20) * kTick;
+            break;
+        case kSyncLoss: r.hold_ns = rng.range(1, 500) * kMs; break;
+        case kDiffer:
+            r.arg = static_cast<int64_t>(rng.range(1, 0xFFFF));
+            r.hold_ns = rng.range(10, 3000) * kMs;
+            break;
+        default: break;
+        }
+    }
+    s.n = n;
+    return s;
+}
+
+// ---- the CPU program: publishes into the mailbox at every pass of the root task ----
+
+enum : int {
+    kLife = 0,    // lives of this CPU process (the mailbox survives a restart)
+    kStarted,     // tRGStart returned, in this life
+    kResult,      // its result
+    kPickup,      // IAmAPickupCPU when tRGStart returned
+    kGood,        // cpusgood
+    kRunning,     // ApplicationRunning
+    kInSync,      // CpuInSync
+    kCsr,         // the CSR shadow
+    kBeat,        // passes of the root task, in this life
+    kCause,       // bit i: this CPU's removal record of CPU i is set (kill_cpu wrote it);
+                  // bit 3: its record of "no two CPUs remain"
+    kTickNow,     // the shared tick count of the last pass
+    kRing = 16,   // kRingLen triples (shared tick + 1, section hash, flags)
+};
+constexpr int kRingLen = 16;
+// Flags of a ring entry: the good mask in bits 0-2, running 8, in sync 9.
+constexpr int32_t kFlagRunning = 0x100;
+constexpr int32_t kFlagInSync = 0x200;
+
+// The tick count the CPUs share, also across a rejoin: the groups' pass counters lie in the
+// section the pickup receives. The 5 ms group's counter gives the tick modulo 256, the 160 ms
+// group's the rest (unique over some 40 s, far more than the ring spans).
+inline int32_t shared_tick() { return (jv_R160_watchdog << 8) | jv_R5_watchdog; }
+
+inline int program(int) {
+    volatile int32_t* mb = sim_mailbox().word;
+    mb[kLife] = mb[kLife] + 1;
+    mb[kStarted] = 0;
+    mb[kBeat] = 0;
+    for (int i = kRing; i < kRing + 3 * kRingLen; ++i) mb[i] = 0;
+    os_image_install(nullptr);
+    mb[kResult] = tRGStart();
+    mb[kPickup] = IAmAPickupCPU;
+    mb[kStarted] = 1;
+    int32_t last = -1;
+    int slot = 0;
+    for (;;) {
+        // The root task runs below every rate group: the section is between passes here.
+        const int key = intLock();
+        const int32_t t = shared_tick();
+        mb[kGood] = cpusgood;
+        mb[kRunning] = ApplicationRunning;
+        mb[kInSync] = CpuInSync;
+        mb[kCsr] = *CsrShadow;
+        int32_t cause = 0;
+        for (int c = 0; c < 3; ++c) cause |= KZDB_tmrFailCause[3 + 2 * c] != 0 ? 1 << c : 0;
+        cause |= KZDB_tmrFailCause[9] != 0 ? 8 : 0;   // no two CPUs remained
+        mb[kCause] = cause;
+        mb[kTickNow] = t;
+        if (t != last) {
+            last = t;
+            volatile int32_t* e = mb + kRing + 3 * slot;
+            e[0] = 0;
+            e[1] = static_cast<int32_t>(pace::section_hash());
+            e[2] = (cpusgood & 7) | (ApplicationRunning == 1 ? kFlagRunning : 0) | (CpuInSync == 1 ? kFlagInSync : 0);
+            e[0] = t + 1;
+            slot = (slot + 1) % kRingLen;
+        }
+        mb[kBeat] = mb[kBeat] + 1;
+        intUnlock(key);
+        taskDelay(1);
+    }
+}
+
+// ---- the runner and the checker ----
+
+struct KindCount {
+    int injected = 0, survived = 0, failed = 0;
+};
+
+struct Outcome {
+    bool ok = true;
+    std::string why;          // the first broken invariant, ending with the seed and schedule
+    uint64_t digest = 0;      // every hash and mask the checker saw, folded: a replay gives the same
+    uint64_t virtual_ns = 0;
+    int compared = 0;         // ticks whose hashes were compared between two or three CPUs
+    int removals = 0;         // removals seen (a CPU leaving another's good mask)
+    int rejoins = 0;
+    KindCount kind[kFaultKinds];
+};
+
+class Runner {
+public:
+    explicit Runner(const Schedule& s) : s_(s) {}
+
+    Outcome run() {
+        ChassisConfig cfg;
+        cfg.program = program;
+        cfg.pace = Pace::Test;
+        cfg.calendar_epoch_ns = 1'765'000'000'000'000'000;
+        Chassis ch(cfg);
+        ch_ = &ch;
+        ch.start();
+        if (!ch.run_until([&] { return all_back(); }, 30 * kSec)) fail("the three CPUs did not start together");
+        t0_ = ch.now_ns();
+        for (int c = 0; c < 3; ++c) {
+            prev_good_[c] = 7;
+            last_beat_[c] = w(c)[kBeat];
+            beat_at_[c] = t0_;
+        }
+        int next = 0;
+        const uint64_t end = t0_ + s_.run_ns;
+        while (out_.ok && (ch.now_ns() < end || active_ >= 0 || next < s_.n)) {
+            const uint64_t now = ch.now_ns() - t0_;
+            if (active_ < 0 && next < s_.n && now >= s_.row[next].at_ns) begin(next++);
+            if (active_ >= 0) drive();
+            ch.run_for_ns(kTick);
+            check();
+        }
+        // Quiet phase: every CPU back, masks full, hashes equal at a tick after the last fault.
+        if (out_.ok) {
+            const int before = out_.compared;
+            const uint64_t give_up = ch.now_ns() + kConvergeBound;
+            while (out_.ok && !(all_back() && out_.compared >= before + 3 && full_compare_)) {
+                if (ch.now_ns() >= give_up) {
+                    fail("no convergence within " + secs(kConvergeBound) + ": " + state());
+                    break;
+                }
+                full_compare_ = false;
+                ch.run_for_ns(kTick);
+                check();
+            }
+        }
+        out_.virtual_ns = ch.now_ns();
+        // The fault in progress (or the last one) when the run failed is the failed one; those
+        // before it survived.
+        for (int i = 0; i < next; ++i) {
+            KindCount& k = out_.kind[s_.row[i].fault];
+            ++k.injected;
+            if (!out_.ok && i == failed_row_) ++k.failed;
+            else if (out_.ok || i < failed_row_) ++k.survived;
+        }
+        ch_ = nullptr;
+        return out_;
+    }
+
+private:
+    volatile int32_t* w(int c) { return ch_->mailbox(c).word; }
+    std::string secs(uint64_t ns) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%.3f s", static_cast<double>(ns) / 1e9);
+        return b;
+    }
+    std::string state() {
+        std::string out;
+        char b[160];
+        for (int c = 0; c < 3; ++c) {
+            std::snprintf(b, sizeof b, "%s%c: alive %d life %d started %d result %d good %d running %d sync %d",
+                          c ? "; " : "", kLetter[c], ch_->cpu_alive(c) ? 1 : 0, w(c)[kLife], w(c)[kStarted],
+                          w(c)[kResult], w(c)[kGood], w(c)[kRunning], w(c)[kInSync]);
+            out += b;
+        }
+        return out;
+    }
+    void fail(const std::string& what) {
+        if (!out_.ok) return;
+        out_.ok = false;
+        failed_row_ = active_ >= 0 ? active_ : last_row_;
+        out_.why = "at " + secs(ch_->now_ns() - t0_) + ": " + what + "\n  replay: " + describe(s_);
+    }
+
+    // Every CPU in this life started, running in lock-step, each in every good mask.
+    bool all_back() {
+        for (int c = 0; c < 3; ++c) {
+            if (!ch_->cpu_alive(c) || !w(c)[kStarted] || w(c)[kGood] != 7 || w(c)[kRunning] != 1 ||
+                w(c)[kInSync] != 1)
+                return false;
+        }
+        return true;
+    }
+    // CPU c is out: dead, not running, or missing from another live CPU's good mask.
+    bool out(int c) {
+        if (!ch_->cpu_alive(c) || !w(c)[kStarted] || w(c)[kRunning] != 1) return true;
+        for (int o = 0; o < 3; ++o) {
+            if (o != c && ch_->cpu_alive(o) && (w(o)[kGood] & (1 << c)) == 0) return true;
+        }
+        return false;
+    }
+
+    void restart(int c) {
+        // The old life's words must not count for the new one before its program clears them.
+        if (ch_->cpu_alive(c)) ch_->kill_cpu_process(c);
+        w(c)[kStarted] = 0;
+        w(c)[kBeat] = 0;
+        for (int i = kRing; i < kRing + 3 * kRingLen; ++i) w(c)[i] = 0;
+        done_n_[c] = 0;
+        ch_->set_tick_skew_ns(c, 0);
+        ch_->set_tick_status(c, 0);
+        hw_set_sync_line(ch_->hw(), c, true);
+        restore_inputs(c);
+        ch_->restart_cpu(c);
+        restarted_at_[c] = ch_->now_ns();
+        rejoining_[c] = true;
+        killed_[c] = false;
+        frozen_[c] = false;
+        started_seen_[c] = false;
+    }
+    static uint32_t contacts(int bank) {
+        return hw::io_module_base(hw::kModDiscrete) + hw::iomod::contact_states(bank);
+    }
+    void restore_inputs(int c) {
+        const int other = (c + 1) % 3;
+        for (int b = 0; b < 3; ++b) hw_io_poke16(ch_->hw(), c, contacts(b), hw_io_peek16(ch_->hw(), other, contacts(b)));
+    }
+
+    void begin(int i) {
+        const Row& r = s_.row[i];
+        active_ = last_row_ = i;
+        phase_ = 0;
+        onset_ = ch_->now_ns();
+        repaired_ = false;
+        const int c = r.cpu;
+        switch (r.fault) {
+        case kKill: ch_->kill_cpu_process(c); killed_[c] = true; break;
+        case kFreeze: ch_->freeze_cpu(c, true); frozen_[c] = true; break;
+        case kRestart: restart(c); repaired_ = true; break;
+        case kSkew: ch_->set_tick_skew_ns(c, r.arg); break;
+        case kTickStatus: ch_->set_tick_status(c, static_cast<int>(r.arg)); break;
+        case kSyncLoss: hw_set_sync_line(ch_->hw(), c, false); break;
+        case kDiffer:
+            for (int b = 0; b < 3; ++b) hw_io_poke16(ch_->hw(), c, contacts(b), static_cast<uint16_t>(r.arg >> b));
+            break;
+        default: break;
+        }
+    }
+
+    // The fault in progress: its end, the repair of a CPU it left out, and its rejoin.
+    void drive() {
+        const Row& r = s_.row[active_];
+        const int c = r.cpu;
+        const uint64_t now = ch_->now_ns();
+        if (phase_ == 0 && now >= onset_ + r.hold_ns) {
+            switch (r.fault) {
+            case kKill: restart(c); repaired_ = true; break;
+            case kFreeze: ch_->freeze_cpu(c, false); frozen_[c] = false; beat_at_[c] = now; break;
+            case kSkew: ch_->set_tick_skew_ns(c, 0); break;
+            case kTickStatus: ch_->set_tick_status(c, 0); break;
+            case kSyncLoss: hw_set_sync_line(ch_->hw(), c, true); break;
+            case kDiffer: restore_inputs(c); break;
+            default: break;
+            }
+            phase_ = 1;
+            cleared_ = now;
+        }
+        if (phase_ == 1 && !repaired_ && now >= cleared_ + kGrace && out(c)) {
+            restart(c);
+            repaired_ = true;
+        }
+        if (phase_ == 1 && now >= cleared_ + kGrace && all_back()) {
+            active_ = -1;
+            rejoining_[c] = false;
+            return;
+        }
+        const uint64_t since = repaired_ ? restarted_at_[c] : cleared_ + kGrace;
+        if (phase_ == 1 && now > since + kRejoinBound) {
+            fail(std::string("CPU ") + kLetter[c] + " not back within " + secs(kRejoinBound) + " of its " +
+                 (repaired_ ? "restart" : "fault's end") + ": " + state());
+        }
+    }
+
+    void fold(uint64_t v) { out_.digest = (out_.digest ^ v) * 0x100000001B3ull; }
+
+    // The invariants, after every tick.
+    void check() {
+        const uint64_t now = ch_->now_ns();
+        for (int c = 0; c < 3; ++c) {
+            // No CPU process ends but by a kill of the schedule (a crash, an abort, a sanitizer
+            // report all end it).
+            if (!killed_[c] && !ch_->cpu_alive(c)) {
+                fail(std::string("CPU ") + kLetter[c] + " process ended, code " + std::to_string(ch_->cpu_exit_code(c)));
+                return;
+            }
+            // A CPU started again while the others run joins them as a pickup, through the
+            // resynchronisation.
+            if (restarted_at_[c] != 0 && w(c)[kStarted] && w(c)[kPickup] != 1) {
+                fail(std::string("CPU ") + kLetter[c] + " restarted but did not start as a pickup (result " +
+                     std::to_string(w(c)[kResult]) + ")");
+                return;
+            }
+            // No CPU hangs: the root task of a live, thawed CPU keeps passing.
+            if (!killed_[c] && !frozen_[c] && w(c)[kStarted]) {
+                const int32_t beat = w(c)[kBeat];
+                if (!started_seen_[c]) {
+                    started_seen_[c] = true;
+                    beat_at_[c] = now;
+                    last_beat_[c] = beat;
+                } else if (beat != last_beat_[c]) {
+                    last_beat_[c] = beat;
+                    beat_at_[c] = now;
+                } else if (now > beat_at_[c] + kHangBound) {
+                    fail(std::string("CPU ") + kLetter[c] + " hangs: its root task has not passed for " +
+                         secs(now - beat_at_[c]));
+                    return;
+                }
+            }
+        }
+        check_masks(now);
+        if (out_.ok) compare_hashes();
+    }
+
+    void check_masks(uint64_t now) {
+        for (int x = 0; x < 3; ++x) {
+            if (killed_[x] || frozen_[x] || !ch_->cpu_alive(x) || !w(x)[kStarted]) {
+                alone_since_[x] = 0;
+                continue;
+            }
+            const int good = w(x)[kGood] & 7;
+            fold(static_cast<uint64_t>(good) << (8 * x));
+            if (life_seen_[x] != w(x)[kLife]) {
+                // A new life starts from its own view: its mask is what the start gave it.
+                life_seen_[x] = w(x)[kLife];
+                prev_good_[x] = good;
+            }
+            const int lost = prev_good_[x] & ~good, gained = good & ~prev_good_[x];
+            for (int y = 0; y < 3; ++y) {
+                if (lost & (1 << y)) {
+                    ++out_.removals;
+                    // Only through the removal path, and only a CPU a fault touched (itself
+                    // included: a CPU that finds itself removed leaves its own mask).
+                    const int32_t cause = w(x)[kCause];
+                    if ((cause & (1 << y)) == 0 && !((cause & 8) && __builtin_popcount(good) < 2)) {
+                        fail(std::string(1, kLetter[x]) + " dropped " + kLetter[y] + " from its good mask (" +
+                             std::to_string(prev_good_[x]) + " -> " + std::to_string(good) +
+                             ") without its removal record");
+                        return;
+                    }
+                    const int hit = active_ >= 0 ? s_.row[active_].cpu : -1;
+                    if (hit != y && hit != x) {
+                        fail(std::string(1, kLetter[x]) + "'s good mask lost " + kLetter[y] + " (" +
+                             std::to_string(prev_good_[x]) + " -> " + std::to_string(good) + "), which no fault " +
+                             (hit < 0 ? "in progress" : "on it or on " + std::string(1, kLetter[x])) + " touched");
+                        return;
+                    }
+                }
+                if (gained & (1 << y)) {
+                    // Only through resynchronisation: the returning CPU was started again and
+                    // picked up the running ones' state.
+                    if (y != x && !rejoining_[y] && !rejoining_[x]) {
+                        fail(std::string(1, kLetter[x]) + " took " + kLetter[y] +
+                             " back into its good mask without a resynchronisation");
+                        return;
+                    }
+                    ++out_.rejoins;
+                }
+            }
+            prev_good_[x] = good;
+            // Left without two CPUs, this one goes to the safe state: stopped, outputs off.
+            const bool alone = (good & ~(1 << x)) == 0 || (good & (1 << x)) == 0 || __builtin_popcount(good) < 2;
+            if (!alone) {
+                alone_since_[x] = 0;
+            } else {
+                if (alone_since_[x] == 0) alone_since_[x] = now;
+                const bool safe = w(x)[kRunning] == 0 && (w(x)[kCsr] & kCsrOutputs) == 0;
+                if (!safe && now > alone_since_[x] + kSafeTicks * kTick) {
+                    fail(std::string("CPU ") + kLetter[x] + " runs alone (mask " + std::to_string(good) +
+                         ", running " + std::to_string(w(x)[kRunning]) + ", CSR " + std::to_string(w(x)[kCsr]) +
+                         ") instead of the safe state");
+                    return;
+                }
+            }
+        }
+        // A CPU a fault stopped is removed by both others within kRemovalTicks.
+        if (active_ >= 0) {
+            const Row& r = s_.row[active_];
+            const bool stops = r.fault == kKill || r.fault == kRestart || r.fault == kTickStatus ||
+                               r.fault == kSyncLoss || (r.fault == kFreeze && r.hold_ns >= 2 * kTick);
+            if (stops && phase_ <= 1 && !removal_checked_[active_] && now >= onset_ + kRemovalTicks * kTick) {
+                removal_checked_[active_] = true;
+                for (int o = 0; o < 3; ++o) {
+                    if (o != r.cpu && (w(o)[kGood] & (1 << r.cpu)) != 0 && !all_back()) {
+                        fail(std::string(1, kLetter[o]) + " still counts " + kLetter[r.cpu] + " good " +
+                             std::to_string(kRemovalTicks) + " ticks after its " + kFaultName[r.fault] + ": " +
+                             state());
+                        return;
+                    }
+                }
+            }
+        }
+    }
+
+    // CPUs in each other's good masks, both running in lock-step, hash their sections equal at
+    // equal shared ticks.
+    void compare_hashes() {
+        int32_t tick[3][kRingLen], hash[3][kRingLen], flags[3][kRingLen];
+        for (int c = 0; c < 3; ++c) {
+            for (int i = 0; i < kRingLen; ++i) {
+                const volatile int32_t* e = w(c) + kRing + 3 * i;
+                tick[c][i] = e[0];
+                hash[c][i] = e[1];
+                flags[c][i] = e[2];
+            }
+        }
+        for (int a = 0; a < 3; ++a) {
+            if (killed_[a] || frozen_[a]) continue;
+            for (int i = 0; i < kRingLen; ++i) {
+                const int32_t t = tick[a][i];
+                if (t == 0 || seen(a, t)) continue;
+                int agree = 1;
+                for (int b = a + 1; b < 3; ++b) {
+                    if (killed_[b] || frozen_[b]) continue;
+                    for (int j = 0; j < kRingLen; ++j) {
+                        if (tick[b][j] != t) continue;
+                        const int32_t fa = flags[a][i], fb = flags[b][j];
+                        const bool mutual = (fa & (1 << b)) && (fb & (1 << a)) && (fa & kFlagRunning) &&
+                                            (fb & kFlagRunning) && (fa & kFlagInSync) && (fb & kFlagInSync);
+                        if (!mutual) continue;
+                        if (hash[a][i] != hash[b][j]) {
+                            char buf[200];
+                            std::snprintf(buf, sizeof buf,
+                                          "section hashes differ at shared tick %d: %c %08x (mask %d), %c %08x (mask %d)",
+                                          t - 1, kLetter[a], static_cast<uint32_t>(hash[a][i]), fa & 7, kLetter[b],
+                                          static_cast<uint32_t>(hash[b][j]), fb & 7);
+                            fail(buf);
+                            return;
+                        }
+                        ++agree;
+                    }
+                }
+                if (agree > 1) {
+                    done_[a][done_n_[a]++ % 64] = t;
+                    ++out_.compared;
+                    fold(static_cast<uint32_t>(hash[a][i]));
+                    if (agree == 3) full_compare_ = true;
+                }
+            }
+        }
+    }
+    // Each shared tick is compared once, from the lowest CPU that holds it with a partner.
+    bool seen(int a, int32_t t) const {
+        const int n = done_n_[a] < 64 ? done_n_[a] : 64;
+        for (int i = 0; i < n; ++i) {
+            if (done_[a][i] == t) return true;
+        }
+        return false;
+    }
+
+    Schedule s_;
+    Chassis* ch_ = nullptr;
+    Outcome out_;
+    uint64_t t0_ = 0;
+    int active_ = -1, last_row_ = -1, failed_row_ = -1;
+    int phase_ = 0;
+    bool repaired_ = false;
+    uint64_t onset_ = 0, cleared_ = 0;
+    bool full_compare_ = false;
+    bool killed_[3] = {}, frozen_[3] = {}, started_seen_[3] = {};
+    bool removal_checked_[kMaxRows] = {};
+    uint64_t restarted_at_[3] = {};
+    bool rejoining_[3] = {};   // started again and not yet back in every mask
+    int32_t done_[3][64] = {};   // shared ticks (+ 1) already compared, per CPU
+    int done_n_[3] = {};
+    int32_t last_beat_[3] = {}, prev_good_[3] = {}, life_seen_[3] = {1, 1, 1};
+    uint64_t beat_at_[3] = {}, alone_since_[3] = {};
+};
+
+inline Outcome run(const Schedule& s) { return Runner(s).run(); }
+
+}  // namespace campaign

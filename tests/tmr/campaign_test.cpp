@@ -1,0 +1,76 @@
+// Seeded fault campaigns on the default configuration: the schedule drawn from a seed keeps its
+// rules, a few fixed seeds and named scenarios run clean under the checker, and a seed replays
+// its run bit for bit.
+#include <gtest/gtest.h>
+
+#include "tests/tmr/campaign.h"
+
+namespace {
+
+using namespace campaign;
+
+// The draw is a pure function of the seed, and keeps one CPU faulted at a time: every fault
+// falls in its own slot with room for the repair and the rejoin before the next.
+TEST(CampaignSchedule, ASeedDrawsOneScheduleWithinTheRules) {
+    int kinds[kFaultKinds] = {};
+    for (uint64_t seed = 1; seed <= 2000; ++seed) {
+        const Schedule s = draw(seed, 30 * kSec);
+        EXPECT_EQ(describe(s), describe(draw(seed, 30 * kSec))) << seed;
+        ASSERT_GE(s.n, 1) << describe(s);
+        ASSERT_LE(s.n, 3) << describe(s);
+        for (int i = 0; i < s.n; ++i) {
+            const Row& r = s.row[i];
+            ++kinds[r.fault];
+            EXPECT_GE(r.cpu, 0) << describe(s);
+            EXPECT_LT(r.cpu, 3) << describe(s);
+            EXPECT_LT(r.at_ns, s.run_ns) << describe(s);
+            if (i > 0) {
+                EXPECT_GT(r.at_ns, s.row[i - 1].at_ns) << describe(s);
+            }
+        }
+    }
+    for (int k = 0; k < kFaultKinds; ++k) EXPECT_GT(kinds[k], 100) << kFaultName[k];
+    // A short run holds one fault.
+    for (uint64_t seed = 1; seed <= 200; ++seed) EXPECT_EQ(draw(seed, 10 * kSec, 1).n, 1);
+    const std::string d = describe(draw(7, 30 * kSec));
+    EXPECT_EQ(d.rfind("seed 7, 30.000 s:", 0), 0u) << d;
+}
+
+// A hand-written scenario and fixed seeds, one fault each (a restart, a freeze, a lost sync
+// line): the invariants hold after every tick and the three CPUs converge after the fault.
+TEST(Campaign, NamedScenariosAndFixedSeedsRunClean) {
+    // C restarted: the others take it back only after its resync.
+    Schedule restarted;
+    restarted.name = "C restarted";
+    restarted.run_ns = 2 * kSec;
+    restarted.n = 1;
+    restarted.row[0] = {500 * kMs, 2, kRestart, 0, 0};
+    const Schedule cases[] = {
+        restarted,
+        draw(9, 4 * kSec, 1),    // A frozen for 398 ms
+        draw(14, 4 * kSec, 1),   // C loses its sync line for 395 ms
+    };
+    for (const Schedule& s : cases) {
+        const Outcome o = run(s);
+        EXPECT_TRUE(o.ok) << o.why;
+        EXPECT_GT(o.compared, 100) << describe(s);
+        EXPECT_GE(o.removals, 2) << describe(s);
+        EXPECT_GE(o.rejoins, 2) << describe(s);
+    }
+}
+
+// The same seed replays the same run: every hash and mask the checker saw, in the same order.
+// A fault that leaves the lock-step intact (one CPU's inputs differ, voted away) keeps it short.
+TEST(Campaign, ASeedReplaysItsRunBitForBit) {
+    const Schedule s = draw(8, 3 * kSec, 1);   // B's discrete inputs differ for 340 ms
+    ASSERT_EQ(s.row[0].fault, kDiffer) << describe(s);
+    const Outcome first = run(s), again = run(s);
+    ASSERT_TRUE(first.ok) << first.why;
+    ASSERT_TRUE(again.ok) << again.why;
+    EXPECT_EQ(first.removals, 0) << describe(s);
+    EXPECT_EQ(first.virtual_ns, again.virtual_ns) << describe(s);
+    EXPECT_EQ(first.compared, again.compared) << describe(s);
+    EXPECT_EQ(first.digest, again.digest) << describe(s);
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
 # Seeded fault campaigns over the three-CPU chassis on the default configuration: a few fixed
 # seeds and named scenarios in the suite (run alone: each runs three CPU processes), and the
 # campaign benchmark that tries them by the thousand (bench/campaign runs it; not built by default).
-kz_add_test(campaign_test LABEL tmr
+kz_add_test(campaign_test LABEL tmr TIMEOUT 900
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/campaign_test.cpp
   LIBS kz_app)
 set_tests_properties(campaign_test PROPERTIES RUN_SERIAL TRUE)

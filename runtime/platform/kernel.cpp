@@ -33,7 +33,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -77,7 +76,6 @@ struct Sem;
 struct Kernel;
 
 struct Tcb {
-    Kernel* kernel = nullptr;
     TASK_ID id = 0;
     char name[32] = {};
     int prio = 0;
@@ -786,11 +784,11 @@ void idle_loop(Kernel& k, Lock& lock) {
 }
 
 // The watcher of outside waits: while the CPU sleeps, ends the wait of a task whose fd becomes
-// ready (the CPU then starts at once, as on an interrupt). While the CPU runs, the interrupt
-// thread and the busy waits look at the fds themselves before time moves (io_check).
+// ready (the CPU then runs it in its next turn). In its turns the CPU's idle loop and busy waits
+// look at the fds themselves before time moves (io_check). It is not the CPU thread: its kernel
+// calls are the other-thread kind, which never switch.
 void* io_thread(void* p) {
     Kernel& k = *static_cast<Kernel*>(p);
-    t_kernel = &k;
     prctl(PR_SET_NAME, "sim-io", 0, 0, 0);
     std::vector<pollfd> fds;
     Lock lock(k.mu);
@@ -844,7 +842,6 @@ TASK_ID spawn_locked(Kernel& k, const char* name, int priority, int stackSize, T
     if (map == MAP_FAILED) return 0;
     mprotect(map, page, PROT_NONE);   // a guard page below the stack
     Tcb* t = new Tcb;
-    t->kernel = &k;
     t->id = kTaskIdBase + static_cast<TASK_ID>(k.tasks.size());
     snprintf(t->name, sizeof t->name, "%s", name ? name : "");
     t->prio = priority;

@@ -246,9 +246,12 @@ void MasterClockSched() {
     key = 1802;
     UpdateTaskTimes();
 
+    // While a resync copy holds the rate groups (DeferSched) the load vote waits: the pickup
+    // already holds the load words that were sent, and it does not take part in the vote. The
+    // completed resync restarts the count on every CPU.
     const int32_t t = TimeOutTimer;
     TimeOutTimer = t + 1;
-    if (t > 400) compute_loads();
+    if (t > 400 && DeferSched <= 0) compute_loads();
 
     int32_t sum = 0;
     for (int i = LOAD_RG160; i <= LOAD_RG5; ++i) sum += *p.load[i];

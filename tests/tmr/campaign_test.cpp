@@ -73,4 +73,16 @@ TEST(Campaign, ASeedReplaysItsRunBitForBit) {
     EXPECT_EQ(first.digest, again.digest) << describe(s);
 }
 
+// Seed 1002: B loses its sync line and is restarted; the others' resync copy to it was held
+// for the final block while their load vote fell due, so the load words they voted after the
+// copy differed from the pickup's copy. The load vote now waits while the copy holds the rate
+// groups.
+TEST(Campaign, ALoadVoteDueDuringAResyncCopyWaitsForTheJoin) {
+    const Schedule s = draw(1002, 30 * kSec);
+    const Outcome o = run(s);
+    EXPECT_TRUE(o.ok) << o.why;
+    EXPECT_GE(o.rejoins, 2) << describe(s);
+}
+
 }  // namespace
+

@@ -10,6 +10,7 @@
 
 #include "app/framework/appdata.h"
 #include "app/framework/framework_start.h"
+#include "app/framework/io_support.h"
 #include "app/framework/ports.h"
 #include "appgen/tmr_section.h"
 #include "runtime/blocks/catalogue/alarms.h"
@@ -33,24 +34,8 @@ ModbusMasterCommand _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[2];
 namespace {
 
 // Home slot of an integer variable, or null when the application does not declare it.
-int32_t* int_slot(const std::string& name) {
-    for (int32_t i = 0; i < appgen_names_count; ++i) {
-        const appgen_name_entry& e = appgen_names[i];
-        if (e.address != nullptr && e.type == 'I' && name == e.name) {
-            return static_cast<int32_t*>(e.address);
-        }
-    }
-    return nullptr;
-}
-float* real_slot(const std::string& name) {
-    for (int32_t i = 0; i < appgen_names_count; ++i) {
-        const appgen_name_entry& e = appgen_names[i];
-        if (e.address != nullptr && e.type == 'A' && name == e.name) {
-            return static_cast<float*>(e.address);
-        }
-    }
-    return nullptr;
-}
+int32_t* int_slot(const std::string& name) { return static_cast<int32_t*>(io_find_slot(name.c_str(), 'I')); }
+float* real_slot(const std::string& name) { return static_cast<float*>(io_find_slot(name.c_str(), 'A')); }
 
 // The word k places after p in p's home pool, or null when p is not in the pool or the word
 // would lie beyond its end.
@@ -145,15 +130,7 @@ int32_t* bool_after(int32_t* p, int k) {
     return p + k;
 }
 
-int32_t* bool_slot(const std::string& name) {
-    for (int32_t i = 0; i < appgen_names_count; ++i) {
-        const appgen_name_entry& e = appgen_names[i];
-        if (e.address != nullptr && e.type == 'B' && name == e.name) {
-            return static_cast<int32_t*>(e.address);
-        }
-    }
-    return nullptr;
-}
+int32_t* bool_slot(const std::string& name) { return static_cast<int32_t*>(io_find_slot(name.c_str(), 'B')); }
 // ---- the synchroniser link's master ----
 
 int32_t g_volk2_unit = 0;         // the link's unit address when the application has none

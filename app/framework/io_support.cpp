@@ -3,17 +3,22 @@
 #include "app/framework/io_support.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "runtime/blocks/channels/channels.h"
 
+// The table of names is sorted (strcmp order), one entry per name.
 void* io_find_slot(const char* name, char type) {
-    for (int32_t i = 0; i < appgen_names_count; ++i) {
-        const appgen_name_entry& e = appgen_names[i];
-        if (e.address != nullptr && e.type == type && std::string_view(e.name) == name) {
-            return e.address;
-        }
+    int32_t lo = 0, hi = appgen_names_count - 1;
+    while (lo <= hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        const appgen_name_entry& e = appgen_names[mid];
+        const int c = std::strcmp(e.name, name);
+        if (c == 0) return e.type == type ? e.address : nullptr;
+        if (c < 0) lo = mid + 1;
+        else hi = mid - 1;
     }
     return nullptr;
 }

@@ -55,15 +55,36 @@ const Port* port_of(int device) {
     return nullptr;
 }
 
-int32_t setting_value(const Port& p, const char* name) {
-    const std::string full = std::string(p.sheet) + ".COMM_01." + name;
-    return io_int_value(full.c_str(), 0);
+// The COMM_01 words of each port, looked up by name once (the table of names is fixed; the
+// running check reads them every pass). A word the application lacks reads as 0.
+struct PortWords {
+    const int32_t* flush;
+    const int32_t* setting[10];
+};
+PortWords g_port_words[3];
+bool g_port_words_bound = false;
+
+const PortWords& words_of(const Port& p) {
+    if (!g_port_words_bound) {
+        for (int k = 0; k < 3; ++k) {
+            const std::string base = std::string(kPorts[k].sheet) + ".COMM_01.";
+            g_port_words[k].flush = static_cast<const int32_t*>(io_find_slot((base + "P_FLUSH").c_str(), 'B'));
+            for (int i = 0; i < 10; ++i)
+                g_port_words[k].setting[i] = io_int_slot((base + kSettings[i].name).c_str());
+        }
+        g_port_words_bound = true;
+    }
+    return g_port_words[&p - kPorts];
+}
+
+int32_t setting_value(const Port& p, int i) {
+    const int32_t* w = words_of(p).setting[i];
+    return w != nullptr ? *w : 0;
 }
 
 int32_t flush_value(const Port& p) {
-    const std::string full = std::string(p.sheet) + ".COMM_01.P_FLUSH";
-    const void* slot = io_find_slot(full.c_str(), 'B');
-    return slot != nullptr ? *static_cast<const int32_t*>(slot) : 0;
+    const int32_t* w = words_of(p).flush;
+    return w != nullptr ? *w : 0;
 }
 
 // The limits of a setting: its entry in the integer tunable table when it has one, else the
@@ -104,7 +125,7 @@ void sio_control(int32_t device) {
     KZOS_SleepMillisec(100);
     const Port* p = port_of(device);
     if (p == nullptr) return;
-    for (const Setting& s : kSettings) apply(*p, s, setting_value(*p, s.name));
+    for (int i = 0; i < 10; ++i) apply(*p, kSettings[i], setting_value(*p, i));
     io_port_control(p->device, kApply, 1, 0);
 }
 
@@ -117,7 +138,7 @@ void CheckTTYControlPrams() {
             continue;
         }
         for (int i = 0; i < 10; ++i) {
-            const int32_t v = setting_value(p, kSettings[i].name);
+            const int32_t v = setting_value(p, i);
             if (v == p.cache[i + 1]) continue;
             if (i == 0) {
                 p.cache[1] = v;

@@ -8,6 +8,7 @@
 
 #include "app/framework/appdata.h"
 #include "app/framework/framework_start.h"
+#include "app/framework/io_support.h"
 #include "appgen/tmr_section.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/kzos.h"
@@ -84,13 +85,8 @@ constexpr const char* kLoadNames[13] = {
 
 // The home slot of a variable of the application, or `spare` when it has none.
 void* slot_of(const char* name, char type, void* spare) {
-    for (int32_t i = 0; i < appgen_names_count; ++i) {
-        const appgen_name_entry& e = appgen_names[i];
-        if (e.address != nullptr && e.type == type && std::string_view(e.name) == name) {
-            return e.address;
-        }
-    }
-    return spare;
+    void* p = io_find_slot(name, type);
+    return p != nullptr ? p : spare;
 }
 int32_t* slot(const char* name, char type, int32_t* spare) {
     return static_cast<int32_t*>(slot_of(name, type, spare));

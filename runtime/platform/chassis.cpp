@@ -173,6 +173,8 @@ Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
     seg->now_ns = 0;
     seg->epoch = 1;
     seg->turn = 0;
+    seg->sweep = -1;
+    seg->sweep_gave = 0;
     seg->master_word = 0;
     seg->limit_ns = 0;
     seg->stop = 0;
@@ -210,77 +212,125 @@ bool cpu_live(const CpuShared& c) { return c.state.load() == kCpuRunning && !c.f
 
 uint32_t next_turn_seq(uint32_t turn) { return ((turn >> 2) + 1) & 0x3fff'ffffu; }
 
-// Gives CPU `i` a turn and waits until the turn has come back (the CPUs after it in order that
-// needed one had theirs too) or its holder is no longer live (the master takes it back then).
-// A CPU that never becomes quiescent stops the clock; say so once.
-void give_turn(Segment& seg, int i) {
+namespace {
+
+// Passes the turn `t` (held by the caller) to CPU `i`; false when the master took it back
+// meanwhile (the caller was frozen in its turn).
+bool give_turn_to(Segment& seg, uint32_t t, int i) {
     CpuShared& c = seg.cpu[i];
-    seg.turn.store(next_turn_seq(seg.turn.load()) << 2 | static_cast<uint32_t>(i + 1));
+    if (!seg.turn.compare_exchange_strong(t, next_turn_seq(t) << 2 | static_cast<uint32_t>(i + 1))) return false;
     seg.turns.fetch_add(1);
     c.need_turn.store(0);
     bump(c.wake_word);
-    uint64_t since = wall_ns();
-    uint32_t last = 0;
-    bool warned = false;
-    for (;;) {
-        uint32_t mw = seg.master_word.load();
-        uint32_t t = seg.turn.load();
-        if ((t & 3u) == 0 || seg.stop.load()) break;
-        const int holder = static_cast<int>(t & 3u) - 1;
-        if (!cpu_live(seg.cpu[holder])) {
-            seg.turn.compare_exchange_strong(t, next_turn_seq(t) << 2);
-            continue;
-        }
-        if (t != last) {
-            last = t;
-            since = wall_ns();
-            warned = false;
-        }
-        if (!warned && wall_ns() - since > 20'000'000'000ull) {
-            fprintf(stderr, "chassis: CPU %c has not been idle for 20 s of host time; the clock waits\n",
-                    kCpuLetter[holder]);
-            warned = true;
-        }
-        futex_wait(seg.master_word, mw, 1'000'000'000);
-    }
+    return true;
 }
 
-// The clock master. The CPUs that need a turn get one, one after the other in CPU order, until
-// none needs one; then every live CPU is quiescent (dead and frozen CPUs count as quiescent) and
-// the master moves virtual time to the next event, never past seg.limit_ns, and in real pace
-// never ahead of the wall clock nor more than a tick at a time (so it keeps following the wall
-// clock while the CPUs sleep long or none is live). The CPUs whose next event has come then
-// need a turn.
+bool wants(const CpuShared& c) { return cpu_live(c) && c.need_turn.load(); }
+
+// The next event of the live CPUs, never past the limit; UINT64_MAX when nothing is due.
+uint64_t next_event(const Segment& seg) {
+    uint64_t next = UINT64_MAX;
+    for (const CpuShared& c : seg.cpu) {
+        if (cpu_live(c)) next = std::min(next, c.next_event_ns.load());
+    }
+    return std::min(next, seg.limit_ns.load());
+}
+
+// Moves the clock from `now` to `next`. The CPUs due are marked first, so that whoever sees
+// the new time also sees that they still have to take it in. False when someone else moved it.
+bool move_clock(Segment& seg, uint64_t now, uint64_t next) {
+    for (CpuShared& c : seg.cpu) {
+        if (cpu_live(c) && c.next_event_ns.load() <= next) c.need_turn.store(1);
+    }
+    if (!seg.now_ns.compare_exchange_strong(now, next)) return false;
+    seg.clock_steps.fetch_add(1);
+    seg.epoch.fetch_add(1);
+    return true;
+}
+
+}  // namespace
+
+// The round of turns, run by whoever holds the turn: a CPU ending its turn (`from`) passes it
+// to the next CPU in order that needs one; then the sweep goes on in CPU order from where the
+// master's loop stands (`seg.sweep`), and a sweep that gave a turn is followed by another,
+// until one gives none. Then, where `may_move_clock` (a CPU in test pace), the holder moves
+// the clock to the next event itself and sweeps again; otherwise the turn goes back to the
+// master. So the order of turns is the master's own, whoever hands them out, and a CPU that
+// ends a round needs no round trip through the master.
+// Returns the CPU given the turn, -1 when it went back to the master (or was taken back).
+int pass_turn(Segment& seg, uint32_t t, int from, bool may_move_clock) {
+    if (from >= 0) {
+        for (int j = from + 1; j < kCpus; ++j) {
+            if (wants(seg.cpu[j])) return give_turn_to(seg, t, j) ? j : -1;
+        }
+    }
+    for (;;) {
+        for (int i = seg.sweep.load() + 1; i < kCpus; ++i) {
+            if (!wants(seg.cpu[i])) continue;
+            seg.sweep.store(i);
+            seg.sweep_gave.store(1);
+            return give_turn_to(seg, t, i) ? i : -1;
+        }
+        seg.sweep.store(-1);
+        if (seg.sweep_gave.exchange(0)) continue;
+        if (!may_move_clock || seg.stop.load()) break;
+        const uint64_t now = seg.now_ns.load();
+        const uint64_t next = next_event(seg);
+        if (next == UINT64_MAX || next <= now || !move_clock(seg, now, next)) break;
+    }
+    if (from >= 0 && seg.turn.compare_exchange_strong(t, next_turn_seq(t) << 2)) bump(seg.master_word);
+    return -1;
+}
+
+// The clock master. It starts the rounds of turns (pass_turn) and, when a round ends with it,
+// moves virtual time to the next event, never past seg.limit_ns, and in real pace never ahead
+// of the wall clock nor more than a tick at a time (so it keeps following the wall clock while
+// the CPUs sleep long or none is live). While a CPU holds the turn it waits; a holder that is
+// no longer live (killed, frozen) loses the turn to it. A CPU that never becomes quiescent
+// stops the clock; say so once.
 void clock_master(Segment& seg) {
+    const bool real = seg.pace == static_cast<int32_t>(Pace::Real);
     // Real pace: the wall clock is taken when the clock first moves, after the CPUs have booted.
     uint64_t wall0 = 0;
     uint64_t virt0 = 0;
+    uint32_t last = 0;
+    uint64_t since = 0;
+    bool warned = false;
     while (!seg.stop.load()) {
         uint32_t mw = seg.master_word.load();
-        bool gave = false;
-        for (int i = 0; i < kCpus && !seg.stop.load(); ++i) {
-            CpuShared& c = seg.cpu[i];
-            if (!cpu_live(c) || !c.need_turn.load()) continue;
-            give_turn(seg, i);
-            gave = true;
+        uint32_t t = seg.turn.load();
+        if ((t & 3u) != 0) {
+            const int holder = static_cast<int>(t & 3u) - 1;
+            if (!cpu_live(seg.cpu[holder])) {
+                seg.turn.compare_exchange_strong(t, next_turn_seq(t) << 2);
+                continue;
+            }
+            if (t != last) {
+                last = t;
+                since = wall_ns();
+                warned = false;
+            }
+            if (!warned && wall_ns() - since > 20'000'000'000ull) {
+                fprintf(stderr, "chassis: CPU %c has not been idle for 20 s of host time; the clock waits\n",
+                        kCpuLetter[holder]);
+                warned = true;
+            }
+            futex_wait(seg.master_word, mw, 1'000'000'000);
+            continue;
         }
-        if (gave) continue;
+        if (pass_turn(seg, t, -1, false) >= 0) continue;
         uint64_t now = seg.now_ns.load();
-        uint64_t next = UINT64_MAX;
-        for (CpuShared& c : seg.cpu) {
-            if (cpu_live(c)) next = std::min(next, c.next_event_ns.load());
-        }
+        uint64_t next = next_event(seg);
         // In real pace the clock follows the wall clock at least a tick at a time, also when
         // the CPUs sleep long or none is live, so that waits bounded in virtual time (from the
         // chassis process too) end when they are due.
-        if (seg.pace == static_cast<int32_t>(Pace::Real)) next = std::min(next, now + seg.tick_ns);
-        next = std::min(next, seg.limit_ns.load());
+        if (real) next = std::min(next, std::min(now + seg.tick_ns, seg.limit_ns.load()));
         if (next == UINT64_MAX || next <= now) {
             bump(seg.settle_word);
             futex_wait(seg.master_word, mw, 1'000'000'000);
             continue;
         }
-        if (seg.pace == static_cast<int32_t>(Pace::Real)) {
+        if (real) {
             if (wall0 == 0) {
                 wall0 = wall_ns();
                 virt0 = now;
@@ -294,14 +344,7 @@ void clock_master(Segment& seg) {
                 continue;
             }
         }
-        // The CPUs due are marked before the clock moves, so that whoever sees the new time
-        // also sees that they still have to take it in.
-        for (CpuShared& c : seg.cpu) {
-            if (cpu_live(c) && c.next_event_ns.load() <= next) c.need_turn.store(1);
-        }
-        seg.now_ns.store(next);
-        seg.clock_steps.fetch_add(1);
-        seg.epoch.fetch_add(1);
+        move_clock(seg, now, next);
     }
 }
 

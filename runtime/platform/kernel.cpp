@@ -28,7 +28,6 @@
 #include <unistd.h>
 #include <sys/prctl.h>
 #include <sys/mman.h>
-#include <ucontext.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -50,9 +49,10 @@
 #define KZ_ASAN_FIBERS 1
 #endif
 #ifdef KZ_ASAN_FIBERS
-#include <dlfcn.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
+
+#include <boost/context/detail/fcontext.hpp>
 
 namespace sim {
 namespace {
@@ -98,7 +98,7 @@ struct Tcb {
     bool int_enabled = true;
     int lock_count = 0;
     // the fiber
-    ucontext_t uc{};
+    void* fc = nullptr;             // the saved machine context while switched away
     void* stack = nullptr;          // the mapping, a guard page first
     size_t stack_map = 0;
     const void* stack_lo = nullptr;   // usable stack, for the address sanitizer
@@ -435,24 +435,14 @@ bool my_turn(Kernel& k) {
     return (t & 3u) == static_cast<uint32_t>(k.cpu + 1);
 }
 
-// Ends this CPU's turn: the next CPU in order that needs a turn gets it at once; after the
-// last, the turn goes back to the master. A turn the master took back (this CPU was frozen in
-// it) is left alone.
+// Ends this CPU's turn: the round goes on from here (pass_turn); in test pace the CPU that
+// ends a round moves the clock itself. A turn the master took back (this CPU was frozen in it)
+// is left alone.
 void end_turn(Kernel& k) {
     Segment& seg = *k.seg;
-    uint32_t t = seg.turn.load();
+    const uint32_t t = seg.turn.load();
     if ((t & 3u) != static_cast<uint32_t>(k.cpu + 1)) return;
-    const uint32_t seq = ((t >> 2) + 1) & 0x3fff'ffffu;
-    for (int j = k.cpu + 1; j < kCpus; ++j) {
-        CpuShared& c = seg.cpu[j];
-        if (c.state.load() != kCpuRunning || c.frozen.load() || !c.need_turn.load()) continue;
-        if (!seg.turn.compare_exchange_strong(t, seq << 2 | static_cast<uint32_t>(j + 1))) return;
-        seg.turns.fetch_add(1);
-        c.need_turn.store(0);
-        bump(c.wake_word);
-        return;
-    }
-    if (seg.turn.compare_exchange_strong(t, seq << 2)) bump(seg.master_word);
+    pass_turn(seg, t, k.cpu, seg.pace == static_cast<int32_t>(Pace::Test));
 }
 
 // Publishes when this CPU's next event falls and, once it is quiescent (nothing to do until
@@ -487,19 +477,7 @@ void poke_self(Kernel& k) { bump(k.cs->wake_word); }
 
 // ---------------------------------------------------------------- switching
 
-// The C library's context switch. Under the address sanitizer, its wrapper of swapcontext only
-// warns on the console (once per process: the CPUs' console lines are the product) and clears
-// the target stack's shadow; the switches here announce themselves to the sanitizer instead
-// (start and finish of a fiber switch), so they call the C library's own.
-int host_swapcontext(ucontext_t* from, const ucontext_t* to) {
-#ifdef KZ_ASAN_FIBERS
-    using Swap = int (*)(ucontext_t*, const ucontext_t*);
-    static const Swap real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "swapcontext"));
-    return real(from, to);
-#else
-    return swapcontext(from, to);
-#endif
-}
+namespace bctx = boost::context::detail;
 
 // After a switch: the address sanitizer learns the stack it now runs on (and the idle loop's
 // stack bounds, the first time a fiber is entered from it).
@@ -530,7 +508,10 @@ void switch_to(Kernel& k, Tcb* from, Tcb* to, bool last = false) {
 #else
     (void)last;
 #endif
-    host_swapcontext(&from->uc, &to->uc);
+    // A user-space switch (no system call: the signal mask is the thread's, never changed).
+    // The fiber that switched back here left its own context in the transfer.
+    const bctx::transfer_t back = bctx::jump_fcontext(to->fc, nullptr);
+    k.switched_from->fc = back.fctx;
     after_switch(k, fake_stack);
     k.current = from == &k.idle ? nullptr : from;
 }
@@ -742,8 +723,9 @@ void time_wait(Kernel& k, Lock& lock, WaitKind kind, uint64_t until) {
 }
 
 // Where every task's fiber starts: it has the baton (and the mutex) when it is first switched to.
-void task_main() {
+void task_main(bctx::transfer_t from) {
     Kernel& k = *g_k;
+    k.switched_from->fc = from.fctx;
     after_switch(k, nullptr);
     Tcb* self = k.current;
     Lock lock(k.mu, std::adopt_lock);
@@ -852,11 +834,7 @@ TASK_ID spawn_locked(Kernel& k, const char* name, int priority, int stackSize, T
     t->stack_map = stack + page;
     t->stack_lo = static_cast<char*>(map) + page;
     t->stack_size = stack;
-    getcontext(&t->uc);
-    t->uc.uc_stack.ss_sp = static_cast<char*>(map) + page;
-    t->uc.uc_stack.ss_size = stack;
-    t->uc.uc_link = nullptr;
-    makecontext(&t->uc, task_main, 0);
+    t->fc = bctx::make_fcontext(static_cast<char*>(map) + page + stack, stack, task_main);
     k.tasks.push_back(t);
     t->state = 0;
     rq_insert(k, t, false);

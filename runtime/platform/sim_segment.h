@@ -65,6 +65,10 @@ struct Segment {
     // master. So what one CPU sees of another's writes at one virtual instant never depends on
     // host timing.
     std::atomic<uint32_t> turn;
+    // Where the round of turns stands (see pass_turn): the CPU the sweep gave the turn to last
+    // (-1 at the start of a sweep), and whether this sweep gave one.
+    std::atomic<int32_t> sweep;
+    std::atomic<uint32_t> sweep_gave;
     WaitWord master_word;  // futex: bumped whenever the master should look again
     std::atomic<uint64_t> limit_ns;     // the master never moves the clock past this
     std::atomic<uint32_t> stop;
@@ -91,6 +95,9 @@ static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
 // Futex helpers on 32-bit words of the segment (shared futexes: they work across processes).
 void futex_wait(WaitWord& word, uint32_t expected, int64_t timeout_ns = -1);
 void bump(WaitWord& word);
+
+// Passes the turn `t`, held by the caller (CPU `from`, or the master with -1), on in the round.
+int pass_turn(Segment& seg, uint32_t t, int from, bool may_move_clock);
 
 // Asks the master for a turn for one CPU, or for every CPU (something each must take in).
 void want_turn(Segment& seg, int cpu);

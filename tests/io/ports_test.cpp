@@ -22,14 +22,20 @@ int32_t g_port[5];   // PORT_5001: P_STATUS and its four octets
 
 #define N(name, type, addr) {name, type, 0, 0, addr}
 const appgen_name_entry appgen_names[] = {
-    N("A1_A02_CPU.COMM_01.BAUD", 'I', &g_a[0]),   N("A1_A02_CPU.COMM_01.BITS", 'I', &g_a[1]),
-    N("A1_A02_CPU.COMM_01.STOP", 'I', &g_a[2]),   N("A1_A02_CPU.COMM_01.PARITY", 'I', &g_a[3]),
-    N("A1_A02_CPU.COMM_01.MODE", 'I', &g_a[4]),   N("A1_A02_CPU.COMM_01.FLOW", 'I', &g_a[5]),
-    N("A1_A02_CPU.COMM_01.ECHO", 'I', &g_a[6]),   N("A1_A02_CPU.COMM_01.ENDLINE", 'I', &g_a[7]),
-    N("A1_A02_CPU.COMM_01.IGNCR", 'I', &g_a[8]),  N("A1_A02_CPU.COMM_01.DRIVER", 'I', &g_a[9]),
+    // sorted by name, as the generated table is
+    N("A1_A02_CPU.COMM_01.BAUD", 'I', &g_a[0]),
+    N("A1_A02_CPU.COMM_01.BITS", 'I', &g_a[1]),
+    N("A1_A02_CPU.COMM_01.DRIVER", 'I', &g_a[9]),
+    N("A1_A02_CPU.COMM_01.ECHO", 'I', &g_a[6]),
+    N("A1_A02_CPU.COMM_01.ENDLINE", 'I', &g_a[7]),
+    N("A1_A02_CPU.COMM_01.FLOW", 'I', &g_a[5]),
+    N("A1_A02_CPU.COMM_01.IGNCR", 'I', &g_a[8]),
+    N("A1_A02_CPU.COMM_01.MODE", 'I', &g_a[4]),
+    N("A1_A02_CPU.COMM_01.PARITY", 'I', &g_a[3]),
     N("A1_A02_CPU.COMM_01.P_FLUSH", 'B', &g_flush_a),
-    N("C1_A02_CPU.COMM_01.BAUD", 'I', &g_c_baud),
+    N("A1_A02_CPU.COMM_01.STOP", 'I', &g_a[2]),
     N("A1_A02_CPU.PORT_5001.P_STATUS", 'I', &g_port[0]),
+    N("C1_A02_CPU.COMM_01.BAUD", 'I', &g_c_baud),
 };
 #undef N
 const int32_t appgen_names_count = sizeof appgen_names / sizeof appgen_names[0];

@@ -3,10 +3,12 @@
 // MSCANInit and the connected interrupt routines) lives here.
 #include "runtime/platform/can_sim.h"
 
+#include <pthread.h>
 #include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -39,8 +41,25 @@ uint16_t stamp_now() { return static_cast<uint16_t>(sim_now_ns() / 500); }
 
 bool holder_gone(int32_t pid) { return pid > 0 && kill(pid, 0) == -1 && errno == ESRCH; }
 
+// This process's id, the lock word's owner mark: asked once per process (a fork asks again).
+std::atomic<int32_t> g_self_pid{0};
+
+int32_t self_pid() {
+    static const bool hooked = [] {
+        pthread_atfork(nullptr, nullptr, [] { g_self_pid.store(0); });
+        return true;
+    }();
+    (void)hooked;
+    int32_t pid = g_self_pid.load(std::memory_order_relaxed);
+    if (pid == 0) {
+        pid = static_cast<int32_t>(getpid());
+        g_self_pid.store(pid, std::memory_order_relaxed);
+    }
+    return pid;
+}
+
 void lock_can(HwCan& can) {
-    const int32_t me = static_cast<int32_t>(getpid());
+    const int32_t me = self_pid();
     for (unsigned spins = 0;; ++spins) {
         int32_t expected = 0;
         if (can.lock_pid.compare_exchange_weak(expected, me)) return;

@@ -61,6 +61,9 @@ struct Schedule {
     const char* name = "";   // a named scenario, or "" when drawn from the seed
     uint64_t seed = 0;
     uint64_t run_ns = 0;     // injection phase; then the quiet phase until convergence
+    // Rows begin at their times even while an earlier fault is in progress (two CPUs faulted
+    // at once); nothing is repaired and there is no quiet phase: the run ends after run_ns.
+    bool overlap = false;
     int n = 0;
     Row row[kMaxRows] = {};
 };
@@ -239,6 +242,7 @@ struct Outcome {
     int compared = 0;         // ticks whose hashes were compared between two or three CPUs
     int removals = 0;         // removals seen (a CPU leaving another's good mask)
     int rejoins = 0;
+    int alone_safe = 0;       // checks that found a CPU left alone in the safe state
     KindCount kind[kFaultKinds];
 };
 
@@ -263,15 +267,15 @@ public:
         }
         int next = 0;
         const uint64_t end = t0_ + s_.run_ns;
-        while (out_.ok && (ch.now_ns() < end || active_ >= 0 || next < s_.n)) {
+        while (out_.ok && (ch.now_ns() < end || (!s_.overlap && (active_ >= 0 || next < s_.n)))) {
             const uint64_t now = ch.now_ns() - t0_;
-            if (active_ < 0 && next < s_.n && now >= s_.row[next].at_ns) begin(next++);
+            if ((active_ < 0 || s_.overlap) && next < s_.n && now >= s_.row[next].at_ns) begin(next++);
             if (active_ >= 0) drive();
             ch.run_for_ns(kTick);
             check();
         }
         // Quiet phase: every CPU back, masks full, hashes equal at a tick after the last fault.
-        if (out_.ok) {
+        if (out_.ok && !s_.overlap) {
             const int before = out_.compared;
             const uint64_t give_up = ch.now_ns() + kConvergeBound;
             while (out_.ok && !(all_back() && out_.compared >= before + 3 && full_compare_)) {
@@ -487,8 +491,9 @@ private:
                              ") without its removal record");
                         return;
                     }
+                    // A CPU left without a partner also leaves its own mask.
                     const int hit = active_ >= 0 ? s_.row[active_].cpu : -1;
-                    if (hit != y && hit != x) {
+                    if (hit != y && hit != x && !(y == x && __builtin_popcount(good) < 2)) {
                         fail(std::string(1, kLetter[x]) + "'s good mask lost " + kLetter[y] + " (" +
                              std::to_string(prev_good_[x]) + " -> " + std::to_string(good) + "), which no fault " +
                              (hit < 0 ? "in progress" : "on it or on " + std::string(1, kLetter[x])) + " touched");
@@ -514,6 +519,7 @@ private:
             } else {
                 if (alone_since_[x] == 0) alone_since_[x] = now;
                 const bool safe = w(x)[kRunning] == 0 && (w(x)[kCsr] & kCsrOutputs) == 0;
+                if (safe) ++out_.alone_safe;
                 if (!safe && now > alone_since_[x] + kSafeTicks * kTick) {
                     fail(std::string("CPU ") + kLetter[x] + " runs alone (mask " + std::to_string(good) +
                          ", running " + std::to_string(w(x)[kRunning]) + ", CSR " + std::to_string(w(x)[kCsr]) +
@@ -530,7 +536,7 @@ private:
             if (stops && phase_ <= 1 && !removal_checked_[active_] && now >= onset_ + kRemovalTicks * kTick) {
                 removal_checked_[active_] = true;
                 for (int o = 0; o < 3; ++o) {
-                    if (o != r.cpu && (w(o)[kGood] & (1 << r.cpu)) != 0 && !all_back()) {
+                    if (o != r.cpu && !killed_[o] && (w(o)[kGood] & (1 << r.cpu)) != 0 && !all_back()) {
                         fail(std::string(1, kLetter[o]) + " still counts " + kLetter[r.cpu] + " good " +
                              std::to_string(kRemovalTicks) + " ticks after its " + kFaultName[r.fault] + ": " +
                              state());

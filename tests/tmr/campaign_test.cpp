@@ -59,6 +59,22 @@ TEST(Campaign, NamedScenariosAndFixedSeedsRunClean) {
     }
 }
 
+// Two CPUs lost at once: A killed, then B while A is still down. C, left alone, stops with its
+// outputs off and never runs on by itself.
+TEST(Campaign, TheLastCpuLeftStopsWithItsOutputsOff) {
+    Schedule s;
+    s.name = "A killed, then B";
+    s.overlap = true;
+    s.run_ns = 3 * kSec;
+    s.n = 2;
+    s.row[0] = {500 * kMs, 0, kKill, 0, 60 * kSec};
+    s.row[1] = {1500 * kMs, 1, kKill, 0, 60 * kSec};
+    const Outcome o = run(s);
+    EXPECT_TRUE(o.ok) << o.why;
+    EXPECT_GE(o.removals, 3) << describe(s);   // A from B and C, then B from C
+    EXPECT_GT(o.alone_safe, 100) << describe(s);
+}
+
 // The same seed replays the same run: every hash and mask the checker saw, in the same order.
 // A fault that leaves the lock-step intact (one CPU's inputs differ, voted away) keeps it short.
 TEST(Campaign, ASeedReplaysItsRunBitForBit) {

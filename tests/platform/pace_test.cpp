@@ -138,10 +138,11 @@ TEST(Pace, AnOversubscribedHostChangesNothing) {
 // thread's own sleeps) of the chassis process and the three CPU processes, counted over 2 virtual
 // seconds with the hand-over spinning off (KZ_SPIN=0, set by the build), so that every hand-over
 // is a sleep and a wake-up. The preemptions a busy host adds (involuntary switches) are printed
-// but not bounded: they follow the host's load, not the chassis. Measured at about 87 per tick
-// with today's application (tasks switch in user space; what is left is the turns passed from
-// process to process), also under load; the bound is twice that.
-constexpr double kHandOversPerTickBound = 175;
+// but not bounded: they follow the host's load, not the chassis. Measured at 53 to 60 per tick
+// with today's application (tasks switch in user space, the CPU ending a round moves the clock;
+// what is left is the turns passed from CPU process to CPU process), also under load; the bound
+// is twice that.
+constexpr double kHandOversPerTickBound = 120;
 
 TEST(Pace, HandOversPerTickStayWithinTheirBound) {
     ChassisConfig cfg;

@@ -9,9 +9,16 @@
 // CPUs published. Every failure text ends with the seed and the schedule.
 #pragma once
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "app/framework/appdata.h"
 #include "runtime/platform/bus.h"
@@ -81,6 +88,9 @@ constexpr uint16_t kCsrOutputs = 0x8000;      // CSR bit: the outputs are driven
 // A live CPU's root task passes at least this often once started (it runs below everything,
 // so the copy of a resynchronisation may hold it off for a second or so).
 constexpr uint64_t kHangBound = 5 * kSec;
+// The runner's own watchdog, in host time: a chassis whose clock stops (a CPU that never
+// becomes quiescent) would hold the run for ever; the run ends with the seed instead.
+constexpr auto kStallWall = std::chrono::seconds(120);
 
 inline const char kLetter[] = "ABC";
 
@@ -257,8 +267,10 @@ public:
         cfg.calendar_epoch_ns = 1'765'000'000'000'000'000;
         Chassis ch(cfg);
         ch_ = &ch;
+        std::thread dog([this] { watch(); });
         ch.start();
-        if (!ch.run_until([&] { return all_back(); }, 30 * kSec)) fail("the three CPUs did not start together");
+        if (!ch.run_until([&] { steps_.fetch_add(1); return all_back(); }, 30 * kSec))
+            fail("the three CPUs did not start together");
         t0_ = ch.now_ns();
         for (int c = 0; c < 3; ++c) {
             prev_good_[c] = 7;
@@ -272,6 +284,7 @@ public:
             if ((active_ < 0 || s_.overlap) && next < s_.n && now >= s_.row[next].at_ns) begin(next++);
             if (active_ >= 0) drive();
             ch.run_for_ns(kTick);
+            steps_.fetch_add(1);
             check();
         }
         // Quiet phase: every CPU back, masks full, hashes equal at a tick after the last fault.
@@ -285,6 +298,7 @@ public:
                 }
                 full_compare_ = false;
                 ch.run_for_ns(kTick);
+                steps_.fetch_add(1);
                 check();
             }
         }
@@ -297,11 +311,37 @@ public:
             if (!out_.ok && i == failed_row_) ++k.failed;
             else if (out_.ok || i < failed_row_) ++k.survived;
         }
+        {
+            std::lock_guard<std::mutex> g(dog_mu_);
+            finished_ = true;
+        }
+        dog_cv_.notify_all();
+        dog.join();
         ch_ = nullptr;
         return out_;
     }
 
 private:
+    // Ends the process, seed and schedule printed, when no 5 ms step completes for kStallWall
+    // (the start included).
+    void watch() {
+        std::unique_lock<std::mutex> g(dog_mu_);
+        uint64_t seen = steps_.load();
+        while (!dog_cv_.wait_for(g, kStallWall, [this] { return finished_; })) {
+            const uint64_t now = steps_.load();
+            if (now != seen) {
+                seen = now;
+                continue;
+            }
+            std::printf("seed %llu: FAILED: the chassis clock stopped (no 5 ms step within %lld s of host time)\n"
+                        "  replay: %s\n",
+                        static_cast<unsigned long long>(s_.seed), static_cast<long long>(kStallWall.count()),
+                        describe(s_).c_str());
+            std::fflush(stdout);
+            _exit(3);
+        }
+    }
+
     volatile int32_t* w(int c) { return ch_->mailbox(c).word; }
     std::string secs(uint64_t ns) {
         char b[32];
@@ -612,6 +652,10 @@ private:
     bool repaired_ = false;
     uint64_t onset_ = 0, cleared_ = 0;
     bool full_compare_ = false;
+    std::atomic<uint64_t> steps_{0};   // 5 ms steps completed, for the watchdog
+    std::mutex dog_mu_;
+    std::condition_variable dog_cv_;
+    bool finished_ = false;
     bool killed_[3] = {}, frozen_[3] = {}, started_seen_[3] = {};
     bool removal_checked_[kMaxRows] = {};
     uint64_t restarted_at_[3] = {};

@@ -6,12 +6,11 @@
 // The layouts are tables of read groups, one per rate group and CPU, built once.
 #include <array>
 #include <cstdio>
-#include <cstring>
-#include <string_view>
 
 #include "app/frame/frame.h"
 #include "app/framework/appdata.h"
 #include "app/framework/framework_start.h"
+#include "app/framework/io_support.h"
 #include "runtime/platform/bus.h"
 #include "runtime/tmr/vote.h"
 
@@ -90,19 +89,8 @@ const int32_t* g_gate[4] = {&g_gate_spare[0], &g_gate_spare[1], &g_gate_spare[2]
 bool g_gates_bound = false;
 
 const int32_t* pool_bool(const char* name, const int32_t* spare) {
-    int lo = 0, hi = appgen_names_count - 1;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        const int c = std::strcmp(appgen_names[mid].name, name);
-        if (c == 0) {
-            const appgen_name_entry& e = appgen_names[mid];
-            return e.type == 'B' && e.address != nullptr ? static_cast<const int32_t*>(e.address)
-                                                         : spare;
-        }
-        if (c < 0) lo = mid + 1;
-        else hi = mid - 1;
-    }
-    return spare;
+    const void* p = io_find_slot(name, 'B');
+    return p != nullptr ? static_cast<const int32_t*>(p) : spare;
 }
 
 void bind_gates() {

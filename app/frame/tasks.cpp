@@ -9,6 +9,7 @@
 #include "app/frame/frame.h"
 #include "app/framework/appdata.h"
 #include "app/framework/framework_start.h"
+#include "app/framework/io_support.h"
 #include "appgen/tmr_section.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/kernel.h"
@@ -278,14 +279,9 @@ void bind_sync(SyncHook& h) {
     if (h.mode != nullptr) return;
     h.mode = &h.spare_mode;
     h.accumulator = &h.spare_acc;
-    for (int32_t i = 0; i < appgen_names_count; ++i) {
-        const appgen_name_entry& e = appgen_names[i];
-        if (e.address != nullptr && (e.type == 'I' || e.type == 'U') &&
-            std::strcmp(e.name, h.mode_name) == 0) {
-            h.mode = static_cast<int32_t*>(e.address);
-            break;
-        }
-    }
+    void* p = io_find_slot(h.mode_name, 'I');
+    if (p == nullptr) p = io_find_slot(h.mode_name, 'U');
+    if (p != nullptr) h.mode = static_cast<int32_t*>(p);
 }
 
 }  // namespace

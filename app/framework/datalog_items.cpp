@@ -2,10 +2,10 @@
 // layout prepared at every start of a collection, and the binding of the block's pool words.
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
 #include "app/framework/datalog.h"
 #include "app/framework/framework_start.h"
+#include "app/framework/io_support.h"
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/app_event.h"
@@ -249,20 +249,7 @@ void report(int32_t level, const char* text) {
 }
 
 // The home slot of a variable of the application by its full name and debug letter.
-void* named_slot(const char* name, char type) {
-    int lo = 0, hi = appgen_names_count - 1;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        const int c = std::strcmp(appgen_names[mid].name, name);
-        if (c == 0) {
-            const appgen_name_entry& e = appgen_names[mid];
-            return e.type == type ? e.address : nullptr;
-        }
-        if (c < 0) lo = mid + 1;
-        else hi = mid - 1;
-    }
-    return nullptr;
-}
+void* named_slot(const char* name, char type) { return io_find_slot(name, type); }
 
 // Spare words of the pins the application does not declare.
 int32_t g_spare_words[64];

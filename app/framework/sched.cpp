@@ -3,8 +3,6 @@
 // ticks, counts down each group's frame counter, releases the groups that are due and detects
 // frame slips.
 #include <cstdio>
-#include <cstring>
-#include <string_view>
 
 #include "app/framework/appdata.h"
 #include "app/framework/framework_start.h"

@@ -142,6 +142,8 @@ int run_test_pace(const char* what, uint64_t seconds) {
     const pid_t self = getpid();
     uint64_t sw0[4] = {pace::switches(self)};
     for (int c = 0; c < 3; ++c) sw0[c + 1] = pace::switches(ch.cpu_pid(c));
+    int64_t vme0[3];
+    for (int c = 0; c < 3; ++c) vme0[c] = ch.hw().cpu[c].vme_cycles.load();
     const uint64_t v0 = ch.now_ns();
     const uint64_t w0 = mono_ns();
     ch.run_for_ns(seconds * kSec);
@@ -164,6 +166,10 @@ int run_test_pace(const char* what, uint64_t seconds) {
     std::printf("  clock steps per tick: %.1f, turns per tick: %.1f\n",
                 static_cast<double>(ch.clock_steps()) / (static_cast<double>(v1) / 5e6),
                 static_cast<double>(ch.turns()) / (static_cast<double>(v1) / 5e6));
+    std::printf("  VME cycles per tick: CPU A %.0f, B %.0f, C %.0f\n",
+                static_cast<double>(ch.hw().cpu[0].vme_cycles.load() - vme0[0]) / ticks,
+                static_cast<double>(ch.hw().cpu[1].vme_cycles.load() - vme0[1]) / ticks,
+                static_cast<double>(ch.hw().cpu[2].vme_cycles.load() - vme0[2]) / ticks);
     std::printf("  peak resident memory: chassis %.1f MiB, CPU A %.1f MiB, B %.1f MiB, C %.1f MiB\n",
                 rss[0] / 1024.0, rss[1] / 1024.0, rss[2] / 1024.0, rss[3] / 1024.0);
     for (int c = 0; c < 3; ++c) {

@@ -408,11 +408,10 @@ int32_t VmePPC5200MultiMove(uint32_t addr, uint32_t* buffer, int32_t n, int32_t 
             if (direction != 0) {
                 wr16(reg, 0x8900);
                 ok = wait_engine(e) == 0 && (rd16(reg) & 0x000E) == 0;
-                if (ok)
-                    for (int32_t i = 0; i < n; ++i) buffer[i] = rd32(buf + 4u * uint32_t(i));
+                if (ok) fpga_read_block(sim_hw(), sim_cpu_index(), buf, buffer, uint32_t(n));
             } else {
                 wr16(reg, 0x0800);
-                for (int32_t i = 0; i < n; ++i) wr32(buf + 4u * uint32_t(i), buffer[i]);
+                fpga_write_block(sim_hw(), sim_cpu_index(), buf, buffer, uint32_t(n));
                 ok = wait_engine(e) == 0 && (rd16(reg) & 0x000E) == 0;
             }
             intUnlock(key);

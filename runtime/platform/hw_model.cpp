@@ -11,6 +11,14 @@ namespace {
 
 bool valid_cpu(int cpu) { return cpu >= 0 && cpu < kCpus; }
 
+// The CPUs run one at a time and every hand-over of the turn orders memory, so the bus words
+// need atomicity (a test thread may look at them) but no ordering of their own.
+constexpr auto kRelaxed = std::memory_order_relaxed;
+inline uint16_t ld(const HwWord& w) { return w.load(kRelaxed); }
+inline void st(HwWord& w, uint16_t v) { w.store(v, kRelaxed); }
+// A counter that only the board's own CPU moves.
+inline void count(std::atomic<int32_t>& c) { c.store(c.load(kRelaxed) + 1, kRelaxed); }
+
 constexpr uint32_t kDpWindow = 0x80000;   // each dual-port window decodes this much
 
 HwWord& fpga_word(HwImage& hw, int cpu, uint32_t addr) {
@@ -47,30 +55,81 @@ int vme_fault_hit(HwImage& hw, int cpu, uint32_t addr) {
 }
 
 uint32_t load_words(HwWord* mem, uint32_t off, int width) {
-    if (width == 16) return mem[off / 2].load();
-    return (uint32_t(mem[off / 2].load()) << 16) | mem[off / 2 + 1].load();
+    if (width == 16) return ld(mem[off / 2]);
+    return (uint32_t(ld(mem[off / 2])) << 16) | ld(mem[off / 2 + 1]);
 }
 
 void store_words(HwWord* mem, uint32_t off, int width, uint32_t value) {
     if (width == 16) {
-        mem[off / 2].store(uint16_t(value));
+        st(mem[off / 2], uint16_t(value));
         return;
     }
-    mem[off / 2].store(uint16_t(value >> 16));
-    mem[off / 2 + 1].store(uint16_t(value));
+    st(mem[off / 2], uint16_t(value >> 16));
+    st(mem[off / 2 + 1], uint16_t(value));
+}
+
+// Registers lie at 0x8080Fxxx; every word below is plain memory (the block buffers among it).
+constexpr uint32_t kFpgaPlainEnd = kFpgaBase + 0xF000;
+
+bool fpga_plain(uint32_t addr, uint32_t bytes) {
+    return addr % 2 == 0 && fpga_contains(addr, bytes) && addr + bytes <= kFpgaPlainEnd;
+}
+
+bool any_vme_fault_armed(const HwCpuBoard& b) {
+    for (const auto& f : b.vme_fault) {
+        if (f.mode.load(kRelaxed) != kVmeFaultOff) return true;
+    }
+    return false;
+}
+
+// The dual-port memory a whole move of `words` 16-bit words at `vme` reaches, when every one of
+// its cycles would end normally there (no fault switch armed, one window, its board present);
+// else nullptr. Then the move is a plain copy, word for word the same as cycle by cycle. A
+// broadcast write reaches both own memories (the second in `second`).
+HwWord* plain_dp_run(HwImage& hw, int cpu, uint32_t vme, uint32_t words, bool write, HwWord** second) {
+    *second = nullptr;
+    if (vme % 2 != 0 || words == 0 || any_vme_fault_armed(hw.cpu[cpu])) return nullptr;
+    if (vme >= kIoBase && vme < kIoBase + kIoSlots * kIoStride) return nullptr;
+    VmeDecode d = vme_decode(hw, cpu, vme);
+    if (d.offset + 2 * words > kDpBytes) return nullptr;
+    if (d.target == VmeTarget::DpMemory) {
+        int board = d.index / 2;
+        if (board != cpu && hw.cpu[board].board_absent.load()) return nullptr;
+        return hw.dp[d.index] + d.offset / 2;
+    }
+    if (d.target == VmeTarget::DpBroadcast && write) {
+        *second = hw.dp[dp_right_mem(cpu)] + d.offset / 2;
+        return hw.dp[dp_left_mem(cpu)] + d.offset / 2;
+    }
+    return nullptr;
 }
 
 // Runs the pending move of engine e (at the first read of its status after the command).
 void engine_run(HwImage& hw, int cpu, int e) {
     HwCpuBoard& b = hw.cpu[cpu];
     uint32_t base = engine_base(e);
-    uint16_t cmd = b.eng_command[e].load();
-    uint32_t count = fpga_word(hw, cpu, base + 2).load();   // 16-bit units
-    uint32_t vme = (uint32_t(fpga_word(hw, cpu, base + 4).load()) << 16) |
-                   fpga_word(hw, cpu, base + 6).load();
-    uint32_t buf = kFpgaBase + fpga_word(hw, cpu, base + 8).load();
+    uint16_t cmd = ld(b.eng_command[e]);
+    uint32_t count = ld(fpga_word(hw, cpu, base + 2));   // 16-bit units
+    uint32_t vme = (uint32_t(ld(fpga_word(hw, cpu, base + 4))) << 16) |
+                   ld(fpga_word(hw, cpu, base + 6));
+    uint32_t buf = kFpgaBase + ld(fpga_word(hw, cpu, base + 8));
     bool error = false;
-    if (cmd == 0x8900 || cmd == 0x0800) {
+    HwWord* second = nullptr;
+    HwWord* run = nullptr;
+    if ((cmd == 0x8900 || cmd == 0x0800) && fpga_contains(buf, count * 2))
+        run = plain_dp_run(hw, cpu, vme, count, cmd == 0x0800, &second);
+    if (run) {
+        HwWord* local = &fpga_word(hw, cpu, buf);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (cmd == 0x8900) {
+                st(local[i], ld(run[i]));
+            } else {
+                st(run[i], ld(local[i]));
+                if (second) st(second[i], ld(local[i]));
+            }
+        }
+        b.vme_cycles.store(b.vme_cycles.load(kRelaxed) + int32_t(count), kRelaxed);
+    } else if (cmd == 0x8900 || cmd == 0x0800) {
         if (!fpga_contains(buf, count * 2)) {
             error = true;
         } else {
@@ -78,9 +137,9 @@ void engine_run(HwImage& hw, int cpu, int e) {
                 uint32_t data = 0;
                 if (cmd == 0x8900) {
                     error = vme_cycle(hw, cpu, vme + 2 * i, 16, false, data) != kResultNormal;
-                    fpga_word(hw, cpu, buf + 2 * i).store(uint16_t(data));
+                    st(fpga_word(hw, cpu, buf + 2 * i), uint16_t(data));
                 } else {
-                    data = fpga_word(hw, cpu, buf + 2 * i).load();
+                    data = ld(fpga_word(hw, cpu, buf + 2 * i));
                     error = vme_cycle(hw, cpu, vme + 2 * i, 16, true, data) != kResultNormal;
                 }
             }
@@ -88,18 +147,18 @@ void engine_run(HwImage& hw, int cpu, int e) {
     } else if (cmd != 0) {
         error = true;   // command 0 (start of a peer block write) has no peer in this chassis
     }
-    b.eng_pending[e].store(0);
-    b.eng_status[e].store(uint16_t(kEngDone | (error ? kEngError : 0)));
+    b.eng_pending[e].store(0, kRelaxed);
+    st(b.eng_status[e], uint16_t(kEngDone | (error ? kEngError : 0)));
 }
 
 // The single-cycle engine: runs the cycle the command names, with the address and data
 // registers as the program left them.
 void single_cycle(HwImage& hw, int cpu, uint16_t cmd) {
     HwCpuBoard& b = hw.cpu[cpu];
-    uint32_t addr = (uint32_t(fpga_word(hw, cpu, kRegScAddress).load()) << 16) |
-                    fpga_word(hw, cpu, kRegScAddress + 2).load();
-    uint32_t data32 = (uint32_t(fpga_word(hw, cpu, kRegScData32).load()) << 16) |
-                      fpga_word(hw, cpu, kRegScData16).load();
+    uint32_t addr = (uint32_t(ld(fpga_word(hw, cpu, kRegScAddress))) << 16) |
+                    ld(fpga_word(hw, cpu, kRegScAddress + 2));
+    uint32_t data32 = (uint32_t(ld(fpga_word(hw, cpu, kRegScData32))) << 16) |
+                      ld(fpga_word(hw, cpu, kRegScData16));
     int result = kResultBadCommand;
     uint32_t data = 0;
     switch (cmd) {
@@ -109,7 +168,7 @@ void single_cycle(HwImage& hw, int cpu, uint16_t cmd) {
         break;
     case 0x8100:
         result = vme_cycle(hw, cpu, addr, 16, false, data);
-        if (result == kResultNormal) fpga_word(hw, cpu, kRegScData16).store(uint16_t(data));
+        if (result == kResultNormal) st(fpga_word(hw, cpu, kRegScData16), uint16_t(data));
         break;
     case 0x8800:
         data = data32;
@@ -118,15 +177,15 @@ void single_cycle(HwImage& hw, int cpu, uint16_t cmd) {
     case 0x8900:
         result = vme_cycle(hw, cpu, addr, 32, false, data);
         if (result == kResultNormal) {
-            fpga_word(hw, cpu, kRegScData32).store(uint16_t(data >> 16));
-            fpga_word(hw, cpu, kRegScData16).store(uint16_t(data));
+            st(fpga_word(hw, cpu, kRegScData32), uint16_t(data >> 16));
+            st(fpga_word(hw, cpu, kRegScData16), uint16_t(data));
         }
         break;
     default:
         break;
     }
     // A stuck cycle leaves the done bit clear.
-    b.sc_status.store(result == 0 ? uint16_t(0) : uint16_t(kScDone | (result & 0xF)));
+    st(b.sc_status, result == 0 ? uint16_t(0) : uint16_t(kScDone | (result & 0xF)));
 }
 
 }  // namespace
@@ -180,7 +239,7 @@ int vme_cycle(HwImage& hw, int cpu, uint32_t addr, int width, bool write, uint32
     if (!write) data = 0;
     if (!valid_cpu(cpu)) return kResultBusError;
     HwCpuBoard& b = hw.cpu[cpu];
-    b.vme_cycles.fetch_add(1);
+    count(b.vme_cycles);
     int forced = vme_fault_hit(hw, cpu, addr);
     if (forced >= 0) {
         if (forced != kResultNormal) b.vme_failed.fetch_add(1);
@@ -234,8 +293,8 @@ int vme_cycle(HwImage& hw, int cpu, uint32_t addr, int width, bool write, uint32
                           : d.index == 0                    ? b.nbr_enable_left
                                                             : b.nbr_enable_right;
             if (ok) {
-                if (write) reg.store(uint16_t(data));
-                else data = reg.load();
+                if (write) st(reg, uint16_t(data));
+                else data = ld(reg);
             }
             break;
         }
@@ -258,16 +317,16 @@ uint16_t fpga_read16(HwImage& hw, int cpu, uint32_t addr) {
     int e = engine_of(addr);
     if (e >= 0) {
         if (b.eng_stuck_busy[e].load()) return kEngBusy;
-        if (b.eng_pending[e].load()) {
+        if (b.eng_pending[e].load(kRelaxed)) {
             if (b.eng_never_done[e].load()) return kEngBusy;
             engine_run(hw, cpu, e);
         }
-        return b.eng_status[e].load();
+        return ld(b.eng_status[e]);
     }
-    uint16_t v = fpga_word(hw, cpu, addr).load();
+    uint16_t v = ld(fpga_word(hw, cpu, addr));
     switch (addr) {
     case kRegScCommand:
-        return b.sc_status.load();
+        return ld(b.sc_status);
     case kRegVmeState:
         return uint16_t((v & ~0x0020u) | (b.sync_dropped.load() ? 0u : 0x0020u));
     case kRegSlotAddress:
@@ -289,17 +348,38 @@ void fpga_write16(HwImage& hw, int cpu, uint32_t addr, uint16_t value) {
     int e = engine_of(addr);
     if (e >= 0) {
         if (b.eng_stuck_busy[e].load()) return;
-        b.eng_command[e].store(value);
-        b.eng_status[e].store(kEngBusy);
-        b.eng_pending[e].store(1);
+        st(b.eng_command[e], value);
+        st(b.eng_status[e], kEngBusy);
+        b.eng_pending[e].store(1, kRelaxed);
         return;
     }
     if (addr == kRegScCommand) {
         single_cycle(hw, cpu, value);
         return;
     }
-    fpga_word(hw, cpu, addr).store(value);
+    st(fpga_word(hw, cpu, addr), value);
     if (addr == kRegCsr) b.csr_writes.fetch_add(1);
+}
+
+void fpga_read_block(HwImage& hw, int cpu, uint32_t addr, uint32_t* dst, uint32_t n) {
+    if (!valid_cpu(cpu) || !fpga_plain(addr, 4 * n)) {
+        for (uint32_t i = 0; i < n; ++i) dst[i] = fpga_read32(hw, cpu, addr + 4 * i);
+        return;
+    }
+    const HwWord* w = &fpga_word(hw, cpu, addr);
+    for (uint32_t i = 0; i < n; ++i) dst[i] = (uint32_t(ld(w[2 * i])) << 16) | ld(w[2 * i + 1]);
+}
+
+void fpga_write_block(HwImage& hw, int cpu, uint32_t addr, const uint32_t* src, uint32_t n) {
+    if (!valid_cpu(cpu) || !fpga_plain(addr, 4 * n)) {
+        for (uint32_t i = 0; i < n; ++i) fpga_write32(hw, cpu, addr + 4 * i, src[i]);
+        return;
+    }
+    HwWord* w = &fpga_word(hw, cpu, addr);
+    for (uint32_t i = 0; i < n; ++i) {
+        st(w[2 * i], uint16_t(src[i] >> 16));
+        st(w[2 * i + 1], uint16_t(src[i]));
+    }
 }
 
 uint32_t fpga_read32(HwImage& hw, int cpu, uint32_t addr) {
@@ -322,7 +402,7 @@ void fpga_write8(HwImage& hw, int cpu, uint32_t addr, uint8_t value) {
         return;
     }
     HwWord& w = fpga_word(hw, cpu, addr & ~1u);
-    uint16_t old = w.load();
+    uint16_t old = ld(w);
     uint16_t nw = (addr & 1) ? uint16_t((old & 0xFF00) | value)
                              : uint16_t((old & 0x00FF) | (uint16_t(value) << 8));
     fpga_write16(hw, cpu, addr & ~1u, nw);

@@ -41,6 +41,11 @@ void fpga_write16(HwImage& hw, int cpu, uint32_t addr, uint16_t value);
 uint32_t fpga_read32(HwImage& hw, int cpu, uint32_t addr);
 void fpga_write32(HwImage& hw, int cpu, uint32_t addr, uint32_t value);
 
+// n 32-bit words at addr, addr + 4, ...: the same as n calls of fpga_read32 / fpga_write32 (the
+// block buffers are plain words, so the move engines' callers copy them whole).
+void fpga_read_block(HwImage& hw, int cpu, uint32_t addr, uint32_t* dst, uint32_t n);
+void fpga_write_block(HwImage& hw, int cpu, uint32_t addr, const uint32_t* src, uint32_t n);
+
 // True when [addr, addr + bytes) lies inside the FPGA space.
 bool fpga_contains(uint32_t addr, uint32_t bytes);
 

@@ -16,6 +16,7 @@
 #include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -73,25 +74,48 @@ std::string make_temp_dir() {
 
 namespace {
 
-// Cross-process hand-overs may spin on the word for a short while before they sleep: the other
-// side mostly answers within microseconds, and a sleep and a wake-up cost more. Off unless
-// KZ_SPIN=<iterations> asks for it, and then only where this process may run on four processors
-// or more (on fewer the spinning takes the processor that the other side needs). Spinning
-// changes no result, only host timing; it stays opt-in until it is shown harmless on a
-// heavily loaded host (see the pace notes).
-// In test pace the CPUs run one at a time, so the chassis gains nothing from several processors
-// and loses much to waking sleepers on idle ones: the clock master and the CPU processes share
-// the processor the chassis was built on (where the host placed it), when the host has four or
-// more (not when they spin). KZ_PIN=0 leaves them to the host scheduler. Host timing only; no
+// A CPU thread that waits for its next turn in test pace spins on its word for a while before
+// it sleeps: the turn mostly comes back within tens of microseconds, and a sleep and a wake-up
+// cost more (a system call each and a switch of process). Spinning needs processors of its
+// own, so it is on only where this process may run on four or more, and it backs off by itself
+// (SpinTally). KZ_SPIN=0 turns it off, KZ_SPIN=<iterations> sets its length.
+// A CPU that does not spin shares the chassis's home processor (the one it was built on, where
+// the host placed it) with the others that do not, and the clock master too when nobody spins:
+// in test pace the CPUs run one at a time, and a wake-up on the same processor is far cheaper
+// than one on an idle one. KZ_PIN=0 leaves them to the host scheduler. Host timing only; no
 // result changes.
-int spin_limit();
+constexpr int kDefaultSpin = 4000;   // about 30 us of pause instructions
 
-int pin_processor(Pace pace) {
-    if (pace != Pace::Test || spin_limit() > 0) return -1;   // spinners need processors of their own
+bool four_processors() {
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) >= 4;
+}
+
+int spin_limit() {
+    static const int limit = [] {
+        if (!four_processors()) return 0;
+        const char* e = getenv("KZ_SPIN");
+        return e ? std::clamp(atoi(e), 0, 100'000) : kDefaultSpin;
+    }();
+    return limit;
+}
+
+// Whether the host has `more` processors to spare besides what runs now (runnable tasks from
+// /proc/loadavg, against the processors online).
+bool host_has_room(int more) {
+    FILE* f = fopen("/proc/loadavg", "re");
+    if (!f) return false;
+    double l1, l5, l15;
+    int runnable = 0, total = 0;
+    const bool ok = fscanf(f, "%lf %lf %lf %d/%d", &l1, &l5, &l15, &runnable, &total) == 5;
+    fclose(f);
+    return ok && runnable + more <= sysconf(_SC_NPROCESSORS_ONLN);
+}
+
+int home_processor(Pace pace) {
+    if (pace != Pace::Test || !four_processors()) return -1;
     const char* e = getenv("KZ_PIN");
     if (e && strcmp(e, "0") == 0) return -1;
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) < 4) return -1;
     return sched_getcpu();
 }
 
@@ -103,30 +127,63 @@ void pin_thread(pthread_t thread, int processor) {
     pthread_setaffinity_np(thread, sizeof set, &set);
 }
 
-int spin_limit() {
-    static const int limit = [] {
-        const char* e = getenv("KZ_SPIN");
-        if (!e) return 0;
-        cpu_set_t set;
-        if (sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) < 4) return 0;
-        return std::clamp(atoi(e), 0, 100'000);
-    }();
-    return limit;
-}
-
 inline void cpu_relax() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #endif
 }
 
+// The back-off of the turn waits. Over each window of 256 spins: when more than a quarter ended
+// in sleep, or the host took the processor from this thread more than a few times (it has more
+// to run than processors), the CPU stops spinning for a while (512 waits, doubled at each such
+// window in a row up to 16384; a window that went well starts again from 512) and meanwhile
+// runs on the home processor. Only the CPU thread of a process waits for turns.
+struct SpinTally {
+    int spins = 0;
+    int slept = 0;
+    int off = 0;
+    int backoff = 512;
+    long preempted = -1;   // involuntary switches of this thread at the start of the window
+    bool pinned = false;
+    cpu_set_t free_set;    // this thread's processors while it spins
+
+    static long involuntary_switches() {
+        rusage ru{};
+        return getrusage(RUSAGE_THREAD, &ru) == 0 ? ru.ru_nivcsw : 0;
+    }
+    void count(Segment& seg, bool ended_in_sleep) {
+        if (preempted < 0) preempted = involuntary_switches();
+        ++spins;
+        slept += ended_in_sleep;
+        if (spins < 256) return;
+        const long now = involuntary_switches();
+        // the spinners of this chassis count among the runnable ones
+        if (slept > 64 || now - preempted > 4 || !host_has_room(0)) {
+            off = backoff;
+            backoff = std::min(2 * backoff, 16384);
+            const int home = seg.home_processor.load();
+            if (home >= 0 && !pinned && pthread_getaffinity_np(pthread_self(), sizeof free_set, &free_set) == 0) {
+                pin_thread(pthread_self(), home);
+                pinned = true;
+            }
+        } else {
+            backoff = 512;
+        }
+        spins = slept = 0;
+        preempted = -1;
+    }
+    // One wait without spinning; the last of a back-off leaves the home processor.
+    void skip() {
+        if (--off > 0 || !pinned) return;
+        pthread_setaffinity_np(pthread_self(), sizeof free_set, &free_set);
+        pinned = false;
+    }
+};
+SpinTally g_spin;
+
 }  // namespace
 
 void futex_wait(WaitWord& word, uint32_t expected, int64_t timeout_ns) {
-    for (int i = spin_limit(); i > 0; --i) {
-        if (word.value.load(std::memory_order_acquire) != expected) return;
-        cpu_relax();
-    }
     timespec ts;
     timespec* tp = nullptr;
     if (timeout_ns >= 0) {
@@ -140,6 +197,26 @@ void futex_wait(WaitWord& word, uint32_t expected, int64_t timeout_ns) {
         syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word.value), FUTEX_WAIT, expected, tp, nullptr, 0);
     }
     word.sleepers.fetch_sub(1);
+}
+
+void turn_wait(Segment& seg, WaitWord& word, uint32_t expected) {
+    const int limit = seg.spin_limit;
+    if (limit > 0 && g_spin.off > 0) {
+        g_spin.skip();
+    } else if (limit > 0) {
+        // Spin only while a CPU holds the turn: with the master (the run has reached its limit,
+        // or the master steps in) the wait is for the host and mostly long.
+        int i = limit;
+        for (; i > 0 && (seg.turn.load(std::memory_order_relaxed) & 3u) != 0; --i) {
+            if (word.value.load(std::memory_order_acquire) != expected) {
+                g_spin.count(seg, false);
+                return;
+            }
+            cpu_relax();
+        }
+        if (i == 0) g_spin.count(seg, true);
+    }
+    futex_wait(word, expected);
 }
 
 void bump(WaitWord& word) {
@@ -185,6 +262,8 @@ Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
     seg->tick_ns = tick_ns ? tick_ns : 5'000'000;
     seg->poll_quantum_ns = poll_quantum_ns ? poll_quantum_ns : 10'000;
     seg->pace = static_cast<int32_t>(pace);
+    seg->home_processor = -1;
+    seg->spin_limit = 0;
     for (CpuShared& c : seg->cpu) {
         c.need_turn = 0;
         c.wake_word = 0;
@@ -574,7 +653,10 @@ Chassis::Chassis(const ChassisConfig& cfg) : tick_ns_(cfg.tick_ns ? cfg.tick_ns 
     m.efd = eventfd(0, EFD_CLOEXEC);
     fflush(nullptr);
     pid_t chassis_pid = getpid();
-    m.pin = pin_processor(cfg.pace);
+    // The CPUs spin in test pace when the host has processors to spare for them.
+    m.seg->spin_limit = cfg.pace == Pace::Test && host_has_room(kCpus) ? spin_limit() : 0;
+    m.seg->home_processor = home_processor(cfg.pace);
+    m.pin = m.seg->spin_limit > 0 ? -1 : m.seg->home_processor.load();   // spinners need processors of their own
     pid_t p = fork();
     if (p == 0) {
         pin_thread(pthread_self(), m.pin);   // the CPU processes it forks inherit it

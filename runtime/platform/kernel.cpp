@@ -689,12 +689,14 @@ void time_wait(Kernel& k, Lock& lock, WaitKind kind, uint64_t until) {
         uint32_t ww = k.cs->wake_word.load();
         if (my_turn(k) || k.shutdown) {
             process_time(k);
-            io_check(k);
             if (tw_should_wake(k)) break;
+            // Input from outside is looked for once per turn, as the turn is about to end
+            // (before time moves): a waiting task it readies may end this wait.
+            if (io_check(k) && tw_should_wake(k)) break;
             publish(k);
         }
         lock.unlock();
-        futex_wait(k.cs->wake_word, ww);
+        turn_wait(*k.seg, k.cs->wake_word, ww);
         lock.lock();
     }
     k.tw_active = saved_active;
@@ -760,7 +762,7 @@ void idle_loop(Kernel& k, Lock& lock) {
             publish(k);
         }
         lock.unlock();
-        futex_wait(k.cs->wake_word, ww);
+        turn_wait(*k.seg, k.cs->wake_word, ww);
         lock.lock();
     }
 }

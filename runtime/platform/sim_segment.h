@@ -85,6 +85,8 @@ struct Segment {
     uint64_t tick_ns;
     uint32_t poll_quantum_ns;
     int32_t pace;                       // Pace
+    std::atomic<int32_t> home_processor; // where CPUs that do not spin run (-1: anywhere)
+    int32_t spin_limit;                 // how long a CPU spins for its turn (0: it does not)
     CpuShared cpu[kCpus];
     HwImage hw;
 };
@@ -94,6 +96,9 @@ static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
 
 // Futex helpers on 32-bit words of the segment (shared futexes: they work across processes).
 void futex_wait(WaitWord& word, uint32_t expected, int64_t timeout_ns = -1);
+// A CPU thread's wait for its next turn (or another change of its wake word): in test pace it
+// may spin for a while before it sleeps.
+void turn_wait(Segment& seg, WaitWord& word, uint32_t expected);
 void bump(WaitWord& word);
 
 // Passes the turn `t`, held by the caller (CPU `from`, or the master with -1), on in the round.

@@ -16,7 +16,6 @@
 #include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -74,16 +73,16 @@ std::string make_temp_dir() {
 
 namespace {
 
-// A CPU thread that waits for its next turn in test pace spins on its word for a while before
-// it sleeps: the turn mostly comes back within tens of microseconds, and a sleep and a wake-up
-// cost more (a system call each and a switch of process). Spinning needs processors of its
-// own, so it is on only where this process may run on four or more, and it backs off by itself
-// (SpinTally). KZ_SPIN=0 turns it off, KZ_SPIN=<iterations> sets its length.
-// A CPU that does not spin shares the chassis's home processor (the one it was built on, where
-// the host placed it) with the others that do not, and the clock master too when nobody spins:
-// in test pace the CPUs run one at a time, and a wake-up on the same processor is far cheaper
-// than one on an idle one. KZ_PIN=0 leaves them to the host scheduler. Host timing only; no
-// result changes.
+// A CPU thread that waits for its next turn spins on its word for a while before it sleeps:
+// the turn mostly comes back within tens of microseconds, and a sleep and a wake-up cost more
+// (a system call each and a switch of process). Spinning needs processors of its
+// own: the CPUs spin where this process may run on four processors or more and the host has
+// three of them to spare when the chassis is built, and they stop for a while when the host
+// fills up (SpinTally). KZ_SPIN=0 turns it off, KZ_SPIN=<iterations> sets its length.
+// When the CPUs do not spin, in test pace, the clock master and the CPU processes share the
+// processor the chassis was built on (where the host placed it), when the host has four or more:
+// the CPUs run one at a time, and a wake-up on the same processor is far cheaper than one on an
+// idle one. KZ_PIN=0 leaves them to the host scheduler. Host timing only; no result changes.
 constexpr int kDefaultSpin = 4000;   // about 30 us of pause instructions
 
 bool four_processors() {
@@ -112,7 +111,7 @@ bool host_has_room(int more) {
     return ok && runnable + more <= sysconf(_SC_NPROCESSORS_ONLN);
 }
 
-int home_processor(Pace pace) {
+int pin_processor(Pace pace) {
     if (pace != Pace::Test || !four_processors()) return -1;
     const char* e = getenv("KZ_PIN");
     if (e && strcmp(e, "0") == 0) return -1;
@@ -133,50 +132,17 @@ inline void cpu_relax() {
 #endif
 }
 
-// The back-off of the turn waits. Over each window of 256 spins: when more than a quarter ended
-// in sleep, or the host took the processor from this thread more than a few times (it has more
-// to run than processors), the CPU stops spinning for a while (512 waits, doubled at each such
-// window in a row up to 16384; a window that went well starts again from 512) and meanwhile
-// runs on the home processor. Only the CPU thread of a process waits for turns.
+// The back-off of the turn waits: every 256 waits the CPU looks whether the host still has
+// a processor for each runnable thread (its own spinners count among them); when it has not,
+// the CPU does not spin for the next 4096 waits. Only the CPU thread of a process waits for
+// turns.
 struct SpinTally {
-    int spins = 0;
-    int slept = 0;
+    int waits = 0;
     int off = 0;
-    int backoff = 512;
-    long preempted = -1;   // involuntary switches of this thread at the start of the window
-    bool pinned = false;
-    cpu_set_t free_set;    // this thread's processors while it spins
-
-    static long involuntary_switches() {
-        rusage ru{};
-        return getrusage(RUSAGE_THREAD, &ru) == 0 ? ru.ru_nivcsw : 0;
-    }
-    void count(Segment& seg, bool ended_in_sleep) {
-        if (preempted < 0) preempted = involuntary_switches();
-        ++spins;
-        slept += ended_in_sleep;
-        if (spins < 256) return;
-        const long now = involuntary_switches();
-        // the spinners of this chassis count among the runnable ones
-        if (slept > 64 || now - preempted > 4 || !host_has_room(0)) {
-            off = backoff;
-            backoff = std::min(2 * backoff, 16384);
-            const int home = seg.home_processor.load();
-            if (home >= 0 && !pinned && pthread_getaffinity_np(pthread_self(), sizeof free_set, &free_set) == 0) {
-                pin_thread(pthread_self(), home);
-                pinned = true;
-            }
-        } else {
-            backoff = 512;
-        }
-        spins = slept = 0;
-        preempted = -1;
-    }
-    // One wait without spinning; the last of a back-off leaves the home processor.
-    void skip() {
-        if (--off > 0 || !pinned) return;
-        pthread_setaffinity_np(pthread_self(), sizeof free_set, &free_set);
-        pinned = false;
+    void count() {
+        if (++waits < 256) return;
+        waits = 0;
+        if (!host_has_room(0)) off = 4096;
     }
 };
 SpinTally g_spin;
@@ -202,19 +168,16 @@ void futex_wait(WaitWord& word, uint32_t expected, int64_t timeout_ns) {
 void turn_wait(Segment& seg, WaitWord& word, uint32_t expected) {
     const int limit = seg.spin_limit;
     if (limit > 0 && g_spin.off > 0) {
-        g_spin.skip();
+        --g_spin.off;
     } else if (limit > 0) {
+        g_spin.count();
         // Spin only while a CPU holds the turn: with the master (the run has reached its limit,
-        // or the master steps in) the wait is for the host and mostly long.
-        int i = limit;
-        for (; i > 0 && (seg.turn.load(std::memory_order_relaxed) & 3u) != 0; --i) {
-            if (word.value.load(std::memory_order_acquire) != expected) {
-                g_spin.count(seg, false);
-                return;
-            }
+        // the master waits for the wall clock or steps in) the wait is for the host and mostly
+        // long.
+        for (int i = limit; i > 0 && (seg.turn.load(std::memory_order_relaxed) & 3u) != 0; --i) {
+            if (word.value.load(std::memory_order_acquire) != expected) return;
             cpu_relax();
         }
-        if (i == 0) g_spin.count(seg, true);
     }
     futex_wait(word, expected);
 }
@@ -262,7 +225,6 @@ Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
     seg->tick_ns = tick_ns ? tick_ns : 5'000'000;
     seg->poll_quantum_ns = poll_quantum_ns ? poll_quantum_ns : 10'000;
     seg->pace = static_cast<int32_t>(pace);
-    seg->home_processor = -1;
     seg->spin_limit = 0;
     for (CpuShared& c : seg->cpu) {
         c.need_turn = 0;
@@ -332,9 +294,9 @@ bool move_clock(Segment& seg, uint64_t now, uint64_t next) {
 // The round of turns, run by whoever holds the turn: a CPU ending its turn (`from`) passes it
 // to the next CPU in order that needs one; then the sweep goes on in CPU order from where the
 // master's loop stands (`seg.sweep`), and a sweep that gave a turn is followed by another,
-// until one gives none. Then, where `may_move_clock` (a CPU in test pace), the holder moves
-// the clock to the next event itself and sweeps again; otherwise the turn goes back to the
-// master. So the order of turns is the master's own, whoever hands them out, and a CPU that
+// until one gives none. Then, where `may_move_clock` (a CPU), the holder moves the clock to
+// the next event itself (in real pace only when the wall clock has reached it) and sweeps
+// again; otherwise the turn goes back to the master. So the order of turns is the master's own, whoever hands them out, and a CPU that
 // ends a round needs no round trip through the master.
 // Returns the CPU given the turn, -1 when it went back to the master (or was taken back).
 int pass_turn(Segment& seg, uint32_t t, int from, bool may_move_clock) {
@@ -354,7 +316,14 @@ int pass_turn(Segment& seg, uint32_t t, int from, bool may_move_clock) {
         if (seg.sweep_gave.exchange(0)) continue;
         if (!may_move_clock || seg.stop.load()) break;
         const uint64_t now = seg.now_ns.load();
-        const uint64_t next = next_event(seg);
+        uint64_t next = next_event(seg);
+        if (seg.pace == static_cast<int32_t>(Pace::Real)) {
+            // In real pace only a step that the wall clock has already reached (virtual time is
+            // behind it, as after long work); waiting for the wall clock is the master's.
+            const uint64_t wall0 = seg.wall0_ns.load();
+            next = std::min(next, now + seg.tick_ns);
+            if (wall0 == 0 || next == UINT64_MAX || wall_ns() < wall0 + (next - seg.virt0_ns.load())) break;
+        }
         if (next == UINT64_MAX || next <= now || !move_clock(seg, now, next)) break;
     }
     if (from >= 0 && seg.turn.compare_exchange_strong(t, next_turn_seq(t) << 2)) bump(seg.master_word);
@@ -654,9 +623,8 @@ Chassis::Chassis(const ChassisConfig& cfg) : tick_ns_(cfg.tick_ns ? cfg.tick_ns 
     fflush(nullptr);
     pid_t chassis_pid = getpid();
     // The CPUs spin in test pace when the host has processors to spare for them.
-    m.seg->spin_limit = cfg.pace == Pace::Test && host_has_room(kCpus) ? spin_limit() : 0;
-    m.seg->home_processor = home_processor(cfg.pace);
-    m.pin = m.seg->spin_limit > 0 ? -1 : m.seg->home_processor.load();   // spinners need processors of their own
+    m.seg->spin_limit = host_has_room(kCpus) ? spin_limit() : 0;
+    m.pin = m.seg->spin_limit > 0 ? -1 : pin_processor(cfg.pace);   // spinners need processors of their own
     pid_t p = fork();
     if (p == 0) {
         pin_thread(pthread_self(), m.pin);   // the CPU processes it forks inherit it

@@ -122,11 +122,22 @@ struct Sem {
 
 enum class WaitKind { Poll, Consume, Idle };
 
+// The kernel's lock. It counts the entries of the CPU thread (`own`) and of every other thread
+// (`stir`), so that a preemption point can tell without locking that nothing has happened since
+// the running task's last one (see settled()).
+struct KernelMutex {
+    std::mutex m;
+    std::atomic<uint32_t> stir{0};
+    uint32_t own = 0;
+    void lock();
+    void unlock() { m.unlock(); }
+};
+
 struct Kernel {
     Segment* seg = nullptr;
     CpuShared* cs = nullptr;
     int cpu = 0;
-    std::mutex mu;
+    KernelMutex mu;
 
     std::vector<Tcb*> tasks;
     std::vector<Sem*> sems;
@@ -181,6 +192,17 @@ struct Kernel {
     int io_efd = -1;
     bool io_thread_started = false;
     pthread_t io_thread{};
+
+    // What the running task's last preemption point left (note_settled): while nobody has
+    // taken the lock since, the clock has not moved and the task's locks are as they were, the
+    // next one would change nothing.
+    Tcb* settled = nullptr;
+    uint32_t settled_own = 0;
+    uint32_t settled_stir = 0;
+    uint32_t settled_epoch = 0;
+    int settled_lock_count = 0;
+    bool settled_int = false;
+    bool settled_pending = false;   // an interrupt waits for the task to enable them
 };
 
 Kernel* g_k = nullptr;
@@ -188,7 +210,13 @@ std::atomic<void (*)(uint64_t)> g_tick_probe{nullptr};
 thread_local Kernel* t_kernel = nullptr;   // set on the CPU thread only
 thread_local int t_int_depth = 0;   // >0 while this thread runs an interrupt routine or switch hook
 
-using Lock = std::unique_lock<std::mutex>;
+using Lock = std::unique_lock<KernelMutex>;
+
+void KernelMutex::lock() {
+    m.lock();
+    if (t_kernel && &t_kernel->mu == this) ++own;
+    else stir.fetch_add(1, std::memory_order_relaxed);
+}
 
 // ---------------------------------------------------------------- queues
 
@@ -435,14 +463,15 @@ bool my_turn(Kernel& k) {
     return (t & 3u) == static_cast<uint32_t>(k.cpu + 1);
 }
 
-// Ends this CPU's turn: the round goes on from here (pass_turn); in test pace the CPU that
-// ends a round moves the clock itself. A turn the master took back (this CPU was frozen in it)
+// Ends this CPU's turn: the round goes on from here (pass_turn); the CPU that ends a round
+// moves the clock itself (in real pace only to an event the wall clock has reached). A turn the master took back (this CPU was frozen in it)
 // is left alone.
 void end_turn(Kernel& k) {
     Segment& seg = *k.seg;
     const uint32_t t = seg.turn.load();
     if ((t & 3u) != static_cast<uint32_t>(k.cpu + 1)) return;
-    pass_turn(seg, t, k.cpu, seg.pace == static_cast<int32_t>(Pace::Test));
+    { static uint64_t last_tick, n, steps0; ++n; if (k.os_ticks != last_tick) { if (n > 60 && k.cpu == 0 && getenv("KZ_TDBG")) fprintf(stderr, "TICK %lu turns %lu steps %lu now %lu\n", (unsigned long)last_tick, (unsigned long)n, (unsigned long)(seg.clock_steps.load() - steps0), (unsigned long)(seg.now_ns.load()/1000)); last_tick = k.os_ticks; n = 0; steps0 = seg.clock_steps.load(); } }
+    pass_turn(seg, t, k.cpu, true);
 }
 
 // Publishes when this CPU's next event falls and, once it is quiescent (nothing to do until
@@ -637,6 +666,16 @@ void wait_baton(Kernel& k, Lock& lock, Tcb* self) {
 // interrupts when the task's interrupts are enabled, then lets a higher-priority task run
 // (or, when the task blocked, whichever runs next), and returns when the task has the baton
 // again.
+void note_settled(Kernel& k, Tcb* self) {
+    k.settled = self;
+    k.settled_own = k.mu.own;
+    k.settled_stir = k.mu.stir.load(std::memory_order_relaxed);
+    k.settled_epoch = k.seen_epoch;
+    k.settled_lock_count = self->lock_count;
+    k.settled_int = self->int_enabled;
+    k.settled_pending = any_pending(k);
+}
+
 void leave(Kernel& k, Lock& lock, Tcb* self) {
     // an interrupt raised (or a clock moved) while this task was busy
     if (k.seg->epoch.load() != k.seen_epoch) process_time(k);
@@ -651,10 +690,26 @@ void leave(Kernel& k, Lock& lock, Tcb* self) {
                 continue;
             }
             dispatch(k, lock);
-            if (k.running == self) return;
+            if (k.running == self) {
+                note_settled(k, self);
+                return;
+            }
         }
         wait_baton(k, lock, self);
     }
+}
+
+// True on the CPU thread, in a task, when a preemption point would change nothing: since the
+// task's last one nobody has taken the kernel lock (no call of this CPU, no other thread), the
+// clock has not moved and nothing came from outside the process (epoch), and the task's locks
+// are as they were. Then it may go on without the lock.
+bool settled(Kernel& k) {
+    if (t_kernel != &k || t_int_depth != 0) return false;
+    Tcb* self = k.current;
+    return self && k.running == self && k.settled == self && k.mu.own == k.settled_own &&
+           k.mu.stir.load(std::memory_order_acquire) == k.settled_stir &&
+           k.seg->epoch.load(std::memory_order_acquire) == k.settled_epoch &&
+           self->lock_count == k.settled_lock_count && self->int_enabled == k.settled_int;
 }
 
 // After a call from interrupt context or from a thread that is not a task has made tasks
@@ -1230,6 +1285,13 @@ int semInfoCount(SEM_ID sem) {
 int intLock() {
     Kernel* k = g_k;
     if (!k) return 0;
+    if (settled(*k)) {
+        Tcb* self = k->current;
+        if (!self->int_enabled) return 0;
+        self->int_enabled = false;
+        k->settled_int = false;
+        return INT_KEY_ENABLED;
+    }
     Lock lock(k->mu);
     if (context(*k) != Ctx::Task) return 0;   // interrupt context: already locked
     Tcb* self = k->current;
@@ -1242,6 +1304,16 @@ int intLock() {
 void intUnlock(int key) {
     Kernel* k = g_k;
     if (!k) return;
+    if (settled(*k)) {
+        // Enabling with an interrupt waiting is a preemption point that runs it: locked below.
+        Tcb* self = k->current;
+        const bool enable = key & INT_KEY_ENABLED;
+        if (!enable || self->int_enabled || !k->settled_pending) {
+            self->int_enabled = enable;
+            k->settled_int = enable;
+            return;
+        }
+    }
     Lock lock(k->mu);
     if (context(*k) != Ctx::Task) return;
     // The key restores the state it was taken in: enabled only when it says so.
@@ -1296,7 +1368,7 @@ void sim_set_tick_probe(void (*probe)(uint64_t tick_ns)) { g_tick_probe.store(pr
 
 void sim_preempt_point() {
     Kernel* k = g_k;
-    if (!k) return;
+    if (!k || settled(*k)) return;
     Lock lock(k->mu);
     if (context(*k) == Ctx::Task) leave(*k, lock, k->current);
 }

@@ -85,7 +85,6 @@ struct Segment {
     uint64_t tick_ns;
     uint32_t poll_quantum_ns;
     int32_t pace;                       // Pace
-    std::atomic<int32_t> home_processor; // where CPUs that do not spin run (-1: anywhere)
     int32_t spin_limit;                 // how long a CPU spins for its turn (0: it does not)
     CpuShared cpu[kCpus];
     HwImage hw;

@@ -3,9 +3,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "runtime/platform/bsp_clock.h"
 #include "runtime/platform/chassis.h"
@@ -587,6 +589,32 @@ TEST(Kernel, RequestInterruptRunsAtTheNextPreemptionPointOutsideInterruptLocks) 
         sim_raise_cpu_request(cpu);
         sim_preempt_point();
         EXPECT_EQ(g_counter, 1);
+        return 0;
+    });
+}
+
+// A task that only passes preemption points (bus accesses) sees what another thread of its CPU
+// did in the meantime: a higher task that thread readied runs at the next point.
+TEST(Kernel, ATaskReadiedByAnotherThreadRunsAtTheNextPreemptionPoint) {
+    run_local([](int) {
+        static SEM_ID sem = semCCreate(SEM_Q_FIFO, 0);
+        static std::atomic<bool> high_ran{false};
+        taskSpawn("high", 10, 0, 0, [](intptr_t) {
+            semTake(sem, WAIT_FOREVER);
+            high_ran = true;
+            return 0;
+        }, 0);
+        for (int i = 0; i < 100; ++i) sim_preempt_point();   // nothing to do: the root goes on
+        EXPECT_FALSE(high_ran);
+        std::thread giver([] { semGive(sem); });
+        giver.join();
+        long points = 0;
+        while (!high_ran && points < 1'000'000) {
+            sim_preempt_point();
+            ++points;
+        }
+        EXPECT_TRUE(high_ran);
+        EXPECT_EQ(points, 1);
         return 0;
     });
 }

@@ -73,12 +73,13 @@ std::string make_temp_dir() {
 
 namespace {
 
-// A CPU thread that waits for its next turn spins on its word for a while before it sleeps:
-// the turn mostly comes back within tens of microseconds, and a sleep and a wake-up cost more
-// (a system call each and a switch of process). Spinning needs processors of its
+// A CPU thread that waits for its next turn in test pace spins on its word for a while before
+// it sleeps: the turn mostly comes back within tens of microseconds, and a sleep and a wake-up
+// cost more (a system call each and a switch of process). Spinning needs processors of its
 // own: the CPUs spin where this process may run on four processors or more and the host has
 // three of them to spare when the chassis is built, and they stop for a while when the host
-// fills up (SpinTally). KZ_SPIN=0 turns it off, KZ_SPIN=<iterations> sets its length.
+// fills up (SpinTally). KZ_SPIN=0 turns it off, KZ_SPIN=<iterations> sets its length. Not in
+// real pace: there the spinners were found to make the clock's own wake-ups later.
 // When the CPUs do not spin, in test pace, the clock master and the CPU processes share the
 // processor the chassis was built on (where the host placed it), when the host has four or more:
 // the CPUs run one at a time, and a wake-up on the same processor is far cheaper than one on an
@@ -623,7 +624,7 @@ Chassis::Chassis(const ChassisConfig& cfg) : tick_ns_(cfg.tick_ns ? cfg.tick_ns 
     fflush(nullptr);
     pid_t chassis_pid = getpid();
     // The CPUs spin in test pace when the host has processors to spare for them.
-    m.seg->spin_limit = host_has_room(kCpus) ? spin_limit() : 0;
+    m.seg->spin_limit = cfg.pace == Pace::Test && host_has_room(kCpus) ? spin_limit() : 0;
     m.pin = m.seg->spin_limit > 0 ? -1 : pin_processor(cfg.pace);   // spinners need processors of their own
     pid_t p = fork();
     if (p == 0) {

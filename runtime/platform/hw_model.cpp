@@ -206,23 +206,23 @@ VmeDecode vme_decode(const HwImage& /*hw*/, int cpu, uint32_t addr) {
         }
         return d;
     }
-    struct Window { uint32_t base; VmeTarget target; int mem; };
-    const Window windows[] = {
-        {kDpLocalLeft, VmeTarget::DpMemory, dp_left_mem(cpu)},
-        {kDpLocalRight, VmeTarget::DpMemory, dp_right_mem(cpu)},
-        {kDpBroadcast, VmeTarget::DpBroadcast, 0},
-        {kDpRemoteRight, VmeTarget::DpMemory, dp_left_mem(right_of(cpu))},
-        {kDpRemoteLeft, VmeTarget::DpMemory, dp_right_mem(left_of(cpu))},
-    };
-    for (const Window& w : windows) {
-        if (addr >= w.base && addr < w.base + kDpWindow) {
-            if (addr - w.base < kDpBytes) {
-                d.target = w.target;
-                d.index = w.mem;
-                d.offset = addr - w.base;
-            }
-            return d;
+    // The five dual-port windows lie side by side, kDpWindow apart, from kDpLocalLeft on.
+    static_assert(kDpLocalRight == kDpLocalLeft + kDpWindow && kDpBroadcast == kDpLocalLeft + 2 * kDpWindow &&
+                  kDpRemoteRight == kDpLocalLeft + 3 * kDpWindow && kDpRemoteLeft == kDpLocalLeft + 4 * kDpWindow);
+    if (addr >= kDpLocalLeft && addr < kDpLocalLeft + 5 * kDpWindow) {
+        const uint32_t window = (addr - kDpLocalLeft) / kDpWindow;
+        const uint32_t off = (addr - kDpLocalLeft) % kDpWindow;
+        if (off >= kDpBytes) return d;
+        d.offset = off;
+        d.target = VmeTarget::DpMemory;
+        switch (window) {
+        case 0: d.index = dp_left_mem(cpu); break;
+        case 1: d.index = dp_right_mem(cpu); break;
+        case 2: d.target = VmeTarget::DpBroadcast; d.index = 0; break;
+        case 3: d.index = dp_left_mem(right_of(cpu)); break;
+        default: d.index = dp_right_mem(left_of(cpu)); break;
         }
+        return d;
     }
     switch (addr) {
     case kFailOutA: d.target = VmeTarget::FailOutput; d.index = 0; break;

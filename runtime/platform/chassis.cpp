@@ -339,6 +339,9 @@ int pass_turn(Segment& seg, uint32_t t, int from, bool may_move_clock) {
 // stops the clock; say so once.
 void clock_master(Segment& seg) {
     const bool real = seg.pace == static_cast<int32_t>(Pace::Real);
+    // Real pace: the waits for the wall clock end when due, not up to the host's default slack
+    // (50 us) later.
+    if (real) prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     // Real pace: the wall clock is taken when the clock first moves, after the CPUs have booted.
     uint64_t wall0 = 0;
     uint64_t virt0 = 0;

@@ -81,9 +81,10 @@ namespace {
 // fills up (SpinTally). KZ_SPIN=0 turns it off, KZ_SPIN=<iterations> sets its length. Not in
 // real pace: there the spinners were found to make the clock's own wake-ups later.
 // When the CPUs do not spin, in test pace, the clock master and the CPU processes share the
-// processor the chassis was built on (where the host placed it), when the host has four or more:
-// the CPUs run one at a time, and a wake-up on the same processor is far cheaper than one on an
-// idle one. KZ_PIN=0 leaves them to the host scheduler. Host timing only; no result changes.
+// processor the chassis was built on (where the host placed it), when the host has four or more,
+// or fewer and nothing else to run: the CPUs run one at a time, and a wake-up on the same
+// processor is far cheaper than one on an idle one. KZ_PIN=0 leaves them to the host scheduler.
+// Host timing only; no result changes.
 constexpr int kDefaultSpin = 4000;   // about 30 us of pause instructions
 
 bool four_processors() {
@@ -113,9 +114,12 @@ bool host_has_room(int more) {
 }
 
 int pin_processor(Pace pace) {
-    if (pace != Pace::Test || !four_processors()) return -1;
+    if (pace != Pace::Test) return -1;
     const char* e = getenv("KZ_PIN");
     if (e && strcmp(e, "0") == 0) return -1;
+    // On fewer than four processors only while nothing else runs: two chassis of a parallel
+    // test run must not end up on one processor.
+    if (!four_processors() && !host_has_room(1)) return -1;
     return sched_getcpu();
 }
 

@@ -301,8 +301,9 @@ bool move_clock(Segment& seg, uint64_t now, uint64_t next) {
 // master's loop stands (`seg.sweep`), and a sweep that gave a turn is followed by another,
 // until one gives none. Then, where `may_move_clock` (a CPU), the holder moves the clock to
 // the next event itself (in real pace only when the wall clock has reached it) and sweeps
-// again; otherwise the turn goes back to the master. So the order of turns is the master's own, whoever hands them out, and a CPU that
-// ends a round needs no round trip through the master.
+// again; otherwise the turn goes back to the master. So the order of turns is the master's
+// own, whoever hands them out, and a CPU that ends a round needs no round trip through the
+// master.
 // Returns the CPU given the turn, -1 when it went back to the master (or was taken back).
 int pass_turn(Segment& seg, uint32_t t, int from, bool may_move_clock) {
     if (from >= 0) {
@@ -327,7 +328,8 @@ int pass_turn(Segment& seg, uint32_t t, int from, bool may_move_clock) {
             // behind it, as after long work); waiting for the wall clock is the master's.
             const uint64_t wall0 = seg.wall0_ns.load();
             next = std::min(next, now + seg.tick_ns);
-            if (wall0 == 0 || next == UINT64_MAX || wall_ns() < wall0 + (next - seg.virt0_ns.load())) break;
+            if (wall0 == 0 || next == UINT64_MAX) break;
+            if (wall_ns() < wall0 + (next - seg.virt0_ns.load())) break;
         }
         if (next == UINT64_MAX || next <= now || !move_clock(seg, now, next)) break;
     }
@@ -632,7 +634,7 @@ Chassis::Chassis(const ChassisConfig& cfg) : tick_ns_(cfg.tick_ns ? cfg.tick_ns 
     pid_t chassis_pid = getpid();
     // The CPUs spin in test pace when the host has processors to spare for them.
     m.seg->spin_limit = cfg.pace == Pace::Test && host_has_room(kCpus) ? spin_limit() : 0;
-    m.pin = m.seg->spin_limit > 0 ? -1 : pin_processor(cfg.pace);   // spinners need processors of their own
+    m.pin = m.seg->spin_limit > 0 ? -1 : pin_processor(cfg.pace);   // spinners need processors
     pid_t p = fork();
     if (p == 0) {
         pin_thread(pthread_self(), m.pin);   // the CPU processes it forks inherit it

@@ -86,7 +86,8 @@ bool any_vme_fault_armed(const HwCpuBoard& b) {
 // its cycles would end normally there (no fault switch armed, one window, its board present);
 // else nullptr. Then the move is a plain copy, word for word the same as cycle by cycle. A
 // broadcast write reaches both own memories (the second in `second`).
-HwWord* plain_dp_run(HwImage& hw, int cpu, uint32_t vme, uint32_t words, bool write, HwWord** second) {
+HwWord* plain_dp_run(HwImage& hw, int cpu, uint32_t vme, uint32_t words, bool write,
+                     HwWord** second) {
     *second = nullptr;
     if (vme % 2 != 0 || words == 0 || any_vme_fault_armed(hw.cpu[cpu])) return nullptr;
     if (vme >= kIoBase && vme < kIoBase + kIoSlots * kIoStride) return nullptr;
@@ -207,8 +208,10 @@ VmeDecode vme_decode(const HwImage& /*hw*/, int cpu, uint32_t addr) {
         return d;
     }
     // The five dual-port windows lie side by side, kDpWindow apart, from kDpLocalLeft on.
-    static_assert(kDpLocalRight == kDpLocalLeft + kDpWindow && kDpBroadcast == kDpLocalLeft + 2 * kDpWindow &&
-                  kDpRemoteRight == kDpLocalLeft + 3 * kDpWindow && kDpRemoteLeft == kDpLocalLeft + 4 * kDpWindow);
+    static_assert(kDpLocalRight == kDpLocalLeft + kDpWindow &&
+                  kDpBroadcast == kDpLocalLeft + 2 * kDpWindow &&
+                  kDpRemoteRight == kDpLocalLeft + 3 * kDpWindow &&
+                  kDpRemoteLeft == kDpLocalLeft + 4 * kDpWindow);
     if (addr >= kDpLocalLeft && addr < kDpLocalLeft + 5 * kDpWindow) {
         const uint32_t window = (addr - kDpLocalLeft) / kDpWindow;
         const uint32_t off = (addr - kDpLocalLeft) % kDpWindow;

@@ -464,13 +464,12 @@ bool my_turn(Kernel& k) {
 }
 
 // Ends this CPU's turn: the round goes on from here (pass_turn); the CPU that ends a round
-// moves the clock itself (in real pace only to an event the wall clock has reached). A turn the master took back (this CPU was frozen in it)
-// is left alone.
+// moves the clock itself (in real pace only to an event the wall clock has reached). A turn
+// the master took back (this CPU was frozen in it) is left alone.
 void end_turn(Kernel& k) {
     Segment& seg = *k.seg;
     const uint32_t t = seg.turn.load();
     if ((t & 3u) != static_cast<uint32_t>(k.cpu + 1)) return;
-    { static uint64_t last_tick, n, steps0; ++n; if (k.os_ticks != last_tick) { if (n > 60 && k.cpu == 0 && getenv("KZ_TDBG")) fprintf(stderr, "TICK %lu turns %lu steps %lu now %lu\n", (unsigned long)last_tick, (unsigned long)n, (unsigned long)(seg.clock_steps.load() - steps0), (unsigned long)(seg.now_ns.load()/1000)); last_tick = k.os_ticks; n = 0; steps0 = seg.clock_steps.load(); } }
     pass_turn(seg, t, k.cpu, true);
 }
 

@@ -8,6 +8,7 @@
 // kill it when its parent dies, so nothing outlives the chassis.
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/console.h"
+#include "runtime/platform/fd_calls.h"
 
 #include <linux/futex.h>
 #include <poll.h>
@@ -110,7 +111,8 @@ bool host_has_room(int more) {
     int runnable = 0, total = 0;
     const bool ok = fscanf(f, "%lf %lf %lf %d/%d", &l1, &l5, &l15, &runnable, &total) == 5;
     fclose(f);
-    return ok && runnable + more <= sysconf(_SC_NPROCESSORS_ONLN);
+    static const long online = sysconf(_SC_NPROCESSORS_ONLN);   // reads a file each time
+    return ok && runnable + more <= online;
 }
 
 int pin_processor(Pace pace) {
@@ -621,6 +623,7 @@ Chassis::Chassis(const ChassisConfig& cfg) : tick_ns_(cfg.tick_ns ? cfg.tick_ns 
     }
     make_dir(m.run_dir);
     m.seg = segment_create(tick_ns_, cfg.poll_quantum_ns, cfg.pace);
+    sim_fd_calls_share();   // before the forks: the CPU processes count the fd calls together
     {
         timespec host{};
         ::clock_gettime(CLOCK_REALTIME, &host);
@@ -741,6 +744,8 @@ void Chassis::kill_cpu_process(int cpu) {
     if (p > 0) {
         kill(p, SIGKILL);
         wait_spawner(seg, [&] { return c.pid.load() != p; });
+        // Its fds are closed now: the others look at theirs in their next turns.
+        sim_fd_calls_note();
     }
 }
 

@@ -16,6 +16,7 @@
 // has come, and once the CPU is quiescent again publish when its next event falls and end the
 // turn.
 #include "runtime/platform/kernel.h"
+#include "runtime/platform/fd_calls.h"
 
 #include <fcntl.h>
 #include <linux/futex.h>
@@ -190,6 +191,8 @@ struct Kernel {
     // the CPU sleeps (started at the first wait; its eventfd makes it look again).
     int io_waiters = 0;
     int io_efd = -1;
+    uint32_t io_calls_seen = 0;   // the fd call count at the last look (io_check)
+    uint32_t io_quiet = 0;        // looks left out since
     bool io_thread_started = false;
     pthread_t io_thread{};
 
@@ -318,9 +321,20 @@ bool io_ready_now(const Tcb* t) {
 }
 
 // Ends the outside waits whose fds are ready; true when one ended. One poll looks at every
-// waiting fd (this runs in every turn of a CPU with outside waits).
-bool io_check(Kernel& k) {
+// waiting fd. In the CPU's turns it looks only when an fd call of the chassis (any of its
+// processes, the test's own threads among them) may have made one ready since the last look,
+// and at least every kIoLookEvery-th time; input from other processes the watcher sees
+// (`always`).
+constexpr uint32_t kIoLookEvery = 16;
+
+bool io_check(Kernel& k, bool always = false) {
     if (k.io_waiters == 0) return false;
+    if (!always) {
+        const uint32_t calls = sim_fd_calls();
+        if (calls != 0 && calls == k.io_calls_seen && ++k.io_quiet < kIoLookEvery) return false;
+        k.io_calls_seen = calls;
+        k.io_quiet = 0;
+    }
     constexpr size_t kBatch = 64;
     pollfd fds[kBatch];
     Tcb* who[kBatch];
@@ -846,7 +860,7 @@ void* io_thread(void* p) {
         }
         lock.lock();
         if (k.shutdown) break;
-        if (io_check(k)) after_ready_change(k, lock);
+        if (io_check(k, true)) after_ready_change(k, lock);
     }
     return nullptr;
 }
@@ -911,6 +925,7 @@ int kernel_run(Segment& seg, int cpu, CpuProgram program, int root_priority, boo
     k.cpu = cpu;
     k.tick_ns = seg.tick_ns;
     k.program = program;
+    sim_fd_calls_share();   // a local CPU's own; a chassis CPU has the chassis's already
     k.tasks.reserve(256);
     k.sems.reserve(256);
     k.now_ns = seg.now_ns.load();

@@ -1,5 +1,6 @@
 // The chassis with three CPU processes (in test pace unless a test says otherwise).
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -234,6 +235,59 @@ TEST(Chassis, RequestInterruptReachesOnlyItsCpu) {
     ch.run_for_ns(1 * kMs);
     EXPECT_EQ(ch.mailbox(0).word[kWakeups], 0);
     EXPECT_EQ(ch.mailbox(1).word[kWakeups], 1);
+}
+
+// One CPU writes into a pipe; a task of another CPU waits for its read end.
+int g_pipe[2] = {-1, -1};
+enum { kAtLo = 6, kAtHi = 7 };
+
+void store_now(SimMailbox& mb) {
+    const uint64_t now = sim_now_ns();
+    mb.word[kAtLo] = static_cast<int32_t>(now & 0xFFFFFFFFu);
+    mb.word[kAtHi] = static_cast<int32_t>(now >> 32);
+}
+
+int pipe_program(int cpu) {
+    SimMailbox& mb = sim_mailbox();
+    if (cpu == 1) {
+        taskSpawn("reader", 10, 0, 0, [](intptr_t) {
+            if (sim_wait_io(g_pipe[0], POLLIN, -1) == 1) store_now(sim_mailbox());
+            char c;
+            return static_cast<int>(read(g_pipe[0], &c, 1));
+        }, 0);
+        mb.word[kStarted] = 1;
+        for (;;) sim_poll();   // a turn every 10 us
+    }
+    mb.word[kStarted] = 1;
+    if (cpu == 0) {
+        taskDelay(2);
+        store_now(mb);
+        if (write(g_pipe[1], "x", 1) != 1) mb.word[kAtHi] = -1;
+    }
+    for (;;) taskDelay(1000);
+    return 0;
+}
+
+uint64_t stored_at(const SimMailbox& mb) {
+    return static_cast<uint32_t>(mb.word[kAtLo]) | uint64_t(static_cast<uint32_t>(mb.word[kAtHi])) << 32;
+}
+
+TEST(Chassis, AWriteOfOneCpuReadiesAnotherCpusWaitInItsNextTurn) {
+    ASSERT_EQ(pipe(g_pipe), 0);
+    {
+        Chassis ch(config(pipe_program));
+        ch.start();
+        ch.run_for_ns(20 * kMs);
+        const uint64_t written = stored_at(ch.mailbox(0));
+        const uint64_t woke = stored_at(ch.mailbox(1));
+        ASSERT_GE(written, 10 * kMs);
+        // B looks at its fds as its next turn ends (at most one poll quantum later), not only
+        // once its watcher thread has seen the pipe.
+        EXPECT_GE(woke, written);
+        EXPECT_LE(woke, written + 10'000);
+    }
+    close(g_pipe[0]);
+    close(g_pipe[1]);
 }
 
 TEST(Chassis, NothingOutlivesTheChassis) {

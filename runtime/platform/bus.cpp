@@ -88,10 +88,9 @@ bool cycle_ok(int32_t status) { return (status & 0xF) == kResultNormal; }
 
 // One single cycle with interrupts locked: address, data, command, wait. Returns the status.
 int32_t single_cycle(uint32_t addr, uint16_t command, int32_t code, uint32_t data) {
-    wr32(kRegScAddress, addr);
-    if (command == kCmdWrite16) wr16(kRegScData16, static_cast<uint16_t>(data));
-    if (command == kCmdWrite32) wr32(kRegScData32, data);
-    wr16(kRegScCommand, command);
+    const int data_bytes = command == kCmdWrite16 ? 2 : command == kCmdWrite32 ? 4 : 0;
+    const uint16_t status = fpga_single_cycle(sim_hw(), sim_cpu_index(), addr, command, data, data_bytes);
+    if (status & kScDone) return status;   // VmeWaitDone's first look would see the same
     return VmeWaitDone(code);
 }
 

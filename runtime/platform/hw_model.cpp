@@ -364,6 +364,18 @@ void fpga_write16(HwImage& hw, int cpu, uint32_t addr, uint16_t value) {
     if (addr == kRegCsr) b.csr_writes.fetch_add(1);
 }
 
+uint16_t fpga_single_cycle(HwImage& hw, int cpu, uint32_t addr, uint16_t command, uint32_t data,
+                           int data_bytes) {
+    if (!valid_cpu(cpu)) return 0;
+    // The address and data registers are plain words.
+    st(fpga_word(hw, cpu, kRegScAddress), uint16_t(addr >> 16));
+    st(fpga_word(hw, cpu, kRegScAddress + 2), uint16_t(addr));
+    if (data_bytes == 4) st(fpga_word(hw, cpu, kRegScData32), uint16_t(data >> 16));
+    if (data_bytes >= 2) st(fpga_word(hw, cpu, kRegScData16), uint16_t(data));
+    single_cycle(hw, cpu, command);
+    return ld(hw.cpu[cpu].sc_status);
+}
+
 void fpga_read_block(HwImage& hw, int cpu, uint32_t addr, uint32_t* dst, uint32_t n) {
     if (!valid_cpu(cpu) || !fpga_plain(addr, 4 * n)) {
         for (uint32_t i = 0; i < n; ++i) dst[i] = fpga_read32(hw, cpu, addr + 4 * i);

@@ -41,6 +41,11 @@ void fpga_write16(HwImage& hw, int cpu, uint32_t addr, uint16_t value);
 uint32_t fpga_read32(HwImage& hw, int cpu, uint32_t addr);
 void fpga_write32(HwImage& hw, int cpu, uint32_t addr, uint32_t value);
 
+// A whole single cycle: the same as writing the address register, the data register with
+// `data_bytes` (0, 2 or 4) of `data`, and the command, then reading the status (returned).
+uint16_t fpga_single_cycle(HwImage& hw, int cpu, uint32_t addr, uint16_t command, uint32_t data,
+                           int data_bytes);
+
 // n 32-bit words at addr, addr + 4, ...: the same as n calls of fpga_read32 / fpga_write32 (the
 // block buffers are plain words, so the move engines' callers copy them whole).
 void fpga_read_block(HwImage& hw, int cpu, uint32_t addr, uint32_t* dst, uint32_t n);

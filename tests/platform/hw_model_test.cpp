@@ -178,6 +178,45 @@ TEST(HwModel, SingleCycleEngineRunsTheCommandedCycle) {
     EXPECT_EQ(fpga_read16(*img, 1, kRegScCommand) & 0xF, kResultBadCommand);
 }
 
+TEST(HwModel, AWholeSingleCycleLeavesWhatTheRegisterSequenceLeaves) {
+    // The bus layer runs a cycle in one call; the registers, memories and counters must end as
+    // after writing address, data and command one by one and reading the status.
+    struct Case { uint32_t addr; uint16_t cmd; uint32_t data; int bytes; bool stuck; };
+    const Case cases[] = {
+        {kDpRemoteRight + 20, 0x8000, 0x5A5A, 2, false},      // write 16
+        {kDpLocalLeft + 24, 0x8800, 0x12345678, 4, false},    // write 32
+        {kDpRemoteLeft + 20, 0x8100, 0, 0, false},            // read 16
+        {kDpLocalRight + 8, 0x8900, 0, 0, false},             // read 32
+        {0x8A000000, 0x8100, 0, 0, false},                    // no answer
+        {kDpBroadcast + 4, 0x8100, 0, 0, false},              // broadcast is write-only
+        {kDpLocalLeft, 0x8100, 0, 0, true},                   // held by a fault switch
+        {kDpLocalLeft, 0x1234, 0, 0, false},                  // bad command
+    };
+    for (const Case& c : cases) {
+        Image a, b;
+        for (HwImage* h : {&*a, &*b}) {
+            hw_dp_poke(*h, dp_left_mem(2), 20, 0x4321);
+            hw_dp_poke(*h, dp_right_mem(1), 8, 0x0102);
+            if (c.stuck) hw_add_vme_fault(*h, 1, c.addr, c.addr, kVmeFaultStuck);
+        }
+        fpga_write32(*a, 1, kRegScAddress, c.addr);
+        if (c.bytes == 2) fpga_write16(*a, 1, kRegScData16, static_cast<uint16_t>(c.data));
+        if (c.bytes == 4) fpga_write32(*a, 1, kRegScData32, c.data);
+        fpga_write16(*a, 1, kRegScCommand, c.cmd);
+        const uint16_t status = fpga_read16(*a, 1, kRegScCommand);
+        EXPECT_EQ(fpga_single_cycle(*b, 1, c.addr, c.cmd, c.data, c.bytes), status) << std::hex << c.addr;
+        for (uint32_t reg : {kRegScCommand, kRegScAddress, kRegScAddress + 2, kRegScData32, kRegScData16})
+            EXPECT_EQ(fpga_read16(*b, 1, reg), fpga_read16(*a, 1, reg)) << std::hex << c.addr << " " << reg;
+        for (int m = 0; m < kDpMems; ++m)
+            for (uint32_t off : {4u, 8u, 20u, 24u, 26u})
+                EXPECT_EQ(hw_dp_peek(*b, m, off), hw_dp_peek(*a, m, off)) << std::hex << c.addr;
+        EXPECT_EQ((*b).cpu[1].vme_cycles.load(), (*a).cpu[1].vme_cycles.load());
+        EXPECT_EQ((*b).cpu[1].vme_failed.load(), (*a).cpu[1].vme_failed.load());
+    }
+    Image img;   // no such CPU: nothing runs, the status reads 0
+    EXPECT_EQ(fpga_single_cycle(*img, 3, kDpLocalLeft, 0x8100, 0, 0), 0);
+}
+
 TEST(HwModel, FaultSwitchesFailOrStallCyclesAtAnAddress) {
     Image img;
     ASSERT_GE(hw_add_vme_fault(*img, 1, 0x80100000, 0x801000FF, kVmeFaultFail, 4, 1), 0);

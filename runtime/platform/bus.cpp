@@ -87,11 +87,19 @@ void report_event(int32_t level, const char* text) {
 bool cycle_ok(int32_t status) { return (status & 0xF) == kResultNormal; }
 
 // One single cycle with interrupts locked: address, data, command, wait. Returns the status.
-int32_t single_cycle(uint32_t addr, uint16_t command, int32_t code, uint32_t data) {
+// A read's value, from the data register, goes to `value` when the cycle ended normally.
+int32_t single_cycle(uint32_t addr, uint16_t command, int32_t code, uint32_t data,
+                     uint32_t* value = nullptr) {
+    HwImage& hw = sim_hw();
+    const int cpu = sim_cpu_index();
     const int data_bytes = command == kCmdWrite16 ? 2 : command == kCmdWrite32 ? 4 : 0;
-    const uint16_t status = fpga_single_cycle(sim_hw(), sim_cpu_index(), addr, command, data, data_bytes);
-    if (status & kScDone) return status;   // VmeWaitDone's first look would see the same
-    return VmeWaitDone(code);
+    int32_t status = fpga_single_cycle(hw, cpu, addr, command, data, data_bytes);
+    // VmeWaitDone's first look would see the same.
+    if (!(status & kScDone)) status = VmeWaitDone(code);
+    if (value && cycle_ok(status)) {
+        *value = command == kCmdRead32 ? fpga_read32(hw, cpu, kRegScData32) : fpga_read16(hw, cpu, kRegScData16);
+    }
+    return status;
 }
 
 // Failure report of a 32-bit cycle (read: V1, write: V2).
@@ -284,12 +292,11 @@ uint16_t VmePPC5200RdUint16(uint32_t addr) {
     preempt();
     if (VmeMasterController == 0) return 0;
     int key = intLock();
-    uint16_t value = 0;
-    int32_t status = single_cycle(addr, kCmdRead16, kCodeRead16, 0);
-    if (cycle_ok(status)) value = rd16(kRegScData16);
-    else SetModuleBusError(addr);
+    uint32_t value = 0;
+    int32_t status = single_cycle(addr, kCmdRead16, kCodeRead16, 0, &value);
+    if (!cycle_ok(status)) SetModuleBusError(addr);
     intUnlock(key);
-    return value;
+    return static_cast<uint16_t>(value);
 }
 
 void VmePPC5200WrUint32(uint32_t addr, uint32_t value) {
@@ -306,9 +313,8 @@ uint32_t VmePPC5200RdUint32(uint32_t addr) {
     if (VmeMasterController == 0) return 0;
     int key = intLock();
     uint32_t value = 0;
-    int32_t status = single_cycle(addr, kCmdRead32, kCodeRead32, 0);
-    if (cycle_ok(status)) value = rd32(kRegScData32);
-    else fail32(addr, status, true);
+    int32_t status = single_cycle(addr, kCmdRead32, kCodeRead32, 0, &value);
+    if (!cycle_ok(status)) fail32(addr, status, true);
     intUnlock(key);
     return value;
 }

@@ -195,7 +195,10 @@ bool fpga_contains(uint32_t addr, uint32_t bytes) {
     return addr >= kFpgaBase && bytes <= kFpgaBytes && addr - kFpgaBase <= kFpgaBytes - bytes;
 }
 
-VmeDecode vme_decode(const HwImage& /*hw*/, int cpu, uint32_t addr) {
+namespace {
+
+// The decode, inlined into every cycle.
+[[gnu::always_inline]] inline VmeDecode decode(int cpu, uint32_t addr) {
     VmeDecode d;
     if (!valid_cpu(cpu)) return d;
     if (addr >= kIoBase && addr < kIoBase + kIoSlots * kIoStride) {
@@ -238,6 +241,10 @@ VmeDecode vme_decode(const HwImage& /*hw*/, int cpu, uint32_t addr) {
     return d;
 }
 
+}  // namespace
+
+VmeDecode vme_decode(const HwImage& /*hw*/, int cpu, uint32_t addr) { return decode(cpu, addr); }
+
 int vme_cycle(HwImage& hw, int cpu, uint32_t addr, int width, bool write, uint32_t& data) {
     if (!write) data = 0;
     if (!valid_cpu(cpu)) return kResultBusError;
@@ -258,8 +265,8 @@ int vme_cycle(HwImage& hw, int cpu, uint32_t addr, int width, bool write, uint32
         }
     }
     uint32_t bytes = width == 32 ? 4 : 2;
-    VmeDecode d = vme_decode(hw, cpu, addr);
-    bool ok = (width == 16 || width == 32) && addr % bytes == 0;
+    VmeDecode d = decode(cpu, addr);
+    bool ok = (width == 16 || width == 32) && (addr & (bytes - 1)) == 0;   // bytes is 2 or 4
     if (ok) {
         switch (d.target) {
         case VmeTarget::None:

@@ -716,7 +716,8 @@ void leave(Kernel& k, Lock& lock, Tcb* self) {
 // task's last one nobody has taken the kernel lock (no call of this CPU, no other thread), the
 // clock has not moved and nothing came from outside the process (epoch), and the task's locks
 // are as they were. Then it may go on without the lock.
-bool settled(Kernel& k) {
+// Inlined: it runs three times in each bus cycle.
+[[gnu::always_inline]] inline bool settled(Kernel& k) {
     if (t_kernel != &k || t_int_depth != 0) return false;
     Tcb* self = k.current;
     return self && k.running == self && k.settled == self && k.mu.own == k.settled_own &&

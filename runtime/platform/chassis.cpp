@@ -79,8 +79,10 @@ namespace {
 // cost more (a system call each and a switch of process). Spinning needs processors of its
 // own: the CPUs spin where this process may run on four processors or more and the host has
 // three of them to spare when the chassis is built, and they stop for a while when the host
-// fills up (SpinTally). KZ_SPIN=0 turns it off, KZ_SPIN=<iterations> sets its length. Not in
-// real pace: there the spinners were found to make the clock's own wake-ups later.
+// fills up (SpinTally). KZ_SPIN=0 turns it off, KZ_SPIN=<iterations> sets its length.
+// In real pace the CPUs spin only where each CPU process and the clock master have a processor
+// of their own (real_pace_processors): left to the host scheduler, the processes were packed
+// together between ticks, and spinners then delayed the others.
 // When the CPUs do not spin, in test pace, the clock master and the CPU processes share the
 // processor the chassis was built on (where the host placed it), when the host has four or more,
 // or fewer and nothing else to run: the CPUs run one at a time, and a wake-up on the same
@@ -123,6 +125,29 @@ int pin_processor(Pace pace) {
     // test run must not end up on one processor.
     if (!four_processors() && !host_has_room(1)) return -1;
     return sched_getcpu();
+}
+
+// Real pace: a processor for each CPU process and one for the clock master, the four after
+// the one this thread runs on (left to the chassis process's other threads), where this
+// process may run on five or more and the host has four of them to spare. False otherwise
+// (then nothing is pinned). KZ_PIN=0 turns it off.
+bool real_pace_processors(int32_t (&cpu)[kCpus], int& master) {
+    const char* e = getenv("KZ_PIN");
+    if (e && strcmp(e, "0") == 0) return false;
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) < kCpus + 2) return false;
+    if (!host_has_room(kCpus + 1)) return false;
+    const int here = sched_getcpu();
+    int chosen[kCpus + 1];
+    int n = 0;
+    for (int i = 1; i <= CPU_SETSIZE && n < kCpus + 1; ++i) {
+        const int p = (here + i) % CPU_SETSIZE;
+        if (p != here && CPU_ISSET(p, &set)) chosen[n++] = p;
+    }
+    if (n < kCpus + 1) return false;
+    for (int i = 0; i < kCpus; ++i) cpu[i] = chosen[i];
+    master = chosen[kCpus];
+    return true;
 }
 
 void pin_thread(pthread_t thread, int processor) {
@@ -233,6 +258,7 @@ Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
     seg->poll_quantum_ns = poll_quantum_ns ? poll_quantum_ns : 10'000;
     seg->pace = static_cast<int32_t>(pace);
     seg->spin_limit = 0;
+    for (int32_t& p : seg->processor) p = -1;
     for (CpuShared& c : seg->cpu) {
         c.need_turn = 0;
         c.wake_word = 0;
@@ -457,7 +483,8 @@ struct Chassis::Impl {
     bool own_run_dir = false;
     pid_t spawner = -1;
     int efd = -1;
-    int pin = -1;   // the processor of the clock master and the CPU processes (-1: any)
+    int pin = -1;   // test pace: the processor of the clock master and the CPU processes (-1: any)
+    int master_pin = -1;   // the clock master's processor (-1: any)
     std::thread master;
     bool started = false;
 };
@@ -484,6 +511,7 @@ namespace {
     char name[16];
     snprintf(name, sizeof name, "kz-cpu-%c", kCpuLetter[cpu]);
     prctl(PR_SET_NAME, name, 0, 0, 0);
+    pin_thread(pthread_self(), seg->processor[cpu]);   // its threads inherit it
     int r = kernel_run(*seg, cpu, cfg.program, cfg.root_priority, true);
     console_detach();
     fflush(nullptr);
@@ -635,9 +663,15 @@ Chassis::Chassis(const ChassisConfig& cfg) : tick_ns_(cfg.tick_ns ? cfg.tick_ns 
     m.efd = eventfd(0, EFD_CLOEXEC);
     fflush(nullptr);
     pid_t chassis_pid = getpid();
-    // The CPUs spin in test pace when the host has processors to spare for them.
-    m.seg->spin_limit = cfg.pace == Pace::Test && host_has_room(kCpus) ? spin_limit() : 0;
-    m.pin = m.seg->spin_limit > 0 ? -1 : pin_processor(cfg.pace);   // spinners need processors
+    // The CPUs spin in test pace when the host has processors to spare for them, in real pace
+    // when each has a processor of its own.
+    if (cfg.pace == Pace::Real) {
+        if (real_pace_processors(m.seg->processor, m.master_pin)) m.seg->spin_limit = spin_limit();
+    } else {
+        m.seg->spin_limit = host_has_room(kCpus) ? spin_limit() : 0;
+        m.pin = m.seg->spin_limit > 0 ? -1 : pin_processor(cfg.pace);   // spinners need processors
+        m.master_pin = m.pin;
+    }
     pid_t p = fork();
     if (p == 0) {
         pin_thread(pthread_self(), m.pin);   // the CPU processes it forks inherit it
@@ -686,7 +720,7 @@ void Chassis::start() {
         if (m.cfg.cpu_present[i]) restart_cpu(i);
     }
     m.master = std::thread([seg = m.seg] { clock_master(*seg); });
-    pin_thread(m.master.native_handle(), m.pin);
+    pin_thread(m.master.native_handle(), m.master_pin);
     auto all_booted = [&] {
         for (int i = 0; i < kCpus; ++i) {
             const CpuShared& c = seg.cpu[i];

@@ -86,6 +86,7 @@ struct Segment {
     uint32_t poll_quantum_ns;
     int32_t pace;                       // Pace
     int32_t spin_limit;                 // how long a CPU spins for its turn (0: it does not)
+    int32_t processor[kCpus];           // the processor each CPU process keeps to (-1: any)
     CpuShared cpu[kCpus];
     HwImage hw;
 };

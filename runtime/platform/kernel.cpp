@@ -50,6 +50,7 @@
 #define KZ_ASAN_FIBERS 1
 #endif
 #ifdef KZ_ASAN_FIBERS
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -905,6 +906,11 @@ TASK_ID spawn_locked(Kernel& k, const char* name, int priority, int stackSize, T
     t->stack_map = stack + page;
     t->stack_lo = static_cast<char*>(map) + page;
     t->stack_size = stack;
+#ifdef KZ_ASAN_FIBERS
+    // The mapping may lie where an earlier task's stack lay, whose fiber never unwound (it was
+    // left blocked when its CPU ended): the address sanitizer must not see that poison again.
+    __asan_unpoison_memory_region(t->stack_lo, t->stack_size);
+#endif
     t->fc = bctx::make_fcontext(static_cast<char*>(map) + page + stack, stack, task_main);
     k.tasks.push_back(t);
     t->state = 0;

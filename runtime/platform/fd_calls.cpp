@@ -6,7 +6,9 @@
 // many turns); a look is a system call, and most turns make no fd call at all.
 #include "runtime/platform/fd_calls.h"
 
+#include <atomic>
 #include <cerrno>
+#include <new>
 
 #include <sys/mman.h>
 #include <sys/socket.h>

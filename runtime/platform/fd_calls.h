@@ -1,7 +1,6 @@
 // The count of this program's fd calls (fd_calls.cpp), shared by the processes of a chassis.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 // Makes the count shared with every process forked from now on (the chassis calls it before
@@ -9,8 +8,9 @@
 void sim_fd_calls_share();
 
 // The count so far; it moves after every read, write, send, receive, connect, accept, listen,
-// shutdown, close and dup2 of any process that shares it. 0 when it is not kept (then a
-// caller must look at its fds every time).
+// shutdown, close, dup2 and dup3 of any process that shares it (a call that would have
+// blocked is not counted). 0 when it is not kept (then a caller must look at its fds every
+// time).
 uint32_t sim_fd_calls();
 
 // Counts a change of fds made otherwise (a CPU process killed: its fds closed).

@@ -248,25 +248,22 @@ void report(int32_t level, const char* text) {
     SendAppEvent(level, text);
 }
 
-// The home slot of a variable of the application by its full name and debug letter.
-void* named_slot(const char* name, char type) { return io_find_slot(name, type); }
-
 // Spare words of the pins the application does not declare.
 int32_t g_spare_words[64];
 KzText g_spare_text[4];
 TimerValue g_spare_time[2];
 
 int32_t* word(const char* name, char type, int& spare) {
-    void* p = named_slot(name, type);
+    void* p = io_find_slot(name, type);
     if (p != nullptr) return static_cast<int32_t*>(p);
     return &g_spare_words[spare++];
 }
 KzText* text(const char* name, int& spare) {
-    void* p = named_slot(name, 'C');
+    void* p = io_find_slot(name, 'C');
     return p != nullptr ? static_cast<KzText*>(p) : &g_spare_text[spare++];
 }
 TimerValue* timer(const char* name, int& spare) {
-    void* p = named_slot(name, 'T');
+    void* p = io_find_slot(name, 'T');
     return p != nullptr ? static_cast<TimerValue*>(p) : &g_spare_time[spare++];
 }
 
@@ -304,7 +301,7 @@ void datalog_bind_pins() {
         std::snprintf(name, sizeof name, "DATALOG_SLOW.TREND_DLOG.%s", field);
         return word(name, type, sw);
     };
-    p.declared = named_slot("DATALOG_SLOW.TREND_DLOG.B_ENABLE", 'B') != nullptr;
+    p.declared = io_find_slot("DATALOG_SLOW.TREND_DLOG.B_ENABLE", 'B') != nullptr;
     p.B_ENABLE = pin("B_ENABLE", 'B');
     p.REQ_SEC = pin("REQ_SEC", 'I');
     p.CONTINUING = pin("CONTINUING", 'B');
@@ -428,7 +425,7 @@ void LoadStaticDATA_LOG_M_Configuration() {
                 if (verifyItemsFit(k + 1) == 0) return;
                 LogConfigItem& item = *next++;
                 ++k;
-                void* address = named_slot(l->items[i].name, kTypeLetter[t]);
+                void* address = io_find_slot(l->items[i].name, kTypeLetter[t]);
                 if (address == nullptr) {
                     char type = kTypeLetter[t];
                     const char* grp = nullptr;

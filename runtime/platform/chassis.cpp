@@ -356,7 +356,7 @@ int pass_turn(Segment& seg, uint32_t t, int from, bool may_move_clock) {
             // behind it, as after long work); waiting for the wall clock is the master's.
             const uint64_t wall0 = seg.wall0_ns.load();
             next = std::min(next, now + seg.tick_ns);
-            if (wall0 == 0 || next == UINT64_MAX) break;
+            if (wall0 == 0) break;
             if (wall_ns() < wall0 + (next - seg.virt0_ns.load())) break;
         }
         if (next == UINT64_MAX || next <= now || !move_clock(seg, now, next)) break;

@@ -82,6 +82,16 @@ bool any_vme_fault_armed(const HwCpuBoard& b) {
     return false;
 }
 
+// The words of a dual-port memory that `bytes` at the decoded address `d` (a DpMemory target)
+// reach, when the memory's board answers and they lie inside it; else nullptr. The one check of
+// a single cycle and of a whole move.
+HwWord* dp_words(HwImage& hw, int cpu, const VmeDecode& d, uint32_t bytes) {
+    const int board = d.index / 2;
+    if (board != cpu && hw.cpu[board].board_absent.load()) return nullptr;
+    if (d.offset + bytes > kDpBytes) return nullptr;
+    return hw.dp[d.index] + d.offset / 2;
+}
+
 // The dual-port memory a whole move of `words` 16-bit words at `vme` reaches, when every one of
 // its cycles would end normally there (no fault switch armed, one window, its board present);
 // else nullptr. Then the move is a plain copy, word for word the same as cycle by cycle. A
@@ -92,13 +102,8 @@ HwWord* plain_dp_run(HwImage& hw, int cpu, uint32_t vme, uint32_t words, bool wr
     if (vme % 2 != 0 || words == 0 || any_vme_fault_armed(hw.cpu[cpu])) return nullptr;
     if (vme >= kIoBase && vme < kIoBase + kIoSlots * kIoStride) return nullptr;
     VmeDecode d = vme_decode(hw, cpu, vme);
-    if (d.offset + 2 * words > kDpBytes) return nullptr;
-    if (d.target == VmeTarget::DpMemory) {
-        int board = d.index / 2;
-        if (board != cpu && hw.cpu[board].board_absent.load()) return nullptr;
-        return hw.dp[d.index] + d.offset / 2;
-    }
-    if (d.target == VmeTarget::DpBroadcast && write) {
+    if (d.target == VmeTarget::DpMemory) return dp_words(hw, cpu, d, 2 * words);
+    if (d.target == VmeTarget::DpBroadcast && write && d.offset + 2 * words <= kDpBytes) {
         *second = hw.dp[dp_right_mem(cpu)] + d.offset / 2;
         return hw.dp[dp_left_mem(cpu)] + d.offset / 2;
     }
@@ -280,12 +285,11 @@ int vme_cycle(HwImage& hw, int cpu, uint32_t addr, int width, bool write, uint32
             }
             break;
         case VmeTarget::DpMemory: {
-            int board = d.index / 2;
-            ok = (board == cpu || !hw.cpu[board].board_absent.load()) &&
-                 d.offset + bytes <= kDpBytes;
+            HwWord* w = dp_words(hw, cpu, d, bytes);
+            ok = w != nullptr;
             if (ok) {
-                if (write) store_words(hw.dp[d.index], d.offset, width, data);
-                else data = load_words(hw.dp[d.index], d.offset, width);
+                if (write) store_words(w, 0, width, data);
+                else data = load_words(w, 0, width);
             }
             break;
         }

@@ -117,10 +117,14 @@ bool host_has_room(int more) {
     return ok && runnable + more <= online;
 }
 
-int pin_processor(Pace pace) {
-    if (pace != Pace::Test) return -1;
+// KZ_PIN=0: no process of the chassis keeps to a processor.
+bool pinning_off() {
     const char* e = getenv("KZ_PIN");
-    if (e && strcmp(e, "0") == 0) return -1;
+    return e && strcmp(e, "0") == 0;
+}
+
+int pin_processor(Pace pace) {
+    if (pace != Pace::Test || pinning_off()) return -1;
     // On fewer than four processors only while nothing else runs: two chassis of a parallel
     // test run must not end up on one processor.
     if (!four_processors() && !host_has_room(1)) return -1;
@@ -132,8 +136,7 @@ int pin_processor(Pace pace) {
 // process may run on five or more and the host has four of them to spare. False otherwise
 // (then nothing is pinned). KZ_PIN=0 turns it off.
 bool real_pace_processors(int32_t (&cpu)[kCpus], int& master) {
-    const char* e = getenv("KZ_PIN");
-    if (e && strcmp(e, "0") == 0) return false;
+    if (pinning_off()) return false;
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) < kCpus + 2) return false;
     if (!host_has_room(kCpus + 1)) return false;

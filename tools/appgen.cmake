@@ -4,6 +4,7 @@ add_executable(appgen
   ${CMAKE_CURRENT_LIST_DIR}/appgen/main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/appgen/parse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/appgen/build.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/appgen/chunks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/appgen/emit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/appgen/sid.cpp)
 # The service interface definition is compressed with the system's zlib.

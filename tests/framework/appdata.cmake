@@ -59,3 +59,9 @@ set_tests_properties(appdata_declaration_change_rebuilds_steps appdata_misspelt_
 add_test(NAME runtime_includes_no_app_header
   COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/scripts/layers_test.cmake)
 set_tests_properties(runtime_includes_no_app_header PROPERTIES LABELS framework)
+
+kz_add_test(appgen_chunks_test LABEL framework
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/appgen_chunks_test.cpp)
+add_dependencies(appgen_chunks_test appgen kz_app)
+target_compile_definitions(appgen_chunks_test PRIVATE APPGEN_EXE="$<TARGET_FILE:appgen>"
+  APP_REPORT="$<TARGET_FILE_DIR:kz_app>/kz_app_gen/appgen_report.txt")

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -76,6 +78,16 @@ struct ResolvedRead {
     int snap;
 };
 
+// The chunk map (chunk lines of the placement folder): the subsystems each rate-group chunk
+// belongs to. Steps of a numbered subsystem folder (app/logic/NN_name) must run in a chunk of
+// their subsystem or say why not.
+struct ChunkMap {
+    bool any = false;                                    // a map was read: the check runs
+    std::map<std::pair<int, int>, std::set<int>> owners; // (group, chunk) -> subsystems
+    std::set<std::tuple<int, int, int>> pending;         // (subsystem, group, chunk or 0 for all): reported only
+    std::vector<std::pair<Loc, std::string>> notes;      // `differs` lines, quoted in the report
+};
+
 struct Model {
     std::map<std::string, Kind> kinds;
     std::map<std::string, RecType> rectypes;
@@ -103,6 +115,8 @@ struct Model {
     // Resolved reads: (sheet, read index); folder reads under "@" + folder path.
     std::map<std::pair<std::string, size_t>, ResolvedRead> reads;
     std::vector<std::string> placeReport;    // lines of the placement part of the report
+    ChunkMap chunkMap;
+    std::vector<std::string> chunkReport;    // lines of the chunk-map part of the report
     std::vector<std::string> headers;        // every header written (appgen/...)
 
     void error(const Loc& l, const std::string& msg) { errors.push_back(l.str() + ": " + msg); }
@@ -112,6 +126,10 @@ bool parse_group(const std::string& s, int& g);
 bool parse_type_name(const std::string& s, Ty& t);
 void parse_file(Model& m, const std::string& path);
 void build(Model& m);
+// The chunk map (chunks.cpp): a map line of a placement file (true when it was one), and the
+// check of every step and user-block role against the map.
+bool chunk_map_statement(Model& m, const Loc& loc, const std::vector<std::string>& t);
+void check_chunk_map(Model& m);
 bool emit(Model& m, const std::string& outdir, std::string& report);
 // The service interface definition and its handle table (app_gen_sid.cpp, sid.xml.gz).
 bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& rep);

@@ -915,6 +915,7 @@ void build(Model& m) {
     for (auto& u : m.delays)
         if (m.numChunks[u.grp] == 0) m.numChunks[u.grp] = 1;
     check_placement(m);
+    check_chunk_map(m);
 }
 
 std::string read_expr(const Model& m, const std::string& sheet, size_t i, int* var) {

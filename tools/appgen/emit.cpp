@@ -1413,6 +1413,10 @@ std::string Emitter::report() {
         o << "\nPlacement (declared steps beside the blocks each chunk must hold):\n";
         for (auto& l : m.placeReport) o << l << "\n";
     }
+    if (!m.chunkReport.empty()) {
+        o << "\nChunk map (each chunk's steps in order, with the subsystems it belongs to):\n";
+        for (auto& l : m.chunkReport) o << l << "\n";
+    }
     return o.str();
 }
 

@@ -176,6 +176,7 @@ struct Step {
     int chunk = 0, order = 0;
     std::string fn;
     std::vector<std::string> blocks;  // blocks the step computes (for the placement check)
+    std::string because;              // why it runs in a chunk of another subsystem (chunk map)
     Loc loc;
 };
 
@@ -200,6 +201,7 @@ struct UbInst {
     std::string name, kind;
     std::map<std::string, std::string> roles;   // role -> "R40:12:100"
     std::map<std::string, std::string> defaults;  // "BLOCK.PIN" -> this instance's saved default
+    std::string because;              // why a role runs in a chunk of another subsystem (chunk map)
     Loc loc;
 };
 

@@ -293,6 +293,7 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         c.kind = t[1];
         return;
     }
+    if (chunk_map_statement(m, c.loc, t)) return;
     if (w == "place") {
         if (!argc(4, "place GROUP CHUNK [first] SHEET.BLOCK ...")) return;
         Placement p;
@@ -514,7 +515,12 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
             st.chunk = std::atoi(t[2].c_str());
             st.order = std::atoi(t[3].c_str());
             st.fn = t[4];
-            for (size_t i = 5; i < t.size(); ++i) st.blocks.push_back(t[i]);
+            size_t end = t.size();
+            if (end >= 7 && t[end - 2] == "because") {
+                st.because = t[end - 1];
+                end -= 2;
+            }
+            for (size_t i = 5; i < end; ++i) st.blocks.push_back(t[i]);
             if (st.chunk < 1) return m.error(c.loc, "chunk numbers start at 1");
         }
         if (!is_ident(st.fn)) return m.error(c.loc, "bad function name '" + st.fn + "'");
@@ -562,7 +568,12 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         u.name = t[1];
         u.kind = t[2];
         u.loc = c.loc;
-        for (size_t i = 3; i < t.size(); ++i) {
+        size_t end = t.size();
+        if (end >= 5 && t[end - 2] == "because") {
+            u.because = t[end - 1];
+            end -= 2;
+        }
+        for (size_t i = 3; i < end; ++i) {
             auto eq = t[i].find('=');
             if (eq == std::string::npos) return m.error(c.loc, "role binding '" + t[i] + "' needs ROLE=GROUP");
             const std::string key = t[i].substr(0, eq);

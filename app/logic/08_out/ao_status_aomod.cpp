@@ -157,8 +157,7 @@ void aomod_shutdown() { shutdown(1); }
 void aomod_load_fault() { load_gate(1); load_name(1); }
 void aomod_all_failed() {
     good_count(1);
-    const blk::DelayTimerBlock m{MASK_INIT::DELAY.addr(), MASK_INIT::R_TIME.addr(), MASK_INIT::st::PREV.addr(),
-                                 MASK_INIT::st::TON.addr(), MASK_INIT::st::TOFF.addr()};
+    const blk::DelayTimerBlock& m = MASK_INIT::blk;
     blk::delay_timer(m, rd::R10::RESET::DLYPWRUPR::DELAY.get() ? 1 : 0, MASK_INIT::DLY_TIME.get(),
                      MASK_INIT::NEG_DTIME.get(), kGroupDt[1]);
     all_failed(1);

@@ -28,8 +28,7 @@ constexpr float kDt = ::blk::DT_R80;
 void auxenbl_pulse() {
     namespace r = rd::R80;
     if (r::IFACE_IN_AUX::AUX_CTRL_EN::B_NAME.is1()) {
-        const ::blk::ActionBlock b{PLS_ENABL::B_ACTION.addr(), PLS_ENABL::ACT_OUT.addr(), PLS_ENABL::E_TIME.addr(),
-                                   PLS_ENABL::R_TIME.addr(), PLS_ENABL::st::M1.addr(), PLS_ENABL::st::M2.addr()};
+        const ::blk::ActionBlock& b = PLS_ENABL::blk;
         const std::array<int32_t, 1> no_rst{0};
         ::blk::action(b, PLS_ENABL::ACT_Q.get(), ZENABLED::ZMINUS1_B.raw(), no_rst, 0.0f, kDt);
     }

@@ -30,10 +30,7 @@ void spdpid_dyn_slow() {
     // within the configured governor range (the minimum wins when the two cross), and never
     // enterable.
     {
-        const ::blk::TunableRealBlock b{CMPR_ONL_LVL::TUNE.addr(),       CMPR_ONL_LVL::SAMP_TUNE.addr(),
-                                        CMPR_ONL_LVL::LIMITED.addr(),    CMPR_ONL_LVL::LO_LIM_OUT.addr(),
-                                        CMPR_ONL_LVL::HI_LIM_OUT.addr(), CMPR_ONL_LVL::EN_ENT_OUT.addr(),
-                                        CMPR_ONL_LVL::st::PREV_TRIG.addr()};
+        const ::blk::TunableRealBlock& b = CMPR_ONL_LVL::blk;
         const float min_gov = r::CNFG_SETPT::MIN_GOV::A_NAME.get();
         const ::blk::TunableSample<float> s{min_gov, r::SPDC::H_SPD_SET::B_SW.raw(), -1.0e38f, 1.0e38f};
         ::blk::tunable(b, min_gov, r::CNFG_SETPT::MAX_GOV::A_NAME.get(), 0, AllRgExecutedwMMM, &s, true);

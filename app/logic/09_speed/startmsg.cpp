@@ -402,10 +402,7 @@ void startmsg_tutorial() {
                          kTutorialHoldS, kDt160);
 
     constexpr float kLim = 1.0e38f;
-    const blk::TunableRealBlock b{ENTR_TUT_SETPT::TUNE.addr(),       ENTR_TUT_SETPT::SAMP_TUNE.addr(),
-                                  ENTR_TUT_SETPT::LIMITED.addr(),    ENTR_TUT_SETPT::LO_LIM_OUT.addr(),
-                                  ENTR_TUT_SETPT::HI_LIM_OUT.addr(), ENTR_TUT_SETPT::EN_ENT_OUT.addr(),
-                                  ENTR_TUT_SETPT::st::PREV_TRIG.addr()};
+    const blk::TunableRealBlock& b = ENTR_TUT_SETPT::blk;
     const blk::TunableSample<float> s{r::TUTORIAL::ENTR_SETPT_HOLD_Z::ZMINUS1.get(),
                                       w(r::TUTORIAL::SAMPLE_Z::ZMINUS1_B), -kLim, kLim};
     blk::tunable(b, -kLim, kLim, w(ENTR_TUT_SETPT::ENBL_ENTER), AllRgExecutedwMMM, &s);

@@ -56,7 +56,7 @@ T clamp_rec(T v, T lo, T hi) {
 }
 
 ::blk::LagFilterBlock feedback_lag() {
-    return {AUX_LAG::LAG.addr(), AUX_LAG::DERIV.addr(), AUX_LAG::st::K.addr(), AUX_LAG::st::X_PREV.addr()};
+    return AUX_LAG::blk;
 }
 }  // namespace
 

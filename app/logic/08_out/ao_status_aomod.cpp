@@ -138,8 +138,6 @@ void event(const blk::AlarmEventBlock& b, const Real& dly, bool cond, bool ovrd)
     blk::alarm_event(b, cond ? 1 : 0, ovrd ? 1 : 0, dly.get(), rd::R10::RESET::RESET::B_NAME.get() ? 1 : 0,
                      kGroupDt[1]);
 }
-#define KZ_EVENT(E) \
-    blk::AlarmEventBlock { ALM_MASTR::E::B_ALARM.addr(), ALM_MASTR::E::LIGHT.addr(), ALM_MASTR::E::HORN.addr(), ALM_MASTR::E::st::TIMER.addr() }
 
 }  // namespace
 
@@ -194,17 +192,17 @@ KZ_STEPS_R20(12)
 
 namespace app::ALM_MASTR {
 void aomod_event408() {
-    event(KZ_EVENT(EVENT408), EVENT408::DLY_TIME, rd::R10::ANA_OUT1::LOAD_FLT::B_NAME.get(), false);
+    event(ALM_MASTR::EVENT408::blk, EVENT408::DLY_TIME, rd::R10::ANA_OUT1::LOAD_FLT::B_NAME.get(), false);
 }
 void aomod_event409() {
-    event(KZ_EVENT(EVENT409), EVENT409::DLY_TIME, rd::R10::ANA_OUT1::ALL_FLD::B_NAME.get(),
+    event(ALM_MASTR::EVENT409::blk, EVENT409::DLY_TIME, rd::R10::ANA_OUT1::ALL_FLD::B_NAME.get(),
           rd::R10::SHUTDOWNS::PWR_UP_OVRD::ONE_SHOT.get());
 }
 void aomod_event413() {
-    event(KZ_EVENT(EVENT413), EVENT413::DLY_TIME, rd::R10::ANA_OUT2::LOAD_FLT::B_NAME.get(), false);
+    event(ALM_MASTR::EVENT413::blk, EVENT413::DLY_TIME, rd::R10::ANA_OUT2::LOAD_FLT::B_NAME.get(), false);
 }
 void aomod_event414() {
-    event(KZ_EVENT(EVENT414), EVENT414::DLY_TIME, rd::R10::ANA_OUT2::ALL_FLD::B_NAME.get(),
+    event(ALM_MASTR::EVENT414::blk, EVENT414::DLY_TIME, rd::R10::ANA_OUT2::ALL_FLD::B_NAME.get(),
           rd::R10::SHUTDOWNS::PWR_UP_OVRD::ONE_SHOT.get());
 }
 }  // namespace app::ALM_MASTR

@@ -36,8 +36,7 @@ void action(const blk::ActionBlock& b, int32_t q, bool in,
 }
 
 blk::LagFilterBlock monitor_lag() {
-    return {MPU::SPD_MONTOR::LAG.addr(), MPU::SPD_MONTOR::DERIV.addr(), MPU::SPD_MONTOR::st::K.addr(),
-            MPU::SPD_MONTOR::st::X_PREV.addr()};
+    return MPU::SPD_MONTOR::blk;
 }
 
 }  // namespace

@@ -67,9 +67,9 @@ void mft_latch(std::span<const int32_t> in, int32_t rst) {
 void SPEED_SIM::ospd_speed_sim() {
     namespace r = rd::R10;
     const float demand = VLV_PERCENT::ZMINUS1.get();
-    blk::variable_lag_filter({LAG_2::LAG_2.addr(), LAG_2::DERIV.addr(), LAG_2::st::X_PREV.addr()},
+    blk::variable_lag_filter(LAG_2::blk,
                              std::isfinite(demand) ? demand : 0.0f, LAG_2::LAG_TAU.get(), kDt10);
-    blk::variable_lag_filter({LAG_2ND::LAG_2.addr(), LAG_2ND::DERIV.addr(), LAG_2ND::st::X_PREV.addr()},
+    blk::variable_lag_filter(LAG_2ND::blk,
                              LAG_2::LAG_2.get(), LAG_2ND::LAG_TAU.get(), kDt10);
 
     const float ost_limit = r::CNFG_SETPT::OST_LIMIT::A_NAME.get();

@@ -32,8 +32,7 @@ constexpr float kRestartMargin = 2.0f;
 
 blk::LagFilterBlock track_lag() {
     namespace s = ::app::SPD_SETPT;
-    return {s::SPD_TRK_LG::LAG.addr(), s::SPD_TRK_LG::DERIV.addr(), s::SPD_TRK_LG::st::K.addr(),
-            s::SPD_TRK_LG::st::X_PREV.addr()};
+    return s::SPD_TRK_LG::blk;
 }
 
 void put(Real out, float v) { blk::store_finite(out.addr(), v); }

@@ -147,12 +147,9 @@ void valvedem_hp_tail() {
 namespace app::LP_DRIVER {
 
 namespace {
-int32_t* const kHssSel[] = {LP_HSS::SEL_1.addr(), LP_HSS::SEL_2.addr()};
-int32_t* const kLssSel[] = {LP_LSS::SEL_1.addr(), LP_LSS::SEL_2.addr()};
-int32_t* const kSdSel[] = {LP_SD::SEL_1.addr(), LP_SD::SEL_2.addr(), LP_SD::SEL_3.addr(), LP_SD::SEL_4.addr()};
-const blk::SelectBusBlock kHss{LP_HSS::HSS_BUS.addr(), kHssSel, LP_HSS::HI_LIM_I.addr(), LP_HSS::LO_LIM_I.addr()};
-const blk::SelectBusBlock kLss{LP_LSS::LSS_BUS.addr(), kLssSel, LP_LSS::HI_LIM_I.addr(), LP_LSS::LO_LIM_I.addr()};
-const blk::SelectBusBlock kSd{LP_SD::LSS_BUS.addr(), kSdSel, LP_SD::HI_LIM_I.addr(), LP_SD::LO_LIM_I.addr()};
+const blk::SelectBusBlock& kHss = LP_HSS::blk;
+const blk::SelectBusBlock& kLss = LP_LSS::blk;
+const blk::SelectBusBlock& kSd = LP_SD::blk;
 const blk::RateLimitBlock& kSdRate = SD_RATE::blk;
 const blk::RateLimitBlock& kLdRjct = LD_RJCT::blk;
 const blk::RateLimitBlock& kLimMinRate = LIM_MIN_RATE::blk;

@@ -111,11 +111,7 @@ void droop_cmd() {
     // The ramp: remote first, then the entered/Modbus/stored value; held with no selection.
     {
         const float remote = r::DROOP_CMD::REMOTE_DROOP::A_LIMITER.get();
-        int32_t* const p_lim[2] = {sel::DROOP_SETPOINT::P_LIM_1.addr(), sel::DROOP_SETPOINT::P_LIM_2.addr()};
-        const ::blk::RampBlock b{sel::DROOP_SETPOINT::RAMP.addr(),      sel::DROOP_SETPOINT::REV_RAMP.addr(),
-                                 sel::DROOP_SETPOINT::MOVING_UP.addr(), sel::DROOP_SETPOINT::MOVING_DN.addr(),
-                                 sel::DROOP_SETPOINT::POS_SEL.addr(),   p_lim,
-                                 sel::DROOP_SETPOINT::st::S.addr()};
+        const ::blk::RampBlock& b = sel::DROOP_SETPOINT::blk;
         const int32_t p_sel[2] = {SEL_REM::LATCH_R.raw(), sel::SEL_FR::OR.raw()};
         const float p_sp[2] = {remote, ENTRD_MUX::A_MUX_HSS.get()};
         const int32_t r_sel[1] = {app::CONF_LATCH::COMPLETE_N::NOT.raw()};

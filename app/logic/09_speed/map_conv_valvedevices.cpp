@@ -91,9 +91,7 @@ void valvedevices_lp_limiter() {
                              R::IFACE_OUT_VLV::LP_LIM_NOT_MAX::NOT.get());
     const blk::ActionBlock& p = RSE_PLS::blk;
     blk::action(p, RSE_PLS::ACT_Q.get(), R::LP_LIMTER::OPN_LMTR::OR.raw(), {}, 0.0f, kDt);
-    int32_t* const sel[2] = {TRACK_RATE::SEL_1.addr(), TRACK_RATE::SEL_2.addr()};
-    const blk::SelectBusBlock hs{TRACK_RATE::HSS_BUS.addr(), sel, TRACK_RATE::HI_LIM_I.addr(),
-                                 TRACK_RATE::LO_LIM_I.addr()};
+    const blk::SelectBusBlock& hs = TRACK_RATE::blk;
     const float in[2] = {R::LP_LIMTER::ENTRD_RATE::SAMP_TUNE.get(), R::LP_LIMTER::FASTER_R::ADD.get()};
     blk::high_select_bus(hs, in, 200.0f, 5.0f);
 }

@@ -122,9 +122,7 @@ void ospd_probe_types() {
 void ospd_owt_speed3() {
     namespace r = rd::R80;
     AUTOOWF2_R::NOT.set(!r::CNFG_SPEED::OPNCHK2_DIS::A_COMPARE.get());
-    int32_t* const sel[] = {SS3_MONITR::SEL_1.addr(), SS3_MONITR::SEL_2.addr(), SS3_MONITR::SEL_3.addr()};
-    const blk::SelectBusBlock hss{SS3_MONITR::HSS_BUS.addr(), sel, SS3_MONITR::HI_LIM_I.addr(),
-                                  SS3_MONITR::LO_LIM_I.addr()};
+    const blk::SelectBusBlock& hss = SS3_MONITR::blk;
     const std::array<float, 3> mon{r::A1_A03_AIO::SS_03::MONITOR.get(), r::B1_A03_AIO::SS_03::MONITOR.get(),
                                    r::C1_A03_AIO::SS_03::MONITOR.get()};
     blk::high_select_bus(hss, mon, kMonitorMax, 0.0f);

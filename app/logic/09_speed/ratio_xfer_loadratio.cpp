@@ -61,10 +61,7 @@ void loadratio_ratio() {
     RATIO_XFER::P_SEL_1.set(RATIO_EN_OR::OR.get());
     RATIO_XFER::P_SEL_2.set(!RATIO_EN_OR::OR.get());
     RATIO_XFER::R_SEL_1.set(FAST_DIS::OR.get());
-    const std::array<int32_t*, 2> p_lim{RATIO_XFER::P_LIM_1.addr(), RATIO_XFER::P_LIM_2.addr()};
-    const blk::RampBlock ramp{RATIO_XFER::RAMP.addr(),     RATIO_XFER::REV_RAMP.addr(), RATIO_XFER::MOVING_UP.addr(),
-                              RATIO_XFER::MOVING_DN.addr(), RATIO_XFER::POS_SEL.addr(), p_lim,
-                              RATIO_XFER::st::S.addr()};
+    const blk::RampBlock& ramp = RATIO_XFER::blk;
     const std::array<int32_t, 2> p_sel{RATIO_XFER::P_SEL_1.raw(), RATIO_XFER::P_SEL_2.raw()};
     const std::array<float, 2> p_sp{RATIO_XFER::P_SP_1.get(), RATIO_XFER::P_SP_2.get()};
     const std::array<int32_t, 1> r_sel{RATIO_XFER::R_SEL_1.raw()};

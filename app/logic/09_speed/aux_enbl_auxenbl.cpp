@@ -84,16 +84,7 @@ void auxenbl_logic() {
     FREQ_CTRL::AND.set(::blk::and_gate({ctrl_en, r::IFACE_IN_AUX::ISOCH::B_NAME.raw()}));
     CTLR_SD::AND.set(::blk::and_gate({ctrl_en, in::STEP_NSD::B_NAME.raw()}));
 
-    const std::array<int32_t*, 6> sel{INHIBITED::SEL_1.addr(), INHIBITED::SEL_2.addr(), INHIBITED::SEL_3.addr(),
-                                      INHIBITED::SEL_4.addr(), INHIBITED::SEL_5.addr(), INHIBITED::SEL_6.addr()};
-    const std::array<int32_t*, 6> alm{INHIBITED::ALM_NO_1.addr(), INHIBITED::ALM_NO_2.addr(), INHIBITED::ALM_NO_3.addr(),
-                                      INHIBITED::ALM_NO_4.addr(), INHIBITED::ALM_NO_5.addr(), INHIBITED::ALM_NO_6.addr()};
-    const std::array<int32_t*, 6> mem{INHIBITED::st::MEM[0].addr(), INHIBITED::st::MEM[1].addr(),
-                                      INHIBITED::st::MEM[2].addr(), INHIBITED::st::MEM[3].addr(),
-                                      INHIBITED::st::MEM[4].addr(), INHIBITED::st::MEM[5].addr()};
-    const ::blk::FirstOutLatchBlock ih{sel, alm, mem, INHIBITED::FIRST_ALM.addr(), INHIBITED::HORN.addr(),
-                                       INHIBITED::LATCH1.addr(), INHIBITED::LOGICAL_OR.addr(),
-                                       INHIBITED::st::ARRIVALS.addr(), INHIBITED::st::NEWEST.addr()};
+    const ::blk::FirstOutLatchBlock& ih = INHIBITED::blk;
     const std::array<int32_t, 6> causes{not_used, r::IFACE_IN_AUX::ANY_SD::B_NAME.raw(), pv_flt, FREQ_CTRL::AND.raw(),
                                         r::IFACE_IN_AUX::INITIAL_LOAD_STEP::B_NAME.raw(), CTLR_SD::AND.raw()};
     ::blk::first_out_latch(ih, causes, INHIBITED::RST.raw());

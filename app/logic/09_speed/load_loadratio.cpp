@@ -116,21 +116,8 @@ void loadratio_chart_update() {
         {3, 1, 0}, {3, 2, 0}, {3, 3, 4},                                    // on line
         {4, 1, 0}, {4, 2, 0}, {4, 3, 3}, {4, 4, 3}, {4, 5, 0},              // load sharing
     };
-    std::array<int32_t*, 5> t0{A00_STEP::TRAN_1.addr(), A00_STEP::TRAN_2.addr(), A00_STEP::TRAN_3.addr(),
-                               A00_STEP::TRAN_4.addr(), A00_STEP::TRAN_5.addr()};
-    std::array<int32_t*, 6> t1{A00ASTEP::TRAN_1.addr(), A00ASTEP::TRAN_2.addr(), A00ASTEP::TRAN_3.addr(),
-                               A00ASTEP::TRAN_4.addr(), A00ASTEP::TRAN_5.addr(), A00ASTEP::TRAN_6.addr()};
-    std::array<int32_t*, 5> t2{A01_STEP::TRAN_1.addr(), A01_STEP::TRAN_2.addr(), A01_STEP::TRAN_3.addr(),
-                               A01_STEP::TRAN_4.addr(), A01_STEP::TRAN_5.addr()};
-    std::array<int32_t*, 3> t3{A02_STEP::TRAN_1.addr(), A02_STEP::TRAN_2.addr(), A02_STEP::TRAN_3.addr()};
-    std::array<int32_t*, 5> t4{A03_STEP::TRAN_1.addr(), A03_STEP::TRAN_2.addr(), A03_STEP::TRAN_3.addr(),
-                               A03_STEP::TRAN_4.addr(), A03_STEP::TRAN_5.addr()};
-    const blk::SfcStepBlock s0{A00_STEP::SFC_STEP.addr(), A00_STEP::ACTIVETIME.addr(), t0, A00_STEP::st::STAY.addr()};
-    const blk::SfcStepBlock s1{A00ASTEP::SFC_STEP.addr(), A00ASTEP::ACTIVETIME.addr(), t1, A00ASTEP::st::STAY.addr()};
-    const blk::SfcStepBlock s2{A01_STEP::SFC_STEP.addr(), A01_STEP::ACTIVETIME.addr(), t2, A01_STEP::st::STAY.addr()};
-    const blk::SfcStepBlock s3{A02_STEP::SFC_STEP.addr(), A02_STEP::ACTIVETIME.addr(), t3, A02_STEP::st::STAY.addr()};
-    const blk::SfcStepBlock s4{A03_STEP::SFC_STEP.addr(), A03_STEP::ACTIVETIME.addr(), t4, A03_STEP::st::STAY.addr()};
-    const std::array<const blk::SfcStepBlock*, 5> steps{&s0, &s1, &s2, &s3, &s4};
+    const std::array<const blk::SfcStepBlock*, 5> steps{&A00_STEP::blk, &A00ASTEP::blk, &A01_STEP::blk, &A02_STEP::blk,
+                                                         &A03_STEP::blk};
     blk::sfc_update(steps, kArcs);
 }
 

@@ -32,16 +32,7 @@ void loadratio_sync() {
     const int32_t z01 = r::SPDC::Z01_STEP::SFC_STEP.raw();
 
     // 1. Inhibit; with its stored reset at 1 it shows this pass's inputs only.
-    const std::array<int32_t*, 6> sel{SYNC_IH::SEL_1.addr(), SYNC_IH::SEL_2.addr(), SYNC_IH::SEL_3.addr(),
-                                      SYNC_IH::SEL_4.addr(), SYNC_IH::SEL_5.addr(), SYNC_IH::SEL_6.addr()};
-    const std::array<int32_t*, 6> alm{SYNC_IH::ALM_NO_1.addr(), SYNC_IH::ALM_NO_2.addr(), SYNC_IH::ALM_NO_3.addr(),
-                                      SYNC_IH::ALM_NO_4.addr(), SYNC_IH::ALM_NO_5.addr(), SYNC_IH::ALM_NO_6.addr()};
-    const std::array<int32_t*, 6> mem{SYNC_IH::st::MEM[0].addr(), SYNC_IH::st::MEM[1].addr(),
-                                      SYNC_IH::st::MEM[2].addr(), SYNC_IH::st::MEM[3].addr(),
-                                      SYNC_IH::st::MEM[4].addr(), SYNC_IH::st::MEM[5].addr()};
-    const blk::FirstOutLatchBlock ih{sel, alm, mem, SYNC_IH::FIRST_ALM.addr(), SYNC_IH::HORN.addr(),
-                                     SYNC_IH::LATCH1.addr(), SYNC_IH::LOGICAL_OR.addr(), SYNC_IH::st::ARRIVALS.addr(),
-                                     SYNC_IH::st::NEWEST.addr()};
+    const blk::FirstOutLatchBlock& ih = SYNC_IH::blk;
     const std::array<int32_t, 6> in{any_sd, both, no_sync, flt_sel, z01, r::MPU::SPD_LT_MIN::A_COMPARE.raw()};
     blk::first_out_latch(ih, in, SYNC_IH::RST.raw());
 

@@ -74,17 +74,11 @@ void droop_load() {
     {
         float* const* tab = DROOP_ACT_CRV_AT_KW_FAIL_7039_tab;
         float X[kBreakpoints], Y[kBreakpoints];
-        float* wx[kBreakpoints];
-        float* slope[kBreakpoints];
         for (int k = 0; k < kBreakpoints; ++k) {
             X[k] = *tab[3 * k];
             Y[k] = *tab[3 * k + 1];
-            slope[k] = tab[3 * k + 2];
-            wx[k] = ACT_CRV_AT_KW_FAIL::st::WX[k].addr();
         }
-        const ::blk::CurveBlock b{ACT_CRV_AT_KW_FAIL::CURVES_2.addr(), ACT_CRV_AT_KW_FAIL::LIMIT_ALM.addr(),
-                                  ACT_CRV_AT_KW_FAIL::FIRST_X_A.addr(), wx, slope, ACT_CRV_AT_KW_FAIL::st::SEG.addr()};
-        ::blk::curve(b, LSS_LOAD::MULTIPLY.get(), X, Y);
+        ::blk::curve(ACT_CRV_AT_KW_FAIL::blk, LSS_LOAD::MULTIPLY.get(), X, Y);
     }
     LSS_LOAD_A_SW::A_SW.set(::blk::select2(r::DROOP::KW_DROOP_USED_AND::AND.raw(), ACT_CRV_AT_KW_FAIL::CURVES_2.get(),
                                            LSS_LOAD::MULTIPLY.get()));

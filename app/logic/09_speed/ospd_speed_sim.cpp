@@ -96,16 +96,7 @@ void SPEED_SIM::ospd_speed_sim() {
                                  MULT_PT75::MULTIPLY.get(),
                                  r::CNFG_SETPT::OSPD_TRIP::A_NAME.get(),
                                  ost_limit};
-    float* const wx[] = {CURVES_2::st::WX[0].addr(), CURVES_2::st::WX[1].addr(), CURVES_2::st::WX[2].addr(),
-                         CURVES_2::st::WX[3].addr(), CURVES_2::st::WX[4].addr(), CURVES_2::st::WX[5].addr(),
-                         CURVES_2::st::WX[6].addr(), CURVES_2::st::WX[7].addr()};
-    float* const slope[] = {CURVES_2::st::SLOPE[0].addr(), CURVES_2::st::SLOPE[1].addr(),
-                            CURVES_2::st::SLOPE[2].addr(), CURVES_2::st::SLOPE[3].addr(),
-                            CURVES_2::st::SLOPE[4].addr(), CURVES_2::st::SLOPE[5].addr(),
-                            CURVES_2::st::SLOPE[6].addr(), CURVES_2::st::SLOPE[7].addr()};
-    const blk::CurveBlock curve{CURVES_2::CURVES_2.addr(), CURVES_2::LIMIT_ALM.addr(), CURVES_2::FIRST_X_A.addr(),
-                                wx, slope, CURVES_2::st::SEG.addr()};
-    blk::curve(curve, LAG_2ND::LAG_2.get(), x, y, true);
+    blk::curve(CURVES_2::blk, LAG_2ND::LAG_2.get(), x, y, true);
 
     STEAM_MAP_SW::A_SW.set(r::IFACE_OUT_RATIO::TWO_VALVES_USED::B_NAME.get() ? r::EXTRACT_SIM::SPEED_SIM::A_NAME.get()
                                                                            : CURVES_2::CURVES_2.get());

@@ -41,17 +41,12 @@ void fill_tab(float** tab, const Real* slope, Real y1, Real y2, Real y3) {
 }
 
 // One gain curve over the speed setpoint, through its breakpoint table.
-void gain_curve(float* const* tab, Real out, Bool limit_alm, Int first_x_a, const Real* wx, Int seg) {
+void gain_curve(float* const* tab, const ::blk::CurveBlock& b) {
     float X[kBreakpoints], Y[kBreakpoints];
-    float* wxp[kBreakpoints];
-    float* slp[kBreakpoints];
     for (int k = 0; k < kBreakpoints; ++k) {
         X[k] = *tab[3 * k];
         Y[k] = *tab[3 * k + 1];
-        slp[k] = tab[3 * k + 2];
-        wxp[k] = wx[k].addr();
     }
-    const ::blk::CurveBlock b{out.addr(), limit_alm.addr(), first_x_a.addr(), wxp, slp, seg.addr()};
     ::blk::curve(b, app::SPD_CTRL::SPD_SETPT::A_NAME.get(), X, Y);
 }
 
@@ -124,9 +119,9 @@ void spdpid_gains_fast() {
     PT3_Y_D::A_SW.set(::blk::select2(use3, DGAIN_PT3::A_NAME.get(), PT2_Y_D::A_SW.get()));
     LAST_XIN::ADD.set(::blk::add({PT3_X::A_SW.get(), kCurveEnd_rpm}));
 
-    gain_curve(SPD_GAINS_D_CURV_15808_tab, D_CURV::CURVES_2, D_CURV::LIMIT_ALM, D_CURV::FIRST_X_A, D_CURV::st::WX, D_CURV::st::SEG);
-    gain_curve(SPD_GAINS_I_CURV_15817_tab, I_CURV::CURVES_2, I_CURV::LIMIT_ALM, I_CURV::FIRST_X_A, I_CURV::st::WX, I_CURV::st::SEG);
-    gain_curve(SPD_GAINS_P_CURV_15848_tab, P_CURV::CURVES_2, P_CURV::LIMIT_ALM, P_CURV::FIRST_X_A, P_CURV::st::WX, P_CURV::st::SEG);
+    gain_curve(SPD_GAINS_D_CURV_15808_tab, D_CURV::blk);
+    gain_curve(SPD_GAINS_I_CURV_15817_tab, I_CURV::blk);
+    gain_curve(SPD_GAINS_P_CURV_15848_tab, P_CURV::blk);
 
     INIT_1::OR.set(::blk::or_gate({r::SPD_GAINS::USE_ACPT_PT1::AND.raw(), r::SPD_GAINS::INIT_ONLINE::B_ACTION.raw()}));
     RST_ENA::AND.set(::blk::and_gate({r::SPD_GAINS::OPTI_OFF::DELAY.raw(), r::OPTI_RATIO::ENBL_BOTH_NOT::NOT.raw()}));

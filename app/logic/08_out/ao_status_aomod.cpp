@@ -30,7 +30,7 @@ using namespace app;
 struct Status {
     float dt;                   // group period, s
     BoolIn sd;                  // the output block's shutdown _ubNN.SD
-    blk::DelayTimerBlock dly;   // DLY_SDRST
+    const blk::DelayTimerBlock& dly;   // DLY_SDRST
     Real neg_dtime;             // DLY_SDRST.NEG_DTIME (1.0 s)
     Real dly_time;              // DLY_SDRST.DLY_TIME (0)
     Bool not_act_sd;
@@ -52,11 +52,7 @@ struct LoadFault {
 #define KZ_STATUS(n, nn, G, MASK)                                                             \
     Status {                                                                                  \
         kGroupDt[G], CNFG_AO::AO_##nn.SD.B_NAME,                                              \
-            blk::DelayTimerBlock{ANA_OUT##n::DLY_SDRST::DELAY.addr(),                         \
-                                 ANA_OUT##n::DLY_SDRST::R_TIME.addr(),                        \
-                                 ANA_OUT##n::DLY_SDRST::st::PREV.addr(),                      \
-                                 ANA_OUT##n::DLY_SDRST::st::TON.addr(),                       \
-                                 ANA_OUT##n::DLY_SDRST::st::TOFF.addr()},                     \
+            ANA_OUT##n::DLY_SDRST::blk,                                                       \
             ANA_OUT##n::DLY_SDRST::NEG_DTIME, ANA_OUT##n::DLY_SDRST::DLY_TIME,                \
             ANA_OUT##n::NOT_ACT_SD::NOT, ANA_OUT##n::AO_RM::NUM_GOOD, ANA_OUT##n::GD_EQ_0::EQ, \
             ANA_OUT##n::GD_EQ_0::GT, ANA_OUT##n::GD_EQ_0::LT,                                 \

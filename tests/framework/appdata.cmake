@@ -38,7 +38,7 @@ set_target_properties(appdata_fx_misspelt_wire PROPERTIES EXCLUDE_FROM_ALL TRUE)
 add_test(NAME appdata_misspelt_wire_field_fails
   COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target appdata_fx_misspelt_wire)
 set_tests_properties(appdata_misspelt_wire_field_fails PROPERTIES
-  PASS_REGULAR_EXPRESSION "no non-static data member named .tof|designator 'tof' does not refer to any field"
+  PASS_REGULAR_EXPRESSION "no non-static data member named [^ ]*tof|designator 'tof' does not refer to any field"
   LABELS framework TIMEOUT 120 RESOURCE_LOCK build_tree)
 
 # The forms the sheets are written in: generated block wiring and record binding, ranges,

@@ -241,6 +241,37 @@ TEST_F(Vote, EnableMaskAndInputs) {
     }
 }
 
+// Every contact votes its own three readings, kernel A's as input 1, B's as 2, C's as 3: a
+// reading that alone disagrees faults its own kernel, and no other contact sees it.
+TEST_F(Vote, EachContactVotesItsOwnKernelReadings) {
+    for (int n = 2; n <= 24; ++n) {
+        const std::string word = n <= 4 ? "BI1" : n <= 12 ? "BI2" : "BI3";
+        const int group = n <= 11 ? R20 : R40;
+        char s[16];
+        std::snprintf(s, sizeof s, "CNFG_DI%02d", n);
+        const std::string sh = s;
+        h.set_real(sh + ".VAL_SEL.DLY_TIME", 0.0f);
+        for (int k = 0; k < 3; ++k) {
+            inputs(word, n, k == 0, k == 1, k == 2);
+            h.run_passes(group, 1);
+            for (int f = 0; f < 3; ++f)
+                EXPECT_EQ(h.boolean(sh + ".VAL_SEL.FLT_" + std::to_string(f + 1)), f == k ? 1 : 0)
+                    << sh << " kernel " << k;
+            EXPECT_EQ(h.boolean(sh + ".VAL_SEL.B_3_RM"), 0) << sh;
+            const std::string other = n == 6 ? "CNFG_DI07" : "CNFG_DI06";
+            EXPECT_EQ(h.boolean(other + ".VAL_SEL.FLT_1") + h.boolean(other + ".VAL_SEL.FLT_2") +
+                          h.boolean(other + ".VAL_SEL.FLT_3"),
+                      0)
+                << sh;
+            inputs(word, n, 0, 0, 0);
+            h.hold("RESET.RESET.B_NAME", 1);
+            h.run_passes(4, 1);
+            h.run_passes(group, 1);
+            h.hold("RESET.RESET.B_NAME", 0);
+        }
+    }
+}
+
 // Inputs 1, 1, 0 from the first pass: FLT_3 in R20 pass 7 (0.1 s), pass 10 (0.16 s, contact
 // 07), R40 pass 4; it stays until the global reset.
 TEST_F(Vote, FaultFlagTiming) {

@@ -31,6 +31,16 @@ add_test(NAME appdata_misspelt_name_fails
 set_tests_properties(appdata_misspelt_name_fails PROPERTIES
   PASS_REGULAR_EXPRESSION "A_NAM[^ ]* is not a member|no member named 'A_NAM'" LABELS framework TIMEOUT 120)
 
+# A kind's wire item that misspells a field of its struct must not compile either: the
+# generated wiring names each field (fixtures/misspelt_wire: `tof` for `toff`).
+kz_appgen_library(appdata_fx_misspelt_wire DIRS ${_fx}/misspelt_wire)
+set_target_properties(appdata_fx_misspelt_wire PROPERTIES EXCLUDE_FROM_ALL TRUE)
+add_test(NAME appdata_misspelt_wire_field_fails
+  COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target appdata_fx_misspelt_wire)
+set_tests_properties(appdata_misspelt_wire_field_fails PROPERTIES
+  PASS_REGULAR_EXPRESSION "no non-static data member named [^ ]*tof|designator 'tof' does not refer to any field"
+  LABELS framework TIMEOUT 120 RESOURCE_LOCK build_tree)
+
 # The forms the sheets are written in: generated block wiring and record binding, ranges,
 # folder reads, placement, event-latch tables, harness holds (fixtures/trial).
 kz_appgen_library(appdata_fx_trial DIRS ${_fx}/trial KINDS ${PROJECT_SOURCE_DIR}/runtime/blocks LIBS kz_blocks)

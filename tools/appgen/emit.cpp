@@ -642,7 +642,11 @@ struct Emitter {
                 m.error(w.loc, "block " + sn + "." + b.name + ": a span field ([...]) belongs to the struct, not to a record");
                 return false;
             }
-            if (all.empty() || all[0].ptr.empty()) {
+            if (all.empty()) {   // a PIN_* pattern that the instance has no pin of: an empty span
+                expr = "{}";
+                return true;
+            }
+            if (all[0].ptr.empty()) {
                 m.error(w.loc, "block " + sn + "." + b.name + ": span field " + w.field + " needs addresses");
                 return false;
             }

@@ -147,16 +147,14 @@ void copy(int k, int first, int last) {
 
 // Manual demand n: edge reset on the force-enable latch, clamp once every group has run with
 // the master, the real copy and, in calibration mode, the rate limit.
-void manual_demand(Int tune, Int samp, Bool limited, Int lo, Int hi, Bool en_ent, Bool edge, BoolIn latch_r,
-                   Real out_real, Real rl_out, Real rl_state) {
-    if (latch_r.raw() == 1 && edge.raw() == 0) tune.set(0);
+void manual_demand(const blk::TunableIntBlock& t, Bool edge, BoolIn latch_r, Real out_real,
+                   const blk::RateLimitBlock& rl) {
+    if (latch_r.raw() == 1 && edge.raw() == 0) *t.TUNE = 0;
     edge.set(latch_r.raw() == 1);
-    const blk::TunableIntBlock t{tune.addr(), samp.addr(), limited.addr(), lo.addr(), hi.addr(), en_ent.addr(), nullptr};
     blk::tunable(t, -10, 110, 1, AllRgExecutedwMMM);
-    out_real.set(static_cast<float>(samp.get()));
+    out_real.set(static_cast<float>(*t.SAMP_TUNE));
     const float rate = R40::IFACE_IN_DRVPAK::MANUL_RAT::OUT_1.get();
-    blk::rate_limit({rl_out.addr(), rl_state.addr()}, out_real.get(), rate, rate, kDt,
-                    R40::IFACE_IN_DRVPAK::CALMODE_DL::ZMINUS1_B.raw() == 1 ? 1 : 0);
+    blk::rate_limit(rl, out_real.get(), rate, rate, kDt, R40::IFACE_IN_DRVPAK::CALMODE_DL::ZMINUS1_B.raw() == 1 ? 1 : 0);
 }
 
 }  // namespace
@@ -293,14 +291,10 @@ void aisig_c5_flags() {
 
 namespace app::IFACE_IN_DRVPAK {
 void aisig_manual_demands() {
-    manual_demand(ACT1_MANDMD::TUNE, ACT1_MANDMD::SAMP_ITUNE, ACT1_MANDMD::LIMITED, ACT1_MANDMD::LO_LIM_OUT,
-                  ACT1_MANDMD::HI_LIM_OUT, ACT1_MANDMD::EN_ENT_OUT, ACT1_MANDMD::st::PREV_TRIG,
-                  R40::CNFGIACT1::FRC_ENBL::LATCH_R, MANUL_DMD1::OUT_1, CNFGIACT1::RL_TUNE::RATE_LIMIT,
-                  CNFGIACT1::RL_TUNE::st::Y);
-    manual_demand(ACT2_MANDMD::TUNE, ACT2_MANDMD::SAMP_ITUNE, ACT2_MANDMD::LIMITED, ACT2_MANDMD::LO_LIM_OUT,
-                  ACT2_MANDMD::HI_LIM_OUT, ACT2_MANDMD::EN_ENT_OUT, ACT2_MANDMD::st::PREV_TRIG,
-                  R40::CNFGIACT2::FRC_ENBL::LATCH_R, MANUL_DMD2::OUT_1, CNFGIACT2::RL_TUNE::RATE_LIMIT,
-                  CNFGIACT2::RL_TUNE::st::Y);
+    manual_demand(ACT1_MANDMD::blk, ACT1_MANDMD::st::PREV_TRIG, R40::CNFGIACT1::FRC_ENBL::LATCH_R,
+                  MANUL_DMD1::OUT_1, CNFGIACT1::RL_TUNE::blk);
+    manual_demand(ACT2_MANDMD::blk, ACT2_MANDMD::st::PREV_TRIG, R40::CNFGIACT2::FRC_ENBL::LATCH_R,
+                  MANUL_DMD2::OUT_1, CNFGIACT2::RL_TUNE::blk);
 }
 }  // namespace app::IFACE_IN_DRVPAK
 

@@ -21,8 +21,7 @@ constexpr float kPowerUpInhibit_s = 0.5f;   // PU_OVRD01: the first half second 
 
 // A shutdown event without delay: raised while its condition holds and no inhibit does, kept
 // until the global reset comes while the condition is gone or inhibited.
-void shutdown_event(Bool b_alarm, Bool light, Bool horn, Real timer, bool cond, bool inhibit) {
-    const blk::AlarmEventBlock b{b_alarm.addr(), light.addr(), horn.addr(), timer.addr()};
+void shutdown_event(const blk::AlarmEventBlock& b, bool cond, bool inhibit) {
     blk::alarm_event(b, cond ? 1 : 0, inhibit ? 1 : 0, 0.0f, rd::R10::RESET::RESET::B_NAME.get() ? 1 : 0, kDt);
 }
 
@@ -47,12 +46,10 @@ void SHUTDOWNS::aispeed_power_up() {
     SD_LOGIC::PWRUP_SD::AND.set(SD_LOGIC::PWR_UP_SD::ONE_SHOT.get() && rd::R10::S_ALARMS::S6::B_NAME.get());
 
     const bool pu_ovrd = PU_OVRD01::ONE_SHOT.get();
-    shutdown_event(SD_01::B_ALARM, SD_01::LIGHT, SD_01::HORN, SD_01::st::TIMER, SD_LOGIC::PWRUP_SD::AND.get(),
+    shutdown_event(SD_01::blk, SD_LOGIC::PWRUP_SD::AND.get(),
                    pu_ovrd);
-    shutdown_event(SD_06::B_ALARM, SD_06::LIGHT, SD_06::HORN, SD_06::st::TIMER,
-                   rd::R10::CNFG_LATCH::ANY::LATCH_AE.get(), rd::R10::SHUTDOWNS::PWR_UP_OVRD::ONE_SHOT.get());
-    shutdown_event(SD_07::B_ALARM, SD_07::LIGHT, SD_07::HORN, SD_07::st::TIMER,
-                   rd::R10::MASTER::IO_LOCK::B_NAME.get(), false);
+    shutdown_event(SD_06::blk, rd::R10::CNFG_LATCH::ANY::LATCH_AE.get(), rd::R10::SHUTDOWNS::PWR_UP_OVRD::ONE_SHOT.get());
+    shutdown_event(SD_07::blk, rd::R10::MASTER::IO_LOCK::B_NAME.get(), false);
 }
 
 // A turbine speed that is not a number leaves the overspeed level as it was.
@@ -63,7 +60,7 @@ void SHUTDOWNS::aispeed_overspeed() {
                       rd::R10::OSPD::OSPD_SP::A_SW.get(), 0.0f);
     OSPD::OSPD_SD::AND.set(rd::R10::OSPD::NAND_TEST::NAND.get() && OSPD::OSPD_LEVEL::A_COMPARE.get());
     OSPD::OSPD_TRIP::B_NAME.set(OSPD::OSPD_SD::AND.get());
-    shutdown_event(SD_11::B_ALARM, SD_11::LIGHT, SD_11::HORN, SD_11::st::TIMER, OSPD::OSPD_SD::AND.get(),
+    shutdown_event(SD_11::blk, OSPD::OSPD_SD::AND.get(),
                    PU_OVRD01::ONE_SHOT.get());
 }
 

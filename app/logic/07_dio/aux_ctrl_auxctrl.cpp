@@ -41,9 +41,8 @@ constexpr float kEnteredBound = 1.0e30f;
 constexpr float kNotInUse = 101.0f;
 
 // One-pass pulse on a rising input (action qualifier 5), blocked while `rst` is 1.
-void pulse(Bool out, Int act_out, Real e_time, Real r_time, Bool m1, Bool m2, int32_t act_q, int32_t in,
+void pulse(const blk::ActionBlock& b, int32_t act_q, int32_t in,
            int32_t rst) {
-    const ::blk::ActionBlock b{out.addr(), act_out.addr(), e_time.addr(), r_time.addr(), m1.addr(), m2.addr()};
     const std::array<int32_t, 1> r{rst};
     ::blk::action(b, act_q, in, r, 0.0f, kDt160);
 }
@@ -57,7 +56,7 @@ T clamp_rec(T v, T lo, T hi) {
 }
 
 ::blk::LagFilterBlock feedback_lag() {
-    return {AUX_LAG::LAG.addr(), AUX_LAG::DERIV.addr(), AUX_LAG::st::K.addr(), AUX_LAG::st::X_PREV.addr()};
+    return AUX_LAG::blk;
 }
 }  // namespace
 
@@ -68,10 +67,7 @@ void auxctrl_settings() {
     namespace in = app::IFACE_IN_AUX;
     namespace rl = app::RMT_LOCAL;
     {
-        const ::blk::TunableRealBlock b{RTD_SETPT::TUNE.addr(),       RTD_SETPT::SAMP_TUNE.addr(),
-                                        RTD_SETPT::LIMITED.addr(),    RTD_SETPT::LO_LIM_OUT.addr(),
-                                        RTD_SETPT::HI_LIM_OUT.addr(), RTD_SETPT::EN_ENT_OUT.addr(),
-                                        RTD_SETPT::st::PREV_TRIG.addr()};
+        const ::blk::TunableRealBlock& b = RTD_SETPT::blk;
         const ::blk::TunableSample<float> s{r::IFACE_IN_AUX::MAX_AUX_SETPT::A_NAME.get(),
                                             r::AUX_RATE::H_AUX_SET::B_SW.raw(), -kTuneBound, kTuneBound};
         ::blk::tunable(b, r::AUX_CTRL::MIN_AUX_HOLD::A_SW.get(), r::AUX_CTRL::MAX_AUX_HOLD::A_SW.get(), 0,
@@ -98,10 +94,8 @@ void auxctrl_settings() {
     // The contact disables on opening while contacts are selected, enables on closing while
     // not remote.
     if (ctrl_en == 1) {
-        pulse(en::BI_OFF::B_ACTION, en::BI_OFF::ACT_OUT, en::BI_OFF::E_TIME, en::BI_OFF::R_TIME, en::BI_OFF::st::M1,
-              en::BI_OFF::st::M2, en::BI_OFF::ACT_Q.get(), en::CI_NOT::NOT.raw(), ::blk::not_gate(rl::SEL_CONT::B_SW.raw()));
-        pulse(en::BI_ON::B_ACTION, en::BI_ON::ACT_OUT, en::BI_ON::E_TIME, en::BI_ON::R_TIME, en::BI_ON::st::M1,
-              en::BI_ON::st::M2, en::BI_ON::ACT_Q.get(), enbl_di, remote);
+        pulse(en::BI_OFF::blk, en::BI_OFF::ACT_Q.get(), en::CI_NOT::NOT.raw(), ::blk::not_gate(rl::SEL_CONT::B_SW.raw()));
+        pulse(en::BI_ON::blk, en::BI_ON::ACT_Q.get(), enbl_di, remote);
     }
     const int32_t inhibited = r::AUX_ENBL::INHIBITED::LATCH1.raw();
     en::SEL_INHIB::OR.set(::blk::or_gate(
@@ -125,8 +119,7 @@ void auxctrl_enables() {
         cf::RMT_SP_USED::B_SW.set(cf::USE_RMT_SP::B_NAME.get());
         in::AUX_RMT::B_NAME.set(cf::USE_RMT_SP::B_NAME.get());
         if (cf::USE_RMT_SP::B_NAME.raw() != 0)
-            pulse(ra::BI_ON::B_ACTION, ra::BI_ON::ACT_OUT, ra::BI_ON::E_TIME, ra::BI_ON::R_TIME, ra::BI_ON::st::M1,
-                  ra::BI_ON::st::M2, ra::BI_ON::ACT_Q.get(), r::IFACE_IN_AUX::RMT_AUX_EN_DI::B_NAME.raw(),
+            pulse(ra::BI_ON::blk, ra::BI_ON::ACT_Q.get(), r::IFACE_IN_AUX::RMT_AUX_EN_DI::B_NAME.raw(),
                   in::REMOTE::B_NAME.raw());
     } else {
         cf::RMT_SP_USED::B_SW.set(false);
@@ -138,8 +131,7 @@ void auxctrl_enables() {
                                           r::IFACE_IN_AUX::MOD_AUX_ENBL::B_NAME.raw(), en::OR_ENABLE::IN_5.raw(),
                                           in::AUX_ENB::B_NAME.raw()}));
     if (ctrl_en == 1)
-        pulse(en::PLS_ON::B_ACTION, en::PLS_ON::ACT_OUT, en::PLS_ON::E_TIME, en::PLS_ON::R_TIME, en::PLS_ON::st::M1,
-              en::PLS_ON::st::M2, en::PLS_ON::ACT_Q.get(), en::OR_ENABLE::OR.raw(), 0);
+        pulse(en::PLS_ON::blk, en::PLS_ON::ACT_Q.get(), en::OR_ENABLE::OR.raw(), 0);
 }
 
 // ---- R160, after the contact use multiplexer: Modbus and entered setpoints ----
@@ -154,10 +146,7 @@ void auxctrl_modbus() {
 
     et::M1_SP_LMT::A_LIMITER.set(::blk::limiter(r::AUX_ENTRD::M1_AW2_Z::ZMINUS1.get(), sp_min, sp_max));
     {
-        const ::blk::TunableRealBlock b{et::M1_SMP_TUN::TUNE.addr(),       et::M1_SMP_TUN::SAMP_TUNE.addr(),
-                                        et::M1_SMP_TUN::LIMITED.addr(),    et::M1_SMP_TUN::LO_LIM_OUT.addr(),
-                                        et::M1_SMP_TUN::HI_LIM_OUT.addr(), et::M1_SMP_TUN::EN_ENT_OUT.addr(),
-                                        et::M1_SMP_TUN::st::PREV_TRIG.addr()};
+        const ::blk::TunableRealBlock& b = et::M1_SMP_TUN::blk;
         const ::blk::TunableSample<float> s{et::M1_SP_LMT::A_LIMITER.get(), r::AUX_ENTRD::SAMPLEMOD1::ZMINUS1_B.raw(),
                                             -kM1Bound, kM1Bound};
         ::blk::tunable(b, sp_min, sp_max, 0, AllRgExecutedwMMM, &s, true);
@@ -214,10 +203,7 @@ void auxctrl_modbus() {
     in::AUX_TUN_OK::B_NAME.set(in::AUX_TUN_OK::IN.get());
 
     {
-        const ::blk::TunableRealBlock b{et::ENTR_AUX_SP::TUNE.addr(),       et::ENTR_AUX_SP::SAMP_TUNE.addr(),
-                                        et::ENTR_AUX_SP::LIMITED.addr(),    et::ENTR_AUX_SP::LO_LIM_OUT.addr(),
-                                        et::ENTR_AUX_SP::HI_LIM_OUT.addr(), et::ENTR_AUX_SP::EN_ENT_OUT.addr(),
-                                        et::ENTR_AUX_SP::st::PREV_TRIG.addr()};
+        const ::blk::TunableRealBlock& b = et::ENTR_AUX_SP::blk;
         const ::blk::TunableSample<float> s{r::AUX_ENTRD::ENTR_SP_Z::ZMINUS1.get(), r::AUX_ENTRD::SAMPLE_Z::ZMINUS1_B.raw(),
                                             -kEnteredBound, kEnteredBound};
         ::blk::tunable(b, -kTuneBound, kTuneBound, et::ENTR_AUX_SP::ENBL_ENTER.raw(), AllRgExecutedwMMM, &s);

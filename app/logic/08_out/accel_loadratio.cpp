@@ -16,9 +16,7 @@ constexpr float kRateMax = 50000.0f;   // display range of the held rate
 void loadratio_peaks() {
     // Read here: this sheet's folder is not the acceleration value's producer's.
     const float pv = rd::R10::ACCEL_CTRL::ACCEL_PV::A_NAME.get();
-    const std::array<int32_t*, 2> sel{ACCEL_HOLD::SEL_1.addr(), ACCEL_HOLD::SEL_2.addr()};
-    const blk::SelectBusBlock hold{ACCEL_HOLD::HSS_BUS.addr(), sel, ACCEL_HOLD::HI_LIM_I.addr(),
-                                   ACCEL_HOLD::LO_LIM_I.addr()};
+    const blk::SelectBusBlock& hold = ACCEL_HOLD::blk;
     const std::array<float, 2> in{LP_BRKR::ZMINUS1.get(), pv};
     blk::high_select_bus(hold, in, kRateMax, 0.0f);
     A_MAX::A_MAX.set(blk::max_of({pv, MEM::ZMINUS1.get()}));

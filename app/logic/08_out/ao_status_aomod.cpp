@@ -30,7 +30,7 @@ using namespace app;
 struct Status {
     float dt;                   // group period, s
     BoolIn sd;                  // the output block's shutdown _ubNN.SD
-    blk::DelayTimerBlock dly;   // DLY_SDRST
+    const blk::DelayTimerBlock& dly;   // DLY_SDRST
     Real neg_dtime;             // DLY_SDRST.NEG_DTIME (1.0 s)
     Real dly_time;              // DLY_SDRST.DLY_TIME (0)
     Bool not_act_sd;
@@ -52,11 +52,7 @@ struct LoadFault {
 #define KZ_STATUS(n, nn, G, MASK)                                                             \
     Status {                                                                                  \
         kGroupDt[G], CNFG_AO::AO_##nn.SD.B_NAME,                                              \
-            blk::DelayTimerBlock{ANA_OUT##n::DLY_SDRST::DELAY.addr(),                         \
-                                 ANA_OUT##n::DLY_SDRST::R_TIME.addr(),                        \
-                                 ANA_OUT##n::DLY_SDRST::st::PREV.addr(),                      \
-                                 ANA_OUT##n::DLY_SDRST::st::TON.addr(),                       \
-                                 ANA_OUT##n::DLY_SDRST::st::TOFF.addr()},                     \
+            ANA_OUT##n::DLY_SDRST::blk,                                                       \
             ANA_OUT##n::DLY_SDRST::NEG_DTIME, ANA_OUT##n::DLY_SDRST::DLY_TIME,                \
             ANA_OUT##n::NOT_ACT_SD::NOT, ANA_OUT##n::AO_RM::NUM_GOOD, ANA_OUT##n::GD_EQ_0::EQ, \
             ANA_OUT##n::GD_EQ_0::GT, ANA_OUT##n::GD_EQ_0::LT,                                 \
@@ -138,8 +134,6 @@ void event(const blk::AlarmEventBlock& b, const Real& dly, bool cond, bool ovrd)
     blk::alarm_event(b, cond ? 1 : 0, ovrd ? 1 : 0, dly.get(), rd::R10::RESET::RESET::B_NAME.get() ? 1 : 0,
                      kGroupDt[1]);
 }
-#define KZ_EVENT(E) \
-    blk::AlarmEventBlock { ALM_MASTR::E::B_ALARM.addr(), ALM_MASTR::E::LIGHT.addr(), ALM_MASTR::E::HORN.addr(), ALM_MASTR::E::st::TIMER.addr() }
 
 }  // namespace
 
@@ -157,8 +151,7 @@ void aomod_shutdown() { shutdown(1); }
 void aomod_load_fault() { load_gate(1); load_name(1); }
 void aomod_all_failed() {
     good_count(1);
-    const blk::DelayTimerBlock m{MASK_INIT::DELAY.addr(), MASK_INIT::R_TIME.addr(), MASK_INIT::st::PREV.addr(),
-                                 MASK_INIT::st::TON.addr(), MASK_INIT::st::TOFF.addr()};
+    const blk::DelayTimerBlock& m = MASK_INIT::blk;
     blk::delay_timer(m, rd::R10::RESET::DLYPWRUPR::DELAY.get() ? 1 : 0, MASK_INIT::DLY_TIME.get(),
                      MASK_INIT::NEG_DTIME.get(), kGroupDt[1]);
     all_failed(1);
@@ -195,17 +188,17 @@ KZ_STEPS_R20(12)
 
 namespace app::ALM_MASTR {
 void aomod_event408() {
-    event(KZ_EVENT(EVENT408), EVENT408::DLY_TIME, rd::R10::ANA_OUT1::LOAD_FLT::B_NAME.get(), false);
+    event(ALM_MASTR::EVENT408::blk, EVENT408::DLY_TIME, rd::R10::ANA_OUT1::LOAD_FLT::B_NAME.get(), false);
 }
 void aomod_event409() {
-    event(KZ_EVENT(EVENT409), EVENT409::DLY_TIME, rd::R10::ANA_OUT1::ALL_FLD::B_NAME.get(),
+    event(ALM_MASTR::EVENT409::blk, EVENT409::DLY_TIME, rd::R10::ANA_OUT1::ALL_FLD::B_NAME.get(),
           rd::R10::SHUTDOWNS::PWR_UP_OVRD::ONE_SHOT.get());
 }
 void aomod_event413() {
-    event(KZ_EVENT(EVENT413), EVENT413::DLY_TIME, rd::R10::ANA_OUT2::LOAD_FLT::B_NAME.get(), false);
+    event(ALM_MASTR::EVENT413::blk, EVENT413::DLY_TIME, rd::R10::ANA_OUT2::LOAD_FLT::B_NAME.get(), false);
 }
 void aomod_event414() {
-    event(KZ_EVENT(EVENT414), EVENT414::DLY_TIME, rd::R10::ANA_OUT2::ALL_FLD::B_NAME.get(),
+    event(ALM_MASTR::EVENT414::blk, EVENT414::DLY_TIME, rd::R10::ANA_OUT2::ALL_FLD::B_NAME.get(),
           rd::R10::SHUTDOWNS::PWR_UP_OVRD::ONE_SHOT.get());
 }
 }  // namespace app::ALM_MASTR

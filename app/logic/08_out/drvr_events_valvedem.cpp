@@ -84,11 +84,7 @@ void valvedem_gates() {
 namespace app::DRVR_SCALE {
 
 namespace {
-int32_t* const kPosLim[] = {SELF_PWR_R::P_LIM_1.addr(), SELF_PWR_R::P_LIM_2.addr()};
-const blk::RampBlock kSelfPwrRamp{SELF_PWR_R::RAMP.addr(),      SELF_PWR_R::REV_RAMP.addr(),
-                                  SELF_PWR_R::MOVING_UP.addr(), SELF_PWR_R::MOVING_DN.addr(),
-                                  SELF_PWR_R::POS_SEL.addr(),   kPosLim,
-                                  SELF_PWR_R::st::S.addr()};
+const blk::RampBlock& kSelfPwrRamp = SELF_PWR_R::blk;
 }  // namespace
 
 // Position 1: the self-powered position at its rate; position 2: 0 at the shutdown rate;

@@ -41,18 +41,8 @@ struct ChartIn {
     bool b_marks_needed;   // channel B's stroke steps need an end-position mark
 };
 
-// A chart step's slots, with up to two transitions.
-struct SfcParts {
-    int32_t* sfc;
-    float* active;
-    int32_t* tran[2];
-    size_t n;
-    int32_t* stay;
-    blk::SfcStepBlock block() const { return {sfc, active, std::span<int32_t* const>(tran, n), stay}; }
-};
-
-inline void step(const SfcParts& p, std::initializer_list<int32_t> cond) {
-    blk::sfc_step(p.block(), std::span<const int32_t>(cond.begin(), cond.size()), blk::DT_R160);
+inline void step(const blk::SfcStepBlock& b, std::initializer_list<int32_t> cond) {
+    blk::sfc_step(b, std::span<const int32_t>(cond.begin(), cond.size()), blk::DT_R160);
 }
 
 // An action with the fixed pulse qualifier: one pass on the input's rising edge.
@@ -63,17 +53,6 @@ inline void pulse(const blk::ActionBlock& b, int32_t qualifier, int32_t in) {
 inline int32_t b01(bool v) { return v ? 1 : 0; }
 
 }  // namespace app::actcal
-
-#define KZ_STEP1(X) \
-    ::app::actcal::SfcParts { X::SFC_STEP.addr(), X::ACTIVETIME.addr(), {X::TRAN_1.addr(), nullptr}, 1, X::st::STAY.addr() }
-#define KZ_STEP2(X)                                                                                  \
-    ::app::actcal::SfcParts {                                                                        \
-        X::SFC_STEP.addr(), X::ACTIVETIME.addr(), {X::TRAN_1.addr(), X::TRAN_2.addr()}, 2, X::st::STAY.addr() \
-    }
-#define KZ_PULSE(X)                                                                                  \
-    blk::ActionBlock{X::B_ACTION.addr(), X::ACT_OUT.addr(), X::E_TIME.addr(), X::R_TIME.addr(),      \
-                     X::st::M1.addr(), X::st::M2.addr()},                                            \
-        X::ACT_Q.get()
 
 namespace app::IACT1_CAL {
 using namespace app::actcal;
@@ -103,6 +82,3 @@ void actcal_chart() {
 void actcal_chart_update() { chart_update(); }
 }  // namespace app::IACT2_CAL
 
-#undef KZ_STEP1
-#undef KZ_STEP2
-#undef KZ_PULSE

@@ -43,28 +43,6 @@ namespace R = app::rd::R20;
 constexpr float kDt = blk::DT_R20;
 constexpr float kNoStrokeRate = 100000.0f;   // %/s: back to 0 at once when no stroke runs
 
-#define KZ_ACT(S, C)                                                                              \
-    blk::ActuatorChannel {                                                                        \
-        S::C::ACT_CTRL.addr(), S::C::POS_RDBK_1.addr(), S::C::POS_RDBK_2.addr(),                  \
-            S::C::AVG_POS.addr(),                                                                 \
-            {S::C::FDBK_V_1A.addr(), S::C::FDBK_V_1B.addr(), S::C::FDBK_V_2A.addr(),              \
-             S::C::FDBK_V_2B.addr()},                                                             \
-            S::C::ACT_OHMS.addr(), S::C::MA_OUT.addr(),                                           \
-            {S::C::EXC_FLT.addr(), S::C::DRIVER_FLT.addr(), S::C::POS_ERROR.addr(),               \
-             S::C::FB_FAIL_2.addr(), S::C::FB_FAIL_1.addr(), S::C::FB_OPEN_2.addr(),              \
-             S::C::FB_OPEN_1.addr(), S::C::FB_V_FLT_2.addr(), S::C::FB_V_FLT_1.addr(),            \
-             S::C::POS_RNG_2.addr(), S::C::POS_RNG_1.addr(), S::C::FB_MAX_DIF.addr()},            \
-            S::C::CAL_ALM.addr(), S::C::FAULT.addr(), S::C::CAL_STATUS.addr(),                    \
-            S::C::REDUN_STS.addr(),                                                               \
-            {S::C::TEMP__1.addr(), S::C::TEMP__2.addr(), S::C::TEMP__3.addr(),                    \
-             S::C::TEMP__4.addr(), S::C::TEMP__5.addr(), S::C::TEMP__6.addr(),                    \
-             S::C::TEMP__7.addr(), S::C::TEMP__8.addr(), S::C::TEMP__9.addr(),                    \
-             S::C::TEMP__10.addr(), S::C::TEMP__11.addr(), S::C::TEMP__12.addr()},                \
-            S::C::st::LAST_CFG[0].addr(), S::C::st::CAL_MODE.addr(), S::C::st::CTRL_TYPE.addr(),  \
-            S::C::st::STALE.addr(), S::C::st::LAST_CNT.addr(), S::C::st::LAST_CAL_ENA.addr(),     \
-            S::C::st::LAST_SEL1.addr(), S::C::st::LAST_SEL2.addr()                                \
-    }
-
 // What one actuator's two sections share: its configuration (R160, in register-follow-up
 // order), null current, stroke position, hold selects and demand.
 struct Actuator {
@@ -93,33 +71,29 @@ struct Actuator {
 const Actuator kActuator[2] = {KZ_ACTUATOR(CNFGIACT1, IACT1_CAL, A6ACT1FORC),
                                KZ_ACTUATOR(CNFGIACT2, IACT2_CAL, A6ACT2FORC)};
 
-// One section's channel: its block, owner, image words and section inputs.
+// One section's channel: its block (and where its words lie), the other section's, owner and
+// section inputs.
 struct Section {
-    blk::ActuatorChannel b;
+    const blk::ActuatorChannel& b;
+    const blk::ActuatorChannel& partner;   // the other section: the partner words it sends
     int16_t owner;                 // who_i_am of the owning CPU
     const int32_t* fail_flag;      // the owner's slot-6 fail flag
-    uint32_t base;                 // register base of the channel
     int16_t* const* own_part;      // the owner's kernel part of R6_TMRin
-    int own_word;                  // first halfword of the channel there
     int16_t* const* partner_part;  // the other section's kernel part
-    int partner_word;              // first of the six partner words it sends
-    int out_word;                  // first of the channel's 22 halfwords in R6_TMRo
     BoolIn cal_request, cal_enable, reset, shutdown, redundant_sd;
 };
 
-// Channel 1 of a kernel part begins at halfword 49 (A) / 27 (B), channel 2 at 96 / 74; the
-// partner words a section sends lie at 90 / 137 (A) and 21 / 68 (B).
 const Section kSection[2][2] = {
-    {{KZ_ACT(KA_A6_ACT, ACT_01), 0, &_A6_fail_flag, 0x80180000u, &R6_TMRioA, 49, &R6_TMRioB, 21, 16,
+    {{KA_A6_ACT::ACT_01::blk, KB_A6_ACT::ACT_01::blk, 0, &_A6_fail_flag, &R6_TMRioA, &R6_TMRioB,
       R::IACT1_CAL::CAL_A::OR, R::IACT1_CAL::CAL_A_ENA::DELAY, R::IACT1_SD::IACTA_RST::B_NAME,
       KA_A6_ACT::SD_KA_CH1::OR, R::KA_A6_ACT::RSD_KA_CH1::OR},
-     {KZ_ACT(KB_A6_ACT, ACT_01), 1, &_A12_fail_flag, 0x80180000u, &R6_TMRioB, 27, &R6_TMRioA, 90, 38,
+     {KB_A6_ACT::ACT_01::blk, KA_A6_ACT::ACT_01::blk, 1, &_A12_fail_flag, &R6_TMRioB, &R6_TMRioA,
       R::IACT1_CAL::CAL_B::OR, R::IACT1_CAL::CAL_B_ENA::DELAY, R::IACT1_SD::IACTB_RST::B_NAME,
       KB_A6_ACT::SD_KA_CH1::OR, R::KB_A6_ACT::RSD_KA_CH1::OR}},
-    {{KZ_ACT(KA_A6_ACT, ACT_02), 0, &_A6_fail_flag, 0x80180180u, &R6_TMRioA, 96, &R6_TMRioB, 68, 60,
+    {{KA_A6_ACT::ACT_02::blk, KB_A6_ACT::ACT_02::blk, 0, &_A6_fail_flag, &R6_TMRioA, &R6_TMRioB,
       R::IACT2_CAL::CAL_A::OR, R::IACT2_CAL::CAL_A_ENA::DELAY, R::IACT2_SD::IACTA_RST::B_NAME,
       KA_A6_ACT::SD_KA_CH2::OR, R::KA_A6_ACT::RSD_KA_CH2::OR},
-     {KZ_ACT(KB_A6_ACT, ACT_02), 1, &_A12_fail_flag, 0x80180180u, &R6_TMRioB, 74, &R6_TMRioA, 137, 82,
+     {KB_A6_ACT::ACT_02::blk, KA_A6_ACT::ACT_02::blk, 1, &_A12_fail_flag, &R6_TMRioB, &R6_TMRioA,
       R::IACT2_CAL::CAL_B::OR, R::IACT2_CAL::CAL_B_ENA::DELAY, R::IACT2_SD::IACTB_RST::B_NAME,
       KB_A6_ACT::SD_KA_CH2::OR, R::KB_A6_ACT::RSD_KA_CH2::OR}},
 };
@@ -139,7 +113,7 @@ void channel(int act, int sec) {
     in.ct_enable = a.ct_enable.raw();
     in.reset = s.reset.raw();
     in.redundant_sd = s.redundant_sd.raw();
-    const int16_t* partner = *s.partner_part + s.partner_word;
+    const int16_t* partner = *s.partner_part + s.partner.send_word;
     for (int i = 0; i < 6; ++i) in.partner[i] = static_cast<uint16_t>(partner[i]);
     in.forced_demand = a.demand.get();
     in.shutdown = s.shutdown.raw();
@@ -147,11 +121,11 @@ void channel(int act, int sec) {
     in.cal_enable = s.cal_enable.raw();
     in.sel1 = a.sel1.raw();
     in.sel2 = a.sel2.raw();
-    const blk::ActuatorOwner own{who_i_am == s.owner, *s.fail_flag, s.base, app::iact_register_write};
-    int16_t* o = R6_TMRo + s.out_word;
+    const blk::ActuatorOwner own{who_i_am == s.owner, *s.fail_flag, s.b.base, app::iact_register_write};
+    int16_t* o = R6_TMRo + s.b.out_word;
     uint16_t out[blk::ACT_OUT_WORDS];
     for (int i = 0; i < blk::ACT_OUT_WORDS; ++i) out[i] = static_cast<uint16_t>(o[i]);
-    const int16_t* p = *s.own_part + s.own_word;
+    const int16_t* p = *s.own_part + s.b.image_word;
     uint16_t image[blk::ACT_IMAGE_WORDS];
     for (int i = 0; i < blk::ACT_IMAGE_WORDS; ++i) image[i] = static_cast<uint16_t>(p[i]);
     blk::actuator_channel_step(s.b, image, VmeMasterController, in, own, out);
@@ -160,11 +134,11 @@ void channel(int act, int sec) {
 
 // Function number, selected valve demand, demand gain and force of one actuator.
 struct Demand {
-    blk::TunableIntBlock fn;
+    const blk::TunableIntBlock& fn;
     Real mux;
     RealIn mux_const;   // function 1: the retained constant (0 %)
     Real gain;
-    blk::ForceBlock force;
+    const blk::ForceBlock& force;
     IntIn configured;
     RealIn dual_prop;
     BoolIn force_enable;
@@ -173,12 +147,7 @@ struct Demand {
 
 #define KZ_DEMAND(C, MUX, FORC, CFG)                                                              \
     Demand {                                                                                      \
-        {C::FUNCTION::TUNE.addr(), C::FUNCTION::SAMP_ITUNE.addr(), C::FUNCTION::LIMITED.addr(),   \
-         C::FUNCTION::LO_LIM_OUT.addr(), C::FUNCTION::HI_LIM_OUT.addr(),                          \
-         C::FUNCTION::EN_ENT_OUT.addr(), C::FUNCTION::st::PREV_TRIG.addr()},                      \
-            C::MUX::A_MUX_N_1, C::MUX::IN_1, C::DMD_GAIN::MULTIPLY,                               \
-            {C::FORC::AO_FORCE.addr(), C::FORC::FRC.addr(), C::FORC::RATE.addr(),                 \
-             C::FORC::st::RAMP.addr(), C::FORC::st::DIR.addr(), C::FORC::st::LAST_REQ.addr()},    \
+        C::FUNCTION::blk, C::MUX::A_MUX_N_1, C::MUX::IN_1, C::DMD_GAIN::MULTIPLY, C::FORC::blk,   \
             R::C::CFG::I_NAME, R::C::DUAL_PROP::A_SW, R::C::FRC_ENBL::LATCH_R,                    \
             R::C::RL_TUNE::RATE_LIMIT                                                             \
     }
@@ -208,22 +177,14 @@ void demand(const Demand& d) {
 
 // Manual stroke: toward the target while the stroke-to-target latch is set, back to 0 at once
 // while no stroke runs, else held.
-int32_t* const kPlim1[2] = {IACT1_CAL::MAN_STROKE::P_LIM_1.addr(), IACT1_CAL::MAN_STROKE::P_LIM_2.addr()};
-int32_t* const kPlim2[2] = {IACT2_CAL::MAN_STROKE::P_LIM_1.addr(), IACT2_CAL::MAN_STROKE::P_LIM_2.addr()};
-#define KZ_RAMP(C, PLIM)                                                                          \
-    blk::RampBlock {                                                                              \
-        C::MAN_STROKE::RAMP.addr(), C::MAN_STROKE::REV_RAMP.addr(),                               \
-            C::MAN_STROKE::MOVING_UP.addr(), C::MAN_STROKE::MOVING_DN.addr(),                     \
-            C::MAN_STROKE::POS_SEL.addr(), PLIM, C::MAN_STROKE::st::S.addr()                      \
-    }
-const blk::RampBlock kRamp[2] = {KZ_RAMP(IACT1_CAL, kPlim1), KZ_RAMP(IACT2_CAL, kPlim2)};
+const blk::RampBlock* const kRamp[2] = {&IACT1_CAL::MAN_STROKE::blk, &IACT2_CAL::MAN_STROKE::blk};
 
 void manual_stroke(int act, BoolIn go, RealIn target, BoolIn no_stroke) {
     const int32_t sel[2] = {go.raw(), no_stroke.raw()};
     const float sp[2] = {target.get(), 0.0f};
     const int32_t rate_sel[1] = {no_stroke.raw()};
     const float rate[1] = {kNoStrokeRate};
-    blk::ramp(kRamp[act], sel, sp, rate_sel, rate, R::IFACE_IN_DRVPAK::MANUL_RAT::OUT_1.get(), kDt);
+    blk::ramp(*kRamp[act], sel, sp, rate_sel, rate, R::IFACE_IN_DRVPAK::MANUL_RAT::OUT_1.get(), kDt);
 }
 
 // Change-detection words of one actuator's two channels: the configured values, so that the

@@ -147,15 +147,12 @@ void valvedem_hp_tail() {
 namespace app::LP_DRIVER {
 
 namespace {
-int32_t* const kHssSel[] = {LP_HSS::SEL_1.addr(), LP_HSS::SEL_2.addr()};
-int32_t* const kLssSel[] = {LP_LSS::SEL_1.addr(), LP_LSS::SEL_2.addr()};
-int32_t* const kSdSel[] = {LP_SD::SEL_1.addr(), LP_SD::SEL_2.addr(), LP_SD::SEL_3.addr(), LP_SD::SEL_4.addr()};
-const blk::SelectBusBlock kHss{LP_HSS::HSS_BUS.addr(), kHssSel, LP_HSS::HI_LIM_I.addr(), LP_HSS::LO_LIM_I.addr()};
-const blk::SelectBusBlock kLss{LP_LSS::LSS_BUS.addr(), kLssSel, LP_LSS::HI_LIM_I.addr(), LP_LSS::LO_LIM_I.addr()};
-const blk::SelectBusBlock kSd{LP_SD::LSS_BUS.addr(), kSdSel, LP_SD::HI_LIM_I.addr(), LP_SD::LO_LIM_I.addr()};
-const blk::RateLimitBlock kSdRate{SD_RATE::RATE_LIMIT.addr(), SD_RATE::st::Y.addr()};
-const blk::RateLimitBlock kLdRjct{LD_RJCT::RATE_LIMIT.addr(), LD_RJCT::st::Y.addr()};
-const blk::RateLimitBlock kLimMinRate{LIM_MIN_RATE::RATE_LIMIT.addr(), LIM_MIN_RATE::st::Y.addr()};
+const blk::SelectBusBlock& kHss = LP_HSS::blk;
+const blk::SelectBusBlock& kLss = LP_LSS::blk;
+const blk::SelectBusBlock& kSd = LP_SD::blk;
+const blk::RateLimitBlock& kSdRate = SD_RATE::blk;
+const blk::RateLimitBlock& kLdRjct = LD_RJCT::blk;
+const blk::RateLimitBlock& kLimMinRate = LIM_MIN_RATE::blk;
 const Curve kCurve{kLpPts, LP_DRIVER_LINEARIZE_13137_tab, LINEARIZE::CURVES_2, LINEARIZE::LIMIT_ALM,
                    LINEARIZE::FIRST_X_A, LINEARIZE::st::SEG};
 }  // namespace
@@ -214,8 +211,7 @@ void valvedem_lp_select() {
     {
         namespace LR = app::LOAD_REJECT;
         namespace DR = app::DROOP;
-        const blk::LagFilterBlock lag{DR::LOAD_PCT_LAG::LAG.addr(), DR::LOAD_PCT_LAG::DERIV.addr(),
-                                      DR::LOAD_PCT_LAG::st::K.addr(), DR::LOAD_PCT_LAG::st::X_PREV.addr()};
+        const blk::LagFilterBlock& lag = DR::LOAD_PCT_LAG::blk;
         float load = R::DROOP::DROOP_PV_SW::A_SW.get();
         if (!std::isfinite(load)) load = 0.0f;
         blk::lag_filter(lag, load, kDt);
@@ -335,8 +331,7 @@ void valvedem_lss_flag() {
 
 namespace app::DROOP {
 void valvedem_lag_init() {
-    const blk::LagFilterBlock lag{LOAD_PCT_LAG::LAG.addr(), LOAD_PCT_LAG::DERIV.addr(), LOAD_PCT_LAG::st::K.addr(),
-                                  LOAD_PCT_LAG::st::X_PREV.addr()};
+    const blk::LagFilterBlock& lag = LOAD_PCT_LAG::blk;
     blk::lag_filter_tune(lag, LOAD_PCT_LAG::LAG_TAU.get(), 0.01f);
 }
 }  // namespace app::DROOP

@@ -19,9 +19,7 @@ void iolock_save_and_lock() {
     blk::one_shot(AUTOSAVTUN::blk, EACH_HOUR::AND.raw(), 1.0f, 0, dt);
 
     // The operator's save command, qualifier N: follows the command while it is held.
-    const blk::ActionBlock save{IH_SAVE_PB::B_ACTION.addr(), IH_SAVE_PB::ACT_OUT.addr(),
-                                IH_SAVE_PB::E_TIME.addr(),   IH_SAVE_PB::R_TIME.addr(),
-                                IH_SAVE_PB::st::M1.addr(),   IH_SAVE_PB::st::M2.addr()};
+    const blk::ActionBlock& save = IH_SAVE_PB::blk;
     const int32_t cmd = rd::R160::MASTER::COMMANDS::OUT_1.get() || IH_SAVE_PB::IN_2.get() ? 1 : 0;
     const int32_t rst[] = {IH_SAVE_PB::RST_1.raw()};
     blk::action(save, blk::Q_N, cmd, rst, 0.0f, dt);

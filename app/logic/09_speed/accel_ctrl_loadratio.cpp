@@ -23,8 +23,7 @@ void loadratio_accel() {
         blk::select2(IFACE_IN_ACCEL::MPU2_SD_L::B_NAME.raw(), 0.0f, IFACE_IN_ACCEL::SS2_DERIV::A_NAME.get()));
     SS_DERIV_MAX::A_MAX.set(blk::max_of({SS1_DERIV_USED::A_SW.get(), SS2_DERIV_USED::A_SW.get()}));
 
-    const blk::VariableLagFilterBlock f{SS_DERIV_FILT::LAG_2.addr(), SS_DERIV_FILT::DERIV.addr(),
-                                        SS_DERIV_FILT::st::X_PREV.addr()};
+    const blk::VariableLagFilterBlock& f = SS_DERIV_FILT::blk;
     blk::variable_lag_filter(f, SS_DERIV_MAX::A_MAX.get(), SS_DERIV_FILT::LAG_TAU.get(), blk::DT_R10);
     ACCEL_PV::A_NAME.set(SS_DERIV_FILT::LAG_2.get());
 }

@@ -28,8 +28,7 @@ constexpr float kDt = ::blk::DT_R80;
 void auxenbl_pulse() {
     namespace r = rd::R80;
     if (r::IFACE_IN_AUX::AUX_CTRL_EN::B_NAME.is1()) {
-        const ::blk::ActionBlock b{PLS_ENABL::B_ACTION.addr(), PLS_ENABL::ACT_OUT.addr(), PLS_ENABL::E_TIME.addr(),
-                                   PLS_ENABL::R_TIME.addr(), PLS_ENABL::st::M1.addr(), PLS_ENABL::st::M2.addr()};
+        const ::blk::ActionBlock& b = PLS_ENABL::blk;
         const std::array<int32_t, 1> no_rst{0};
         ::blk::action(b, PLS_ENABL::ACT_Q.get(), ZENABLED::ZMINUS1_B.raw(), no_rst, 0.0f, kDt);
     }
@@ -85,16 +84,7 @@ void auxenbl_logic() {
     FREQ_CTRL::AND.set(::blk::and_gate({ctrl_en, r::IFACE_IN_AUX::ISOCH::B_NAME.raw()}));
     CTLR_SD::AND.set(::blk::and_gate({ctrl_en, in::STEP_NSD::B_NAME.raw()}));
 
-    const std::array<int32_t*, 6> sel{INHIBITED::SEL_1.addr(), INHIBITED::SEL_2.addr(), INHIBITED::SEL_3.addr(),
-                                      INHIBITED::SEL_4.addr(), INHIBITED::SEL_5.addr(), INHIBITED::SEL_6.addr()};
-    const std::array<int32_t*, 6> alm{INHIBITED::ALM_NO_1.addr(), INHIBITED::ALM_NO_2.addr(), INHIBITED::ALM_NO_3.addr(),
-                                      INHIBITED::ALM_NO_4.addr(), INHIBITED::ALM_NO_5.addr(), INHIBITED::ALM_NO_6.addr()};
-    const std::array<int32_t*, 6> mem{INHIBITED::st::MEM[0].addr(), INHIBITED::st::MEM[1].addr(),
-                                      INHIBITED::st::MEM[2].addr(), INHIBITED::st::MEM[3].addr(),
-                                      INHIBITED::st::MEM[4].addr(), INHIBITED::st::MEM[5].addr()};
-    const ::blk::FirstOutLatchBlock ih{sel, alm, mem, INHIBITED::FIRST_ALM.addr(), INHIBITED::HORN.addr(),
-                                       INHIBITED::LATCH1.addr(), INHIBITED::LOGICAL_OR.addr(),
-                                       INHIBITED::st::ARRIVALS.addr(), INHIBITED::st::NEWEST.addr()};
+    const ::blk::FirstOutLatchBlock& ih = INHIBITED::blk;
     const std::array<int32_t, 6> causes{not_used, r::IFACE_IN_AUX::ANY_SD::B_NAME.raw(), pv_flt, FREQ_CTRL::AND.raw(),
                                         r::IFACE_IN_AUX::INITIAL_LOAD_STEP::B_NAME.raw(), CTLR_SD::AND.raw()};
     ::blk::first_out_latch(ih, causes, INHIBITED::RST.raw());

@@ -19,8 +19,7 @@ namespace r = ::app::rd::R40;
 
 blk::LagFilterBlock lag_block() {
     namespace ls = ::app::LOAD_SHARE;
-    return {ls::LAG::LAG.addr(), ls::LAG::DERIV.addr(), ls::LAG::st::K.addr(),
-            ls::LAG::st::X_PREV.addr()};
+    return ls::LAG::blk;
 }
 
 }  // namespace

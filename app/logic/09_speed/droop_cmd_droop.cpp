@@ -25,12 +25,10 @@ constexpr float kDt = app::kGroupDt[5];
 constexpr float kPowerUpRate = 1000.0f;      // %/s: the ramp jumps to the entered value at power-up
 constexpr float kMinLoadShare_pct = 3.0f;    // the minimum load is the droop of 3 % load
 
-void pulse(Bool b_action, Int act_out, Real e_time, Real r_time, Bool m1, Bool m2, int32_t in) {
-    const ::blk::ActionBlock b{b_action.addr(), act_out.addr(), e_time.addr(), r_time.addr(), m1.addr(), m2.addr()};
+void pulse(const blk::ActionBlock& b, int32_t in) {
     ::blk::action(b, ::blk::Q_P, in, {}, 0.0f, kDt);
 }
 
-#define DROOP_ACTION(B) B::B_ACTION, B::ACT_OUT, B::E_TIME, B::R_TIME, B::st::M1, B::st::M2
 
 }  // namespace
 
@@ -46,12 +44,12 @@ void droop_cmd() {
         ::blk::reset_latch(SEL_REM::LATCH_R.addr(), r::AI_MUX::RMT_DROOP_USED::B_NAME.raw(), r::DROOP_CMD::OR_RSTREM::OR.raw());
     in::DROOP_CMD_TUNE_OK::B_NAME.set(in::DROOP_CMD_TUNE_OK::IN.get());
     CMD_OK::AND.set(in::DROOP_CMD_TUNE_OK::B_NAME.get());
-    if (gen_set) pulse(DROOP_ACTION(FR_SH_ON), CMD_OK::AND.raw());
+    if (gen_set) pulse(FR_SH_ON::blk, CMD_OK::AND.raw());
     ::blk::delay_timer(app::PWR_UP_MSG::DLY_EN_SRC::blk, r::PWR_UP_MSG::N_ERR_DLY::DELAY.raw(),
                        app::PWR_UP_MSG::DLY_EN_SRC::DLY_TIME.get(), app::PWR_UP_MSG::DLY_EN_SRC::NEG_DTIME.get(), kDt);
     BY_PASS::NOT.set(::blk::not_gate(app::PWR_UP_MSG::DLY_EN_SRC::DELAY.raw()) != 0);
     GOTO_M1::OR.set(::blk::or_gate({r::MOD_BW::BW_CMD::SEL_70.raw(), GOTO_M1::IN_2.raw()}));
-    if (gen_set) pulse(DROOP_ACTION(M1_SH_ON), GOTO_M1::OR.raw());
+    if (gen_set) pulse(M1_SH_ON::blk, GOTO_M1::OR.raw());
     GO_CMD_OR::OR.set(::blk::or_gate({FR_SH_ON::B_ACTION.raw(), M1_SH_ON::B_ACTION.raw()}));
     FR_SH_ON_NOT::NOT.set(::blk::not_gate(GO_CMD_OR::OR.raw()) != 0);
     AT_ENTRD::AND.set(::blk::and_gate({FR_SH_ON_NOT::NOT.raw(), sel::AT_ENTERED_VAL_Z::ZMINUS1_B.raw()}));
@@ -72,10 +70,7 @@ void droop_cmd() {
 
     // The entered value: after 3 s invalid the held value restores it.
     {
-        const ::blk::TunableRealBlock b{ENTR_DROOP_SP::TUNE.addr(),       ENTR_DROOP_SP::SAMP_TUNE.addr(),
-                                        ENTR_DROOP_SP::LIMITED.addr(),    ENTR_DROOP_SP::LO_LIM_OUT.addr(),
-                                        ENTR_DROOP_SP::HI_LIM_OUT.addr(), ENTR_DROOP_SP::EN_ENT_OUT.addr(),
-                                        ENTR_DROOP_SP::st::PREV_TRIG.addr()};
+        const ::blk::TunableRealBlock& b = ENTR_DROOP_SP::blk;
         const ::blk::TunableSample<float> s{ENTR_SP_Z::ZMINUS1.get(), SAMPLE_Z::ZMINUS1_B.raw(), -1.0f, 1.0e38f};
         ::blk::tunable(b, 0.0f, 16.0f, ENTR_DROOP_SP::ENBL_ENTER.raw(), AllRgExecutedwMMM, &s);
     }
@@ -89,9 +84,7 @@ void droop_cmd() {
 
     // The Modbus value, sampled when its selection latches and kept within minimum..maximum.
     {
-        const ::blk::TunableRealBlock b{DROOP1::TUNE.addr(),       DROOP1::SAMP_TUNE.addr(),  DROOP1::LIMITED.addr(),
-                                        DROOP1::LO_LIM_OUT.addr(), DROOP1::HI_LIM_OUT.addr(), DROOP1::EN_ENT_OUT.addr(),
-                                        DROOP1::st::PREV_TRIG.addr()};
+        const ::blk::TunableRealBlock& b = DROOP1::blk;
         const ::blk::TunableSample<float> s{DIV_DROOP1::DIVIDE.get(), SEL_M1::LATCH_R.raw(), 1.0f, 15.0f};
         ::blk::tunable(b, sel::SEL_MINDR::A_MIN.get(), sel::MAX_DROOP::A_NAME.get(), 0, AllRgExecutedwMMM, &s, true);
     }
@@ -118,11 +111,7 @@ void droop_cmd() {
     // The ramp: remote first, then the entered/Modbus/stored value; held with no selection.
     {
         const float remote = r::DROOP_CMD::REMOTE_DROOP::A_LIMITER.get();
-        int32_t* const p_lim[2] = {sel::DROOP_SETPOINT::P_LIM_1.addr(), sel::DROOP_SETPOINT::P_LIM_2.addr()};
-        const ::blk::RampBlock b{sel::DROOP_SETPOINT::RAMP.addr(),      sel::DROOP_SETPOINT::REV_RAMP.addr(),
-                                 sel::DROOP_SETPOINT::MOVING_UP.addr(), sel::DROOP_SETPOINT::MOVING_DN.addr(),
-                                 sel::DROOP_SETPOINT::POS_SEL.addr(),   p_lim,
-                                 sel::DROOP_SETPOINT::st::S.addr()};
+        const ::blk::RampBlock& b = sel::DROOP_SETPOINT::blk;
         const int32_t p_sel[2] = {SEL_REM::LATCH_R.raw(), sel::SEL_FR::OR.raw()};
         const float p_sp[2] = {remote, ENTRD_MUX::A_MUX_HSS.get()};
         const int32_t r_sel[1] = {app::CONF_LATCH::COMPLETE_N::NOT.raw()};
@@ -137,10 +126,7 @@ void droop_cmd() {
     app::DROOP::MINLOADRPM::MULTIPLY.set(::blk::multiply({kMinLoadShare_pct, app::DROOP::DRP_SCALE::MULTIPLY.get()}));
     {
         namespace d = app::DROOP;
-        const ::blk::TunableRealBlock b{d::F_MIN_LOAD::TUNE.addr(),       d::F_MIN_LOAD::SAMP_TUNE.addr(),
-                                        d::F_MIN_LOAD::LIMITED.addr(),    d::F_MIN_LOAD::LO_LIM_OUT.addr(),
-                                        d::F_MIN_LOAD::HI_LIM_OUT.addr(), d::F_MIN_LOAD::EN_ENT_OUT.addr(),
-                                        d::F_MIN_LOAD::st::PREV_TRIG.addr()};
+        const ::blk::TunableRealBlock& b = d::F_MIN_LOAD::blk;
         const ::blk::TunableSample<float> s{d::MINLOADRPM::MULTIPLY.get(), r::SPD_SETPT::H_BL_SYNC::B_SW.raw(), 0.0f, 500.0f};
         ::blk::tunable(b, 0.0f, 500.0f, 0, AllRgExecutedwMMM, &s);
     }

@@ -19,15 +19,11 @@ constexpr int kBreakpoints = 5;
 
 // A sampled tunable whose sample, block and table ranges are 0..100 % and that is never
 // enterable.
-void percent_tunable(Real tune, Real samp, Bool limited, Real lo_out, Real hi_out, Bool en_ent, Bool prev,
-                     float value, int32_t trigger) {
-    const ::blk::TunableRealBlock b{tune.addr(), samp.addr(), limited.addr(), lo_out.addr(),
-                                    hi_out.addr(), en_ent.addr(), prev.addr()};
+void percent_tunable(const ::blk::TunableRealBlock& b, float value, int32_t trigger) {
     const ::blk::TunableSample<float> s{value, trigger, 0.0f, 100.0f};
     ::blk::tunable(b, 0.0f, 100.0f, 0, AllRgExecutedwMMM, &s);
 }
 
-#define DROOP_TUNABLE(B) B::TUNE, B::SAMP_TUNE, B::LIMITED, B::LO_LIM_OUT, B::HI_LIM_OUT, B::EN_ENT_OUT, B::st::PREV_TRIG
 
 }  // namespace
 
@@ -50,16 +46,16 @@ void droop_curve_tab() {
 void droop_load() {
     namespace r = rd::R10;
     ACTR_Z_A_SW::A_SW.set(::blk::select2(r::DROOP::STEAM_MAP_USED::AND.raw(), LOAD_CALC_Z::ZMINUS1.get(), ACTR_Z::ZMINUS1.get()));
-    ::blk::variable_lag_filter({SPD_DP_LAG::LAG_2.addr(), SPD_DP_LAG::DERIV.addr(), SPD_DP_LAG::st::X_PREV.addr()},
+    ::blk::variable_lag_filter(SPD_DP_LAG::blk,
                                ACTR_Z_A_SW::A_SW.get(), SPD_DP_LAG::LAG_TAU.get(), kDtR10);
-    ::blk::variable_lag_filter({SPD_DP_LAG_LAG::LAG_2.addr(), SPD_DP_LAG_LAG::DERIV.addr(), SPD_DP_LAG_LAG::st::X_PREV.addr()},
+    ::blk::variable_lag_filter(SPD_DP_LAG_LAG::blk,
                                SPD_DP_LAG::LAG_2.get(), SPD_DP_LAG_LAG::LAG_TAU.get(), kDtR10);
     const float position = SPD_DP_LAG_LAG::LAG_2.get();
     const int32_t gen_brkr = r::IFACE_IN_SPEED::GEN_BRKR::B_NAME.raw();
 
     // The no-load position is taken when the breaker closes after being open for NEG_DTIME.
     ::blk::delay_timer(GEN_BRKR_DELAY::blk, gen_brkr, GEN_BRKR_DELAY::DLY_TIME.get(), GEN_BRKR_DELAY::NEG_DTIME.get(), kDtR10);
-    percent_tunable(DROOP_TUNABLE(ZERO_S_VAL), position, GEN_BRKR_DELAY::DELAY.raw());
+    percent_tunable(ZERO_S_VAL::blk, position, GEN_BRKR_DELAY::DELAY.raw());
     float nc = 0.0f, no = 0.0f;
     ::blk::swap_switch(&nc, &no, gen_brkr, ZERO_S_VAL::SAMP_TUNE.get(), position);
     LSSAMIN::NC.set(nc);
@@ -71,24 +67,18 @@ void droop_load() {
     LSS_LOAD::MULTIPLY.set(::blk::multiply({LSS_MIN::SUBTRACT.get(), SET_SPAN::DIVIDE.get()}));
 
     LSS_LOAD_VAL::A_SW.set(::blk::select2(r::PWR_UP_MSG::PWR_UP_RST::ONE_SHOT.raw(), 0.0f, LSS_LOAD::MULTIPLY.get()));
-    percent_tunable(DROOP_TUNABLE(LSS_LD_AT_FAIL_ADJ), LSS_LOAD_VAL::A_SW.get(), r::DROOP::SAMPLE_LSS_LD_OR::OR.raw());
+    percent_tunable(LSS_LD_AT_FAIL_ADJ::blk, LSS_LOAD_VAL::A_SW.get(), r::DROOP::SAMPLE_LSS_LD_OR::OR.raw());
     LSS_LD_SW::A_SW.set(::blk::select2(r::DROOP::KW_DROOP::AND.raw(), LSS_LOAD::MULTIPLY.get(), LSS_LD_AT_FAIL_ADJ::SAMP_TUNE.get()));
     LSS_LD_LIMIT::A_LIMITER.set(::blk::limiter(LSS_LD_SW::A_SW.get(), 0.0f, 100.0f));
 
     {
         float* const* tab = DROOP_ACT_CRV_AT_KW_FAIL_7039_tab;
         float X[kBreakpoints], Y[kBreakpoints];
-        float* wx[kBreakpoints];
-        float* slope[kBreakpoints];
         for (int k = 0; k < kBreakpoints; ++k) {
             X[k] = *tab[3 * k];
             Y[k] = *tab[3 * k + 1];
-            slope[k] = tab[3 * k + 2];
-            wx[k] = ACT_CRV_AT_KW_FAIL::st::WX[k].addr();
         }
-        const ::blk::CurveBlock b{ACT_CRV_AT_KW_FAIL::CURVES_2.addr(), ACT_CRV_AT_KW_FAIL::LIMIT_ALM.addr(),
-                                  ACT_CRV_AT_KW_FAIL::FIRST_X_A.addr(), wx, slope, ACT_CRV_AT_KW_FAIL::st::SEG.addr()};
-        ::blk::curve(b, LSS_LOAD::MULTIPLY.get(), X, Y);
+        ::blk::curve(ACT_CRV_AT_KW_FAIL::blk, LSS_LOAD::MULTIPLY.get(), X, Y);
     }
     LSS_LOAD_A_SW::A_SW.set(::blk::select2(r::DROOP::KW_DROOP_USED_AND::AND.raw(), ACT_CRV_AT_KW_FAIL::CURVES_2.get(),
                                            LSS_LOAD::MULTIPLY.get()));
@@ -113,7 +103,7 @@ void droop_kw() {
     KW_DROOP::AND.set(::blk::and_gate({KW_OK::AND.raw(), USE_KW_DROOP::AND.raw()}));
     SAMPLE_KW::AND.set(::blk::and_gate({KW_DROOP::AND.raw(), r::DROOP::PULSE::NOT.raw()}));
     SAMPLE_KW_OR::OR.set(::blk::or_gate({pwr_up, SAMPLE_KW::AND.raw()}));
-    percent_tunable(DROOP_TUNABLE(KW_AT_FAIL_ADJ), KW_VAL::A_SW.get(), SAMPLE_KW_OR::OR.raw());
+    percent_tunable(KW_AT_FAIL_ADJ::blk, KW_VAL::A_SW.get(), SAMPLE_KW_OR::OR.raw());
     KW_FAIL_A_SW::A_SW.set(::blk::select2(KW_DROOP::AND.raw(), MIN_DROOP::A_MAX.get(), KW_AT_FAIL_ADJ::SAMP_TUNE.get()));
     KW_LIMIT::A_MAX.set(::blk::max_of({KW_FAIL_A_SW::A_SW.get(), 0.0f}));
     NOT_KW_DROOP::NOT.set(::blk::not_gate(KW_DROOP::AND.raw()) != 0);

@@ -15,8 +15,7 @@ namespace {
 constexpr float kDt = blk::DT_R80;
 
 // One-pass pulse on a rising input (action qualifier 5), reset by `rst`.
-void pulse(Bool out, Int act_out, Real e_time, Real r_time, Bool m1, Bool m2, int32_t in, int32_t rst) {
-    const blk::ActionBlock b{out.addr(), act_out.addr(), e_time.addr(), r_time.addr(), m1.addr(), m2.addr()};
+void pulse(const blk::ActionBlock& b, int32_t in, int32_t rst) {
     const std::array<int32_t, 1> r{rst};
     blk::action(b, blk::Q_P, in, r, 0.0f, kDt);
 }
@@ -31,14 +30,14 @@ void breakers_arm_requests() {
     if (configured) {
         BI_ON::IN_1.set(CONTACT::B_NAME.get());
         BI_ON::RST_1.set(remote);
-        pulse(BI_ON::B_ACTION, BI_ON::ACT_OUT, BI_ON::E_TIME, BI_ON::R_TIME, BI_ON::st::M1, BI_ON::st::M2,
+        pulse(BI_ON::blk,
               BI_ON::IN_1.get(), remote);
     }
     OR_ENABLE::OR.set(blk::or_gate({IFACE_IN_LOAD::FREQ_EN::B_NAME.get(), rd::R80::MOD_BW::BW_CMD::SEL_19.get(),
                                     OR_ENABLE::IN_3.get(), BI_ON::B_ACTION.get()}));
     if (configured) {
         PLS_ON::IN_1.set(OR_ENABLE::OR.get());
-        pulse(PLS_ON::B_ACTION, PLS_ON::ACT_OUT, PLS_ON::E_TIME, PLS_ON::R_TIME, PLS_ON::st::M1, PLS_ON::st::M2,
+        pulse(PLS_ON::blk,
               PLS_ON::IN_1.get(), 0);
     }
 }
@@ -51,7 +50,7 @@ void breakers_arm_latch() {
     if (configured) {
         BI_OFF::IN_1.set(CI_NOT::NOT.get());
         BI_OFF::RST_1.set(remote);
-        pulse(BI_OFF::B_ACTION, BI_OFF::ACT_OUT, BI_OFF::E_TIME, BI_OFF::R_TIME, BI_OFF::st::M1, BI_OFF::st::M2,
+        pulse(BI_OFF::blk,
               BI_OFF::IN_1.get(), remote);
     }
     IFACE_IN_LOAD::FREQ_DIS::B_NAME.set(IFACE_IN_LOAD::FREQ_DIS::IN.get());

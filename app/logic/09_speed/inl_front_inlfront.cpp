@@ -19,7 +19,7 @@ constexpr float kDt = ::blk::DT_R10;
 constexpr std::array<int32_t, 9> kInletModes{0, 1, 1, 0, 0, 1, 0, 0, 0};
 
 ::blk::LagFilterBlock first_lag() {
-    return {INL_LAG::LAG.addr(), INL_LAG::DERIV.addr(), INL_LAG::st::K.addr(), INL_LAG::st::X_PREV.addr()};
+    return INL_LAG::blk;
 }
 }  // namespace
 
@@ -32,7 +32,7 @@ void inlfront() {
 
     // Droop: a share of the rated setpoint proportional to the lagged valve demand.
     if (in_use) ::blk::lag_filter(first_lag(), INL_Z::ZMINUS1.get(), kDt);
-    ::blk::variable_lag_filter({INL_LAG_LAG::LAG_2.addr(), INL_LAG_LAG::DERIV.addr(), INL_LAG_LAG::st::X_PREV.addr()},
+    ::blk::variable_lag_filter(INL_LAG_LAG::blk,
                                INL_LAG::LAG.get(), INL_LAG_LAG::LAG_TAU.get(), kDt);
     INL_DROOP::MULTIPLY.set(r::IFACE_IN_INL::DROOP::A_NAME.get() * r::INL_CTRL::INVERT_DRP::A_SW.get() * 0.01f *
                             INL_LAG_LAG::LAG_2.get() * r::INL_CTRL::RTD_SETPT::SAMP_TUNE.get());

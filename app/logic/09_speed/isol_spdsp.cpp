@@ -69,11 +69,7 @@ void spdsp_isol_ramp() {
     namespace r = ::app::rd::R80;
     namespace in = ::app::rd::R80::IFACE_IN_ISOL;
     INSTRATE::OR.set(r::ISOL_SP::PID_INIT_P::B_ACTION.get() || r::ISOL_SP::PID_SP_TRK::AND.get());
-    const std::array<int32_t*, 6> lim{PID_SP::P_LIM_1.addr(), PID_SP::P_LIM_2.addr(), PID_SP::P_LIM_3.addr(),
-                                      PID_SP::P_LIM_4.addr(), PID_SP::P_LIM_5.addr(), PID_SP::P_LIM_6.addr()};
-    const blk::RampBlock b{PID_SP::RAMP.addr(),     PID_SP::REV_RAMP.addr(), PID_SP::MOVING_UP.addr(),
-                           PID_SP::MOVING_DN.addr(), PID_SP::POS_SEL.addr(), lim,
-                           PID_SP::st::S.addr()};
+    const blk::RampBlock& b = PID_SP::blk;
     if (!in::ISO_USED::B_NAME.is1()) {
         blk::ramp_skipped(b);
     } else {
@@ -139,11 +135,7 @@ void spdsp_fast_slow_init() { FAST_SLOW_RAMP::st::S.set(kFastSlowStart); }
 // while the operator holds the command, as a whole number.
 void spdsp_fast_slow() {
     namespace r = ::app::rd::R160;
-    const std::array<int32_t*, 2> lim{FAST_SLOW_RAMP::P_LIM_1.addr(), FAST_SLOW_RAMP::P_LIM_2.addr()};
-    const blk::RampBlock b{FAST_SLOW_RAMP::RAMP.addr(),      FAST_SLOW_RAMP::REV_RAMP.addr(),
-                           FAST_SLOW_RAMP::MOVING_UP.addr(), FAST_SLOW_RAMP::MOVING_DN.addr(),
-                           FAST_SLOW_RAMP::POS_SEL.addr(),   lim,
-                           FAST_SLOW_RAMP::st::S.addr()};
+    const blk::RampBlock& b = FAST_SLOW_RAMP::blk;
     const std::array<int32_t, 2> sel{r::IFACE_IN_SPEED::ADJ_FAST_SLOW::OUT_1.raw(),
                                      r::IFACE_IN_SPEED::ADJ_FAST_SLOW::OUT_2.raw()};
     const std::array<float, 2> sp{0.0f, FAST_SLOW_RAMP::P_SP_2.get()};

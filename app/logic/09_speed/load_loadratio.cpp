@@ -16,37 +16,14 @@ namespace app::LOAD {
 namespace {
 constexpr float kDt = blk::DT_R160;
 
-struct Cond {
-    Bool b_action;
-    Int act_out;
-    Real e_time;
-    Real r_time;
-    Bool m1;
-    Bool m2;
-};
-#define KZ_COND(B) Cond{B::B_ACTION, B::ACT_OUT, B::E_TIME, B::R_TIME, B::st::M1, B::st::M2}
-
 // A condition block with qualifier N: its input and not any of the blocking terms.
-void cond(const Cond& c, bool in, std::initializer_list<int32_t> blocking) {
-    const blk::ActionBlock b{c.b_action.addr(), c.act_out.addr(), c.e_time.addr(),
-                             c.r_time.addr(),   c.m1.addr(),      c.m2.addr()};
+void cond(const blk::ActionBlock& b, bool in, std::initializer_list<int32_t> blocking) {
     blk::action(b, blk::Q_N, in ? 1 : 0, std::span<const int32_t>(blocking.begin(), blocking.size()), 0.0f, kDt);
 }
 
-struct Step {
-    Bool sfc_step;
-    Real activetime;
-    Bool stay;
-};
-
-template <size_t N>
-void step(const Step& s, const std::array<Bool, N>& tran, std::initializer_list<int32_t> conds) {
-    std::array<int32_t*, N> t{};
-    for (size_t k = 0; k < N; ++k) t[k] = tran[k].addr();
-    const blk::SfcStepBlock b{s.sfc_step.addr(), s.activetime.addr(), t, s.stay.addr()};
+void step(const blk::SfcStepBlock& b, std::initializer_list<int32_t> conds) {
     blk::sfc_step(b, std::span<const int32_t>(conds.begin(), conds.size()), kDt);
 }
-#define KZ_STEP(B) Step{B::SFC_STEP, B::ACTIVETIME, B::st::STAY}
 }  // namespace
 
 void loadratio_chart() {
@@ -64,73 +41,68 @@ void loadratio_chart() {
 
     // Synchroniser control.
     A00AC1::B_NAME.set(sd != 0);
-    if (gen_set) cond(KZ_COND(A00AC2), r::SYNC::DISABLED::NOT.get(), {gen_brkr ? 1 : 0});
+    if (gen_set) cond(A00AC2::blk, r::SYNC::DISABLED::NOT.get(), {gen_brkr ? 1 : 0});
     SPD_REF::USE_MINLD::B_NAME.set(r::IFACE_IN_SPEED::USE_MIN_LOAD::B_NAME.get());
     SPDC_REF::N_MINLOAD::NOT.set(blk::not_gate(SPD_REF::USE_MINLD::B_NAME.raw()));
     if (gen_set) {
-        cond(KZ_COND(A00AC3), gen_brkr, {ls_ctrl, SPDC_REF::N_MINLOAD::NOT.raw()});
-        cond(KZ_COND(A00AC4), gen_brkr, {ls_ctrl, SPD_REF::USE_MINLD::B_NAME.raw()});
-        cond(KZ_COND(A00AC5), gen_brkr, {util_tie, n_ls_ctrl});
-        cond(KZ_COND(A00AC6), false, {});
+        cond(A00AC3::blk, gen_brkr, {ls_ctrl, SPDC_REF::N_MINLOAD::NOT.raw()});
+        cond(A00AC4::blk, gen_brkr, {ls_ctrl, SPD_REF::USE_MINLD::B_NAME.raw()});
+        cond(A00AC5::blk, gen_brkr, {util_tie, n_ls_ctrl});
+        cond(A00AC6::blk, false, {});
     }
-    step(KZ_STEP(A00ASTEP),
-         std::array<Bool, 6>{A00ASTEP::TRAN_1, A00ASTEP::TRAN_2, A00ASTEP::TRAN_3, A00ASTEP::TRAN_4, A00ASTEP::TRAN_5,
-                             A00ASTEP::TRAN_6},
+    step(A00ASTEP::blk,
          {A00AC1::B_NAME.raw(), A00AC2::B_ACTION.raw(), A00AC3::B_ACTION.raw(), A00AC4::B_ACTION.raw(),
           A00AC5::B_ACTION.raw(), A00AC6::B_ACTION.raw()});
     SYNC::MECHANICAL::NOT.set(blk::not_gate(r::SYNC::GENSET::B_NAME.raw()));
     const int32_t mech = SYNC::MECHANICAL::NOT.raw();
 
     // Off line.
-    cond(KZ_COND(A00_C1), sync_ctrl, {sd, mech});
+    cond(A00_C1::blk, sync_ctrl, {sd, mech});
     OR_SEQ::OR.set(r::SPDC::A08_STEP::SFC_STEP.get());
     NOT_OK::NOT.set(blk::not_gate(OR_SEQ::OR.raw()));
     if (gen_set) {
-        cond(KZ_COND(A00_C2), gen_brkr, {sd, util_tie, mech, NOT_OK::NOT.raw()});
-        cond(KZ_COND(A00_C3), gen_brkr, {sd, NOT_OK::NOT.raw(), mech, tie_open, SPDC_REF::N_MINLOAD::NOT.raw()});
+        cond(A00_C2::blk, gen_brkr, {sd, util_tie, mech, NOT_OK::NOT.raw()});
+        cond(A00_C3::blk, gen_brkr, {sd, NOT_OK::NOT.raw(), mech, tie_open, SPDC_REF::N_MINLOAD::NOT.raw()});
     }
     NOT_COMPLE::NOT.set(blk::not_gate(r::SPDC::A08_STEP::SFC_STEP.raw()));
     if (gen_set) {
-        cond(KZ_COND(A00_C4), sync_ctrl, {mech, NOT_COMPLE::NOT.raw()});
-        cond(KZ_COND(A00_C5), gen_brkr, {sd, NOT_OK::NOT.raw(), mech, tie_open, SPD_REF::USE_MINLD::B_NAME.raw()});
+        cond(A00_C4::blk, sync_ctrl, {mech, NOT_COMPLE::NOT.raw()});
+        cond(A00_C5::blk, gen_brkr, {sd, NOT_OK::NOT.raw(), mech, tie_open, SPD_REF::USE_MINLD::B_NAME.raw()});
     }
-    step(KZ_STEP(A00_STEP),
-         std::array<Bool, 5>{A00_STEP::TRAN_1, A00_STEP::TRAN_2, A00_STEP::TRAN_3, A00_STEP::TRAN_4, A00_STEP::TRAN_5},
+    step(A00_STEP::blk,
          {A00_C1::B_ACTION.raw(), A00_C2::B_ACTION.raw(), A00_C3::B_ACTION.raw(), A00_C4::B_ACTION.raw(),
           A00_C5::B_ACTION.raw()});
 
     // Minimum load.
     A01_C1::B_NAME.set(sd != 0);
     if (gen_set) {
-        cond(KZ_COND(A01_C2), gen_open != 0, {A01_C2::RST_1.raw()});
-        cond(KZ_COND(A01_C3), min_ld_reached, {util_tie, n_ls_ctrl});
-        cond(KZ_COND(A01_C4), min_ld_reached, {A01_C4::RST_1.raw()});
-        cond(KZ_COND(A01_C5), false, {});
+        cond(A01_C2::blk, gen_open != 0, {A01_C2::RST_1.raw()});
+        cond(A01_C3::blk, min_ld_reached, {util_tie, n_ls_ctrl});
+        cond(A01_C4::blk, min_ld_reached, {A01_C4::RST_1.raw()});
+        cond(A01_C5::blk, false, {});
     }
-    step(KZ_STEP(A01_STEP),
-         std::array<Bool, 5>{A01_STEP::TRAN_1, A01_STEP::TRAN_2, A01_STEP::TRAN_3, A01_STEP::TRAN_4, A01_STEP::TRAN_5},
+    step(A01_STEP::blk,
          {A01_C1::B_NAME.raw(), A01_C2::B_ACTION.raw(), A01_C3::B_ACTION.raw(), A01_C4::B_ACTION.raw(),
           A01_C5::B_ACTION.raw()});
 
     // On line outside isochronous load sharing.
     A02_C1::B_NAME.set(sd != 0);
     if (gen_set) {
-        cond(KZ_COND(A02_C2), gen_open != 0, {A02_C2::RST_1.raw()});
-        cond(KZ_COND(A02_C3), r::IFACE_OUT_LOAD::ISOCH_CTRL::B_NAME.get(),
+        cond(A02_C2::blk, gen_open != 0, {A02_C2::RST_1.raw()});
+        cond(A02_C3::blk, r::IFACE_OUT_LOAD::ISOCH_CTRL::B_NAME.get(),
              {A02_C3::RST_1.raw(), util_tie, A03_STEP::SFC_STEP.raw()});
     }
-    step(KZ_STEP(A02_STEP), std::array<Bool, 3>{A02_STEP::TRAN_1, A02_STEP::TRAN_2, A02_STEP::TRAN_3},
+    step(A02_STEP::blk,
          {A02_C1::B_NAME.raw(), A02_C2::B_ACTION.raw(), A02_C3::B_ACTION.raw()});
 
     // Isochronous load sharing; transition 4 has no condition and never fires.
     A03_C1::B_NAME.set(sd != 0);
     if (gen_set) {
-        cond(KZ_COND(A03_C2), gen_open != 0, {A03_C2::RST_1.raw()});
-        cond(KZ_COND(A03_C3), util_tie != 0 || r::FREQ::N_FREQ_CTR::NOT.get(), {A02_STEP::SFC_STEP.raw()});
-        cond(KZ_COND(A03_C5), false, {});
+        cond(A03_C2::blk, gen_open != 0, {A03_C2::RST_1.raw()});
+        cond(A03_C3::blk, util_tie != 0 || r::FREQ::N_FREQ_CTR::NOT.get(), {A02_STEP::SFC_STEP.raw()});
+        cond(A03_C5::blk, false, {});
     }
-    step(KZ_STEP(A03_STEP),
-         std::array<Bool, 5>{A03_STEP::TRAN_1, A03_STEP::TRAN_2, A03_STEP::TRAN_3, A03_STEP::TRAN_4, A03_STEP::TRAN_5},
+    step(A03_STEP::blk,
          {A03_C1::B_NAME.raw(), A03_C2::B_ACTION.raw(), A03_C3::B_ACTION.raw(), 0, A03_C5::B_ACTION.raw()});
 }
 
@@ -144,21 +116,8 @@ void loadratio_chart_update() {
         {3, 1, 0}, {3, 2, 0}, {3, 3, 4},                                    // on line
         {4, 1, 0}, {4, 2, 0}, {4, 3, 3}, {4, 4, 3}, {4, 5, 0},              // load sharing
     };
-    std::array<int32_t*, 5> t0{A00_STEP::TRAN_1.addr(), A00_STEP::TRAN_2.addr(), A00_STEP::TRAN_3.addr(),
-                               A00_STEP::TRAN_4.addr(), A00_STEP::TRAN_5.addr()};
-    std::array<int32_t*, 6> t1{A00ASTEP::TRAN_1.addr(), A00ASTEP::TRAN_2.addr(), A00ASTEP::TRAN_3.addr(),
-                               A00ASTEP::TRAN_4.addr(), A00ASTEP::TRAN_5.addr(), A00ASTEP::TRAN_6.addr()};
-    std::array<int32_t*, 5> t2{A01_STEP::TRAN_1.addr(), A01_STEP::TRAN_2.addr(), A01_STEP::TRAN_3.addr(),
-                               A01_STEP::TRAN_4.addr(), A01_STEP::TRAN_5.addr()};
-    std::array<int32_t*, 3> t3{A02_STEP::TRAN_1.addr(), A02_STEP::TRAN_2.addr(), A02_STEP::TRAN_3.addr()};
-    std::array<int32_t*, 5> t4{A03_STEP::TRAN_1.addr(), A03_STEP::TRAN_2.addr(), A03_STEP::TRAN_3.addr(),
-                               A03_STEP::TRAN_4.addr(), A03_STEP::TRAN_5.addr()};
-    const blk::SfcStepBlock s0{A00_STEP::SFC_STEP.addr(), A00_STEP::ACTIVETIME.addr(), t0, A00_STEP::st::STAY.addr()};
-    const blk::SfcStepBlock s1{A00ASTEP::SFC_STEP.addr(), A00ASTEP::ACTIVETIME.addr(), t1, A00ASTEP::st::STAY.addr()};
-    const blk::SfcStepBlock s2{A01_STEP::SFC_STEP.addr(), A01_STEP::ACTIVETIME.addr(), t2, A01_STEP::st::STAY.addr()};
-    const blk::SfcStepBlock s3{A02_STEP::SFC_STEP.addr(), A02_STEP::ACTIVETIME.addr(), t3, A02_STEP::st::STAY.addr()};
-    const blk::SfcStepBlock s4{A03_STEP::SFC_STEP.addr(), A03_STEP::ACTIVETIME.addr(), t4, A03_STEP::st::STAY.addr()};
-    const std::array<const blk::SfcStepBlock*, 5> steps{&s0, &s1, &s2, &s3, &s4};
+    const std::array<const blk::SfcStepBlock*, 5> steps{&A00_STEP::blk, &A00ASTEP::blk, &A01_STEP::blk, &A02_STEP::blk,
+                                                         &A03_STEP::blk};
     blk::sfc_update(steps, kArcs);
 }
 

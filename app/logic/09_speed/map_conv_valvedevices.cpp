@@ -61,9 +61,7 @@ void valvedevices_map_s0() {
     S0_CALC_A_SW::A_SW.set(rd::R160::IFACE_IN_RATIO::USE_DIRECT_MAP::B_NAME.get() ? S0_CALC_A_SW::NO.get()
                                                                                    : S0_CALC::MULTIPLY.get());
     if (rd::R160::IFACE_OUT_RATIO::OFF_RATIO::B_NAME.is1()) {
-        const blk::TunableRealBlock b{S0::TUNE.addr(),       S0::SAMP_TUNE.addr(),  S0::LIMITED.addr(),
-                                      S0::LO_LIM_OUT.addr(), S0::HI_LIM_OUT.addr(), S0::EN_ENT_OUT.addr(),
-                                      S0::st::PREV_TRIG.addr()};
+        const blk::TunableRealBlock& b = S0::blk;
         const blk::TunableSample<float> sample{S0_CALC_A_SW::A_SW.get(), rd::R160::K_VALS::H_RAT_LIM_S::B_SW.raw(),
                                                -kBig, kBig};
         blk::tunable(b, -kBig, ABSOLUTE::ABSOLUTE.get(), 0, AllRgExecutedwMMM, &sample);
@@ -91,12 +89,9 @@ void valvedevices_lp_limiter() {
     OFF_MAP_OPEN_LP::AND.set(R::LPLM::A02_STEP::SFC_STEP.get() && R::LPLM::A01_C6::B_ACTION.get() &&
                              R::IFACE_OUT_RATIO::EXTRACTION_ONLY::B_NAME.get() &&
                              R::IFACE_OUT_VLV::LP_LIM_NOT_MAX::NOT.get());
-    const blk::ActionBlock p{RSE_PLS::B_ACTION.addr(), RSE_PLS::ACT_OUT.addr(), RSE_PLS::E_TIME.addr(),
-                             RSE_PLS::R_TIME.addr(),   RSE_PLS::st::M1.addr(),  RSE_PLS::st::M2.addr()};
+    const blk::ActionBlock& p = RSE_PLS::blk;
     blk::action(p, RSE_PLS::ACT_Q.get(), R::LP_LIMTER::OPN_LMTR::OR.raw(), {}, 0.0f, kDt);
-    int32_t* const sel[2] = {TRACK_RATE::SEL_1.addr(), TRACK_RATE::SEL_2.addr()};
-    const blk::SelectBusBlock hs{TRACK_RATE::HSS_BUS.addr(), sel, TRACK_RATE::HI_LIM_I.addr(),
-                                 TRACK_RATE::LO_LIM_I.addr()};
+    const blk::SelectBusBlock& hs = TRACK_RATE::blk;
     const float in[2] = {R::LP_LIMTER::ENTRD_RATE::SAMP_TUNE.get(), R::LP_LIMTER::FASTER_R::ADD.get()};
     blk::high_select_bus(hs, in, 200.0f, 5.0f);
 }
@@ -108,10 +103,7 @@ namespace app::LP_MAN_RAMP {
 void valvedevices_lp_manual() {
     namespace R = rd::R160;
     // Each enabling of manual control restarts the entered demand at the present demand.
-    const blk::TunableRealBlock b{ENTR_SETPT::TUNE.addr(),       ENTR_SETPT::SAMP_TUNE.addr(),
-                                  ENTR_SETPT::LIMITED.addr(),    ENTR_SETPT::LO_LIM_OUT.addr(),
-                                  ENTR_SETPT::HI_LIM_OUT.addr(), ENTR_SETPT::EN_ENT_OUT.addr(),
-                                  ENTR_SETPT::st::PREV_TRIG.addr()};
+    const blk::TunableRealBlock& b = ENTR_SETPT::blk;
     const blk::TunableSample<float> sample{R::LP_MAN_RAMP::MAN_DMD_Z::ZMINUS1.get(),
                                            R::MAN_ENBL::ENABLED::LATCH_R.raw(), 0.0f, 100.0f};
     blk::tunable(b, 0.0f, 100.0f, ENTR_SETPT::ENBL_ENTER.raw(), AllRgExecutedwMMM, &sample);

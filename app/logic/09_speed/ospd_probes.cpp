@@ -65,9 +65,9 @@ struct OwtRequest {
     blk::OneShotBlock repeat;
     Bool tst_rst;
     blk::OneShotBlock tst_os;
-    Bool chk, chk_m1, chk_m2;
-    Int chk_out, chk_q;
-    Real chk_e, chk_r, chk_d;
+    blk::ActionBlock chk;
+    Int chk_q;
+    Real chk_d;
     BoolIn chk_in3, command, prox, speed_high;
     BoolIn a_end3, a_end4;   // the kernel-A test status: the test has ended
     BoolIn b_end3, b_end4;   // the kernel-B test status
@@ -78,15 +78,12 @@ void owt_request(const OwtRequest& o, bool permitted) {
     blk::one_shot(o.repeat, o.perm.raw(), kOwtPulse_s, 0, kDt80);
     o.tst_rst.set(o.a_end3.get() || o.a_end4.get() || o.b_end3.get() || o.b_end4.get());
     blk::one_shot(o.tst_os, o.tst_rst.raw(), kOwtPulse_s, 0, kDt80);
-    const blk::ActionBlock b{o.chk.addr(), o.chk_out.addr(), o.chk_e.addr(), o.chk_r.addr(), o.chk_m1.addr(),
-                             o.chk_m2.addr()};
     const bool set = o.command.get() || *o.repeat.ONE_SHOT != 0 || o.chk_in3.get();
     // A proximity probe's reset is permanent: it never holds a request.
     const std::array<int32_t, 3> rst{*o.tst_os.ONE_SHOT, o.prox.raw(), o.speed_high.raw()};
-    blk::action(b, o.chk_q.get(), set ? 1 : 0, rst, o.chk_d.get(), kDt80);
+    blk::action(o.chk, o.chk_q.get(), set ? 1 : 0, rst, o.chk_d.get(), kDt80);
 }
 
-#define CS_ONESHOT(B) blk::OneShotBlock{B::ONE_SHOT.addr(), B::R_TIME.addr(), B::st::PREV.addr(), B::st::TIMER.addr()}
 
 }  // namespace
 
@@ -125,9 +122,7 @@ void ospd_probe_types() {
 void ospd_owt_speed3() {
     namespace r = rd::R80;
     AUTOOWF2_R::NOT.set(!r::CNFG_SPEED::OPNCHK2_DIS::A_COMPARE.get());
-    int32_t* const sel[] = {SS3_MONITR::SEL_1.addr(), SS3_MONITR::SEL_2.addr(), SS3_MONITR::SEL_3.addr()};
-    const blk::SelectBusBlock hss{SS3_MONITR::HSS_BUS.addr(), sel, SS3_MONITR::HI_LIM_I.addr(),
-                                  SS3_MONITR::LO_LIM_I.addr()};
+    const blk::SelectBusBlock& hss = SS3_MONITR::blk;
     const std::array<float, 3> mon{r::A1_A03_AIO::SS_03::MONITOR.get(), r::B1_A03_AIO::SS_03::MONITOR.get(),
                                    r::C1_A03_AIO::SS_03::MONITOR.get()};
     blk::high_select_bus(hss, mon, kMonitorMax, 0.0f);
@@ -173,9 +168,8 @@ void ospd_owt_requests() {
     const bool auto_test = RESET_OR_START::OR.get() && r::CNFG_SPEED::OWT_AT_START::B_NAME.get();
 
 #define CS_REQUEST(N, SPEED_HIGH)                                                                                  \
-    OwtRequest{OWT##N##_PERM::AND, CS_ONESHOT(REPEAT##N), TST##N##_RST::OR, CS_ONESHOT(TST##N##_OS),                 \
-               OPEN_CHK##N::B_ACTION, OPEN_CHK##N::st::M1, OPEN_CHK##N::st::M2, OPEN_CHK##N::ACT_OUT,                 \
-               OPEN_CHK##N::ACT_Q, OPEN_CHK##N::E_TIME, OPEN_CHK##N::R_TIME, OPEN_CHK##N::D_TIME, OPEN_CHK##N::IN_3, \
+    OwtRequest{OWT##N##_PERM::AND, REPEAT##N::blk, TST##N##_RST::OR, TST##N##_OS::blk,                         \
+               OPEN_CHK##N::blk, OPEN_CHK##N::ACT_Q, OPEN_CHK##N::D_TIME, OPEN_CHK##N::IN_3,                         \
                OPENWIRE##N::OUT_1, r::CNFG_SPEED::SPD##N##_PROX::B_NAME, SPEED_HIGH,                                 \
                r::CNFG_SPEED::AMPU##N##_STATUS::OUT_3, r::CNFG_SPEED::AMPU##N##_STATUS::OUT_4,                       \
                BMPU##N##_STATUS::OUT_3, BMPU##N##_STATUS::OUT_4}

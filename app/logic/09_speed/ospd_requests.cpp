@@ -28,18 +28,15 @@ namespace {
 constexpr float kDt80 = kGroupDt[4];
 constexpr float kDt160 = kGroupDt[5];
 
-#define OSPD_ACTION(B) B::B_ACTION, B::ACT_OUT, B::E_TIME, B::R_TIME, B::st::M1, B::st::M2
 
 // An ActionBlock of the given qualifier with its reset inputs.
-void action(Bool b_action, Int act_out, Real e_time, Real r_time, Bool m1, Bool m2, int32_t q, bool in,
+void action(const blk::ActionBlock& b, int32_t q, bool in,
             std::span<const int32_t> rst, float dt) {
-    const blk::ActionBlock b{b_action.addr(), act_out.addr(), e_time.addr(), r_time.addr(), m1.addr(), m2.addr()};
     blk::action(b, q, in ? 1 : 0, rst, 0.0f, dt);
 }
 
 blk::LagFilterBlock monitor_lag() {
-    return {MPU::SPD_MONTOR::LAG.addr(), MPU::SPD_MONTOR::DERIV.addr(), MPU::SPD_MONTOR::st::K.addr(),
-            MPU::SPD_MONTOR::st::X_PREV.addr()};
+    return MPU::SPD_MONTOR::blk;
 }
 
 }  // namespace
@@ -51,14 +48,14 @@ void IFACE_OUT_SPEED::ospd_test_active() { OSPD_TEST_EN::B_NAME.set(SPDC::A09_ST
 void OSPD::ospd_requests() {
     namespace r = rd::R160;
     CONTACT::B_NAME.set(r::BI_MUX::OVSPD_CONT::B_NAME.get());
-    action(OSPD_ACTION(PLS_ON), blk::Q_P, CONTACT::B_NAME.get(), {}, kDt160);
+    action(PLS_ON::blk, blk::Q_P, CONTACT::B_NAME.get(), {}, kDt160);
     NOT_ACTV::NOT.set(!r::IFACE_OUT_SPEED::OSPD_TEST_EN::B_NAME.get());
-    action(OSPD_ACTION(PLS_OFF), blk::Q_P, NOT_ACTV::NOT.get(), {}, kDt160);   // the test has just ended
+    action(PLS_OFF::blk, blk::Q_P, NOT_ACTV::NOT.get(), {}, kDt160);   // the test has just ended
     blk::reset_latch(LATCH_DMD::LATCH_R.addr(), PLS_ON::B_ACTION.raw(), PLS_OFF::B_ACTION.raw());
     // A contact test request: contact held, contacts selected, request latched.
     AND_OK::AND.set(CONTACT::B_NAME.get() && r::RMT_LOCAL::SEL_CONT::B_SW.get() && LATCH_DMD::LATCH_R.get());
     NO_OST_CONT::NOT.set(!AND_OK::AND.get());
-    action(OSPD_ACTION(CONT_PLS_DIS), blk::Q_P, NO_OST_CONT::NOT.get(), {}, kDt160);
+    action(CONT_PLS_DIS::blk, blk::Q_P, NO_OST_CONT::NOT.get(), {}, kDt160);
     DISABLE_OST::OR.set(r::IFACE_IN_SPEED::DISABLE_OST::B_NAME.get() || CONT_PLS_DIS::B_ACTION.get());
     ENABLE_EXT_OST::B_NAME.set(r::IFACE_IN_SPEED::ENABLE_EXT_OST::B_NAME.get());
 }
@@ -80,7 +77,7 @@ void OSPD::ospd_trip_enable() {
                        r::OSPD::DISABLE_OST::OR.get() || EXT_DISBALE::B_SW.get());
     // Stored: set by a contact request or the interface's enable pulse, cleared while disabled.
     const std::array<int32_t, 1> rst{OR_DISABLE::OR.raw()};
-    action(OSPD_ACTION(OSPD_DMD_EXT), blk::Q_S,
+    action(OSPD_DMD_EXT::blk, blk::Q_S,
            r::OSPD::AND_OK::AND.get() || r::OSPD::ENABLE_EXT_OST_OS::ONE_SHOT.get(), rst, kDt80);
     // The own overspeed trip is off only while an external test is demanded and running.
     NAND_TEST::NAND.set(!(IFACE_OUT_SPEED::OSPD_TEST_EN::B_NAME.get() && OSPD_DMD_EXT::B_ACTION.get()));

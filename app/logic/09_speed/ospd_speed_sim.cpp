@@ -67,9 +67,9 @@ void mft_latch(std::span<const int32_t> in, int32_t rst) {
 void SPEED_SIM::ospd_speed_sim() {
     namespace r = rd::R10;
     const float demand = VLV_PERCENT::ZMINUS1.get();
-    blk::variable_lag_filter({LAG_2::LAG_2.addr(), LAG_2::DERIV.addr(), LAG_2::st::X_PREV.addr()},
+    blk::variable_lag_filter(LAG_2::blk,
                              std::isfinite(demand) ? demand : 0.0f, LAG_2::LAG_TAU.get(), kDt10);
-    blk::variable_lag_filter({LAG_2ND::LAG_2.addr(), LAG_2ND::DERIV.addr(), LAG_2ND::st::X_PREV.addr()},
+    blk::variable_lag_filter(LAG_2ND::blk,
                              LAG_2::LAG_2.get(), LAG_2ND::LAG_TAU.get(), kDt10);
 
     const float ost_limit = r::CNFG_SETPT::OST_LIMIT::A_NAME.get();
@@ -96,16 +96,7 @@ void SPEED_SIM::ospd_speed_sim() {
                                  MULT_PT75::MULTIPLY.get(),
                                  r::CNFG_SETPT::OSPD_TRIP::A_NAME.get(),
                                  ost_limit};
-    float* const wx[] = {CURVES_2::st::WX[0].addr(), CURVES_2::st::WX[1].addr(), CURVES_2::st::WX[2].addr(),
-                         CURVES_2::st::WX[3].addr(), CURVES_2::st::WX[4].addr(), CURVES_2::st::WX[5].addr(),
-                         CURVES_2::st::WX[6].addr(), CURVES_2::st::WX[7].addr()};
-    float* const slope[] = {CURVES_2::st::SLOPE[0].addr(), CURVES_2::st::SLOPE[1].addr(),
-                            CURVES_2::st::SLOPE[2].addr(), CURVES_2::st::SLOPE[3].addr(),
-                            CURVES_2::st::SLOPE[4].addr(), CURVES_2::st::SLOPE[5].addr(),
-                            CURVES_2::st::SLOPE[6].addr(), CURVES_2::st::SLOPE[7].addr()};
-    const blk::CurveBlock curve{CURVES_2::CURVES_2.addr(), CURVES_2::LIMIT_ALM.addr(), CURVES_2::FIRST_X_A.addr(),
-                                wx, slope, CURVES_2::st::SEG.addr()};
-    blk::curve(curve, LAG_2ND::LAG_2.get(), x, y, true);
+    blk::curve(CURVES_2::blk, LAG_2ND::LAG_2.get(), x, y, true);
 
     STEAM_MAP_SW::A_SW.set(r::IFACE_OUT_RATIO::TWO_VALVES_USED::B_NAME.get() ? r::EXTRACT_SIM::SPEED_SIM::A_NAME.get()
                                                                            : CURVES_2::CURVES_2.get());

@@ -51,8 +51,7 @@ void loadratio_ratio() {
     const std::array<int32_t, 9> rst{RATIO_EN::RST_1.raw(), RATIO_EN::RST_2.raw(), RATIO_EN::RST_3.raw(),
                                      RATIO_EN::RST_4.raw(), RATIO_EN::RST_5.raw(), RATIO_EN::RST_6.raw(),
                                      RATIO_EN::RST_7.raw(), RATIO_EN::RST_8.raw(), RATIO_EN::RST_9.raw()};
-    const blk::ActionBlock en{RATIO_EN::B_ACTION.addr(), RATIO_EN::ACT_OUT.addr(), RATIO_EN::E_TIME.addr(),
-                              RATIO_EN::R_TIME.addr(),   RATIO_EN::st::M1.addr(),  RATIO_EN::st::M2.addr()};
+    const blk::ActionBlock& en = RATIO_EN::blk;
     blk::action(en, RATIO_EN::ACT_Q.get(), blk::and_gate({RATIO_EN::IN_1.raw(), RATIO_EN::IN_2.raw()}), rst, 0.0f,
                 kDt);
     RATIO_EN_OR::OR.set(blk::or_gate({RATIO_EN::B_ACTION.raw(), r::RATIO_XFER::OFFLINE_ENA::B_ACTION.raw()}));
@@ -62,10 +61,7 @@ void loadratio_ratio() {
     RATIO_XFER::P_SEL_1.set(RATIO_EN_OR::OR.get());
     RATIO_XFER::P_SEL_2.set(!RATIO_EN_OR::OR.get());
     RATIO_XFER::R_SEL_1.set(FAST_DIS::OR.get());
-    const std::array<int32_t*, 2> p_lim{RATIO_XFER::P_LIM_1.addr(), RATIO_XFER::P_LIM_2.addr()};
-    const blk::RampBlock ramp{RATIO_XFER::RAMP.addr(),     RATIO_XFER::REV_RAMP.addr(), RATIO_XFER::MOVING_UP.addr(),
-                              RATIO_XFER::MOVING_DN.addr(), RATIO_XFER::POS_SEL.addr(), p_lim,
-                              RATIO_XFER::st::S.addr()};
+    const blk::RampBlock& ramp = RATIO_XFER::blk;
     const std::array<int32_t, 2> p_sel{RATIO_XFER::P_SEL_1.raw(), RATIO_XFER::P_SEL_2.raw()};
     const std::array<float, 2> p_sp{RATIO_XFER::P_SP_1.get(), RATIO_XFER::P_SP_2.get()};
     const std::array<int32_t, 1> r_sel{RATIO_XFER::R_SEL_1.raw()};

@@ -28,21 +28,8 @@ constexpr float kDt80 = blk::DT_R80;
 constexpr float kDt160 = blk::DT_R160;
 namespace r = rd::R80;
 
-// The handles of one pulse action block (qualifier 5).
-struct Pulse {
-    Bool out;
-    Int act_out;
-    Real e_time;
-    Real r_time;
-    Bool m1;
-    Bool m2;
-};
-#define RMTSP_PULSE(B) Pulse{B::B_ACTION, B::ACT_OUT, B::E_TIME, B::R_TIME, B::st::M1, B::st::M2}
-
 // One pass of a pulse: 1 for the pass its input rises while `rst` is not 1.
-void pulse(const Pulse& p, int32_t in, int32_t rst) {
-    const blk::ActionBlock b{p.out.addr(), p.act_out.addr(), p.e_time.addr(),
-                             p.r_time.addr(), p.m1.addr(),     p.m2.addr()};
+void pulse(const blk::ActionBlock& b, int32_t in, int32_t rst) {
     const std::array<int32_t, 1> r{rst};
     blk::action(b, blk::Q_P, in, r, 0.0f, kDt80);
 }
@@ -54,13 +41,13 @@ void rmtsp_speed_enable() {
     IFACE_IN_SPEED::RMT_SPD_SP_EN::B_NAME.set(IFACE_IN_SPEED::RMT_SPD_SP_EN::IN.get());
     CONTACT::B_NAME.set(r::BI_MUX::RMT_SPD_ENBL_CONT::B_NAME.get());
     CI_NOT::NOT.set(blk::not_gate(CONTACT::B_NAME.raw()) != 0);
-    if (configured) pulse(RMTSP_PULSE(BI_ON), CONTACT::B_NAME.raw(), contacts_off);
+    if (configured) pulse(BI_ON::blk, CONTACT::B_NAME.raw(), contacts_off);
     OR_ENABLE::OR.set(blk::or_gate({r::RMT_ENBL::R_SH_TRAC::AND.raw(), IFACE_IN_SPEED::RMT_SPD_SP_EN::B_NAME.raw(),
                                     r::MOD_BW::BW_CMD::SEL_15.raw(), OR_ENABLE::IN_4.raw(), BI_ON::B_ACTION.raw()}) !=
                       0);
     if (configured) {
-        pulse(RMTSP_PULSE(PLS_ON), OR_ENABLE::OR.raw(), 0);
-        pulse(RMTSP_PULSE(BI_OFF), CI_NOT::NOT.raw(), contacts_off);
+        pulse(PLS_ON::blk, OR_ENABLE::OR.raw(), 0);
+        pulse(BI_OFF::blk, CI_NOT::NOT.raw(), contacts_off);
     }
     INHIBITED::OR.set(blk::or_gate({r::SHUTDOWNS::SD_ONESHOT::ONE_SHOT.raw(), r::AI_MUX::RMT_SPD1_FLT::B_NAME.raw(),
                                     r::IFACE_IN_SPEED::NO_REMOTE::B_SW.raw(), r::SPDC::Z01_STEP::SFC_STEP.raw()}) != 0);
@@ -82,13 +69,13 @@ void rmtsp_kw_enable() {
     IFACE_IN_SPEED::RMT_KW_ENBL::B_NAME.set(IFACE_IN_SPEED::RMT_KW_ENBL::IN.get());
     CONTACT_KW::B_NAME.set(r::BI_MUX::RMT_KW_SP::B_NAME.get());
     CI_NOT_KW::NOT.set(blk::not_gate(CONTACT_KW::B_NAME.raw()) != 0);
-    if (configured) pulse(RMTSP_PULSE(BI_ON_KW), CONTACT_KW::B_NAME.raw(), contacts_off);
+    if (configured) pulse(BI_ON_KW::blk, CONTACT_KW::B_NAME.raw(), contacts_off);
     OR_ENABLE_KW::OR.set(blk::or_gate({r::RMT_ENBL::R_SH_TRAC_KW::AND.raw(), IFACE_IN_SPEED::RMT_KW_ENBL::B_NAME.raw(),
                                        r::MOD_BW::BW_CMD::SEL_88.raw(), OR_ENABLE_KW::IN_4.raw(),
                                        BI_ON_KW::B_ACTION.raw()}) != 0);
     if (configured) {
-        pulse(RMTSP_PULSE(PLS_ON_KW), OR_ENABLE_KW::OR.raw(), 0);
-        pulse(RMTSP_PULSE(BI_OFF_KW), CI_NOT_KW::NOT.raw(), contacts_off);
+        pulse(PLS_ON_KW::blk, OR_ENABLE_KW::OR.raw(), 0);
+        pulse(BI_OFF_KW::blk, CI_NOT_KW::NOT.raw(), contacts_off);
     }
     INHIBITED_KW::OR.set(blk::or_gate({r::SHUTDOWNS::SD_ONESHOT::ONE_SHOT.raw(), r::AI_MUX::RMT_KW_FLT::B_NAME.raw(),
                                        r::IFACE_IN_SPEED::RMT_KW_NOT_USED::NOT.raw(),

@@ -19,14 +19,10 @@ namespace r = rd::R160;
 
 // A limit tunable: sampled on the rising edge of `trigger`, then clamped to [lo, hi], both
 // tests run since the limits are computed and may cross.
-void limit(Real tune, Real samp_tune, Bool limited, Real lo_out, Real hi_out, Bool en_ent_out, Bool prev_trig,
-           float sample, int32_t trigger, float lo, float hi) {
-    const blk::TunableRealBlock b{tune.addr(),   samp_tune.addr(),  limited.addr(),  lo_out.addr(),
-                                  hi_out.addr(), en_ent_out.addr(), prev_trig.addr()};
+void limit(const blk::TunableRealBlock& b, float sample, int32_t trigger, float lo, float hi) {
     const blk::TunableSample<float> s{sample, trigger, -kBig, kBig};
     blk::tunable(b, lo, hi, 0, AllRgExecutedwMMM, &s, true);
 }
-#define RMTSP_LIMIT(B) B::TUNE, B::SAMP_TUNE, B::LIMITED, B::LO_LIM_OUT, B::HI_LIM_OUT, B::EN_ENT_OUT, B::st::PREV_TRIG
 
 // (speed - rated) / range x maximum load, through the three named blocks.
 void to_load(Real diff, Real frac, Real load, float speed) {
@@ -68,7 +64,7 @@ void rmtsp_limits() {
     MIN_KW_SPD_LIM_HOLD::A_SW.set(io_lock ? -kBig : MIN_KW_SPD_LIM::A_SW.get());
 
     const int32_t kw_sample = HOLD_VALS_KW::B_SW.raw();
-    limit(RMTSP_LIMIT(MAX_RMT_KW), MAX_KW_LOAD::MULTIPLY.get(), kw_sample, MIN_KW_SPD_LIM_HOLD::A_SW.get(),
+    limit(MAX_RMT_KW::blk, MAX_KW_LOAD::MULTIPLY.get(), kw_sample, MIN_KW_SPD_LIM_HOLD::A_SW.get(),
           MAX_GOV_LOAD_HOLD::A_SW.get());
     to_speed(MAX_KW_DIVIDE::DIVIDE, MAX_KW_MULT::MULTIPLY, MAX_KW_RPM::ADD, MAX_RMT_KW::SAMP_TUNE.get());
 
@@ -78,13 +74,13 @@ void rmtsp_limits() {
     MIN_CAS_SP_HOLD::A_SW.set(io_lock ? -kBig : MIN_CAS_SP::A_SW.get());
 
     const int32_t spd_sample = r::RMT_SETPT::HOLD_VALS::B_SW.raw();
-    limit(RMTSP_LIMIT(MAX_SPD), MAX_REMOTE::A_MIN.get(), spd_sample, MIN_CAS_SP_HOLD::A_SW.get(),
+    limit(MAX_SPD::blk, MAX_REMOTE::A_MIN.get(), spd_sample, MIN_CAS_SP_HOLD::A_SW.get(),
           MAX_GOV_HOLD::A_SW.get());
-    limit(RMTSP_LIMIT(MIN_RMT_KW), 0.0f, kw_sample, MIN_KW_SPD_LIM_HOLD::A_SW.get(), MAX_GOV_LOAD_HOLD::A_SW.get());
+    limit(MIN_RMT_KW::blk, 0.0f, kw_sample, MIN_KW_SPD_LIM_HOLD::A_SW.get(), MAX_GOV_LOAD_HOLD::A_SW.get());
     to_speed(MIN_KW_DIVIDE::DIVIDE, MIN_KW_MULT::MULTIPLY, MIN_KW_RPM::ADD, MIN_RMT_KW::SAMP_TUNE.get());
 
     MIN_REMOTE::A_MAX.set(blk::max_of({r::CNFG_SETPT::MIN_GOV::A_NAME.get(), r::IFACE_IN_SPEED::RMTSPD_MIN::A_NAME.get()}));
-    limit(RMTSP_LIMIT(MIN_SPD), MIN_REMOTE::A_MAX.get(), spd_sample, MIN_CAS_SP_HOLD::A_SW.get(),
+    limit(MIN_SPD::blk, MIN_REMOTE::A_MAX.get(), spd_sample, MIN_CAS_SP_HOLD::A_SW.get(),
           MAX_GOV_HOLD::A_SW.get());
 }
 

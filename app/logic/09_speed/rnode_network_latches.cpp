@@ -45,11 +45,7 @@ namespace app::JV_CAN_CNTRL {
 
 void rnode_ka_errors() {
     namespace r = rd::R160;
-    const std::array<int32_t*, 3> sel{KA_CAN1_ERRORS::SEL_1.addr(), KA_CAN1_ERRORS::SEL_2.addr(), KA_CAN1_ERRORS::SEL_3.addr()};
-    const std::array<int32_t*, 3> alm{KA_CAN1_ERRORS::ALM_NO_1.addr(), KA_CAN1_ERRORS::ALM_NO_2.addr(), KA_CAN1_ERRORS::ALM_NO_3.addr()};
-    const std::array<int32_t*, 3> mem{KA_CAN1_ERRORS::st::MEM[0].addr(), KA_CAN1_ERRORS::st::MEM[1].addr(), KA_CAN1_ERRORS::st::MEM[2].addr()};
-    const blk::FirstOutLatchBlock b{sel, alm, mem, KA_CAN1_ERRORS::FIRST_ALM.addr(), KA_CAN1_ERRORS::HORN.addr(), KA_CAN1_ERRORS::LATCH1.addr(),
-                                    KA_CAN1_ERRORS::LOGICAL_OR.addr(), KA_CAN1_ERRORS::st::ARRIVALS.addr(), KA_CAN1_ERRORS::st::NEWEST.addr()};
+    const blk::FirstOutLatchBlock& b = KA_CAN1_ERRORS::blk;
     error_latch(b, {r::KA_CAN1_NTW::CAN_FLT::AND.raw(), r::JV_CAN_CNTRL::KA_ERR_2::AND.raw(),
                                  r::JV_CAN_CNTRL::KA_NTW_ERR::A_COMPARE.raw()},
                                 r::CNFG_VTRX::RESET::B_NAME.raw(), r::JV_CAN_BU::BOOT_KAB_PAIR::LATCH.raw());
@@ -66,11 +62,7 @@ void rnode_ka_failed() {
 
 void rnode_kb_errors() {
     namespace r = rd::R160;
-    const std::array<int32_t*, 3> sel{KB_CAN1_ERRORS::SEL_1.addr(), KB_CAN1_ERRORS::SEL_2.addr(), KB_CAN1_ERRORS::SEL_3.addr()};
-    const std::array<int32_t*, 3> alm{KB_CAN1_ERRORS::ALM_NO_1.addr(), KB_CAN1_ERRORS::ALM_NO_2.addr(), KB_CAN1_ERRORS::ALM_NO_3.addr()};
-    const std::array<int32_t*, 3> mem{KB_CAN1_ERRORS::st::MEM[0].addr(), KB_CAN1_ERRORS::st::MEM[1].addr(), KB_CAN1_ERRORS::st::MEM[2].addr()};
-    const blk::FirstOutLatchBlock b{sel, alm, mem, KB_CAN1_ERRORS::FIRST_ALM.addr(), KB_CAN1_ERRORS::HORN.addr(), KB_CAN1_ERRORS::LATCH1.addr(),
-                                    KB_CAN1_ERRORS::LOGICAL_OR.addr(), KB_CAN1_ERRORS::st::ARRIVALS.addr(), KB_CAN1_ERRORS::st::NEWEST.addr()};
+    const blk::FirstOutLatchBlock& b = KB_CAN1_ERRORS::blk;
     error_latch(b, {r::KB_CAN1_NTW::CAN_FLT::AND.raw(), r::JV_CAN_CNTRL::KB_ERR_2::AND.raw(),
                                  r::JV_CAN_CNTRL::KB_NTW_ERR::A_COMPARE.raw()},
                                 r::CNFG_VTRX::RESET::B_NAME.raw(), r::JV_CAN_BU::BOOT_KAB_PAIR::LATCH.raw());

@@ -32,8 +32,7 @@ constexpr float kRestartMargin = 2.0f;
 
 blk::LagFilterBlock track_lag() {
     namespace s = ::app::SPD_SETPT;
-    return {s::SPD_TRK_LG::LAG.addr(), s::SPD_TRK_LG::DERIV.addr(), s::SPD_TRK_LG::st::K.addr(),
-            s::SPD_TRK_LG::st::X_PREV.addr()};
+    return s::SPD_TRK_LG::blk;
 }
 
 void put(Real out, float v) { blk::store_finite(out.addr(), v); }
@@ -56,7 +55,7 @@ void spdsp_tracking() {
 
 void spdsp_speed_lag() {
     SW_LAG::A_SW.set(blk::select2(r::PWR_UP_MSG::PWR_UP_RST::ONE_SHOT.raw(), SW_LAG::NO.get(), SW_LAG::NC.get()));
-    const blk::VariableLagFilterBlock lag{SPD_LAG::LAG_2.addr(), SPD_LAG::DERIV.addr(), SPD_LAG::st::X_PREV.addr()};
+    const blk::VariableLagFilterBlock& lag = SPD_LAG::blk;
     blk::variable_lag_filter(lag, r::MPU::TURB_SPD::A_NAME.get(), SW_LAG::A_SW.get(), kDt80);
     LMT_SPD_SP::A_MIN.set(blk::min_of({SPD_LAG::LAG_2.get(), r::IFACE_IN_SPEED::MAX_GOV::A_NAME.get()}));
 }
@@ -102,9 +101,7 @@ void spdsp_step_test() {
     for (int k = 0; k < 3; ++k)
         blk::hmi_command(out[k].addr(), in[k].addr(), GO_STEP_SP::st::TMR[k].addr(), kStepHoldS, kDt40);
 
-    const blk::ActionBlock ena{ENA_STEPTEST::B_ACTION.addr(), ENA_STEPTEST::ACT_OUT.addr(),
-                               ENA_STEPTEST::E_TIME.addr(),   ENA_STEPTEST::R_TIME.addr(),
-                               ENA_STEPTEST::st::M1.addr(),   ENA_STEPTEST::st::M2.addr()};
+    const blk::ActionBlock& ena = ENA_STEPTEST::blk;
     const std::array<int32_t, 5> rst{GO_STEP_SP::OUT_3.raw(), r::SPD_R_L::RSE_LWR::OR.raw(),
                                      r::IFACE_IN_SPEED::NOT_SPDCTRL::NOT.raw(), r::RMT_ENBL::ENABLED::LATCH_R.raw(),
                                      r::RMT_ENBL::ENABLED_KW::LATCH_R.raw()};
@@ -114,9 +111,7 @@ void spdsp_step_test() {
     blk::one_shot(sp::SPDSTEP_OS::blk, sp::ENA_STEP::AND.raw(), sp::SPDSTEP_OS::DLY_TIME.get(), 0, kDt40);
 
     // A rising enable loads 0 into the step size; otherwise the size is kept within +-100.
-    const blk::TunableIntBlock step{SP_STEP::TUNE.addr(),       SP_STEP::SAMP_ITUNE.addr(), SP_STEP::LIMITED.addr(),
-                                    SP_STEP::LO_LIM_OUT.addr(), SP_STEP::HI_LIM_OUT.addr(), SP_STEP::EN_ENT_OUT.addr(),
-                                    SP_STEP::st::PREV_TRIG.addr()};
+    const blk::TunableIntBlock& step = SP_STEP::blk;
     const blk::TunableSample<int32_t> zero{0, ENA_STEPTEST::B_ACTION.raw(), -kStepLimit, kStepLimit};
     blk::tunable(step, -kStepLimit, kStepLimit, ENA_STEPTEST::B_ACTION.raw(), AllRgExecutedwMMM, &zero);
 

@@ -34,17 +34,13 @@ void droop_freq_window() {
     RATED_UP_WND::ADD.set(::blk::add({rated, RATED_WND::MULTIPLY.get()}));
     const int32_t start = r::SPD_CTRL::ENA_FREQ_TEST::ONE_SHOT.raw();
     {
-        const ::blk::TunableRealBlock b{FREQ_BIAS::TUNE.addr(),       FREQ_BIAS::SAMP_TUNE.addr(),  FREQ_BIAS::LIMITED.addr(),
-                                        FREQ_BIAS::LO_LIM_OUT.addr(), FREQ_BIAS::HI_LIM_OUT.addr(), FREQ_BIAS::EN_ENT_OUT.addr(),
-                                        FREQ_BIAS::st::PREV_TRIG.addr()};
+        const ::blk::TunableRealBlock& b = FREQ_BIAS::blk;
         const ::blk::TunableSample<float> s{0.0f, start, -100.0f, 100.0f};
         ::blk::tunable(b, RATED_NEG_WND::NEGATE.get(), RATED_WND::MULTIPLY.get(), FREQ_BIAS::ENBL_ENTER.raw(), AllRgExecutedwMMM,
                        &s, true);
     }
     {
-        const ::blk::TunableRealBlock b{TEST_FREQ::TUNE.addr(),       TEST_FREQ::SAMP_TUNE.addr(),  TEST_FREQ::LIMITED.addr(),
-                                        TEST_FREQ::LO_LIM_OUT.addr(), TEST_FREQ::HI_LIM_OUT.addr(), TEST_FREQ::EN_ENT_OUT.addr(),
-                                        TEST_FREQ::st::PREV_TRIG.addr()};
+        const ::blk::TunableRealBlock& b = TEST_FREQ::blk;
         const ::blk::TunableSample<float> s{rated, start, 1.0f, 20000.0f};
         ::blk::tunable(b, RATED_DW_WND::ADD.get(), RATED_UP_WND::ADD.get(), TEST_FREQ::ENBL_ENTER.raw(), AllRgExecutedwMMM, &s, true);
     }

@@ -11,16 +11,12 @@ namespace {
 
 // A gain tunable sampled on the rising edge of `trigger`; its sample, block and table ranges
 // are the same.
-void gain_tunable(Real tune, Real samp, Bool limited, Real lo_out, Real hi_out, Bool en_ent, BoolIn enbl_enter,
-                  Bool prev, float value, BoolIn trigger, float lo, float hi) {
-    const ::blk::TunableRealBlock b{tune.addr(), samp.addr(), limited.addr(), lo_out.addr(),
-                                    hi_out.addr(), en_ent.addr(), prev.addr()};
+void gain_tunable(const ::blk::TunableRealBlock& b, BoolIn enbl_enter, float value, BoolIn trigger, float lo,
+                  float hi) {
     const ::blk::TunableSample<float> s{value, trigger.raw(), lo, hi};
     ::blk::tunable(b, lo, hi, enbl_enter.raw(), AllRgExecutedwMMM, &s);
 }
 
-#define SPDPID_TUNABLE(B) B::TUNE, B::SAMP_TUNE, B::LIMITED, B::LO_LIM_OUT, B::HI_LIM_OUT, B::EN_ENT_OUT, \
-                          B::ENBL_ENTER, B::st::PREV_TRIG
 
 }  // namespace
 
@@ -30,10 +26,7 @@ void spdpid_dyn_slow() {
     // within the configured governor range (the minimum wins when the two cross), and never
     // enterable.
     {
-        const ::blk::TunableRealBlock b{CMPR_ONL_LVL::TUNE.addr(),       CMPR_ONL_LVL::SAMP_TUNE.addr(),
-                                        CMPR_ONL_LVL::LIMITED.addr(),    CMPR_ONL_LVL::LO_LIM_OUT.addr(),
-                                        CMPR_ONL_LVL::HI_LIM_OUT.addr(), CMPR_ONL_LVL::EN_ENT_OUT.addr(),
-                                        CMPR_ONL_LVL::st::PREV_TRIG.addr()};
+        const ::blk::TunableRealBlock& b = CMPR_ONL_LVL::blk;
         const float min_gov = r::CNFG_SETPT::MIN_GOV::A_NAME.get();
         const ::blk::TunableSample<float> s{min_gov, r::SPDC::H_SPD_SET::B_SW.raw(), -1.0e38f, 1.0e38f};
         ::blk::tunable(b, min_gov, r::CNFG_SETPT::MAX_GOV::A_NAME.get(), 0, AllRgExecutedwMMM, &s, true);
@@ -53,12 +46,12 @@ void spdpid_dyn_slow() {
     const float calc_p = r::SPD_CTRL::P_CALC::DIVIDE.get();
     const float calc_i = r::SPD_CTRL::SPD_PID::CALC_I.get();
     const float calc_sdr = r::SPD_CTRL::SPD_PID::CALC_SDR.get();
-    gain_tunable(SPDPID_TUNABLE(P_OFFLINE), calc_p, r::SPD_GAINS::ACPT_OFFLINE::AND, 0.0f, 100.0f);
-    gain_tunable(SPDPID_TUNABLE(P_ONLINE), calc_p, r::SPD_GAINS::INIT_1::OR, 0.0f, 100.0f);
-    gain_tunable(SPDPID_TUNABLE(I_OFFLINE), calc_i, r::SPD_GAINS::ACPT_OFFLINE::AND, 0.0099f, 50.0f);
-    gain_tunable(SPDPID_TUNABLE(I_ONLINE), calc_i, r::SPD_GAINS::INIT_1::OR, 0.0099f, 50.0f);
-    gain_tunable(SPDPID_TUNABLE(D_OFFLINE), calc_sdr, r::SPD_GAINS::ACPT_OFFLINE::AND, 0.0099f, 100.0f);
-    gain_tunable(SPDPID_TUNABLE(D_ONLINE), calc_sdr, r::SPD_GAINS::INIT_1::OR, 0.0099f, 100.0f);
+    gain_tunable(P_OFFLINE::blk, P_OFFLINE::ENBL_ENTER, calc_p, r::SPD_GAINS::ACPT_OFFLINE::AND, 0.0f, 100.0f);
+    gain_tunable(P_ONLINE::blk, P_ONLINE::ENBL_ENTER, calc_p, r::SPD_GAINS::INIT_1::OR, 0.0f, 100.0f);
+    gain_tunable(I_OFFLINE::blk, I_OFFLINE::ENBL_ENTER, calc_i, r::SPD_GAINS::ACPT_OFFLINE::AND, 0.0099f, 50.0f);
+    gain_tunable(I_ONLINE::blk, I_ONLINE::ENBL_ENTER, calc_i, r::SPD_GAINS::INIT_1::OR, 0.0099f, 50.0f);
+    gain_tunable(D_OFFLINE::blk, D_OFFLINE::ENBL_ENTER, calc_sdr, r::SPD_GAINS::ACPT_OFFLINE::AND, 0.0099f, 100.0f);
+    gain_tunable(D_ONLINE::blk, D_ONLINE::ENBL_ENTER, calc_sdr, r::SPD_GAINS::INIT_1::OR, 0.0099f, 100.0f);
 }
 
 }  // namespace app::SPD_DYN

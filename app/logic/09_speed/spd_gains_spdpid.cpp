@@ -19,16 +19,12 @@ constexpr float kPointSpread_rpm = 5.0f;   // each point at least this far above
 constexpr float kCurveEnd_rpm = 10.0f;     // flat ends of the curves below point 1, above point 3
 
 // A sampled gain tunable of this sheet: the sample range differs from the block range.
-void point_tunable(Real tune, Real samp, Bool limited, Real lo_out, Real hi_out, Bool en_ent, BoolIn enbl_enter,
-                   Bool prev, float value, BoolIn trigger, float samp_lo, float samp_hi, float lo, float hi) {
-    const ::blk::TunableRealBlock b{tune.addr(), samp.addr(), limited.addr(), lo_out.addr(),
-                                    hi_out.addr(), en_ent.addr(), prev.addr()};
+void point_tunable(const ::blk::TunableRealBlock& b, BoolIn enbl_enter, float value, BoolIn trigger, float samp_lo,
+                   float samp_hi, float lo, float hi) {
     const ::blk::TunableSample<float> s{value, trigger.raw(), samp_lo, samp_hi};
     ::blk::tunable(b, lo, hi, enbl_enter.raw(), AllRgExecutedwMMM, &s);
 }
 
-#define SPDPID_TUNABLE(B) B::TUNE, B::SAMP_TUNE, B::LIMITED, B::LO_LIM_OUT, B::HI_LIM_OUT, B::EN_ENT_OUT, \
-                          B::ENBL_ENTER, B::st::PREV_TRIG
 
 constexpr int kBreakpoints = 5;
 
@@ -45,17 +41,12 @@ void fill_tab(float** tab, const Real* slope, Real y1, Real y2, Real y3) {
 }
 
 // One gain curve over the speed setpoint, through its breakpoint table.
-void gain_curve(float* const* tab, Real out, Bool limit_alm, Int first_x_a, const Real* wx, Int seg) {
+void gain_curve(float* const* tab, const ::blk::CurveBlock& b) {
     float X[kBreakpoints], Y[kBreakpoints];
-    float* wxp[kBreakpoints];
-    float* slp[kBreakpoints];
     for (int k = 0; k < kBreakpoints; ++k) {
         X[k] = *tab[3 * k];
         Y[k] = *tab[3 * k + 1];
-        slp[k] = tab[3 * k + 2];
-        wxp[k] = wx[k].addr();
     }
-    const ::blk::CurveBlock b{out.addr(), limit_alm.addr(), first_x_a.addr(), wxp, slp, seg.addr()};
     ::blk::curve(b, app::SPD_CTRL::SPD_SETPT::A_NAME.get(), X, Y);
 }
 
@@ -85,15 +76,15 @@ void spdpid_gains_fast() {
     INIT_P::A_SW.set(::blk::select2(testing, r::SPD_CTRL::P_CALC::DIVIDE.get(), r::SPD_DYN::P_ONLINE::SAMP_TUNE.get()));
 
     const float setpt = app::SPD_CTRL::SPD_SETPT::A_NAME.get();
-    point_tunable(SPDPID_TUNABLE(ONLIN_SP1), setpt, r::SPD_GAINS::USE_ACPT_PT1::AND, 1000.0f, 20000.0f, 1000.0f, 20000.0f);
-    point_tunable(SPDPID_TUNABLE(ONLIN_SP2), setpt, ACCEPT_1_2::OR, 1000.0f, 20000.0f, 1000.0f, 20000.0f);
-    point_tunable(SPDPID_TUNABLE(ONLIN_SP3), setpt, r::SPD_GAINS::ACCEPT_OR_INIT::OR, 1000.0f, 20000.0f, 1000.0f, 20000.0f);
-    point_tunable(SPDPID_TUNABLE(ONLIN_PGAIN2), INIT_P::A_SW.get(), ACCEPT_1_2::OR, 0.01f, 100.0f, 0.0f, 100.0f);
-    point_tunable(SPDPID_TUNABLE(ONLIN_PGAIN3), INIT_P::A_SW.get(), ACCPT3::OR, 0.01f, 100.0f, 0.0f, 100.0f);
-    point_tunable(SPDPID_TUNABLE(ONLIN_IGAIN2), INIT_I::A_SW.get(), ACCEPT_1_2::OR, 0.0099f, 50.0f, 0.001f, 50.0f);
-    point_tunable(SPDPID_TUNABLE(ONLIN_IGAIN3), INIT_I::A_SW.get(), r::SPD_GAINS::ACCEPT_OR_INIT::OR, 0.0099f, 50.0f, 0.001f, 50.0f);
-    point_tunable(SPDPID_TUNABLE(ONLIN_DGAIN2), INIT_D::A_SW.get(), ACCEPT_1_2::OR, 0.0099f, 100.0f, 0.001f, 100.0f);
-    point_tunable(SPDPID_TUNABLE(ONLIN_DGAIN3), INIT_D::A_SW.get(), r::SPD_GAINS::ACCEPT_OR_INIT::OR, 0.0099f, 100.0f, 0.001f, 100.0f);
+    point_tunable(ONLIN_SP1::blk, ONLIN_SP1::ENBL_ENTER, setpt, r::SPD_GAINS::USE_ACPT_PT1::AND, 1000.0f, 20000.0f, 1000.0f, 20000.0f);
+    point_tunable(ONLIN_SP2::blk, ONLIN_SP2::ENBL_ENTER, setpt, ACCEPT_1_2::OR, 1000.0f, 20000.0f, 1000.0f, 20000.0f);
+    point_tunable(ONLIN_SP3::blk, ONLIN_SP3::ENBL_ENTER, setpt, r::SPD_GAINS::ACCEPT_OR_INIT::OR, 1000.0f, 20000.0f, 1000.0f, 20000.0f);
+    point_tunable(ONLIN_PGAIN2::blk, ONLIN_PGAIN2::ENBL_ENTER, INIT_P::A_SW.get(), ACCEPT_1_2::OR, 0.01f, 100.0f, 0.0f, 100.0f);
+    point_tunable(ONLIN_PGAIN3::blk, ONLIN_PGAIN3::ENBL_ENTER, INIT_P::A_SW.get(), ACCPT3::OR, 0.01f, 100.0f, 0.0f, 100.0f);
+    point_tunable(ONLIN_IGAIN2::blk, ONLIN_IGAIN2::ENBL_ENTER, INIT_I::A_SW.get(), ACCEPT_1_2::OR, 0.0099f, 50.0f, 0.001f, 50.0f);
+    point_tunable(ONLIN_IGAIN3::blk, ONLIN_IGAIN3::ENBL_ENTER, INIT_I::A_SW.get(), r::SPD_GAINS::ACCEPT_OR_INIT::OR, 0.0099f, 50.0f, 0.001f, 50.0f);
+    point_tunable(ONLIN_DGAIN2::blk, ONLIN_DGAIN2::ENBL_ENTER, INIT_D::A_SW.get(), ACCEPT_1_2::OR, 0.0099f, 100.0f, 0.001f, 100.0f);
+    point_tunable(ONLIN_DGAIN3::blk, ONLIN_DGAIN3::ENBL_ENTER, INIT_D::A_SW.get(), r::SPD_GAINS::ACCEPT_OR_INIT::OR, 0.0099f, 100.0f, 0.001f, 100.0f);
 
     DGAIN_PT1::A_NAME.set(r::SPD_DYN::D_ONLINE::SAMP_TUNE.get());
     IGAIN_PT1::A_NAME.set(r::SPD_DYN::I_ONLINE::SAMP_TUNE.get());
@@ -128,9 +119,9 @@ void spdpid_gains_fast() {
     PT3_Y_D::A_SW.set(::blk::select2(use3, DGAIN_PT3::A_NAME.get(), PT2_Y_D::A_SW.get()));
     LAST_XIN::ADD.set(::blk::add({PT3_X::A_SW.get(), kCurveEnd_rpm}));
 
-    gain_curve(SPD_GAINS_D_CURV_15808_tab, D_CURV::CURVES_2, D_CURV::LIMIT_ALM, D_CURV::FIRST_X_A, D_CURV::st::WX, D_CURV::st::SEG);
-    gain_curve(SPD_GAINS_I_CURV_15817_tab, I_CURV::CURVES_2, I_CURV::LIMIT_ALM, I_CURV::FIRST_X_A, I_CURV::st::WX, I_CURV::st::SEG);
-    gain_curve(SPD_GAINS_P_CURV_15848_tab, P_CURV::CURVES_2, P_CURV::LIMIT_ALM, P_CURV::FIRST_X_A, P_CURV::st::WX, P_CURV::st::SEG);
+    gain_curve(SPD_GAINS_D_CURV_15808_tab, D_CURV::blk);
+    gain_curve(SPD_GAINS_I_CURV_15817_tab, I_CURV::blk);
+    gain_curve(SPD_GAINS_P_CURV_15848_tab, P_CURV::blk);
 
     INIT_1::OR.set(::blk::or_gate({r::SPD_GAINS::USE_ACPT_PT1::AND.raw(), r::SPD_GAINS::INIT_ONLINE::B_ACTION.raw()}));
     RST_ENA::AND.set(::blk::and_gate({r::SPD_GAINS::OPTI_OFF::DELAY.raw(), r::OPTI_RATIO::ENBL_BOTH_NOT::NOT.raw()}));

@@ -26,10 +26,7 @@ void breakers_below_sync() {
     HOLD_CHG::B_NAME.set(IFACE_IN_SPEED::HOLD_CHANGES_BRKR::B_NAME.get());
     H_BL_SYNC::B_SW.set(HOLD_CHG::B_NAME.get() ? false : rd::R160::RESET::PWR_UP_RST::ONE_SHOT.get());
 
-    const blk::TunableRealBlock b{BELOW_SYNC::TUNE.addr(),      BELOW_SYNC::SAMP_TUNE.addr(),
-                                  BELOW_SYNC::LIMITED.addr(),   BELOW_SYNC::LO_LIM_OUT.addr(),
-                                  BELOW_SYNC::HI_LIM_OUT.addr(), BELOW_SYNC::EN_ENT_OUT.addr(),
-                                  BELOW_SYNC::st::PREV_TRIG.addr()};
+    const blk::TunableRealBlock& b = BELOW_SYNC::blk;
     const blk::TunableSample<float> sample{RTD_SUB::SUBTRACT.get(), H_BL_SYNC::B_SW.get(), kSampleMin, kSampleMax};
     blk::tunable(b, MIN_GOV_HOLD::A_SW.get(), RATED_HOLD::A_SW.get(), 0, AllRgExecutedwMMM, &sample,
                  /*wired_limits=*/true);

@@ -37,11 +37,8 @@ void gated(Bool b_action, Int act_out, bool v) {
 
 // One step: TRAN_k = 1 for the first condition k equal to 1, else the stay flag.
 template <std::size_t N>
-void step(Bool sfc, Real activetime, const std::array<Bool, N>& tran, Bool stay,
-          const std::array<int32_t, N>& c, float dt) {
-    std::array<int32_t*, N> t{};
-    for (std::size_t k = 0; k < N; ++k) t[k] = tran[k].addr();
-    blk::sfc_step({sfc.addr(), activetime.addr(), t, stay.addr()}, c, dt);
+void step(const blk::SfcStepBlock& b, const std::array<int32_t, N>& c, float dt) {
+    blk::sfc_step(b, c, dt);
 }
 
 // A comparison "reached": the relation holds or the operands are equal.
@@ -148,22 +145,20 @@ void spdchart_z01() {
     cond(Z01_C2::B_ACTION, Z01_C2::ACT_OUT,
          (r::CNTRL_STOP::Z_HPRPLIM::ZMINUS1_B.get() || Z01_C2::IN_2.get()) && !Z01_C2::RST_1.get());
     cond(Z01_C3::B_ACTION, Z01_C3::ACT_OUT, DLY_QUIT::DELAY.get() && !Z01_C3::RST_1.get());
-    step<3>(Z01_STEP::SFC_STEP, Z01_STEP::ACTIVETIME,
-            {Z01_STEP::TRAN_1, Z01_STEP::TRAN_2, Z01_STEP::TRAN_3}, Z01_STEP::st::STAY,
+    step<3>(Z01_STEP::blk,
             {w(Z01_SD::B_NAME), w(Z01_C2::B_ACTION), w(Z01_C3::B_ACTION)}, kDtA);
 }
 
 // Z00 (tripped) and A00 (ready to start).
 void spdchart_z00_a00() {
     cond(Z00_C1::B_ACTION, Z00_C1::ACT_OUT, !DLY_Z00_C1::DELAY.get());
-    step<1>(Z00_STEP::SFC_STEP, Z00_STEP::ACTIVETIME, {Z00_STEP::TRAN_1}, Z00_STEP::st::STAY,
+    step<1>(Z00_STEP::blk,
             {w(Z00_C1::B_ACTION)}, kDtA);
 
     const bool inh = r::IFACE_OUT_START::STRT_INH::B_NAME.get();
     cond(A00_C2::B_ACTION, A00_C2::ACT_OUT, STRT::AND.get() && !(inh || A00_C2::RST_2.get()));
     cond(A00_C3::B_ACTION, A00_C3::ACT_OUT, RSTRT::AND.get() && !(inh || A00_C3::RST_2.get()));
-    step<3>(A00_STEP::SFC_STEP, A00_STEP::ACTIVETIME,
-            {A00_STEP::TRAN_1, A00_STEP::TRAN_2, A00_STEP::TRAN_3}, A00_STEP::st::STAY,
+    step<3>(A00_STEP::blk,
             {w(A00_SD::B_NAME), w(A00_C2::B_ACTION), w(A00_C3::B_ACTION)}, kDtA);
 }
 
@@ -172,8 +167,7 @@ void spdchart_a00a() {
     gated(A00AC2::B_ACTION, A00AC2::ACT_OUT, csd() && !a08());
     gated(A00AC3::B_ACTION, A00AC3::ACT_OUT,
           r::SPDC::DLY_ON::DELAY.get() && !(a08() || r::SPDC::DLY_OUT::DELAY.get()));
-    step<3>(A00ASTEP::SFC_STEP, A00ASTEP::ACTIVETIME,
-            {A00ASTEP::TRAN_1, A00ASTEP::TRAN_2, A00ASTEP::TRAN_3}, A00ASTEP::st::STAY,
+    step<3>(A00ASTEP::blk,
             {w(A00ASD::B_NAME), w(A00AC2::B_ACTION), w(A00AC3::B_ACTION)}, kDtA);
 }
 
@@ -190,10 +184,7 @@ void spdchart_a01_a03() {
     gated(A01_C4::B_ACTION, A01_C4::ACT_OUT, c && !a8);
     gated(A01_C5::B_ACTION, A01_C5::ACT_OUT,
           (noid || r::SPDC::AND_RATED::AND.get()) && !(a8 || A00_STEP::SFC_STEP.is1()));
-    step<5>(A01_STEP::SFC_STEP, A01_STEP::ACTIVETIME,
-            {A01_STEP::TRAN_1, A01_STEP::TRAN_2, A01_STEP::TRAN_3, A01_STEP::TRAN_4,
-             A01_STEP::TRAN_5},
-            A01_STEP::st::STAY,
+    step<5>(A01_STEP::blk,
             {w(A01_SD::B_NAME), w(A01_C2::B_ACTION), w(A01_C3::B_ACTION), w(A01_C4::B_ACTION),
              w(A01_C5::B_ACTION)},
             kDtA);
@@ -217,11 +208,7 @@ void spdchart_a01_a03() {
           r::IDLE_RATE::IDLE_PLS::OR.get() &&
               !(r::IDLE_RATE::NO_RBACK::B_NAME.get() || a8 || DLY_MOVE::DELAY.get()));
     cond(A02AC10::B_ACTION, A02AC10::ACT_OUT, frc_tomin());
-    step<10>(A02ASTEP::SFC_STEP, A02ASTEP::ACTIVETIME,
-             {A02ASTEP::TRAN_1, A02ASTEP::TRAN_2, A02ASTEP::TRAN_3, A02ASTEP::TRAN_4,
-              A02ASTEP::TRAN_5, A02ASTEP::TRAN_6, A02ASTEP::TRAN_7, A02ASTEP::TRAN_8,
-              A02ASTEP::TRAN_9, A02ASTEP::TRAN_10},
-             A02ASTEP::st::STAY,
+    step<10>(A02ASTEP::blk,
              {w(A02ASD::B_NAME), w(A02AC2::B_ACTION), w(A02AC3A::B_ACTION), w(A02AC3B::B_ACTION),
               w(A02AC4::B_ACTION), w(A02AC5::B_ACTION), w(A02AC6::B_ACTION), w(A02AC7::B_ACTION),
               w(A02AC9::B_ACTION), w(A02AC10::B_ACTION)},
@@ -238,11 +225,7 @@ void spdchart_a01_a03() {
            A02_C8::IN_3.get()) &&
               !a8);
     gated(A02_C9::B_ACTION, A02_C9::ACT_OUT, noid && !a8);
-    step<9>(A02_STEP::SFC_STEP, A02_STEP::ACTIVETIME,
-            {A02_STEP::TRAN_1, A02_STEP::TRAN_2, A02_STEP::TRAN_3, A02_STEP::TRAN_4,
-             A02_STEP::TRAN_5, A02_STEP::TRAN_6, A02_STEP::TRAN_7, A02_STEP::TRAN_8,
-             A02_STEP::TRAN_9},
-            A02_STEP::st::STAY,
+    step<9>(A02_STEP::blk,
             {w(A02_SD::B_NAME), w(A02_C2::B_ACTION), w(A02_C3::B_ACTION), w(A02_C4::B_ACTION),
              w(A02_C5::B_ACTION), w(A02_C6::B_ACTION), w(A02_C7::B_ACTION), w(A02_C8::B_ACTION),
              w(A02_C9::B_ACTION)},
@@ -253,10 +236,7 @@ void spdchart_a01_a03() {
     gated(A03_C3::B_ACTION, A03_C3::ACT_OUT, hlt && !a8);
     gated(A03_C4::B_ACTION, A03_C4::ACT_OUT, (A03_C4::IN_1.get() || c) && !a8);
     cond(A03_C6::B_ACTION, A03_C6::ACT_OUT, frc_tomin());
-    step<5>(A03_STEP::SFC_STEP, A03_STEP::ACTIVETIME,
-            {A03_STEP::TRAN_1, A03_STEP::TRAN_2, A03_STEP::TRAN_3, A03_STEP::TRAN_4,
-             A03_STEP::TRAN_5},
-            A03_STEP::st::STAY,
+    step<5>(A03_STEP::blk,
             {w(A03_SD::B_NAME), w(A03_C2::B_ACTION), w(A03_C3::B_ACTION), w(A03_C4::B_ACTION),
              w(A03_C6::B_ACTION)},
             kDtA);
@@ -271,10 +251,7 @@ void spdchart_a04_a10() {
     gated(A04_C4::B_ACTION, A04_C4::ACT_OUT, hlt && !a8);
     gated(A04_C5::B_ACTION, A04_C5::ACT_OUT, c && !a8);
     cond(A04_C7::B_ACTION, A04_C7::ACT_OUT, frc);
-    step<6>(A04_STEP::SFC_STEP, A04_STEP::ACTIVETIME,
-            {A04_STEP::TRAN_1, A04_STEP::TRAN_2, A04_STEP::TRAN_3, A04_STEP::TRAN_4,
-             A04_STEP::TRAN_5, A04_STEP::TRAN_6},
-            A04_STEP::st::STAY,
+    step<6>(A04_STEP::blk,
             {w(A04_SD::B_NAME), w(A04_C2::B_ACTION), w(A04_C3::B_ACTION), w(A04_C4::B_ACTION),
              w(A04_C5::B_ACTION), w(A04_C7::B_ACTION)},
             kDtA);
@@ -284,10 +261,7 @@ void spdchart_a04_a10() {
     gated(A05_C3::B_ACTION, A05_C3::ACT_OUT, hlt && !a8);
     gated(A05_C4::B_ACTION, A05_C4::ACT_OUT, (A05_C4::IN_1.get() || c) && !a8);
     cond(A05_C6::B_ACTION, A05_C6::ACT_OUT, frc);
-    step<5>(A05_STEP::SFC_STEP, A05_STEP::ACTIVETIME,
-            {A05_STEP::TRAN_1, A05_STEP::TRAN_2, A05_STEP::TRAN_3, A05_STEP::TRAN_4,
-             A05_STEP::TRAN_5},
-            A05_STEP::st::STAY,
+    step<5>(A05_STEP::blk,
             {w(A05_SD::B_NAME), w(A05_C2::B_ACTION), w(A05_C3::B_ACTION), w(A05_C4::B_ACTION),
              w(A05_C6::B_ACTION)},
             kDtA);
@@ -296,10 +270,7 @@ void spdchart_a04_a10() {
     gated(A06_C3::B_ACTION, A06_C3::ACT_OUT, hlt && !a8);
     gated(A06_C4::B_ACTION, A06_C4::ACT_OUT, (A06_C4::IN_1.get() || c) && !a8);
     cond(A06_C6::B_ACTION, A06_C6::ACT_OUT, frc);
-    step<5>(A06_STEP::SFC_STEP, A06_STEP::ACTIVETIME,
-            {A06_STEP::TRAN_1, A06_STEP::TRAN_2, A06_STEP::TRAN_3, A06_STEP::TRAN_4,
-             A06_STEP::TRAN_5},
-            A06_STEP::st::STAY,
+    step<5>(A06_STEP::blk,
             {w(A06_SD::B_NAME), w(A06_C2::B_ACTION), w(A06_C3::B_ACTION), w(A06_C4::B_ACTION),
              w(A06_C6::B_ACTION)},
             kDtA);
@@ -318,10 +289,7 @@ void spdchart_a04_a10() {
     gated(A07_C7::B_ACTION, A07_C7::ACT_OUT, hlt && !(a8 || ge_mng));
     cond(A07_C8::B_ACTION, A07_C8::ACT_OUT, (mv_ref || AND_NORBAC::AND.get()) && !(a8 || ge_mng));
     cond(A07_C9::B_ACTION, A07_C9::ACT_OUT, frc);
-    step<8>(A07_STEP::SFC_STEP, A07_STEP::ACTIVETIME,
-            {A07_STEP::TRAN_1, A07_STEP::TRAN_2, A07_STEP::TRAN_3, A07_STEP::TRAN_4,
-             A07_STEP::TRAN_5, A07_STEP::TRAN_6, A07_STEP::TRAN_7, A07_STEP::TRAN_8},
-            A07_STEP::st::STAY,
+    step<8>(A07_STEP::blk,
             {w(A07_SD::B_NAME), w(A07_C2::B_ACTION), w(A07_C3::B_ACTION), w(A07_C4::B_ACTION),
              w(A07_C5::B_ACTION), w(A07_C7::B_ACTION), w(A07_C8::B_ACTION), w(A07_C9::B_ACTION)},
             kDtA);
@@ -343,10 +311,7 @@ void spdchart_a04_a10() {
          r::IDLE_RATE::RATED_PLS::OR.get() &&
              !(r::SPDC::SR__GE_RAT::A_COMPARE.get() || rem_act || gen_brkr));
     cond(A08_C8::B_ACTION, A08_C8::ACT_OUT, frc);
-    step<7>(A08_STEP::SFC_STEP, A08_STEP::ACTIVETIME,
-            {A08_STEP::TRAN_1, A08_STEP::TRAN_2, A08_STEP::TRAN_3, A08_STEP::TRAN_4,
-             A08_STEP::TRAN_5, A08_STEP::TRAN_6, A08_STEP::TRAN_7},
-            A08_STEP::st::STAY,
+    step<7>(A08_STEP::blk,
             {w(A08_SD::B_NAME), w(A08_C2::B_ACTION), w(A08_C3::B_ACTION), w(A08_C5::B_ACTION),
              w(A08_C6::B_ACTION), w(A08_C7::B_ACTION), w(A08_C8::B_ACTION)},
             kDtA);
@@ -356,9 +321,7 @@ void spdchart_a04_a10() {
     cond(A09_C3::B_ACTION, A09_C3::ACT_OUT,
          (r::OSPD::DISABLED::NOT.get() || or_dis) && !A09_C3::RST_1.get());
     cond(A09_C4::B_ACTION, A09_C4::ACT_OUT, (A09_C4::IN_1.get() || c) && !A09_C4::RST_1.get());
-    step<4>(A09_STEP::SFC_STEP, A09_STEP::ACTIVETIME,
-            {A09_STEP::TRAN_1, A09_STEP::TRAN_2, A09_STEP::TRAN_3, A09_STEP::TRAN_4},
-            A09_STEP::st::STAY,
+    step<4>(A09_STEP::blk,
             {w(A09_SD::B_NAME), w(A09_C2::B_ACTION), w(A09_C3::B_ACTION), w(A09_C4::B_ACTION)},
             kDtA);
 
@@ -366,9 +329,7 @@ void spdchart_a04_a10() {
     cond(A10_C3::B_ACTION, A10_C3::ACT_OUT, (A10_C3::IN_1.get() || c) && !A10_C3::RST_1.get());
     cond(A10_C5::B_ACTION, A10_C5::ACT_OUT,
          ospd_pls && !(ref_chk || DLY_OFF::DELAY.get() || or_dis));
-    step<4>(A10_STEP::SFC_STEP, A10_STEP::ACTIVETIME,
-            {A10_STEP::TRAN_1, A10_STEP::TRAN_2, A10_STEP::TRAN_3, A10_STEP::TRAN_4},
-            A10_STEP::st::STAY,
+    step<4>(A10_STEP::blk,
             {w(A10_SD::B_NAME), w(A10_C2::B_ACTION), w(A10_C3::B_ACTION), w(A10_C5::B_ACTION)},
             kDtA);
 }
@@ -382,10 +343,7 @@ void spdchart_a11_a12() {
     gated(A11_C4::B_ACTION, A11_C4::ACT_OUT, r::IDLE_RATE::RATED_PLS::OR.get() && !a8);
     gated(A11_C6::B_ACTION, A11_C6::ACT_OUT, r::SPDC::SR__GE_L1::A_EQUAL.get() && !a8);
     gated(A11_C7::B_ACTION, A11_C7::ACT_OUT, no_idle() && !r::CRIT_SPD::CRIT_BAND::OR.get());
-    step<6>(A11_STEP::SFC_STEP, A11_STEP::ACTIVETIME,
-            {A11_STEP::TRAN_1, A11_STEP::TRAN_2, A11_STEP::TRAN_3, A11_STEP::TRAN_4,
-             A11_STEP::TRAN_5, A11_STEP::TRAN_6},
-            A11_STEP::st::STAY,
+    step<6>(A11_STEP::blk,
             {w(A11_SD::B_NAME), w(A11_C2::B_ACTION), w(A11_C3::B_ACTION), w(A11_C4::B_ACTION),
              w(A11_C6::B_ACTION), w(A11_C7::B_ACTION)},
             kDtA);
@@ -400,10 +358,7 @@ void spdchart_a11_a12() {
           LT_L3_GT_L2_TMR::AND.get() && !(r::SPDC::NO_L3_W::NOT.get() || hlt || asn || a8));
     gated(A12_C7::B_ACTION, A12_C7::ACT_OUT,
           LT_MG_GT_L3_TMR::AND.get() && !(r::IDLE_RATE::IDLE::AND.get() || hlt || a8));
-    step<7>(A12_STEP::SFC_STEP, A12_STEP::ACTIVETIME,
-            {A12_STEP::TRAN_1, A12_STEP::TRAN_2, A12_STEP::TRAN_3, A12_STEP::TRAN_4,
-             A12_STEP::TRAN_5, A12_STEP::TRAN_6, A12_STEP::TRAN_7},
-            A12_STEP::st::STAY,
+    step<7>(A12_STEP::blk,
             {w(A12_SD::B_NAME), w(A12_C2::B_ACTION), w(A12_C3::B_ACTION), w(A12AC10::B_ACTION),
              w(A12_C5::B_ACTION), w(A12_C6::B_ACTION), w(A12_C7::B_ACTION)},
             kDtA);
@@ -493,24 +448,14 @@ void spdchart_r160_flags() {
 // Chart B: transition k of step Bnn is the condition RCTRL.Bnn_Ck of this R160 pass.
 #define KZ_C(st, k) w(s::RCTRL::B##st##_C##k::B_ACTION)
 #define KZ_STEP7(n)                                                                          \
-    step<7>(B##n##_STEP::SFC_STEP, B##n##_STEP::ACTIVETIME,                                 \
-            {B##n##_STEP::TRAN_1, B##n##_STEP::TRAN_2, B##n##_STEP::TRAN_3,                \
-             B##n##_STEP::TRAN_4, B##n##_STEP::TRAN_5, B##n##_STEP::TRAN_6,                \
-             B##n##_STEP::TRAN_7},                                                           \
-            B##n##_STEP::st::STAY,                                                           \
+    step<7>(B##n##_STEP::blk,                                                               \
             {KZ_C(n, 1), KZ_C(n, 2), KZ_C(n, 3), KZ_C(n, 4), KZ_C(n, 5), KZ_C(n, 6),    \
              KZ_C(n, 7)},                                                                    \
             kDtB)
 void spdchart_chart_b() {
-    step<5>(B00_STEP::SFC_STEP, B00_STEP::ACTIVETIME,
-            {B00_STEP::TRAN_1, B00_STEP::TRAN_2, B00_STEP::TRAN_3, B00_STEP::TRAN_4,
-             B00_STEP::TRAN_5},
-            B00_STEP::st::STAY, {KZ_C(00, 1), KZ_C(00, 2), KZ_C(00, 3), KZ_C(00, 4), KZ_C(00, 5)},
+    step<5>(B00_STEP::blk, {KZ_C(00, 1), KZ_C(00, 2), KZ_C(00, 3), KZ_C(00, 4), KZ_C(00, 5)},
             kDtB);
-    step<6>(B01_STEP::SFC_STEP, B01_STEP::ACTIVETIME,
-            {B01_STEP::TRAN_1, B01_STEP::TRAN_2, B01_STEP::TRAN_3, B01_STEP::TRAN_4,
-             B01_STEP::TRAN_5, B01_STEP::TRAN_6},
-            B01_STEP::st::STAY,
+    step<6>(B01_STEP::blk,
             {KZ_C(01, 1), KZ_C(01, 2), KZ_C(01, 3), KZ_C(01, 4), KZ_C(01, 5), KZ_C(01, 6)}, kDtB);
     KZ_STEP7(02);
     KZ_STEP7(03);

@@ -38,12 +38,7 @@ struct IdleHold {
     Bool latch;
     Bool reset;
     Real hold_s;
-    Bool tmr_b_action;
-    Int tmr_act_out;
-    Real tmr_e_time;
-    Real tmr_r_time;
-    Bool tmr_m1;
-    Bool tmr_m2;
+    blk::ActionBlock tmr;
 };
 void idle_hold(const IdleHold& h, bool ge_cmp, bool ge_eq, bool sd_or_rst, bool spd_below,
                float hold_s, bool rst_pin, bool run) {
@@ -53,19 +48,14 @@ void idle_hold(const IdleHold& h, bool ge_cmp, bool ge_eq, bool sd_or_rst, bool 
     h.hold_s.set(hold_s);
     if (!run) return;
     const int32_t rst[] = {*h.reset.addr(), rst_pin ? 1 : 0};
-    blk::action({h.tmr_b_action.addr(), h.tmr_act_out.addr(), h.tmr_e_time.addr(),
-                 h.tmr_r_time.addr(), h.tmr_m1.addr(), h.tmr_m2.addr()},
-                blk::Q_SD, *h.latch.addr(), rst, hold_s, kDt80);
+    blk::action(h.tmr, blk::Q_SD, *h.latch.addr(), rst, hold_s, kDt80);
 }
 
 // A real tunable with its limits, sampled on the rising edge of `trigger`.
-void tunable(Real tune, Real samp, Bool limited, Real lo_out, Real hi_out, Bool en_out,
-             Bool prev_trig, float lo, float hi, float sample, bool trigger, float smin,
-             float smax, bool wired_limits) {
+void tunable(const blk::TunableRealBlock& b, float lo, float hi, float sample, bool trigger, float smin, float smax,
+             bool wired_limits) {
     const blk::TunableSample<float> smp{sample, trigger ? 1 : 0, smin, smax};
-    blk::tunable<float>({tune.addr(), samp.addr(), limited.addr(), lo_out.addr(), hi_out.addr(),
-                         en_out.addr(), prev_trig.addr()},
-                        lo, hi, 1, AllRgExecutedwMMM, &smp, wired_limits);
+    blk::tunable<float>(b, lo, hi, 1, AllRgExecutedwMMM, &smp, wired_limits);
 }
 
 }  // namespace
@@ -87,20 +77,17 @@ void spdref_levels_holds() {
 
     const bool sd_or_rst = r::TURB_TIME::SD_OR_RST::OR.get();
     idle_hold({A02_OR::OR, A02_LTCH::LATCH_R, RST_IDLE_1::AND, S3A02_TMR::A_NAME,
-               A02_TMR::B_ACTION, A02_TMR::ACT_OUT, A02_TMR::E_TIME, A02_TMR::R_TIME,
-               A02_TMR::st::M1, A02_TMR::st::M2},
+               A02_TMR::blk},
               r::SPDC::SR__GE_L1::A_COMPARE.get(), r::SPDC::SR__GE_L1::A_EQUAL.get(), sd_or_rst,
               r::SPDC::SPD_LT_L1::NOT.get(), r::IFACE_OUT_START::LO_DLY_SEC::A_NAME.get(), false,
               ST_ENABLE::NOT.get());
     idle_hold({A04_OR::OR, A04_LTCH::LATCH_R, RST_IDLE_2::AND, S3A04_TMR::A_NAME,
-               A04_TMR::B_ACTION, A04_TMR::ACT_OUT, A04_TMR::E_TIME, A04_TMR::R_TIME,
-               A04_TMR::st::M1, A04_TMR::st::M2},
+               A04_TMR::blk},
               r::SPDC::SR__GE_L2::A_COMPARE.get(), r::SPDC::SR__GE_L2::A_EQUAL.get(), sd_or_rst,
               r::SPDC::SPD_LT_L2::NOT.get(), r::IFACE_OUT_START::HI_DLY_SEC::A_NAME.get(),
               A04_TMR::RST_1.is1(), true);
     idle_hold({A06_OR::OR, A06_LTCH::LATCH_R, RST_IDLE_3::AND, S3A06_TMR::A_NAME,
-               A06_TMR::B_ACTION, A06_TMR::ACT_OUT, A06_TMR::E_TIME, A06_TMR::R_TIME,
-               A06_TMR::st::M1, A06_TMR::st::M2},
+               A06_TMR::blk},
               r::SPDC::SR__GE_L3::A_COMPARE.get(), r::SPDC::SR__GE_L3::A_EQUAL.get(), sd_or_rst,
               r::SPDC::SPD_LT_L3::NOT.get(), r::IFACE_OUT_START::HH_DLY_SEC::A_NAME.get(),
               A06_TMR::RST_1.is1(), true);
@@ -145,17 +132,11 @@ void spdref_r160() {
     SL_OFFLINE_HOLD::A_SW.set(io_lock ? 0.0f : sl_off);
     SL_OFFLINE_A_SW::A_SW.set(io_lock ? 0.0f : sl_off);
     SL_ONLINE_HOLD::A_SW.set(io_lock ? 0.0f : sl_on);
-    tunable(FSPD_OFLIN::TUNE, FSPD_OFLIN::SAMP_TUNE, FSPD_OFLIN::LIMITED, FSPD_OFLIN::LO_LIM_OUT,
-            FSPD_OFLIN::HI_LIM_OUT, FSPD_OFLIN::EN_ENT_OUT, FSPD_OFLIN::st::PREV_TRIG,
-            SL_OFFLINE_HOLD::A_SW.get(), kRateMax, FST_OFLINE::MULTIPLY.get(), h_spd_set, kRateMin,
+    tunable(FSPD_OFLIN::blk, SL_OFFLINE_HOLD::A_SW.get(), kRateMax, FST_OFLINE::MULTIPLY.get(), h_spd_set, kRateMin,
             kRateMax, true);
-    tunable(FSPD_ONLIN::TUNE, FSPD_ONLIN::SAMP_TUNE, FSPD_ONLIN::LIMITED, FSPD_ONLIN::LO_LIM_OUT,
-            FSPD_ONLIN::HI_LIM_OUT, FSPD_ONLIN::EN_ENT_OUT, FSPD_ONLIN::st::PREV_TRIG,
-            SL_ONLINE_HOLD::A_SW.get(), kRateMax, FST_ONLINE::MULTIPLY.get(), h_spd_set, kRateMin,
+    tunable(FSPD_ONLIN::blk, SL_ONLINE_HOLD::A_SW.get(), kRateMax, FST_ONLINE::MULTIPLY.get(), h_spd_set, kRateMin,
             kRateMax, true);
-    tunable(OSPD_RTE::TUNE, OSPD_RTE::SAMP_TUNE, OSPD_RTE::LIMITED, OSPD_RTE::LO_LIM_OUT,
-            OSPD_RTE::HI_LIM_OUT, OSPD_RTE::EN_ENT_OUT, OSPD_RTE::st::PREV_TRIG,
-            SL_OFFLINE_A_SW::A_SW.get(), kRateMax, sl_off, h_spd_set, kRateMin, kRateMax, true);
+    tunable(OSPD_RTE::blk, SL_OFFLINE_A_SW::A_SW.get(), kRateMax, sl_off, h_spd_set, kRateMin, kRateMax, true);
     FST_OPSD::A_MAX.set(blk::max_of({OSPD_RTE::SAMP_TUNE.get(), FSPD_ONLIN::SAMP_TUNE.get()}));
     OFLINE_FST::A_SW.set(s::SPD_R_L::FST_RT_ENB::AND.get() ? FSPD_OFLIN::SAMP_TUNE.get() : sl_off);
     ONLINE_FST::A_SW.set(s::SPD_R_L::OR_LDINI::OR.get() ? FSPD_ONLIN::SAMP_TUNE.get() : sl_on);
@@ -170,15 +151,12 @@ void spdref_r160() {
                                                          : s::IFACE_IN_SPEED::IDLE_1::A_NAME.get());
     PWR_UP_RST_B_SW::B_SW.set(PWR_UP_RST_B_SW::CTRL.get() ? PWR_UP_RST_B_SW::NO.get()
                                                           : s::RESET::PWR_UP_RST::ONE_SHOT.get());
-    tunable(MIN_LVL::TUNE, MIN_LVL::SAMP_TUNE, MIN_LVL::LIMITED, MIN_LVL::LO_LIM_OUT,
-            MIN_LVL::HI_LIM_OUT, MIN_LVL::EN_ENT_OUT, MIN_LVL::st::PREV_TRIG,
-            MIN_CNTL_SPEED::A_SW.get(), s::CNFG_SETPT::MAX_GOV::A_NAME.get(),
+    tunable(MIN_LVL::blk, MIN_CNTL_SPEED::A_SW.get(), s::CNFG_SETPT::MAX_GOV::A_NAME.get(),
             MIN_CNTL_SPEED::A_SW.get(), PWR_UP_RST_B_SW::B_SW.is1(), -1.0e38f, 1.0e38f, true);
 
     // Underspeed: only in the operating range (A08, one R80 frame old).
     UNDR_SPD_M::SUBTRACT.set(min_gov_cfg - UNDR_SPD_M::IN_2.get());
-    tunable(UNDERSPEED::TUNE, UNDERSPEED::SAMP_TUNE, UNDERSPEED::LIMITED, UNDERSPEED::LO_LIM_OUT,
-            UNDERSPEED::HI_LIM_OUT, UNDERSPEED::EN_ENT_OUT, UNDERSPEED::st::PREV_TRIG, 0.0f,
+    tunable(UNDERSPEED::blk, 0.0f,
             20000.0f, UNDR_SPD_M::SUBTRACT.get(), h_spd_set, 0.0f, 20000.0f, false);
     compare(SPD_UDRSPD::A_COMPARE, SPD_UDRSPD::A_EQUAL, UNDERSPEED::SAMP_TUNE.get(),
             s::MPU::TURB_SPD::A_NAME.get());

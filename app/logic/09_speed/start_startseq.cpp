@@ -36,29 +36,10 @@ constexpr float kMinutesMax = 32500.0f;
 constexpr float kMinutesRate = 1.0f / 60.0f;   // one count per minute
 
 // Pulse on `in`; while `enable` is 0 the output is 0 but the edge memory follows `in`.
-void pulse(Bool b_action, Int act_out, Real e_time, Real r_time, Bool m1, Bool m2, bool in,
-           bool enable = true) {
+void pulse(const blk::ActionBlock& b, bool in, bool enable = true) {
     const int32_t none[1] = {0};
-    blk::action({b_action.addr(), act_out.addr(), e_time.addr(), r_time.addr(), m1.addr(),
-                 m2.addr()},
-                blk::Q_P, in ? 1 : 0, std::span<const int32_t>(none, 0), 0.0f, kDt80);
-    if (!enable) b_action.set(false);
-}
-#define KZ_PULSE(B) B::B_ACTION, B::ACT_OUT, B::E_TIME, B::R_TIME, B::st::M1, B::st::M2
-
-template <std::size_t N>
-blk::FirstOutLatchBlock first_out(const std::array<Bool, N>& sel, const std::array<Int, N>& alm,
-                                  const std::array<Bool, N>& mem, std::array<int32_t*, N>& s,
-                                  std::array<int32_t*, N>& a, std::array<int32_t*, N>& m,
-                                  Int first, Bool horn, Bool latch1, Bool logical_or,
-                                  Int arrivals, Int newest) {
-    for (std::size_t k = 0; k < N; ++k) {
-        s[k] = sel[k].addr();
-        a[k] = alm[k].addr();
-        m[k] = mem[k].addr();
-    }
-    return {s, a, m, first.addr(), horn.addr(), latch1.addr(), logical_or.addr(),
-            arrivals.addr(), newest.addr()};
+    blk::action(b, blk::Q_P, in ? 1 : 0, std::span<const int32_t>(none, 0), 0.0f, kDt80);
+    if (!enable) *b.B_ACTION = 0;
 }
 
 // The record of the inputs present (and not blocked): cleared, then every such input in order.
@@ -110,8 +91,8 @@ void startseq_commands() {
     // Halt/continue contact: closed = continue, opened = halt.
     as::CONTACT::B_NAME.set(r::BI_MUX::HALT_CNTIN_CONT::B_NAME.get());
     as::CI_NOT::NOT.set(!as::CONTACT::B_NAME.get());
-    pulse(KZ_PULSE(as::BI_OFF), as::CI_NOT::NOT.get(), !contacts_off);
-    pulse(KZ_PULSE(as::BI_ON), as::CONTACT::B_NAME.get(), !contacts_off);
+    pulse(as::BI_OFF::blk, as::CI_NOT::NOT.get(), !contacts_off);
+    pulse(as::BI_ON::blk, as::CONTACT::B_NAME.get(), !contacts_off);
 
     // External run contact.
     blk::one_shot(START_OS::blk, *r::BI_MUX::EXT_RUN_CONT::B_NAME.addr(), START_OS::DLY_TIME.get(),
@@ -121,17 +102,17 @@ void startseq_commands() {
     // Reference at its stop value -1.
     blk::real_compare(CP_REFNLUL::A_COMPARE.addr(), CP_REFNLUL::A_EQUAL.addr(),
                       r::IFACE_OUT_SPEED::SPEED_REF::A_NAME.get(), CP_REFNLUL::IN_2.get(), 0.0f);
-    pulse(KZ_PULSE(PLS_OFF), CP_REFNLUL::A_EQUAL.get());
+    pulse(PLS_OFF::blk, CP_REFNLUL::A_EQUAL.get());
 
     // Controlled-stop commands; only the request and the contact's negation while not configured.
     const bool use_stop = r::CNTRL_STOP::USE_STOP::B_NAME.is1();
     cs::CONTACT::B_NAME.set(r::BI_MUX::CONTL_SD_CONT::B_NAME.get());
-    if (use_stop) pulse(KZ_PULSE(cs::BI_ON), cs::CONTACT::B_NAME.get(), !contacts_off);
+    if (use_stop) pulse(cs::BI_ON::blk, cs::CONTACT::B_NAME.get(), !contacts_off);
     cs::OR_ENABLE::OR.set(r::IFACE_IN_START::CNTRL_ST::B_NAME.get() || cs::BI_ON::B_ACTION.get() ||
                           r::MOD_BW::BW_CMD::SEL_3.get() || cs::OR_ENABLE::IN_4.get());
-    if (use_stop) pulse(KZ_PULSE(cs::PLS_ON), cs::OR_ENABLE::OR.get());
+    if (use_stop) pulse(cs::PLS_ON::blk, cs::OR_ENABLE::OR.get());
     cs::CI_NOT::NOT.set(!cs::CONTACT::B_NAME.get());
-    if (use_stop) pulse(KZ_PULSE(cs::BI_OFF), cs::CI_NOT::NOT.get(), !contacts_off);
+    if (use_stop) pulse(cs::BI_OFF::blk, cs::CI_NOT::NOT.get(), !contacts_off);
 
     // Controlled-stop latch: every cancel cause wins over the request.
     cs::OR_DISABLE::OR.set(
@@ -151,7 +132,7 @@ void startseq_commands() {
     IFACE_OUT_START::CSD_DISABLED::B_NAME.set(cs::DISABLED::NOT.get());
 
     // Run-command preparation.
-    pulse(KZ_PULSE(RST_START), sp::A00_STEP::SFC_STEP.is1());
+    pulse(RST_START::blk, sp::A00_STEP::SFC_STEP.is1());
     OR_NOSTRT::OR.set(r::START::NOT_STRTD::NOT.get() || ZPERM::ZMINUS1_B.get());
     IFACE_IN_START::START_PERM1::B_NAME.set(r::BI_MUX::START_PERM1_CONT::B_NAME.get());
     IFACE_IN_START::START_PERM2::B_NAME.set(r::BI_MUX::START_PERM2_CONT::B_NAME.get());
@@ -163,16 +144,7 @@ void startseq_commands() {
     // Start inhibits: recorded while not started (or while an inhibit is latched); a cause that
     // arises while the turbine runs is not latched. Input 4 has no cause.
     if (OR_NOSTRT::OR.get()) {
-        std::array<int32_t*, 7> s{}, a{}, m{};
-        const auto b = first_out<7>(
-            {STRT_IH::SEL_1, STRT_IH::SEL_2, STRT_IH::SEL_3, STRT_IH::SEL_4, STRT_IH::SEL_5,
-             STRT_IH::SEL_6, STRT_IH::SEL_7},
-            {STRT_IH::ALM_NO_1, STRT_IH::ALM_NO_2, STRT_IH::ALM_NO_3, STRT_IH::ALM_NO_4,
-             STRT_IH::ALM_NO_5, STRT_IH::ALM_NO_6, STRT_IH::ALM_NO_7},
-            {STRT_IH::st::MEM[0], STRT_IH::st::MEM[1], STRT_IH::st::MEM[2], STRT_IH::st::MEM[3],
-             STRT_IH::st::MEM[4], STRT_IH::st::MEM[5], STRT_IH::st::MEM[6]},
-            s, a, m, STRT_IH::FIRST_ALM, STRT_IH::HORN, STRT_IH::LATCH1, STRT_IH::LOGICAL_OR,
-            STRT_IH::st::ARRIVALS, STRT_IH::st::NEWEST);
+        const blk::FirstOutLatchBlock& b = STRT_IH::blk;
         record<7>(b,
                   {*r::START::STRT_PRM_D::DELAY.addr(), *r::START::NO_STR_CF::NOR.addr(),
                    *NO_BI_PERM::NOT.addr(), 0, *r::START::PWRUP_PERM::NOT.addr(),
@@ -200,16 +172,16 @@ void startseq_commands() {
 
     // Automatic sequence: continued by the run command's edge or a continue command, halted by
     // every halt cause and on arrival at an idle when halt at idle is configured.
-    pulse(KZ_PULSE(as::START), RUN_CMD::LATCH_R.is1());
+    pulse(as::START::blk, RUN_CMD::LATCH_R.is1());
     as::OR_ENABLE::OR.set(as::START::B_ACTION.get() || r::MOD_BW::BW_CMD::SEL_14.get() ||
                           as::OR_ENABLE::IN_3.get() || as::BI_ON::B_ACTION.get() ||
                           r::IFACE_IN_START::AUTO_EN::B_NAME.get());
-    pulse(KZ_PULSE(as::PLS_ON), as::OR_ENABLE::OR.get());
+    pulse(as::PLS_ON::blk, as::OR_ENABLE::OR.get());
     as::IDLE_STEPS::OR.set(sp::A02_STEP::SFC_STEP.is1() || sp::A04_STEP::SFC_STEP.is1() ||
                            sp::A06_STEP::SFC_STEP.is1() || sp::A08_STEP::SFC_STEP.is1());
     blk::delay_timer(as::IH_AGAIN::blk, *sp::A02ASTEP::SFC_STEP.addr(), as::IH_AGAIN::DLY_TIME.get(),
                      as::IH_AGAIN::NEG_DTIME.get(), kDt80);
-    pulse(KZ_PULSE(as::PLS_SEQ_OF), as::IDLE_STEPS::OR.get(), !as::IH_AGAIN::DELAY.is1());
+    pulse(as::PLS_SEQ_OF::blk, as::IDLE_STEPS::OR.get(), !as::IH_AGAIN::DELAY.is1());
     as::HALT_IDLE::AND.set(as::PLS_SEQ_OF::B_ACTION.get() && r::AUTO_ENBL::AUTO_HALT::B_NAME.get());
     IFACE_OUT_START::CSD_LATCH_ENABLED::B_NAME.set(cs::ENABLED::LATCH_R.get());
     as::OR_DISABLE::OR.set(
@@ -268,17 +240,7 @@ void startseq_r160() {
 
     // The present inhibits while not started; empty once started.
     {
-        std::array<int32_t*, 7> sl{}, a{}, m{};
-        const auto b = first_out<7>(
-            {ALM_DSPL::SEL_1, ALM_DSPL::SEL_2, ALM_DSPL::SEL_3, ALM_DSPL::SEL_4, ALM_DSPL::SEL_5,
-             ALM_DSPL::SEL_6, ALM_DSPL::SEL_7},
-            {ALM_DSPL::ALM_NO_1, ALM_DSPL::ALM_NO_2, ALM_DSPL::ALM_NO_3, ALM_DSPL::ALM_NO_4,
-             ALM_DSPL::ALM_NO_5, ALM_DSPL::ALM_NO_6, ALM_DSPL::ALM_NO_7},
-            {ALM_DSPL::st::MEM[0], ALM_DSPL::st::MEM[1], ALM_DSPL::st::MEM[2],
-             ALM_DSPL::st::MEM[3], ALM_DSPL::st::MEM[4], ALM_DSPL::st::MEM[5],
-             ALM_DSPL::st::MEM[6]},
-            sl, a, m, ALM_DSPL::FIRST_ALM, ALM_DSPL::HORN, ALM_DSPL::LATCH1, ALM_DSPL::LOGICAL_OR,
-            ALM_DSPL::st::ARRIVALS, ALM_DSPL::st::NEWEST);
+        const blk::FirstOutLatchBlock& b = ALM_DSPL::blk;
         record<7>(b,
                   {*s::START::STRT_IH::SEL_1.addr(), *s::START::STRT_IH::SEL_2.addr(),
                    *s::START::STRT_IH::SEL_3.addr(), *s::START::STRT_IH::SEL_4.addr(),

@@ -164,15 +164,9 @@ constexpr std::array<const char*, 80> kAlarmTexts = {
     "CLEAR",
 };
 
-struct Event {
-    Bool b_alarm, light, horn;
-    Real timer;
-};
-void event(const Event& e, bool cond, bool ovrd, bool reset) {
-    blk::alarm_event({e.b_alarm.addr(), e.light.addr(), e.horn.addr(), e.timer.addr()},
-                     blk::b01(cond), blk::b01(ovrd), 0.0f, blk::b01(reset), kDt160);
+void event(const blk::AlarmEventBlock& b, bool cond, bool ovrd, bool reset) {
+    blk::alarm_event(b, blk::b01(cond), blk::b01(ovrd), 0.0f, blk::b01(reset), kDt160);
 }
-#define KZ_EVENT(B) Event{B::B_ALARM, B::LIGHT, B::HORN, B::st::TIMER}
 
 }  // namespace
 
@@ -201,14 +195,13 @@ void startmsg_shutdowns() {
     UNUSED::B_NAME.set(UNUSED::IN.get());
     const bool reset = r::RESET::RESET::B_NAME.get();
     const bool spare = UNUSED::B_NAME.get();
-    event(KZ_EVENT(SD_03), r::MOD::MOD1_SW::B_SW.get(), SD_03::OVRD.get(), reset);
-    event(KZ_EVENT(SD_05), r::CALMODE::CALMODE::B_NAME.get(), false, reset);
-    event(KZ_EVENT(SD_08), spare, false, reset);
-    event(KZ_EVENT(SD_09), r::HP_LIMTER::DLY_SDMAX::DELAY.get(), false, reset);
-    for (const Event& e : {KZ_EVENT(SD_10), KZ_EVENT(SD_14), KZ_EVENT(SD_15), KZ_EVENT(SD_22),
-                           KZ_EVENT(SD_28), KZ_EVENT(SD_29), KZ_EVENT(SD_36), KZ_EVENT(SD_37),
-                           KZ_EVENT(SD_38), KZ_EVENT(SD_39), KZ_EVENT(SD_40)})
-        event(e, spare, false, reset);
+    event(SD_03::blk, r::MOD::MOD1_SW::B_SW.get(), SD_03::OVRD.get(), reset);
+    event(SD_05::blk, r::CALMODE::CALMODE::B_NAME.get(), false, reset);
+    event(SD_08::blk, spare, false, reset);
+    event(SD_09::blk, r::HP_LIMTER::DLY_SDMAX::DELAY.get(), false, reset);
+    for (const blk::AlarmEventBlock* e : {&SD_10::blk, &SD_14::blk, &SD_15::blk, &SD_22::blk, &SD_28::blk, &SD_29::blk,
+                                          &SD_36::blk, &SD_37::blk, &SD_38::blk, &SD_39::blk, &SD_40::blk})
+        event(*e, spare, false, reset);
 
     // Most recent shutdown, by its number in the shutdown list.
     {
@@ -402,10 +395,7 @@ void startmsg_tutorial() {
                          kTutorialHoldS, kDt160);
 
     constexpr float kLim = 1.0e38f;
-    const blk::TunableRealBlock b{ENTR_TUT_SETPT::TUNE.addr(),       ENTR_TUT_SETPT::SAMP_TUNE.addr(),
-                                  ENTR_TUT_SETPT::LIMITED.addr(),    ENTR_TUT_SETPT::LO_LIM_OUT.addr(),
-                                  ENTR_TUT_SETPT::HI_LIM_OUT.addr(), ENTR_TUT_SETPT::EN_ENT_OUT.addr(),
-                                  ENTR_TUT_SETPT::st::PREV_TRIG.addr()};
+    const blk::TunableRealBlock& b = ENTR_TUT_SETPT::blk;
     const blk::TunableSample<float> s{r::TUTORIAL::ENTR_SETPT_HOLD_Z::ZMINUS1.get(),
                                       w(r::TUTORIAL::SAMPLE_Z::ZMINUS1_B), -kLim, kLim};
     blk::tunable(b, -kLim, kLim, w(ENTR_TUT_SETPT::ENBL_ENTER), AllRgExecutedwMMM, &s);
@@ -422,11 +412,8 @@ namespace UNIT_DEMO1 {
 namespace {
 
 template <std::size_t N>
-void step(Bool sfc, Real activetime, const std::array<Bool, N>& tran, Bool stay,
-          const std::array<int32_t, N>& c) {
-    std::array<int32_t*, N> t{};
-    for (std::size_t k = 0; k < N; ++k) t[k] = tran[k].addr();
-    blk::sfc_step({sfc.addr(), activetime.addr(), t, stay.addr()}, c, kDt80);
+void step(const blk::SfcStepBlock& b, const std::array<int32_t, N>& c) {
+    blk::sfc_step(b, c, kDt80);
 }
 
 }  // namespace
@@ -445,23 +432,18 @@ void startmsg_demo_steps() {
                    "Off");
     DEMO_PAGE::I_NAME.set(DEMO_PAGES::MSG_SEL.get());
 
-    step<1>(DEMO_STEP1::SFC_STEP, DEMO_STEP1::ACTIVETIME, {DEMO_STEP1::TRAN_1},
-            DEMO_STEP1::st::STAY, {w(r::UNIT_DEMO1::DEMO_START::ONE_SHOT)});
+    step<1>(DEMO_STEP1::blk, {w(r::UNIT_DEMO1::DEMO_START::ONE_SHOT)});
     blk::one_shot(START_DONE::blk, w(r::MESSAGE_START::START_COMP::B_NAME),
                   START_DONE::DLY_TIME.get(), 0, kDt80);
-    step<2>(DEMO_STEP2::SFC_STEP, DEMO_STEP2::ACTIVETIME, {DEMO_STEP2::TRAN_1, DEMO_STEP2::TRAN_2},
-            DEMO_STEP2::st::STAY, {w(START_DONE::ONE_SHOT), estop});
-    step<2>(DEMO_STEP3::SFC_STEP, DEMO_STEP3::ACTIVETIME, {DEMO_STEP3::TRAN_1, DEMO_STEP3::TRAN_2},
-            DEMO_STEP3::st::STAY, {w(r::UNIT_DEMO1::DEMO_TRIP::ONE_SHOT), estop});
-    step<2>(DEMO_STEP4::SFC_STEP, DEMO_STEP4::ACTIVETIME, {DEMO_STEP4::TRAN_1, DEMO_STEP4::TRAN_2},
-            DEMO_STEP4::st::STAY, {w(r::UNIT_DEMO1::DEMO_RESET::ONE_SHOT), estop});
+    step<2>(DEMO_STEP2::blk, {w(START_DONE::ONE_SHOT), estop});
+    step<2>(DEMO_STEP3::blk, {w(r::UNIT_DEMO1::DEMO_TRIP::ONE_SHOT), estop});
+    step<2>(DEMO_STEP4::blk, {w(r::UNIT_DEMO1::DEMO_RESET::ONE_SHOT), estop});
 }
 
 void startmsg_demo_step5() {
     namespace r = ::app::rd::R80;
     GO2READY::AND.set(r::UNIT_DEMO1::DELAY5::DELAY.get() && r::SHUTDOWNS::NO_HARD_SD::NOT.get());
-    step<2>(DEMO_STEP5::SFC_STEP, DEMO_STEP5::ACTIVETIME, {DEMO_STEP5::TRAN_1, DEMO_STEP5::TRAN_2},
-            DEMO_STEP5::st::STAY, {w(GO2READY::AND), w(r::UNIT_DEMO1::ESTOP_CMD::OR)});
+    step<2>(DEMO_STEP5::blk, {w(GO2READY::AND), w(r::UNIT_DEMO1::ESTOP_CMD::OR)});
 }
 
 }  // namespace UNIT_DEMO1

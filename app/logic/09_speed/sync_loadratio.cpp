@@ -17,8 +17,7 @@ namespace {
 constexpr float kDt = blk::DT_R80;
 
 // One-pass pulse on a rising input (action qualifier 5), blocked by `rst`.
-void pulse(Bool out, Int act_out, Real e_time, Real r_time, Bool m1, Bool m2, int32_t in, int32_t rst) {
-    const blk::ActionBlock b{out.addr(), act_out.addr(), e_time.addr(), r_time.addr(), m1.addr(), m2.addr()};
+void pulse(const blk::ActionBlock& b, int32_t in, int32_t rst) {
     const std::array<int32_t, 1> r{rst};
     blk::action(b, blk::Q_P, in, r, 0.0f, kDt);
 }
@@ -33,16 +32,7 @@ void loadratio_sync() {
     const int32_t z01 = r::SPDC::Z01_STEP::SFC_STEP.raw();
 
     // 1. Inhibit; with its stored reset at 1 it shows this pass's inputs only.
-    const std::array<int32_t*, 6> sel{SYNC_IH::SEL_1.addr(), SYNC_IH::SEL_2.addr(), SYNC_IH::SEL_3.addr(),
-                                      SYNC_IH::SEL_4.addr(), SYNC_IH::SEL_5.addr(), SYNC_IH::SEL_6.addr()};
-    const std::array<int32_t*, 6> alm{SYNC_IH::ALM_NO_1.addr(), SYNC_IH::ALM_NO_2.addr(), SYNC_IH::ALM_NO_3.addr(),
-                                      SYNC_IH::ALM_NO_4.addr(), SYNC_IH::ALM_NO_5.addr(), SYNC_IH::ALM_NO_6.addr()};
-    const std::array<int32_t*, 6> mem{SYNC_IH::st::MEM[0].addr(), SYNC_IH::st::MEM[1].addr(),
-                                      SYNC_IH::st::MEM[2].addr(), SYNC_IH::st::MEM[3].addr(),
-                                      SYNC_IH::st::MEM[4].addr(), SYNC_IH::st::MEM[5].addr()};
-    const blk::FirstOutLatchBlock ih{sel, alm, mem, SYNC_IH::FIRST_ALM.addr(), SYNC_IH::HORN.addr(),
-                                     SYNC_IH::LATCH1.addr(), SYNC_IH::LOGICAL_OR.addr(), SYNC_IH::st::ARRIVALS.addr(),
-                                     SYNC_IH::st::NEWEST.addr()};
+    const blk::FirstOutLatchBlock& ih = SYNC_IH::blk;
     const std::array<int32_t, 6> in{any_sd, both, no_sync, flt_sel, z01, r::MPU::SPD_LT_MIN::A_COMPARE.raw()};
     blk::first_out_latch(ih, in, SYNC_IH::RST.raw());
 
@@ -54,14 +44,14 @@ void loadratio_sync() {
     if (configured) {
         BI_ON::IN_1.set(CONTACT::B_NAME.get());
         BI_ON::RST_1.set(remote != 0);
-        pulse(BI_ON::B_ACTION, BI_ON::ACT_OUT, BI_ON::E_TIME, BI_ON::R_TIME, BI_ON::st::M1, BI_ON::st::M2,
+        pulse(BI_ON::blk,
               BI_ON::IN_1.raw(), remote);
     }
     OR_ENABLE::OR.set(blk::or_gate({IFACE_IN_LOAD::SYNC_EN::B_NAME.raw(), r::MOD_BW::BW_CMD::SEL_21.raw(),
                                     OR_ENABLE::IN_3.raw(), BI_ON::B_ACTION.raw(), OR_ENABLE::IN_5.raw()}));
     if (configured) {
         PLS_ON::IN_1.set(OR_ENABLE::OR.get());
-        pulse(PLS_ON::B_ACTION, PLS_ON::ACT_OUT, PLS_ON::E_TIME, PLS_ON::R_TIME, PLS_ON::st::M1, PLS_ON::st::M2,
+        pulse(PLS_ON::blk,
               PLS_ON::IN_1.raw(), 0);
     }
 
@@ -72,13 +62,12 @@ void loadratio_sync() {
     if (configured) {
         BI_OFF::IN_1.set(CI_NOT::NOT.get());
         BI_OFF::RST_1.set(remote != 0);
-        pulse(BI_OFF::B_ACTION, BI_OFF::ACT_OUT, BI_OFF::E_TIME, BI_OFF::R_TIME, BI_OFF::st::M1, BI_OFF::st::M2,
+        pulse(BI_OFF::blk,
               BI_OFF::IN_1.raw(), remote);
         // The generator breaker closing ends synchronising (generator sets only).
         GEN_OPND::IN_1.set(r::IFACE_IN_LOAD::GEN_BRKR::B_NAME.get());
         GEN_OPND::RST_1.set(mechanical != 0);
-        pulse(GEN_OPND::B_ACTION, GEN_OPND::ACT_OUT, GEN_OPND::E_TIME, GEN_OPND::R_TIME, GEN_OPND::st::M1,
-              GEN_OPND::st::M2, GEN_OPND::IN_1.raw(), mechanical);
+        pulse(GEN_OPND::blk, GEN_OPND::IN_1.raw(), mechanical);
     }
     ANY_REMOTE::NOT.set(blk::not_gate(r::SPDC::B00_STEP::SFC_STEP.raw()));
     OR_OFF::OR.set(blk::or_gate({mechanical, ANY_REMOTE::NOT.raw()}));

@@ -137,25 +137,10 @@ void startseq_hold_left() {
     const bool at_or_below[3] = {s::SPDC::CP_MINCTRL::A_COMPARE.get() != 0,
                                  s::SPDC::COMP_L2::A_COMPARE.get() != 0,
                                  s::SPDC::COMP_L3::A_COMPARE.get() != 0};
-    struct Up {
-        Bool b;
-        Int act;
-        Real e, r;
-        Bool m1, m2;
-    };
-    const Up up[3] = {
-        {AND_UP1::B_ACTION, AND_UP1::ACT_OUT, AND_UP1::E_TIME, AND_UP1::R_TIME, AND_UP1::st::M1,
-         AND_UP1::st::M2},
-        {AND_UP2::B_ACTION, AND_UP2::ACT_OUT, AND_UP2::E_TIME, AND_UP2::R_TIME, AND_UP2::st::M1,
-         AND_UP2::st::M2},
-        {AND_UP3::B_ACTION, AND_UP3::ACT_OUT, AND_UP3::E_TIME, AND_UP3::R_TIME, AND_UP3::st::M1,
-         AND_UP3::st::M2},
-    };
+    const blk::ActionBlock* const up[3] = {&AND_UP1::blk, &AND_UP2::blk, &AND_UP3::blk};
     for (int k = 0; k < 3; ++k) {
         const int32_t a = eq[k].get() == 1 && !at_or_below[k] ? 1 : 0;
-        blk::action({up[k].b.addr(), up[k].act.addr(), up[k].e.addr(), up[k].r.addr(),
-                     up[k].m1.addr(), up[k].m2.addr()},
-                    blk::Q_N, a, std::span<const int32_t>(), 0.0f, kDt160);
+        blk::action(*up[k], blk::Q_N, a, std::span<const int32_t>(), 0.0f, kDt160);
     }
     CV_A_TO_I::OUT_1.set(blk::real_to_int(ADD_1::ADD.get()));
     blk::mux(HLD_RTIM::A_MUX_N_1.addr(), CV_A_TO_I::OUT_1.get(),
@@ -370,10 +355,7 @@ void startseq_since_shutdown() {
         const int32_t sel[2] = {back, count};
         const float pos[2] = {0.0f, kMinutesMax};
         const float rate[2] = {kMinutesMax, kMinutesRate};
-        int32_t* const lim[2] = {MINUTES::P_LIM_1.addr(), MINUTES::P_LIM_2.addr()};
-        blk::ramp({MINUTES::RAMP.addr(), MINUTES::REV_RAMP.addr(), MINUTES::MOVING_UP.addr(),
-                   MINUTES::MOVING_DN.addr(), MINUTES::POS_SEL.addr(), lim, MINUTES::st::S.addr()},
-                  sel, pos, sel, rate, 0.0f, kDt160);
+        blk::ramp(MINUTES::blk, sel, pos, sel, rate, 0.0f, kDt160);
         put(COUNT_HRS::DIVIDE, blk::divide(MINUTES::RAMP.get(), COUNT_HRS::IN_2.get()));
         float* const out[1] = {SAMPLE::OUT_1.addr()};
         const float in[1] = {COUNT_HRS::DIVIDE.get()};

@@ -72,9 +72,18 @@ struct BoolRm3Block {
     int32_t* NUM_GOOD;
     int32_t* FLT[3];
     float* timer[3];   // state: discrepancy timer per input
+    // Inputs of a generated instance (bool_rm3_wired): DFLT, DLY_TIME and the three readings.
+    const int32_t* DFLT = nullptr;
+    const float* DLY_TIME = nullptr;
+    const int32_t* in[3] = {};
 };
 void bool_rm3(const BoolRm3Block& b, const int32_t in[3], const int32_t disable[3], int32_t dflt,
               float dly_time, int32_t fault_reset, float dt);
+// The same on the instance's wired inputs.
+inline void bool_rm3_wired(const BoolRm3Block& b, const int32_t disable[3], int32_t fault_reset, float dt) {
+    const int32_t in[3] = {*b.in[0], *b.in[1], *b.in[2]};
+    bool_rm3(b, in, disable, *b.DFLT, *b.DLY_TIME, fault_reset, dt);
+}
 
 // BoolRedundancyManagerBlock, two inputs (alarm after 2.0 s of disagreement).
 struct BoolRm2Block {

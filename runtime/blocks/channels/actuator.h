@@ -49,6 +49,13 @@ struct ActuatorChannel {
     int32_t* last_cal_enable;
     int32_t* last_sel1;
     int32_t* last_sel2;
+    // Where the channel's words lie, per instance: its first halfword in the owning kernel's
+    // part of the input image, the first of the six partner words it sends there, the first of
+    // its ACT_OUT_WORDS halfwords in the output image, and its register base.
+    int image_word = 0;
+    int send_word = 0;
+    int out_word = 0;
+    uint32_t base = 0;
 };
 
 struct ActuatorInputs {

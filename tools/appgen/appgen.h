@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +113,12 @@ bool parse_group(const std::string& s, int& g);
 bool parse_type_name(const std::string& s, Ty& t);
 void parse_file(Model& m, const std::string& path);
 void build(Model& m);
+// Instance tables (`table` lines): the parse of one line, the check against the model after the
+// build, the declarations of a sheet's header and the definitions (tables.cpp).
+void parse_table(Model& m, Sheet& s, const Loc& loc, const std::vector<std::string>& t);
+void check_tables(Model& m);
+std::string table_decls(const Sheet& s, std::set<std::string>& headers);
+std::string table_defs(const Model& m);
 bool emit(Model& m, const std::string& outdir, std::string& report);
 // The service interface definition and its handle table (app_gen_sid.cpp, sid.xml.gz).
 bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& rep);

@@ -544,6 +544,10 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         s.inits.push_back(is);
         return;
     }
+    if (w == "table") {
+        if (c.ubk) return m.error(c.loc, "an instance table belongs to a diagram sheet, not to a user-block kind");
+        return parse_table(m, s, c.loc, t);
+    }
     if (w == "ref") {
         if (!argc(3, "ref NAME SHEET.BLOCK.FIELD")) return;
         s.refs.push_back({t[1], t[2]});
@@ -688,7 +692,7 @@ void parse_file(Model& m, const std::string& path) {
         size_t n = 1;
         for (size_t i = 0; i < t.size() && err.empty(); ++i) {
             if (!expand_word(t[i], words[i], err)) break;
-            if (words[i].size() > 1 && t[0] != "wire") {
+            if (words[i].size() > 1 && t[0] != "wire" && t[0] != "table") {
                 if (n > 1 && words[i].size() != n) err = "ranges of one line must have the same length";
                 n = words[i].size();
             }
@@ -697,7 +701,7 @@ void parse_file(Model& m, const std::string& path) {
             m.error(c.loc, err);
             continue;
         }
-        if (t[0] == "wire") {
+        if (t[0] == "wire" || t[0] == "table") {
             std::vector<std::string> flat;
             for (auto& w : words) flat.insert(flat.end(), w.begin(), w.end());
             c.rep = 0;

@@ -172,6 +172,15 @@ TEST(AppgenErrors, RefusedDeclarations) {
     }
 }
 
+TEST(AppgenErrors, StateWordHandedOverByCopyNeedsNoField) {
+    // The kind of kWired with its spare word marked `copy`: accepted; the word left unmarked is
+    // refused (see RefusedDeclarations).
+    const char* kCopy = "kind Timed\n  struct blk::T t.h\n  pin OUT bool\n  state real TIMER\n  state real SPARE copy\n"
+                        "  wire OUT timer=st.TIMER\n";
+    GenRun r = appgen({{"k.kinds", kCopy}, {"S.sheet", "sheet S\nblock B Timed R40\n"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST(AppgenErrors, AgreeingDeclarationsMerge) {
     // The same block described by two files (signal side and configuration side) merges.
     GenRun r = appgen({{"k.kinds", kKinds},

@@ -758,6 +758,10 @@ struct Emitter {
                 for (int id : b.states) {
                     if (used.count(id)) continue;
                     const Var& v = m.vars[id];
+                    if (k && std::any_of(k->states.begin(), k->states.end(), [&](const KindState& ks) {
+                            return ks.copy && !ks.name.empty() && ks.name == v.stname.substr(0, v.stname.find('#'));
+                        }))
+                        continue;
                     int nth = 0;
                     for (int o : b.states)
                         if (o != id && pool_of(m.vars[o].ty) == pool_of(v.ty)) ++nth;

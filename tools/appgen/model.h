@@ -61,6 +61,7 @@ struct KindState {
     int count = 1;
     std::optional<std::string> init;
     bool ee = false;
+    bool copy = false;  // the step hands it to the runtime by copy: no struct or record field takes it
 };
 
 // One item of a wiring list: FIELD=SOURCE (see the guide, section 7).

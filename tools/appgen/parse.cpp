@@ -397,15 +397,16 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
             return;
         }
         if (w == "state") {
-            if (!argc(2, "state TYPE [NAME] [count=N] [init=V] [ee]")) return;
+            if (!argc(2, "state TYPE [NAME] [count=N] [init=V] [ee] [copy]")) return;
             KindState s;
             if (!parse_type(t[1], s.ty)) return m.error(c.loc, "bad type '" + t[1] + "'");
             size_t i = 2;
-            if (t.size() > 2 && t[2].find('=') == std::string::npos && t[2] != "ee") s.name = t[i++];
+            if (t.size() > 2 && t[2].find('=') == std::string::npos && t[2] != "ee" && t[2] != "copy") s.name = t[i++];
             auto a = kv(t, i);
             if (a.count("count")) s.count = std::atoi(a["count"].c_str());
             if (a.count("init")) s.init = a["init"];
             s.ee = a.count("ee") > 0;
+            s.copy = a.count("copy") > 0;
             if (s.count < 1) return m.error(c.loc, "state count must be at least 1");
             k.states.push_back(s);
             return;

@@ -6,7 +6,8 @@ add_executable(appgen
   ${CMAKE_CURRENT_LIST_DIR}/appgen/build.cpp
   ${CMAKE_CURRENT_LIST_DIR}/appgen/chunks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/appgen/emit.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/appgen/sid.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/appgen/sid.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/appgen/tables.cpp)
 # The service interface definition is compressed with the system's zlib.
 find_package(ZLIB REQUIRED)
 target_link_libraries(appgen PRIVATE ZLIB::ZLIB)

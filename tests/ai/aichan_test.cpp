@@ -441,6 +441,37 @@ TEST_F(Ai, SectionDisablesLeaveSectionsOut) {
     EXPECT_EQ(h.boolean(in(5) + "VAL_SEL.ALL_FLT"), 0) << "all disabled is not all failed";
 }
 
+// A section that deviates from the selected value by more than MAXDIFF_SP (1 mA) for ALM_DLY
+// (3000 ms: the deviation timer counts 40 ms per R40 pass) raises the input's deviation alarm
+// and its own deviation flag, not the others'.
+TEST_F(Ai, DeviatingSectionAlarmsAfterTheAlarmDelay) {
+    settle();
+    const struct {
+        int nn, kernel;   // input, deviating section (0 = A)
+    } cases[] = {{5, 2}, {18, 0}, {36, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nn);
+        const std::string v = in(c.nn) + "VAL_SEL.";
+        if (c.nn <= 12) set_counts3(c.kernel, c.nn, k12mA + 6000);   // about 2.3 mA high
+        else set_counts5(c.kernel, c.nn - 12, k12mA + 6000);
+        for (int i = 0; i < 70; ++i) pass();                       // 2800 ms
+        EXPECT_EQ(h.boolean(v + "MAXDIFF_AL"), 0);
+        for (int i = 0; i < 10; ++i) pass();                       // 3200 ms
+        EXPECT_EQ(h.boolean(v + "MAXDIFF_AL"), 1);
+        for (int n = 0; n < 3; ++n) EXPECT_EQ(h.boolean(v + "MAXDIFF_" + std::to_string(n + 1)), n == c.kernel ? 1 : 0) << n;
+        EXPECT_NEAR(h.real(v + "A_3_RM"), 12.0f, 1e-3);
+        // Back in line, and the latched alarms reset.
+        if (c.nn <= 12) set_counts3(c.kernel, c.nn, k12mA);
+        else set_counts5(c.kernel, c.nn - 12, k12mA);
+        h.hold("RESET.RESET.B_NAME", 1);
+        pass();
+        pass();
+        h.hold("RESET.RESET.B_NAME", 0);
+        pass();
+        EXPECT_EQ(h.boolean(v + "MAXDIFF_AL"), 0);
+    }
+}
+
 // All three sections of an input faulted (status bit 15 on each kernel's channel).
 void fail_sections(int nn, bool on) {
     for (int k = 0; k < 3; ++k) {

@@ -16,6 +16,11 @@ kz_add_test(appdata_tables_test LABEL framework
 kz_add_test(appdata_empty_test LABEL framework
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/appdata_empty_test.cpp ${_harness}
   LIBS appdata_fx_empty kz_platform)
+# Generated instance tables: their entries and order, and a step that walks them.
+kz_appgen_library(appdata_fx_instables DIRS ${_fx}/instables)
+kz_add_test(appdata_instables_test LABEL framework
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/appdata_instables_test.cpp ${_harness}
+  LIBS appdata_fx_instables kz_platform)
 kz_add_test(appgen_errors_test LABEL framework
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/appgen_errors_test.cpp)
 add_dependencies(appgen_errors_test appgen)

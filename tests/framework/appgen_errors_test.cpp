@@ -172,6 +172,15 @@ TEST(AppgenErrors, RefusedDeclarations) {
     }
 }
 
+TEST(AppgenErrors, StateWordHandedOverByCopyNeedsNoField) {
+    // The kind of kWired with its spare word marked `copy`: accepted; the word left unmarked is
+    // refused (see RefusedDeclarations).
+    const char* kCopy = "kind Timed\n  struct blk::T t.h\n  pin OUT bool\n  state real TIMER\n  state real SPARE copy\n"
+                        "  wire OUT timer=st.TIMER\n";
+    GenRun r = appgen({{"k.kinds", kCopy}, {"S.sheet", "sheet S\nblock B Timed R40\n"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST(AppgenErrors, AgreeingDeclarationsMerge) {
     // The same block described by two files (signal side and configuration side) merges.
     GenRun r = appgen({{"k.kinds", kKinds},
@@ -230,3 +239,45 @@ TEST(AppgenErrors, HeaderNewToTheBuildAsksForAnotherBuild) {
 }
 
 }  // namespace
+
+// Instance tables: every entry must be an instance (or block) of the table's kind, once.
+TEST(AppgenErrors, InstanceTableRefusesEntriesOfAnotherKind) {
+    const File kinds{"k.kinds", std::string(kKinds) + "kind Timed\n  struct blk::T t.h\n  pin OUT bool\n  wire OUT\n"};
+    const File ubk{"U.sheet", "ubkind U\nblock B RealName G1\nubkind V\nblock B RealName G1\n"};
+    const File parent{"P.sheet", "sheet P\nub X_{1..3} U G1=R40\nub W V G1=R40\nblock R_{1..2} RealName R40\n"
+                                 "block T Timed R40\n"};
+    const Case cases[] = {
+        {"an entry that is no instance at all",
+         {kinds, ubk, parent, {"S.sheet", "sheet S\ntable kIn U P.X_{1..4}\n"}},
+         {"S.sheet:2", "table kIn: P.X_4 is not an instance of U"}},
+        {"an instance of another user-block kind",
+         {kinds, ubk, parent, {"S.sheet", "sheet S\ntable kIn U P.X_1 P.W\n"}},
+         {"S.sheet:2", "P.W is an instance of V, not of U"}},
+        {"a block of another kind in a pin table",
+         {kinds, ubk, parent, {"S.sheet", "sheet S\ntable kOut RealName.A_NAME P.R_1 P.T\n"}},
+         {"S.sheet:2", "P.T is a Timed, not a RealName"}},
+        {"a pin the kind's block does not have",
+         {kinds, ubk, parent, {"S.sheet", "sheet S\ntable kOut RealName.A_NAM P.R_{1..2}\n"}},
+         {"S.sheet:2", "block P.R_1 has no pin A_NAM"}},
+        {"a block table of a kind without a runtime struct",
+         {kinds, ubk, parent, {"S.sheet", "sheet S\ntable kOut RealName P.R_1\n"}},
+         {"S.sheet:2", "kind RealName has no runtime struct"}},
+        {"one entry twice",
+         {kinds, ubk, parent, {"S.sheet", "sheet S\ntable kIn U P.X_1 P.X_2 P.X_1\n"}},
+         {"S.sheet:2", "table kIn names P.X_1 twice"}},
+        {"an unknown kind",
+         {kinds, ubk, parent, {"S.sheet", "sheet S\ntable kIn UU P.X_1\n"}},
+         {"S.sheet:2", "UU is no kind or user-block kind"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GenRun r = appgen(c.files);
+        EXPECT_EQ(r.status, 1);
+        for (const char* w : c.want) EXPECT_NE(r.err.find(w), std::string::npos) << "missing '" << w << "' in:\n" << r.err;
+    }
+    // The same set with every entry right is accepted.
+    GenRun r = appgen({kinds, ubk, parent,
+                       {"S.sheet", "sheet S\ntable kIn U P.X_{1..3}\ntable kOut RealName.A_NAME P.R_{1..2}\n"
+                                   "table kT Timed P.T\n"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+}

@@ -8,8 +8,17 @@
 #include <string>
 
 #include "appgen/sheets/ANA_OUT1.h"
+#include "appgen/sheets/ANA_OUT10.h"
+#include "appgen/sheets/ANA_OUT11.h"
 #include "appgen/sheets/ANA_OUT12.h"
 #include "appgen/sheets/ANA_OUT2.h"
+#include "appgen/sheets/ANA_OUT3.h"
+#include "appgen/sheets/ANA_OUT4.h"
+#include "appgen/sheets/ANA_OUT5.h"
+#include "appgen/sheets/ANA_OUT6.h"
+#include "appgen/sheets/ANA_OUT7.h"
+#include "appgen/sheets/ANA_OUT8.h"
+#include "appgen/sheets/ANA_OUT9.h"
 #include "appgen/sheets/CNFG_AO.h"
 #include "runtime/appif/appdata_tables.h"
 #include "tests/framework/harness/logic_harness.h"
@@ -397,6 +406,49 @@ TEST(AoManager, RecordsLieInTheTmrSectionAndPointAtTheBlocksPins) {
     EXPECT_EQ(ANA_OUT12_AO_RM_1763_vars_ptr.num_good, h.address("ANA_OUT12.AO_RM.NUM_GOOD"));
     EXPECT_EQ(ANA_OUT12_AO_RM_1763_vars_ptr.ao_1_out, h.address("ANA_OUT12.AO_RM.AO_1_OUT"));
     EXPECT_EQ(ANA_OUT12_AO_RM_1763_vars.dt, 0.02f);
+}
+
+// Every output's manager, as the start-up binds it from its record types: each of the 16
+// pointers at the pin of its name, the group period, arrangement 1, no shutdown latched.
+TEST(AoManager, EveryManagerIsBoundToItsOwnBlock) {
+    LogicHarness h;
+    const struct {
+        int n;
+        const aormdvr_vars* v;
+        const aormdvr_vars_ptr* p;
+        float dt;
+    } outs[] = {
+        {1, &ANA_OUT1_AO_RM_1674_vars, &ANA_OUT1_AO_RM_1674_vars_ptr, 0.01f},
+        {2, &ANA_OUT2_AO_RM_1792_vars, &ANA_OUT2_AO_RM_1792_vars_ptr, 0.01f},
+        {3, &ANA_OUT3_AO_RM_1819_vars, &ANA_OUT3_AO_RM_1819_vars_ptr, 0.01f},
+        {4, &ANA_OUT4_AO_RM_1846_vars, &ANA_OUT4_AO_RM_1846_vars_ptr, 0.01f},
+        {5, &ANA_OUT5_AO_RM_1873_vars, &ANA_OUT5_AO_RM_1873_vars_ptr, 0.02f},
+        {6, &ANA_OUT6_AO_RM_1902_vars, &ANA_OUT6_AO_RM_1902_vars_ptr, 0.02f},
+        {7, &ANA_OUT7_AO_RM_1931_vars, &ANA_OUT7_AO_RM_1931_vars_ptr, 0.02f},
+        {8, &ANA_OUT8_AO_RM_1960_vars, &ANA_OUT8_AO_RM_1960_vars_ptr, 0.02f},
+        {9, &ANA_OUT9_AO_RM_1989_vars, &ANA_OUT9_AO_RM_1989_vars_ptr, 0.02f},
+        {10, &ANA_OUT10_AO_RM_1705_vars, &ANA_OUT10_AO_RM_1705_vars_ptr, 0.02f},
+        {11, &ANA_OUT11_AO_RM_1734_vars, &ANA_OUT11_AO_RM_1734_vars_ptr, 0.02f},
+        {12, &ANA_OUT12_AO_RM_1763_vars, &ANA_OUT12_AO_RM_1763_vars_ptr, 0.02f},
+    };
+    for (const auto& o : outs) {
+        SCOPED_TRACE(o.n);
+        const std::string b = "ANA_OUT" + std::to_string(o.n) + ".AO_RM.";
+        const aormdvr_vars_ptr& p = *o.p;
+        const struct {
+            const void* field;
+            const char* pin;
+        } ptrs[] = {{p.ao_1_out, "AO_1_OUT"},   {p.ao_2_out, "AO_2_OUT"},     {p.ao_3_out, "AO_3_OUT"},
+                    {p.dither_1, "DITHER_1"},   {p.dither_2, "DITHER_2"},     {p.dither_3, "DITHER_3"},
+                    {p.ao_1_sd, "AO_1_SD"},     {p.ao_2_sd, "AO_2_SD"},       {p.ao_3_sd, "AO_3_SD"},
+                    {p.ao_1_alm, "AO_1_ALM"},   {p.ao_2_alm, "AO_2_ALM"},     {p.ao_3_alm, "AO_3_ALM"},
+                    {p.load_flt, "LOAD_FLT"},   {p.load12_flt, "LOAD12_FLT"}, {p.load3_flt, "LOAD3_FLT"},
+                    {p.num_good, "NUM_GOOD"}};
+        for (const auto& f : ptrs) EXPECT_EQ(f.field, h.address(b + f.pin)) << f.pin;
+        EXPECT_EQ(o.v->dt, o.dt);
+        EXPECT_EQ(o.v->config, 1);
+        EXPECT_EQ(o.v->sd_latch1 + o.v->sd_latch2 + o.v->sd_latch3, 0);
+    }
 }
 
 TEST(AoManager, ResetGivesOnePulseOnItsRisingEdge) {

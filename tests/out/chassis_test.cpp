@@ -181,6 +181,25 @@ TEST(RealTimeClock, FrozenClockIsCarriedFor401PassesThenFaulted) {
     }
 }
 
+// The time vote as the start-up binds it from its record type: every result pointer at the
+// pin of its name, the deviation timers counting the R20 period in ms.
+TEST(RealTimeClock, VoteRecordIsBoundToItsBlock) {
+    LogicHarness h;
+    const t_3_rm_vars& v = CHASSIS_RTCLOCK_3310_vars;
+    const struct {
+        const void* field;
+        const char* pin;
+    } ptrs[] = {{v.t_3_rm, "T_3_RM"},         {v.value_1, "VALUE_1"},       {v.value_2, "VALUE_2"},
+                {v.value_3, "VALUE_3"},       {v.spread, "SPREAD"},         {v.num_good, "NUM_GOOD"},
+                {v.maxdiff_al, "MAXDIFF_AL"}, {v.all_flt, "ALL_FLT"},       {v.maxdiff_1, "MAXDIFF_1"},
+                {v.maxdiff_2, "MAXDIFF_2"},   {v.maxdiff_3, "MAXDIFF_3"}};
+    for (const auto& f : ptrs) EXPECT_EQ(f.field, h.address(std::string("CHASSIS.RTCLOCK.") + f.pin)) << f.pin;
+    // The three timers are the block's three real state words, in order, after its pins.
+    EXPECT_EQ(v.timer_2, v.timer_1 + 1);
+    EXPECT_EQ(v.timer_3, v.timer_1 + 2);
+    EXPECT_EQ(v.dly_step, 20.0f);
+}
+
 TEST(RealTimeClock, CalendarFieldsAgreeWithGmtime) {
     LogicHarness h;
     h.run_passes(R20, 2);

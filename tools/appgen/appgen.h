@@ -130,6 +130,12 @@ void build(Model& m);
 // check of every step and user-block role against the map.
 bool chunk_map_statement(Model& m, const Loc& loc, const std::vector<std::string>& t);
 void check_chunk_map(Model& m);
+// Instance tables (`table` lines): the parse of one line, the check against the model after the
+// build, the declarations of a sheet's header and the definitions (tables.cpp).
+void parse_table(Model& m, Sheet& s, const Loc& loc, const std::vector<std::string>& t);
+void check_tables(Model& m);
+std::string table_decls(const Sheet& s, std::set<std::string>& headers);
+std::string table_defs(const Model& m);
 bool emit(Model& m, const std::string& outdir, std::string& report);
 // The service interface definition and its handle table (app_gen_sid.cpp, sid.xml.gz).
 bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& rep);

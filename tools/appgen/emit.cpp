@@ -319,6 +319,7 @@ struct Emitter {
             o << "namespace app::rd::" << gname(key.first) << "::" << v.sheet << "::" << v.block << " {\n"
               << "extern constinit const " << handle(v.ty, true) << " " << v.field << "{&" << e << "};\n}\n";
         }
+        if (part == 0) o << table_defs(m);
         for (auto& [kind, k] : m.ubkinds) {
             (void)k;
             if (part != 0) break;
@@ -372,6 +373,8 @@ struct Emitter {
                 if (!r.header.empty()) hdrs.insert(r.header);
             if (blockWires.count({sn, bn})) hdrs.insert(m.kinds[b.kind].structHeader);
         }
+        const std::string tableDecls = table_decls(s, hdrs);
+        if (!s.tables.empty()) o << "#include <array>\n";
         for (auto& h : hdrs) o << "#include \"" << h << "\"\n";
         // A sheet declared in several folders sees the reads of each of them.
         for (const std::string& f : sheet_folders(s)) {
@@ -404,6 +407,7 @@ struct Emitter {
                     o << "inline const app::ub::" << u.kind << "& " << u.name << " = app::ub::inst::_ub" << i + 1
                       << ";\n";
         }
+        o << tableDecls;
         std::set<std::string> fns;
         for (auto& st : s.steps) fns.insert(st.fn);
         for (auto& is : s.inits) fns.insert(is.fn);
@@ -758,6 +762,10 @@ struct Emitter {
                 for (int id : b.states) {
                     if (used.count(id)) continue;
                     const Var& v = m.vars[id];
+                    if (k && std::any_of(k->states.begin(), k->states.end(), [&](const KindState& ks) {
+                            return ks.copy && !ks.name.empty() && ks.name == v.stname.substr(0, v.stname.find('#'));
+                        }))
+                        continue;
                     int nth = 0;
                     for (int o : b.states)
                         if (o != id && pool_of(m.vars[o].ty) == pool_of(v.ty)) ++nth;
@@ -1455,6 +1463,15 @@ bool emit(Model& m, const std::string& outdir, std::string& report) {
                         "#include \"appgen/tmr_section.h\"\n";
         for (auto& [k, s] : m.ubkinds) h += "#include \"appgen/ub/" + k + ".h\"\n";
         for (auto& sh : e.structHeaders) h += "#include \"" + sh + "\"\n";
+        if (part == 0) {
+            // The element types of the instance tables.
+            std::set<std::string> th;
+            for (auto& [sn, s] : m.sheets)
+                for (auto& t : s.tables)
+                    if (!t.header.empty() && t.header.rfind("appgen/ub/", 0) != 0) th.insert(t.header);
+            h += "#include <array>\n";
+            for (auto& x : th) h += "#include \"" + x + "\"\n";
+        }
         h += "\n#pragma GCC diagnostic ignored \"-Wmissing-field-initializers\"\n\n" + e.handle_defs(part, 8);
         ok &= write_if_changed(e.out / ("app_gen_handles_" + std::to_string(part) + ".cpp"), h);
     }

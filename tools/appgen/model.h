@@ -61,6 +61,7 @@ struct KindState {
     int count = 1;
     std::optional<std::string> init;
     bool ee = false;
+    bool copy = false;  // the step hands it to the runtime by copy: no struct or record field takes it
 };
 
 // One item of a wiring list: FIELD=SOURCE (see the guide, section 7).
@@ -205,6 +206,19 @@ struct UbInst {
     Loc loc;
 };
 
+// A `table` line: a constant table, in the written order, over user-block instances, over
+// blocks of a kind with a runtime struct (their wiring), or over one pin of blocks of a kind.
+struct InstTable {
+    std::string name, kind, pin;      // pin empty: instances or blocks themselves
+    std::vector<std::string> entries; // SHEET.INSTANCE or SHEET.BLOCK
+    Loc loc;
+    // Resolved by the build:
+    std::string elem;                 // C++ element type
+    std::vector<std::string> exprs;   // initialiser of each entry
+    std::string header;               // header of the element type
+    std::string pre;                  // declarations the definition needs
+};
+
 struct Sheet {
     std::string name;
     std::map<std::string, Block> blocks;
@@ -216,6 +230,7 @@ struct Sheet {
     std::vector<std::pair<std::string, std::string>> refs;  // NAME -> RIGHT
     std::vector<UbInst> ubs;
     std::vector<Record> objects;                // sheet-level objects
+    std::vector<InstTable> tables;              // generated instance tables
     std::vector<std::pair<std::string, std::string>> aliases;  // user-block kind: PIN -> BLOCK.FIELD
     bool isUbKind = false;
     std::string ubKind;                         // for an instance sheet: its kind

@@ -398,15 +398,16 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
             return;
         }
         if (w == "state") {
-            if (!argc(2, "state TYPE [NAME] [count=N] [init=V] [ee]")) return;
+            if (!argc(2, "state TYPE [NAME] [count=N] [init=V] [ee] [copy]")) return;
             KindState s;
             if (!parse_type(t[1], s.ty)) return m.error(c.loc, "bad type '" + t[1] + "'");
             size_t i = 2;
-            if (t.size() > 2 && t[2].find('=') == std::string::npos && t[2] != "ee") s.name = t[i++];
+            if (t.size() > 2 && t[2].find('=') == std::string::npos && t[2] != "ee" && t[2] != "copy") s.name = t[i++];
             auto a = kv(t, i);
             if (a.count("count")) s.count = std::atoi(a["count"].c_str());
             if (a.count("init")) s.init = a["init"];
             s.ee = a.count("ee") > 0;
+            s.copy = a.count("copy") > 0;
             if (s.count < 1) return m.error(c.loc, "state count must be at least 1");
             k.states.push_back(s);
             return;
@@ -549,6 +550,10 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         is.loc = c.loc;
         s.inits.push_back(is);
         return;
+    }
+    if (w == "table") {
+        if (c.ubk) return m.error(c.loc, "an instance table belongs to a diagram sheet, not to a user-block kind");
+        return parse_table(m, s, c.loc, t);
     }
     if (w == "ref") {
         if (!argc(3, "ref NAME SHEET.BLOCK.FIELD")) return;
@@ -699,7 +704,7 @@ void parse_file(Model& m, const std::string& path) {
         size_t n = 1;
         for (size_t i = 0; i < t.size() && err.empty(); ++i) {
             if (!expand_word(t[i], words[i], err)) break;
-            if (words[i].size() > 1 && t[0] != "wire") {
+            if (words[i].size() > 1 && t[0] != "wire" && t[0] != "table") {
                 if (n > 1 && words[i].size() != n) err = "ranges of one line must have the same length";
                 n = words[i].size();
             }
@@ -708,7 +713,7 @@ void parse_file(Model& m, const std::string& path) {
             m.error(c.loc, err);
             continue;
         }
-        if (t[0] == "wire") {
+        if (t[0] == "wire" || t[0] == "table") {
             std::vector<std::string> flat;
             for (auto& w : words) flat.insert(flat.end(), w.begin(), w.end());
             c.rep = 0;

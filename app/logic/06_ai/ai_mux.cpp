@@ -53,17 +53,9 @@ namespace {
 
 namespace r = rd::R40;
 
-constexpr int kLocal = 36;
-constexpr int kRemote = 16;
+constexpr int kLocal = static_cast<int>(CNFG_AI::kInputs.size());
+constexpr int kRemote = static_cast<int>(kRemoteInputs.size());
 
-const app::ub::AnalogInputUserBlock* const kLocalUb[kLocal] = {
-    &CNFG_AI::AI_01, &CNFG_AI::AI_02, &CNFG_AI::AI_03, &CNFG_AI::AI_04, &CNFG_AI::AI_05, &CNFG_AI::AI_06,
-    &CNFG_AI::AI_07, &CNFG_AI::AI_08, &CNFG_AI::AI_09, &CNFG_AI::AI_10, &CNFG_AI::AI_11, &CNFG_AI::AI_12,
-    &CNFG_AI::AI_13, &CNFG_AI::AI_14, &CNFG_AI::AI_15, &CNFG_AI::AI_16, &CNFG_AI::AI_17, &CNFG_AI::AI_18,
-    &CNFG_AI::AI_19, &CNFG_AI::AI_20, &CNFG_AI::AI_21, &CNFG_AI::AI_22, &CNFG_AI::AI_23, &CNFG_AI::AI_24,
-    &CNFG_AI::AI_25, &CNFG_AI::AI_26, &CNFG_AI::AI_27, &CNFG_AI::AI_28, &CNFG_AI::AI_29, &CNFG_AI::AI_30,
-    &CNFG_AI::AI_31, &CNFG_AI::AI_32, &CNFG_AI::AI_33, &CNFG_AI::AI_34, &CNFG_AI::AI_35, &CNFG_AI::AI_36,
-};
 // Remote channels 1..16: function numbers, values, faults and percents.
 const IntIn kRemoteFunct[kRemote] = {
     r::VTRX_OUTS::JV_AI_FUNCT::LIST_1, r::VTRX_OUTS::JV_AI_FUNCT::LIST_2, r::VTRX_OUTS::JV_AI_FUNCT::LIST_3, r::VTRX_OUTS::JV_AI_FUNCT::LIST_4,
@@ -77,20 +69,11 @@ const RealIn kRemoteVal[kRemote] = {
     r::VTRX_OUTS::JV_AINS::LIST_9, r::VTRX_OUTS::JV_AINS::LIST_10, r::VTRX_OUTS::JV_AINS::LIST_11, r::VTRX_OUTS::JV_AINS::LIST_12,
     r::VTRX_OUTS::JV_AINS::LIST_13, r::VTRX_OUTS::JV_AINS::LIST_14, r::VTRX_OUTS::JV_AINS::LIST_15, r::VTRX_OUTS::JV_AINS::LIST_16,
 };
-// The remote channels, nodes 1 and 2, channels 1 to 8 each. Their fault and percent are the
-// instances' 40 ms views: the copies of the last completed R80 pass.
-const app::ub::AnalogInputUserBlock* const kRemoteUb[kRemote] = {
-    &app::JV1_AIO::CNFG_AI_1, &app::JV1_AIO::CNFG_AI_2, &app::JV1_AIO::CNFG_AI_3, &app::JV1_AIO::CNFG_AI_4,
-    &app::JV1_AIO::CNFG_AI_5, &app::JV1_AIO::CNFG_AI_6, &app::JV1_AIO::CNFG_AI_7, &app::JV1_AIO::CNFG_AI_8,
-    &app::JV2_AIO::CNFG_AI_1, &app::JV2_AIO::CNFG_AI_2, &app::JV2_AIO::CNFG_AI_3, &app::JV2_AIO::CNFG_AI_4,
-    &app::JV2_AIO::CNFG_AI_5, &app::JV2_AIO::CNFG_AI_6, &app::JV2_AIO::CNFG_AI_7, &app::JV2_AIO::CNFG_AI_8,
-};
-
 // The inputs of one demultiplexer in their order: an optional constant first input with its
 // own selector, then the local channels, then the remote ones. The later input wins.
 constexpr int kMaxIn = 1 + kLocal + kRemote;
 
-int32_t local_funct(int k) { return kLocalUb[k]->rd___ub__FORCE_NOT_CONFIG__I_SW.get(); }
+int32_t local_funct(int k) { return CNFG_AI::kInputs[k]->rd___ub__FORCE_NOT_CONFIG__I_SW.get(); }
 
 template <class T>
 void route(std::span<T* const> table, int n, const T* val, const int32_t* sel) {
@@ -186,11 +169,11 @@ void aisig_mux_faults() {
     val[0] = 0;
     sel[0] = AI_FLTS::SEL_1.get();
     for (int k = 0; k < kLocal; ++k) {
-        val[1 + k] = kLocalUb[k]->CHNL_FLT.B_NAME.raw();
+        val[1 + k] = CNFG_AI::kInputs[k]->CHNL_FLT.B_NAME.raw();
         sel[1 + k] = local_funct(k);
     }
     for (int j = 0; j < kRemote; ++j) {
-        val[1 + kLocal + j] = kRemoteUb[j]->rd___ub__CHNL_FLT__B_NAME.raw();
+        val[1 + kLocal + j] = kRemoteInputs[j]->rd___ub__CHNL_FLT__B_NAME.raw();
         sel[1 + kLocal + j] = kRemoteFunct[j].get();
     }
     route<int32_t>(Bmux_AI_MUX_AI_FLTS_549, kMaxIn, val, sel);
@@ -203,7 +186,7 @@ void aisig_mux_values() {
     val[0] = 0.0f;
     sel[0] = AI_MUX::SEL_1.get();
     for (int k = 0; k < kLocal; ++k) {
-        val[1 + k] = kLocalUb[k]->VALUE.A_NAME.get();
+        val[1 + k] = CNFG_AI::kInputs[k]->VALUE.A_NAME.get();
         sel[1 + k] = local_funct(k);
     }
     for (int j = 0; j < kRemote; ++j) {
@@ -217,11 +200,11 @@ void aisig_mux_percents() {
     float val[kLocal + kRemote];
     int32_t sel[kLocal + kRemote];
     for (int k = 0; k < kLocal; ++k) {
-        val[k] = kLocalUb[k]->PCT.A_NAME.get();
+        val[k] = CNFG_AI::kInputs[k]->PCT.A_NAME.get();
         sel[k] = local_funct(k);
     }
     for (int j = 0; j < kRemote; ++j) {
-        val[kLocal + j] = kRemoteUb[j]->rd___ub__PCT__A_NAME.get();
+        val[kLocal + j] = kRemoteInputs[j]->rd___ub__PCT__A_NAME.get();
         sel[kLocal + j] = kRemoteFunct[j].get();
     }
     route<float>(Amux_AI_MUX_AI_PERCENT_555, kLocal + kRemote, val, sel);

@@ -60,12 +60,9 @@ float finite_or_alarm(float v, bool& alm) {
     return 0.0f;
 }
 
-const app::ub::AnalogInputUserBlock* const kUb[36] = {
-    &app::CNFG_AI::AI_01, &app::CNFG_AI::AI_02, &app::CNFG_AI::AI_03, &app::CNFG_AI::AI_04, &app::CNFG_AI::AI_05, &app::CNFG_AI::AI_06, &app::CNFG_AI::AI_07, &app::CNFG_AI::AI_08, &app::CNFG_AI::AI_09, &app::CNFG_AI::AI_10, &app::CNFG_AI::AI_11, &app::CNFG_AI::AI_12, &app::CNFG_AI::AI_13, &app::CNFG_AI::AI_14, &app::CNFG_AI::AI_15, &app::CNFG_AI::AI_16, &app::CNFG_AI::AI_17, &app::CNFG_AI::AI_18, &app::CNFG_AI::AI_19, &app::CNFG_AI::AI_20, &app::CNFG_AI::AI_21, &app::CNFG_AI::AI_22, &app::CNFG_AI::AI_23, &app::CNFG_AI::AI_24, &app::CNFG_AI::AI_25, &app::CNFG_AI::AI_26, &app::CNFG_AI::AI_27, &app::CNFG_AI::AI_28, &app::CNFG_AI::AI_29, &app::CNFG_AI::AI_30, &app::CNFG_AI::AI_31, &app::CNFG_AI::AI_32, &app::CNFG_AI::AI_33, &app::CNFG_AI::AI_34, &app::CNFG_AI::AI_35, &app::CNFG_AI::AI_36};
-
-void copy_ma(int k, app::RealIn a_3_rm, app::Real val) {
+void copy_ma(const app::ub::AnalogInputUserBlock& u, app::RealIn a_3_rm, app::Real val) {
     val.set(a_3_rm.get());
-    kUb[k]->MA.A_NAME.set(a_3_rm.get());
+    u.MA.A_NAME.set(a_3_rm.get());
 }
 
 }  // namespace
@@ -108,115 +105,115 @@ void aisig_deriv(const AnalogInputUserBlock& u) { u.DERIV.A_NAME.set(u.AI_PCT_LA
 
 namespace app::CNFG_AI {
 void aisig_tune() {
-    for (const app::ub::AnalogInputUserBlock* u : kUb) blk::lag_filter_tune(rate_filter(*u), u->SIG_DERIV.LAG_TAU.get(), kDt);
+    for (const app::ub::AnalogInputUserBlock* u : kInputs) blk::lag_filter_tune(rate_filter(*u), u->SIG_DERIV.LAG_TAU.get(), kDt);
 }
 }  // namespace app::CNFG_AI
 
 namespace app::CNFG_AI01 {
-void aisig_ma() { copy_ma(0, VAL_SEL::A_3_RM, AI01_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_01, VAL_SEL::A_3_RM, AI01_VAL::A_NAME); }
 }
 namespace app::CNFG_AI02 {
-void aisig_ma() { copy_ma(1, VAL_SEL::A_3_RM, AI02_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_02, VAL_SEL::A_3_RM, AI02_VAL::A_NAME); }
 }
 namespace app::CNFG_AI03 {
-void aisig_ma() { copy_ma(2, VAL_SEL::A_3_RM, AI03_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_03, VAL_SEL::A_3_RM, AI03_VAL::A_NAME); }
 }
 namespace app::CNFG_AI04 {
-void aisig_ma() { copy_ma(3, VAL_SEL::A_3_RM, AI04_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_04, VAL_SEL::A_3_RM, AI04_VAL::A_NAME); }
 }
 namespace app::CNFG_AI05 {
-void aisig_ma() { copy_ma(4, VAL_SEL::A_3_RM, AI05_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_05, VAL_SEL::A_3_RM, AI05_VAL::A_NAME); }
 }
 namespace app::CNFG_AI06 {
-void aisig_ma() { copy_ma(5, VAL_SEL::A_3_RM, AI06_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_06, VAL_SEL::A_3_RM, AI06_VAL::A_NAME); }
 }
 namespace app::CNFG_AI07 {
-void aisig_ma() { copy_ma(6, VAL_SEL::A_3_RM, AI07_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_07, VAL_SEL::A_3_RM, AI07_VAL::A_NAME); }
 }
 namespace app::CNFG_AI08 {
-void aisig_ma() { copy_ma(7, VAL_SEL::A_3_RM, AI08_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_08, VAL_SEL::A_3_RM, AI08_VAL::A_NAME); }
 }
 namespace app::CNFG_AI09 {
-void aisig_ma() { copy_ma(8, VAL_SEL::A_3_RM, AI09_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_09, VAL_SEL::A_3_RM, AI09_VAL::A_NAME); }
 }
 namespace app::CNFG_AI10 {
-void aisig_ma() { copy_ma(9, VAL_SEL::A_3_RM, AI10_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_10, VAL_SEL::A_3_RM, AI10_VAL::A_NAME); }
 }
 namespace app::CNFG_AI11 {
-void aisig_ma() { copy_ma(10, VAL_SEL::A_3_RM, AI11_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_11, VAL_SEL::A_3_RM, AI11_VAL::A_NAME); }
 }
 namespace app::CNFG_AI12 {
-void aisig_ma() { copy_ma(11, VAL_SEL::A_3_RM, AI12_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_12, VAL_SEL::A_3_RM, AI12_VAL::A_NAME); }
 }
 namespace app::CNFG_AI13 {
-void aisig_ma() { copy_ma(12, VAL_SEL::A_3_RM, AI13_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_13, VAL_SEL::A_3_RM, AI13_VAL::A_NAME); }
 }
 namespace app::CNFG_AI14 {
-void aisig_ma() { copy_ma(13, VAL_SEL::A_3_RM, AI14_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_14, VAL_SEL::A_3_RM, AI14_VAL::A_NAME); }
 }
 namespace app::CNFG_AI15 {
-void aisig_ma() { copy_ma(14, VAL_SEL::A_3_RM, AI15_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_15, VAL_SEL::A_3_RM, AI15_VAL::A_NAME); }
 }
 namespace app::CNFG_AI16 {
-void aisig_ma() { copy_ma(15, VAL_SEL::A_3_RM, AI16_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_16, VAL_SEL::A_3_RM, AI16_VAL::A_NAME); }
 }
 namespace app::CNFG_AI17 {
-void aisig_ma() { copy_ma(16, VAL_SEL::A_3_RM, AI17_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_17, VAL_SEL::A_3_RM, AI17_VAL::A_NAME); }
 }
 namespace app::CNFG_AI18 {
-void aisig_ma() { copy_ma(17, VAL_SEL::A_3_RM, AI18_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_18, VAL_SEL::A_3_RM, AI18_VAL::A_NAME); }
 }
 namespace app::CNFG_AI19 {
-void aisig_ma() { copy_ma(18, VAL_SEL::A_3_RM, AI19_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_19, VAL_SEL::A_3_RM, AI19_VAL::A_NAME); }
 }
 namespace app::CNFG_AI20 {
-void aisig_ma() { copy_ma(19, VAL_SEL::A_3_RM, AI20_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_20, VAL_SEL::A_3_RM, AI20_VAL::A_NAME); }
 }
 namespace app::CNFG_AI21 {
-void aisig_ma() { copy_ma(20, VAL_SEL::A_3_RM, AI21_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_21, VAL_SEL::A_3_RM, AI21_VAL::A_NAME); }
 }
 namespace app::CNFG_AI22 {
-void aisig_ma() { copy_ma(21, VAL_SEL::A_3_RM, AI22_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_22, VAL_SEL::A_3_RM, AI22_VAL::A_NAME); }
 }
 namespace app::CNFG_AI23 {
-void aisig_ma() { copy_ma(22, VAL_SEL::A_3_RM, AI23_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_23, VAL_SEL::A_3_RM, AI23_VAL::A_NAME); }
 }
 namespace app::CNFG_AI24 {
-void aisig_ma() { copy_ma(23, VAL_SEL::A_3_RM, AI24_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_24, VAL_SEL::A_3_RM, AI24_VAL::A_NAME); }
 }
 namespace app::CNFG_AI25 {
-void aisig_ma() { copy_ma(24, VAL_SEL::A_3_RM, AI25_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_25, VAL_SEL::A_3_RM, AI25_VAL::A_NAME); }
 }
 namespace app::CNFG_AI26 {
-void aisig_ma() { copy_ma(25, VAL_SEL::A_3_RM, AI26_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_26, VAL_SEL::A_3_RM, AI26_VAL::A_NAME); }
 }
 namespace app::CNFG_AI27 {
-void aisig_ma() { copy_ma(26, VAL_SEL::A_3_RM, AI27_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_27, VAL_SEL::A_3_RM, AI27_VAL::A_NAME); }
 }
 namespace app::CNFG_AI28 {
-void aisig_ma() { copy_ma(27, VAL_SEL::A_3_RM, AI28_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_28, VAL_SEL::A_3_RM, AI28_VAL::A_NAME); }
 }
 namespace app::CNFG_AI29 {
-void aisig_ma() { copy_ma(28, VAL_SEL::A_3_RM, AI29_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_29, VAL_SEL::A_3_RM, AI29_VAL::A_NAME); }
 }
 namespace app::CNFG_AI30 {
-void aisig_ma() { copy_ma(29, VAL_SEL::A_3_RM, AI30_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_30, VAL_SEL::A_3_RM, AI30_VAL::A_NAME); }
 }
 namespace app::CNFG_AI31 {
-void aisig_ma() { copy_ma(30, VAL_SEL::A_3_RM, AI31_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_31, VAL_SEL::A_3_RM, AI31_VAL::A_NAME); }
 }
 namespace app::CNFG_AI32 {
-void aisig_ma() { copy_ma(31, VAL_SEL::A_3_RM, AI32_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_32, VAL_SEL::A_3_RM, AI32_VAL::A_NAME); }
 }
 namespace app::CNFG_AI33 {
-void aisig_ma() { copy_ma(32, VAL_SEL::A_3_RM, AI33_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_33, VAL_SEL::A_3_RM, AI33_VAL::A_NAME); }
 }
 namespace app::CNFG_AI34 {
-void aisig_ma() { copy_ma(33, VAL_SEL::A_3_RM, AI34_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_34, VAL_SEL::A_3_RM, AI34_VAL::A_NAME); }
 }
 namespace app::CNFG_AI35 {
-void aisig_ma() { copy_ma(34, VAL_SEL::A_3_RM, AI35_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_35, VAL_SEL::A_3_RM, AI35_VAL::A_NAME); }
 }
 namespace app::CNFG_AI36 {
-void aisig_ma() { copy_ma(35, VAL_SEL::A_3_RM, AI36_VAL::A_NAME); }
+void aisig_ma() { copy_ma(CNFG_AI::AI_36, VAL_SEL::A_3_RM, AI36_VAL::A_NAME); }
 }

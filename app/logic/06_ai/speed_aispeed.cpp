@@ -61,32 +61,6 @@ blk::SpeedConfig config(RealIn max_speed, IntIn teeth, RealIn gear, RealIn low) 
     return {max_speed.get(), static_cast<float>(teeth.get()), gear.get(), low.get()};
 }
 
-// The start-up binding of a vote record: its constants and where its outputs go.
-struct VoteOut {
-    Real a_3_rm, value_1, value_2, value_3, spread;
-    Int num_good;
-    Bool maxdiff_al, all_flt, maxdiff_1, maxdiff_2, maxdiff_3;
-    Real timer_1, timer_2, timer_3;
-};
-void bind_vote(a_3_rm_vars& v, const VoteOut& o) {
-    v.dflt = 0.0f;                    // no good input: 0 rpm
-    v.dly_step = kDt * 1000.0f;       // the deviation timers count ms
-    v.a_3_rm = o.a_3_rm.addr();
-    v.value_1 = o.value_1.addr();
-    v.value_2 = o.value_2.addr();
-    v.value_3 = o.value_3.addr();
-    v.spread = o.spread.addr();
-    v.num_good = o.num_good.addr();
-    v.maxdiff_al = o.maxdiff_al.addr();
-    v.all_flt = o.all_flt.addr();
-    v.maxdiff_1 = o.maxdiff_1.addr();
-    v.maxdiff_2 = o.maxdiff_2.addr();
-    v.maxdiff_3 = o.maxdiff_3.addr();
-    v.timer_1 = o.timer_1.addr();
-    v.timer_2 = o.timer_2.addr();
-    v.timer_3 = o.timer_3.addr();
-}
-
 // The inputs of one speed vote. The all-good mode serves both three-good slots, the two-good
 // mode both two-good slots.
 struct VoteIn {
@@ -299,19 +273,6 @@ void SPDSIG4::aispeed_channels4() {
             SPDC_SIG::A_SW, SIGFLT_C::OR);
 }
 
-#define AISPEED_VOTE_OUT(B)                                                                              \
-    VoteOut {                                                                                            \
-        B::A_3_RM, B::VALUE_1, B::VALUE_2, B::VALUE_3, B::SPREAD, B::NUM_GOOD, B::MAXDIFF_AL, B::ALL_FLT, \
-            B::MAXDIFF_1, B::MAXDIFF_2, B::MAXDIFF_3, B::st::r[0], B::st::r[1], B::st::r[2]              \
-    }
-
-void SPDSIG1::aispeed_bind_vote1() { bind_vote(SPDSIG1_INPUT_RM_15590_vars, AISPEED_VOTE_OUT(INPUT_RM)); }
-void SPDSIG2::aispeed_bind_vote2() { bind_vote(SPDSIG2_INPUT_RM_15612_vars, AISPEED_VOTE_OUT(INPUT_RM)); }
-void SPDSIG3::aispeed_bind_vote3() { bind_vote(SPDSIG3_INPUT_RM_15629_vars, AISPEED_VOTE_OUT(INPUT_RM)); }
-void SPDSIG4::aispeed_bind_vote4() { bind_vote(SPDSIG4_INPUT_RM_15648_vars, AISPEED_VOTE_OUT(INPUT_RM)); }
-void MPU::aispeed_bind_rm123() { bind_vote(MPU_RM_123_13845_vars, AISPEED_VOTE_OUT(RM_123)); }
-
-#undef AISPEED_VOTE_OUT
 
 namespace {
 

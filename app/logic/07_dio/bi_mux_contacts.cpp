@@ -12,11 +12,8 @@ namespace app::BI_MUX {
 
 namespace {
 
-constexpr int kFunctions = 110, kContacts = 23, kNodeContacts = 16;
-
-// The local contacts 02 .. 24, in source order.
-const std::array<const ub::ContactInputUserBlock*, kContacts> kLocal{
-    &CNFG_BI::BI_02, &CNFG_BI::BI_03, &CNFG_BI::BI_04, &CNFG_BI::BI_05, &CNFG_BI::BI_06, &CNFG_BI::BI_07, &CNFG_BI::BI_08, &CNFG_BI::BI_09, &CNFG_BI::BI_10, &CNFG_BI::BI_11, &CNFG_BI::BI_12, &CNFG_BI::BI_13, &CNFG_BI::BI_14, &CNFG_BI::BI_15, &CNFG_BI::BI_16, &CNFG_BI::BI_17, &CNFG_BI::BI_18, &CNFG_BI::BI_19, &CNFG_BI::BI_20, &CNFG_BI::BI_21, &CNFG_BI::BI_22, &CNFG_BI::BI_23, &CNFG_BI::BI_24};
+constexpr int kFunctions = 110, kNodeContacts = 16;
+constexpr int kContacts = static_cast<int>(kLocalContacts.size());
 
 // Output tables in function order: entry f - 1 is OUT_f.
 int32_t* const kContOut[kFunctions] = {
@@ -102,8 +99,8 @@ void contacts_mux() {
     value[0] = rd::R20::CNFG_DI01::DI01_VAL::B_NAME.raw();
     function[0] = CONT_MUX::SEL_1.get();
     for (int k = 0; k < kContacts; ++k) {
-        value[1 + k] = kLocal[k]->rd___ub__BI_SIGNAL__B_NAME.raw();
-        function[1 + k] = kLocal[k]->rd___ub__FUNCT_INT__I_NAME.get();
+        value[1 + k] = kLocalContacts[k]->rd___ub__BI_SIGNAL__B_NAME.raw();
+        function[1 + k] = kLocalContacts[k]->rd___ub__FUNCT_INT__I_NAME.get();
     }
     namespace node = rd::R20::VTRX_OUTS;
     const BoolIn node_value[kNodeContacts] = {
@@ -122,7 +119,7 @@ void contacts_mux() {
 void contacts_used() {
     std::array<int32_t, 1 + kContacts + kNodeContacts> function{};
     function[0] = BI_FUNC_USED::SEL_1.get();
-    for (int k = 0; k < kContacts; ++k) function[1 + k] = kLocal[k]->FUNCT_INT.I_NAME.get();
+    for (int k = 0; k < kContacts; ++k) function[1 + k] = kLocalContacts[k]->FUNCT_INT.I_NAME.get();
     namespace node = rd::R160::VTRX_OUTS;
     const IntIn node_function[kNodeContacts] = {
         node::JV_BINS_FUN::LIST_1, node::JV_BINS_FUN::LIST_2, node::JV_BINS_FUN::LIST_3, node::JV_BINS_FUN::LIST_4, node::JV_BINS_FUN::LIST_5, node::JV_BINS_FUN::LIST_6, node::JV_BINS_FUN::LIST_7, node::JV_BINS_FUN::LIST_8,

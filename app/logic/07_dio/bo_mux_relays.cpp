@@ -196,16 +196,12 @@ void relays_cascade() {
 
 // Relay 1, the trip relay, is always in use; relays 2 to 12 when their number is above 1.
 void relays_in_use() {
-    namespace B = app::CNFG_BO;
-    const app::ub::RelayOutputUserBlock* const kRelays[11] = {
-        &B::RELAY_02, &B::RELAY_03, &B::RELAY_04, &B::RELAY_05, &B::RELAY_06, &B::RELAY_07,
-        &B::RELAY_08, &B::RELAY_09, &B::RELAY_10, &B::RELAY_11, &B::RELAY_12};
     const Bool kUsed[12] = {CHAN_USED::LIST_1, CHAN_USED::LIST_2,  CHAN_USED::LIST_3,
                             CHAN_USED::LIST_4, CHAN_USED::LIST_5,  CHAN_USED::LIST_6,
                             CHAN_USED::LIST_7, CHAN_USED::LIST_8,  CHAN_USED::LIST_9,
                             CHAN_USED::LIST_10, CHAN_USED::LIST_11, CHAN_USED::LIST_12};
     kUsed[0].set(CHAN_USED::IN_1.get());
-    for (int n = 0; n < 11; ++n) kUsed[n + 1].set(kRelays[n]->RLY_USED.GT.get());
+    for (size_t n = 0; n < kRelays.size(); ++n) kUsed[n + 1].set(kRelays[n]->RLY_USED.GT.get());
 }
 
 }  // namespace app::BO_MUX

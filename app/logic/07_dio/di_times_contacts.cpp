@@ -14,7 +14,8 @@ namespace {
 // The latest of the three kernels' stamps (A, B, C; the earlier input stays on a tie).
 TimerValue latest(TimerIn a, TimerIn b, TimerIn c) { return blk::max_time(blk::max_time(a.get(), b.get()), c.get()); }
 
-constexpr int kRecords = 99, kContacts = 23;
+constexpr int kRecords = 99;
+constexpr int kContacts = static_cast<int>(kLocalContacts.size());
 
 // Output tables in function order: entry f - 1 is OUT_f.
 TimerValue* const kOn[kRecords] = {
@@ -62,8 +63,6 @@ TimerValue* const kOff[kRecords] = {
     LO_TIME::OUT_96.addr(), LO_TIME::OUT_97.addr(), LO_TIME::OUT_98.addr(), LO_TIME::OUT_99.addr(),
 };
 
-const std::array<const ub::ContactInputUserBlock*, kContacts> kLocal{
-    &CNFG_BI::BI_02, &CNFG_BI::BI_03, &CNFG_BI::BI_04, &CNFG_BI::BI_05, &CNFG_BI::BI_06, &CNFG_BI::BI_07, &CNFG_BI::BI_08, &CNFG_BI::BI_09, &CNFG_BI::BI_10, &CNFG_BI::BI_11, &CNFG_BI::BI_12, &CNFG_BI::BI_13, &CNFG_BI::BI_14, &CNFG_BI::BI_15, &CNFG_BI::BI_16, &CNFG_BI::BI_17, &CNFG_BI::BI_18, &CNFG_BI::BI_19, &CNFG_BI::BI_20, &CNFG_BI::BI_21, &CNFG_BI::BI_22, &CNFG_BI::BI_23, &CNFG_BI::BI_24};
 
 }  // namespace
 
@@ -176,7 +175,7 @@ void contacts_records() {
     std::array<int32_t, 1 + kContacts> function{};
     for (int k = 0; k < kContacts; ++k) {
         value[k] = on[k].get();
-        function[k] = kLocal[k]->rd___ub__FUNCT_INT__I_NAME.get();
+        function[k] = kLocalContacts[k]->rd___ub__FUNCT_INT__I_NAME.get();
     }
     blk::demux<TimerValue>(kOn, {}, std::span(value).first(kContacts), std::span(function).first(kContacts));
     TRIP_TIME::T_MAX.set(latest(rd::R20::A1_A04_BI1::DI_01::LO_TIME, rd::R20::B1_A04_BI1::DI_01::LO_TIME,
@@ -186,7 +185,7 @@ void contacts_records() {
     function[0] = LO_TIME::SEL_1.get();
     for (int k = 0; k < kContacts; ++k) {
         value[1 + k] = off[k].get();
-        function[1 + k] = kLocal[k]->rd___ub__FUNCT_INT__I_NAME.get();
+        function[1 + k] = kLocalContacts[k]->rd___ub__FUNCT_INT__I_NAME.get();
     }
     blk::demux<TimerValue>(kOff, {}, value, function);
     // The first-out list: contact 02 enters after its inversion.

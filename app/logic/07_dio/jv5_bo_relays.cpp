@@ -3,8 +3,6 @@
 // While the I/O lock is set every node word commands de-energise; the relays keep computing.
 #include "app/frame/frame.h"
 #include "app/logic/07_dio/relay_output.h"
-#include "appgen/sheets/JV5KA1_BO.h"
-#include "appgen/sheets/JV5KB1_BO.h"
 #include "appgen/sheets/JV5_BO.h"
 #include "appgen/sheets/JV_BO_MUX.h"
 #include "runtime/blocks/channels/remote.h"
@@ -143,69 +141,10 @@ const app::ub::RelayLists kLists = {
         M::SEL_LSW::LIST_35,
     }};
 
-const app::ub::RelayOutputUserBlock* const kRelays[16] = {
-    &RELAY_01,
-    &RELAY_02,
-    &RELAY_03,
-    &RELAY_04,
-    &RELAY_05,
-    &RELAY_06,
-    &RELAY_07,
-    &RELAY_08,
-    &RELAY_09,
-    &RELAY_10,
-    &RELAY_11,
-    &RELAY_12,
-    &RELAY_13,
-    &RELAY_14,
-    &RELAY_15,
-    &RELAY_16,
-};
-
-struct NodeWord {
-    Bool DISPLAY, RDBK;
-};
-const NodeWord kWordsA[16] = {
-    {JV5KA1_BO::BOUT_01::DISPLAY, JV5KA1_BO::BOUT_01::RDBK},
-    {JV5KA1_BO::BOUT_02::DISPLAY, JV5KA1_BO::BOUT_02::RDBK},
-    {JV5KA1_BO::BOUT_03::DISPLAY, JV5KA1_BO::BOUT_03::RDBK},
-    {JV5KA1_BO::BOUT_04::DISPLAY, JV5KA1_BO::BOUT_04::RDBK},
-    {JV5KA1_BO::BOUT_05::DISPLAY, JV5KA1_BO::BOUT_05::RDBK},
-    {JV5KA1_BO::BOUT_06::DISPLAY, JV5KA1_BO::BOUT_06::RDBK},
-    {JV5KA1_BO::BOUT_07::DISPLAY, JV5KA1_BO::BOUT_07::RDBK},
-    {JV5KA1_BO::BOUT_08::DISPLAY, JV5KA1_BO::BOUT_08::RDBK},
-    {JV5KA1_BO::BOUT_09::DISPLAY, JV5KA1_BO::BOUT_09::RDBK},
-    {JV5KA1_BO::BOUT_10::DISPLAY, JV5KA1_BO::BOUT_10::RDBK},
-    {JV5KA1_BO::BOUT_11::DISPLAY, JV5KA1_BO::BOUT_11::RDBK},
-    {JV5KA1_BO::BOUT_12::DISPLAY, JV5KA1_BO::BOUT_12::RDBK},
-    {JV5KA1_BO::BOUT_13::DISPLAY, JV5KA1_BO::BOUT_13::RDBK},
-    {JV5KA1_BO::BOUT_14::DISPLAY, JV5KA1_BO::BOUT_14::RDBK},
-    {JV5KA1_BO::BOUT_15::DISPLAY, JV5KA1_BO::BOUT_15::RDBK},
-    {JV5KA1_BO::BOUT_16::DISPLAY, JV5KA1_BO::BOUT_16::RDBK},
-};
-const NodeWord kWordsB[16] = {
-    {JV5KB1_BO::BOUT_01::DISPLAY, JV5KB1_BO::BOUT_01::RDBK},
-    {JV5KB1_BO::BOUT_02::DISPLAY, JV5KB1_BO::BOUT_02::RDBK},
-    {JV5KB1_BO::BOUT_03::DISPLAY, JV5KB1_BO::BOUT_03::RDBK},
-    {JV5KB1_BO::BOUT_04::DISPLAY, JV5KB1_BO::BOUT_04::RDBK},
-    {JV5KB1_BO::BOUT_05::DISPLAY, JV5KB1_BO::BOUT_05::RDBK},
-    {JV5KB1_BO::BOUT_06::DISPLAY, JV5KB1_BO::BOUT_06::RDBK},
-    {JV5KB1_BO::BOUT_07::DISPLAY, JV5KB1_BO::BOUT_07::RDBK},
-    {JV5KB1_BO::BOUT_08::DISPLAY, JV5KB1_BO::BOUT_08::RDBK},
-    {JV5KB1_BO::BOUT_09::DISPLAY, JV5KB1_BO::BOUT_09::RDBK},
-    {JV5KB1_BO::BOUT_10::DISPLAY, JV5KB1_BO::BOUT_10::RDBK},
-    {JV5KB1_BO::BOUT_11::DISPLAY, JV5KB1_BO::BOUT_11::RDBK},
-    {JV5KB1_BO::BOUT_12::DISPLAY, JV5KB1_BO::BOUT_12::RDBK},
-    {JV5KB1_BO::BOUT_13::DISPLAY, JV5KB1_BO::BOUT_13::RDBK},
-    {JV5KB1_BO::BOUT_14::DISPLAY, JV5KB1_BO::BOUT_14::RDBK},
-    {JV5KB1_BO::BOUT_15::DISPLAY, JV5KB1_BO::BOUT_15::RDBK},
-    {JV5KB1_BO::BOUT_16::DISPLAY, JV5KB1_BO::BOUT_16::RDBK},
-};
-
 // Node word of relay n (1 .. 16) on one network: the command unless the I/O lock is set, and on
 // the VME master the readback (1 when the node reports the channel's bit as 0).
-void node_word(const NodeWord& w, bool command, const RemoteIoNetWords& net, int n) {
-    blk::remote_relay_step(w.DISPLAY.addr(), w.RDBK.addr(), VmeMasterController, command ? 1 : 0,
+void node_word(Bool display, Bool rdbk, bool command, const RemoteIoNetWords& net, int n) {
+    blk::remote_relay_step(display.addr(), rdbk.addr(), VmeMasterController, command ? 1 : 0,
                            IsIOLockSet(), net.bo.bout[n - 1]);
 }
 
@@ -213,11 +152,11 @@ void node_word(const NodeWord& w, bool command, const RemoteIoNetWords& net, int
 void relay_path(int n, int first, int last) {
     const app::ub::RelayOutputUserBlock& u = *kRelays[n - 1];
     if (first <= 8) relay_signal(u, kLists, first, last < 8 ? last : 8);
-    if (last >= 9) node_word(kWordsA[n - 1], u.RLY_OUT.B_SW.get(), remote_io_KA_CAN1, n);
+    if (last >= 9) node_word(kDisplayA[n - 1], kRdbkA[n - 1], u.RLY_OUT.B_SW.get(), remote_io_KA_CAN1, n);
 }
 
 void network_b(int n) {
-    node_word(kWordsB[n - 1], kRelays[n - 1]->ENERGIZE_CMD.B_NAME.get(), remote_io_KB_CAN1, n);
+    node_word(kDisplayB[n - 1], kRdbkB[n - 1], kRelays[n - 1]->ENERGIZE_CMD.B_NAME.get(), remote_io_KB_CAN1, n);
 }
 
 }  // namespace

@@ -90,25 +90,6 @@ void run_clock(const Clock& c, int32_t x) {
 
 }  // namespace
 
-void chassis_bind_clock() {
-    t_3_rm_vars& v = CHASSIS_RTCLOCK_3310_vars;
-    v.dly_step = kGroupDt[2] * 1000.0f;
-    v.t_3_rm = RTCLOCK::T_3_RM.addr();
-    v.value_1 = RTCLOCK::VALUE_1.addr();
-    v.value_2 = RTCLOCK::VALUE_2.addr();
-    v.value_3 = RTCLOCK::VALUE_3.addr();
-    v.spread = RTCLOCK::SPREAD.addr();
-    v.num_good = RTCLOCK::NUM_GOOD.addr();
-    v.maxdiff_al = RTCLOCK::MAXDIFF_AL.addr();
-    v.all_flt = RTCLOCK::ALL_FLT.addr();
-    v.maxdiff_1 = RTCLOCK::MAXDIFF_1.addr();
-    v.maxdiff_2 = RTCLOCK::MAXDIFF_2.addr();
-    v.maxdiff_3 = RTCLOCK::MAXDIFF_3.addr();
-    v.timer_1 = RTCLOCK::st::r[0].addr();
-    v.timer_2 = RTCLOCK::st::r[1].addr();
-    v.timer_3 = RTCLOCK::st::r[2].addr();
-}
-
 // Set values and commands, the three clocks, the voted time of day and its calendar fields.
 void chassis_clocks() {
     YEAR_IN::I_NAME.set(YEAR_IN::IN.get());

@@ -9,7 +9,6 @@
 
 namespace {
 using U = app::ub::AnalogOutputUserBlock;
-const U* const kOut[12] = {&app::CNFG_AO::AO_01, &app::CNFG_AO::AO_02, &app::CNFG_AO::AO_03, &app::CNFG_AO::AO_04, &app::CNFG_AO::AO_05, &app::CNFG_AO::AO_06, &app::CNFG_AO::AO_07, &app::CNFG_AO::AO_08, &app::CNFG_AO::AO_09, &app::CNFG_AO::AO_10, &app::CNFG_AO::AO_11, &app::CNFG_AO::AO_12};
 #define KZ_O(k) app::ACT_MUX::ACT_USED::OUT_##k
 const app::Bool kActUsed[15] = {KZ_O(1), KZ_O(2), KZ_O(3), KZ_O(4), KZ_O(5), KZ_O(6), KZ_O(7), KZ_O(8), KZ_O(9), KZ_O(10), KZ_O(11), KZ_O(12), KZ_O(13), KZ_O(14), KZ_O(15)};
 #undef KZ_O
@@ -128,7 +127,7 @@ void aocfg_coil_12() {
 // Which of the functions 1..15 some output carries.
 void aocfg_act_used() {
     for (const app::Bool& o : kActUsed) o.set(false);
-    for (const U* u : kOut) {
+    for (const U* u : CNFG_AO::kOutputs) {
         const int32_t k = u->FUNCT_INT.I_NAME.get();
         if (k >= 1 && k <= 15) kActUsed[k - 1].set(true);
     }
@@ -137,7 +136,7 @@ void aocfg_act_used() {
 // The force state of the output carrying each function (output 12's as this pass's snapshot).
 void aocfg_frc_active() {
     for (const app::Bool& o : kFrcActive) o.set(false);
-    for (const U* u : kOut) {
+    for (const U* u : CNFG_AO::kOutputs) {
         const int32_t k = u->FUNCT_INT.I_NAME.get();
         if (k >= 1 && k <= 15) kFrcActive[k - 1].set(u->FORCE_ACTIVE.B_NAME.get());
     }
@@ -146,7 +145,7 @@ void aocfg_frc_active() {
 // The force setpoints by function, then the per-valve flags.
 void aocfg_frc_sel() {
     for (const app::Real& o : kFrcSel) o.set(0.0f);
-    for (const U* u : kOut) {
+    for (const U* u : CNFG_AO::kOutputs) {
         const int32_t k = u->FUNCT_INT.I_NAME.get();
         if (k >= 1 && k <= 15) kFrcSel[k - 1].set(u->FORCE_SETPT.RAMP.get());
     }
@@ -178,14 +177,8 @@ void aocfg_not_incal1() { NOT_INCAL1::NOT.set(!AO_01.rd___ub__FORCE__FRC.get());
 // Enables and disables of the twelve outputs.
 
 namespace {
-using UB = app::ub::AnalogOutputUserBlock;
-const UB* const kOutputs[12] = {&app::CNFG_AO::AO_01, &app::CNFG_AO::AO_02, &app::CNFG_AO::AO_03, &app::CNFG_AO::AO_04, &app::CNFG_AO::AO_05, &app::CNFG_AO::AO_06, &app::CNFG_AO::AO_07, &app::CNFG_AO::AO_08, &app::CNFG_AO::AO_09, &app::CNFG_AO::AO_10, &app::CNFG_AO::AO_11, &app::CNFG_AO::AO_12};
-const app::Bool kEnabl[12] = {app::CNFG_AO::AO_01_ENABL::B_NAME, app::CNFG_AO::AO_02_ENABL::B_NAME, app::CNFG_AO::AO_03_ENABL::B_NAME, app::CNFG_AO::AO_04_ENABL::B_NAME, app::CNFG_AO::AO_05_ENABL::B_NAME, app::CNFG_AO::AO_06_ENABL::B_NAME, app::CNFG_AO::AO_07_ENABL::B_NAME, app::CNFG_AO::AO_08_ENABL::B_NAME, app::CNFG_AO::AO_09_ENABL::B_NAME, app::CNFG_AO::AO_10_ENABL::B_NAME, app::CNFG_AO::AO_11_ENABL::B_NAME, app::CNFG_AO::AO_12_ENABL::B_NAME};
-const app::Bool kDisabl[12] = {app::CNFG_AO::AO_01_DISABL::B_NAME, app::CNFG_AO::AO_02_DISABL::B_NAME, app::CNFG_AO::AO_03_DISABL::B_NAME, app::CNFG_AO::AO_04_DISABL::B_NAME, app::CNFG_AO::AO_05_DISABL::B_NAME, app::CNFG_AO::AO_06_DISABL::B_NAME, app::CNFG_AO::AO_07_DISABL::B_NAME, app::CNFG_AO::AO_08_DISABL::B_NAME, app::CNFG_AO::AO_09_DISABL::B_NAME, app::CNFG_AO::AO_10_DISABL::B_NAME, app::CNFG_AO::AO_11_DISABL::B_NAME, app::CNFG_AO::AO_12_DISABL::B_NAME};
-const app::Real kMaJx[12] = {app::CNFG_AO::AO_01_MA_JX::ADD, app::CNFG_AO::AO_02_MA_JX::ADD, app::CNFG_AO::AO_03_MA_JX::ADD, app::CNFG_AO::AO_04_MA_JX::ADD, app::CNFG_AO::AO_05_MA_JX::ADD, app::CNFG_AO::AO_06_MA_JX::ADD, app::CNFG_AO::AO_07_MA_JX::ADD, app::CNFG_AO::AO_08_MA_JX::ADD, app::CNFG_AO::AO_09_MA_JX::ADD, app::CNFG_AO::AO_10_MA_JX::ADD, app::CNFG_AO::AO_11_MA_JX::ADD, app::CNFG_AO::AO_12_MA_JX::ADD};
 const app::RealIn kMa[12] = {app::rd::R160::CNFG_AO::AO_01_MA::A_NAME, app::rd::R160::CNFG_AO::AO_02_MA::A_NAME, app::rd::R160::CNFG_AO::AO_03_MA::A_NAME, app::rd::R160::CNFG_AO::AO_04_MA::A_NAME, app::rd::R160::CNFG_AO::AO_05_MA::A_NAME, app::rd::R160::CNFG_AO::AO_06_MA::A_NAME, app::rd::R160::CNFG_AO::AO_07_MA::A_NAME, app::rd::R160::CNFG_AO::AO_08_MA::A_NAME, app::rd::R160::CNFG_AO::AO_09_MA::A_NAME, app::rd::R160::CNFG_AO::AO_10_MA::A_NAME, app::rd::R160::CNFG_AO::AO_11_MA::A_NAME, app::rd::R160::CNFG_AO::AO_12_MA::A_NAME};
 const app::RealIn kMinOffset[12] = {app::rd::R160::A1_A03_AIO::AO_1_MIN::A_SW, app::rd::R160::A1_A03_AIO::AO_2_MIN::A_SW, app::rd::R160::A1_A03_AIO::AO_3_MIN::A_SW, app::rd::R160::A1_A03_AIO::AO_4_MIN::A_SW, app::A1_A05_AIO::AO_5_MIN::A_SW, app::A1_A05_AIO::AO_6_MIN::A_SW, app::A1_A05_AIO::AO_7_MIN::A_SW, app::A1_A05_AIO::AO_8_MIN::A_SW, app::A1_A05_AIO::AO_9_MIN::A_SW, app::A1_A05_AIO::AO_10_MIN::A_SW, app::A1_A05_AIO::AO_11_MIN::A_SW, app::A1_A05_AIO::AO_12_MIN::A_SW};
-const app::Bool kChan[12] = {app::CHAN_ENA::AO_01::OR, app::CHAN_ENA::AO_02::OR, app::CHAN_ENA::AO_03::OR, app::CHAN_ENA::AO_04::OR, app::CHAN_ENA::AO_05::OR, app::CHAN_ENA::AO_06::OR, app::CHAN_ENA::AO_07::OR, app::CHAN_ENA::AO_08::OR, app::CHAN_ENA::AO_09::OR, app::CHAN_ENA::AO_10::OR, app::CHAN_ENA::AO_11::OR, app::CHAN_ENA::AO_12::OR};
 #define KZ_L(k) app::CHAN_ENA::AOUTS::LIST_##k
 const app::Bool kAouts[12] = {KZ_L(1), KZ_L(2), KZ_L(3), KZ_L(4), KZ_L(5), KZ_L(6), KZ_L(7), KZ_L(8), KZ_L(9), KZ_L(10), KZ_L(11), KZ_L(12)};
 #undef KZ_L
@@ -197,12 +190,12 @@ void aocfg_enables() {
     // The enable-all switch and output 1's enable are the analog-input channel side's.
     for (int k = 0; k < 12; ++k) {
         if (k > 0) {
-            kOutputs[k]->ENABL.B_NAME.set(kOutputs[k]->USED.GT.get());
-            kEnabl[k].set(kOutputs[k]->ENABL.B_NAME.get());
+            CNFG_AO::kOutputs[k]->ENABL.B_NAME.set(CNFG_AO::kOutputs[k]->USED.GT.get());
+            CNFG_AO::kEnabl[k].set(CNFG_AO::kOutputs[k]->ENABL.B_NAME.get());
         }
-        kChan[k].set(ENA_ALL_CH::B_NAME.get() || kEnabl[k].get());
+        kAoChan[k].set(ENA_ALL_CH::B_NAME.get() || CNFG_AO::kEnabl[k].get());
     }
-    for (int k = 0; k < 12; ++k) kAouts[k].set(kChan[k].get());
+    for (int k = 0; k < 12; ++k) kAouts[k].set(kAoChan[k].get());
 }
 }  // namespace app::CHAN_ENA
 

@@ -203,9 +203,8 @@ void rdbk_copy(const Output& o) { o.rdbk_flt.set(o.u.DBK_FLT.B_NAME.get()); }
 
 // The twelve outputs differ only in their numbers, their group and module slot (outputs 1-4 on
 // the slot-3 modules in R10, 5-12 on slot 5 in R20, which also needs the module in use) and the
-// name of their manager's record: one text, expanded per output. Each output's start-up step
-// binds its manager: its outputs, mode 1, the group period, the shutdown memories 0 and the three
-// runtime flags 1.
+// name of their manager's record: one text, expanded per output. The start-up binds each
+// manager from its record types' wiring.
 // KZ_AO_OUTPUT(n, NN, REC, G, DT, SLOT, USEMOD)
 #define KZ_AO_OUTPUT(n, NN, REC, G, DT, SLOT, USEMOD)                                                 \
 namespace app::ANA_OUT##n {                                                                           \
@@ -249,21 +248,6 @@ void aosig_src_flt() { src_flt(kOut); }                                         
 void aosig_chn_flt() { chn_flt(kOut); }                                                               \
 void aosig_enable() { enable(kOut); }                                                                 \
 void aosig_rdbk_copy() { rdbk_copy(kOut); }                                                           \
-void aosig_bind() {                                                                                   \
-    ANA_OUT##n##_AO_RM_##REC##_vars_ptr =                                                             \
-        {AO_RM::AO_1_OUT.addr(), AO_RM::AO_2_OUT.addr(), AO_RM::AO_3_OUT.addr(),                      \
-                      AO_RM::DITHER_1.addr(), AO_RM::DITHER_2.addr(), AO_RM::DITHER_3.addr(),         \
-                      AO_RM::AO_1_SD.addr(),  AO_RM::AO_2_SD.addr(),  AO_RM::AO_3_SD.addr(),          \
-                      AO_RM::AO_1_ALM.addr(), AO_RM::AO_2_ALM.addr(), AO_RM::AO_3_ALM.addr(),         \
-                      AO_RM::LOAD_FLT.addr(), AO_RM::LOAD12_FLT.addr(), AO_RM::LOAD3_FLT.addr(),      \
-                      AO_RM::NUM_GOOD.addr()};                                                        \
-    aormdvr_vars& v = ANA_OUT##n##_AO_RM_##REC##_vars;                                                \
-    v.config = 1;                                                                                     \
-    v.dt = DT;                                                                                        \
-    v.restore_timer = 0.0f;                                                                           \
-    v.sd_latch1 = v.sd_latch2 = v.sd_latch3 = 0;                                                      \
-    v.restore1 = v.restore2 = v.restore3 = 1;                                                         \
-}                                                                                                     \
 }
 
 KZ_AO_OUTPUT(1, 01, 1674, R10, 0.01f, A03, app::BoolIn{nullptr})

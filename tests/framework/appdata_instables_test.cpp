@@ -1,0 +1,38 @@
+// Generated instance tables (fixtures/instables): the entries are the named instances and pins,
+// in the order of the table's line, and a step that walks them reaches each instance.
+#include <gtest/gtest.h>
+
+#include "appgen/sheets/ROUTE.h"
+#include "tests/framework/harness/logic_harness.h"
+
+namespace {
+
+TEST(AppdataInstanceTables, EntriesAreTheNamedInstancesInLineOrder) {
+    static_assert(app::ROUTE::kTargets.size() == 3 && app::ROUTE::kSources.size() == 3);
+    const app::ub::ScaleUserBlock* const want[] = {&app::ROUTE::IN_3, &app::ROUTE::IN_1, &app::ROUTE::IN_2};
+    const float* const src[] = {app::ROUTE::SRC_1::A_NAME.addr(), app::ROUTE::SRC_2::A_NAME.addr(),
+                                app::ROUTE::SRC_3::A_NAME.addr()};
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(app::ROUTE::kTargets[k], want[k]);
+        EXPECT_EQ(app::ROUTE::kSources[k].addr(), src[k]);
+    }
+}
+
+TEST(AppdataInstanceTables, StepReachesEachInstanceThroughTheTable) {
+    LogicHarness h;
+    // Gains 10, 100, 1000 on IN_1 .. IN_3; sources 1, 2, 3.
+    const struct {
+        const char* parent;
+        float gain, out;        // out: the source of the instance's place in the table
+    } cases[] = {{"ROUTE.IN_3", 1000.0f, 1000.0f}, {"ROUTE.IN_1", 10.0f, 20.0f}, {"ROUTE.IN_2", 100.0f, 300.0f}};
+    for (auto& c : cases) h.set_real(user_block_prefix(c.parent) + "GAIN.A_NAME", c.gain);
+    for (int k = 1; k <= 3; ++k) h.set_real("ROUTE.SRC_" + std::to_string(k) + ".A_NAME", static_cast<float>(k));
+    h.run_passes(1, 1);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.parent);
+        EXPECT_EQ(h.real(user_block_prefix(c.parent) + "OUT.A_NAME"), c.out);
+    }
+}
+
+}  // namespace

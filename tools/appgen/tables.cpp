@@ -1,0 +1,159 @@
+// Instance tables: a sheet line `table NAME KIND ENTRY ...` gives the sheet's steps a constant
+// std::array `app::SHEET::NAME` over instances the sheets declare, in the written order, so that
+// a step walks its instances without a hand-written list whose wrong entry would compile.
+//
+//   table NAME UBKIND SHEET.INSTANCE ...   pointers to user-block instances of UBKIND
+//   table NAME KIND SHEET.BLOCK ...        pointers to the runtime wiring (blk) of blocks of KIND
+//   table NAME KIND.PIN SHEET.BLOCK ...    the handles of pin PIN of blocks of KIND
+#include <set>
+#include <sstream>
+
+#include "tools/appgen/appgen.h"
+
+namespace appgen {
+
+namespace {
+
+const char* handle_of(Ty t) {
+    switch (t) {
+    case Ty::Bool: return "app::Bool";
+    case Ty::Real: return "app::Real";
+    case Ty::Int:
+    case Ty::Uint: return "app::Int";
+    case Ty::Timer: return "app::Timer";
+    case Ty::Text: return "app::Text";
+    }
+    return "";
+}
+
+std::string slot_of(const Var& v) {
+    static const char* l[] = {"b", "r", "i", "t", "c"};
+    return std::string("tmrSection.mr_") + l[pool_of(v.ty)] + "[" + std::to_string(v.index) + "]";
+}
+
+bool split2(const std::string& e, std::string& a, std::string& b) {
+    auto dot = e.find('.');
+    if (dot == std::string::npos || dot == 0 || e.find('.', dot + 1) != std::string::npos) return false;
+    a = e.substr(0, dot);
+    b = e.substr(dot + 1);
+    return !b.empty();
+}
+
+// One entry of a user-block table: the instance whose parent is the entry.
+bool ub_entry(Model& m, InstTable& t, const std::string& e) {
+    for (size_t i = 0; i < m.ubParents.size(); ++i) {
+        if (m.ubParents[i] != e) continue;
+        std::string inst = "_ub" + std::to_string(i + 1);
+        const std::string& kind = m.sheets[inst].ubKind;
+        if (kind != t.kind) {
+            m.error(t.loc, "table " + t.name + ": " + e + " is an instance of " + kind + ", not of " + t.kind);
+            return false;
+        }
+        t.exprs.push_back("&app::ub::inst::" + inst);
+        return true;
+    }
+    m.error(t.loc, "table " + t.name + ": " + e + " is not an instance of " + t.kind);
+    return false;
+}
+
+// One entry of a block or pin table: a block of the table's kind (with the pin).
+bool block_entry(Model& m, InstTable& t, const Kind& k, const std::string& e) {
+    std::string sn, bn;
+    auto s = split2(e, sn, bn) ? m.sheets.find(sn) : m.sheets.end();
+    if (s == m.sheets.end() || !s->second.ubKind.empty() || !s->second.blocks.count(bn)) {
+        m.error(t.loc, "table " + t.name + ": " + e + " is not a block of " + t.kind + " (SHEET.BLOCK)");
+        return false;
+    }
+    const Block& b = s->second.blocks.at(bn);
+    if (b.kind != t.kind) {
+        m.error(t.loc, "table " + t.name + ": " + e + " is a " + b.kind + ", not a " + t.kind);
+        return false;
+    }
+    if (t.pin.empty()) {
+        t.exprs.push_back("&app::" + sn + "::" + bn + "::blk");
+        t.pre += "namespace app::" + sn + "::" + bn + " { extern const ::" + k.structType + " blk; }\n";
+        return true;
+    }
+    auto v = m.byName.find(e + "." + t.pin);
+    if (v == m.byName.end()) {
+        m.error(t.loc, "table " + t.name + ": block " + e + " has no pin " + t.pin);
+        return false;
+    }
+    const Var& var = m.vars[v->second];
+    if (t.elem.empty()) t.elem = handle_of(var.ty);
+    t.exprs.push_back(std::string(handle_of(var.ty)) + "{&" + slot_of(var) + "}");
+    return true;
+}
+
+}  // namespace
+
+void parse_table(Model& m, Sheet& s, const Loc& loc, const std::vector<std::string>& t) {
+    if (t.size() < 4) return m.error(loc, "table NAME KIND[.PIN] SHEET.INSTANCE ... (at least one entry)");
+    InstTable it;
+    it.name = t[1];
+    auto dot = t[2].find('.');
+    it.kind = t[2].substr(0, dot);
+    if (dot != std::string::npos) it.pin = t[2].substr(dot + 1);
+    it.entries.assign(t.begin() + 3, t.end());
+    it.loc = loc;
+    for (auto& o : s.tables)
+        if (o.name == it.name) return m.error(loc, "table " + s.name + "." + it.name + " is also declared at " + o.loc.str());
+    s.tables.push_back(it);
+}
+
+void check_tables(Model& m) {
+    for (auto& [sn, s] : m.sheets)
+        for (InstTable& t : s.tables) {
+            if (s.blocks.count(t.name)) {
+                m.error(t.loc, "table " + t.name + " has the name of block " + sn + "." + t.name);
+                continue;
+            }
+            std::set<std::string> seen;
+            for (auto& e : t.entries)
+                if (!seen.insert(e).second) m.error(t.loc, "table " + t.name + " names " + e + " twice");
+            auto uk = m.ubkinds.find(t.kind);
+            auto k = m.kinds.find(t.kind);
+            if (uk != m.ubkinds.end() && t.pin.empty()) {
+                t.elem = "const app::ub::" + t.kind + "*";
+                t.header = "appgen/ub/" + t.kind + ".h";
+                for (auto& e : t.entries) ub_entry(m, t, e);
+            } else if (k != m.kinds.end()) {
+                if (t.pin.empty() && k->second.structType.empty()) {
+                    m.error(t.loc, "table " + t.name + ": kind " + t.kind +
+                                       " has no runtime struct; name one of its pins (" + t.kind + ".PIN)");
+                    continue;
+                }
+                if (t.pin.empty()) {
+                    t.elem = "const ::" + k->second.structType + "*";
+                    t.header = k->second.structHeader;
+                }
+                for (auto& e : t.entries) block_entry(m, t, k->second, e);
+            } else {
+                m.error(t.loc, "table " + t.name + ": " + t.kind + " is no kind or user-block kind" +
+                                   (t.pin.empty() ? "" : " (a pin table names a block kind)"));
+            }
+        }
+}
+
+std::string table_decls(const Sheet& s, std::set<std::string>& headers) {
+    std::ostringstream o;
+    for (const InstTable& t : s.tables) {
+        if (!t.header.empty()) headers.insert(t.header);
+        o << "extern const std::array<" << t.elem << ", " << t.exprs.size() << "> " << t.name << ";\n";
+    }
+    return o.str();
+}
+
+std::string table_defs(const Model& m) {
+    std::ostringstream o;
+    for (auto& [sn, s] : m.sheets)
+        for (const InstTable& t : s.tables) {
+            o << t.pre << "namespace app::" << sn << " {\nextern constinit const std::array<" << t.elem << ", "
+              << t.exprs.size() << "> " << t.name << "{{";
+            for (size_t i = 0; i < t.exprs.size(); ++i) o << (i ? ",\n    " : "\n    ") << t.exprs[i];
+            o << "}};\n}\n";
+        }
+    return o.str();
+}
+
+}  // namespace appgen

@@ -387,6 +387,25 @@ int WriteEETable(int mode, int new_file) {
     return persist_commit(w, "EE");
 }
 
+namespace {
+
+// Reports a refused EE file with the reason and keeps it aside before the save replaces it:
+// every tuned value and the passwords it holds stay on the disk.
+void keep_refused(const char* name, const char* why) {
+    char ev[160];
+    std::snprintf(ev, sizeof ev, "EE file %s refused: %s", name, why);
+    persist_report(3, ev);
+    char kept[112];
+    if (persist_keep_aside(name, true, kept, sizeof kept) == 1) {
+        std::snprintf(ev, sizeof ev, "EE file kept as %s", kept);
+    } else {
+        std::snprintf(ev, sizeof ev, "EE file %s could not be kept aside", name);
+    }
+    persist_report(3, ev);
+}
+
+}  // namespace
+
 void ReadEETable() {
     char name[64];
     file_name(name, sizeof name);
@@ -404,6 +423,9 @@ void ReadEETable() {
     if (kind == 0) {
         if (g_last_mode_kind == 2) carry_over_system_info(fd);
         KZOS_CloseFile(fd);
+        // A file of another build is replaced as intended; one whose mode line is unreadable is
+        // damaged, and what it may still hold is kept before the new file replaces it.
+        if (g_last_mode_kind == 0) keep_refused(name, "unreadable heading");
         report_name(3, "Initializing EE: Creating new save-file: ", name);
         _eeKLNDATE[0] = '\0';
         return;
@@ -418,10 +440,10 @@ void ReadEETable() {
     const int32_t expected = ee_file_size() - WriteEEFileHeading(nullptr, EE_MODE_BINARY, 1);
     if (size != expected) {
         KZOS_CloseFile(fd);
-        char ev[160];
-        std::snprintf(ev, sizeof ev, "EE file %s refused: %d bytes of values, %d expected", name, static_cast<int>(size),
+        char why[64];
+        std::snprintf(why, sizeof why, "%d bytes of values, %d expected", static_cast<int>(size),
                       static_cast<int>(expected));
-        persist_report(3, ev);
+        keep_refused(name, why);
         _eeKLNDATE[0] = '\0';
         return;
     }
@@ -492,9 +514,7 @@ void ReadEETable() {
     if (!failed && UpdatePersistantCurves(1, nullptr, fd) != 0) failed = true;
     KZOS_CloseFile(fd);
     if (failed) {
-        char ev[160];
-        std::snprintf(ev, sizeof ev, "EE file %s refused: unreadable", name);
-        persist_report(3, ev);
+        keep_refused(name, "unreadable");
         _eeKLNDATE[0] = '\0';
         return;
     }

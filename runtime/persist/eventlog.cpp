@@ -100,7 +100,16 @@ uint32_t eventlog_pass(int& error) {
         return 2000;
     }
     error = 0;
-    for (int n = 0; n < LOG_EVENT_BATCH && tail.load() != head.load(); ++n) {
+    // A crash can leave the last record without its line feed: the next record starts on a
+    // line of its own rather than merging into the torn one.
+    const int last = KZOS_LastByte(fd);
+    if (last != -1 && last != '\n' && KZOS_WriteFile(fd, "\n", 1) != 1) {
+        char text[80];
+        std::snprintf(text, sizeof text, "Error writing to \"%s\" file!", kLogName);
+        persist_report(6, text);
+        error = 1;
+    }
+    for (int n = 0; n < LOG_EVENT_BATCH && error == 0 && tail.load() != head.load(); ++n) {
         const int32_t t = tail.load();
         // Claimed, not yet filled: taken at the next pass.
         if (std::atomic_ref<uint8_t>(g_filled[t]).load(std::memory_order_acquire) == 0) break;

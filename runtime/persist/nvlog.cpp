@@ -30,8 +30,9 @@ NvFile g_staging;
 
 enum class ReadResult { Ok, NoFile, Invalid };
 
-// Reads the whole file into g_staging; `report` gives the reports of EEget.
-ReadResult read_file(bool report) {
+// Reads the whole file into g_staging; `report` gives the reports of EEget. A file that is
+// not valid leaves its reason in `why` (text of the report).
+ReadResult read_file(bool report, char* why, size_t why_size) {
     char name[64];
     file_name(name, sizeof name);
     g_staging.n = -1;
@@ -42,26 +43,32 @@ ReadResult read_file(bool report) {
     char line[EE_LINE_MAX];
     ReadResult r = ReadResult::Ok;
     uint8_t b[4];
-    if (hGetLine(fd, line, sizeof line) != 0 || hGetLine(fd, line, sizeof line) != 0) {
+    // `part` is what could not be read, for the start-up's refusal.
+    auto invalid = [&](const char* text, const char* part) {
         r = ReadResult::Invalid;
-        if (report) persist_report(6, "Error in ReadNVLogTable(heading)");
+        std::snprintf(why, why_size, "%s", part);
+        if (report) persist_report(6, text);
+    };
+    // The mode line names the file's kind; the application line is not compared (the values
+    // are the plant's, whichever build wrote them).
+    const bool mode_ok = hGetLine(fd, line, sizeof line) == 0 && std::strcmp(line, kMode) == 0;
+    if (!mode_ok || hGetLine(fd, line, sizeof line) != 0) {
+        invalid("Error in ReadNVLogTable(heading)", "heading");
     } else if (KZOS_ReadFile(fd, b, 4) != 1) {
-        r = ReadResult::Invalid;
-        if (report) persist_report(6, "Error in ReadNVLogTable(num_values)");
+        invalid("Error in ReadNVLogTable(num_values)", "num_values");
     } else {
         g_staging.n = static_cast<int32_t>(get_be32(b));
         if (g_staging.n < -1 || g_staging.n > NVLOG_MAX_INDEX) {
             // A count the buffer cannot hold makes the file invalid.
-            r = ReadResult::Invalid;
-            if (report) persist_report(6, "Error in ReadNVLogTable(num_values)");
+            invalid("Error in ReadNVLogTable(num_values)", "num_values");
         } else if (KZOS_ReadFile(fd, b, 4) != 1) {
-            r = ReadResult::Invalid;
-            if (report) persist_report(6, "Error in ReadNVLogTable(count)");
+            invalid("Error in ReadNVLogTable(count)", "count");
         } else {
             g_staging.count = static_cast<int32_t>(get_be32(b));
             for (int32_t i = 0; i <= g_staging.n; ++i) {
                 if (KZOS_ReadFile(fd, b, 4) != 1) {
                     r = ReadResult::Invalid;
+                    std::snprintf(why, why_size, "value%d", static_cast<int>(i));
                     if (report) {
                         char con[64];
                         std::snprintf(con, sizeof con, "Error in ReadNVLogTable(value%d)", static_cast<int>(i));
@@ -171,7 +178,8 @@ int32_t EElog(int32_t index, int32_t flush_flag, float value) {
 }
 
 float EEget(int32_t index) {
-    if (read_file(true) == ReadResult::NoFile) return 0.0f;
+    char why[64];
+    if (read_file(true, why, sizeof why) == ReadResult::NoFile) return 0.0f;
     // A file that fails part-way still gives the values read before the failure (and a count
     // of 0 when the count itself was not read); the values after it read as 0.0.
     for (int32_t i = 0; i < g_staging.read; ++i) _NVlogBuffer[i] = g_staging.values[i];
@@ -184,7 +192,26 @@ float EEget(int32_t index) {
 }
 
 int32_t NVLogReadTable() {
-    if (read_file(false) != ReadResult::Ok) return -1;
+    char why[64];
+    const ReadResult r = read_file(false, why, sizeof why);
+    if (r == ReadResult::NoFile) return -1;
+    if (r == ReadResult::Invalid) {
+        // Refused at start-up: said once, and the file is kept before the vote or the next log
+        // writes a new one over it (its values and write count are not lost with it).
+        char name[64];
+        char kept[112];
+        char ev[160];
+        file_name(name, sizeof name);
+        std::snprintf(ev, sizeof ev, "NV log file %s refused: %s", name, why);
+        persist_report(3, ev);
+        if (persist_keep_aside(name, false, kept, sizeof kept) == 1) {
+            std::snprintf(ev, sizeof ev, "NV log file kept as %s", kept);
+        } else {
+            std::snprintf(ev, sizeof ev, "NV log file %s could not be kept aside", name);
+        }
+        persist_report(3, ev);
+        return -1;
+    }
     take_staging();
     return g_staging.n + 1;
 }

@@ -11,6 +11,7 @@
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
+#include "runtime/platform/kztime.h"
 #include "runtime/platform/simdisk.h"
 #include "runtime/tmr/app_event.h"
 
@@ -84,6 +85,30 @@ void sync_folder() {
 }
 
 }  // namespace
+
+int persist_keep_aside(const char* name, bool move, char* kept, int size) {
+    kept[0] = '\0';
+    CalendarTime t{};
+    get_time(&t);
+    char stem[96];
+    std::snprintf(stem, sizeof stem, "%s.bad-%04d%02d%02d-%02d%02d%02d", name, t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
+    char candidate[104];
+    for (int k = 1; k <= 99; ++k) {
+        if (k == 1) std::snprintf(candidate, sizeof candidate, "%s", stem);
+        else std::snprintf(candidate, sizeof candidate, "%s-%d", stem, k);
+        const int fd = KZOS_OpenFileRead(candidate);
+        if (fd != 0) {   // taken by an earlier refusal: never overwritten
+            KZOS_CloseFile(fd);
+            continue;
+        }
+        if ((move ? KZOS_RenameFile(name, candidate) : KZOS_CopyFile(name, candidate)) != 1) return 0;
+        sync_folder();
+        std::snprintf(kept, static_cast<size_t>(size), "%s", candidate);
+        return 1;
+    }
+    return 0;
+}
 
 int persist_create(PersistWriter& w, const char* name, bool private_file) {
     copy_name(w.name, sizeof w.name, name, "");

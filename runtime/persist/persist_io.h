@@ -40,6 +40,14 @@ int hGetLine(int fd, char* line, int size = EE_LINE_MAX);
 // The application line without its line feed ("Application \"name\" PLENK-generated date").
 void persist_app_line(char* out, int size);
 
+// ---- refused files ----
+// Keeps a file that start-up refused as "<name>.bad-YYYYMMDD-HHMMSS" (local time; "-2", "-3"
+// ... added when that name exists, so an earlier one is never overwritten), so that the new
+// file written in its place does not destroy what it held. `move` renames it (its access mode
+// goes with it: a file with passwords stays owner-only), else it is copied and stays in place.
+// 1 with the kept name in `kept`, 0 when it could not be kept (`kept` is then empty).
+int persist_keep_aside(const char* name, bool move, char* kept, int size);
+
 // ---- file replace ----
 // Steps of a replace, for the fault hook of the tests.
 enum class PersistStep { Create, Write, Sync, Close, Rename };

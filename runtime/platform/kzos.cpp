@@ -409,6 +409,14 @@ int KZOS_GetFileDate(int fd, int32_t* seconds) {
     return 1;
 }
 
+int KZOS_LastByte(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0) return -1;
+    unsigned char c = 0;
+    const ssize_t n = host_io([&] { return ::pread(fd, &c, 1, st.st_size - 1); });
+    return n == 1 ? c : -1;
+}
+
 int KZOS_DriveSpaceAvailable(uint32_t bytes, int ram_drive) {
     using SpaceService = int (*)(uint32_t);
     int answer;

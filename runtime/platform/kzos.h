@@ -63,6 +63,9 @@ int KZOS_CopyFile(const char* source, const char* destination);    // 1 copied, 
 int KZOS_SetFileAttributes(int fd, int code);
 int KZOS_GetFileSize(int fd, int32_t* size);                 // 1 read, 0 failure (out untouched)
 int KZOS_GetFileDate(int fd, int32_t* seconds);              // 1 read, 0 failure (out untouched)
+// The last byte of an open file (0 .. 255), or -1 when it is empty or cannot be read; the
+// file position is not moved.
+int KZOS_LastByte(int fd);
 int KZOS_DriveSpaceAvailable(uint32_t bytes, int ram_drive); // 1 when there is room
 // Opens the log file for appending; when it has reached limit_kb KB, it becomes the backup
 // and a new one is created. Descriptor positioned at the end, or 0.

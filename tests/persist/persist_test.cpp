@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cmath>
@@ -939,5 +940,148 @@ TEST(EventLog, RollOverAndOpenFailure) {
         EXPECT_EQ(events(), (std::vector<std::string>{"Error opening \"ae_eventlog.csv\" file!"}));
         EXPECT_NE(LogEventTail, LogEventHead);
     });
+    reset_ring(false);
+}
+
+// ---------------------------------------------------------------- refused files kept aside
+
+namespace {
+
+// The files kept aside next to `name` ("<name>.bad-..."), sorted.
+std::vector<fs::path> kept_files(const Disk& d, const std::string& name) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(d.app("")))
+        if (e.path().filename().string().rfind(name + ".bad-", 0) == 0) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> events_with_prefix(const std::string& text) {
+    std::vector<std::string> out;
+    for (const auto& e : events())
+        if (e.rfind(text, 0) == 0) out.push_back(e);
+    return out;
+}
+
+}  // namespace
+
+TEST(EeFile, RefusedFileIsKeptAsideBeforeTheNewSave) {
+    Disk d;
+    make_saved_file(d);
+    Bytes b = read_file(d.app("PERSIST_FX.ee"));
+    b.pop_back();   // one byte short: refused
+    write_file(d.app("PERSIST_FX.ee"), b);
+    d.run([] {
+        fresh_process();
+        init_eeram();
+        expect_defaults();
+        update_ee();   // the start-up's save of the defaults
+        EXPECT_EQ(events_with_prefix("EE file PERSIST_FX.ee refused: "),
+                  (std::vector<std::string>{"EE file PERSIST_FX.ee refused: 315 bytes of values, 316 expected"}));
+        EXPECT_EQ(events_with_prefix("EE file kept as PERSIST_FX.ee.bad-").size(), 1u);
+    });
+    const auto kept = kept_files(d, "PERSIST_FX.ee");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(read_file(kept[0]), b);   // the tuned values and passwords are all still there
+    EXPECT_EQ(fs::status(kept[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(read_file(d.app("PERSIST_FX.ee")).size(), kFileSize);
+
+    // A second refusal in the same second keeps the first copy and adds one.
+    write_file(d.app("PERSIST_FX.ee"), Bytes(10, 'x'));
+    d.run([] {
+        fresh_process();
+        init_eeram();
+        EXPECT_TRUE(has_event("EE file PERSIST_FX.ee refused: unreadable heading"));
+    });
+    const auto kept2 = kept_files(d, "PERSIST_FX.ee");
+    ASSERT_EQ(kept2.size(), 2u);
+    EXPECT_EQ(read_file(kept2[0]), b);
+    EXPECT_EQ(read_file(kept2[1]), Bytes(10, 'x'));
+}
+
+TEST(NvLog, DamagedFileIsReportedOnceAndKeptAside) {
+    // A valid log: n = 10, write count 42, values 1.5 .. 11.5; then damaged as a disk would.
+    const std::string h = "NVLog Variables Save File (Binary Format)\nApplication \"OTHER\" PLENK-generated x\n";
+    Bytes good(h.begin(), h.end());
+    good.resize(good.size() + 8 + 4 * 11);
+    set_be32(good, h.size(), 10);
+    set_be32(good, h.size() + 4, 42);
+    for (int k = 0; k <= 10; ++k) set_be32(good, h.size() + 8 + 4 * k, bits(1.5f + static_cast<float>(k)));
+    struct Case {
+        const char* name;
+        std::function<Bytes()> damage;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"last 2 bytes cut", [&] { return Bytes(good.begin(), good.end() - 2); }, "value10"},
+        {"n = 5000", [&] { Bytes b = good; set_be32(b, h.size(), 5000); return b; }, "num_values"},
+        {"n = -7", [&] { Bytes b = good; set_be32(b, h.size(), static_cast<uint32_t>(-7)); return b; },
+         "num_values"},
+        {"n = 0x7fffffff", [&] { Bytes b = good; set_be32(b, h.size(), 0x7fffffffu); return b; },
+         "num_values"},
+        {"empty", [] { return Bytes{}; }, "heading"},
+        {"flipped heading", [&] { Bytes b = good; b[0] ^= 0x20; return b; },
+         "heading"},
+        {"2 MB of junk", [] { return Bytes(2 << 20, 0xA5); }, "heading"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Disk d;
+        const Bytes bad = c.damage();
+        write_file(d.app("PERSIST_FX.nlg"), bad);
+        const std::string reason = c.reason;
+        d.run([reason] {
+            clear_events();
+            EXPECT_EQ(NVLogReadTable(), -1);
+            EXPECT_EQ(events_with_prefix("NV log file PERSIST_FX.nlg refused: "),
+                      (std::vector<std::string>{"NV log file PERSIST_FX.nlg refused: " + reason}));
+            EXPECT_EQ(events_with_prefix("NV log file kept as PERSIST_FX.nlg.bad-").size(), 1u);
+            EElog(1, 1, 0.0f);   // what the start-up vote writes when every CPU refused its file
+        });
+        const auto kept = kept_files(d, "PERSIST_FX.nlg");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(read_file(kept[0]), bad);
+        EXPECT_NE(read_file(d.app("PERSIST_FX.nlg")), bad);
+    }
+
+    // A missing file is the normal first start: nothing said, nothing kept.
+    Disk d;
+    d.run([] {
+        clear_events();
+        EXPECT_EQ(NVLogReadTable(), -1);
+        EXPECT_TRUE(events().empty());
+    });
+    EXPECT_TRUE(kept_files(d, "PERSIST_FX.nlg").empty());
+}
+
+TEST(EventLog, RecordAfterATornLastLineStartsOnANewLine) {
+    struct Case {
+        const char* name;
+        std::string tail;
+    };
+    const std::vector<Case> cases = {
+        {"cut inside a record", "2024-Dec-09 13:50:51.000,A.B,first,,1\n2024-Dec-09 13:5"},
+        {"binary junk", std::string("2024-Dec-09 13:50:51.000,A.B,first,,1\n\x01\xff\x00junk", 46)},
+    };
+    static TimerValue tm{1733752251, 0};
+    static latch_ae_entry e{nullptr, nullptr, nullptr, nullptr, &tm, nullptr, "X.Y,Reset command activated,,1"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Disk d;
+        write_file(d.app("ae_eventlog.csv"), Bytes(c.tail.begin(), c.tail.end()));
+        d.run([] {
+            reset_ring(true);
+            SendEventlogEntry(&e);
+            int error = 0;
+            EXPECT_EQ(eventlog_pass(error), 10u);
+            SendEventlogEntry(&e);
+            EXPECT_EQ(eventlog_pass(error), 10u);   // a whole last line: nothing added before it
+        });
+        const auto lines = lines_of(d.app("ae_eventlog.csv"));
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0], "2024-Dec-09 13:50:51.000,A.B,first,,1");
+        EXPECT_EQ(lines[2], "2024-Dec-09 13:50:51.000,X.Y,Reset command activated,,1");
+        EXPECT_EQ(lines[3], "2024-Dec-09 13:50:51.000,X.Y,Reset command activated,,1");
+    }
     reset_ring(false);
 }

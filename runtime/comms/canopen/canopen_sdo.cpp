@@ -47,7 +47,12 @@ void upload_unsigned(const OdEntry& e, uint8_t sub, uint8_t* r, int bytes) {
     reply(r, v, bytes);
 }
 
-void upload_pdo_comm(const PdoCommParameter* p, uint8_t sub, uint8_t* r) {
+// The responders of the three unsigned types.
+void PrepareExpeditedUploadResponseUnsigned8(const OdEntry& e, uint8_t sub, uint8_t* r) { upload_unsigned(e, sub, r, 1); }
+void PrepareExpeditedUploadResponseUnsigned16(const OdEntry& e, uint8_t sub, uint8_t* r) { upload_unsigned(e, sub, r, 2); }
+void PrepareExpeditedUploadResponseUnsigned32(const OdEntry& e, uint8_t sub, uint8_t* r) { upload_unsigned(e, sub, r, 4); }
+
+void PrepareExpeditedUploadResponsePdoComParameter(const PdoCommParameter* p, uint8_t sub, uint8_t* r) {
     switch (sub) {
     case 0: return reply(r, p->HighestSub, 1);
     case 1: return reply(r, p->CobId, 4);
@@ -59,7 +64,7 @@ void upload_pdo_comm(const PdoCommParameter* p, uint8_t sub, uint8_t* r) {
     }
 }
 
-void upload_sdo_param(const SdoParameter* p, uint8_t sub, uint8_t* r) {
+void PrepareExpeditedUploadResponseSdoComParameter(const SdoParameter* p, uint8_t sub, uint8_t* r) {
     switch (sub) {
     case 0: return reply(r, p->HighestSub, 1);
     case 1: return reply(r, p->CobIdClientToServer, 4);
@@ -70,7 +75,7 @@ void upload_sdo_param(const SdoParameter* p, uint8_t sub, uint8_t* r) {
     }
 }
 
-void upload_identity(const IdentityRecord* p, uint8_t sub, uint8_t* r) {
+void PrepareExpeditedUploadResponseIdentity(const IdentityRecord* p, uint8_t sub, uint8_t* r) {
     // The record holds four entries whatever its count says.
     const uint8_t count = p->HighestSub > 4 ? 4 : p->HighestSub;
     if (sub == 0) return reply(r, p->HighestSub, 1);
@@ -79,7 +84,7 @@ void upload_identity(const IdentityRecord* p, uint8_t sub, uint8_t* r) {
     abort_sdo(r, kSdoAbortNoSub);
 }
 
-void upload_pdo_map(const PdoMapParameter* p, uint8_t sub, uint8_t* r) {
+void PrepareExpeditedUploadResponsePdoMapParameter(const PdoMapParameter* p, uint8_t sub, uint8_t* r) {
     if (sub < p->Count) {
         if (sub == 0) return reply(r, p->Count, 1);
         const uint8_t* e = p->Entries[sub - 1];
@@ -95,14 +100,14 @@ void upload_pdo_map(const PdoMapParameter* p, uint8_t sub, uint8_t* r) {
 }
 
 // A byte list whose byte 0 is its count.
-void upload_null(const uint8_t* list, uint8_t sub, uint8_t* r) {
+void PrepareExpeditedUploadResponseNull(const uint8_t* list, uint8_t sub, uint8_t* r) {
     if (sub <= list[0]) return reply(r, list[sub], 1);
     if (sub == 255) return reply(r, list[list[0] + 1], 1);
     abort_sdo(r, kSdoAbortNoSub);
 }
 
 // Consumer heartbeat times: {count, 4-byte entries}.
-void upload_consumer_heartbeat(const uint8_t* obj, uint8_t sub, uint8_t* r) {
+void PrepareConsumerHeartbeatTimeUploadResponse(const uint8_t* obj, uint8_t sub, uint8_t* r) {
     if (sub == 0) return reply(r, obj[0], 1);
     if (sub >= 1 && sub <= obj[0]) {
         r[0] = 0x43;
@@ -112,7 +117,7 @@ void upload_consumer_heartbeat(const uint8_t* obj, uint8_t sub, uint8_t* r) {
     abort_sdo(r, kSdoAbortNoSub);
 }
 
-void download_pdo_comm(CanOpenImage*, const OdEntry& e, uint8_t sub, const uint8_t* q,
+void PrepareExpeditedDownloadResponsePdoComParameter(CanOpenImage*, const OdEntry& e, uint8_t sub, const uint8_t* q,
                        uint8_t* r) {
     auto* p = static_cast<PdoCommParameter*>(e.Object);
     if (e.Attribute == kOdRo || e.Attribute == kOdConst) return abort_sdo(r, kSdoAbortReadOnly);
@@ -165,6 +170,19 @@ void download_unsigned(const OdEntry& e, uint8_t sub, const uint8_t* q, uint8_t*
     r[0] = 0x60;
 }
 
+void PrepareExpeditedDownloadResponseUnsigned8(const OdEntry& e, uint8_t sub, const uint8_t* q, uint8_t* r) {
+    download_unsigned(e, sub, q, r);
+}
+void PrepareExpeditedDownloadResponseUnsigned16(const OdEntry& e, uint8_t sub, const uint8_t* q, uint8_t* r) {
+    download_unsigned(e, sub, q, r);
+}
+void PrepareExpeditedDownloadResponseUnsigned32(const OdEntry& e, uint8_t sub, const uint8_t* q, uint8_t* r) {
+    download_unsigned(e, sub, q, r);
+}
+
+// SDO parameters are read-only through the server.
+void PrepareExpeditedDownloadResponseSdoComParameter(uint8_t* r) { abort_sdo(r, kSdoAbortReadOnly); }
+
 }  // namespace
 
 void ProcessUploadRequest(CanOpenImage* img, uint16_t index, uint16_t pos, uint8_t sub,
@@ -174,13 +192,13 @@ void ProcessUploadRequest(CanOpenImage* img, uint16_t index, uint16_t pos, uint8
     if (e.Object == nullptr) return abort_sdo(r, kSdoAbortNoObject);
     if (e.ObjectCode == kOdArray) {
         if (index != 0x1016) return abort_sdo(r, kSdoAbortNoObject);
-        return upload_consumer_heartbeat(static_cast<const uint8_t*>(e.Object), sub, r);
+        return PrepareConsumerHeartbeatTimeUploadResponse(static_cast<const uint8_t*>(e.Object), sub, r);
     }
     if (e.ObjectCode != kOdVar && e.ObjectCode != kOdRecord) return abort_sdo(r, kSdoAbortNoObject);
     switch (e.DataType) {
-    case kOdU8: return upload_unsigned(e, sub, r, 1);
-    case kOdU16: return upload_unsigned(e, sub, r, 2);
-    case kOdU32: return upload_unsigned(e, sub, r, 4);
+    case kOdU8: return PrepareExpeditedUploadResponseUnsigned8(e, sub, r);
+    case kOdU16: return PrepareExpeditedUploadResponseUnsigned16(e, sub, r);
+    case kOdU32: return PrepareExpeditedUploadResponseUnsigned32(e, sub, r);
     default: break;
     }
     // Every other responder answers a write-only object first.
@@ -189,11 +207,11 @@ void ProcessUploadRequest(CanOpenImage* img, uint16_t index, uint16_t pos, uint8
          e.DataType == kOdPdoMap || e.DataType == kOdNone))
         return abort_sdo(r, kSdoAbortWriteOnly);
     switch (e.DataType) {
-    case kOdPdoComm: return upload_pdo_comm(static_cast<const PdoCommParameter*>(e.Object), sub, r);
-    case kOdSdoParam: return upload_sdo_param(static_cast<const SdoParameter*>(e.Object), sub, r);
-    case kOdIdentity: return upload_identity(static_cast<const IdentityRecord*>(e.Object), sub, r);
-    case kOdPdoMap: return upload_pdo_map(static_cast<const PdoMapParameter*>(e.Object), sub, r);
-    case kOdNone: return upload_null(static_cast<const uint8_t*>(e.Object), sub, r);
+    case kOdPdoComm: return PrepareExpeditedUploadResponsePdoComParameter(static_cast<const PdoCommParameter*>(e.Object), sub, r);
+    case kOdSdoParam: return PrepareExpeditedUploadResponseSdoComParameter(static_cast<const SdoParameter*>(e.Object), sub, r);
+    case kOdIdentity: return PrepareExpeditedUploadResponseIdentity(static_cast<const IdentityRecord*>(e.Object), sub, r);
+    case kOdPdoMap: return PrepareExpeditedUploadResponsePdoMapParameter(static_cast<const PdoMapParameter*>(e.Object), sub, r);
+    case kOdNone: return PrepareExpeditedUploadResponseNull(static_cast<const uint8_t*>(e.Object), sub, r);
     default: return abort_sdo(r, kSdoAbortNoObject);
     }
 }
@@ -205,17 +223,17 @@ void ProcessDownloadRequest(CanOpenImage* img, uint16_t pos, uint8_t sub, const 
     if (e.Object == nullptr) return abort_sdo(r, kSdoAbortNoObject);
     switch (e.DataType) {
     case kOdNone: return abort_sdo(r, kSdoAbortReadOnly);
-    case kOdU8:
-    case kOdU16:
-    case kOdU32: return download_unsigned(e, sub, q, r);
+    case kOdU8: return PrepareExpeditedDownloadResponseUnsigned8(e, sub, q, r);
+    case kOdU16: return PrepareExpeditedDownloadResponseUnsigned16(e, sub, q, r);
+    case kOdU32: return PrepareExpeditedDownloadResponseUnsigned32(e, sub, q, r);
     case kOdPdoComm:
         if (img->NmtState != kNmtPreOperational) return abort_sdo(r, kSdoAbortState);
-        return download_pdo_comm(img, e, sub, q, r);
+        return PrepareExpeditedDownloadResponsePdoComParameter(img, e, sub, q, r);
     case kOdPdoMap:
         // No mapping is stored; the client must not be told that a write succeeded.
         if (img->NmtState != kNmtPreOperational) return abort_sdo(r, kSdoAbortState);
         return abort_sdo(r, kSdoAbortReadOnly);
-    case kOdSdoParam:
+    case kOdSdoParam: return PrepareExpeditedDownloadResponseSdoComParameter(r);
     case kOdIdentity: return abort_sdo(r, kSdoAbortReadOnly);
     default: return abort_sdo(r, kSdoAbortNoObject);
     }

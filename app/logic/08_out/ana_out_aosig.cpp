@@ -108,7 +108,7 @@ void force(const Output& o) {
 void demand(const Output& o) {
     const U& u = o.u;
     u.SOFT_DISABLE.AND.set(u.rd___ub__NOT_INH__NOT.get() && u.FRC_NOT.NOT.get() && u.SOFT_DISABLE.IN_3.get());
-    const blk::RateLimitBlock rl{u.ACT_DMD.RATE_LIMIT.addr(), u.ACT_DMD.st_r[0].addr()};
+    const blk::RateLimitBlock& rl = u.ACT_DMD.blk;
     const float rate = u.rd___ub__FORCE_RATE__A_NAME.get();
     blk::rate_limit(rl, u.DMD_0.A_SW.get(), rate, rate, o.dt, u.SOFT_DISABLE.AND.raw());
     u.MA_SIGNAL.A_NAME.set(u.ACT_DMD.RATE_LIMIT.get());

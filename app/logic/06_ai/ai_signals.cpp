@@ -88,13 +88,13 @@ void aisig_signal(const AnalogInputUserBlock& u) {
                       u.TOO_HI.IN_2.get(), 0.0f);
     u.FLTR_MASK.AND.set(u.TOO_HI.A_COMPARE.get() && u.rd___ub__MASK_ON__OR.get());
     u.A_SW.A_SW.set(u.FLTR_MASK.AND.get() ? u.ZMINUS3.ZMINUS1.get() : eng);
-    blk::variable_lag_filter({u.AI_LAG.LAG_2.addr(), u.AI_LAG.DERIV.addr(), u.AI_LAG.st_r[0].addr()},
+    blk::variable_lag_filter(u.AI_LAG.blk,
                              u.A_SW.A_SW.get(), u.rd___ub__CH_FILTR__A_NAME.get(), kDt);
     u.VALUE.A_NAME.set(u.AI_LAG.LAG_2.get());
 }
 
 void aisig_pct_lag(const AnalogInputUserBlock& u) {
-    blk::variable_lag_filter({u.AI_PCT_LAG.LAG_2.addr(), u.AI_PCT_LAG.DERIV.addr(), u.AI_PCT_LAG.st_r[0].addr()},
+    blk::variable_lag_filter(u.AI_PCT_LAG.blk,
                              u.SCALED.A_OUT_3.get(), u.rd___ub__CH_FILTR__A_NAME.get(), kDt);
     u.PCT.A_NAME.set(u.AI_PCT_LAG.LAG_2.get());
 }

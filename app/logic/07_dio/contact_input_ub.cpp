@@ -32,9 +32,7 @@ void cin_sample(const ContactInputUserBlock& u) {
     u.SAMPLE_PULSE.B_NAME.set(u.rd__CALMODE__CFG_SAMPL_OK__B_NAME.get());
     if (!u.ENA_CONFIG.B_NAME.is1()) return;
     const auto& f = u.BI_FUNCTION;
-    const blk::TunableIntBlock b{f.TUNE.addr(),       f.SAMP_ITUNE.addr(), f.LIMITED.addr(),
-                                 f.LO_LIM_OUT.addr(), f.HI_LIM_OUT.addr(), f.EN_ENT_OUT.addr(),
-                                 f.st_b[0].addr()};
+    const blk::TunableIntBlock& b = f.blk;
     const blk::TunableSample<int32_t> sample{u.BI_SW.I_SW.get(), u.SAMPLE_PULSE.B_NAME.raw(),
                                              kFirstFunction, kLastFunction};
     blk::tunable(b, blk::TUNE_INT_LO_DEFAULT, blk::TUNE_INT_HI_DEFAULT, 0, AllRgExecutedwMMM, &sample);
@@ -68,8 +66,7 @@ void cin_invert(const ContactInputUserBlock& u) {
     u.INV_NOT.NOT.set(!u.INVRT.B_NAME.get());
     u.ENBL_RST.AND.set(u.INV_NOT.NOT.get() && ena);
     const auto& a = u.INV_INH;
-    const blk::ActionBlock act{a.B_ACTION.addr(), a.ACT_OUT.addr(), a.E_TIME.addr(),
-                               a.R_TIME.addr(),   a.st_b[0].addr(), a.st_b[1].addr()};
+    const blk::ActionBlock& act = a.blk;
     blk::action(act, blk::Q_N, u.INVRT.B_NAME.get() && ena ? 1 : 0, {}, 0.0f, kGroupDt[5]);
     int32_t latch = u.INVERTED.LATCH.raw();
     blk::set_latch(&latch, u.INV_INH.B_ACTION.raw(), u.ENBL_RST.AND.raw());

@@ -139,9 +139,7 @@ bool in(int step, int first, int last) { return step >= first && step <= last; }
 
 template <class T>
 blk::TunableIntBlock tunable_of(const T& t) {
-    return {t.TUNE.addr(),       t.SAMP_ITUNE.addr(), t.LIMITED.addr(),
-            t.LO_LIM_OUT.addr(), t.HI_LIM_OUT.addr(), t.EN_ENT_OUT.addr(),
-            t.st_b[0].addr()};
+    return t.blk;
 }
 
 // A sampled number: TUNE takes the offered number, clamped into 1 .. hi, once per sample
@@ -276,14 +274,13 @@ void relay_forcing(const RelayOutputUserBlock& u, int first, int last) {
     }
     if (in(4, first, last)) {
         const auto& d = u.DISBL_DLY;
-        const blk::DelayTimerBlock b{d.DELAY.addr(), d.R_TIME.addr(), d.st_b[0].addr(),
-                                     d.st_r[0].addr(), d.st_r[1].addr()};
+        const blk::DelayTimerBlock& b = d.blk;
         blk::delay_timer(b, u.FRC_ENBLD.LATCH_R.raw(), 0.0f, d.NEG_DTIME.get(), dt);
     }
     if (in(5, first, last)) {
         u.NOT_ENBLED.NOT.set(!u.FRC_ENBLD.LATCH_R.get());
         const auto& r = u.RESET_STATE;
-        const blk::OneShotBlock b{r.ONE_SHOT.addr(), r.R_TIME.addr(), r.st_b[0].addr(), r.st_r[0].addr()};
+        const blk::OneShotBlock& b = r.blk;
         blk::one_shot(b, u.NOT_ENBLED.NOT.raw(), r.DLY_TIME.get(), 0, dt);
     }
     if (in(6, first, last) && u.DISBL_DLY.DELAY.is1()) {

@@ -96,8 +96,9 @@ void force(const Output& o) {
     const float x = u.OUTPUT.CALCULATE.get(), chan_hi = u.rd___ub__CHAN_HI__A_NAME.get(),
                 chan_lo = u.rd___ub__CHAN_LO__A_NAME.get();
     u.CHAN.A_LIMITER.set(x > chan_hi ? chan_hi : (x > chan_lo ? x : chan_lo));
-    const blk::ForceBlock fb{u.FORCE.AO_FORCE.addr(), u.FORCE.FRC.addr(), &kForceReleaseRate,
-                             u.FORCE.st_r[0].addr(), u.FORCE.st_i[0].addr(), u.FORCE.st_b[0].addr()};
+    // The release rate is a constant of the diagram, not a pin of the block.
+    blk::ForceBlock fb = u.FORCE.blk;
+    fb.RATE = &kForceReleaseRate;
     blk::force_step(fb, u.CHAN.A_LIMITER.get(), u.rd___ub__FRC_ENBL__LATCH_R.raw(), u.rd___ub__FORCE_SETPT__RAMP.get(),
                     u.rd___ub__FORCE_FINH__B_NAME.raw(), o.dt);
     u.DMD_0.A_SW.set(u.SD_SW_OR.OR.get() ? 0.0f : u.FORCE.AO_FORCE.get());
@@ -108,7 +109,7 @@ void force(const Output& o) {
 void demand(const Output& o) {
     const U& u = o.u;
     u.SOFT_DISABLE.AND.set(u.rd___ub__NOT_INH__NOT.get() && u.FRC_NOT.NOT.get() && u.SOFT_DISABLE.IN_3.get());
-    const blk::RateLimitBlock rl{u.ACT_DMD.RATE_LIMIT.addr(), u.ACT_DMD.st_r[0].addr()};
+    const blk::RateLimitBlock& rl = u.ACT_DMD.blk;
     const float rate = u.rd___ub__FORCE_RATE__A_NAME.get();
     blk::rate_limit(rl, u.DMD_0.A_SW.get(), rate, rate, o.dt, u.SOFT_DISABLE.AND.raw());
     u.MA_SIGNAL.A_NAME.set(u.ACT_DMD.RATE_LIMIT.get());

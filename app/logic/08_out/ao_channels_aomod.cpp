@@ -30,23 +30,17 @@ constexpr int kG10 = 1, kG20 = 2;   // rate-group indexes of R10 and R20
 // One section channel: its block, demand, offset and gain, the manager's good-section count
 // and (slot 3) the section's shutdown flag.
 struct Section {
-    blk::AnalogOutput b;
+    const blk::AnalogOutput& b;
     RealIn demand, offset, gain;
     IntIn num_good;
     BoolIn shutdown;   // slot 3 only
     BoolIn enable;     // slot 5 only: CHAN_ENA.AOUTS.LIST_n
 };
 
-#define KZ_BLK(S, C)                                                                              \
-    blk::AnalogOutput {                                                                            \
-        S::C::DISPLAY.addr(), S::C::READBACK.addr(), S::C::RET_RDBK.addr(), S::C::AO_FAULT.addr(), \
-            S::C::RET_AO_FLT.addr(), S::C::FAULT.addr(), S::C::st::RANGES[0].addr(),               \
-            S::C::st::STALE.addr(), S::C::st::LAST_CNT.addr()                                       \
-    }
 // Section K's demand OUT_K and shutdown flag AO_x_SD of the manager (x = 1, 2, 3 for A, B, C).
 #define KZ_S3(S, K, x, n, LIST)                                                              \
     Section {                                                                                \
-        KZ_BLK(S, AO_0##n), R10::ANA_OUT##n::OUT_##K::A_NAME, LIST::AO_0##n##_OFFGN::LIST_1,  \
+        S::AO_0##n::blk, R10::ANA_OUT##n::OUT_##K::A_NAME, LIST::AO_0##n##_OFFGN::LIST_1,  \
             LIST::AO_0##n##_OFFGN::LIST_2, R10::ANA_OUT##n::AO_RM::NUM_GOOD,                  \
             R10::ANA_OUT##n::AO_RM::AO_##x##_SD, BoolIn{nullptr}                              \
     }
@@ -64,7 +58,7 @@ const Section kSlot3[3][4] = {
 
 #define KZ_S5(S, K, n, nn)                                                                    \
     Section {                                                                                 \
-        KZ_BLK(S, AO_##nn), R20::ANA_OUT##n::OUT_##K::A_NAME,                                 \
+        S::AO_##nn::blk, R20::ANA_OUT##n::OUT_##K::A_NAME,                                 \
             R20::A1_A05_AIO::AO_##nn##_OFFGN::LIST_1, R20::A1_A05_AIO::AO_##nn##_OFFGN::LIST_2, \
             R20::ANA_OUT##n::AO_RM::NUM_GOOD, BoolIn{nullptr}, R20::CHAN_ENA::AOUTS::LIST_##n  \
     }

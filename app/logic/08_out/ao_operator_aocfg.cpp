@@ -28,11 +28,11 @@ using U = AnalogOutputUserBlock;
 
 template <class B>
 blk::OneShotBlock one_shot_of(const B& b) {
-    return {b.ONE_SHOT.addr(), b.R_TIME.addr(), b.st_b[0].addr(), b.st_r[0].addr()};
+    return b.blk;
 }
 template <class B>
 blk::ActionBlock action_of(const B& b) {
-    return {b.B_ACTION.addr(), b.ACT_OUT.addr(), b.E_TIME.addr(), b.R_TIME.addr(), b.st_b[0].addr(), b.st_b[1].addr()};
+    return b.blk;
 }
 
 }  // namespace
@@ -127,9 +127,7 @@ void ao_operator_steps(const U& u, int first, int last) {
             break;
         case 15: {
             const auto& r = u.FORCE_SETPT;
-            int32_t* const lim[3] = {r.P_LIM_1.addr(), r.P_LIM_2.addr(), r.P_LIM_3.addr()};
-            const blk::RampBlock ramp{r.RAMP.addr(),    r.REV_RAMP.addr(), r.MOVING_UP.addr(), r.MOVING_DN.addr(),
-                                      r.POS_SEL.addr(), lim,               r.st_r[0].addr()};
+            const blk::RampBlock& ramp = r.blk;
             const int32_t sel[3] = {u.FRC_LWR.B_ACTION.raw() == 1, u.FRC_RSE.B_ACTION.raw() == 1,
                                     u.GOTO_CMD.B_ACTION.raw() == 1};
             const float sp[3] = {u.CHAN_MIN_MA.A_NAME.get(), u.CHAN_MAX_MA.A_NAME.get(), u.ENTR_SETPT_A_SW.A_SW.get()};
@@ -138,7 +136,7 @@ void ao_operator_steps(const U& u, int first, int last) {
             const float rsp[1] = {rate};
             blk::ramp(ramp, sel, sp, rsel, rsp, rate, kDt);
             // The limit flags compare with every position's target, selected or not.
-            for (int k = 0; k < 3; ++k) *lim[k] = r.RAMP.get() == sp[k] ? 1 : 0;
+            for (int k = 0; k < 3; ++k) *ramp.P_LIM[k] = r.RAMP.get() == sp[k] ? 1 : 0;
             break;
         }
         default:

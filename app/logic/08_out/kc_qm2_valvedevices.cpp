@@ -55,9 +55,7 @@ void fast_steps(const Device& d, int first, int last) {
             u.SAMPLE_PULSE.B_NAME.set(u.rd__CALMODE__CFG_SAMPL_OK__B_NAME.get());
             if (!u.CNFG_ENBL.B_NAME.is1()) break;
             const auto& f = u.ACT_FUNCTION;
-            const blk::TunableIntBlock b{f.TUNE.addr(),       f.SAMP_ITUNE.addr(), f.LIMITED.addr(),
-                                         f.LO_LIM_OUT.addr(), f.HI_LIM_OUT.addr(), f.EN_ENT_OUT.addr(),
-                                         f.st_b[0].addr()};
+            const blk::TunableIntBlock& b = f.blk;
             const blk::TunableSample<int32_t> sample{u.FUNCT.I_NAME.get(), u.SAMPLE_PULSE.B_NAME.raw(), 1, 5};
             blk::tunable(b, blk::TUNE_INT_LO_DEFAULT, blk::TUNE_INT_HI_DEFAULT, 1, AllRgExecutedwMMM, &sample);
             break;
@@ -86,8 +84,7 @@ void fast_steps(const Device& d, int first, int last) {
             break;
         case 6: {
             const auto& f = u.ACT_FORCE;
-            const blk::ForceBlock fb{f.AO_FORCE.addr(), f.FRC.addr(), f.RATE.addr(),
-                                     f.st_r[0].addr(), f.st_i[0].addr(), f.st_b[0].addr()};
+            const blk::ForceBlock& fb = f.blk;
             blk::force_step(fb, u.ACT1_MUX.A_MUX_N_1.get(), u.FRC_ENBL.LATCH_R.raw(),
                             u.rd___ub__FORCE_SETPT__RAMP.get(), u.FORCE_FINH.B_NAME.raw(), kFastDt);
             break;
@@ -137,11 +134,11 @@ void operator_pins(const U& u) {
 
 template <class B>
 blk::OneShotBlock one_shot_of(const B& b) {
-    return {b.ONE_SHOT.addr(), b.R_TIME.addr(), b.st_b[0].addr(), b.st_r[0].addr()};
+    return b.blk;
 }
 template <class B>
 blk::ActionBlock action_of(const B& b) {
-    return {b.B_ACTION.addr(), b.ACT_OUT.addr(), b.E_TIME.addr(), b.R_TIME.addr(), b.st_b[0].addr(), b.st_b[1].addr()};
+    return b.blk;
 }
 
 // The command side of one positioner (80 ms), on the fast side's values of the frame start.
@@ -154,9 +151,7 @@ void commands(const U& u) {
     const auto& e = u.ENTR_SETPT;
     if (force_en == 1 && e.st_b[0].raw() == 0) e.TUNE.set(0.0f);
     e.st_b[0].set(force_en == 1);
-    const blk::TunableRealBlock eb{e.TUNE.addr(),       e.SAMP_TUNE.addr(), e.LIMITED.addr(),
-                                   e.LO_LIM_OUT.addr(), e.HI_LIM_OUT.addr(), e.EN_ENT_OUT.addr(), nullptr};
-    blk::tunable(eb, kForceLo, kForceHi, e.ENBL_ENTER.raw(), AllRgExecutedwMMM);
+    blk::tunable(e.blk, kForceLo, kForceHi, e.ENBL_ENTER.raw(), AllRgExecutedwMMM);
 
     // 2. The go-to target is taken while the go-to pulse is on.
     blk::one_shot(one_shot_of(u.GOTO_OS), u.rd___ub__COMMANDS__OUT_5.raw(), u.GOTO_OS.DLY_TIME.get(), 0, kCmdDt);
@@ -190,16 +185,14 @@ void commands(const U& u) {
 
     // 10. The forced setpoint: lower to 0, raise to 100, or go to the captured target.
     const auto& r = u.FORCE_SETPT;
-    int32_t* const lim[3] = {r.P_LIM_1.addr(), r.P_LIM_2.addr(), r.P_LIM_3.addr()};
-    const blk::RampBlock ramp{r.RAMP.addr(), r.REV_RAMP.addr(), r.MOVING_UP.addr(), r.MOVING_DN.addr(),
-                              r.POS_SEL.addr(), lim, r.st_r[0].addr()};
+    const blk::RampBlock& ramp = r.blk;
     const int32_t sel[3] = {u.FRC_LWR.B_ACTION.raw() == 1, u.FRC_RSE.B_ACTION.raw() == 1,
                             u.GOTO_CMD.B_ACTION.raw() == 1};
     const float sp[3] = {kForceLo, kForceHi, u.ENTR_SETPT_A_SW.A_SW.get()};
     const float rate = u.rd___ub__NO_FORCE__NOT.is1() ? kJumpRate : u.rd___ub__FORCE_RATE__A_NAME.get();
     blk::ramp(ramp, sel, sp, {}, {}, rate, kCmdDt);
     // The limit flags compare with every position's target, selected or not.
-    for (int k = 0; k < 3; ++k) *lim[k] = r.RAMP.get() == sp[k] ? 1 : 0;
+    for (int k = 0; k < 3; ++k) *ramp.P_LIM[k] = r.RAMP.get() == sp[k] ? 1 : 0;
     r.REV_RAMP.set(0.0f);
 
     // 11.

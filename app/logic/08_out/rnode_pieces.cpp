@@ -23,7 +23,7 @@ constexpr float kDt = blk::DT_R80;
 // 2 x 0.08 / 3.14 s inside the filter), and its rate in percent per second. A non-finite input
 // counts as 0 and a non-finite result is stored as 0.
 void pct_lag(const AnalogInputUserBlock& u) {
-    blk::variable_lag_filter({u.AI_PCT_LAG.LAG_2.addr(), u.AI_PCT_LAG.DERIV.addr(), u.AI_PCT_LAG.st_r[0].addr()},
+    blk::variable_lag_filter(u.AI_PCT_LAG.blk,
                              u.SCALED.A_OUT_3.get(), u.rd___ub__CH_FILTR__A_NAME.get(), kDt);
     u.DERIV.A_NAME.set(u.AI_PCT_LAG.DERIV.get());
     u.PCT.A_NAME.set(u.AI_PCT_LAG.LAG_2.get());

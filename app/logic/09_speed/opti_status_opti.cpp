@@ -100,10 +100,7 @@ void compare(const C& c, int32_t a, int32_t b) {
 
 // A running maximum (or minimum) of the previous pass's hold and the new value, held within
 // 0 .. 1.0e38; the previous hold wins on equality and against a value that is not a number.
-template <class H>
-void hold(const H& h, Real bus, float previous, float value, bool high) {
-    int32_t* const none[1] = {nullptr};
-    const blk::SelectBusBlock b{bus.addr(), std::span<int32_t* const>(none, 0), h.HI_LIM_I.addr(), h.LO_LIM_I.addr()};
+void hold(const blk::SelectBusBlock& b, float previous, float value, bool high) {
     const float in[2] = {previous, value};
     if (high) blk::high_select_bus(b, in, kHoldMax, kHoldMin);
     else blk::low_select_bus(b, in, kHoldMax, kHoldMin);
@@ -111,7 +108,7 @@ void hold(const H& h, Real bus, float previous, float value, bool high) {
 
 template <class O>
 blk::OneShotBlock one_shot_of(const O& o) {
-    return {o.ONE_SHOT.addr(), o.R_TIME.addr(), o.st_b[0].addr(), o.st_r[0].addr()};
+    return o.blk;
 }
 
 // Alarm bits: one bit has its own text, 64 stands alone; any other value from 3 to 63 lists the
@@ -160,8 +157,8 @@ void opti_move(const PidTuneStatusUserBlock& u) {
 
     u.DROOP_MV_LMT.MULTIPLY.set(u.SPD_SAMP.OUT_2.get() * 0.01f * w->droop_allowance.get());
     u.DROOP_MV_LMT_MULT.MULTIPLY.set(u.DROOP_MV_LMT.MULTIPLY.get() * tuned(u.DROOP_MV_LMT_MULT.IN_2, 0.01f, 1.0f));
-    hold(u.HOLD_HI_DROOP, u.HOLD_HI_DROOP.HSS_BUS, u.SPD_HI_Z_DROOP.ZMINUS1.get(), droop, true);
-    hold(u.HOLD_LO_DROOP, u.HOLD_LO_DROOP.LSS_BUS, u.SPD_LO_Z_DROOP.ZMINUS1.get(), droop, false);
+    hold(u.HOLD_HI_DROOP.blk, u.SPD_HI_Z_DROOP.ZMINUS1.get(), droop, true);
+    hold(u.HOLD_LO_DROOP.blk, u.SPD_LO_Z_DROOP.ZMINUS1.get(), droop, false);
     u.DROOP_NOISE_MAX.SUBTRACT.set(u.HOLD_HI_DROOP.HSS_BUS.get() - u.HOLD_LO_DROOP.LSS_BUS.get());
     blk::real_compare(u.HI_DROOP_MV.A_COMPARE.addr(), u.HI_DROOP_MV.A_EQUAL.addr(), u.DROOP_NOISE_MAX.SUBTRACT.get(),
                       u.DROOP_MV_LMT_MULT.MULTIPLY.get(), 0.0f);
@@ -173,8 +170,8 @@ void opti_move(const PidTuneStatusUserBlock& u) {
     u.RESET_FLT.B_NAME.set(w->fault_reset.get());
     blk::one_shot(one_shot_of(u.FLT_SAMPL), u.RESET_FLT.B_NAME.raw(), kFaultSampleTime, 0, w->dt);
 
-    hold(u.HOLD_HI_SPD, u.HOLD_HI_SPD.HSS_BUS, u.SPD_HI_Z_SPD.ZMINUS1.get(), process, true);
-    hold(u.HOLD_LO_SPD, u.HOLD_LO_SPD.LSS_BUS, u.SPD_LO_Z_SPD.ZMINUS1.get(), process, false);
+    hold(u.HOLD_HI_SPD.blk, u.SPD_HI_Z_SPD.ZMINUS1.get(), process, true);
+    hold(u.HOLD_LO_SPD.blk, u.SPD_LO_Z_SPD.ZMINUS1.get(), process, false);
     u.NOISE_MAX.SUBTRACT.set(u.HOLD_HI_SPD.HSS_BUS.get() - u.HOLD_LO_SPD.LSS_BUS.get());
     u.PROC_MV_LMT.MULTIPLY.set(u.SPD_SAMP.OUT_1.get() * 0.01f * w->process_allowance.get());
     u.PROC_MV_LMT_MULTIPLY.MULTIPLY.set(u.PROC_MV_LMT.MULTIPLY.get() *
@@ -188,9 +185,7 @@ void opti_fault(const PidTuneStatusUserBlock& u) {
     blk::set_latch(u.OPTI_FLT.LATCH.addr(), u.FLT_FLAG.GT.raw(), u.RESET_FLT.B_NAME.raw());
     u.SET_FLTVAL.OR.set(u.OPTI_FLT.LATCH.get() || u.FLT_SAMPL.ONE_SHOT.get());
     const auto& f = u.HOLD_FLT;
-    const blk::TunableIntBlock b{f.TUNE.addr(),       f.SAMP_ITUNE.addr(), f.LIMITED.addr(),
-                                 f.LO_LIM_OUT.addr(), f.HI_LIM_OUT.addr(), f.EN_ENT_OUT.addr(),
-                                 f.st_b[0].addr()};
+    const blk::TunableIntBlock& b = f.blk;
     const blk::TunableSample<int32_t> sample{u.QPID_FLTS_IN_1.I_NAME.get(), u.SET_FLTVAL.OR.raw(), kFaultFirst,
                                              kFaultLast};
     blk::tunable(b, 0, kHeldFaultMax, 0, AllRgExecutedwMMM, &sample);
@@ -251,9 +246,9 @@ void opti_settle(const PidTuneStatusUserBlock& u) {
     const int32_t ready = u.rd___ub__OPTI_READY__B_NAME.raw();
     u.NOT.NOT.set(!w->sp_moving.get());
     const auto& s = u.SP_STEADY;
-    blk::delay_timer({s.DELAY.addr(), s.R_TIME.addr(), s.st_b[0].addr(), s.st_r[0].addr(), s.st_r[1].addr()},
+    blk::delay_timer(s.blk,
                      u.NOT.NOT.raw(), settling, 0.0f, kSettleDt);
-    blk::elapsed_time(blk::ElapsedTimeBlock{u.ACCUM.ELAP_TIME.addr(), u.ACCUM.OUT_1.addr(), u.ACCUM.st_r[0].addr()},
+    blk::elapsed_time(u.ACCUM.blk,
                       u.SP_STEADY.DELAY.raw(), u.TIME_RST_Z.ZMINUS1_B.raw(), kSettleDt, kSettleDt);
     blk::one_shot(one_shot_of(u.OPTI_STAT_RDY), ready, settling, u.OPTI_STAT_RDY.RST.raw(), kSettleDt);
     u.SP_NOT_STEADY.NOT.set(!u.SP_STEADY.DELAY.get());
@@ -275,8 +270,7 @@ void opti_reset(const PidTuneStatusUserBlock& u) {
     blk::real_compare(u.RST.A_COMPARE.addr(), u.RST.A_EQUAL.addr(), u.ACCUM.OUT_1.get(), u.RST_OS.A_SW.get(), 0.0f);
     blk::one_shot(one_shot_of(u.OPTI_RDY_OS), ready, kShortPulse, 0, kSettleDt);
     const auto& p = u.RST_PULSE;
-    blk::action({p.B_ACTION.addr(), p.ACT_OUT.addr(), p.E_TIME.addr(), p.R_TIME.addr(), p.st_b[0].addr(),
-                 p.st_b[1].addr()},
+    blk::action(p.blk,
                 blk::Q_P, blk::or_gate({u.RST.A_COMPARE.raw(), u.OPTI_RDY_OS.ONE_SHOT.raw()}), {}, 0.0f, kSettleDt);
     u.NO_LONGER_HIGH.AND.set(u.RST_PULSE.B_ACTION.get() && u.NOT_HIGH.NOT.get());
     u.RST_NOISE.OR.set(u.SP_NOT_STEADY.NOT.get() || u.rd___ub__OPTI_ON__GT.get() || u.NO_LONGER_HIGH.AND.get());

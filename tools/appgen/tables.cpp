@@ -5,6 +5,7 @@
 //   table NAME UBKIND SHEET.INSTANCE ...   pointers to user-block instances of UBKIND
 //   table NAME KIND SHEET.BLOCK ...        pointers to the runtime wiring (blk) of blocks of KIND
 //   table NAME KIND.PIN SHEET.BLOCK ...    the handles of pin PIN of blocks of KIND
+#include <cctype>
 #include <set>
 #include <sstream>
 
@@ -91,6 +92,9 @@ void parse_table(Model& m, Sheet& s, const Loc& loc, const std::vector<std::stri
     if (t.size() < 4) return m.error(loc, "table NAME KIND[.PIN] SHEET.INSTANCE ... (at least one entry)");
     InstTable it;
     it.name = t[1];
+    bool ident = !it.name.empty() && !std::isdigit(static_cast<unsigned char>(it.name[0]));
+    for (char ch : it.name) ident = ident && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_');
+    if (!ident) return m.error(loc, "bad table name '" + it.name + "'");
     auto dot = t[2].find('.');
     it.kind = t[2].substr(0, dot);
     if (dot != std::string::npos) it.pin = t[2].substr(dot + 1);

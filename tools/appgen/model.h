@@ -200,6 +200,7 @@ struct UbInst {
     std::string name, kind;
     std::map<std::string, std::string> roles;   // role -> "R40:12:100"
     std::map<std::string, std::string> defaults;  // "BLOCK.PIN" -> this instance's saved default
+    int num = 0;                                  // N of its sheet _ubN
     Loc loc;
 };
 

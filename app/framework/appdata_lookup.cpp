@@ -41,11 +41,12 @@ int parseCatBlkFld(const char* name, char* sheet, char* remainder) {
         return split(right, static_cast<size_t>(dot - right), dot + 1, sheet, remainder);
     }
 
-    // 2. Instance parents: the name begins with SHEET.BLOCK of a parent and a point.
+    // 2. Instance parents: the name begins with SHEET.BLOCK of a parent and a point. An instance
+    //    number that no instance has yet holds an empty name.
     for (int i = 0; i < numUserBlockNames; ++i) {
         const char* p = UserBlockNames[i];
         size_t pl = std::strlen(p);
-        if (nl <= pl || std::strncmp(name, p, pl) != 0 || name[pl] != '.') continue;
+        if (pl == 0 || nl <= pl || std::strncmp(name, p, pl) != 0 || name[pl] != '.') continue;
         char ub[16];
         int n = std::snprintf(ub, sizeof ub, "_ub%d", i + 1);
         return split(ub, static_cast<size_t>(n), name + pl + 1, sheet, remainder);

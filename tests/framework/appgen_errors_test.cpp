@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ struct GenRun {
     std::string err;
 };
 
-GenRun appgen(const std::vector<File>& files) {
+// Runs the generator on the files; `out`, when given, receives the text of every file it wrote.
+GenRun appgen(const std::vector<File>& files, std::string* out = nullptr) {
     char tmpl[] = "/tmp/appgen_err_XXXXXX";
     fs::path dir = mkdtemp(tmpl);
     for (const File& f : files) std::ofstream(dir / f.name) << f.text;
@@ -36,6 +38,12 @@ GenRun appgen(const std::vector<File>& files) {
     char buf[512];
     while (std::fgets(buf, sizeof buf, p)) r.err += buf;
     r.status = WEXITSTATUS(pclose(p));
+    if (out != nullptr && fs::exists(dir / "out"))
+        for (const auto& e : fs::recursive_directory_iterator(dir / "out"))
+            if (e.is_regular_file()) {
+                std::ifstream in(e.path());
+                *out += std::string(std::istreambuf_iterator<char>(in), {});
+            }
     fs::remove_all(dir);
     return r;
 }
@@ -101,7 +109,7 @@ TEST(AppgenErrors, RefusedDeclarations) {
         {"a user block without a group for its role",
          {{"k.kinds", kKinds},
           {"U.sheet", "ubkind UK\nblock IN RealName G1\n"},
-          {"P.sheet", "sheet P\nub X UK G2=R40\n"}},
+          {"P.sheet", "sheet P\nub X UK _ub1 G2=R40\n"}},
          {"P.sheet:2", "binds no group to role G1"}},
         {"an unknown statement",
          {{"a.sheet", "sheet A\nblok B X R10\n"}},
@@ -153,13 +161,30 @@ TEST(AppgenErrors, RefusedDeclarations) {
         {"an instance default of a pin that is not saved",
          {{"k.kinds", kKinds},
           {"U.sheet", "ubkind U\nblock B Tune G1\n  pin TUNE min=0 max=10\n"},
-          {"P.sheet", "sheet P\nub X U G1=R40 B.OUT=3\n"}},
+          {"P.sheet", "sheet P\nub X U _ub1 G1=R40 B.OUT=3\n"}},
          {"P.sheet:2", "user block P.X: B.OUT is no saved pin of kind U"}},
         {"a self read of a pin the kind lacks",
          {{"k.kinds", kKinds},
           {"U.sheet", "ubkind U\nblock B Tune G1\nread G2 _ub.B.NOPE real G1\n"},
-          {"P.sheet", "sheet P\nub X U G1=R160 G2=R20\n"}},
+          {"P.sheet", "sheet P\nub X U _ub1 G1=R160 G2=R20\n"}},
          {"has no pin NOPE"}},
+        {"two user blocks with one number",
+         {{"k.kinds", kKinds},
+          {"U.sheet", "ubkind U\nblock B RealName G1\n"},
+          {"P.sheet", "sheet P\nub X U _ub7 G1=R40\n"},
+          {"Q.sheet", "sheet Q\n\nub Y U _ub7 G1=R40\n"}},
+         {"Q.sheet:3", "P.sheet:2", "P.X and Q.Y are both _ub7"}},
+        {"a user block without a number",
+         {{"k.kinds", kKinds}, {"U.sheet", "ubkind U\nblock B RealName G1\n"}, {"P.sheet", "sheet P\nub X U G1=R40\n"}},
+         {"P.sheet:2", "user block P.X has no number", "not 'G1=R40'"}},
+        {"a user block with nothing after its kind",
+         {{"k.kinds", kKinds}, {"U.sheet", "ubkind U\nblock B RealName G1\n"}, {"P.sheet", "sheet P\nub X U\n"}},
+         {"P.sheet:2", "user block P.X has no number"}},
+        {"a user-block number written with a leading zero",
+         {{"k.kinds", kKinds},
+          {"U.sheet", "ubkind U\nblock B RealName G1\n"},
+          {"P.sheet", "sheet P\nub X U _ub07 G1=R40\n"}},
+         {"P.sheet:2", "user block P.X has no number", "not '_ub07'"}},
         {"two reads of a placeholder with different start values",
          {{"a.sheet", "sheet A\nread R40 IO.X.Y real R40 init=1\n"}, {"b.sheet", "sheet B\nread R40 IO.X.Y real R40 init=2\n"}},
          {"b.sheet:2", "a.sheet:2", "start value 2"}},
@@ -194,17 +219,35 @@ TEST(AppgenErrors, UserBlockSelfReadsAndInstanceDefaults) {
     GenRun r = appgen({{"k.kinds", kKinds},
                        {"U.sheet", "ubkind U\nblock B Tune G1\n  pin TUNE min=0 max=10\nblock C RealName G2\n"
                                    "read G2 _ub.B.OUT real G1\n"},
-                       {"P.sheet", "sheet P\nub X U G1=R160 G2=R20 B.TUNE=5\nub Y U G1=R160 G2=R40\n"}});
+                       {"P.sheet", "sheet P\nub X U _ub1 G1=R160 G2=R20 B.TUNE=5\nub Y U _ub2 G1=R160 G2=R40\n"}});
     EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(AppgenErrors, UserBlockNumbersAsWrittenWithGaps) {
+    // Instances keep their written numbers whatever the order of their parents; a number no
+    // instance has is an empty name, so every later entry keeps its place.
+    std::string out;
+    GenRun r = appgen({{"k.kinds", kKinds},
+                       {"U.sheet", "ubkind U\nblock B RealName G1\n"},
+                       {"P.sheet", "sheet P\nub A U _ub5 G1=R40\nub B U _ub2 G1=R40\n"}},
+                      &out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(out.find("UserBlockNames[] = {\n    \"\",\n    \"P.B\",\n    \"\",\n    \"\",\n    \"P.A\",\n"
+                       "    nullptr};\nconst int32_t numUserBlockNames = 5;"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("& A = app::ub::inst::_ub5;"), std::string::npos);
+    EXPECT_NE(out.find("& B = app::ub::inst::_ub2;"), std::string::npos);
+    EXPECT_EQ(out.find("_ub1"), std::string::npos);   // no filler instance
 }
 
 TEST(AppgenErrors, UserBlockRoleWithoutItsKindSteps) {
     // ROLE=GROUP:- gives the role's blocks their group and runs none of the kind's steps of that
     // role for the instance (its own sheets step it); a role with steps needs a chunk otherwise.
     const File kind{"U.sheet", "ubkind U\nblock B RealName G1\nstep G1 5 u_step\n"};
-    GenRun r = appgen({{"k.kinds", kKinds}, kind, {"P.sheet", "sheet P\nub X U G1=R80:-\nub Y U G1=R40:3:100\n"}});
+    GenRun r = appgen({{"k.kinds", kKinds}, kind, {"P.sheet", "sheet P\nub X U _ub1 G1=R80:-\nub Y U _ub2 G1=R40:3:100\n"}});
     EXPECT_EQ(r.status, 0) << r.err;
-    r = appgen({{"k.kinds", kKinds}, kind, {"P.sheet", "sheet P\nub X U G1=R80\n"}});
+    r = appgen({{"k.kinds", kKinds}, kind, {"P.sheet", "sheet P\nub X U _ub1 G1=R80\n"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("needs a chunk"), std::string::npos) << r.err;
 }

@@ -103,7 +103,7 @@ struct Model {
 
     std::vector<Var> vars;
     std::map<std::string, int> byName;       // full name -> var id (named pins and placeholders)
-    std::vector<std::string> ubParents;      // index i -> parent of _ub(i+1)
+    std::vector<std::string> ubParents;      // index i -> parent of _ub(i+1); "" for a number not used
     std::vector<Snap> snaps;
     std::map<std::pair<int, int>, int> snapOf;   // (var, reader group) -> snap index
     std::vector<UnitDelay> delays;

@@ -78,6 +78,15 @@ void instantiate_user_blocks(Model& m) {
         if (all[i].parent == all[i - 1].parent)
             m.error(all[i].u.loc, "user block " + all[i].parent + " declared twice (also at " +
                                       all[i - 1].u.loc.str() + ")");
+    // Each instance has the number its line gives; numbers not given stay unused (an empty name).
+    std::map<int, size_t> byNum;
+    for (size_t i = 0; i < all.size(); ++i) {
+        auto [it, fresh] = byNum.emplace(all[i].u.num, i);
+        if (!fresh)
+            m.error(all[i].u.loc, "user blocks " + all[it->second].parent + " and " + all[i].parent + " are both _ub" +
+                                      std::to_string(all[i].u.num) + " (also at " + all[it->second].u.loc.str() + ")");
+    }
+    if (!byNum.empty()) m.ubParents.assign(static_cast<size_t>(byNum.rbegin()->first), std::string());
     for (size_t i = 0; i < all.size(); ++i) {
         const UbInst& u = all[i].u;
         auto kit = m.ubkinds.find(u.kind);
@@ -86,8 +95,8 @@ void instantiate_user_blocks(Model& m) {
             continue;
         }
         const Sheet& k = kit->second;
-        std::string sn = "_ub" + std::to_string(i + 1);
-        m.ubParents.push_back(all[i].parent);
+        std::string sn = "_ub" + std::to_string(u.num);
+        m.ubParents[static_cast<size_t>(u.num) - 1] = all[i].parent;
         Sheet s;
         s.name = sn;
         s.ubKind = u.kind;
@@ -859,13 +868,6 @@ void build(Model& m) {
             auto f = fixed.find(u.sheet + "." + u.block);
             if (f == fixed.end()) continue;
             const DelaySlot& d = m.delaySlots[f->second];
-            if ((d.grp != u.grp || d.ty != u.ty) && d.name.rfind("_ub", 0) == 0) {
-                // User-block instances are numbered over all instances: until every one is
-                // written, _ubN may be another block's instance. It takes a free slot then.
-                m.placeReport.push_back("unit delay " + d.name + ": a " + ty_name(u.ty) + " delay of " +
-                                        grp_name(u.grp) + ", not the reserved slot's; given a free slot");
-                continue;
-            }
             if (d.grp != u.grp || d.ty != u.ty) {
                 m.error(d.loc, "delayslot: " + d.name + " is a " + ty_name(u.ty) + " delay of " + grp_name(u.grp) +
                                    ", not " + ty_name(d.ty) + " of " + grp_name(d.grp));

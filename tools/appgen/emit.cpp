@@ -1198,6 +1198,7 @@ std::string Emitter::tables() {
     o << "    nullptr};\nconst int32_t numUserBlockNames = " << m.ubParents.size() << ";\n";
     std::vector<std::string> maps;
     for (size_t i = 0; i < m.ubParents.size(); ++i) {
+        if (m.ubParents[i].empty()) continue;
         std::string sn = "_ub" + std::to_string(i + 1);
         for (auto& [pin, right] : m.ubkinds[m.sheets[sn].ubKind].aliases) {
             std::string r = right;
@@ -1415,7 +1416,9 @@ std::string Emitter::tables() {
     line("_samp_tunes", nSamp, 285);
     line("_eeinittab", static_cast<long>(saved.size()) + 2, 8044);
     line("HmiData", static_cast<long>(hmi.size()), 54379);
-    line("UserBlockNames", static_cast<long>(m.ubParents.size()), 194);
+    const long nUb = static_cast<long>(m.ubParents.size()) -
+                     static_cast<long>(std::count(m.ubParents.begin(), m.ubParents.end(), std::string()));
+    line("UserBlockNames", nUb, 194);
     line("UBOutputMaps", static_cast<long>(maps.size()), 4321);
     const char* pn[] = {"mr_b", "mr_r", "mr_i", "mr_t", "mr_c"};
     const long pp[] = {36317, 19265, 9627, 2451, 1538};

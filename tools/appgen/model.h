@@ -203,6 +203,7 @@ struct UbInst {
     std::map<std::string, std::string> roles;   // role -> "R40:12:100"
     std::map<std::string, std::string> defaults;  // "BLOCK.PIN" -> this instance's saved default
     std::string because;              // why a role runs in a chunk of another subsystem (chunk map)
+    int num = 0;                                  // N of its sheet _ubN
     Loc loc;
 };
 

@@ -262,6 +262,17 @@ void block_statement(Ctx& c, Sheet& s, Block& b, const std::vector<std::string>&
     return;
 }
 
+// N of a word "_ubN" (N from 1, no leading zero); 0 for any other word.
+int ub_number(const std::string& w) {
+    if (w.size() < 4 || w.compare(0, 3, "_ub") != 0 || w[3] == '0' || w.size() > 9) return 0;
+    int n = 0;
+    for (size_t i = 3; i < w.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(w[i]))) return 0;
+        n = n * 10 + (w[i] - '0');
+    }
+    return n;
+}
+
 Sheet& cur_sheet(Ctx& c) {
     return c.ubk ? c.m.ubkinds[c.sheet] : c.m.sheets[c.sheet];
 }
@@ -568,17 +579,22 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
     }
     if (w == "ub") {
         if (c.ubk) return m.error(c.loc, "user blocks do not nest");
-        if (!argc(3, "ub INSTANCE KIND ROLE=GROUP[:CHUNK[:ORDER]] ...")) return;
+        if (!argc(3, "ub INSTANCE KIND _ubN ROLE=GROUP[:CHUNK[:ORDER]] ...")) return;
         UbInst u;
         u.name = t[1];
         u.kind = t[2];
         u.loc = c.loc;
+        // The instance number is part of every name the instance publishes: it is written, never counted.
+        u.num = t.size() > 3 ? ub_number(t[3]) : 0;
+        if (u.num == 0)
+            return m.error(c.loc, "user block " + c.sheet + "." + t[1] + " has no number: write _ubN after the kind" +
+                                      (t.size() > 3 ? ", not '" + t[3] + "'" : std::string()));
         size_t end = t.size();
-        if (end >= 5 && t[end - 2] == "because") {
+        if (end >= 6 && t[end - 2] == "because") {
             u.because = t[end - 1];
             end -= 2;
         }
-        for (size_t i = 3; i < end; ++i) {
+        for (size_t i = 4; i < end; ++i) {
             auto eq = t[i].find('=');
             if (eq == std::string::npos) return m.error(c.loc, "role binding '" + t[i] + "' needs ROLE=GROUP");
             const std::string key = t[i].substr(0, eq);

@@ -40,7 +40,7 @@ void breakers_func_used() {
         u::OUT_19.addr(), u::OUT_20.addr(), u::OUT_21.addr(), u::OUT_22.addr(), u::OUT_23.addr(), u::OUT_24.addr(),
         u::OUT_25.addr(), u::OUT_26.addr(), u::OUT_27.addr(), u::OUT_28.addr(), u::OUT_29.addr(), u::OUT_30.addr()};
     // The stored selector, then the function numbers of the twelve analog output channels (the
-    // instances are reached by name: their generated numbers move as user blocks are added).
+    // instances are reached by their parents' names).
     namespace ao = app::CNFG_AO;
     const std::array<int32_t, 13> sel{u::SEL_1.get(),
                                       ao::AO_01.FUNCT_INT.I_NAME.get(), ao::AO_02.FUNCT_INT.I_NAME.get(),

@@ -213,7 +213,7 @@ int run_on_local_cpu(CpuProgram program) {
 }
 
 std::string user_block_prefix(const std::string& parent) {
-    for (int i = 0; i < numUserBlockNames; ++i)
+    for (int i = 0; i < numUserBlockNames && !parent.empty(); ++i)
         if (parent == UserBlockNames[i]) return "_ub" + std::to_string(i + 1) + ".";
     return "";
 }

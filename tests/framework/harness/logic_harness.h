@@ -17,7 +17,7 @@
 #include "runtime/platform/chassis.h"
 
 // "_ubN." of the user-block instance whose parent is PARENT ("CNFG_AO.AO_01"), "" when there is
-// none. Instance numbers follow the name order of all parents, so tests find them by name.
+// none (each instance line of the sheets states its number).
 std::string user_block_prefix(const std::string& parent);
 
 class LogicHarness {

@@ -287,7 +287,7 @@ TEST(AppgenErrors, HeaderNewToTheBuildAsksForAnotherBuild) {
 TEST(AppgenErrors, InstanceTableRefusesEntriesOfAnotherKind) {
     const File kinds{"k.kinds", std::string(kKinds) + "kind Timed\n  struct blk::T t.h\n  pin OUT bool\n  wire OUT\n"};
     const File ubk{"U.sheet", "ubkind U\nblock B RealName G1\nubkind V\nblock B RealName G1\n"};
-    const File parent{"P.sheet", "sheet P\nub X_{1..3} U G1=R40\nub W V G1=R40\nblock R_{1..2} RealName R40\n"
+    const File parent{"P.sheet", "sheet P\nub X_{1..3} U _ub{1..3} G1=R40\nub W V _ub4 G1=R40\nblock R_{1..2} RealName R40\n"
                                  "block T Timed R40\n"};
     const Case cases[] = {
         {"an entry that is no instance at all",

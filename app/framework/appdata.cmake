@@ -4,14 +4,22 @@
 #                   [LIBS <targets...>] [REPORT])
 #   Runs appgen over every *.sheet / *.kinds / *.app under DIRS (and every *.kinds under
 #   KINDS, the block catalogue) and builds one static library from the generated sources, the
-#   step sources (*.cpp under DIRS) and the framework routines over the tables. Adding a sheet means adding files in a folder:
+#   step sources (*.cpp under DIRS) and the framework routines over the tables (those that read
+#   the section layout compiled into the library, the others compiled once into
+#   kz_appdata_objs and taken whole). Adding a sheet means adding files in a folder:
 #   the globs pick them up (CONFIGURE_DEPENDS). The build report lands in
 #   <build>/<name>_gen/appgen_report.txt (and on the console with REPORT).
 set(KZ_APPDATA_FRAMEWORK_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/appdata_runtime.cpp
   ${CMAKE_CURRENT_LIST_DIR}/appdata_lookup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tuning_service.cpp
-  CACHE INTERNAL "framework sources compiled into every generated application library")
+  CACHE INTERNAL "framework sources of every generated application library")
+kz_split_app_bound(_kz_appdata_bound _kz_appdata_shared ${KZ_APPDATA_FRAMEWORK_SOURCES})
+add_library(kz_appdata_objs OBJECT ${_kz_appdata_shared})
+target_include_directories(kz_appdata_objs PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(kz_appdata_objs PUBLIC kz_blocks kz_platform)
+set(KZ_APPDATA_LIBRARY_SOURCES ${_kz_appdata_bound} $<TARGET_OBJECTS:kz_appdata_objs>
+  CACHE INTERNAL "framework sources and objects of every generated application library")
 
 function(kz_appgen_library name)
   cmake_parse_arguments(A "REPORT" "IDENTITY" "DIRS;KINDS;LIBS" ${ARGN})
@@ -89,7 +97,7 @@ function(kz_appgen_library name)
     VERBATIM)
   add_library(${name} STATIC ${out}/appgen.stamp ${out}/app_gen.cpp ${out}/app_gen_ee.cpp ${out}/app_gen_hmi.cpp
               ${out}/app_gen_names.cpp ${out}/app_gen_code.cpp ${out}/app_gen_sid.cpp ${_handles} ${steps}
-              ${KZ_APPDATA_FRAMEWORK_SOURCES})
+              ${KZ_APPDATA_LIBRARY_SOURCES})
   target_include_directories(${name} PUBLIC ${out} ${PROJECT_SOURCE_DIR})
   # Every application library is looked at by the stand-in check (tests/platform).
   set_property(GLOBAL APPEND PROPERTY KZ_APP_LIBRARIES ${name})

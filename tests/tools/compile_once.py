@@ -5,9 +5,9 @@
 
 Fails, naming the file and the targets, when a file is compiled more than once, except the
 files of APP_BOUND_LIST (paths relative to SOURCE_ROOT), which read one application's generated
-section layout: those are compiled at most once per target (each application library, each test
-over a fixture application). A listed file that no longer exists fails too, so the list stays
-short and true.
+section layout: those are compiled at most once per application (per generated folder
+<name>_gen on the include path). A listed file that no longer exists fails too, so the list
+stays short and true.
 """
 import json
 import os
@@ -16,14 +16,33 @@ import sys
 from collections import defaultdict
 
 
-def output_of(entry):
+def args_of(entry):
+    return entry.get("arguments") or shlex.split(entry["command"])
+
+
+def output_of(entry, args):
     if "output" in entry:
         return entry["output"]
-    args = entry.get("arguments") or shlex.split(entry["command"])
     for i, a in enumerate(args):
         if a == "-o" and i + 1 < len(args):
             return args[i + 1]
     return ""
+
+
+def application_of(args):
+    """The generated folders (<name>_gen) a compile includes: which application it is built for."""
+    dirs = []
+    for i, a in enumerate(args):
+        d = None
+        if a in ("-I", "-isystem") and i + 1 < len(args):
+            d = args[i + 1]
+        elif a.startswith("-I") and len(a) > 2:
+            d = a[2:]
+        elif a.startswith("-isystem") and len(a) > 8:
+            d = a[8:]
+        if d and os.path.basename(os.path.normpath(d)).endswith("_gen"):
+            dirs.append(os.path.normpath(d))
+    return " ".join(sorted(dirs)) or "(no application)"
 
 
 def target_of(out):
@@ -56,14 +75,20 @@ def main():
     by_file = defaultdict(list)
     for e in entries:
         path = os.path.realpath(os.path.join(e.get("directory", ""), e["file"]))
-        by_file[path].append(target_of(output_of(e)))
+        args = args_of(e)
+        by_file[path].append((target_of(output_of(e, args)), application_of(args)))
 
-    for path, targets in sorted(by_file.items()):
+    for path, compiles in sorted(by_file.items()):
         name = os.path.relpath(path, root)
+        targets = [t for t, _ in compiles]
         if path in bound:
-            again = sorted({t for t in targets if targets.count(t) > 1})
-            if again:
-                faults.append(f"{name}: compiled more than once in {', '.join(again)}")
+            per_app = defaultdict(list)
+            for t, app in compiles:
+                per_app[app].append(t)
+            for app, ts in sorted(per_app.items()):
+                if len(ts) > 1:
+                    faults.append(f"{name}: compiled {len(ts)} times against {os.path.basename(app)}, "
+                                  f"in {', '.join(sorted(ts))}")
         elif len(targets) > 1:
             faults.append(f"{name}: compiled {len(targets)} times, in {', '.join(sorted(targets))}")
 

@@ -9,20 +9,24 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def entry(src, target):
+def entry(src, target, app):
+    inc = f" -I/b/dir/{app}_gen" if app else ""
     return {"directory": "/b", "file": f"SRC/{src}",
-            "command": f"c++ -c SRC/{src} -o dir/CMakeFiles/{target}.dir/{src}.o"}
+            "command": f"c++ -ISRC{inc} -c SRC/{src} -o dir/CMakeFiles/{target}.dir/{src}.o"}
 
 
-# (case, compiles as (source, target), listed files, expected exit code, expected text)
+# (case, compiles as (source, target[, application]), listed files, expected exit code, expected text)
 CASES = [
     ("each file once", [("a.cpp", "lib"), ("b.cpp", "lib"), ("t.cpp", "test")], ["bound.cpp"], 0, "0 fault"),
     ("a shared file in two targets", [("a.cpp", "lib"), ("a.cpp", "test")], [], 1,
      "a.cpp: compiled 2 times, in lib, test"),
-    ("a listed file once per application", [("bound.cpp", "app1"), ("bound.cpp", "app2")], ["bound.cpp"], 0,
-     "0 fault"),
-    ("a listed file twice in one target", [("bound.cpp", "app1"), ("bound.cpp", "app1")], ["bound.cpp"], 1,
-     "bound.cpp: compiled more than once in app1"),
+    ("a listed file once per application", [("bound.cpp", "app1", "app1"), ("bound.cpp", "app2", "app2")],
+     ["bound.cpp"], 0, "0 fault"),
+    ("a listed file twice against one application",
+     [("bound.cpp", "app1", "app1"), ("bound.cpp", "test1", "app1"), ("bound.cpp", "test2", "app2")], ["bound.cpp"], 1,
+     "bound.cpp: compiled 2 times against app1_gen, in app1, test1"),
+    ("a listed file twice in one target", [("bound.cpp", "app1", "app1"), ("bound.cpp", "app1", "app1")],
+     ["bound.cpp"], 1, "bound.cpp: compiled 2 times against app1_gen, in app1, app1"),
     ("a listed file that is gone", [("a.cpp", "lib")], ["gone.cpp"], 1, "gone.cpp: listed"),
 ]
 
@@ -33,7 +37,7 @@ def run(compiles, listed):
         os.mkdir(src)
         for name in ("a.cpp", "b.cpp", "t.cpp", "bound.cpp"):
             open(os.path.join(src, name), "w").close()
-        db = [entry(s, t) for s, t in compiles]
+        db = [entry(c[0], c[1], c[2] if len(c) > 2 else None) for c in compiles]
         for e in db:
             e["file"] = e["file"].replace("SRC", src)
             e["command"] = e["command"].replace("SRC", src)

@@ -21,6 +21,10 @@ target_link_libraries(kz_appdata_objs PUBLIC kz_blocks kz_platform)
 set(KZ_APPDATA_LIBRARY_SOURCES ${_kz_appdata_bound} $<TARGET_OBJECTS:kz_appdata_objs>
   CACHE INTERNAL "framework sources and objects of every generated application library")
 
+# Off until the step files of a folder have distinct names for their own helpers (today
+# app/logic/06_ai, 08_out and 09_speed each define one name twice, e.g. kDt).
+option(KZ_UNITY_STEPS "Compile the step files of each folder as one translation unit" OFF)
+
 function(kz_appgen_library name)
   cmake_parse_arguments(A "REPORT" "IDENTITY" "DIRS;KINDS;LIBS" ${ARGN})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${name}_gen)
@@ -99,6 +103,17 @@ function(kz_appgen_library name)
               ${out}/app_gen_names.cpp ${out}/app_gen_code.cpp ${out}/app_gen_sid.cpp ${_handles} ${steps}
               ${KZ_APPDATA_LIBRARY_SOURCES})
   target_include_directories(${name} PUBLIC ${out} ${PROJECT_SOURCE_DIR})
+  if(KZ_UNITY_STEPS)
+    # One translation unit per folder of step files (a step file's own helpers must then have
+    # names of their own within its folder).
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    foreach(s ${steps})
+      get_filename_component(_sd ${s} DIRECTORY)
+      file(RELATIVE_PATH _sd ${PROJECT_SOURCE_DIR} ${_sd})
+      string(MAKE_C_IDENTIFIER "steps_${_sd}" _group)
+      set_source_files_properties(${s} PROPERTIES UNITY_GROUP ${_group})
+    endforeach()
+  endif()
   # Every application library is looked at by the stand-in check (tests/platform).
   set_property(GLOBAL APPEND PROPERTY KZ_APP_LIBRARIES ${name})
   # Tuning events and the platform services of the framework routines.

@@ -26,7 +26,11 @@ function(kz_fuzz_target name)
     target_link_options(${exe} PRIVATE -fsanitize=fuzzer)
     set(replay -runs=0 -timeout=10)   # libFuzzer: run every input of the folders given, then stop
   else()
-    add_executable(${exe} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+    if(NOT TARGET kz_fuzz_replay)   # the replay driver, compiled once for every harness
+      add_library(kz_fuzz_replay OBJECT ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+      target_include_directories(kz_fuzz_replay PRIVATE ${PROJECT_SOURCE_DIR})
+    endif()
+    add_executable(${exe} ${F_SOURCES} $<TARGET_OBJECTS:kz_fuzz_replay>)
   endif()
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${exe} PRIVATE ${F_LIBS} Threads::Threads)

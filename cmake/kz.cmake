@@ -26,18 +26,60 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/fuzz.cmake)
 
+# Each source is compiled once per build: the routines shared by every application library are
+# compiled into object libraries that each application library takes whole. Only the sources
+# named in app_bound_sources.txt, which read one application's generated section layout, are
+# compiled into each application library (tests/tools/compile_once.py checks the rule).
+set(_kz_bound_file ${CMAKE_CURRENT_LIST_DIR}/app_bound_sources.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_kz_bound_file})
+file(STRINGS ${_kz_bound_file} _kz_bound REGEX "^[^#]")
+set(KZ_APP_BOUND_SOURCES)
+foreach(_b ${_kz_bound})
+  string(STRIP "${_b}" _b)
+  list(APPEND KZ_APP_BOUND_SOURCES ${PROJECT_SOURCE_DIR}/${_b})
+endforeach()
+set(KZ_APP_BOUND_SOURCES ${KZ_APP_BOUND_SOURCES} CACHE INTERNAL "sources compiled per application library")
+
+# kz_split_app_bound(<per-library-var> <once-var> <sources...>)
+# Splits sources into what each application library takes itself (the sources compiled against
+# its own tables, and entries that are already objects of a library, $<TARGET_OBJECTS:...>)
+# and the sources to compile once for all of them.
+function(kz_split_app_bound bound_var shared_var)
+  set(bound)
+  set(shared)
+  foreach(s ${ARGN})
+    if(s IN_LIST KZ_APP_BOUND_SOURCES OR s MATCHES "^\\$<")
+      list(APPEND bound ${s})
+    else()
+      list(APPEND shared ${s})
+    endif()
+  endforeach()
+  set(${bound_var} ${bound} PARENT_SCOPE)
+  set(${shared_var} ${shared} PARENT_SCOPE)
+endfunction()
+
+# kz_logic_harness(<app library>): the logic harness over that application, compiled once into
+# the library <app library>_harness, which the application's tests link.
+function(kz_logic_harness app)
+  if(NOT TARGET ${app}_harness)
+    add_library(${app}_harness STATIC ${PROJECT_SOURCE_DIR}/tests/framework/harness/logic_harness.cpp)
+    target_link_libraries(${app}_harness PUBLIC ${app} kz_platform)
+  endif()
+endfunction()
+
 # kz_logic_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>] [TIMEOUT s])
 # A test of the real program's sheets: it links the application library itself (every sheet
 # under app/logic, its steps compiled once) and the logic harness. A value another sheet
 # produces is fed with LogicHarness::hold, so the test holds whether that producer exists yet
-# or is still a placeholder.
+# or is still a placeholder. The harness is compiled once, into kz_app_harness.
 function(kz_logic_test name)
   cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   set(_to)
   if(T_TIMEOUT)
     set(_to TIMEOUT ${T_TIMEOUT})
   endif()
+  kz_logic_harness(kz_app)
   kz_add_test(${name} LABEL ${T_LABEL} ${_to}
-    SOURCES ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/framework/harness/logic_harness.cpp
-    LIBS kz_app kz_platform ${T_LIBS})
+    SOURCES ${T_SOURCES}
+    LIBS kz_app_harness kz_app kz_platform ${T_LIBS})
 endfunction()

@@ -4,14 +4,26 @@
 #                   [LIBS <targets...>] [REPORT])
 #   Runs appgen over every *.sheet / *.kinds / *.app under DIRS (and every *.kinds under
 #   KINDS, the block catalogue) and builds one static library from the generated sources, the
-#   step sources (*.cpp under DIRS) and the framework routines over the tables. Adding a sheet means adding files in a folder:
+#   step sources (*.cpp under DIRS) and the framework routines over the tables (those that read
+#   the section layout compiled into the library, the others compiled once into
+#   kz_appdata_objs and taken whole). Adding a sheet means adding files in a folder:
 #   the globs pick them up (CONFIGURE_DEPENDS). The build report lands in
 #   <build>/<name>_gen/appgen_report.txt (and on the console with REPORT).
 set(KZ_APPDATA_FRAMEWORK_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/appdata_runtime.cpp
   ${CMAKE_CURRENT_LIST_DIR}/appdata_lookup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tuning_service.cpp
-  CACHE INTERNAL "framework sources compiled into every generated application library")
+  CACHE INTERNAL "framework sources of every generated application library")
+kz_split_app_bound(_kz_appdata_bound _kz_appdata_shared ${KZ_APPDATA_FRAMEWORK_SOURCES})
+add_library(kz_appdata_objs OBJECT ${_kz_appdata_shared})
+target_include_directories(kz_appdata_objs PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(kz_appdata_objs PUBLIC kz_blocks kz_platform)
+set(KZ_APPDATA_LIBRARY_SOURCES ${_kz_appdata_bound} $<TARGET_OBJECTS:kz_appdata_objs>
+  CACHE INTERNAL "framework sources and objects of every generated application library")
+
+# Off until the step files of a folder have distinct names for their own helpers (today
+# app/logic/06_ai, 08_out and 09_speed each define one name twice, e.g. kDt).
+option(KZ_UNITY_STEPS "Compile the step files of each folder as one translation unit" OFF)
 
 function(kz_appgen_library name)
   cmake_parse_arguments(A "REPORT" "IDENTITY" "DIRS;KINDS;LIBS" ${ARGN})
@@ -89,8 +101,19 @@ function(kz_appgen_library name)
     VERBATIM)
   add_library(${name} STATIC ${out}/appgen.stamp ${out}/app_gen.cpp ${out}/app_gen_ee.cpp ${out}/app_gen_hmi.cpp
               ${out}/app_gen_names.cpp ${out}/app_gen_code.cpp ${out}/app_gen_sid.cpp ${_handles} ${steps}
-              ${KZ_APPDATA_FRAMEWORK_SOURCES})
+              ${KZ_APPDATA_LIBRARY_SOURCES})
   target_include_directories(${name} PUBLIC ${out} ${PROJECT_SOURCE_DIR})
+  if(KZ_UNITY_STEPS)
+    # One translation unit per folder of step files (a step file's own helpers must then have
+    # names of their own within its folder).
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    foreach(s ${steps})
+      get_filename_component(_sd ${s} DIRECTORY)
+      file(RELATIVE_PATH _sd ${PROJECT_SOURCE_DIR} ${_sd})
+      string(MAKE_C_IDENTIFIER "steps_${_sd}" _group)
+      set_source_files_properties(${s} PROPERTIES UNITY_GROUP ${_group})
+    endforeach()
+  endif()
   # Every application library is looked at by the stand-in check (tests/platform).
   set_property(GLOBAL APPEND PROPERTY KZ_APP_LIBRARIES ${name})
   # Tuning events and the platform services of the framework routines.

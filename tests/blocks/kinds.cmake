@@ -6,8 +6,8 @@ if(COMMAND kz_appgen_library)
     DIRS ${CMAKE_CURRENT_LIST_DIR}/fixtures/kinds
     KINDS ${PROJECT_SOURCE_DIR}/runtime/blocks
     LIBS kz_blocks)
+  kz_logic_harness(blocks_kinds_fx)
   kz_add_test(blocks_kinds_sheet_test LABEL blocks
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/kinds_sheet_test.cpp
-            ${PROJECT_SOURCE_DIR}/tests/framework/harness/logic_harness.cpp
-    LIBS blocks_kinds_fx kz_platform)
+    LIBS blocks_kinds_fx_harness kz_platform)
 endif()

@@ -5,22 +5,25 @@ set(_fx ${CMAKE_CURRENT_LIST_DIR}/fixtures)
 kz_appgen_library(appdata_fx_example DIRS ${_fx}/example LIBS kz_blocks)
 kz_appgen_library(appdata_fx_tables DIRS ${_fx}/tables)
 kz_appgen_library(appdata_fx_empty DIRS ${_fx}/empty)
-set(_harness ${CMAKE_CURRENT_LIST_DIR}/harness/logic_harness.cpp)
+foreach(_fx_app appdata_fx_example appdata_fx_tables appdata_fx_empty)
+  kz_logic_harness(${_fx_app})
+endforeach()
 
 kz_add_test(appdata_example_test LABEL framework
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/appdata_example_test.cpp ${_harness}
-  LIBS appdata_fx_example kz_platform)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/appdata_example_test.cpp
+  LIBS appdata_fx_example_harness kz_platform)
 kz_add_test(appdata_tables_test LABEL framework
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/appdata_tables_test.cpp ${_harness}
-  LIBS appdata_fx_tables kz_platform)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/appdata_tables_test.cpp
+  LIBS appdata_fx_tables_harness kz_platform)
 kz_add_test(appdata_empty_test LABEL framework
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/appdata_empty_test.cpp ${_harness}
-  LIBS appdata_fx_empty kz_platform)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/appdata_empty_test.cpp
+  LIBS appdata_fx_empty_harness kz_platform)
 # Generated instance tables: their entries and order, and a step that walks them.
 kz_appgen_library(appdata_fx_instables DIRS ${_fx}/instables)
+kz_logic_harness(appdata_fx_instables)
 kz_add_test(appdata_instables_test LABEL framework
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/appdata_instables_test.cpp ${_harness}
-  LIBS appdata_fx_instables kz_platform)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/appdata_instables_test.cpp
+  LIBS appdata_fx_instables_harness kz_platform)
 kz_add_test(appgen_errors_test LABEL framework
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/appgen_errors_test.cpp)
 add_dependencies(appgen_errors_test appgen)
@@ -49,9 +52,10 @@ set_tests_properties(appdata_misspelt_wire_field_fails PROPERTIES
 # The forms the sheets are written in: generated block wiring and record binding, ranges,
 # folder reads, placement, event-latch tables, harness holds (fixtures/trial).
 kz_appgen_library(appdata_fx_trial DIRS ${_fx}/trial KINDS ${PROJECT_SOURCE_DIR}/runtime/blocks LIBS kz_blocks)
+kz_logic_harness(appdata_fx_trial)
 kz_add_test(appdata_trial_test LABEL framework
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/appdata_trial_test.cpp ${_harness}
-  LIBS appdata_fx_trial kz_platform)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/appdata_trial_test.cpp
+  LIBS appdata_fx_trial_harness kz_platform)
 
 # A declaration change reaches the step files in the same build: a pin's new type must make
 # the first build after the change fail (the sheet header is an output of the generator).

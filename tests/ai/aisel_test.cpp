@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "appgen/sheets/AI_REDFUNCT.h"
+#include "appgen/sheets/CNFG_AI01.h"
+#include "runtime/appif/appdata_tables.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
@@ -283,3 +286,17 @@ TEST_F(Selector, QuietStart) {
 }
 
 }  // namespace
+
+// The selectors' redundancy-manager records keep the previous pass's good-input mask: they lie in
+// the section a rejoining CPU receives, as the analog inputs' records of the same type do.
+TEST(SignalSelect, RecordsLieInTheResynchronisedSection) {
+    const auto* lo = static_cast<const char*>(tmr_section_start());
+    const auto* hi = lo + tmr_section_length();
+    const a_3_rm_vars* recs[] = {&_ub6_VAL_SEL_25007_vars,  &_ub7_VAL_SEL_25466_vars,  &_ub8_VAL_SEL_25779_vars,
+                                 &_ub9_VAL_SEL_26267_vars,  &_ub10_VAL_SEL_16428_vars, &_ub11_VAL_SEL_16965_vars,
+                                 &_ub12_VAL_SEL_17588_vars, &CNFG_AI01_VAL_SEL_3459_vars};
+    for (const a_3_rm_vars* r : recs) {
+        const auto* p = reinterpret_cast<const char*>(r);
+        EXPECT_TRUE(p >= lo && p + sizeof *r <= hi) << static_cast<const void*>(p);
+    }
+}

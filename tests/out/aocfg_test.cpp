@@ -522,6 +522,49 @@ TEST(AoEnables, CurrentDisplayAddsTheMinimumOffset) {
     EXPECT_EQ(o.h.real("CNFG_AO.AO_09_MA_JX.ADD"), 10.0f);
 }
 
+// The current display of every output, the two halves of the summary included.
+TEST(AoEnables, CurrentDisplayOfEveryOutput) {
+    Op o;
+    for (int n = 1; n <= 12; ++n) {
+        char c[48];
+        std::snprintf(c, sizeof c, "CNFG_AO.AO_%02d_MA.A_NAME", n);
+        o.h.hold(c, 4.0 + n);
+    }
+    o.pass(2);
+    for (int n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(n);
+        char m[48], j[48];
+        std::snprintf(m, sizeof m, n <= 4 ? "A1_A03_AIO.AO_%d_MIN.A_SW" : "A1_A05_AIO.AO_%d_MIN.A_SW", n);
+        std::snprintf(j, sizeof j, "CNFG_AO.AO_%02d_MA_JX.ADD", n);
+        EXPECT_EQ(o.h.real(j), o.h.real(m) + static_cast<float>(4.0 + n));
+    }
+}
+
+// A new function reaches the enable and disable flags in the pass that finds the channel used,
+// never one pass later.
+TEST(AoEnables, EnableAndDisableFollowTheUseFlagInTheSamePass) {
+    for (int n : {2, 4, 5, 9, 10, 11, 12}) {
+        SCOPED_TRACE(n);
+        Op o;
+        o.pass(2);
+        window(o, true);
+        o.h.set_int(ubn(n) + "FUNCT.IN", 16);
+        char d[48], a[48];
+        std::snprintf(d, sizeof d, "CNFG_AO.AO_%02d_DISABL.B_NAME", n);
+        std::snprintf(a, sizeof a, "CHAN_ENA.AOUTS.LIST_%d", n);
+        bool seen = false;
+        for (int k = 0; k < 6; ++k) {
+            o.h.hold("CALMODE.CFG_SAMPL_OK.B_NAME", k % 2 == 0);
+            o.pass();
+            const int used = o.h.boolean(ubn(n) + "USED.GT");
+            seen = seen || used == 1;
+            EXPECT_EQ(o.h.boolean(a), used);
+            EXPECT_EQ(o.h.boolean(d), o.h.boolean(ubn(n) + "USED.EQ"));
+        }
+        EXPECT_TRUE(seen);
+    }
+}
+
 }  // namespace
 
 namespace {

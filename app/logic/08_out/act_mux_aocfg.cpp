@@ -201,11 +201,28 @@ void aocfg_enables() {
 
 namespace app::CNFG_AO {
 // A channel at function 1 is disabled (the fast side shuts it down); the current display.
-void aocfg_disables() {
-    for (int k = 0; k < 12; ++k) {
-        kOutputs[k]->DISABL.B_NAME.set(kOutputs[k]->USED.EQ.get());
-        kDisabl[k].set(kOutputs[k]->DISABL.B_NAME.get());
-        blk::store_finite(kMaJx[k].addr(), kMinOffset[k].get() + kMa[k].get());
+// Outputs 1 to 9 and output 10's disable run in one chunk, the rest in the next.
+namespace {
+void disable(int k) {
+    kOutputs[k]->DISABL.B_NAME.set(kOutputs[k]->USED.EQ.get());
+    kDisabl[k].set(kOutputs[k]->DISABL.B_NAME.get());
+}
+void current(int k) { blk::store_finite(kMaJx[k].addr(), kMinOffset[k].get() + kMa[k].get()); }
+}  // namespace
+
+void aocfg_disables_1_10() {
+    for (int k = 0; k < 9; ++k) {
+        disable(k);
+        current(k);
+    }
+    disable(9);
+}
+
+void aocfg_disables_10_12() {
+    current(9);
+    for (int k = 10; k < 12; ++k) {
+        disable(k);
+        current(k);
     }
 }
 }  // namespace app::CNFG_AO

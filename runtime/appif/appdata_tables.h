@@ -172,6 +172,9 @@ using AppChunkFn = void (*)();
 constexpr int APP_NUM_GROUPS = 6;                  // R5 .. R160
 extern const int32_t app_chunk_count[APP_NUM_GROUPS];
 extern const AppChunkFn* const app_chunk_table[APP_NUM_GROUPS];
+// Called after every step of a chunk when set (null in the program): the logic harness keeps
+// its held values there, so that a held value stands against a producer of the same chunk.
+extern AppChunkFn app_step_hook;
 
 void _R5_R10_move_vals();
 void _R5_R40_move_vals();

@@ -1325,7 +1325,10 @@ std::string Emitter::tables() {
             if (g >= R40 && k >= 6 && k % 5 == 1) o << "    x_rdzvou();\n";
             auto it = m.chunks.find({g, k});
             if (it != m.chunks.end())
-                for (auto& c : it->second) o << "    " << c.call << "\n";
+                for (auto& c : it->second) {
+                    o << "    " << c.call << "\n";
+                    o << "    if (app_step_hook != nullptr) app_step_hook();\n";
+                }
             if (k == n && hasUd) o << "    unit_delays_" << gname(g) << "();\n";
             o << "}\n";
         }
@@ -1333,6 +1336,7 @@ std::string Emitter::tables() {
         for (int k = 1; k <= n; ++k) o << "_" << gname(g) << "_TASK_" << k << ", ";
         o << "nullptr};\n";
     }
+    o << "AppChunkFn app_step_hook = nullptr;\n";
     o << "const int32_t app_chunk_count[APP_NUM_GROUPS] = {";
     for (int g = R5; g <= R160; ++g) o << m.numChunks[g] << (g < R160 ? ", " : "");
     o << "};\nconst AppChunkFn* const app_chunk_table[APP_NUM_GROUPS] = {chunks_R5, chunks_R10, chunks_R20, "

@@ -143,8 +143,18 @@ void LogicHarness::apply_holds() {
     }
 }
 
+namespace {
+LogicHarness* g_holding = nullptr;   // the harness whose pass is running
+}  // namespace
+
+void LogicHarness::after_step() {
+    if (g_holding != nullptr) g_holding->apply_holds();
+}
+
 void LogicHarness::pass(int g) {
     apply_holds();
+    g_holding = this;
+    app_step_hook = holds_.empty() ? nullptr : &LogicHarness::after_step;
     const Move* moves[6] = {kR5, kR10, kR20, kR40, kR80, nullptr};
     const int nmoves[6] = {2, 4, 4, 2, 2, 0};
     for (int i = 0; i < nmoves[g]; ++i)
@@ -156,6 +166,8 @@ void LogicHarness::pass(int g) {
         app_chunk_table[g][k]();
         apply_holds();
     }
+    app_step_hook = nullptr;
+    g_holding = nullptr;
     if ((g == 4 || g == 5) && frame_step_flags != nullptr) frame_step_flags(g);
     if (g == 5) {
         if (AllRgExecuted == 0) AllRgExecuted = 1;

@@ -47,8 +47,8 @@ public:
     std::string text(const std::string& name) const;
 
     // Keeps a variable at `value` against its producer: written now, at the start of every pass
-    // and again after every chunk, so each reader sees it (a producer in the same chunk as a
-    // reader may still be seen by that reader). Booleans take 0 or 1, timers the seconds.
+    // and again after every step, so each reader sees it, also one that follows its producer in
+    // the same chunk. Booleans take 0 or 1, timers the seconds.
     void hold(const std::string& name, double value);
     void unhold(const std::string& name);
 
@@ -60,6 +60,7 @@ public:
 private:
     void sched_tick();
     void apply_holds();
+    static void after_step();        // the step hook of the generated chunks during a pass
     struct Hold {
         void* address;
         char type;

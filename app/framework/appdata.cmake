@@ -21,9 +21,9 @@ target_link_libraries(kz_appdata_objs PUBLIC kz_blocks kz_platform)
 set(KZ_APPDATA_LIBRARY_SOURCES ${_kz_appdata_bound} $<TARGET_OBJECTS:kz_appdata_objs>
   CACHE INTERNAL "framework sources and objects of every generated application library")
 
-# Off until the step files of a folder have distinct names for their own helpers (today
-# app/logic/06_ai, 08_out and 09_speed each define one name twice, e.g. kDt).
-option(KZ_UNITY_STEPS "Compile the step files of each folder as one translation unit" OFF)
+# A folder's step files then share one translation unit: their file-local names must differ
+# (group periods come from blk::DT_R*, not from a local kDt).
+option(KZ_UNITY_STEPS "Compile the step files of each folder as one translation unit" ON)
 
 function(kz_appgen_library name)
   cmake_parse_arguments(A "REPORT" "IDENTITY" "DIRS;KINDS;LIBS" ${ARGN})

@@ -53,7 +53,6 @@ namespace {
 
 using namespace app;
 namespace R40 = app::rd::R40;
-constexpr float kDt = 0.04f;
 
 struct Copies {
     RealIn value[3], scaled, pct;
@@ -154,7 +153,7 @@ void manual_demand(const blk::TunableIntBlock& t, Bool edge, BoolIn latch_r, Rea
     blk::tunable(t, -10, 110, 1, AllRgExecutedwMMM);
     out_real.set(static_cast<float>(*t.SAMP_TUNE));
     const float rate = R40::IFACE_IN_DRVPAK::MANUL_RAT::OUT_1.get();
-    blk::rate_limit(rl, out_real.get(), rate, rate, kDt, R40::IFACE_IN_DRVPAK::CALMODE_DL::ZMINUS1_B.raw() == 1 ? 1 : 0);
+    blk::rate_limit(rl, out_real.get(), rate, rate, ::blk::DT_R40, R40::IFACE_IN_DRVPAK::CALMODE_DL::ZMINUS1_B.raw() == 1 ? 1 : 0);
 }
 
 }  // namespace
@@ -299,5 +298,5 @@ void aisig_manual_demands() {
 }  // namespace app::IFACE_IN_DRVPAK
 
 namespace app::BRKR_LOGIC {
-void aisig_rtd_os() { blk::one_shot(RTD_OS::blk, rd::R40::FREQ::ISOCH::AND.raw(), 0.1f, 0, kDt); }
+void aisig_rtd_os() { blk::one_shot(RTD_OS::blk, rd::R40::FREQ::ISOCH::AND.raw(), 0.1f, 0, ::blk::DT_R40); }
 }  // namespace app::BRKR_LOGIC

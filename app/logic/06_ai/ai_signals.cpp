@@ -46,7 +46,6 @@
 
 namespace {
 
-constexpr float kDt = 0.04f;   // R40 period, s
 
 blk::LagFilterBlock rate_filter(const app::ub::AnalogInputUserBlock& u) {
     return {u.SIG_DERIV.LAG.addr(), u.SIG_DERIV.DERIV.addr(), u.SIG_DERIV.st_r[0].addr(),
@@ -82,20 +81,20 @@ void aisig_signal(const AnalogInputUserBlock& u) {
     u.SCALED.A_OUT_3.set(pct);
     u.SCALED.ALM.set(alm);
     // Spike detection on the percent rate; a spike is replaced by the value of three passes ago.
-    blk::lag_filter(rate_filter(u), pct, kDt);
+    blk::lag_filter(rate_filter(u), pct, ::blk::DT_R40);
     u.ABSOL_DER.ABSOLUTE.set(std::fabs(u.SIG_DERIV.DERIV.get()));
     blk::real_compare(u.TOO_HI.A_COMPARE.addr(), u.TOO_HI.A_EQUAL.addr(), u.ABSOL_DER.ABSOLUTE.get(),
                       u.TOO_HI.IN_2.get(), 0.0f);
     u.FLTR_MASK.AND.set(u.TOO_HI.A_COMPARE.get() && u.rd___ub__MASK_ON__OR.get());
     u.A_SW.A_SW.set(u.FLTR_MASK.AND.get() ? u.ZMINUS3.ZMINUS1.get() : eng);
     blk::variable_lag_filter(u.AI_LAG.blk,
-                             u.A_SW.A_SW.get(), u.rd___ub__CH_FILTR__A_NAME.get(), kDt);
+                             u.A_SW.A_SW.get(), u.rd___ub__CH_FILTR__A_NAME.get(), ::blk::DT_R40);
     u.VALUE.A_NAME.set(u.AI_LAG.LAG_2.get());
 }
 
 void aisig_pct_lag(const AnalogInputUserBlock& u) {
     blk::variable_lag_filter(u.AI_PCT_LAG.blk,
-                             u.SCALED.A_OUT_3.get(), u.rd___ub__CH_FILTR__A_NAME.get(), kDt);
+                             u.SCALED.A_OUT_3.get(), u.rd___ub__CH_FILTR__A_NAME.get(), ::blk::DT_R40);
     u.PCT.A_NAME.set(u.AI_PCT_LAG.LAG_2.get());
 }
 
@@ -105,7 +104,7 @@ void aisig_deriv(const AnalogInputUserBlock& u) { u.DERIV.A_NAME.set(u.AI_PCT_LA
 
 namespace app::CNFG_AI {
 void aisig_tune() {
-    for (const app::ub::AnalogInputUserBlock* u : kInputs) blk::lag_filter_tune(rate_filter(*u), u->SIG_DERIV.LAG_TAU.get(), kDt);
+    for (const app::ub::AnalogInputUserBlock* u : kInputs) blk::lag_filter_tune(rate_filter(*u), u->SIG_DERIV.LAG_TAU.get(), ::blk::DT_R40);
 }
 }  // namespace app::CNFG_AI
 

@@ -16,13 +16,12 @@
 namespace app {
 namespace {
 
-constexpr float kDt = kGroupDt[1];          // R10 period, s
 constexpr float kPowerUpInhibit_s = 0.5f;   // PU_OVRD01: the first half second after the pools start
 
 // A shutdown event without delay: raised while its condition holds and no inhibit does, kept
 // until the global reset comes while the condition is gone or inhibited.
 void shutdown_event(const blk::AlarmEventBlock& b, bool cond, bool inhibit) {
-    blk::alarm_event(b, cond ? 1 : 0, inhibit ? 1 : 0, 0.0f, rd::R10::RESET::RESET::B_NAME.get() ? 1 : 0, kDt);
+    blk::alarm_event(b, cond ? 1 : 0, inhibit ? 1 : 0, 0.0f, rd::R10::RESET::RESET::B_NAME.get() ? 1 : 0, ::blk::DT_R10);
 }
 
 }  // namespace
@@ -33,16 +32,16 @@ void RATIO_XFER::aispeed_ratio_delay() {
     LP_CNTL_DLY::A_SW.set(rd::R10::IFACE_OUT_RATIO::ANY_ADM_TURB::B_NAME.get() ? LP_CNTL_DLY::NO.get()
                                                                             : LP_CNTL_DLY::NC.get());
     // The delay is re-read every pass; once the output is on, the timer stays at the delay.
-    blk::delay_timer(LP_LIM_ON_DLY::blk, RATIO_REQ::AND.raw(), LP_CNTL_DLY::A_SW.get(), 0.0f, kDt);
+    blk::delay_timer(LP_LIM_ON_DLY::blk, RATIO_REQ::AND.raw(), LP_CNTL_DLY::A_SW.get(), 0.0f, ::blk::DT_R10);
 }
 
 // The two power-up pulses run once from the first R10 pass (input always 1; the one-shot parks
 // its timer at the end and never fires again). SD_01 can therefore only rise between the end of
 // PU_OVRD01 and the end of PWR_UP_SD.
 void SHUTDOWNS::aispeed_power_up() {
-    blk::one_shot(PU_OVRD01::blk, 1, kPowerUpInhibit_s, 0, kDt);
+    blk::one_shot(PU_OVRD01::blk, 1, kPowerUpInhibit_s, 0, ::blk::DT_R10);
     PWRUP1::OR.set(PU_OVRD01::ONE_SHOT.get() || PWRUP1::IN_2.get());
-    blk::one_shot(SD_LOGIC::PWR_UP_SD::blk, 1, SD_LOGIC::PWR_UP_SD::DLY_TIME.get(), 0, kDt);
+    blk::one_shot(SD_LOGIC::PWR_UP_SD::blk, 1, SD_LOGIC::PWR_UP_SD::DLY_TIME.get(), 0, ::blk::DT_R10);
     SD_LOGIC::PWRUP_SD::AND.set(SD_LOGIC::PWR_UP_SD::ONE_SHOT.get() && rd::R10::S_ALARMS::S6::B_NAME.get());
 
     const bool pu_ovrd = PU_OVRD01::ONE_SHOT.get();

@@ -29,7 +29,6 @@
 namespace app {
 namespace {
 
-constexpr float kDt = kGroupDt[1];           // R10 period, s
 constexpr float kModFaultHold_s = 2.0f;      // a section stays disabled this long after its fault
 
 // Halfwords of one section's part of the R10 image.
@@ -99,7 +98,7 @@ bool dis_c() { return C1_A03_AIO::DIS_KC::OR.get(); }
 // and for 2 s after it clears; the probe-1 low-latch override follows the disable.
 void disable_and_override(const blk::DelayTimerBlock& offdly, bool cpu_or_mod3, Bool dis, BoolIn dis_in3,
                           Bool ovrd1, BoolIn ovrd1_in3) {
-    blk::delay_timer(offdly, cpu_or_mod3 ? 1 : 0, 0.0f, kModFaultHold_s, kDt);
+    blk::delay_timer(offdly, cpu_or_mod3 ? 1 : 0, 0.0f, kModFaultHold_s, ::blk::DT_R10);
     dis.set(rd::R10::SHUTDOWNS::PWR_UP_OVRD::ONE_SHOT.get() || *offdly.DELAY != 0 || dis_in3.get());
     ovrd1.set(MPU_OVRD::SPD_OVRD::OR.get() || dis.get() || ovrd1_in3.get());
 }
@@ -336,7 +335,7 @@ void SPDC::aispeed_min_speed() {
     blk::real_compare(SPD_GT_MIN::A_COMPARE.addr(), SPD_GT_MIN::A_EQUAL.addr(), MPU::TURB_SPD::A_NAME.get(),
                       rd::R10::SPDC::MIN_LVL::SAMP_TUNE.get(), SPD_GT_MIN::HYSTER.get());
     blk::delay_timer(SPD_GT_MIN_DELAY::blk, SPD_GT_MIN::A_COMPARE.raw(), SPD_GT_MIN_DELAY::DLY_TIME.get(),
-                     SPD_GT_MIN_DELAY::NEG_DTIME.get(), kDt);
+                     SPD_GT_MIN_DELAY::NEG_DTIME.get(), ::blk::DT_R10);
     // The start step (R80) holds the latch clear; the reset wins.
     blk::reset_latch(MIN_SPEED_REACHED::LATCH_R.addr(), SPD_GT_MIN_DELAY::DELAY.is1() ? 1 : 0,
                      rd::R10::SPDC::A00_STEP::SFC_STEP.is1() ? 1 : 0);

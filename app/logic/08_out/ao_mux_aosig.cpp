@@ -7,7 +7,7 @@
 namespace app::AO_MUX {
 
 namespace {
-namespace R = app::rd::R10;
+namespace R10 = app::rd::R10;
 
 // Source of each entry, in function order (nullptr: the constant 0.0).
 const app::RealIn kSource[60] = {
@@ -24,47 +24,47 @@ const app::RealIn kSource[60] = {
     app::ACT_MUX::LP_DEMAND::A_NAME,   // 11
     app::ACT_MUX::HP2_DEMAND::A_NAME,   // 12
     app::ACT_MUX::LP2_DEMAND::A_NAME,   // 13
-    R::AO_MUX::ISO_VLV_DMD::A_NAME,   // 14
+    R10::AO_MUX::ISO_VLV_DMD::A_NAME,   // 14
     app::RealIn{nullptr},   // 15
     SPEED::A_NAME,   // 16
-    R::AO_MUX::SPD_SETPT::A_NAME,   // 17
-    R::AO_MUX::RMT_SPD_SP::A_NAME,   // 18
-    R::AO_MUX::LD_SHARE::A_NAME,   // 19
-    R::AO_MUX::LD_SHARE::A_NAME,   // 20
-    R::AO_MUX::KW_UNIT_LOAD_NAME::A_NAME,   // 21
-    R::AO_MUX::CASC_IN_NAME::A_NAME,   // 22
-    R::AO_MUX::CASC_SETPT::A_NAME,   // 23
-    R::AO_MUX::RMT_CASC::A_NAME,   // 24
-    R::AO_MUX::AUX_INPUT::A_NAME,   // 25
-    R::AO_MUX::AUX_SETPT::A_NAME,   // 26
-    R::AO_MUX::RMT_AUX::A_NAME,   // 27
-    R::AO_MUX::IH_ACT1_FDBK::A_NAME,   // 28
-    R::AO_MUX::IH_ACT2_FDBK::A_NAME,   // 29
-    R::AO_MUX::ISO_PID_PV::A_NAME,   // 30
-    R::AO_MUX::ISO_PID_SP::A_NAME,   // 31
-    R::AO_MUX::ISO_PID_RMT_SP::A_NAME,   // 32
+    R10::AO_MUX::SPD_SETPT::A_NAME,   // 17
+    R10::AO_MUX::RMT_SPD_SP::A_NAME,   // 18
+    R10::AO_MUX::LD_SHARE::A_NAME,   // 19
+    R10::AO_MUX::LD_SHARE::A_NAME,   // 20
+    R10::AO_MUX::KW_UNIT_LOAD_NAME::A_NAME,   // 21
+    R10::AO_MUX::CASC_IN_NAME::A_NAME,   // 22
+    R10::AO_MUX::CASC_SETPT::A_NAME,   // 23
+    R10::AO_MUX::RMT_CASC::A_NAME,   // 24
+    R10::AO_MUX::AUX_INPUT::A_NAME,   // 25
+    R10::AO_MUX::AUX_SETPT::A_NAME,   // 26
+    R10::AO_MUX::RMT_AUX::A_NAME,   // 27
+    R10::AO_MUX::IH_ACT1_FDBK::A_NAME,   // 28
+    R10::AO_MUX::IH_ACT2_FDBK::A_NAME,   // 29
+    R10::AO_MUX::ISO_PID_PV::A_NAME,   // 30
+    R10::AO_MUX::ISO_PID_SP::A_NAME,   // 31
+    R10::AO_MUX::ISO_PID_RMT_SP::A_NAME,   // 32
     app::RealIn{nullptr},   // 33
-    R::AO_MUX::INLET_PRES_NAME::A_NAME,   // 34
-    R::AO_MUX::EXHAUST_PRES::A_NAME,   // 35
-    R::AO_MUX::EXT_ADM::A_NAME,   // 36
-    R::AO_MUX::EXT_ADM_SP::A_NAME,   // 37
-    R::AO_MUX::EXH_PRESS_SP::A_NAME,   // 38
-    R::AO_MUX::INLET_PRESS_SP::A_NAME,   // 39
-    R::AO_MUX::RMT_KW_SP::A_NAME,   // 40
-    R::AO_MUX::HPVALVE_LMT::A_NAME,   // 41
-    R::IFACE_OUT_VLV::LP_LMT::A_NAME,   // 42
+    R10::AO_MUX::INLET_PRES_NAME::A_NAME,   // 34
+    R10::AO_MUX::EXHAUST_PRES::A_NAME,   // 35
+    R10::AO_MUX::EXT_ADM::A_NAME,   // 36
+    R10::AO_MUX::EXT_ADM_SP::A_NAME,   // 37
+    R10::AO_MUX::EXH_PRESS_SP::A_NAME,   // 38
+    R10::AO_MUX::INLET_PRESS_SP::A_NAME,   // 39
+    R10::AO_MUX::RMT_KW_SP::A_NAME,   // 40
+    R10::AO_MUX::HPVALVE_LMT::A_NAME,   // 41
+    R10::IFACE_OUT_VLV::LP_LMT::A_NAME,   // 42
     LSS_VALUE::A_NAME,   // 43
-    R::AO_MUX::HP_FDBK::A_NAME,   // 44
-    R::AO_MUX::HP2_FDBK::A_NAME,   // 45
+    R10::AO_MUX::HP_FDBK::A_NAME,   // 44
+    R10::AO_MUX::HP2_FDBK::A_NAME,   // 45
     S_TERM_DEMAND::A_NAME,   // 46
     P_TERM_DEMAND::A_NAME,   // 47
     Q_TERM_DEMAND::A_NAME,   // 48
     R_TERM_DEMAND::A_NAME,   // 49
-    R::AO_MUX::SIG_MON_1::A_NAME,   // 50
-    R::AO_MUX::SIG_MON_2::A_NAME,   // 51
-    R::AO_MUX::SIG_MON_3::A_NAME,   // 52
-    R::AO_MUX::START_TEMP_1::A_NAME,   // 53
-    R::AO_MUX::START_TEMP_2::A_NAME,   // 54
+    R10::AO_MUX::SIG_MON_1::A_NAME,   // 50
+    R10::AO_MUX::SIG_MON_2::A_NAME,   // 51
+    R10::AO_MUX::SIG_MON_3::A_NAME,   // 52
+    R10::AO_MUX::START_TEMP_1::A_NAME,   // 53
+    R10::AO_MUX::START_TEMP_2::A_NAME,   // 54
     app::ACT_MUX::HP_DEMAND::A_NAME,   // 55
     app::ACT_MUX::HP2_DEMAND::A_NAME,   // 56
     app::ACT_MUX::LP_DEMAND::A_NAME,   // 57
@@ -79,16 +79,16 @@ const app::Real kList[60] = {KZ_L(1), KZ_L(2), KZ_L(3), KZ_L(4), KZ_L(5), KZ_L(6
 }  // namespace
 
 void aosig_wires() {
-    SPEED::A_NAME.set(R::MPU::TURB_SPD::A_NAME.get());
-    LSS_VALUE::A_NAME.set(R::HP_DRIVER::HP_LSS::LSS_BUS.get());
-    S_TERM_DEMAND::A_NAME.set(R::IFACE_OUT_RATIO::S_TERM::A_NAME.get());
-    P_TERM_DEMAND::A_NAME.set(R::IFACE_OUT_RATIO::P_TERM::A_NAME.get());
-    Q_TERM_DEMAND::A_NAME.set(R::RATIO_LIM::INLET_SW::A_SW.get());
+    SPEED::A_NAME.set(R10::MPU::TURB_SPD::A_NAME.get());
+    LSS_VALUE::A_NAME.set(R10::HP_DRIVER::HP_LSS::LSS_BUS.get());
+    S_TERM_DEMAND::A_NAME.set(R10::IFACE_OUT_RATIO::S_TERM::A_NAME.get());
+    P_TERM_DEMAND::A_NAME.set(R10::IFACE_OUT_RATIO::P_TERM::A_NAME.get());
+    Q_TERM_DEMAND::A_NAME.set(R10::RATIO_LIM::INLET_SW::A_SW.get());
 }
 
 // The exhaust-pressure demand term (function 49).
 void aosig_exh_term() {
-    R_TERM_DEMAND::A_NAME.set(R::RATIO_LIM::EXH_SW::A_SW.get());
+    R_TERM_DEMAND::A_NAME.set(R10::RATIO_LIM::EXH_SW::A_SW.get());
     app::IFACE_OUT_RATIO::EXH_TERM::A_NAME.set(R_TERM_DEMAND::A_NAME.get());
 }
 

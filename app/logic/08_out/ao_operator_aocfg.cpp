@@ -20,7 +20,6 @@ namespace app::ub {
 
 namespace {
 
-constexpr float kDt = 0.16f;          // R160 period
 constexpr float kHoldS = 60.0f;       // a button is held for 60 s at most
 constexpr float kRampStart = 4.0f;    // mA
 
@@ -47,7 +46,7 @@ void ao_operator_steps(const U& u, int first, int last) {
             u.FORCE_RATE.A_NAME.set(u.rd__CNFG_AO__AO_FORCE_RATE__SAMP_TUNE.get());
             break;
         case 2:
-            for (int k = 0; k < 5; ++k) blk::hmi_command(out[k].addr(), in[k].addr(), u.COMMANDS.st_r[k].addr(), kHoldS, kDt);
+            for (int k = 0; k < 5; ++k) blk::hmi_command(out[k].addr(), in[k].addr(), u.COMMANDS.st_r[k].addr(), kHoldS, ::blk::DT_R160);
             break;
         case 3:
             u.LWR_CMD.OR.set(frc_not || out[3].get() || out[1].get());
@@ -55,7 +54,7 @@ void ao_operator_steps(const U& u, int first, int last) {
         case 4:
             u.NO_MOM_LWR.NOT.set(!out[1].get());
             blk::one_shot(one_shot_of(u.NO_MOM_LWR_RST),
-                          u.NO_MOM_LWR.NOT.raw(), u.NO_MOM_LWR_RST.DLY_TIME.get(), 0, kDt);
+                          u.NO_MOM_LWR.NOT.raw(), u.NO_MOM_LWR_RST.DLY_TIME.get(), 0, ::blk::DT_R160);
             break;
         case 5:
             u.RSE_CMD.OR.set(out[2].get() || out[0].get());
@@ -63,7 +62,7 @@ void ao_operator_steps(const U& u, int first, int last) {
         case 6: {
             const int32_t rst[4] = {u.NO_MOM_LWR_RST.ONE_SHOT.raw(), u.P_LIM_1_DLY.ZMINUS1_B.raw(),
                                     u.GOTO_CMD_DLY.ZMINUS1_B.raw(), u.RSE_CMD.OR.raw()};
-            blk::action(action_of(u.FRC_LWR), u.FRC_LWR.ACT_Q.get(), u.LWR_CMD.OR.raw(), rst, 0.0f, kDt);
+            blk::action(action_of(u.FRC_LWR), u.FRC_LWR.ACT_Q.get(), u.LWR_CMD.OR.raw(), rst, 0.0f, ::blk::DT_R160);
             break;
         }
         case 7:
@@ -71,13 +70,13 @@ void ao_operator_steps(const U& u, int first, int last) {
             break;
         case 8:
             u.NO__MOM_RSE.NOT.set(!out[0].get());
-            blk::one_shot(one_shot_of(u.NO_MOM_RST), u.NO__MOM_RSE.NOT.raw(), u.NO_MOM_RST.DLY_TIME.get(), 0, kDt);
+            blk::one_shot(one_shot_of(u.NO_MOM_RST), u.NO__MOM_RSE.NOT.raw(), u.NO_MOM_RST.DLY_TIME.get(), 0, ::blk::DT_R160);
             break;
         case 9: {
             const int32_t rst[4] = {u.NO_MOM_RST.ONE_SHOT.raw(), u.P_LIM_2_DLY.ZMINUS1_B.raw(),
                                     u.GOTO_CMD_DLY.ZMINUS1_B.raw(), u.LWR_CMD.OR.raw()};
             blk::action(action_of(u.FRC_RSE), u.FRC_RSE.ACT_Q.get(),
-                        u.RSE_CMD.OR.raw(), rst, 0.0f, kDt);
+                        u.RSE_CMD.OR.raw(), rst, 0.0f, ::blk::DT_R160);
             break;
         }
         case 10:
@@ -85,13 +84,13 @@ void ao_operator_steps(const U& u, int first, int last) {
             break;
         case 11:
             blk::one_shot(one_shot_of(u.GOTO_VAL_SAMP), out[4].raw(),
-                          u.GOTO_VAL_SAMP.DLY_TIME.get(), 0, kDt);
+                          u.GOTO_VAL_SAMP.DLY_TIME.get(), 0, ::blk::DT_R160);
             break;
         case 12: {
             const int32_t rst[4] = {u.P_LIM_3_DLY.ZMINUS1_B.raw(), frc_not ? 1 : 0, u.RSE_CMD.OR.raw(),
                                     u.LWR_CMD.OR.raw()};
             blk::action(action_of(u.GOTO_CMD), u.GOTO_CMD.ACT_Q.get(),
-                        u.GOTO_VAL_SAMP.ONE_SHOT.raw(), rst, 0.0f, kDt);
+                        u.GOTO_VAL_SAMP.ONE_SHOT.raw(), rst, 0.0f, ::blk::DT_R160);
             break;
         }
         case 13: {
@@ -134,7 +133,7 @@ void ao_operator_steps(const U& u, int first, int last) {
             const float rate = frc_not ? r.R_SP_1.get() : u.FORCE_RATE.A_NAME.get();
             const int32_t rsel[1] = {1};
             const float rsp[1] = {rate};
-            blk::ramp(ramp, sel, sp, rsel, rsp, rate, kDt);
+            blk::ramp(ramp, sel, sp, rsel, rsp, rate, ::blk::DT_R160);
             // The limit flags compare with every position's target, selected or not.
             for (int k = 0; k < 3; ++k) *ramp.P_LIM[k] = r.RAMP.get() == sp[k] ? 1 : 0;
             break;

@@ -11,7 +11,6 @@
 namespace app::BRKR_LOGIC {
 
 namespace {
-constexpr float kDt = blk::DT_R20;
 }
 
 // End of chunk 12: contact functions to breaker flags (1 = breaker closed).
@@ -34,11 +33,11 @@ void breakers_flags() {
 // Start of chunk 13: the open pulses and the isochronous-to-droop request.
 void breakers_pulses() {
     blk::one_shot(GEN_OP_OS::blk, GEN_OP_PLS::AND.get(), rd::R20::BRKR_LOGIC::GEN_OP_OS_T::A_NAME.get(), 0,
-                  kDt);
+                  ::blk::DT_R20);
     ISO_TO_DROOP::AND.set(blk::and_gate({UTIL_TIE::B_NAME.get(), rd::R20::BRKR_LOGIC::ISO_LDSH_STEP::DELAY.get()}));
     TIE_OP_PLS::AND.set(blk::and_gate({rd::R20::BRKR_LOGIC::TIE_LTCH::LATCH.get(), TIE_OPEN::NOT.get(),
                                        rd::R20::BRKR_LOGIC::SPD_FREQ::A_COMPARE.get()}));
-    blk::one_shot(UTIL_OP_OS::blk, TIE_OP_PLS::AND.get(), UTIL_OP_OS::DLY_TIME.get(), 0, kDt);
+    blk::one_shot(UTIL_OP_OS::blk, TIE_OP_PLS::AND.get(), UTIL_OP_OS::DLY_TIME.get(), 0, ::blk::DT_R20);
 }
 
 }  // namespace app::BRKR_LOGIC

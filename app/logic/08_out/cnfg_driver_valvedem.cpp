@@ -20,7 +20,7 @@ namespace app::CNFG_DRIVER {
 
 namespace {
 
-namespace R = app::rd::R160;
+namespace R160 = app::rd::R160;
 
 // The option list's stored inputs; entry 6 (index 5) is the two-valve flag instead.
 const app::BoolIn kOptIn[18] = {CONFIG_B::IN_1,  CONFIG_B::IN_2,  CONFIG_B::IN_3,  CONFIG_B::IN_4,
@@ -55,7 +55,7 @@ void valvedem_config() {
     namespace RO = app::IFACE_OUT_RATIO;
     namespace AC = app::IFACE_IN_ACCEL;
     namespace AS = app::ACCEL_SETPT;
-    const bool cfg = R::MASTER::IO_LOCK_OR_PWR::B_NAME.get();
+    const bool cfg = R160::MASTER::IO_LOCK_OR_PWR::B_NAME.get();
 
     app::SLOTS_A5_A6::A5_CUSTOM::B_NAME.set(app::SLOTS_A5_A6::A5_CUSTOM::IN.get());
     app::A1_A05_AIO::NOT_CUSTOM::NOT.set(!app::SLOTS_A5_A6::A5_CUSTOM::B_NAME.get());
@@ -85,7 +85,7 @@ void valvedem_config() {
 
     app::IFACE_IN_SPEED::RESET_HOLD::B_NAME.set(app::IFACE_IN_SPEED::RESET_HOLD::IN.get());
     app::ACCEL::RST_HOLD::OR.set(app::IFACE_IN_SPEED::RESET_HOLD::B_NAME.get() ||
-                                 R::RESET::PWR_UP_RST::ONE_SHOT.get() || app::ACCEL::RST_HOLD::IN_3.get());
+                                 R160::RESET::PWR_UP_RST::ONE_SHOT.get() || app::ACCEL::RST_HOLD::IN_3.get());
 
     if (cfg)
         for (int k = 0; k < 12; ++k) kSetList[k].set(kSetIn[k].get());

@@ -10,11 +10,10 @@
 namespace app::HP_MAN_RAMP {
 
 namespace {
-constexpr float kDt = blk::DT_R160;
 
 template <size_t N>
 void act(const blk::ActionBlock& b, Int act_q, int32_t in, const std::array<int32_t, N>& rst) {
-    blk::action(b, act_q.get(), in, rst, 0.0f, kDt);
+    blk::action(b, act_q.get(), in, rst, 0.0f, ::blk::DT_R160);
 }
 }  // namespace
 

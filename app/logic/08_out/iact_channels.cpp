@@ -40,7 +40,6 @@ namespace {
 using namespace app;
 namespace R = app::rd::R20;
 
-constexpr float kDt = blk::DT_R20;
 constexpr float kNoStrokeRate = 100000.0f;   // %/s: back to 0 at once when no stroke runs
 
 // What one actuator's two sections share: its configuration (R160, in register-follow-up
@@ -73,7 +72,7 @@ const Actuator kActuator[2] = {KZ_ACTUATOR(CNFGIACT1, IACT1_CAL, A6ACT1FORC),
 
 // One section's channel: its block (and where its words lie), the other section's, owner and
 // section inputs.
-struct Section {
+struct ActuatorSection {
     const blk::ActuatorChannel& b;
     const blk::ActuatorChannel& partner;   // the other section: the partner words it sends
     int16_t owner;                 // who_i_am of the owning CPU
@@ -83,7 +82,7 @@ struct Section {
     BoolIn cal_request, cal_enable, reset, shutdown, redundant_sd;
 };
 
-const Section kSection[2][2] = {
+const ActuatorSection kSection[2][2] = {
     {{KA_A6_ACT::ACT_01::blk, KB_A6_ACT::ACT_01::blk, 0, &_A6_fail_flag, &R6_TMRioA, &R6_TMRioB,
       R::IACT1_CAL::CAL_A::OR, R::IACT1_CAL::CAL_A_ENA::DELAY, R::IACT1_SD::IACTA_RST::B_NAME,
       KA_A6_ACT::SD_KA_CH1::OR, R::KA_A6_ACT::RSD_KA_CH1::OR},
@@ -100,7 +99,7 @@ const Section kSection[2][2] = {
 
 void channel(int act, int sec) {
     const Actuator& a = kActuator[act];
-    const Section& s = kSection[act][sec];
+    const ActuatorSection& s = kSection[act][sec];
     blk::ActuatorInputs in{};
     for (int i = 0; i < blk::CFG_COUNT; ++i) in.cfg[i] = a.cfg[i].get();
     in.null_i = a.null_i.get();
@@ -172,7 +171,7 @@ void demand(const Demand& d) {
     d.gain.set(blk::multiply({d.dual_prop.get(), d.mux.get()}));
     // Forcing only in calibration mode: outside it the force is inhibited.
     blk::force_step(d.force, d.gain.get(), d.force_enable.raw(), d.manual.get(),
-                    R::IFACE_IN_DRVPAK::NOTCALMODE::NOT.raw(), kDt);
+                    R::IFACE_IN_DRVPAK::NOTCALMODE::NOT.raw(), ::blk::DT_R20);
 }
 
 // Manual stroke: toward the target while the stroke-to-target latch is set, back to 0 at once
@@ -184,14 +183,14 @@ void manual_stroke(int act, BoolIn go, RealIn target, BoolIn no_stroke) {
     const float sp[2] = {target.get(), 0.0f};
     const int32_t rate_sel[1] = {no_stroke.raw()};
     const float rate[1] = {kNoStrokeRate};
-    blk::ramp(*kRamp[act], sel, sp, rate_sel, rate, R::IFACE_IN_DRVPAK::MANUL_RAT::OUT_1.get(), kDt);
+    blk::ramp(*kRamp[act], sel, sp, rate_sel, rate, R::IFACE_IN_DRVPAK::MANUL_RAT::OUT_1.get(), ::blk::DT_R20);
 }
 
 // Change-detection words of one actuator's two channels: the configured values, so that the
 // first pass writes nothing.
 void change_words(int act) {
     const Actuator& a = kActuator[act];
-    for (const Section& s : kSection[act]) {
+    for (const ActuatorSection& s : kSection[act]) {
         for (int i = 0; i < blk::CFG_COUNT; ++i) {
             float v = a.cfg_home[i].get();
             if (i >= blk::CFG_MA_AT_0 && !(v >= -250.0f && v <= 250.0f)) v = 0.0f;

@@ -30,7 +30,6 @@ namespace {
 using namespace app;
 namespace R = app::rd::R20;
 
-constexpr float kDt = blk::DT_R20;
 constexpr float kPowerUpS = 1.0f;   // the power-up one-shots' pulse
 
 // One fault group: the delay and gate blocks of a section, its latch and its inputs.
@@ -63,15 +62,15 @@ int32_t all(std::initializer_list<int32_t> in) { return blk::and_gate(in); }
 void group_steps(const Group& g, int first, int last) {
     for (int step = first; step <= last; ++step) {
         switch (step) {
-        case 1: blk::delay_timer(g.driver_dly, g.DRIVER_FLT.raw(), g.driver_t.get(), 0.0f, kDt); break;
+        case 1: blk::delay_timer(g.driver_dly, g.DRIVER_FLT.raw(), g.driver_t.get(), 0.0f, ::blk::DT_R20); break;
         case 2: g.exc.set(all({g.EXC_FLT.raw(), g.use_excit.raw()}) != 0); break;
         case 3:
-            blk::delay_timer(g.open_dly, g.FB_OPEN_1.raw(), g.open_t.get(), 0.0f, kDt);
+            blk::delay_timer(g.open_dly, g.FB_OPEN_1.raw(), g.open_t.get(), 0.0f, ::blk::DT_R20);
             g.open_gate.set(all({g.open_const.raw(), *g.open_dly.DELAY, g.fb_alarms.raw()}) != 0);
             break;
         case 4:
             g.fail_ena.set(all({g.FB_FAIL_1.raw(), g.fb_alarms.raw()}) != 0);
-            blk::delay_timer(g.fail_dly, g.fail_ena.raw(), g.fail_t.get(), 0.0f, kDt);
+            blk::delay_timer(g.fail_dly, g.fail_ena.raw(), g.fail_t.get(), 0.0f, ::blk::DT_R20);
             break;
         case 5:
             g.poserr.set(all({g.POS_ERROR.raw(), g.poserr_const.raw()}) != 0);
@@ -179,7 +178,7 @@ void shutdown(const Shutdown& s) {
     s.and_a.set(all({s.a_or.raw(), s.not_in_cal.raw()}) != 0);
     s.b_fb_prob.set(all({s.prop_only.raw(), s.b_fb_alm.raw()}) != 0);
     s.b_or.set(blk::or_gate({pwrup, s.b_dr_flt.raw(), s.b_fb_prob.raw(), drivers, s.b_spare.raw()}) != 0);
-    blk::delay_timer(s.dly_4b, s.b_or.raw(), 0.0f, s.dly_4b_t.get(), kDt);
+    blk::delay_timer(s.dly_4b, s.b_or.raw(), 0.0f, s.dly_4b_t.get(), ::blk::DT_R20);
     s.and_b.set(all({*s.dly_4b.DELAY, s.not_in_cal.raw()}) != 0);
     s.forc_a.set(all({s.frc_enbl.raw(), s.force_a.raw()}) != 0);
     s.ovrd_a.set(blk::or_gate({s.forc_a.raw(), s.and_a.raw(), s.cal_b.raw()}) != 0);
@@ -204,8 +203,8 @@ struct Select {
 
 void power_up_and_current(const Select& s, float ma_a, float ma_b, BoolIn a_dr, BoolIn b_dr) {
     s.total.set(blk::add({ma_a, ma_b}));
-    blk::one_shot(s.pulse, 1, kPowerUpS, 0, kDt);
-    blk::delay_timer(s.dly, s.pulse_out.raw(), s.dly_t.get(), 0.0f, kDt);
+    blk::one_shot(s.pulse, 1, kPowerUpS, 0, ::blk::DT_R20);
+    blk::delay_timer(s.dly, s.pulse_out.raw(), s.dly_t.get(), 0.0f, ::blk::DT_R20);
     s.dly_a.set(all({s.dly_out.raw(), a_dr.raw()}) != 0);
     s.dly_b.set(all({s.dly_out.raw(), b_dr.raw()}) != 0);
 }
@@ -217,6 +216,7 @@ void power_up_and_current(const Select& s, float ma_a, float ma_b, BoolIn a_dr, 
     }
 const Select kSelect[2] = {KZ_SELECT(IACT1_SEL, ACT1MAADD, ACT1A_DLY, ACT1B_DLY),
                            KZ_SELECT(IACT2_SEL, ACT2MAADD, QMVA_DLY, QMVB_DLY)};
+#undef KZ_SELECT
 
 }  // namespace
 
@@ -234,7 +234,7 @@ void iact_faults_1b() {
 // Chunk 25: the power-up pulse, control-type compares and driver shutdown both actuators use,
 // then actuator 1's shutdown and select logic.
 void iact_shutdown_1() {
-    blk::one_shot(IACT1_SD::PWRUP_OS::blk, 1, kPowerUpS, 0, kDt);
+    blk::one_shot(IACT1_SD::PWRUP_OS::blk, 1, kPowerUpS, 0, ::blk::DT_R20);
     namespace S = app::IACT1_SD;
     blk::int_compare(S::PROPONLY1::EQ.addr(), S::PROPONLY1::GT.addr(), S::PROPONLY1::LT.addr(),
                      R::CNFGIACT1::CTRL_TYPE::I_NAME.get(), S::PROPONLY1::IN_2.get());

@@ -17,14 +17,13 @@ using app::ub::AnalogInputUserBlock;
 using app::ub::AnalogOutputUserBlock;
 using app::ub::RtdInputUserBlock;
 
-constexpr float kDt = blk::DT_R80;
 
 // Percent of range, lagged with the channel's filter time constant (up, bounded below by
 // 2 x 0.08 / 3.14 s inside the filter), and its rate in percent per second. A non-finite input
 // counts as 0 and a non-finite result is stored as 0.
 void pct_lag(const AnalogInputUserBlock& u) {
     blk::variable_lag_filter(u.AI_PCT_LAG.blk,
-                             u.SCALED.A_OUT_3.get(), u.rd___ub__CH_FILTR__A_NAME.get(), kDt);
+                             u.SCALED.A_OUT_3.get(), u.rd___ub__CH_FILTR__A_NAME.get(), ::blk::DT_R80);
     u.DERIV.A_NAME.set(u.AI_PCT_LAG.DERIV.get());
     u.PCT.A_NAME.set(u.AI_PCT_LAG.LAG_2.get());
 }

@@ -21,7 +21,6 @@
 namespace app::AUX_ENBL {
 
 namespace {
-constexpr float kDt = ::blk::DT_R80;
 }  // namespace
 
 // Early in the pass: the announcement that the latch set in the previous pass.
@@ -30,7 +29,7 @@ void auxenbl_pulse() {
     if (r::IFACE_IN_AUX::AUX_CTRL_EN::B_NAME.is1()) {
         const ::blk::ActionBlock& b = PLS_ENABL::blk;
         const std::array<int32_t, 1> no_rst{0};
-        ::blk::action(b, PLS_ENABL::ACT_Q.get(), ZENABLED::ZMINUS1_B.raw(), no_rst, 0.0f, kDt);
+        ::blk::action(b, PLS_ENABL::ACT_Q.get(), ZENABLED::ZMINUS1_B.raw(), no_rst, 0.0f, ::blk::DT_R80);
     }
     app::IFACE_OUT_AUX::PLS_ENABL::B_NAME.set(PLS_ENABL::B_ACTION.get());
 }
@@ -77,7 +76,7 @@ void auxenbl_logic() {
 
     act::AUX_PERM::AND.set(::blk::and_gate({use_aux, AUX_EN::B_SW.raw(), n_fld}));
     ::blk::delay_timer(act::AUX_PERM_DELAY::blk, act::AUX_PERM::AND.raw(), act::AUX_PERM_DELAY::DLY_TIME.get(),
-                       act::AUX_PERM_DELAY::NEG_DTIME.get(), kDt);
+                       act::AUX_PERM_DELAY::NEG_DTIME.get(), ::blk::DT_R80);
     act::DSBL_ENTER::AND.set(::blk::and_gate({ctrl_en, act::AUX_NOT::NOT.raw()}));
     act::GEN_OPN_AL::AND.set(::blk::and_gate({act::AUX_PERM_DELAY::DELAY.raw(), r::IFACE_IN_AUX::GEN_OP_PLS::B_NAME.raw(),
                                               r::AUX_ACTIVE::GENRTR_DIS::AND.raw()}));
@@ -94,7 +93,7 @@ void auxenbl_logic() {
                                               r::AUX_ACTIVE::UTIL_DIS::AND.raw()}));
 
     namespace ctl = app::AUX_CTRL;
-    ::blk::delay_timer(ctl::NFLD_DLY::blk, n_fld, ctl::NFLD_DLY::DLY_TIME.get(), ctl::NFLD_DLY::NEG_DTIME.get(), kDt);
+    ::blk::delay_timer(ctl::NFLD_DLY::blk, n_fld, ctl::NFLD_DLY::DLY_TIME.get(), ctl::NFLD_DLY::NEG_DTIME.get(), ::blk::DT_R80);
 }
 
 }  // namespace app::AUX_ENBL

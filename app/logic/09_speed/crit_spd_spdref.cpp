@@ -14,8 +14,7 @@
 namespace app {
 namespace {
 
-constexpr float kDt40 = kGroupDt[3];
-namespace r = ::app::rd::R40;
+namespace r40 = ::app::rd::R40;
 
 blk::LagFilterBlock lag_block() {
     namespace ls = ::app::LOAD_SHARE;
@@ -26,7 +25,7 @@ blk::LagFilterBlock lag_block() {
 
 namespace IFACE_OUT_SPEED {
 // S: the speed setpoint of the previous R40 pass.
-void spdref_z_setpoint() { Z_SETPOINT::A_NAME.set(r::SPDC::Z_SETPOINT::ZMINUS1.get()); }
+void spdref_z_setpoint() { Z_SETPOINT::A_NAME.set(r40::SPDC::Z_SETPOINT::ZMINUS1.get()); }
 }  // namespace IFACE_OUT_SPEED
 
 namespace CRIT_SPD {
@@ -41,14 +40,14 @@ void spdref_bands() {
     };
     const Band bands[] = {
         {HIGH_LIM_1::A_COMPARE, HIGH_LIM_1::A_EQUAL, LOW_LIM_1::A_COMPARE, LOW_LIM_1::A_EQUAL,
-         CRIT_BAND1::AND, r::IFACE_IN_START::SET_LOW1::A_NAME.get(),
-         r::IFACE_IN_START::SET_HIGH1::A_NAME.get(), r::CNFG_CHECK::CRIT_BAND1::B_NAME.get()},
+         CRIT_BAND1::AND, r40::IFACE_IN_START::SET_LOW1::A_NAME.get(),
+         r40::IFACE_IN_START::SET_HIGH1::A_NAME.get(), r40::CNFG_CHECK::CRIT_BAND1::B_NAME.get()},
         {HIGH_LIM_2::A_COMPARE, HIGH_LIM_2::A_EQUAL, LOW_LIM_2::A_COMPARE, LOW_LIM_2::A_EQUAL,
-         CRIT_BAND2::AND, r::IFACE_IN_START::SET_LOW2::A_NAME.get(),
-         r::IFACE_IN_START::SET_HIGH2::A_NAME.get(), r::CNFG_CHECK::CRIT_BAND2::AND.get()},
+         CRIT_BAND2::AND, r40::IFACE_IN_START::SET_LOW2::A_NAME.get(),
+         r40::IFACE_IN_START::SET_HIGH2::A_NAME.get(), r40::CNFG_CHECK::CRIT_BAND2::AND.get()},
         {HIGH_LIM_3::A_COMPARE, HIGH_LIM_3::A_EQUAL, LOW_LIM_3::A_COMPARE, LOW_LIM_3::A_EQUAL,
-         CRIT_BAND3::AND, r::IFACE_IN_START::SET_LOW3::A_NAME.get(),
-         r::IFACE_IN_START::SET_HIGH3::A_NAME.get(), r::CNFG_CHECK::CRIT_BAND3::AND.get()},
+         CRIT_BAND3::AND, r40::IFACE_IN_START::SET_LOW3::A_NAME.get(),
+         r40::IFACE_IN_START::SET_HIGH3::A_NAME.get(), r40::CNFG_CHECK::CRIT_BAND3::AND.get()},
     };
     for (const Band& b : bands) {
         blk::real_compare(b.hi_cmp.addr(), b.hi_eq.addr(), b.high, sp, 0.0f);
@@ -63,51 +62,51 @@ namespace SPDC {
 // Inside a band while halted in A02A the reference keeps its direction: up if it was moving
 // up on the previous pass, otherwise down. Elsewhere only the operator commands move it.
 void spdref_crit_force() {
-    const bool forced = CRIT_SPD::CRIT_BAND::OR.get() && r::SPDC::A02ASTEP::SFC_STEP.is1();
-    NOT_UP::NOT.set(!r::SPDC::Z_UP::ZMINUS1_B.get());
+    const bool forced = CRIT_SPD::CRIT_BAND::OR.get() && r40::SPDC::A02ASTEP::SFC_STEP.is1();
+    NOT_UP::NOT.set(!r40::SPDC::Z_UP::ZMINUS1_B.get());
     L_CRIT_FRC::AND.set(forced && NOT_UP::NOT.get());
-    ORFRC_LOW::OR.set(r::SPDC::LOWER::B_NAME.get() || L_CRIT_FRC::AND.get());
+    ORFRC_LOW::OR.set(r40::SPDC::LOWER::B_NAME.get() || L_CRIT_FRC::AND.get());
     R_CRIT_FRC::AND.set(forced && !NOT_UP::NOT.get());
-    ORFRC_RAIS::OR.set(r::SPDC::RAISE::B_NAME.get() || R_CRIT_FRC::AND.get());
+    ORFRC_RAIS::OR.set(r40::SPDC::RAISE::B_NAME.get() || R_CRIT_FRC::AND.get());
 }
 }  // namespace SPDC
 
 namespace LOAD_SHARE {
-void spdref_lag_init() { blk::lag_filter_tune(lag_block(), LAG::LAG_TAU.get(), kDt40); }
+void spdref_lag_init() { blk::lag_filter_tune(lag_block(), LAG::LAG_TAU.get(), ::blk::DT_R40); }
 
 // The setback target: sampled speed less the (held, lagged, deadbanded) load-sharing bias or
 // the forward-decoupling term, within the governor range.
 void spdref_load_share() {
-    const bool use_sync = r::CNFG_CHECK::USE_SYNC::B_NAME.get();
-    SYNC_SEL::FLT_HOLD::B_SW.set(use_sync ? r::AI_MUX::SYNC_PV_FLT::B_NAME.get()
-                                          : r::AI_MUX::SYNCLS_PV_FLT::B_NAME.get());
+    const bool use_sync = r40::CNFG_CHECK::USE_SYNC::B_NAME.get();
+    SYNC_SEL::FLT_HOLD::B_SW.set(use_sync ? r40::AI_MUX::SYNC_PV_FLT::B_NAME.get()
+                                          : r40::AI_MUX::SYNCLS_PV_FLT::B_NAME.get());
     // A fault pulse of 0.16 s (four passes) that runs to its end even if the fault clears.
     blk::one_shot(SUNCH_SEL::SH_HDL::blk, *SYNC_SEL::FLT_HOLD::B_SW.addr(),
-                  SUNCH_SEL::SH_HDL::DLY_TIME.get(), 0, kDt40);
+                  SUNCH_SEL::SH_HDL::DLY_TIME.get(), 0, ::blk::DT_R40);
 
-    const bool configured = r::CNFG_CHECK::SYNC_LDSHR::B_NAME.get();
+    const bool configured = r40::CNFG_CHECK::SYNC_LDSHR::B_NAME.get();
     if (configured)
-        BIAS_LIMIT::A_LIMITER.set(blk::limiter(r::LOAD_SHARE::SCALING::MULTIPLY.get(),
-                                               r::LOAD_SHARE::LOW_LIMIT::SUBTRACT.get(),
-                                               r::LOAD_SHARE::HIGH_LIMIT::SUBTRACT.get()));
+        BIAS_LIMIT::A_LIMITER.set(blk::limiter(r40::LOAD_SHARE::SCALING::MULTIPLY.get(),
+                                               r40::LOAD_SHARE::LOW_LIMIT::SUBTRACT.get(),
+                                               r40::LOAD_SHARE::HIGH_LIMIT::SUBTRACT.get()));
     // During the fault pulse: the bias of the last R160 pass, from before the fault.
-    SW_HOLD::A_SW.set(SUNCH_SEL::SH_HDL::ONE_SHOT.get() ? r::LOAD_SHARE::ZLSH::ZMINUS1.get()
+    SW_HOLD::A_SW.set(SUNCH_SEL::SH_HDL::ONE_SHOT.get() ? r40::LOAD_SHARE::ZLSH::ZMINUS1.get()
                                                         : BIAS_LIMIT::A_LIMITER.get());
-    LSHR_SW::A_SW.set(r::LOAD_SHARE::LS_CTRL::AND.get() ? SW_HOLD::A_SW.get() : 0.0f);
+    LSHR_SW::A_SW.set(r40::LOAD_SHARE::LS_CTRL::AND.get() ? SW_HOLD::A_SW.get() : 0.0f);
     if (configured) {
-        blk::lag_filter(lag_block(), LSHR_SW::A_SW.get(), kDt40);
+        blk::lag_filter(lag_block(), LSHR_SW::A_SW.get(), ::blk::DT_R40);
         LD_SHR_DB::A_DEADBAND.set(blk::deadband(LD_SHR_DB::A_DEADBAND.get(), LAG::LAG.get(),
-                                                r::IFACE_IN_LOAD::LS_BIAS_DB::A_NAME.get()));
+                                                r40::IFACE_IN_LOAD::LS_BIAS_DB::A_NAME.get()));
     }
-    SPD_REF::CF_FW::A_SW.set(r::IFACE_IN_LOAD::FWRD_CF::B_NAME.get()
-                                 ? r::FORWARD::LIM_DCPL::A_LIMITER.get()
+    SPD_REF::CF_FW::A_SW.set(r40::IFACE_IN_LOAD::FWRD_CF::B_NAME.get()
+                                 ? r40::FORWARD::LIM_DCPL::A_LIMITER.get()
                                  : LD_SHR_DB::A_DEADBAND.get());
-    SPD_REF::SUB_DCP::SUBTRACT.set(r::SPD_SETPT::SAMPL_SPD::A_SW.get() - SPD_REF::CF_FW::A_SW.get());
-    if (!r::SPD_REF::NO_HOLD::B_ACTION.get())
+    SPD_REF::SUB_DCP::SUBTRACT.set(r40::SPD_SETPT::SAMPL_SPD::A_SW.get() - SPD_REF::CF_FW::A_SW.get());
+    if (!r40::SPD_REF::NO_HOLD::B_ACTION.get())
         SPD_SETPT::HOLD_FRE::OUT_1.set(SPD_REF::SUB_DCP::SUBTRACT.get());
     SPD_SETPT::ISOCH_LS_SETBCK_LIM::A_LIMITER.set(
-        blk::limiter(SPD_SETPT::HOLD_FRE::OUT_1.get(), r::IFACE_IN_SPEED::MIN_GOV::A_NAME.get(),
-                     r::IFACE_IN_SPEED::MAX_GOV::A_NAME.get()));
+        blk::limiter(SPD_SETPT::HOLD_FRE::OUT_1.get(), r40::IFACE_IN_SPEED::MIN_GOV::A_NAME.get(),
+                     r40::IFACE_IN_SPEED::MAX_GOV::A_NAME.get()));
 }
 }  // namespace LOAD_SHARE
 }  // namespace app

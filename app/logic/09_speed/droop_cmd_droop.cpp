@@ -21,12 +21,11 @@ namespace app::DROOP_CMD {
 
 namespace {
 
-constexpr float kDt = app::kGroupDt[5];
 constexpr float kPowerUpRate = 1000.0f;      // %/s: the ramp jumps to the entered value at power-up
 constexpr float kMinLoadShare_pct = 3.0f;    // the minimum load is the droop of 3 % load
 
 void pulse(const blk::ActionBlock& b, int32_t in) {
-    ::blk::action(b, ::blk::Q_P, in, {}, 0.0f, kDt);
+    ::blk::action(b, ::blk::Q_P, in, {}, 0.0f, ::blk::DT_R160);
 }
 
 
@@ -46,7 +45,7 @@ void droop_cmd() {
     CMD_OK::AND.set(in::DROOP_CMD_TUNE_OK::B_NAME.get());
     if (gen_set) pulse(FR_SH_ON::blk, CMD_OK::AND.raw());
     ::blk::delay_timer(app::PWR_UP_MSG::DLY_EN_SRC::blk, r::PWR_UP_MSG::N_ERR_DLY::DELAY.raw(),
-                       app::PWR_UP_MSG::DLY_EN_SRC::DLY_TIME.get(), app::PWR_UP_MSG::DLY_EN_SRC::NEG_DTIME.get(), kDt);
+                       app::PWR_UP_MSG::DLY_EN_SRC::DLY_TIME.get(), app::PWR_UP_MSG::DLY_EN_SRC::NEG_DTIME.get(), ::blk::DT_R160);
     BY_PASS::NOT.set(::blk::not_gate(app::PWR_UP_MSG::DLY_EN_SRC::DELAY.raw()) != 0);
     GOTO_M1::OR.set(::blk::or_gate({r::MOD_BW::BW_CMD::SEL_70.raw(), GOTO_M1::IN_2.raw()}));
     if (gen_set) pulse(M1_SH_ON::blk, GOTO_M1::OR.raw());
@@ -116,7 +115,7 @@ void droop_cmd() {
         const float p_sp[2] = {remote, ENTRD_MUX::A_MUX_HSS.get()};
         const int32_t r_sel[1] = {app::CONF_LATCH::COMPLETE_N::NOT.raw()};
         const float r_sp[1] = {kPowerUpRate};
-        ::blk::ramp(b, p_sel, p_sp, r_sel, r_sp, sel::DROOP_SETPOINT::DFLT_RATE.get(), kDt);
+        ::blk::ramp(b, p_sel, p_sp, r_sel, r_sp, sel::DROOP_SETPOINT::DFLT_RATE.get(), ::blk::DT_R160);
     }
     app::DROOP::SPD_DRP::A_NAME.set(sel::DROOP_SETPOINT::RAMP.get());
 

@@ -14,7 +14,6 @@ namespace app::DROOP {
 
 namespace {
 
-constexpr float kDtR10 = app::kGroupDt[1];
 constexpr int kBreakpoints = 5;
 
 // A sampled tunable whose sample, block and table ranges are 0..100 % and that is never
@@ -47,14 +46,14 @@ void droop_load() {
     namespace r = rd::R10;
     ACTR_Z_A_SW::A_SW.set(::blk::select2(r::DROOP::STEAM_MAP_USED::AND.raw(), LOAD_CALC_Z::ZMINUS1.get(), ACTR_Z::ZMINUS1.get()));
     ::blk::variable_lag_filter(SPD_DP_LAG::blk,
-                               ACTR_Z_A_SW::A_SW.get(), SPD_DP_LAG::LAG_TAU.get(), kDtR10);
+                               ACTR_Z_A_SW::A_SW.get(), SPD_DP_LAG::LAG_TAU.get(), ::blk::DT_R10);
     ::blk::variable_lag_filter(SPD_DP_LAG_LAG::blk,
-                               SPD_DP_LAG::LAG_2.get(), SPD_DP_LAG_LAG::LAG_TAU.get(), kDtR10);
+                               SPD_DP_LAG::LAG_2.get(), SPD_DP_LAG_LAG::LAG_TAU.get(), ::blk::DT_R10);
     const float position = SPD_DP_LAG_LAG::LAG_2.get();
     const int32_t gen_brkr = r::IFACE_IN_SPEED::GEN_BRKR::B_NAME.raw();
 
     // The no-load position is taken when the breaker closes after being open for NEG_DTIME.
-    ::blk::delay_timer(GEN_BRKR_DELAY::blk, gen_brkr, GEN_BRKR_DELAY::DLY_TIME.get(), GEN_BRKR_DELAY::NEG_DTIME.get(), kDtR10);
+    ::blk::delay_timer(GEN_BRKR_DELAY::blk, gen_brkr, GEN_BRKR_DELAY::DLY_TIME.get(), GEN_BRKR_DELAY::NEG_DTIME.get(), ::blk::DT_R10);
     percent_tunable(ZERO_S_VAL::blk, position, GEN_BRKR_DELAY::DELAY.raw());
     float nc = 0.0f, no = 0.0f;
     ::blk::swap_switch(&nc, &no, gen_brkr, ZERO_S_VAL::SAMP_TUNE.get(), position);

@@ -12,12 +12,11 @@
 namespace app::FREQ {
 
 namespace {
-constexpr float kDt = blk::DT_R80;
 
 // One-pass pulse on a rising input (action qualifier 5), reset by `rst`.
 void pulse(const blk::ActionBlock& b, int32_t in, int32_t rst) {
     const std::array<int32_t, 1> r{rst};
-    blk::action(b, blk::Q_P, in, r, 0.0f, kDt);
+    blk::action(b, blk::Q_P, in, r, 0.0f, ::blk::DT_R80);
 }
 }  // namespace
 

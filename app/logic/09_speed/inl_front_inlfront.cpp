@@ -14,7 +14,6 @@
 namespace app::INL_CTRL {
 
 namespace {
-constexpr float kDt = ::blk::DT_R10;
 // Ratio-limiter modes 2, 3 and 6 are the ones in which the inlet controller acts.
 constexpr std::array<int32_t, 9> kInletModes{0, 1, 1, 0, 0, 1, 0, 0, 0};
 
@@ -23,7 +22,7 @@ constexpr std::array<int32_t, 9> kInletModes{0, 1, 1, 0, 0, 1, 0, 0, 0};
 }
 }  // namespace
 
-void inlfront_lag_init() { ::blk::lag_filter_tune(first_lag(), INL_LAG::LAG_TAU.get(), kDt); }
+void inlfront_lag_init() { ::blk::lag_filter_tune(first_lag(), INL_LAG::LAG_TAU.get(), ::blk::DT_R10); }
 
 void inlfront() {
     namespace r = rd::R10;
@@ -31,9 +30,9 @@ void inlfront() {
     const float inv_mx = r::INL_CTRL::INV_MX_INL::DIVIDE.get();
 
     // Droop: a share of the rated setpoint proportional to the lagged valve demand.
-    if (in_use) ::blk::lag_filter(first_lag(), INL_Z::ZMINUS1.get(), kDt);
+    if (in_use) ::blk::lag_filter(first_lag(), INL_Z::ZMINUS1.get(), ::blk::DT_R10);
     ::blk::variable_lag_filter(INL_LAG_LAG::blk,
-                               INL_LAG::LAG.get(), INL_LAG_LAG::LAG_TAU.get(), kDt);
+                               INL_LAG::LAG.get(), INL_LAG_LAG::LAG_TAU.get(), ::blk::DT_R10);
     INL_DROOP::MULTIPLY.set(r::IFACE_IN_INL::DROOP::A_NAME.get() * r::INL_CTRL::INVERT_DRP::A_SW.get() * 0.01f *
                             INL_LAG_LAG::LAG_2.get() * r::INL_CTRL::RTD_SETPT::SAMP_TUNE.get());
     DROOP_SW::A_SW.set(::blk::select2(r::IFACE_IN_INL::USE_DROOP::B_NAME.raw(), INL_DROOP::MULTIPLY.get(), 0.0f));
@@ -42,7 +41,7 @@ void inlfront() {
     DROOP_PROC::ADD.set(r::INL_CTRL::INL_INPUT::A_SW.get() + INL__DROOP::NC.get());
     if (in_use) PROC_MULT::MULTIPLY.set(DROOP_PROC::ADD.get() * inv_mx);
 
-    ::blk::one_shot(PID_RST_OS::blk, PID_RST_OS::TRIGGER.raw(), PID_RST_OS::DLY_TIME.get(), 0, kDt);
+    ::blk::one_shot(PID_RST_OS::blk, PID_RST_OS::TRIGGER.raw(), PID_RST_OS::DLY_TIME.get(), 0, ::blk::DT_R10);
 
     namespace mode = app::RATIO_MODE;
     ::blk::mux<int32_t>(mode::INL_CTRL_MODE::B_MUX_N_1.addr(), r::RATIO_LIM::MODE_MUX_OFFSET::I_ADD.get(), kInletModes);
@@ -52,7 +51,7 @@ void inlfront() {
                                                 r::RATIO_MODE_REQ::MODE_XFER_REQ::B_NAME.raw(),
                                                 r::RATIO_MODE_REQ::INL_CTRL_MODE::B_MUX_N_1.raw(),
                                                 mode::INL_CTRL_MODE_NOT::NOT.raw()}));
-    ::blk::one_shot(ENBL_OS::blk, req::INL_MODE_REQ::AND.raw(), ENBL_OS::DLY_TIME.get(), 0, kDt);
+    ::blk::one_shot(ENBL_OS::blk, req::INL_MODE_REQ::AND.raw(), ENBL_OS::DLY_TIME.get(), 0, ::blk::DT_R10);
     ENBL_OS_AND::AND.set(
         ::blk::and_gate({r::IFACE_OUT_RATIO::TWO_VALVES_USED::B_NAME.raw(), ENBL_OS::ONE_SHOT.raw()}));
     PID_RST_OS_OR::OR.set(::blk::or_gate({PID_RST_OS::ONE_SHOT.raw(), ENBL_OS_AND::AND.raw()}));

@@ -23,8 +23,6 @@
 namespace app {
 namespace {
 
-constexpr float kDt80 = kGroupDt[4];
-constexpr float kDt160 = kGroupDt[5];
 constexpr float kJumpRate = 9.0e20f;   // initialisation and tracking take the target at once
 
 struct Lag {
@@ -81,7 +79,7 @@ void spdsp_isol_ramp() {
                                       in::SP_MAX::A_NAME.get(),  in::RMT_SP::A_NAME.get()};
         const std::array<int32_t, 2> rate_sel{INSTRATE::OR.raw(), r::ISOL_SP::REMOT_SP::B_ACTION.raw()};
         const std::array<float, 2> rate{kJumpRate, in::RMT_RATE::A_NAME.get()};
-        blk::ramp(b, sel, sp, rate_sel, rate, in::PID_SPRT::A_SW.get(), kDt80);
+        blk::ramp(b, sel, sp, rate_sel, rate, in::PID_SPRT::A_SW.get(), ::blk::DT_R80);
     }
     ::app::IFACE_OUT_ISOL::SP::A_NAME.set(PID_SP::RAMP.get());
     ::app::AO_MUX::ISO_PID_SP::A_NAME.set(PID_SP::RAMP.get());
@@ -105,7 +103,7 @@ void spdsp_remote_setpoints() {
 
 namespace SPDSIG1 {
 void spdsp_deriv_init() {
-    for (const Lag& l : derivs()) blk::lag_filter_tune(l.blk(), l.tau.get(), kDt160);
+    for (const Lag& l : derivs()) blk::lag_filter_tune(l.blk(), l.tau.get(), ::blk::DT_R160);
 }
 
 void spdsp_derivs() {
@@ -113,7 +111,7 @@ void spdsp_derivs() {
     const std::array<float, 4> speed{r::SPDSIG1::SPEED::A_NAME.get(), r::SPDSIG2::SPEED::A_NAME.get(),
                                      r::SPDSIG3::SPEED::A_NAME.get(), r::SPDSIG4::SPEED::A_NAME.get()};
     const std::array<Lag, 4> lags = derivs();
-    for (int k = 0; k < 4; ++k) blk::lag_filter(lags[k].blk(), speed[k], kDt160);
+    for (int k = 0; k < 4; ++k) blk::lag_filter(lags[k].blk(), speed[k], ::blk::DT_R160);
 }
 
 void spdsp_names() {
@@ -139,7 +137,7 @@ void spdsp_fast_slow() {
     const std::array<int32_t, 2> sel{r::IFACE_IN_SPEED::ADJ_FAST_SLOW::OUT_1.raw(),
                                      r::IFACE_IN_SPEED::ADJ_FAST_SLOW::OUT_2.raw()};
     const std::array<float, 2> sp{0.0f, FAST_SLOW_RAMP::P_SP_2.get()};
-    blk::ramp(b, sel, sp, {}, {}, FAST_SLOW_RAMP::R_SP_1.get(), kDt160);
+    blk::ramp(b, sel, sp, {}, {}, FAST_SLOW_RAMP::R_SP_1.get(), ::blk::DT_R160);
     A_TO_INT::OUT_1.set(to_int(FAST_SLOW_RAMP::RAMP.get()));
     I_TO_AN::OUT_1.set(static_cast<float>(A_TO_INT::OUT_1.get()));
     ENA_OFF::NOT.set(!r::IFACE_IN_SPEED::FREQ_DELTA_TEST::B_NAME.get());

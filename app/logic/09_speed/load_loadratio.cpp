@@ -14,15 +14,14 @@
 namespace app::LOAD {
 
 namespace {
-constexpr float kDt = blk::DT_R160;
 
 // A condition block with qualifier N: its input and not any of the blocking terms.
 void cond(const blk::ActionBlock& b, bool in, std::initializer_list<int32_t> blocking) {
-    blk::action(b, blk::Q_N, in ? 1 : 0, std::span<const int32_t>(blocking.begin(), blocking.size()), 0.0f, kDt);
+    blk::action(b, blk::Q_N, in ? 1 : 0, std::span<const int32_t>(blocking.begin(), blocking.size()), 0.0f, ::blk::DT_R160);
 }
 
 void step(const blk::SfcStepBlock& b, std::initializer_list<int32_t> conds) {
-    blk::sfc_step(b, std::span<const int32_t>(conds.begin(), conds.size()), kDt);
+    blk::sfc_step(b, std::span<const int32_t>(conds.begin(), conds.size()), ::blk::DT_R160);
 }
 }  // namespace
 

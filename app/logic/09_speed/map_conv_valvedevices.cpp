@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr float kDt = 0.16f;   // R160 period
 constexpr float kBig = 1.0e38f;
 constexpr const char* kMapOk = "Map OK";
 
@@ -90,7 +89,7 @@ void valvedevices_lp_limiter() {
                              R::IFACE_OUT_RATIO::EXTRACTION_ONLY::B_NAME.get() &&
                              R::IFACE_OUT_VLV::LP_LIM_NOT_MAX::NOT.get());
     const blk::ActionBlock& p = RSE_PLS::blk;
-    blk::action(p, RSE_PLS::ACT_Q.get(), R::LP_LIMTER::OPN_LMTR::OR.raw(), {}, 0.0f, kDt);
+    blk::action(p, RSE_PLS::ACT_Q.get(), R::LP_LIMTER::OPN_LMTR::OR.raw(), {}, 0.0f, ::blk::DT_R160);
     const blk::SelectBusBlock& hs = TRACK_RATE::blk;
     const float in[2] = {R::LP_LIMTER::ENTRD_RATE::SAMP_TUNE.get(), R::LP_LIMTER::FASTER_R::ADD.get()};
     blk::high_select_bus(hs, in, 200.0f, 5.0f);
@@ -120,8 +119,8 @@ namespace app::MAN_ENBL {
 void valvedevices_manual_enable() {
     namespace R = rd::R160;
     NOT_USED::NOT.set(!R::IFACE_IN_HP_MAN::USE_MAN_DMD::B_NAME.get());
-    blk::delay_timer(JX_STATUS::blk, R::MAN_ENBL::ENABLED::LATCH_R.raw(), 0.0f, JX_STATUS::NEG_DTIME.get(), kDt);
-    blk::one_shot(SH_OFF::blk, R::MAN_ENBL::DLY_NOMOV::DELAY.raw(), SH_OFF::DLY_TIME.get(), SH_OFF::RST.raw(), kDt);
+    blk::delay_timer(JX_STATUS::blk, R::MAN_ENBL::ENABLED::LATCH_R.raw(), 0.0f, JX_STATUS::NEG_DTIME.get(), ::blk::DT_R160);
+    blk::one_shot(SH_OFF::blk, R::MAN_ENBL::DLY_NOMOV::DELAY.raw(), SH_OFF::DLY_TIME.get(), SH_OFF::RST.raw(), ::blk::DT_R160);
 }
 
 }  // namespace app::MAN_ENBL

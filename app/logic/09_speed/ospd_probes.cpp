@@ -27,8 +27,6 @@
 namespace app::CNFG_SPEED {
 namespace {
 
-constexpr float kDt10 = kGroupDt[1];
-constexpr float kDt80 = kGroupDt[4];
 constexpr float kOwtPulse_s = 1.0f;    // REPEATn, TSTn_OS: the request and end-of-test pulses
 constexpr float kCommandHold_s = 1.0f; // OPENWIREn: an operator command shows for 1 s
 constexpr float kMonitorMax = 10000.0f;
@@ -51,11 +49,11 @@ void zero_motion(const ZeroMotion& z, bool kernel_a_faulty) {
     z.tooth.set(kernel_a_faulty ? z.b_tooth.get() : z.a_tooth.get());
     z.valley.set(!z.tooth.get());
     z.no_t_chk.set(z.valley.get() && z.minspd.get());
-    blk::delay_timer(z.off, z.no_t_chk.raw(), z.off_time.get(), 0.0f, kDt10);
+    blk::delay_timer(z.off, z.no_t_chk.raw(), z.off_time.get(), 0.0f, ::blk::DT_R10);
     // A valley seen since the probe last fell to minimum speed; speed above minimum clears it.
     blk::reset_latch(z.slow.addr(), z.no_t_chk.raw(), z.not_slow.raw());
     z.t_chk.set(z.slow.get() && z.tooth.get() && z.minspd.get());
-    blk::delay_timer(z.on, z.t_chk.raw(), z.on_time.get(), 0.0f, kDt10);
+    blk::delay_timer(z.on, z.t_chk.raw(), z.on_time.get(), 0.0f, ::blk::DT_R10);
     z.no_move.set(*z.off.DELAY != 0 || *z.on.DELAY != 0);
 }
 
@@ -75,13 +73,13 @@ struct OwtRequest {
 
 void owt_request(const OwtRequest& o, bool permitted) {
     o.perm.set(permitted);
-    blk::one_shot(o.repeat, o.perm.raw(), kOwtPulse_s, 0, kDt80);
+    blk::one_shot(o.repeat, o.perm.raw(), kOwtPulse_s, 0, ::blk::DT_R80);
     o.tst_rst.set(o.a_end3.get() || o.a_end4.get() || o.b_end3.get() || o.b_end4.get());
-    blk::one_shot(o.tst_os, o.tst_rst.raw(), kOwtPulse_s, 0, kDt80);
+    blk::one_shot(o.tst_os, o.tst_rst.raw(), kOwtPulse_s, 0, ::blk::DT_R80);
     const bool set = o.command.get() || *o.repeat.ONE_SHOT != 0 || o.chk_in3.get();
     // A proximity probe's reset is permanent: it never holds a request.
     const std::array<int32_t, 3> rst{*o.tst_os.ONE_SHOT, o.prox.raw(), o.speed_high.raw()};
-    blk::action(o.chk, o.chk_q.get(), set ? 1 : 0, rst, o.chk_d.get(), kDt80);
+    blk::action(o.chk, o.chk_q.get(), set ? 1 : 0, rst, o.chk_d.get(), ::blk::DT_R80);
 }
 
 
@@ -153,9 +151,9 @@ void ospd_owt_faults() {
     SPD2_OWTFLT::B_NAME.set(OWT2_FLT::OR.get());
     BOTH_FAILED::AND.set(SPD1_OWTFLT::B_NAME.get() && SPD2_OWTFLT::B_NAME.get());
     MPU_12::AND.set(r::CNFG_SPEED::SPD2_SAMEAS1::B_NAME.get() && r::CNFG_SPEED::SPD1_MPU::B_NAME.get());
-    blk::hmi_command(OPENWIRE1::OUT_1.addr(), OPENWIRE1::IN_1.addr(), OPENWIRE1::st::TMR.addr(), kCommandHold_s, kDt80);
-    blk::hmi_command(OPENWIRE2::OUT_1.addr(), OPENWIRE2::IN_1.addr(), OPENWIRE2::st::TMR.addr(), kCommandHold_s, kDt80);
-    blk::hmi_command(OPENWIRE3::OUT_1.addr(), OPENWIRE3::IN_1.addr(), OPENWIRE3::st::TMR.addr(), kCommandHold_s, kDt80);
+    blk::hmi_command(OPENWIRE1::OUT_1.addr(), OPENWIRE1::IN_1.addr(), OPENWIRE1::st::TMR.addr(), kCommandHold_s, ::blk::DT_R80);
+    blk::hmi_command(OPENWIRE2::OUT_1.addr(), OPENWIRE2::IN_1.addr(), OPENWIRE2::st::TMR.addr(), kCommandHold_s, ::blk::DT_R80);
+    blk::hmi_command(OPENWIRE3::OUT_1.addr(), OPENWIRE3::IN_1.addr(), OPENWIRE3::st::TMR.addr(), kCommandHold_s, ::blk::DT_R80);
 }
 
 // ---- test requests, probe 3's fault and the trip condition (R80, after the chart's

@@ -25,8 +25,6 @@
 namespace app {
 namespace {
 
-constexpr float kDt80 = kGroupDt[4];
-constexpr float kDt160 = kGroupDt[5];
 
 
 // An ActionBlock of the given qualifier with its reset inputs.
@@ -48,14 +46,14 @@ void IFACE_OUT_SPEED::ospd_test_active() { OSPD_TEST_EN::B_NAME.set(SPDC::A09_ST
 void OSPD::ospd_requests() {
     namespace r = rd::R160;
     CONTACT::B_NAME.set(r::BI_MUX::OVSPD_CONT::B_NAME.get());
-    action(PLS_ON::blk, blk::Q_P, CONTACT::B_NAME.get(), {}, kDt160);
+    action(PLS_ON::blk, blk::Q_P, CONTACT::B_NAME.get(), {}, ::blk::DT_R160);
     NOT_ACTV::NOT.set(!r::IFACE_OUT_SPEED::OSPD_TEST_EN::B_NAME.get());
-    action(PLS_OFF::blk, blk::Q_P, NOT_ACTV::NOT.get(), {}, kDt160);   // the test has just ended
+    action(PLS_OFF::blk, blk::Q_P, NOT_ACTV::NOT.get(), {}, ::blk::DT_R160);   // the test has just ended
     blk::reset_latch(LATCH_DMD::LATCH_R.addr(), PLS_ON::B_ACTION.raw(), PLS_OFF::B_ACTION.raw());
     // A contact test request: contact held, contacts selected, request latched.
     AND_OK::AND.set(CONTACT::B_NAME.get() && r::RMT_LOCAL::SEL_CONT::B_SW.get() && LATCH_DMD::LATCH_R.get());
     NO_OST_CONT::NOT.set(!AND_OK::AND.get());
-    action(CONT_PLS_DIS::blk, blk::Q_P, NO_OST_CONT::NOT.get(), {}, kDt160);
+    action(CONT_PLS_DIS::blk, blk::Q_P, NO_OST_CONT::NOT.get(), {}, ::blk::DT_R160);
     DISABLE_OST::OR.set(r::IFACE_IN_SPEED::DISABLE_OST::B_NAME.get() || CONT_PLS_DIS::B_ACTION.get());
     ENABLE_EXT_OST::B_NAME.set(r::IFACE_IN_SPEED::ENABLE_EXT_OST::B_NAME.get());
 }
@@ -78,20 +76,20 @@ void OSPD::ospd_trip_enable() {
     // Stored: set by a contact request or the interface's enable pulse, cleared while disabled.
     const std::array<int32_t, 1> rst{OR_DISABLE::OR.raw()};
     action(OSPD_DMD_EXT::blk, blk::Q_S,
-           r::OSPD::AND_OK::AND.get() || r::OSPD::ENABLE_EXT_OST_OS::ONE_SHOT.get(), rst, kDt80);
+           r::OSPD::AND_OK::AND.get() || r::OSPD::ENABLE_EXT_OST_OS::ONE_SHOT.get(), rst, ::blk::DT_R80);
     // The own overspeed trip is off only while an external test is demanded and running.
     NAND_TEST::NAND.set(!(IFACE_OUT_SPEED::OSPD_TEST_EN::B_NAME.get() && OSPD_DMD_EXT::B_ACTION.get()));
     IFACE_OUT_SPEED::OSPD_TRIP_EN::B_NAME.set(NAND_TEST::NAND.get());
 }
 
 // ---- speed monitor (R160) ----
-void MPU::ospd_monitor_init() { blk::lag_filter_tune(monitor_lag(), SPD_MONTOR::LAG_TAU.get(), kDt160); }
+void MPU::ospd_monitor_init() { blk::lag_filter_tune(monitor_lag(), SPD_MONTOR::LAG_TAU.get(), ::blk::DT_R160); }
 
 void MPU::ospd_monitor() {
     namespace r = rd::R160;
     // Half the speed through the lag, doubled again: filtered speed (rpm) and acceleration (rpm/s).
     SPDDIV2::MULTIPLY.set(r::MPU::TURB_SPD::A_NAME.get() * 0.5f);
-    blk::lag_filter(monitor_lag(), SPDDIV2::MULTIPLY.get(), kDt160);
+    blk::lag_filter(monitor_lag(), SPDDIV2::MULTIPLY.get(), ::blk::DT_R160);
     SPEED::MULTIPLY.set(2.0f * SPD_MONTOR::LAG.get());
     SPD_DRV::MULTIPLY.set(2.0f * SPD_MONTOR::DERIV.get());
     SPD_DLY::A_NAME.set(SPD_DLY::IN.get());
@@ -109,7 +107,7 @@ void MPU::ospd_monitor() {
 void MPU_OVRD::ospd_probe_override() {
     namespace r = rd::R160;
     blk::delay_timer(DLY_CTRL1::blk, r::IFACE_728KV::CSTOPOVRD1::AND.raw(), DLY_CTRL1::DLY_TIME.get(),
-                     DLY_CTRL1::NEG_DTIME.get(), kDt160);
+                     DLY_CTRL1::NEG_DTIME.get(), ::blk::DT_R160);
     const bool contact = r::BI_MUX::OVRD_MPU_CONT::B_NAME.get();
     RST_OVRD1::OR.set(contact || r::MPU_OVRD::OVRD_OFF_1::A_COMPARE.get());
     OVRD_OFF_P::AND.set(RST_OVRD1::OR.get() && r::IFACE_728KV::RUN_CMD::B_NAME.get());

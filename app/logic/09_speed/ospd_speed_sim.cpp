@@ -23,7 +23,6 @@
 namespace app {
 namespace {
 
-constexpr float kDt10 = kGroupDt[1];
 
 // The MFT latch's variant of the first-out latch: HORN stays 1 and FIRST_ALM names the first
 // input latched until the stored reset clears them.
@@ -68,9 +67,9 @@ void SPEED_SIM::ospd_speed_sim() {
     namespace r = rd::R10;
     const float demand = VLV_PERCENT::ZMINUS1.get();
     blk::variable_lag_filter(LAG_2::blk,
-                             std::isfinite(demand) ? demand : 0.0f, LAG_2::LAG_TAU.get(), kDt10);
+                             std::isfinite(demand) ? demand : 0.0f, LAG_2::LAG_TAU.get(), ::blk::DT_R10);
     blk::variable_lag_filter(LAG_2ND::blk,
-                             LAG_2::LAG_2.get(), LAG_2ND::LAG_TAU.get(), kDt10);
+                             LAG_2::LAG_2.get(), LAG_2ND::LAG_TAU.get(), ::blk::DT_R10);
 
     const float ost_limit = r::CNFG_SETPT::OST_LIMIT::A_NAME.get();
     MULT_PT25::MULTIPLY.set(ost_limit * 0.25f);

@@ -17,7 +17,6 @@
 namespace app::RATIO_XFER {
 
 namespace {
-constexpr float kDt = blk::DT_R10;
 }
 
 void loadratio_ratio() {
@@ -28,7 +27,7 @@ void loadratio_ratio() {
     HP_HI_LIM_NOT_RATIO::AND.set(
         blk::and_gate({r::HP_DRIVER::HP_HI_LIM_Z::ZMINUS1_B.raw(), RATIO_XFER_P_LIM_2_Z::ZMINUS1_B.raw()}));
     blk::delay_timer(OFF_HP_HI_LIM_DLY::blk, HP_HI_LIM_NOT_RATIO::AND.raw(), OFF_HP_HI_LIM_DLY::DLY_TIME.get(),
-                     OFF_HP_HI_LIM_DLY::NEG_DTIME.get(), kDt);
+                     OFF_HP_HI_LIM_DLY::NEG_DTIME.get(), ::blk::DT_R10);
     EA_LIM_PERM::B_SW.set(r::IFACE_OUT_RATIO::ADMISS_EXTRACT::B_NAME.get() ? OFF_HP_HI_LIM_DLY::DELAY.get() : false);
     blk::real_compare(P_FDBK_ON_MAP::A_COMPARE.addr(), P_FDBK_ON_MAP::A_EQUAL.addr(),
                       r::RATIO_XFER::RATIO_LIM2_P_FDBK_Z::ZMINUS1.get(), P_FDBK_ON_MAP::IN_2.get(), 0.0f);
@@ -53,7 +52,7 @@ void loadratio_ratio() {
                                      RATIO_EN::RST_7.raw(), RATIO_EN::RST_8.raw(), RATIO_EN::RST_9.raw()};
     const blk::ActionBlock& en = RATIO_EN::blk;
     blk::action(en, RATIO_EN::ACT_Q.get(), blk::and_gate({RATIO_EN::IN_1.raw(), RATIO_EN::IN_2.raw()}), rst, 0.0f,
-                kDt);
+                ::blk::DT_R10);
     RATIO_EN_OR::OR.set(blk::or_gate({RATIO_EN::B_ACTION.raw(), r::RATIO_XFER::OFFLINE_ENA::B_ACTION.raw()}));
     FAST_DIS::OR.set(blk::or_gate({any_sd, force}));
 
@@ -66,7 +65,7 @@ void loadratio_ratio() {
     const std::array<float, 2> p_sp{RATIO_XFER::P_SP_1.get(), RATIO_XFER::P_SP_2.get()};
     const std::array<int32_t, 1> r_sel{RATIO_XFER::R_SEL_1.raw()};
     const std::array<float, 1> r_sp{RATIO_XFER::R_SP_1.get()};
-    blk::ramp(ramp, p_sel, p_sp, r_sel, r_sp, r::RATIO_XFER::INST_XFER::A_SW.get(), kDt);
+    blk::ramp(ramp, p_sel, p_sp, r_sel, r_sp, r::RATIO_XFER::INST_XFER::A_SW.get(), ::blk::DT_R10);
     IFACE_OUT_RATIO::OFF_RATIO::B_NAME.set(RATIO_XFER::P_LIM_2.get());
 
     HP_DRIVER::USE_MAX_S_PROT::AND.set(blk::and_gate(

@@ -22,7 +22,7 @@
 namespace app {
 
 namespace {
-namespace r = rd::R160;
+namespace r160 = rd::R160;
 
 // One pass of a pulse action block (qualifier 5): 1 for the pass its input rises while `rst`
 // is not 1.
@@ -35,12 +35,12 @@ void pulse(const blk::ActionBlock& b, int32_t in, int32_t rst) {
 
 namespace RMT_EXH_EN {
 void rmtsp_exh_pulses() {
-    const bool gate = r::IFACE_IN_EXH::EXH_RMT::B_NAME.get();
-    CI_NOT::NOT.set(blk::not_gate(r::IFACE_IN_EXH::RMT_EXH_EN_DI::B_NAME.raw()) != 0);
-    if (gate) pulse(BI_OFF::blk, CI_NOT::NOT.raw(), r::IFACE_IN_EXH::REMOTE::B_NAME.raw());
-    EXH_DIS::AND.set(blk::and_gate({BI_OFF::B_ACTION.raw(), r::EXH_ENBL::NO_CF::NOT.raw()}) != 0);
-    OR_ENABLE::OR.set(blk::or_gate({r::RMT_EXH_EN::BI_ON::B_ACTION.raw(), r::IFACE_IN_EXH::BW_RMT_EXH_EN::B_NAME.raw(),
-                                    r::IFACE_IN_EXH::RMT_EXH_ENBL::B_NAME.raw(), OR_ENABLE::IN_4.raw()}) != 0);
+    const bool gate = r160::IFACE_IN_EXH::EXH_RMT::B_NAME.get();
+    CI_NOT::NOT.set(blk::not_gate(r160::IFACE_IN_EXH::RMT_EXH_EN_DI::B_NAME.raw()) != 0);
+    if (gate) pulse(BI_OFF::blk, CI_NOT::NOT.raw(), r160::IFACE_IN_EXH::REMOTE::B_NAME.raw());
+    EXH_DIS::AND.set(blk::and_gate({BI_OFF::B_ACTION.raw(), r160::EXH_ENBL::NO_CF::NOT.raw()}) != 0);
+    OR_ENABLE::OR.set(blk::or_gate({r160::RMT_EXH_EN::BI_ON::B_ACTION.raw(), r160::IFACE_IN_EXH::BW_RMT_EXH_EN::B_NAME.raw(),
+                                    r160::IFACE_IN_EXH::RMT_EXH_ENBL::B_NAME.raw(), OR_ENABLE::IN_4.raw()}) != 0);
     if (gate) pulse(PLS_ON::blk, OR_ENABLE::OR.raw(), 0);
 }
 }  // namespace RMT_EXH_EN
@@ -48,9 +48,9 @@ void rmtsp_exh_pulses() {
 namespace RMT_EXT_DMD_EN {
 // The demand controller computes its own contact-on pulse, and its contact disable always counts.
 void rmtsp_ext_dmd_pulses() {
-    const bool gate = r::CNFG_EXT_DMD::EXT_RMT::B_NAME.get();
-    const int32_t contact = r::IFACE_IN_EXT_DMD::RMT_EN_DI::B_NAME.raw();
-    const int32_t deselected = r::IFACE_IN_EXT_DMD::REMOTE::B_NAME.raw();
+    const bool gate = r160::CNFG_EXT_DMD::EXT_RMT::B_NAME.get();
+    const int32_t contact = r160::IFACE_IN_EXT_DMD::RMT_EN_DI::B_NAME.raw();
+    const int32_t deselected = r160::IFACE_IN_EXT_DMD::REMOTE::B_NAME.raw();
     CI_NOT::NOT.set(blk::not_gate(contact) != 0);
     if (gate) {
         pulse(BI_OFF::blk, CI_NOT::NOT.raw(), deselected);
@@ -59,34 +59,34 @@ void rmtsp_ext_dmd_pulses() {
     EXT_DIS::AND.set(BI_OFF::B_ACTION.get());
     EXT_EN::AND.set(BI_ON::B_ACTION.get());
     EXT_RMT_N::NOT.set(!gate);
-    OR_ENABLE::OR.set(blk::or_gate({EXT_EN::AND.raw(), r::IFACE_IN_EXT_DMD::BW_RMT_EN::B_NAME.raw(),
-                                    r::IFACE_IN_EXT_DMD::RMT_ENBL::B_NAME.raw(), OR_ENABLE::IN_4.raw()}) != 0);
+    OR_ENABLE::OR.set(blk::or_gate({EXT_EN::AND.raw(), r160::IFACE_IN_EXT_DMD::BW_RMT_EN::B_NAME.raw(),
+                                    r160::IFACE_IN_EXT_DMD::RMT_ENBL::B_NAME.raw(), OR_ENABLE::IN_4.raw()}) != 0);
     if (gate) pulse(PLS_ON::blk, OR_ENABLE::OR.raw(), 0);
 }
 }  // namespace RMT_EXT_DMD_EN
 
 namespace RMT_EXT_EN {
 void rmtsp_ext_pulses() {
-    const bool gate = r::IFACE_IN_EXT::EXT_RMT::B_NAME.get();
-    CI_NOT::NOT.set(blk::not_gate(r::IFACE_IN_EXT::RMT_EXT_EN_DI::B_NAME.raw()) != 0);
-    if (gate) pulse(BI_OFF::blk, CI_NOT::NOT.raw(), r::IFACE_IN_EXT::REMOTE::B_NAME.raw());
+    const bool gate = r160::IFACE_IN_EXT::EXT_RMT::B_NAME.get();
+    CI_NOT::NOT.set(blk::not_gate(r160::IFACE_IN_EXT::RMT_EXT_EN_DI::B_NAME.raw()) != 0);
+    if (gate) pulse(BI_OFF::blk, CI_NOT::NOT.raw(), r160::IFACE_IN_EXT::REMOTE::B_NAME.raw());
     // The opening counts only without an enable contact configured and with the dual override.
-    EXT_DIS::AND.set(blk::and_gate({BI_OFF::B_ACTION.raw(), r::EXT_ENBL::NO_CF::NOT.raw(),
-                                    r::RMT_EXT_EN::OVRD_DUAL::B_NAME.raw()}) != 0);
-    OR_ENABLE::OR.set(blk::or_gate({r::RMT_EXT_EN::BI_ON::B_ACTION.raw(), r::IFACE_IN_EXT::BW_RMT_EXT_EN::B_NAME.raw(),
-                                    r::IFACE_IN_EXT::RMT_EXT_ENBL::B_NAME.raw(), OR_ENABLE::IN_4.raw()}) != 0);
+    EXT_DIS::AND.set(blk::and_gate({BI_OFF::B_ACTION.raw(), r160::EXT_ENBL::NO_CF::NOT.raw(),
+                                    r160::RMT_EXT_EN::OVRD_DUAL::B_NAME.raw()}) != 0);
+    OR_ENABLE::OR.set(blk::or_gate({r160::RMT_EXT_EN::BI_ON::B_ACTION.raw(), r160::IFACE_IN_EXT::BW_RMT_EXT_EN::B_NAME.raw(),
+                                    r160::IFACE_IN_EXT::RMT_EXT_ENBL::B_NAME.raw(), OR_ENABLE::IN_4.raw()}) != 0);
     if (gate) pulse(PLS_ON::blk, OR_ENABLE::OR.raw(), 0);
 }
 }  // namespace RMT_EXT_EN
 
 namespace RMT_INL_EN {
 void rmtsp_inl_pulses() {
-    const bool gate = r::IFACE_IN_INL::INL_RMT::B_NAME.get();
-    CI_NOT::NOT.set(blk::not_gate(r::IFACE_IN_INL::RMT_INL_EN_DI::B_NAME.raw()) != 0);
-    if (gate) pulse(BI_OFF::blk, CI_NOT::NOT.raw(), r::IFACE_IN_INL::REMOTE::B_NAME.raw());
-    INL_DIS::AND.set(blk::and_gate({BI_OFF::B_ACTION.raw(), r::INL_ENBL::NO_CF::NOT.raw()}) != 0);
-    OR_ENABLE::OR.set(blk::or_gate({r::RMT_INL_EN::BI_ON::B_ACTION.raw(), r::IFACE_IN_INL::BW_RMT_INL_EN::B_NAME.raw(),
-                                    r::IFACE_IN_INL::RMT_INL_ENBL::B_NAME.raw(), OR_ENABLE::IN_4.raw()}) != 0);
+    const bool gate = r160::IFACE_IN_INL::INL_RMT::B_NAME.get();
+    CI_NOT::NOT.set(blk::not_gate(r160::IFACE_IN_INL::RMT_INL_EN_DI::B_NAME.raw()) != 0);
+    if (gate) pulse(BI_OFF::blk, CI_NOT::NOT.raw(), r160::IFACE_IN_INL::REMOTE::B_NAME.raw());
+    INL_DIS::AND.set(blk::and_gate({BI_OFF::B_ACTION.raw(), r160::INL_ENBL::NO_CF::NOT.raw()}) != 0);
+    OR_ENABLE::OR.set(blk::or_gate({r160::RMT_INL_EN::BI_ON::B_ACTION.raw(), r160::IFACE_IN_INL::BW_RMT_INL_EN::B_NAME.raw(),
+                                    r160::IFACE_IN_INL::RMT_INL_ENBL::B_NAME.raw(), OR_ENABLE::IN_4.raw()}) != 0);
     if (gate) pulse(PLS_ON::blk, OR_ENABLE::OR.raw(), 0);
 }
 }  // namespace RMT_INL_EN

@@ -24,14 +24,12 @@
 namespace app::RMT_ENBL {
 
 namespace {
-constexpr float kDt80 = blk::DT_R80;
-constexpr float kDt160 = blk::DT_R160;
 namespace r = rd::R80;
 
 // One pass of a pulse: 1 for the pass its input rises while `rst` is not 1.
 void pulse(const blk::ActionBlock& b, int32_t in, int32_t rst) {
     const std::array<int32_t, 1> r{rst};
-    blk::action(b, blk::Q_P, in, r, 0.0f, kDt80);
+    blk::action(b, blk::Q_P, in, r, 0.0f, ::blk::DT_R80);
 }
 }  // namespace
 
@@ -108,7 +106,7 @@ void rmtsp_enable_config() {
     namespace s = rd::R160;
     FROMOTHER::AND.set(false);
     // Delay of a constant false: stays false.
-    blk::delay_timer(DLY_RMT_SE::blk, FROMOTHER::AND.raw(), 0.0f, DLY_RMT_SE::NEG_DTIME.get(), kDt160);
+    blk::delay_timer(DLY_RMT_SE::blk, FROMOTHER::AND.raw(), 0.0f, DLY_RMT_SE::NEG_DTIME.get(), ::blk::DT_R160);
     GEN_DIS::AND.set(blk::and_gate({s::IFACE_IN_SPEED::GEN_OPN::NOT.raw(),
                                     s::IFACE_IN_SPEED::GEN_OPEN_RMT_DSBL::B_NAME.raw()}) != 0);
     UTL_DIS::AND.set(blk::and_gate({s::IFACE_IN_SPEED::TIE_OPN::NOT.raw(),

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr float kDt = blk::DT_R160;
 constexpr float kStatusPulse_s = 1.0f;   // network B status pulse
 constexpr float kPowerUpDelay_s = 5.0f;  // power-up delay, no drop-out delay
 
@@ -35,8 +34,8 @@ namespace app::JV_CAN_BU {
 void rnode_bus_flags() {
     namespace r = rd::R160;
     KA_OWNS::AND.set(r::JV_CAN_BU::KA_GOOD::DELAY.get() && r::JV_CAN_BU::KBIN_STNDBY::OR.get());
-    blk::one_shot(PSTAT_OS::blk, r::JV_CAN_BU::KB_OK_OR_NOT::OR.raw(), kStatusPulse_s, 0, kDt);
-    blk::delay_timer(PU_DELAY::blk, PU_DELAY::TRIGGER.raw(), kPowerUpDelay_s, 0.0f, kDt);
+    blk::one_shot(PSTAT_OS::blk, r::JV_CAN_BU::KB_OK_OR_NOT::OR.raw(), kStatusPulse_s, 0, ::blk::DT_R160);
+    blk::delay_timer(PU_DELAY::blk, PU_DELAY::TRIGGER.raw(), kPowerUpDelay_s, 0.0f, ::blk::DT_R160);
 }
 
 }  // namespace app::JV_CAN_BU

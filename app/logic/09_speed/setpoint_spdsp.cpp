@@ -23,9 +23,6 @@
 namespace app {
 namespace {
 
-constexpr float kDt40 = kGroupDt[3];
-constexpr float kDt80 = kGroupDt[4];
-constexpr float kDt160 = kGroupDt[5];
 constexpr float kStepHoldS = 1.0f;   // the step-test commands are held 1 s
 constexpr int32_t kStepLimit = 100;
 constexpr float kRestartMargin = 2.0f;
@@ -42,11 +39,11 @@ void put(Real out, float v) { blk::store_finite(out.addr(), v); }
 namespace SPD_SETPT {
 namespace r = ::app::rd::R80;
 
-void spdsp_track_lag_init() { blk::lag_filter_tune(track_lag(), SPD_TRK_LG::LAG_TAU.get(), kDt80); }
+void spdsp_track_lag_init() { blk::lag_filter_tune(track_lag(), SPD_TRK_LG::LAG_TAU.get(), ::blk::DT_R80); }
 
 void spdsp_tracking() {
     put(SPD_TRCK::ADD, r::DROOP::DROOP::MULTIPLY.get() + r::IFACE_IN_SPEED::SPEED::A_NAME.get());
-    blk::lag_filter(track_lag(), SPD_TRCK::ADD.get(), kDt80);
+    blk::lag_filter(track_lag(), SPD_TRCK::ADD.get(), ::blk::DT_R80);
     LIM_RSTTR::A_LIMITER.set(blk::limiter(SPD_TRK_LG::LAG.get(), r::MPU_OVRD::MIN_LVL_1::ADD.get(),
                                           r::IFACE_IN_SPEED::MAX_GOV::A_NAME.get()));
     put(ADD_2RPM::ADD, LIM_RSTTR::A_LIMITER.get() + kRestartMargin);
@@ -56,7 +53,7 @@ void spdsp_tracking() {
 void spdsp_speed_lag() {
     SW_LAG::A_SW.set(blk::select2(r::PWR_UP_MSG::PWR_UP_RST::ONE_SHOT.raw(), SW_LAG::NO.get(), SW_LAG::NC.get()));
     const blk::VariableLagFilterBlock& lag = SPD_LAG::blk;
-    blk::variable_lag_filter(lag, r::MPU::TURB_SPD::A_NAME.get(), SW_LAG::A_SW.get(), kDt80);
+    blk::variable_lag_filter(lag, r::MPU::TURB_SPD::A_NAME.get(), SW_LAG::A_SW.get(), ::blk::DT_R80);
     LMT_SPD_SP::A_MIN.set(blk::min_of({SPD_LAG::LAG_2.get(), r::IFACE_IN_SPEED::MAX_GOV::A_NAME.get()}));
 }
 }  // namespace SPD_SETPT
@@ -99,16 +96,16 @@ void spdsp_step_test() {
     const Bool in[] = {GO_STEP_SP::IN_1, GO_STEP_SP::IN_2, GO_STEP_SP::IN_3};
     const Bool out[] = {GO_STEP_SP::OUT_1, GO_STEP_SP::OUT_2, GO_STEP_SP::OUT_3};
     for (int k = 0; k < 3; ++k)
-        blk::hmi_command(out[k].addr(), in[k].addr(), GO_STEP_SP::st::TMR[k].addr(), kStepHoldS, kDt40);
+        blk::hmi_command(out[k].addr(), in[k].addr(), GO_STEP_SP::st::TMR[k].addr(), kStepHoldS, ::blk::DT_R40);
 
     const blk::ActionBlock& ena = ENA_STEPTEST::blk;
     const std::array<int32_t, 5> rst{GO_STEP_SP::OUT_3.raw(), r::SPD_R_L::RSE_LWR::OR.raw(),
                                      r::IFACE_IN_SPEED::NOT_SPDCTRL::NOT.raw(), r::RMT_ENBL::ENABLED::LATCH_R.raw(),
                                      r::RMT_ENBL::ENABLED_KW::LATCH_R.raw()};
-    blk::action(ena, ENA_STEPTEST::ACT_Q.get(), GO_STEP_SP::OUT_2.raw(), rst, ENA_STEPTEST::D_TIME.get(), kDt40);
+    blk::action(ena, ENA_STEPTEST::ACT_Q.get(), GO_STEP_SP::OUT_2.raw(), rst, ENA_STEPTEST::D_TIME.get(), ::blk::DT_R40);
 
     sp::ENA_STEP::AND.set(ENA_STEPTEST::B_ACTION.get() && GO_STEP_SP::OUT_1.get());
-    blk::one_shot(sp::SPDSTEP_OS::blk, sp::ENA_STEP::AND.raw(), sp::SPDSTEP_OS::DLY_TIME.get(), 0, kDt40);
+    blk::one_shot(sp::SPDSTEP_OS::blk, sp::ENA_STEP::AND.raw(), sp::SPDSTEP_OS::DLY_TIME.get(), 0, ::blk::DT_R40);
 
     // A rising enable loads 0 into the step size; otherwise the size is kept within +-100.
     const blk::TunableIntBlock& step = SP_STEP::blk;
@@ -140,9 +137,9 @@ void spdsp_entered() {
     blk::priority_select<float>(ENTRD_MUX::A_MUX_HSS.addr(), ENTRD_MUX::INT_SEL.addr(), sel, val,
                                 r::IFACE_OUT_SPEED::Z_SETPOINT::A_NAME.get());
 
-    blk::one_shot(MIN_LD_PLS::blk, min_load ? 1 : 0, MIN_LD_PLS::DLY_TIME.get(), 0, kDt160);
+    blk::one_shot(MIN_LD_PLS::blk, min_load ? 1 : 0, MIN_LD_PLS::DLY_TIME.get(), 0, ::blk::DT_R160);
     NOT_MIN_LD::NOT.set(!min_load);
-    blk::one_shot(NT_MNLD_OS::blk, NOT_MIN_LD::NOT.raw(), NT_MNLD_OS::DLY_TIME.get(), 0, kDt160);
+    blk::one_shot(NT_MNLD_OS::blk, NOT_MIN_LD::NOT.raw(), NT_MNLD_OS::DLY_TIME.get(), 0, ::blk::DT_R160);
     RST_M1::OR.set(blk::or_gate({r::ENTR_SETPT::H_SER_LAT::LATCH_R.raw(), r::ENTR_SETPT::H_SER_DIS::OR.raw(),
                                  RST_M1::IN_3.raw(), ::app::IFACE_IN_SPEED::MOD_LINK_ALARM::B_NAME.raw(),
                                  r::ENTR_LOAD_SP::GOTO_LOAD_SP::LATCH_R.raw()}));

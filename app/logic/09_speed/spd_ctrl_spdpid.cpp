@@ -20,7 +20,6 @@ namespace app::SPD_CTRL {
 
 namespace {
 
-constexpr float kDt = app::kGroupDt[1];   // R10 timers advance one period per pass
 // The forced-high demand: above the 0..100 % range of every controller's demand, so the valve
 // select never takes the speed PID while it is forced.
 constexpr float kForcedHigh = 101.0f;
@@ -75,16 +74,16 @@ void spdpid_pv() {
     PROC_OPTI::A_NAME.set(NORM_SPD::MULTIPLY.get());
 
     ::blk::delay_timer(F_DELAY::blk, rd::R10::LOAD_REJECT::FORCE::LATCH_R.raw(), F_DELAY::DLY_TIME.get(),
-                       F_DELAY::NEG_DTIME.get(), kDt);
+                       F_DELAY::NEG_DTIME.get(), ::blk::DT_R10);
     UTIL_OPEN::AND.set(::blk::and_gate({rd::R10::IFACE_OUT_LOAD::TIE_OP_OS::B_NAME.raw(), UTIL_OPEN::IN_2.raw(),
                                         HPLIM_CTRL::ZMINUS1_B.raw()}));
     RST_QPID::OR.set(::blk::or_gate({F_DELAY::DELAY.raw(), in::BOTH_BRKRS::B_NAME.raw(), UTIL_OPEN::AND.raw()}));
-    ::blk::one_shot(RST_OS::blk, RST_QPID::OR.raw(), RST_OS::DLY_TIME.get(), 0, kDt);
-    ::blk::one_shot(ISO_TO_DROOP::blk, rd::R10::IFACE_OUT_LOAD::ISO_TO_DROOP::B_NAME.raw(), ISO_TO_DROOP::DLY_TIME.get(), 0, kDt);
-    ::blk::one_shot(FREQ_DIS_OS::blk, rd::R10::IFACE_OUT_LOAD::FREQ_DISARMED::B_NAME.raw(), FREQ_DIS_OS::DLY_TIME.get(), 0, kDt);
-    ::blk::one_shot(TIE_OP_OS::blk, rd::R10::IFACE_OUT_LOAD::TIE_OP_OS::B_NAME.raw(), TIE_OP_OS::DLY_TIME.get(), 0, kDt);
-    ::blk::one_shot(FREQ_ARM_OS::blk, rd::R10::IFACE_OUT_LOAD::FREQ_ARMD::B_NAME.raw(), FREQ_ARM_OS::DLY_TIME.get(), 0, kDt);
-    ::blk::one_shot(GEN_OP_OS::blk, rd::R10::IFACE_OUT_LOAD::GEN_OP_OS::B_NAME.raw(), GEN_OP_OS::DLY_TIME.get(), 0, kDt);
+    ::blk::one_shot(RST_OS::blk, RST_QPID::OR.raw(), RST_OS::DLY_TIME.get(), 0, ::blk::DT_R10);
+    ::blk::one_shot(ISO_TO_DROOP::blk, rd::R10::IFACE_OUT_LOAD::ISO_TO_DROOP::B_NAME.raw(), ISO_TO_DROOP::DLY_TIME.get(), 0, ::blk::DT_R10);
+    ::blk::one_shot(FREQ_DIS_OS::blk, rd::R10::IFACE_OUT_LOAD::FREQ_DISARMED::B_NAME.raw(), FREQ_DIS_OS::DLY_TIME.get(), 0, ::blk::DT_R10);
+    ::blk::one_shot(TIE_OP_OS::blk, rd::R10::IFACE_OUT_LOAD::TIE_OP_OS::B_NAME.raw(), TIE_OP_OS::DLY_TIME.get(), 0, ::blk::DT_R10);
+    ::blk::one_shot(FREQ_ARM_OS::blk, rd::R10::IFACE_OUT_LOAD::FREQ_ARMD::B_NAME.raw(), FREQ_ARM_OS::DLY_TIME.get(), 0, ::blk::DT_R10);
+    ::blk::one_shot(GEN_OP_OS::blk, rd::R10::IFACE_OUT_LOAD::GEN_OP_OS::B_NAME.raw(), GEN_OP_OS::DLY_TIME.get(), 0, ::blk::DT_R10);
 
     in::UTIL_TIE::B_NAME.set(rd::R10::BI_MUX::UTL_BRKR_CONT::B_NAME.get());
     in::TIE_OPN::NOT.set(::blk::not_gate(in::UTIL_TIE::B_NAME.raw()) != 0);

@@ -13,7 +13,6 @@ namespace app::SPD_GAINS {
 
 namespace {
 
-constexpr float kDt = app::kGroupDt[3];
 constexpr float kCurvOffPulse_s = 1.0f;
 constexpr float kPointSpread_rpm = 5.0f;   // each point at least this far above the one before
 constexpr float kCurveEnd_rpm = 10.0f;     // flat ends of the curves below point 1, above point 3
@@ -64,7 +63,7 @@ void spdpid_gains_fast() {
     // Turning the curve off rewrites points 2 and 3. Until every group has run once the
     // option and the point-1 gains are not yet read (zero snapshots), so a power-up would
     // rewrite the stored points with nothing: the edge counts only from then on.
-    ::blk::one_shot(CURV_OFF_OS::blk, ::blk::and_gate({NO_G_CURV::NOT.raw(), AllRgExecutedwMMM}), kCurvOffPulse_s, 0, kDt);
+    ::blk::one_shot(CURV_OFF_OS::blk, ::blk::and_gate({NO_G_CURV::NOT.raw(), AllRgExecutedwMMM}), kCurvOffPulse_s, 0, ::blk::DT_R40);
     ACCEPT_1_2::OR.set(::blk::or_gate({r::SPD_GAINS::USE_ACPT_PT1::AND.raw(), r::SPD_GAINS::ACPT_PT2::AND.raw(),
                                        r::SPD_GAINS::INIT_ONLINE::B_ACTION.raw(), CURV_OFF_OS::ONE_SHOT.raw()}));
     ACCPT3::OR.set(::blk::or_gate({CURV_OFF_OS::ONE_SHOT.raw(), r::SPD_GAINS::ACCEPT_OR_INIT::OR.raw()}));

@@ -10,7 +10,6 @@ namespace app::SPD_MESS {
 
 namespace {
 
-constexpr float kDt = app::kGroupDt[5];
 
 template <size_t N>
 void text(Text out, Int msg_sel, const int32_t (&in)[N], const char* const (&texts)[N], const char* dflt) {
@@ -41,10 +40,10 @@ void droop_messages() {
     SPD_NOT_DISABLED::NOT.set(::blk::not_gate(disabled) != 0);
     SPD_NOT_IN_CTRL::NOT.set(::blk::not_gate(hp_sel) != 0);
     SPD_ACTIVE::AND.set(::blk::and_gate({SPD_NOT_DISABLED::NOT.raw(), SPD_NOT_IN_CTRL::NOT.raw()}));
-    ::blk::delay_timer(SPD_ACTIVE_DLY::blk, SPD_ACTIVE::AND.raw(), SPD_ACTIVE_DLY::DLY_TIME.get(), SPD_ACTIVE_DLY::NEG_DTIME.get(), kDt);
-    ::blk::delay_timer(SPD_DISABLED_DLY::blk, disabled, SPD_DISABLED_DLY::DLY_TIME.get(), SPD_DISABLED_DLY::NEG_DTIME.get(), kDt);
+    ::blk::delay_timer(SPD_ACTIVE_DLY::blk, SPD_ACTIVE::AND.raw(), SPD_ACTIVE_DLY::DLY_TIME.get(), SPD_ACTIVE_DLY::NEG_DTIME.get(), ::blk::DT_R160);
+    ::blk::delay_timer(SPD_DISABLED_DLY::blk, disabled, SPD_DISABLED_DLY::DLY_TIME.get(), SPD_DISABLED_DLY::NEG_DTIME.get(), ::blk::DT_R160);
     ::blk::delay_timer(SPD_IN_CTRL_DLY::blk, r::SPD_MESS::TYPE_SW::B_SW.raw(), SPD_IN_CTRL_DLY::DLY_TIME.get(),
-                       SPD_IN_CTRL_DLY::NEG_DTIME.get(), kDt);
+                       SPD_IN_CTRL_DLY::NEG_DTIME.get(), ::blk::DT_R160);
 
     text(F_FW_IH::B_TO_STR, F_FW_IH::MSG_SEL, {IH_AND::AND.raw(), ACT_FW::AND.raw(), fw_enabled},
          {"Inhibited", "Enabled & Active", "Enabled - Not Active"}, "Disabled");

@@ -16,8 +16,6 @@
 namespace app::SPDC {
 namespace {
 
-constexpr float kDtA = kGroupDt[4];   // chart A: R80
-constexpr float kDtB = kGroupDt[5];   // chart B and its flags: R160
 
 namespace r = ::app::rd::R80;
 namespace s = ::app::rd::R160;
@@ -44,7 +42,7 @@ void step(const blk::SfcStepBlock& b, const std::array<int32_t, N>& c, float dt)
 // A comparison "reached": the relation holds or the operands are equal.
 bool reached(BoolIn cmp, BoolIn eq) { return cmp.get() || eq.get(); }
 
-void compare(Bool a_compare, Bool a_equal, float in1, float in2) {
+void chart_compare(Bool a_compare, Bool a_equal, float in1, float in2) {
     blk::real_compare(a_compare.addr(), a_equal.addr(), in1, in2, 0.0f);
 }
 
@@ -61,7 +59,7 @@ bool no_idle() { return r::SPDC::NO_IDLE::AND.get(); }
 // Gate of the start conditions: closed once A08 has been active for 0.2 s.
 void spdchart_gate() {
     blk::delay_timer(DLY_BEAN::blk, A08_STEP::SFC_STEP.get(), DLY_BEAN::DLY_TIME.get(), 0.0f,
-                     kDtA);
+                     ::blk::DT_R80);
     ST_ENABLE::NOT.set(!DLY_BEAN::DELAY.is1());
 }
 
@@ -74,18 +72,18 @@ void spdchart_inputs() {
                    Z01_SD::B_NAME})
         b.set(sd == 1);
 
-    blk::delay_timer(DLY_Z00_C1::blk, sd, 0.0f, DLY_Z00_C1::NEG_DTIME.get(), kDtA);
+    blk::delay_timer(DLY_Z00_C1::blk, sd, 0.0f, DLY_Z00_C1::NEG_DTIME.get(), ::blk::DT_R80);
     blk::delay_timer(DLY_MOVE::blk, r::SPDC::MV_REF::OR.get(), 0.0f, DLY_MOVE::NEG_DTIME.get(),
-                     kDtA);
+                     ::blk::DT_R80);
     blk::delay_timer(DLY_ILDE::blk, r::IDLE_RATE::IDLE::AND.get(), DLY_ILDE::DLY_TIME.get(), 0.0f,
-                     kDtA);
+                     ::blk::DT_R80);
     blk::delay_timer(DLY_QUIT::blk, r::IFACE_OUT_START::CSD_DISABLED::B_NAME.get(),
-                     DLY_QUIT::DLY_TIME.get(), 0.0f, kDtA);
+                     DLY_QUIT::DLY_TIME.get(), 0.0f, ::blk::DT_R80);
     blk::delay_timer(DLY_OFF::blk, r::IFACE_OUT_SPEED::OSPD_TEST_EN::B_NAME.get(), 0.0f,
-                     DLY_OFF::NEG_DTIME.get(), kDtA);
+                     DLY_OFF::NEG_DTIME.get(), ::blk::DT_R80);
 
     // Start from standstill or restart while rolling.
-    compare(SPD_GT_IDL::A_COMPARE, SPD_GT_IDL::A_EQUAL, r::IFACE_IN_SPEED::SPEED::A_NAME.get(),
+    chart_compare(SPD_GT_IDL::A_COMPARE, SPD_GT_IDL::A_EQUAL, r::IFACE_IN_SPEED::SPEED::A_NAME.get(),
             r::MPU_OVRD::MIN_LVL_1::ADD.get());
     SPD_LE_IDL::NOT.set(!SPD_GT_IDL::A_COMPARE.get());
     const bool pulse = r::START::PULSE::ONE_SHOT.get();
@@ -95,14 +93,14 @@ void spdchart_inputs() {
     // The chart's own comparisons of the reference (R40 value at this frame's start).
     const float ref = r::IFACE_OUT_SPEED::SPD_REF::A_NAME.get();
     const float idle1 = r::IFACE_IN_SPEED::IDLE_1::A_NAME.get();
-    compare(CP_MINCTRL::A_COMPARE, CP_MINCTRL::A_EQUAL, idle1, ref);
+    chart_compare(CP_MINCTRL::A_COMPARE, CP_MINCTRL::A_EQUAL, idle1, ref);
     ADD_OFSET::ADD.set(ref + ADD_OFSET::IN_2.get());
-    compare(COMP_MN::A_COMPARE, COMP_MN::A_EQUAL, idle1, ADD_OFSET::ADD.get());
-    compare(COMP_L2::A_COMPARE, COMP_L2::A_EQUAL, r::IFACE_IN_SPEED::IDLE_2::A_NAME.get(), ref);
-    compare(COMP_L3::A_COMPARE, COMP_L3::A_EQUAL, r::IFACE_IN_SPEED::IDLE_3::A_NAME.get(), ref);
-    compare(COMP_MINGO::A_COMPARE, COMP_MINGO::A_EQUAL, r::IFACE_IN_SPEED::MIN_GOV::A_NAME.get(),
+    chart_compare(COMP_MN::A_COMPARE, COMP_MN::A_EQUAL, idle1, ADD_OFSET::ADD.get());
+    chart_compare(COMP_L2::A_COMPARE, COMP_L2::A_EQUAL, r::IFACE_IN_SPEED::IDLE_2::A_NAME.get(), ref);
+    chart_compare(COMP_L3::A_COMPARE, COMP_L3::A_EQUAL, r::IFACE_IN_SPEED::IDLE_3::A_NAME.get(), ref);
+    chart_compare(COMP_MINGO::A_COMPARE, COMP_MINGO::A_EQUAL, r::IFACE_IN_SPEED::MIN_GOV::A_NAME.get(),
             ref);
-    compare(SR__GE_MXG::A_COMPARE, SR__GE_MXG::A_EQUAL, r::IFACE_IN_SPEED::MAX_GOV::A_NAME.get(),
+    chart_compare(SR__GE_MXG::A_COMPARE, SR__GE_MXG::A_EQUAL, r::IFACE_IN_SPEED::MAX_GOV::A_NAME.get(),
             ref);
     HHOR_EQUAL::OR.set(reached(SR__GE_MXG::A_COMPARE, SR__GE_MXG::A_EQUAL));
     AND_NORBAC::AND.set(r::IDLE_RATE::IDLE::AND.get() && r::IDLE_RATE::NO_RBACK::B_NAME.get());
@@ -146,20 +144,20 @@ void spdchart_z01() {
          (r::CNTRL_STOP::Z_HPRPLIM::ZMINUS1_B.get() || Z01_C2::IN_2.get()) && !Z01_C2::RST_1.get());
     cond(Z01_C3::B_ACTION, Z01_C3::ACT_OUT, DLY_QUIT::DELAY.get() && !Z01_C3::RST_1.get());
     step<3>(Z01_STEP::blk,
-            {w(Z01_SD::B_NAME), w(Z01_C2::B_ACTION), w(Z01_C3::B_ACTION)}, kDtA);
+            {w(Z01_SD::B_NAME), w(Z01_C2::B_ACTION), w(Z01_C3::B_ACTION)}, ::blk::DT_R80);
 }
 
 // Z00 (tripped) and A00 (ready to start).
 void spdchart_z00_a00() {
     cond(Z00_C1::B_ACTION, Z00_C1::ACT_OUT, !DLY_Z00_C1::DELAY.get());
     step<1>(Z00_STEP::blk,
-            {w(Z00_C1::B_ACTION)}, kDtA);
+            {w(Z00_C1::B_ACTION)}, ::blk::DT_R80);
 
     const bool inh = r::IFACE_OUT_START::STRT_INH::B_NAME.get();
     cond(A00_C2::B_ACTION, A00_C2::ACT_OUT, STRT::AND.get() && !(inh || A00_C2::RST_2.get()));
     cond(A00_C3::B_ACTION, A00_C3::ACT_OUT, RSTRT::AND.get() && !(inh || A00_C3::RST_2.get()));
     step<3>(A00_STEP::blk,
-            {w(A00_SD::B_NAME), w(A00_C2::B_ACTION), w(A00_C3::B_ACTION)}, kDtA);
+            {w(A00_SD::B_NAME), w(A00_C2::B_ACTION), w(A00_C3::B_ACTION)}, ::blk::DT_R80);
 }
 
 // A00A: started while rolling; waits for the valve ramp to release and the run command.
@@ -168,7 +166,7 @@ void spdchart_a00a() {
     gated(A00AC3::B_ACTION, A00AC3::ACT_OUT,
           r::SPDC::DLY_ON::DELAY.get() && !(a08() || r::SPDC::DLY_OUT::DELAY.get()));
     step<3>(A00ASTEP::blk,
-            {w(A00ASD::B_NAME), w(A00AC2::B_ACTION), w(A00AC3::B_ACTION)}, kDtA);
+            {w(A00ASD::B_NAME), w(A00AC2::B_ACTION), w(A00AC3::B_ACTION)}, ::blk::DT_R80);
 }
 
 // A01 (ramp to idle 1), A02A (halted), A02 (hold at idle 1), A03 (ramp to idle 2).
@@ -187,7 +185,7 @@ void spdchart_a01_a03() {
     step<5>(A01_STEP::blk,
             {w(A01_SD::B_NAME), w(A01_C2::B_ACTION), w(A01_C3::B_ACTION), w(A01_C4::B_ACTION),
              w(A01_C5::B_ACTION)},
-            kDtA);
+            ::blk::DT_R80);
 
     gated(A02AC2::B_ACTION, A02AC2::ACT_OUT,
           reached(r::SPDC::SR__GE_MNG::A_COMPARE, r::SPDC::SR__GE_MNG::A_EQUAL) && !a8);
@@ -212,7 +210,7 @@ void spdchart_a01_a03() {
              {w(A02ASD::B_NAME), w(A02AC2::B_ACTION), w(A02AC3A::B_ACTION), w(A02AC3B::B_ACTION),
               w(A02AC4::B_ACTION), w(A02AC5::B_ACTION), w(A02AC6::B_ACTION), w(A02AC7::B_ACTION),
               w(A02AC9::B_ACTION), w(A02AC10::B_ACTION)},
-             kDtA);
+             ::blk::DT_R80);
 
     gated(A02_C2::B_ACTION, A02_C2::ACT_OUT, A02_LVL_2::AND.get() && !(asn || a8 || hlt));
     gated(A02_C3::B_ACTION, A02_C3::ACT_OUT, A02_LVL_3::AND.get() && !(asn || a8 || hlt));
@@ -229,7 +227,7 @@ void spdchart_a01_a03() {
             {w(A02_SD::B_NAME), w(A02_C2::B_ACTION), w(A02_C3::B_ACTION), w(A02_C4::B_ACTION),
              w(A02_C5::B_ACTION), w(A02_C6::B_ACTION), w(A02_C7::B_ACTION), w(A02_C8::B_ACTION),
              w(A02_C9::B_ACTION)},
-            kDtA);
+            ::blk::DT_R80);
 
     gated(A03_C2::B_ACTION, A03_C2::ACT_OUT,
           reached(r::SPDC::SR__GE_L2::A_COMPARE, r::SPDC::SR__GE_L2::A_EQUAL) && !a8);
@@ -239,7 +237,7 @@ void spdchart_a01_a03() {
     step<5>(A03_STEP::blk,
             {w(A03_SD::B_NAME), w(A03_C2::B_ACTION), w(A03_C3::B_ACTION), w(A03_C4::B_ACTION),
              w(A03_C6::B_ACTION)},
-            kDtA);
+            ::blk::DT_R80);
 }
 
 // A04 .. A06 (idle 2 and 3), A07 (ramp to rated), A08 (in control), A09 and A10 (overspeed test).
@@ -254,7 +252,7 @@ void spdchart_a04_a10() {
     step<6>(A04_STEP::blk,
             {w(A04_SD::B_NAME), w(A04_C2::B_ACTION), w(A04_C3::B_ACTION), w(A04_C4::B_ACTION),
              w(A04_C5::B_ACTION), w(A04_C7::B_ACTION)},
-            kDtA);
+            ::blk::DT_R80);
 
     gated(A05_C2::B_ACTION, A05_C2::ACT_OUT,
           reached(r::SPDC::SR__GE_L3::A_COMPARE, r::SPDC::SR__GE_L3::A_EQUAL) && !a8);
@@ -264,7 +262,7 @@ void spdchart_a04_a10() {
     step<5>(A05_STEP::blk,
             {w(A05_SD::B_NAME), w(A05_C2::B_ACTION), w(A05_C3::B_ACTION), w(A05_C4::B_ACTION),
              w(A05_C6::B_ACTION)},
-            kDtA);
+            ::blk::DT_R80);
 
     gated(A06_C2::B_ACTION, A06_C2::ACT_OUT, A06_RATED::AND.get() && !a8);
     gated(A06_C3::B_ACTION, A06_C3::ACT_OUT, hlt && !a8);
@@ -273,7 +271,7 @@ void spdchart_a04_a10() {
     step<5>(A06_STEP::blk,
             {w(A06_SD::B_NAME), w(A06_C2::B_ACTION), w(A06_C3::B_ACTION), w(A06_C4::B_ACTION),
              w(A06_C6::B_ACTION)},
-            kDtA);
+            ::blk::DT_R80);
 
     const bool no_idl = r::SPDC::AND_NO_IDL::AND.get();
     const bool mv_ref = r::SPDC::MV_REF::OR.get();
@@ -292,7 +290,7 @@ void spdchart_a04_a10() {
     step<8>(A07_STEP::blk,
             {w(A07_SD::B_NAME), w(A07_C2::B_ACTION), w(A07_C3::B_ACTION), w(A07_C4::B_ACTION),
              w(A07_C5::B_ACTION), w(A07_C7::B_ACTION), w(A07_C8::B_ACTION), w(A07_C9::B_ACTION)},
-            kDtA);
+            ::blk::DT_R80);
 
     const bool ospd_pls = r::OSPD::OSPD_PLS::B_ACTION.get();
     const bool ref_chk = r::OSPD::REF_CHK::AND.get();
@@ -314,7 +312,7 @@ void spdchart_a04_a10() {
     step<7>(A08_STEP::blk,
             {w(A08_SD::B_NAME), w(A08_C2::B_ACTION), w(A08_C3::B_ACTION), w(A08_C5::B_ACTION),
              w(A08_C6::B_ACTION), w(A08_C7::B_ACTION), w(A08_C8::B_ACTION)},
-            kDtA);
+            ::blk::DT_R80);
 
     // A09's transition 2 is constant false: the chart has it, and it never fires.
     cond(A09_C2::B_ACTION, A09_C2::ACT_OUT, false);
@@ -323,7 +321,7 @@ void spdchart_a04_a10() {
     cond(A09_C4::B_ACTION, A09_C4::ACT_OUT, (A09_C4::IN_1.get() || c) && !A09_C4::RST_1.get());
     step<4>(A09_STEP::blk,
             {w(A09_SD::B_NAME), w(A09_C2::B_ACTION), w(A09_C3::B_ACTION), w(A09_C4::B_ACTION)},
-            kDtA);
+            ::blk::DT_R80);
 
     cond(A10_C2::B_ACTION, A10_C2::ACT_OUT, HHOR_EQUAL::OR.get() && !A10_C2::RST_1.get());
     cond(A10_C3::B_ACTION, A10_C3::ACT_OUT, (A10_C3::IN_1.get() || c) && !A10_C3::RST_1.get());
@@ -331,7 +329,7 @@ void spdchart_a04_a10() {
          ospd_pls && !(ref_chk || DLY_OFF::DELAY.get() || or_dis));
     step<4>(A10_STEP::blk,
             {w(A10_SD::B_NAME), w(A10_C2::B_ACTION), w(A10_C3::B_ACTION), w(A10_C5::B_ACTION)},
-            kDtA);
+            ::blk::DT_R80);
 }
 
 // A11 (ramp back to idle) and A12 (resumed after a halt).
@@ -346,7 +344,7 @@ void spdchart_a11_a12() {
     step<6>(A11_STEP::blk,
             {w(A11_SD::B_NAME), w(A11_C2::B_ACTION), w(A11_C3::B_ACTION), w(A11_C4::B_ACTION),
              w(A11_C6::B_ACTION), w(A11_C7::B_ACTION)},
-            kDtA);
+            ::blk::DT_R80);
 
     const bool asn = auto_seq_not();
     gated(A12_C2::B_ACTION, A12_C2::ACT_OUT, (A12_C2::IN_1.get() || c) && !a8);
@@ -361,7 +359,7 @@ void spdchart_a11_a12() {
     step<7>(A12_STEP::blk,
             {w(A12_SD::B_NAME), w(A12_C2::B_ACTION), w(A12_C3::B_ACTION), w(A12AC10::B_ACTION),
              w(A12_C5::B_ACTION), w(A12_C6::B_ACTION), w(A12_C7::B_ACTION)},
-            kDtA);
+            ::blk::DT_R80);
 }
 
 // The target handed to the speed reference ramp (highest-numbered true select wins) and its
@@ -440,9 +438,9 @@ void spdchart_r160_flags() {
     RATD_PRIOR::B_NAME.set(s::IFACE_IN_SPEED::RATED_PRIORITY::B_NAME.get());
     AND_RATED::AND.set(s::IDLE_RATE::RATED::LATCH_R.get() && RATD_PRIOR::B_NAME.get());
     NOT_HPRAMP::NOT.set(!z_hprp);
-    blk::delay_timer(DLY_ON::blk, NOT_HPRAMP::NOT.get(), DLY_ON::DLY_TIME.get(), 0.0f, kDtB);
+    blk::delay_timer(DLY_ON::blk, NOT_HPRAMP::NOT.get(), DLY_ON::DLY_TIME.get(), 0.0f, ::blk::DT_R160);
     NO_START::NOT.set(!s::START::RUN_CMD::LATCH_R.get());
-    blk::delay_timer(DLY_OUT::blk, NO_START::NOT.get(), 0.0f, DLY_OUT::NEG_DTIME.get(), kDtB);
+    blk::delay_timer(DLY_OUT::blk, NO_START::NOT.get(), 0.0f, DLY_OUT::NEG_DTIME.get(), ::blk::DT_R160);
 }
 
 // Chart B: transition k of step Bnn is the condition RCTRL.Bnn_Ck of this R160 pass.
@@ -451,12 +449,12 @@ void spdchart_r160_flags() {
     step<7>(B##n##_STEP::blk,                                                               \
             {KZ_C(n, 1), KZ_C(n, 2), KZ_C(n, 3), KZ_C(n, 4), KZ_C(n, 5), KZ_C(n, 6),    \
              KZ_C(n, 7)},                                                                    \
-            kDtB)
+            ::blk::DT_R160)
 void spdchart_chart_b() {
     step<5>(B00_STEP::blk, {KZ_C(00, 1), KZ_C(00, 2), KZ_C(00, 3), KZ_C(00, 4), KZ_C(00, 5)},
-            kDtB);
+            ::blk::DT_R160);
     step<6>(B01_STEP::blk,
-            {KZ_C(01, 1), KZ_C(01, 2), KZ_C(01, 3), KZ_C(01, 4), KZ_C(01, 5), KZ_C(01, 6)}, kDtB);
+            {KZ_C(01, 1), KZ_C(01, 2), KZ_C(01, 3), KZ_C(01, 4), KZ_C(01, 5), KZ_C(01, 6)}, ::blk::DT_R160);
     KZ_STEP7(02);
     KZ_STEP7(03);
     KZ_STEP7(04);

@@ -19,15 +19,13 @@
 namespace app {
 namespace {
 
-constexpr float kDt80 = kGroupDt[4];
-constexpr float kDt160 = kGroupDt[5];
 constexpr float kRateMin = 0.0099f;   // table range of the rate tunables, rpm/s
 constexpr float kRateMax = 500.0f;
 
 namespace r = ::app::rd::R80;
 namespace s = ::app::rd::R160;
 
-void compare(Bool a_compare, Bool a_equal, float in1, float in2) {
+void ref_compare(Bool a_compare, Bool a_equal, float in1, float in2) {
     blk::real_compare(a_compare.addr(), a_equal.addr(), in1, in2, 0.0f);
 }
 
@@ -48,7 +46,7 @@ void idle_hold(const IdleHold& h, bool ge_cmp, bool ge_eq, bool sd_or_rst, bool 
     h.hold_s.set(hold_s);
     if (!run) return;
     const int32_t rst[] = {*h.reset.addr(), rst_pin ? 1 : 0};
-    blk::action(h.tmr, blk::Q_SD, *h.latch.addr(), rst, hold_s, kDt80);
+    blk::action(h.tmr, blk::Q_SD, *h.latch.addr(), rst, hold_s, ::blk::DT_R80);
 }
 
 // A real tunable with its limits, sampled on the rising edge of `trigger`.
@@ -68,12 +66,12 @@ void spdref_levels_holds() {
     const float idle1 = r::IFACE_IN_SPEED::IDLE_1::A_NAME.get();
     const float idle2 = r::IFACE_IN_SPEED::IDLE_2::A_NAME.get();
     const float idle3 = r::IFACE_IN_SPEED::IDLE_3::A_NAME.get();
-    compare(GT_L1::A_COMPARE, GT_L1::A_EQUAL, ref, idle1);
-    compare(LT_MIN_GOV::A_COMPARE, LT_MIN_GOV::A_EQUAL, r::IFACE_IN_SPEED::MIN_GOV::A_NAME.get(),
+    ref_compare(GT_L1::A_COMPARE, GT_L1::A_EQUAL, ref, idle1);
+    ref_compare(LT_MIN_GOV::A_COMPARE, LT_MIN_GOV::A_EQUAL, r::IFACE_IN_SPEED::MIN_GOV::A_NAME.get(),
             ref);
-    compare(LT_L2::A_COMPARE, LT_L2::A_EQUAL, idle2, ref);
-    compare(GT_L2::A_COMPARE, GT_L2::A_EQUAL, ref, idle2);
-    compare(LT_L3::A_COMPARE, LT_L3::A_EQUAL, idle3, ref);
+    ref_compare(LT_L2::A_COMPARE, LT_L2::A_EQUAL, idle2, ref);
+    ref_compare(GT_L2::A_COMPARE, GT_L2::A_EQUAL, ref, idle2);
+    ref_compare(LT_L3::A_COMPARE, LT_L3::A_EQUAL, idle3, ref);
 
     const bool sd_or_rst = r::TURB_TIME::SD_OR_RST::OR.get();
     idle_hold({A02_OR::OR, A02_LTCH::LATCH_R, RST_IDLE_1::AND, S3A02_TMR::A_NAME,
@@ -100,7 +98,7 @@ void spdref_position() {
     RANGE::SUBTRACT.set(r::IFACE_IN_SPEED::MAX_GOV::A_NAME.get() - min_gov);
     RATIO::DIVIDE.set(blk::divide(SP_RPM::SUBTRACT.get(), RANGE::SUBTRACT.get()));
     PCT_RANGE::MULTIPLY.set(100.0f * RATIO::DIVIDE.get());
-    compare(SR_MXGGRRE::A_COMPARE, SR_MXGGRRE::A_EQUAL, r::SPDC::SUB_1::SUBTRACT.get(),
+    ref_compare(SR_MXGGRRE::A_COMPARE, SR_MXGGRRE::A_EQUAL, r::SPDC::SUB_1::SUBTRACT.get(),
             r::IFACE_OUT_SPEED::SPD_REF::A_NAME.get());
 }
 
@@ -110,13 +108,13 @@ void spdref_r160() {
     const float idle2 = s::IFACE_IN_SPEED::IDLE_2::A_NAME.get();
     const float idle3 = s::IFACE_IN_SPEED::IDLE_3::A_NAME.get();
     const float min_gov_cfg = s::CNFG_SETPT::MIN_GOV::A_NAME.get();
-    compare(SPD_GT_L1::A_COMPARE, SPD_GT_L1::A_EQUAL, lag, s::SPDC::NO_LOW_IDL::A_SW.get());
-    compare(SPD_GT_L2::A_COMPARE, SPD_GT_L2::A_EQUAL, lag, idle2);
-    compare(SPD_GT_L3::A_COMPARE, SPD_GT_L3::A_EQUAL, lag, idle3);
+    ref_compare(SPD_GT_L1::A_COMPARE, SPD_GT_L1::A_EQUAL, lag, s::SPDC::NO_LOW_IDL::A_SW.get());
+    ref_compare(SPD_GT_L2::A_COMPARE, SPD_GT_L2::A_EQUAL, lag, idle2);
+    ref_compare(SPD_GT_L3::A_COMPARE, SPD_GT_L3::A_EQUAL, lag, idle3);
     SPD_LT_L1::NOT.set(!SPD_GT_L1::A_COMPARE.get());
     SPD_LT_L2::NOT.set(!SPD_GT_L2::A_COMPARE.get());
     SPD_LT_L3::NOT.set(!SPD_GT_L3::A_COMPARE.get());
-    compare(SR__GE_MNG::A_COMPARE, SR__GE_MNG::A_EQUAL, s::SPDC::MIN_SP_PV::A_MIN.get(),
+    ref_compare(SR__GE_MNG::A_COMPARE, SR__GE_MNG::A_EQUAL, s::SPDC::MIN_SP_PV::A_MIN.get(),
             s::IFACE_IN_SPEED::MIN_GOV::A_NAME.get());
     SR__LT_MNG::NOT.set(!SR__GE_MNG::A_COMPARE.get());
     SR__LT_RAT::NOT.set(!s::SPDC::SR__GE_RAT::A_COMPARE.get());
@@ -158,7 +156,7 @@ void spdref_r160() {
     UNDR_SPD_M::SUBTRACT.set(min_gov_cfg - UNDR_SPD_M::IN_2.get());
     tunable(UNDERSPEED::blk, 0.0f,
             20000.0f, UNDR_SPD_M::SUBTRACT.get(), h_spd_set, 0.0f, 20000.0f, false);
-    compare(SPD_UDRSPD::A_COMPARE, SPD_UDRSPD::A_EQUAL, UNDERSPEED::SAMP_TUNE.get(),
+    ref_compare(SPD_UDRSPD::A_COMPARE, SPD_UDRSPD::A_EQUAL, UNDERSPEED::SAMP_TUNE.get(),
             s::MPU::TURB_SPD::A_NAME.get());
     UNDER_SPD::B_SW.set(s::SPDC::A08_STEP::SFC_STEP.is1() && SPD_UDRSPD::A_COMPARE.get());
 
@@ -169,9 +167,9 @@ void spdref_r160() {
     SPD_REF::N_HIGH::NOT.set(!s::SPD_REF::CP_DEV::A_COMPARE.get());
     N_HIGH_OR::OR.set(SPD_REF::N_HIGH::NOT.get() || s::CRIT_SPD::FRC_TOMIN::B_ACTION.get());
     blk::one_shot(SH_OSPDOFF::blk, *s::SPDC::DLY_NOMOV::DELAY.addr(), SH_OSPDOFF::DLY_TIME.get(), 0,
-                  kDt160);
+                  ::blk::DT_R160);
     blk::one_shot(ENTR_RESET::blk, *s::ENTR_SETPT::IN_OVRSPD::B_SW.addr(),
-                  ENTR_RESET::DLY_TIME.get(), 0, kDt160);
+                  ENTR_RESET::DLY_TIME.get(), 0, ::blk::DT_R160);
 }
 
 }  // namespace SPDC
@@ -181,7 +179,7 @@ namespace RATE_TIME {
 // Which idle hold time is running, for the start-sequence display.
 void spdref_waiting() {
     namespace sp = ::app::SPDC;
-    compare(GT_L3::A_COMPARE, GT_L3::A_EQUAL, r::IFACE_OUT_SPEED::SPD_REF::A_NAME.get(),
+    ref_compare(GT_L3::A_COMPARE, GT_L3::A_EQUAL, r::IFACE_OUT_SPEED::SPD_REF::A_NAME.get(),
             r::IFACE_IN_SPEED::IDLE_3::A_NAME.get());
     const bool a12 = sp::A12_STEP::SFC_STEP.is1();
     const bool lt_mg = sp::LT_MIN_GOV::A_COMPARE.get();
@@ -269,7 +267,7 @@ void spdref_limits() {
     // Snap: a 0.3 s pulse when A11 starts, ended or blocked while the reference is not far
     // from the speed or the critical-speed logic forces it to minimum (R160 value).
     blk::one_shot(PLS_SPD::blk, *A11_STEP::SFC_STEP.addr(), PLS_SPD::DLY_TIME.get(),
-                  *r::SPDC::N_HIGH_OR::OR.addr(), kDt80);
+                  *r::SPDC::N_HIGH_OR::OR.addr(), ::blk::DT_R80);
     OR_TRCK_SP::OR.set(A00ASTEP::SFC_STEP.is1() || PLS_SPD::ONE_SHOT.get());
     JX_LOW::A_SW.set(OR_MINSEL::OR.get() ? min_gov : JX_LOW::NC.get());
 }

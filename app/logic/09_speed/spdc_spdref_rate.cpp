@@ -10,7 +10,6 @@ namespace app {
 namespace SPDC {
 namespace {
 
-constexpr float kDt40 = kGroupDt[3];
 constexpr float kInstantRate = 32500.0f;   // rpm/s: a jump
 
 template <std::size_t N>
@@ -73,11 +72,11 @@ void spdref_rate_flags() {
     NOT_ISO::NOT.set(!r::IFACE_IN_SPEED::ISOCH_CTRL::B_NAME.get());
     OR_RST_DR::OR.set(r::BRKR_LOGIC::GEN_OPEN::NOT.get());
     blk::one_shot(SH_DROOP::blk, *NOT_ISO::NOT.addr(), SH_DROOP::DLY_TIME.get(),
-                  *OR_RST_DR::OR.addr(), kDt40);
+                  *OR_RST_DR::OR.addr(), ::blk::DT_R40);
     SPD_CTRL::OTHER_EN::AND.set(r::SPD_CTRL::OTHER_EN_CTL::OR.get() &&
                                 r::SPD_CTRL::USE_FRC::B_SW.get());
     blk::delay_timer(SPD_CTRL::SP_DLY::blk, *SPD_CTRL::OTHER_EN::AND.addr(),
-                     SPD_CTRL::SP_DLY::DLY_TIME.get(), SPD_CTRL::SP_DLY::NEG_DTIME.get(), kDt40);
+                     SPD_CTRL::SP_DLY::DLY_TIME.get(), SPD_CTRL::SP_DLY::NEG_DTIME.get(), ::blk::DT_R40);
     OR_AUX::OR.set(SH_DROOP::ONE_SHOT.get() || SPD_CTRL::SP_DLY::DELAY.get() ||
                    r::FORWARD_EN::OFF_PLS::AND.get() || r::SPDC::XT_ALT_MODE::B_NAME.get());
     GO_MIN_LD::OR.set(r::LOAD::A01_STEP::SFC_STEP.is1() || r::SPDC::GO_MINLOAD::OR.get());

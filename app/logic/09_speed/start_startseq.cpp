@@ -28,17 +28,13 @@
 namespace app {
 namespace {
 
-constexpr float kDt5 = kGroupDt[0];
-constexpr float kDt40 = kGroupDt[3];
-constexpr float kDt80 = kGroupDt[4];
-constexpr float kDt160 = kGroupDt[5];
 constexpr float kMinutesMax = 32500.0f;
 constexpr float kMinutesRate = 1.0f / 60.0f;   // one count per minute
 
 // Pulse on `in`; while `enable` is 0 the output is 0 but the edge memory follows `in`.
 void pulse(const blk::ActionBlock& b, bool in, bool enable = true) {
     const int32_t none[1] = {0};
-    blk::action(b, blk::Q_P, in ? 1 : 0, std::span<const int32_t>(none, 0), 0.0f, kDt80);
+    blk::action(b, blk::Q_P, in ? 1 : 0, std::span<const int32_t>(none, 0), 0.0f, ::blk::DT_R80);
     if (!enable) *b.B_ACTION = 0;
 }
 
@@ -61,14 +57,14 @@ void record(const blk::FirstOutLatchBlock& b, const std::array<int32_t, N>& in, 
 namespace AL_HISTORY {
 void startseq_power_up_delay() {
     blk::delay_timer(DLYPWRUPR::blk, *DLYPWRUPR::TRIGGER.addr(), DLYPWRUPR::DLY_TIME.get(), 0.0f,
-                     kDt5);
+                     ::blk::DT_R5);
 }
 }  // namespace AL_HISTORY
 
 namespace RESET {
 void startseq_power_up_delay() {
     blk::delay_timer(DLYPWRUPR::blk, *DLYPWRUPR::TRIGGER.addr(), DLYPWRUPR::DLY_TIME.get(), 0.0f,
-                     kDt5);
+                     ::blk::DT_R5);
 }
 }  // namespace RESET
 
@@ -77,7 +73,7 @@ namespace START {
 void startseq_stop_at_minus_one() {
     namespace r = ::app::rd::R40;
     PB_LTCH::AND.set(r::START::RUN_CMD::LATCH_R.get() && r::START::CP_REFNLUL::A_EQUAL.get());
-    blk::delay_timer(DLY_OF::blk, *PB_LTCH::AND.addr(), DLY_OF::DLY_TIME.get(), 0.0f, kDt40);
+    blk::delay_timer(DLY_OF::blk, *PB_LTCH::AND.addr(), DLY_OF::DLY_TIME.get(), 0.0f, ::blk::DT_R40);
 }
 
 void startseq_commands() {
@@ -96,7 +92,7 @@ void startseq_commands() {
 
     // External run contact.
     blk::one_shot(START_OS::blk, *r::BI_MUX::EXT_RUN_CONT::B_NAME.addr(), START_OS::DLY_TIME.get(),
-                  0, kDt80);
+                  0, ::blk::DT_R80);
     RUN::AND.set(START_OS::ONE_SHOT.get() && r::RMT_LOCAL::SEL_CONT::B_SW.get());
 
     // Reference at its stop value -1.
@@ -165,7 +161,7 @@ void startseq_commands() {
                   START::IN_3.get() || r::MOD_BW::BW_CMD::SEL_6.get() ||
                   r::UNIT_DEMO1::B_CMDS::LIST_1.get());
     blk::one_shot(V1_STRT::blk, *START::OR.addr(), V1_STRT::DLY_TIME.get(),
-                  *RST_START::B_ACTION.addr(), kDt80);
+                  *RST_START::B_ACTION.addr(), ::blk::DT_R80);
 
     // Run command: a stop event dominates a start pulse of the same pass.
     blk::reset_latch(RUN_CMD::LATCH_R.addr(), *V1_STRT::ONE_SHOT.addr(), *OR_SD::OR.addr());
@@ -180,7 +176,7 @@ void startseq_commands() {
     as::IDLE_STEPS::OR.set(sp::A02_STEP::SFC_STEP.is1() || sp::A04_STEP::SFC_STEP.is1() ||
                            sp::A06_STEP::SFC_STEP.is1() || sp::A08_STEP::SFC_STEP.is1());
     blk::delay_timer(as::IH_AGAIN::blk, *sp::A02ASTEP::SFC_STEP.addr(), as::IH_AGAIN::DLY_TIME.get(),
-                     as::IH_AGAIN::NEG_DTIME.get(), kDt80);
+                     as::IH_AGAIN::NEG_DTIME.get(), ::blk::DT_R80);
     pulse(as::PLS_SEQ_OF::blk, as::IDLE_STEPS::OR.get(), !as::IH_AGAIN::DELAY.is1());
     as::HALT_IDLE::AND.set(as::PLS_SEQ_OF::B_ACTION.get() && r::AUTO_ENBL::AUTO_HALT::B_NAME.get());
     IFACE_OUT_START::CSD_LATCH_ENABLED::B_NAME.set(cs::ENABLED::LATCH_R.get());
@@ -206,17 +202,17 @@ void startseq_pulse() {
                          r::CNTRL_STOP::CP_MNLD::A_EQUAL.get());
     cs::OPN_NSD::AND.set(sp::Z01_STEP::SFC_STEP.is1() && cs::OR_EQUAL::OR.get());
     blk::delay_timer(cs::DLY_OPN1::blk, *cs::OPN_NSD::AND.addr(), cs::DLY_OPN1::DLY_TIME.get(),
-                     cs::DLY_OPN1::NEG_DTIME.get(), kDt80);
+                     cs::DLY_OPN1::NEG_DTIME.get(), ::blk::DT_R80);
     cs::SUB_OFS::SUBTRACT.set(r::CNFG_SETPT::MIN_GOV::A_NAME.get() - cs::SUB_OFS::IN_2.get());
     blk::real_compare(cs::MINSPD_LV::A_COMPARE.addr(), cs::MINSPD_LV::A_EQUAL.addr(),
                       cs::SUB_OFS::SUBTRACT.get(), r::IFACE_IN_START::Z_SETPOINT::A_NAME.get(),
                       0.0f);
     blk::delay_timer(cs::DLY_OPN2::blk, *cs::MINSPD_LV::A_COMPARE.addr(),
-                     cs::DLY_OPN2::DLY_TIME.get(), cs::DLY_OPN2::NEG_DTIME.get(), kDt80);
+                     cs::DLY_OPN2::DLY_TIME.get(), cs::DLY_OPN2::NEG_DTIME.get(), ::blk::DT_R80);
     cs::OR_OPEN::OR.set(cs::DLY_OPN1::DELAY.get() || cs::DLY_OPN2::DELAY.get());
     BO_MUX::OPN_GEN::B_NAME.set(cs::OR_OPEN::OR.get());
 
-    blk::one_shot(PULSE::blk, *RUN_CMD::LATCH_R.addr(), PULSE::DLY_TIME.get(), 0, kDt80);
+    blk::one_shot(PULSE::blk, *RUN_CMD::LATCH_R.addr(), PULSE::DLY_TIME.get(), 0, ::blk::DT_R80);
 
     OR_STARTED::OR.set(r::START::NO_RUN_PLS::NOT.get() || ZSTRTR::ZMINUS1_B.get());
     AND_H_MIN::AND.set(sp::Z01_STEP::SFC_STEP.is1() && r::SPDC::SR__GE_L1::A_COMPARE.get());
@@ -262,7 +258,7 @@ void startseq_r160() {
         bool up = false, dn = false;
         if (pos != 0) {
             const float target = pos == 1 ? 0.0f : kMinutesMax;
-            const float step = (pos == 1 ? kMinutesMax : kMinutesRate) * kDt160;
+            const float step = (pos == 1 ? kMinutesMax : kMinutesRate) * ::blk::DT_R160;
             if (v < target) {
                 v = v + step < target ? v + step : target;
                 up = true;
@@ -288,13 +284,13 @@ void startseq_r160() {
                          s::START::SEMI_AUTO::AND.get()));
     PERMS_NOTMET::OR.set(ALM_DSPL::SEL_3.get() || ALM_DSPL::SEL_6.get() || ALM_DSPL::SEL_7.get());
 
-    blk::one_shot(PSW_OS::blk, *FLASH::AND.addr(), PULS_TIME::A_NAME.get(), 0, kDt160);
-    blk::delay_timer(PSW_DLY::blk, *PSW_OS::ONE_SHOT.addr(), 0.0f, PULS_TIME::A_NAME.get(), kDt160);
+    blk::one_shot(PSW_OS::blk, *FLASH::AND.addr(), PULS_TIME::A_NAME.get(), 0, ::blk::DT_R160);
+    blk::delay_timer(PSW_DLY::blk, *PSW_OS::ONE_SHOT.addr(), 0.0f, PULS_TIME::A_NAME.get(), ::blk::DT_R160);
     PSW_ON_FLASH::B_NAME.set(PSW_OS::ONE_SHOT.get());
     PWRUP_PERM::NOT.set(!s::PWR_UP_MSG::N_ERR_DLY::DELAY.get());
     RUN_HRS::DIVIDE.set(blk::divide(MINUTES::RAMP.get(), RUN_HRS::IN_2.get()));
 
-    blk::delay_timer(STRT_PRM_D::blk, any_sd ? 1 : 0, 0.0f, STRT_PRM_D::NEG_DTIME.get(), kDt160);
+    blk::delay_timer(STRT_PRM_D::blk, any_sd ? 1 : 0, 0.0f, STRT_PRM_D::NEG_DTIME.get(), ::blk::DT_R160);
     TRIG::NOT.set(!PSW_DLY::DELAY.get());
 }
 

@@ -33,8 +33,6 @@
 namespace app {
 namespace {
 
-constexpr float kDt80 = kGroupDt[4];
-constexpr float kDt160 = kGroupDt[5];
 constexpr float kLampTestS = 5.0f;
 constexpr float kTutorialHoldS = 20.0f;
 
@@ -165,7 +163,7 @@ constexpr std::array<const char*, 80> kAlarmTexts = {
 };
 
 void event(const blk::AlarmEventBlock& b, bool cond, bool ovrd, bool reset) {
-    blk::alarm_event(b, blk::b01(cond), blk::b01(ovrd), 0.0f, blk::b01(reset), kDt160);
+    blk::alarm_event(b, blk::b01(cond), blk::b01(ovrd), 0.0f, blk::b01(reset), ::blk::DT_R160);
 }
 
 }  // namespace
@@ -188,7 +186,7 @@ void startmsg_shutdowns() {
 
     // Lamp test: the service write starts the 5 s window (tuning hook).
     blk::hmi_command(LED_TEST::OUT_1.addr(), LED_TEST::IN_1.addr(), LED_TEST::st::TMR.addr(),
-                     kLampTestS, kDt160);
+                     kLampTestS, ::blk::DT_R160);
     RST_CLRTRP::B_NAME.set(r::CNFG_OPERATE::RST_CLRS_TRIP::B_NAME.get());
 
     // Slow shutdown events into the first-out latch.
@@ -392,7 +390,7 @@ void startmsg_tutorial() {
                                     SP_TUT_COMMANDS::IN_3};
     for (std::size_t k = 0; k < 3; ++k)
         blk::hmi_command(out[k].addr(), in[k].addr(), SP_TUT_COMMANDS::st::TMR[k].addr(),
-                         kTutorialHoldS, kDt160);
+                         kTutorialHoldS, ::blk::DT_R160);
 
     constexpr float kLim = 1.0e38f;
     const blk::TunableRealBlock& b = ENTR_TUT_SETPT::blk;
@@ -413,7 +411,7 @@ namespace {
 
 template <std::size_t N>
 void step(const blk::SfcStepBlock& b, const std::array<int32_t, N>& c) {
-    blk::sfc_step(b, c, kDt80);
+    blk::sfc_step(b, c, ::blk::DT_R80);
 }
 
 }  // namespace
@@ -423,7 +421,7 @@ void startmsg_demo_steps() {
     const int32_t estop = w(r::UNIT_DEMO1::ESTOP_CMD::OR);
 
     blk::delay_timer(GO2_CURV::blk, w(DEMO_STEP2::SFC_STEP), GO2_CURV::DLY_TIME.get(), 0.0f,
-                     kDt80);
+                     ::blk::DT_R80);
     select_text<5>(DEMO_PAGES::B_TO_STR, DEMO_PAGES::MSG_SEL,
                    {w(DEMO_STEP1::SFC_STEP), w(GO2_CURV::DELAY), w(DEMO_STEP3::SFC_STEP),
                     w(DEMO_STEP4::SFC_STEP), w(DEMO_STEP5::SFC_STEP)},
@@ -434,7 +432,7 @@ void startmsg_demo_steps() {
 
     step<1>(DEMO_STEP1::blk, {w(r::UNIT_DEMO1::DEMO_START::ONE_SHOT)});
     blk::one_shot(START_DONE::blk, w(r::MESSAGE_START::START_COMP::B_NAME),
-                  START_DONE::DLY_TIME.get(), 0, kDt80);
+                  START_DONE::DLY_TIME.get(), 0, ::blk::DT_R80);
     step<2>(DEMO_STEP2::blk, {w(START_DONE::ONE_SHOT), estop});
     step<2>(DEMO_STEP3::blk, {w(r::UNIT_DEMO1::DEMO_TRIP::ONE_SHOT), estop});
     step<2>(DEMO_STEP4::blk, {w(r::UNIT_DEMO1::DEMO_RESET::ONE_SHOT), estop});

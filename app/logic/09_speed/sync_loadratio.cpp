@@ -14,12 +14,11 @@
 namespace app::SYNC {
 
 namespace {
-constexpr float kDt = blk::DT_R80;
 
 // One-pass pulse on a rising input (action qualifier 5), blocked by `rst`.
 void pulse(const blk::ActionBlock& b, int32_t in, int32_t rst) {
     const std::array<int32_t, 1> r{rst};
-    blk::action(b, blk::Q_P, in, r, 0.0f, kDt);
+    blk::action(b, blk::Q_P, in, r, 0.0f, ::blk::DT_R80);
 }
 }  // namespace
 

@@ -33,13 +33,12 @@ namespace app {
 namespace {
 
 namespace s = ::app::rd::R160;
-constexpr float kDt160 = kGroupDt[5];
-constexpr float kMinutesMax = 12000.0f;   // 200 hours
-constexpr float kMinutesRate = 1.0f / 60.0f;   // one count per minute
+constexpr float kTempMinutesMax = 12000.0f;   // 200 hours
+constexpr float kTempMinutesRate = 1.0f / 60.0f;   // one count per minute
 
 bool timing_enabled() { return TIMER::ENABLED::NAND.is1(); }
 
-void put(Real out, float v) { blk::store_finite(out.addr(), v); }
+void put_finite(Real out, float v) { blk::store_finite(out.addr(), v); }
 
 void compare(Bool a_compare, Bool a_equal, float in1, float in2, Real hyster) {
     blk::real_compare(a_compare.addr(), a_equal.addr(), in1, in2, hyster.get());
@@ -111,11 +110,11 @@ namespace TIMER {
 // The timing stops once the turbine has been in the operating range for 10 s and is not cooling.
 void startseq_timer_enabled() {
     blk::delay_timer(DLY_OFF::blk, *s::SPDC::A08_STEP::SFC_STEP.addr(), DLY_OFF::DLY_TIME.get(),
-                     0.0f, kDt160);
+                     0.0f, ::blk::DT_R160);
     ENABLED::NAND.set(!(DLY_OFF::DELAY.get() && s::TURB_TIME::WARMSDTMR_P_LIM_1::ZMINUS1_B.get()));
     if (timing_enabled()) {
         namespace as = ::app::AUTO_START;
-        put(as::HOLD_TIMEX::MULTIPLY,
+        put_finite(as::HOLD_TIMEX::MULTIPLY,
             s::AUTO_START::MUX_T_LEFT::A_MUX_HSS.get() * as::HOLD_TIMEX::IN_2.get());
     }
 }
@@ -129,7 +128,7 @@ namespace AUTOSTART {
 void startseq_hold_left() {
     const int32_t v = s::AUTOSTART::HOLD_RTIM::I_SW.get();
     NB_CV_A::OUT_1.set(blk::int_to_real_block(v));
-    put(ADD_1::ADD, NB_CV_A::OUT_1.get() + ADD_1::IN_2.get());
+    put_finite(ADD_1::ADD, NB_CV_A::OUT_1.get() + ADD_1::IN_2.get());
     const std::array<Bool, 3> eq = {CP_L1::EQ, CP_L2::EQ, CP_L3::EQ};
     blk::int_compare(CP_L1::EQ.addr(), CP_L1::GT.addr(), CP_L1::LT.addr(), v, CP_L1::IN_2.get());
     blk::int_compare(CP_L2::EQ.addr(), CP_L2::GT.addr(), CP_L2::LT.addr(), v, CP_L2::IN_2.get());
@@ -140,13 +139,13 @@ void startseq_hold_left() {
     const blk::ActionBlock* const up[3] = {&AND_UP1::blk, &AND_UP2::blk, &AND_UP3::blk};
     for (int k = 0; k < 3; ++k) {
         const int32_t a = eq[k].get() == 1 && !at_or_below[k] ? 1 : 0;
-        blk::action(*up[k], blk::Q_N, a, std::span<const int32_t>(), 0.0f, kDt160);
+        blk::action(*up[k], blk::Q_N, a, std::span<const int32_t>(), 0.0f, ::blk::DT_R160);
     }
     CV_A_TO_I::OUT_1.set(blk::real_to_int(ADD_1::ADD.get()));
     blk::mux(HLD_RTIM::A_MUX_N_1.addr(), CV_A_TO_I::OUT_1.get(),
              {0.0f, s::IFACE_OUT_SPEED::A02_TMR::A_NAME.get(),
               s::IFACE_OUT_SPEED::A04_TMR::A_NAME.get(), s::IFACE_OUT_SPEED::A06_TMR::A_NAME.get()});
-    put(NEG_TIME::NEGATE, blk::negate(HLD_RTIM::A_MUX_N_1.get()));
+    put_finite(NEG_TIME::NEGATE, blk::negate(HLD_RTIM::A_MUX_N_1.get()));
     OR_ANY_REV::OR.set(AND_UP1::B_ACTION.get() || AND_UP2::B_ACTION.get() ||
                        AND_UP3::B_ACTION.get());
     SW_RVTIME::A_SW.set(OR_ANY_REV::OR.get() ? NEG_TIME::NEGATE.get() : HLD_RTIM::A_MUX_N_1.get());
@@ -161,12 +160,12 @@ void startseq_idle3_by_time() {
     namespace tt = ::app::TURB_TIME;
     const float cold = s::TURB_TIME::COLD_TIMER::A_MAX.get();
     HHDLY_COLD::A_NAME.set(s::IFACE_IN_START::IDLE3_DLY_COLD::A_NAME.get());
-    if (timing_enabled()) put(MLT_HHDLY1::MULTIPLY, HHDLY_COLD::A_NAME.get() * cold);
+    if (timing_enabled()) put_finite(MLT_HHDLY1::MULTIPLY, HHDLY_COLD::A_NAME.get() * cold);
     HH_DLY_HOT::A_NAME.set(s::IFACE_IN_START::IDLE3_DLY_HOT::A_NAME.get());
-    put(tt::HOT_TIMER::SUBTRACT, blk::subtract(tt::HOT_TIMER::IN_1.get(), cold));
+    put_finite(tt::HOT_TIMER::SUBTRACT, blk::subtract(tt::HOT_TIMER::IN_1.get(), cold));
     if (timing_enabled()) {
-        put(MLT_HHDLY2::MULTIPLY, tt::HOT_TIMER::SUBTRACT.get() * HH_DLY_HOT::A_NAME.get());
-        put(DLY_HH::ADD, MLT_HHDLY1::MULTIPLY.get() + MLT_HHDLY2::MULTIPLY.get());
+        put_finite(MLT_HHDLY2::MULTIPLY, tt::HOT_TIMER::SUBTRACT.get() * HH_DLY_HOT::A_NAME.get());
+        put_finite(DLY_HH::ADD, MLT_HHDLY1::MULTIPLY.get() + MLT_HHDLY2::MULTIPLY.get());
     }
 }
 
@@ -177,13 +176,13 @@ void startseq_idle2() {
     namespace in = s::IFACE_IN_START;
     const float cold = s::TURB_TIME::COLD_TIMER::A_MAX.get();
     if (timing_enabled()) {
-        put(HH_DLY_SEC::MULTIPLY, DLY_HH_A_SW::A_SW.get() * HH_DLY_SEC::IN_2.get());
+        put_finite(HH_DLY_SEC::MULTIPLY, DLY_HH_A_SW::A_SW.get() * HH_DLY_SEC::IN_2.get());
         IFACE_OUT_START::HH_DLY_SEC::A_NAME.set(HH_DLY_SEC::MULTIPLY.get());
         HIDLY_COLD::A_NAME.set(in::IDLE2_DLY_COLD::A_NAME.get());
-        put(MLT_H_DLY1::MULTIPLY, cold * HIDLY_COLD::A_NAME.get());
+        put_finite(MLT_H_DLY1::MULTIPLY, cold * HIDLY_COLD::A_NAME.get());
         HI_DLY_HOT::A_NAME.set(in::IDLE2_DLY_HOT::A_NAME.get());
-        put(MLT_H_DLY2::MULTIPLY, HI_DLY_HOT::A_NAME.get() * tt::HOT_TIMER::SUBTRACT.get());
-        put(DLY_HI::ADD, MLT_H_DLY1::MULTIPLY.get() + MLT_H_DLY2::MULTIPLY.get());
+        put_finite(MLT_H_DLY2::MULTIPLY, HI_DLY_HOT::A_NAME.get() * tt::HOT_TIMER::SUBTRACT.get());
+        put_finite(DLY_HI::ADD, MLT_H_DLY1::MULTIPLY.get() + MLT_H_DLY2::MULTIPLY.get());
     } else {
         IFACE_OUT_START::HH_DLY_SEC::A_NAME.set(HH_DLY_SEC::MULTIPLY.get());
         HIDLY_COLD::A_NAME.set(in::IDLE2_DLY_COLD::A_NAME.get());
@@ -328,9 +327,9 @@ void startseq_readiness() {
     TEMP1_FLT_OVRD_ALM::AND.set(in::TEMP1_FLT_OVRD::B_NAME.get() && use_start_temp && no_sd);
     TEMP2_FLT_OVRD_ALM::AND.set(in::TEMP2_FLT_OVRD::B_NAME.get() && use_start_temp && no_sd);
     blk::one_shot(TEMP1_FLT_OVRD_OS::blk, *TEMP1_FLT_OVRD_ALM::AND.addr(),
-                  TEMP1_FLT_OVRD_OS::DLY_TIME.get(), 0, kDt160);
+                  TEMP1_FLT_OVRD_OS::DLY_TIME.get(), 0, ::blk::DT_R160);
     blk::one_shot(TEMP2_FLT_OVRD_OS::blk, *TEMP2_FLT_OVRD_ALM::AND.addr(),
-                  TEMP2_FLT_OVRD_OS::DLY_TIME.get(), 0, kDt160);
+                  TEMP2_FLT_OVRD_OS::DLY_TIME.get(), 0, ::blk::DT_R160);
 }
 #undef KZ_IDLE
 
@@ -340,28 +339,28 @@ namespace TURB_TIME {
 
 // After a power-up the stand-still time reads 200 hours: the first start is timed as cold.
 void startseq_minutes_init() {
-    MINUTES::st::S.set(kMinutesMax);
-    MINUTES::RAMP.set(kMinutesMax);
+    MINUTES::st::S.set(kTempMinutesMax);
+    MINUTES::RAMP.set(kTempMinutesMax);
 }
 
 // Minutes since shutdown: counted up to 12000 (200 hours) while a shutdown is active, back to 0
 // once the run command has stood for 0.5 s.
 void startseq_since_shutdown() {
     const int32_t run = s::START::RUN_CMD::LATCH_R.get();
-    blk::delay_timer(RST_DLY::blk, run, RST_DLY::DLY_TIME.get(), 0.0f, kDt160);
+    blk::delay_timer(RST_DLY::blk, run, RST_DLY::DLY_TIME.get(), 0.0f, ::blk::DT_R160);
     if (timing_enabled()) {
         const int32_t back = RST_DLY::DELAY.get();
         const int32_t count = back == 0 && s::IFACE_IN_START::ANY_SD::B_NAME.get() ? 1 : 0;
         const int32_t sel[2] = {back, count};
-        const float pos[2] = {0.0f, kMinutesMax};
-        const float rate[2] = {kMinutesMax, kMinutesRate};
-        blk::ramp(MINUTES::blk, sel, pos, sel, rate, 0.0f, kDt160);
-        put(COUNT_HRS::DIVIDE, blk::divide(MINUTES::RAMP.get(), COUNT_HRS::IN_2.get()));
+        const float pos[2] = {0.0f, kTempMinutesMax};
+        const float rate[2] = {kTempMinutesMax, kTempMinutesRate};
+        blk::ramp(MINUTES::blk, sel, pos, sel, rate, 0.0f, ::blk::DT_R160);
+        put_finite(COUNT_HRS::DIVIDE, blk::divide(MINUTES::RAMP.get(), COUNT_HRS::IN_2.get()));
         float* const out[1] = {SAMPLE::OUT_1.addr()};
         const float in[1] = {COUNT_HRS::DIVIDE.get()};
         blk::sample_hold<float>(out, in, run, SAMPLE::st::PREV_TRIG.addr());
     } else {
-        MINUTES::RAMP.set(kMinutesMax);
+        MINUTES::RAMP.set(kTempMinutesMax);
     }
     TRIP_TIME::A_SW.set(run != 0 ? SAMPLE::OUT_1.get() : COUNT_HRS::DIVIDE.get());
     S_AUTOSTRT::S7::A_NAME.set(TRIP_TIME::A_SW.get());

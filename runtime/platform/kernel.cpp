@@ -975,6 +975,11 @@ int kernel_run(Segment& seg, int cpu, CpuProgram program, int root_priority, boo
     g_k = nullptr;
     t_kernel = nullptr;
     for (Tcb* t : k.tasks) {
+#ifdef KZ_ASAN_FIBERS
+        // A fiber left blocked never unwound: its poison must not pass to whatever is mapped
+        // here next (a task stack, a chassis segment).
+        __asan_unpoison_memory_region(t->stack_lo, t->stack_size);
+#endif
         munmap(t->stack, t->stack_map);
         delete t;
     }

@@ -89,7 +89,7 @@ TEST(ChunkMap, StepsAndRolesAgainstTheMap) {
          1, {"09_speed/S.sheet:3", "R10 chunk 7 is a chunk of subsystem 9; drop the reason"}},
         {"a reason that cites a document section",
          {{"k.kinds", kKinds}, {"placement/c.place", kMap},
-          {"09_speed/S.sheet", "sheet S\nblock B RealName R10\nstep R10 19 10 f B because \"as Part 11.3 says\"\n"}},
+          {"09_speed/S.sheet", "sheet S\nblock B RealName R10\nstep R10 19 10 f B because \"as 11.3 says\"\n"}},
          1, {"09_speed/S.sheet:3", "the reason names a document section"}},
         {"a pending chunk is reported, not refused",
          {{"k.kinds", kKinds}, {"placement/c.place", std::string(kMap) + "pending 9 R10 19\n"},

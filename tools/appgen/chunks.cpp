@@ -43,9 +43,13 @@ int folder_subsystem(const std::string& file) {
 }
 
 // A reason names what the system does, not where a document says it.
+// A numbered document reference, a section number such as "11.3": a reason says what the step
+// does there, in words.
 bool names_document(const std::string& why) {
-    for (size_t i = 0; i + 5 < why.size(); ++i)
-        if (why.compare(i, 5, "Part ") == 0 && std::isdigit(static_cast<unsigned char>(why[i + 5]))) return true;
+    for (size_t i = 1; i + 1 < why.size(); ++i)
+        if (why[i] == '.' && std::isdigit(static_cast<unsigned char>(why[i - 1])) &&
+            std::isdigit(static_cast<unsigned char>(why[i + 1])))
+            return true;
     return false;
 }
 

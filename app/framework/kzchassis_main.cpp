@@ -53,6 +53,7 @@ void drain_serial_lines() {
 }
 
 // Mailbox words between the chassis process and each CPU's OS image.
+// kStopRequest: the tick in which to stop (0: none asked).
 enum : int { kStopRequest = 0, kStopped = 1 };
 
 char cpu_letter() {
@@ -88,7 +89,8 @@ int os_image(int) {
         std::snprintf(line, sizeof line, "CPU %c: the module did not start\n", cpu_letter());
         print_line(line);
     }
-    while (mb[kStopRequest] == 0) taskDelay(sysClkRateGet() / 10);
+    // Every CPU stops in the tick the chassis named, whenever it joined.
+    while (!os_image_stop_due(mb[kStopRequest])) taskDelay(1);
     const int32_t r = tRGEnd();
     if (r != 0) {
         std::snprintf(line, sizeof line, "CPU %c: the module refused to stop\n", cpu_letter());
@@ -158,8 +160,9 @@ int main(int argc, char** argv) {
     // The wait goes in 100 ms steps of host time (real pace) so that a second stop signal is
     // answered even while a CPU holds the clock; wait_cpus_exit(0) only looks.
     fprintf(stderr, "kzchassis: stopping\n");
+    const int32_t stop_tick = os_image_stop_tick(chassis.now_ns(), cfg.tick_ns);
     for (int c = 0; c < 3; ++c) {
-        if (chassis.cpu_alive(c)) chassis.mailbox(c).word[kStopRequest] = 1;
+        if (chassis.cpu_alive(c)) chassis.mailbox(c).word[kStopRequest] = stop_tick;
     }
     bool ended = false;
     for (int i = 0; i < 600 && !ended; ++i) {

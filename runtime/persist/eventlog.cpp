@@ -8,6 +8,7 @@
 #include "runtime/platform/kzos.h"
 #include "runtime/platform/kztime.h"
 #include "runtime/tmr/app_event.h"
+#include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"
 
 latch_ae_entry** pLatchAEqueue = nullptr;
@@ -26,6 +27,13 @@ latch_ae_entry* g_ring[LOG_EVENT_SLOTS];
 // 1 once a claimed slot is filled: apart from the pointer, since an empty entry (a null
 // pointer) is a filled slot too and must not read as one still being written.
 uint8_t g_filled[LOG_EVENT_SLOTS];
+// 1 for an event a pickup CPU queued before it joined the running CPUs: its latches saw it in
+// the pass of its own start, on its own clock, before the running CPUs' state was copied over.
+// Such an event is written once the CPU has joined, stamped with its time source then: the
+// time of the rejoin.
+uint8_t g_before_join[LOG_EVENT_SLOTS];
+
+bool joined() { return std::atomic_ref<int32_t>(ApplicationRunning).load() == 1; }
 
 int32_t next_slot(int32_t i) { return i + 1 > LOG_EVENT_SLOTS - 1 ? 0 : i + 1; }
 
@@ -64,6 +72,7 @@ latch_ae_entry* SendEventlogEntry(latch_ae_entry* entry) {
     TimerValue tm{0, 0};
     if (entry != nullptr && entry->ev_tm != nullptr) tm = *entry->ev_tm;
     LogEventTimes[h] = tm;
+    g_before_join[h] = IAmAPickupCPU == 1 && !joined() ? 1 : 0;
     std::atomic_ref<latch_ae_entry*>(ring[h]).store(entry, std::memory_order_relaxed);
     std::atomic_ref<uint8_t>(g_filled[h]).store(1, std::memory_order_release);
     return entry;
@@ -80,6 +89,7 @@ int eventlog_format_line(char* out, int size, TimerValue time, const char* text)
 void eventlog_publish_ring() {
     for (auto& s : g_ring) s = nullptr;
     for (auto& f : g_filled) f = 0;
+    for (auto& f : g_before_join) f = 0;
     std::atomic_ref<latch_ae_entry**>(pLatchAEqueue).store(g_ring, std::memory_order_release);
 }
 
@@ -114,10 +124,15 @@ uint32_t eventlog_pass(int& error) {
         // Claimed, not yet filled: taken at the next pass.
         if (std::atomic_ref<uint8_t>(g_filled[t]).load(std::memory_order_acquire) == 0) break;
         latch_ae_entry* e = std::atomic_ref<latch_ae_entry*>(ring[t]).load(std::memory_order_relaxed);
+        TimerValue time = LogEventTimes[t];
+        if (g_before_join[t] == 1) {
+            if (!joined()) break;   // in order: nothing after it is written before it
+            if (e != nullptr && e->time_source != nullptr) time = *e->time_source;
+        }
         char line[160];
         int len = 0;
         if (e != nullptr) {
-            len = eventlog_format_line(line, sizeof line, LogEventTimes[t], e->text);
+            len = eventlog_format_line(line, sizeof line, time, e->text);
             if (len >= static_cast<int>(sizeof line)) len = static_cast<int>(sizeof line) - 1;
         }
         if (len > 0 && KZOS_WriteFile(fd, line, len) != 1) {
@@ -128,6 +143,7 @@ uint32_t eventlog_pass(int& error) {
             break;
         }
         std::atomic_ref<latch_ae_entry*>(ring[t]).store(nullptr, std::memory_order_relaxed);
+        g_before_join[t] = 0;
         std::atomic_ref<uint8_t>(g_filled[t]).store(0, std::memory_order_relaxed);
         tail.store(next_slot(t), std::memory_order_release);
     }

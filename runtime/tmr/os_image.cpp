@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
 
 namespace {
@@ -74,3 +75,13 @@ int32_t os_image_shutdown_permissive() { return g_permissive; }
 int32_t os_image_app_state() { return g_app_state; }
 
 void os_image_set_cpu_type(int32_t type) { g_cpu_type = type; }
+
+int32_t os_image_stop_tick(uint64_t now_ns, uint64_t tick_ns) {
+    return static_cast<int32_t>(now_ns / tick_ns + OS_IMAGE_STOP_LEAD_TICKS);
+}
+
+bool os_image_stop_due(int32_t stop_tick) {
+    if (stop_tick <= 0) return false;
+    const uint64_t tick_ns = 1'000'000'000ull / static_cast<uint64_t>(sysClkRateGet());
+    return sim_now_ns() / tick_ns >= static_cast<uint64_t>(stop_tick);
+}

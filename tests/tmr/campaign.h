@@ -693,7 +693,10 @@ private:
                         return;
                     }
                     // A CPU left without a partner also leaves its own mask.
-                    if (!touched(y) && !touched(x) && !(y == x && __builtin_popcount(good) < 2)) {
+                    // A CPU whose two partners both fall silent cannot tell them from a pair
+                    // that outvotes it: it may remove itself.
+                    const bool both_others = touched((x + 1) % 3) && touched((x + 2) % 3);
+                    if (!touched(y) && !touched(x) && !(y == x && (__builtin_popcount(good) < 2 || both_others))) {
                         fail(std::string(1, kLetter[x]) + "'s good mask lost " + kLetter[y] + " (" +
                              std::to_string(prev_good_[x]) + " -> " + std::to_string(good) +
                              "), which no fault that removes a CPU touched");

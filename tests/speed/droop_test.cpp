@@ -187,9 +187,10 @@ TEST_F(Droop, KwLoadIsHeldAtEachSamplePulseAndAtPowerUp) {
 TEST_F(Droop, TheKwLoadIsSampledInThePassItsRequestRises) {
     kw_droop(60.0f);
     h.hold("DROOP.PULSE.NOT", 0);
-    h.hold("AI_MUX.KW_PV.A_NAME", 35.0);   // 70 %
     settle();
     ASSERT_EQ(h.boolean("DROOP.SAMPLE_KW_OR.OR"), 0);
+    h.hold("AI_MUX.KW_PV.A_NAME", 35.0);   // 70 %, not sampled while the request is low
+    settle();
     ASSERT_FLOAT_EQ(h.real("DROOP.KW_AT_FAIL_ADJ.SAMP_TUNE"), 60.0f);
     h.hold("DROOP.PULSE.NOT", 1);
     int pass = 0;

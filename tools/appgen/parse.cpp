@@ -214,6 +214,19 @@ void read_statement(Ctx& c, const std::vector<std::string>& t, std::vector<Read>
     into.push_back(r);
 }
 
+// NAME CTYPE of a record or object line and its words header=, count= and init=; the line's
+// other words are left in the map returned.
+std::map<std::string, std::string> record_words(Ctx& c, const std::vector<std::string>& t, Record& r) {
+    r.name = t[1];
+    r.ctype = t[2];
+    r.loc = c.loc;
+    auto a = kv(t, 3);
+    if (a.count("header")) r.header = a["header"];
+    if (a.count("count")) r.count = std::atoi(a["count"].c_str());
+    if (a.count("init")) r.init = a["init"];
+    return a;
+}
+
 // The end of a line's list words: a trailing "because REASON" is taken off into `because` when the
 // line has at least `min` words.
 size_t take_because(const std::vector<std::string>& t, size_t min, std::string& because) {
@@ -276,17 +289,11 @@ void block_statement(Ctx& c, Sheet& s, Block& b, const std::vector<std::string>&
         }
         if (!argc(3, "record NAME CTYPE [tmr|local] [header=H] [bind=FN] [count=N] [init=TEXT], or record ROLE=NAME")) return;
         Record r;
-        r.name = t[1];
-        r.ctype = t[2];
-        r.loc = c.loc;
-        auto a = kv(t, 3);
+        auto a = record_words(c, t, r);
         if (a.count("tmr") && a.count("local")) return m.error(c.loc, "record " + r.name + ": tmr or local, not both");
         r.tmr = a.count("tmr") > 0;
         r.place = a.count("tmr") ? Place::Tmr : a.count("local") ? Place::Local : Place::Unsaid;
-        if (a.count("header")) r.header = a["header"];
         if (a.count("bind")) r.bind = a["bind"];
-        if (a.count("count")) r.count = std::atoi(a["count"].c_str());
-        if (a.count("init")) r.init = a["init"];
         if (c.ubk && !r.bind.empty())
             return m.error(c.loc, "a record inside a user-block kind has no bind function; bind it from a diagram sheet");
         b.records.push_back(r);
@@ -618,14 +625,8 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
     if (w == "object") {
         if (!argc(3, "object NAME CTYPE [tmr] [count=N] [init=TEXT] [header=H]")) return;
         Record r;
-        r.name = t[1];
-        r.ctype = t[2];
-        r.loc = c.loc;
-        auto a = kv(t, 3);
+        const auto a = record_words(c, t, r);
         r.tmr = a.count("tmr") > 0;
-        if (a.count("header")) r.header = a["header"];
-        if (a.count("count")) r.count = std::atoi(a["count"].c_str());
-        if (a.count("init")) r.init = a["init"];
         s.objects.push_back(r);
         return;
     }

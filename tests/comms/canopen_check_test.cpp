@@ -7,6 +7,8 @@
 #include "runtime/comms/canopen/canopen_driver.h"
 #include "runtime/comms/canopen/canopen_net.h"
 #include "runtime/comms/canopen/canopen_port.h"
+#include "runtime/platform/bsp.h"
+#include "runtime/platform/can_sim.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/dualport.h"
@@ -152,6 +154,43 @@ TEST(CanNetCheck, APickupCpuRebuildsEachNetworkOnceAfterItsResynchronisation) {
         EXPECT_EQ(COImagesApp[2].NodeId, 44) << "each network has its own one-shot";
         EXPECT_TRUE(g_msgs.empty());
         EXPECT_EQ(COImagesApp[1].Open, 0);
+        return 0;
+    });
+}
+
+// Once a network is open, its own SDO server answers uploads of the identity object with the
+// board's numbers: sub 4 is the serial number, distinct from the other three.
+TEST(CanNetCheck, TheOpenedPortUploadsTheBoardIdentityBySubIndex) {
+    run_cpu([](int) {
+        bsp_set_identity(0x00A1B2C3u, 0x00000207u, 0x5E12A1C4u);
+        setup();
+        g_all_rg = 1;
+        COpenNtwCheckKA_CAN1_NTW_VTRX_NTW_12176();
+        const int port = COImagesApp[1].ControllerId;
+        EXPECT_EQ(COImagesApp[1].Open, 1);
+        struct Row {
+            uint8_t sub;
+            uint32_t value;
+        };
+        const Row rows[] = {{1, can_vendor_id}, {2, 0x00A1B2C3u}, {3, 0x00000207u}, {4, 0x5E12A1C4u}};
+        for (const Row& r : rows) {
+            const uint8_t request[8] = {0x40, 0x18, 0x10, r.sub, 0, 0, 0, 0};
+            const uint32_t seq = can_sim_frame_count(sim_hw(), 0);
+            can_sim_inject_cob(sim_hw(), 0, 0x600 + 101, request, 8);
+            taskDelay(1);
+            CanOpenLatchRxMsgCount(port);
+            CanOpen(port);
+            HwCanFrame reply{};
+            bool found = false;
+            for (uint32_t i = seq; i < can_sim_frame_count(sim_hw(), 0) && !found; ++i)
+                found = can_sim_frame(sim_hw(), 0, i, &reply) && (reply.id_word >> 21) == 0x580u + 101;
+            EXPECT_TRUE(found) << "sub " << int(r.sub);
+            if (!found) continue;
+            const uint8_t want[8] = {0x43, 0x18, 0x10, r.sub, uint8_t(r.value), uint8_t(r.value >> 8),
+                                     uint8_t(r.value >> 16), uint8_t(r.value >> 24)};
+            for (int b = 0; b < 8; ++b) EXPECT_EQ(reply.data[b], want[b]) << "sub " << int(r.sub) << " byte " << b;
+        }
+        bsp_reset_settings();
         return 0;
     });
 }

@@ -184,6 +184,55 @@ TEST(ModbusSlave, EveryRequestGetsItsReplyAndOnlyItsMessages) {
     });
 }
 
+// Each read function reads its own table from that table's own first address, and holds its
+// own quantity limit: the four tables start at 100, 200, 300 and 400 here.
+TEST(ModbusSlave, EachReadFunctionServesItsOwnTableFromItsOwnStart) {
+    run_local(+[](int) {
+        bind_pool();
+        const std::vector<Msg> none;
+        const std::vector<Msg> exc2 = {kErr1, last_error(2)}, exc3 = {kErr1, last_error(3)};
+        Bytes all_inputs = read_reply_bits(2, 236);   // inputs 0, 3, .. 15 set
+        all_inputs[3] = 0x49;
+        all_inputs[4] = 0x92;
+        Bytes all_in_regs = {1, 4, 236};
+        for (int i = 0; i < 118; ++i) {
+            all_in_regs.push_back(i < 8 ? 0xFF : 0);
+            all_in_regs.push_back(i < 8 ? static_cast<uint8_t>(0xFF - i) : 0);
+        }
+        const std::vector<Case> rows = {
+            {"FC1 at the coils' first address", {1, 1, 0, 100, 0, 3}, {1, 1, 1, 0x05}, none},
+            {"FC1 below the coils", {1, 1, 0, 99, 0, 1}, {1, 0x81, 2}, exc2},
+            {"FC1 at the inputs' address", {1, 1, 0, 200, 0, 1}, {1, 0x81, 2}, exc2},
+            {"FC2 at the inputs' first address", {1, 2, 0, 200, 0, 10}, {1, 2, 2, 0x49, 0x02}, none},
+            {"FC2 at the coils' address", {1, 2, 0, 100, 0, 1}, {1, 0x82, 2}, exc2},
+            {"FC2 1888 inputs", {1, 2, 0, 200, 0x07, 0x60}, all_inputs, none},
+            {"FC2 1889 inputs", {1, 2, 0, 200, 0x07, 0x61}, {1, 0x82, 3}, exc3},
+            {"FC3 the last holding register", {1, 3, 0x01, 0x97, 0, 1}, {1, 3, 2, 0x12, 0x34}, none},
+            {"FC3 at the input registers' address", {1, 3, 0x01, 0x2C, 0, 1}, {1, 0x83, 2}, exc2},
+            {"FC4 input registers 6 and 7", {1, 4, 0x01, 0x32, 0, 2}, {1, 4, 4, 0xFF, 0xF9, 0xFF, 0xF8}, none},
+            {"FC4 at the holding registers' address", {1, 4, 0x01, 0x90, 0, 1}, {1, 0x84, 2}, exc2},
+            {"FC4 118 registers", {1, 4, 0x01, 0x2C, 0, 118}, all_in_regs, none},
+            {"FC4 119 registers", {1, 4, 0x01, 0x2C, 0, 119}, {1, 0x84, 3}, exc3},
+        };
+        ModbusSlaveView v = view(false);
+        v.coil_start = 100;
+        v.input_start = 200;
+        v.in_reg_start = 300;
+        v.hold_reg_start = 400;
+        for (const Case& c : rows) {
+            SCOPED_TRACE(c.name);
+            reset_tables();
+            ModbusFrameRecord rec{};
+            std::memcpy(rec.frame, c.request.data(), c.request.size());
+            rec.length = static_cast<int32_t>(c.request.size());
+            modbus_serve_request(v, &rec);
+            EXPECT_EQ(Bytes(rec.frame, rec.frame + rec.length), c.reply);
+            EXPECT_EQ(queued(), c.messages);
+        }
+        return 0;
+    });
+}
+
 TEST(ModbusSlave, AWriteThatCannotBeQueuedIsRefusedWithException4) {
     run_local(+[](int) {
         bind_pool();

@@ -1,5 +1,10 @@
 // The request layer's handling of malformed and oversized requests, the TCP header check and
 // the serial frame receiver, each on a plain byte buffer.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <utility>
+
 #include "runtime/comms/service/qv_serial.h"
 #include "svc_fixture.h"
 
@@ -74,6 +79,57 @@ TEST(QvTcpFrames, HeaderCheck) {
         SCOPED_TRACE(testing::Message() << int(c.h[0]) << " " << int(c.h[1]) << " " << int(c.h[2]));
         EXPECT_EQ(qv_tcp_check_header(c.h), c.error);
     }
+}
+
+// A session's replies over its socket: each frame's header gives the body length that follows
+// it, most significant byte first (a batch read of 60 values has a body of 301 bytes).
+TEST(QvTcpFrames, ReplyHeaderCarriesItsBodyLength) {
+    on_cpu([] {
+        int fds[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+        QvTcpPort& s = session(0);
+        s.socket = fds[0];
+        s.connected = 0;
+        s.last_activity_ms = GetTickCount();
+        Bytes sent{0, 0, 1, 0};                   // connect
+        Bytes batch{0x28};
+        for (int i = 0; i < 60; ++i) put32(batch, handle("SVC.TUNE.GAIN"));
+        sent.push_back(1);
+        sent.push_back(static_cast<uint8_t>(batch.size() >> 8));
+        sent.push_back(static_cast<uint8_t>(batch.size()));
+        sent.insert(sent.end(), batch.begin(), batch.end());
+        ASSERT_EQ(::write(fds[1], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+        const TASK_ID was = _QV_SLAVEpid;
+        _QV_SLAVEpid = static_cast<TASK_ID>(1);   // the poll serves only with its task installed
+        tcpQvSlave();   // the connect request ends a poll's work on the session
+        tcpQvSlave();
+        _QV_SLAVEpid = was;
+
+        Bytes got(2 * kQvTcpReplyArea);
+        const ssize_t n = ::recv(fds[1], got.data(), got.size(), MSG_DONTWAIT);
+        ASSERT_GT(n, 0);
+        got.resize(static_cast<size_t>(n));
+        std::vector<std::pair<uint8_t, size_t>> frames;   // kind, body length
+        size_t at = 0;
+        while (at + kQvTcpHeader <= got.size()) {
+            const size_t len = size_t{got[at + 1]} << 8 | got[at + 2];
+            EXPECT_LE(at + kQvTcpHeader + len, got.size()) << "frame at " << at << " says " << len;
+            frames.emplace_back(got[at], len);
+            if (frames.size() == 2 && at + kQvTcpHeader < got.size()) {
+                EXPECT_EQ(got[at + kQvTcpHeader], 0) << "status of the batch read";
+            }
+            at += kQvTcpHeader + len;
+        }
+        EXPECT_EQ(at, got.size()) << "the headers account for every byte";
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(frames[0].first, 0);
+        EXPECT_EQ(frames[1].first, 1);
+        EXPECT_EQ(frames[1].second, 1u + 60u * 5u);
+        s.in_use = 0;
+        s.socket = -1;
+        ::close(fds[0]);
+        ::close(fds[1]);
+    });
 }
 
 // A frame as a client sends it: SOH, stuffed control and data, ETX, stuffed CRC high, low.

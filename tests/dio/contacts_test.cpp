@@ -541,6 +541,43 @@ TEST_F(Times, RecordsByFunctionNumber) {
     }
 }
 
+// Every contact's on and off time is the latest of its three kernels' stamps, whichever kernel
+// holds it: three rounds give each of the 23 contacts each kernel as the latest once, for the on
+// and the off stamp apart. The latest wins on the microseconds at equal seconds, and over a
+// stamp with more microseconds but fewer seconds.
+TEST_F(Times, EachContactTakesTheLatestStampOfItsThreeKernels) {
+    static const char* const kKernels[3] = {"A1_A04_", "B1_A04_", "C1_A04_"};
+    auto channel = [](int k, int n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%sBI%d.DI_%02d.", kKernels[k], n <= 4 ? 1 : n <= 12 ? 2 : 3, n);
+        return std::string(name);
+    };
+    // The stamps of kernel k when kernel `latest` holds the latest one.
+    auto stamp_of = [](int n, int k, int latest) {
+        if (k == latest) return TimerValue{1000 + n, 5};
+        if (k == (latest + 1) % 3) return TimerValue{1000 + n, 4};
+        return TimerValue{999 + n, 999999};
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int n = 2; n <= 24; ++n) {
+            for (int k = 0; k < 3; ++k) {
+                stamp(channel(k, n) + "HI_TIME") = stamp_of(n, k, (n + round) % 3);
+                stamp(channel(k, n) + "LO_TIME") = stamp_of(n, k, (n + round + 1) % 3);
+            }
+        }
+        settle();
+        for (int n = 2; n <= 24; ++n) {
+            char on[16], off[16];
+            std::snprintf(on, sizeof on, "DI%02d_ON.T_MAX", n);
+            std::snprintf(off, sizeof off, "DI%02d_OFF.T_MAX", n);
+            EXPECT_TRUE(same(rec(on), TimerValue{1000 + n, 5}))
+                << "contact " << n << " on, latest in kernel " << "ABC"[(n + round) % 3];
+            EXPECT_TRUE(same(rec(off), TimerValue{1000 + n, 5}))
+                << "contact " << n << " off, latest in kernel " << "ABC"[(n + round + 1) % 3];
+        }
+    }
+}
+
 // The trip time goes under LO_TIME.SEL_1 when it is 1 .. 99: neither 0 (the default) nor 100.
 TEST_F(Times, TripTimeSelector) {
     stamp("B1_A04_BI1.DI_01.LO_TIME") = {50, 5000};

@@ -478,6 +478,34 @@ TEST(EeFile, ValuesAreCheckedAsTheyAreLoaded) {
     });
 }
 
+// A saved boolean word loads as 0 only when it is 0: every other word, whatever its bits, is 1
+// in the saved copy and in the live slot.
+TEST(EeFile, ABooleanWordLoadsAsOneUnlessItIsZero) {
+    struct Row {
+        uint32_t word;
+        int32_t loaded;
+    };
+    const Row rows[] = {{0, 0}, {1, 1}, {2, 1}, {0xFFFFFFFFu, 1}, {0x80000000u, 1}, {0x00000100u, 1}};
+    Disk d;
+    make_saved_file(d);
+    const Bytes saved = read_file(d.app("PERSIST_FX.ee"));
+    for (const Row& r : rows) {
+        Bytes b = saved;
+        set_be32(b, kHead + 36, r.word);          // ENABLE
+        write_file(d.app("PERSIST_FX.ee"), b);
+        d.run([&] {
+            fresh_process();
+            enable_live() = 7;
+            init_eeram();
+            EXPECT_EQ(new_application_flag, 0) << std::hex << r.word;
+            EXPECT_EQ(enable_live(), r.loaded) << std::hex << r.word;
+            EXPECT_EQ(_eeKZBOOLEAN[0], r.loaded) << std::hex << r.word;
+            EXPECT_EQ(count_live(), -3) << "the words around it load as saved";
+            EXPECT_EQ(gain_live(), 2.25f);
+        });
+    }
+}
+
 // A save killed at any step, or failing at any step, leaves the old or the new complete file.
 TEST(EeFile, KilledOrFailedSaveLeavesAWholeFile) {
     static int calls, die_at, mode;
@@ -677,6 +705,8 @@ TEST(NvLog, FileCountsAreCheckedAgainstTheBuffer) {
         {"n above the buffer", 5000, 6, -1},
         {"n below -1", -7, 0, -1},
         {"values missing", 10, 4, -1},
+        {"n at the buffer's last index", NVLOG_MAX_INDEX, NVLOG_VALUES, NVLOG_VALUES},
+        {"n one past the buffer's last index", NVLOG_VALUES, NVLOG_VALUES + 1, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -701,6 +731,12 @@ TEST(NvLog, FileCountsAreCheckedAgainstTheBuffer) {
             }
             if (cc.table == 0) {
                 EXPECT_EQ(EEget(0), 0.0f);
+            }
+            if (cc.table == NVLOG_VALUES) {
+                // The whole buffer, up to its last element.
+                EXPECT_EQ(_NVlogBuffer[0], 1.0f);
+                EXPECT_EQ(_NVlogBuffer[NVLOG_MAX_INDEX], static_cast<float>(NVLOG_VALUES));
+                EXPECT_EQ(EEget(NVLOG_MAX_INDEX), static_cast<float>(NVLOG_VALUES));
             }
             if (cc.values == 4 && cc.n == 10) {
                 // Cut short: the values read before the failure are kept, the count too.

@@ -182,6 +182,27 @@ TEST_F(Droop, KwLoadIsHeldAtEachSamplePulseAndAtPowerUp) {
     EXPECT_EQ(h.real("DROOP.KW_AT_FAIL_ADJ.SAMP_TUNE"), 100.0f);
 }
 
+// The kW load is sampled in the very R20 pass in which the sample request rises, with that
+// pass's load; not in the pass after it.
+TEST_F(Droop, TheKwLoadIsSampledInThePassItsRequestRises) {
+    kw_droop(60.0f);
+    h.hold("DROOP.PULSE.NOT", 0);
+    settle();
+    ASSERT_EQ(h.boolean("DROOP.SAMPLE_KW_OR.OR"), 0);
+    h.hold("AI_MUX.KW_PV.A_NAME", 35.0);   // 70 %, not sampled while the request is low
+    settle();
+    ASSERT_FLOAT_EQ(h.real("DROOP.KW_AT_FAIL_ADJ.SAMP_TUNE"), 60.0f);
+    h.hold("DROOP.PULSE.NOT", 1);
+    int pass = 0;
+    for (; pass < 20 && h.boolean("DROOP.SAMPLE_KW_OR.OR") == 0; ++pass) {
+        EXPECT_FLOAT_EQ(h.real("DROOP.KW_AT_FAIL_ADJ.SAMP_TUNE"), 60.0f) << "R20 pass " << pass;
+        h.run_passes(R20, 1);
+    }
+    ASSERT_EQ(h.boolean("DROOP.SAMPLE_KW_OR.OR"), 1) << "the request never rose";
+    EXPECT_FLOAT_EQ(h.real("DROOP.KW_AT_FAIL_ADJ.SAMP_TUNE"), 70.0f) << "R20 pass " << pass;
+    EXPECT_FLOAT_EQ(h.real("DROOP.KW_AT_FAIL_ADJ.TUNE"), 70.0f);
+}
+
 struct DroopSetpoint : Droop {
     DroopSetpoint() {
         h.hold("IFACE_IN_SPEED.GEN_SET.B_NAME", 1);

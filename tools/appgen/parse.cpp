@@ -159,17 +159,90 @@ std::map<std::string, std::string> kv(const std::vector<std::string>& t, size_t 
     return r;
 }
 
+// False (and the line's usage reported) when the line has fewer than `n` words.
+bool needs(Ctx& c, const std::vector<std::string>& t, size_t n, const char* use) {
+    if (t.size() >= n) return true;
+    c.m.error(c.loc, std::string("'") + t[0] + "' needs: " + use);
+    return false;
+}
+
+// The words of a state line after its type: [NAME] [count=N] [init=V] [ee], and [copy] where
+// `copy` is given (kinds only). A first word without '=' that is no flag is the name.
+struct StateWords {
+    std::string name;
+    int count = 1;
+    std::optional<std::string> init;
+    bool ee = false, copy = false;
+};
+
+bool state_words(Ctx& c, const std::vector<std::string>& t, bool with_copy, Ty& ty, StateWords& out) {
+    if (!needs(c, t, 2, with_copy ? "state TYPE [NAME] [count=N] [init=V] [ee] [copy]"
+                                  : "state TYPE [NAME] [count=N] [init=V] [ee]"))
+        return false;
+    if (!parse_type(t[1], ty)) {
+        c.m.error(c.loc, "bad type '" + t[1] + "'");
+        return false;
+    }
+    size_t i = 2;
+    if (t.size() > 2 && t[2].find('=') == std::string::npos && t[2] != "ee" && !(with_copy && t[2] == "copy"))
+        out.name = t[i++];
+    auto a = kv(t, i);
+    if (a.count("count")) out.count = std::atoi(a["count"].c_str());
+    if (a.count("init")) out.init = a["init"];
+    out.ee = a.count("ee") > 0;
+    out.copy = with_copy && a.count("copy") > 0;
+    if (out.count < 1) {
+        c.m.error(c.loc, "state count must be at least 1");
+        return false;
+    }
+    return true;
+}
+
+// A read line, of a sheet or of a folder's reads file.
+void read_statement(Ctx& c, const std::vector<std::string>& t, std::vector<Read>& into) {
+    if (!needs(c, t, 5, "read READER-GROUP SHEET.BLOCK.FIELD TYPE SOURCE-GROUP [init=V]")) return;
+    Read r;
+    r.rgText = t[1];
+    r.name = t[2];
+    if (!parse_type(t[3], r.ty)) return c.m.error(c.loc, "bad type '" + t[3] + "'");
+    r.sgText = t[4];
+    r.loc = c.loc;
+    for (size_t i = 5; i < t.size(); ++i) {
+        if (t[i].rfind("init=", 0) == 0) r.init = t[i].substr(5);
+        else return c.m.error(c.loc, "read: unknown word '" + t[i] + "' (init=V)");
+    }
+    into.push_back(r);
+}
+
+// NAME CTYPE of a record or object line and its words header=, count= and init=; the line's
+// other words are left in the map returned.
+std::map<std::string, std::string> record_words(Ctx& c, const std::vector<std::string>& t, Record& r) {
+    r.name = t[1];
+    r.ctype = t[2];
+    r.loc = c.loc;
+    auto a = kv(t, 3);
+    if (a.count("header")) r.header = a["header"];
+    if (a.count("count")) r.count = std::atoi(a["count"].c_str());
+    if (a.count("init")) r.init = a["init"];
+    return a;
+}
+
+// The end of a line's list words: a trailing "because REASON" is taken off into `because` when the
+// line has at least `min` words.
+size_t take_because(const std::vector<std::string>& t, size_t min, std::string& because) {
+    size_t end = t.size();
+    if (end >= min && t[end - 2] == "because") {
+        because = t[end - 1];
+        end -= 2;
+    }
+    return end;
+}
+
 // Lines that belong to a block (pin, state, record, wire, latch, msg).
 void block_statement(Ctx& c, Sheet& s, Block& b, const std::vector<std::string>& t) {
     Model& m = c.m;
     const std::string& w = t[0];
-    auto argc = [&](size_t n, const char* use) {
-        if (t.size() < n) {
-            m.error(c.loc, std::string("'") + w + "' needs: " + use);
-            return false;
-        }
-        return true;
-    };
+    auto argc = [&](size_t n, const char* use) { return needs(c, t, n, use); };
     if (w == "wire") return wire_items(c, t, b.wires);
     if (w == "latch") {
         b.latch.on = true;
@@ -216,17 +289,11 @@ void block_statement(Ctx& c, Sheet& s, Block& b, const std::vector<std::string>&
         }
         if (!argc(3, "record NAME CTYPE [tmr|local] [header=H] [bind=FN] [count=N] [init=TEXT], or record ROLE=NAME")) return;
         Record r;
-        r.name = t[1];
-        r.ctype = t[2];
-        r.loc = c.loc;
-        auto a = kv(t, 3);
+        auto a = record_words(c, t, r);
         if (a.count("tmr") && a.count("local")) return m.error(c.loc, "record " + r.name + ": tmr or local, not both");
         r.tmr = a.count("tmr") > 0;
         r.place = a.count("tmr") ? Place::Tmr : a.count("local") ? Place::Local : Place::Unsaid;
-        if (a.count("header")) r.header = a["header"];
         if (a.count("bind")) r.bind = a["bind"];
-        if (a.count("count")) r.count = std::atoi(a["count"].c_str());
-        if (a.count("init")) r.init = a["init"];
         if (c.ubk && !r.bind.empty())
             return m.error(c.loc, "a record inside a user-block kind has no bind function; bind it from a diagram sheet");
         b.records.push_back(r);
@@ -235,23 +302,19 @@ void block_statement(Ctx& c, Sheet& s, Block& b, const std::vector<std::string>&
     RawPin rp;
     rp.loc = c.loc;
     rp.state = w == "state";
-    size_t i = 1;
     if (rp.state) {
-        if (!argc(2, "state TYPE [NAME] [count=N] [init=V] [ee]")) return;
-        if (!parse_type(t[1], rp.ty)) return m.error(c.loc, "bad type '" + t[1] + "'");
+        StateWords sw;
+        if (!state_words(c, t, false, rp.ty, sw)) return;
         rp.hasTy = true;
-        i = 2;
-        if (t.size() > 2 && t[2].find('=') == std::string::npos && t[2] != "ee") rp.name = t[i++];
-        auto a = kv(t, i);
-        if (a.count("count")) rp.count = std::atoi(a["count"].c_str());
-        if (a.count("init")) rp.a.init = a["init"];
-        rp.a.ee = a.count("ee") > 0;
-        if (rp.count < 1) return m.error(c.loc, "state count must be at least 1");
+        rp.name = sw.name;
+        rp.count = sw.count;
+        rp.a.init = sw.init;
+        rp.a.ee = sw.ee;
     } else {
         if (!argc(2, "pin NAME [TYPE] [attrs]")) return;
         rp.name = t[1];
         if (!is_ident(rp.name)) return m.error(c.loc, "bad pin name '" + rp.name + "'");
-        i = 2;
+        size_t i = 2;
         if (t.size() > 2 && parse_type(t[2], rp.ty)) {
             rp.hasTy = true;
             i = 3;
@@ -280,13 +343,7 @@ Sheet& cur_sheet(Ctx& c) {
 void statement(Ctx& c, const std::vector<std::string>& t) {
     Model& m = c.m;
     const std::string& w = t[0];
-    auto argc = [&](size_t n, const char* use) {
-        if (t.size() < n) {
-            m.error(c.loc, std::string("'") + w + "' needs: " + use);
-            return false;
-        }
-        return true;
-    };
+    auto argc = [&](size_t n, const char* use) { return needs(c, t, n, use); };
     if (w == "rectype") {
         if (!argc(4, "rectype CTYPE HEADER tmr|local")) return;
         auto it = m.rectypes.find(t[1]);
@@ -409,17 +466,14 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
             return;
         }
         if (w == "state") {
-            if (!argc(2, "state TYPE [NAME] [count=N] [init=V] [ee] [copy]")) return;
             KindState s;
-            if (!parse_type(t[1], s.ty)) return m.error(c.loc, "bad type '" + t[1] + "'");
-            size_t i = 2;
-            if (t.size() > 2 && t[2].find('=') == std::string::npos && t[2] != "ee" && t[2] != "copy") s.name = t[i++];
-            auto a = kv(t, i);
-            if (a.count("count")) s.count = std::atoi(a["count"].c_str());
-            if (a.count("init")) s.init = a["init"];
-            s.ee = a.count("ee") > 0;
-            s.copy = a.count("copy") > 0;
-            if (s.count < 1) return m.error(c.loc, "state count must be at least 1");
+            StateWords sw;
+            if (!state_words(c, t, true, s.ty, sw)) return;
+            s.name = sw.name;
+            s.count = sw.count;
+            s.init = sw.init;
+            s.ee = sw.ee;
+            s.copy = sw.copy;
             k.states.push_back(s);
             return;
         }
@@ -452,21 +506,7 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
     }
     if (c.mode == Ctx::InFolderReads && w != "read")
         return m.error(c.loc, "a reads file holds only read lines, not '" + w + "'");
-    if (c.mode == Ctx::InFolderReads) {
-        if (!argc(5, "read READER-GROUP SHEET.BLOCK.FIELD TYPE SOURCE-GROUP [init=V]")) return;
-        Read r;
-        r.rgText = t[1];
-        r.name = t[2];
-        if (!parse_type(t[3], r.ty)) return m.error(c.loc, "bad type '" + t[3] + "'");
-        r.sgText = t[4];
-        r.loc = c.loc;
-        for (size_t i = 5; i < t.size(); ++i) {
-            if (t[i].rfind("init=", 0) == 0) r.init = t[i].substr(5);
-            else return m.error(c.loc, "read: unknown word '" + t[i] + "' (init=V)");
-        }
-        m.folderReads[c.folder].reads.push_back(r);
-        return;
-    }
+    if (c.mode == Ctx::InFolderReads) return read_statement(c, t, m.folderReads[c.folder].reads);
     if (c.mode != Ctx::InSheet) return m.error(c.loc, "'" + w + "' outside a sheet");
     Sheet& s = cur_sheet(c);
     s.files.insert(c.loc.file);
@@ -498,21 +538,7 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         for (auto& bn : c.blocks) block_statement(c, s, s.blocks[bn], t);
         return;
     }
-    if (w == "read") {
-        if (!argc(5, "read READER-GROUP SHEET.BLOCK.FIELD TYPE SOURCE-GROUP [init=V]")) return;
-        Read r;
-        r.rgText = t[1];
-        r.name = t[2];
-        if (!parse_type(t[3], r.ty)) return m.error(c.loc, "bad type '" + t[3] + "'");
-        r.sgText = t[4];
-        r.loc = c.loc;
-        for (size_t i = 5; i < t.size(); ++i) {
-            if (t[i].rfind("init=", 0) == 0) r.init = t[i].substr(5);
-            else return m.error(c.loc, "read: unknown word '" + t[i] + "' (init=V)");
-        }
-        s.reads.push_back(r);
-        return;
-    }
+    if (w == "read") return read_statement(c, t, s.reads);
     if (w == "step") {
         Step st;
         st.loc = c.loc;
@@ -527,11 +553,7 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
             st.chunk = std::atoi(t[2].c_str());
             st.order = std::atoi(t[3].c_str());
             st.fn = t[4];
-            size_t end = t.size();
-            if (end >= 7 && t[end - 2] == "because") {
-                st.because = t[end - 1];
-                end -= 2;
-            }
+            const size_t end = take_because(t, 7, st.because);
             for (size_t i = 5; i < end; ++i) st.blocks.push_back(t[i]);
             if (st.chunk < 1) return m.error(c.loc, "chunk numbers start at 1");
         }
@@ -589,11 +611,7 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         if (u.num == 0)
             return m.error(c.loc, "user block " + c.sheet + "." + t[1] + " has no number: write _ubN after the kind" +
                                       (t.size() > 3 ? ", not '" + t[3] + "'" : std::string()));
-        size_t end = t.size();
-        if (end >= 6 && t[end - 2] == "because") {
-            u.because = t[end - 1];
-            end -= 2;
-        }
+        const size_t end = take_because(t, 6, u.because);
         for (size_t i = 4; i < end; ++i) {
             auto eq = t[i].find('=');
             if (eq == std::string::npos) return m.error(c.loc, "role binding '" + t[i] + "' needs ROLE=GROUP");
@@ -607,14 +625,8 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
     if (w == "object") {
         if (!argc(3, "object NAME CTYPE [tmr] [count=N] [init=TEXT] [header=H]")) return;
         Record r;
-        r.name = t[1];
-        r.ctype = t[2];
-        r.loc = c.loc;
-        auto a = kv(t, 3);
+        const auto a = record_words(c, t, r);
         r.tmr = a.count("tmr") > 0;
-        if (a.count("header")) r.header = a["header"];
-        if (a.count("count")) r.count = std::atoi(a["count"].c_str());
-        if (a.count("init")) r.init = a["init"];
         s.objects.push_back(r);
         return;
     }

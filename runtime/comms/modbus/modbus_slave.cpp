@@ -66,27 +66,52 @@ ModbusServed exception(const ModbusSlaveView& port, ModbusFrameRecord* rec, int3
     return ModbusServed::Exception;
 }
 
-// A boolean read (functions 1 and 2) from `table`.
-ModbusServed read_bits(const ModbusSlaveView& port, ModbusFrameRecord* rec, const int32_t* table,
-                       int32_t start, int32_t count) {
-    const int32_t a = be16(rec->frame + 2) - start;
-    const int32_t q = be16(rec->frame + 4);
-    if (a < 0 || a >= count) return exception(port, rec, kIllegalAddress);
-    if (q > port.bit_limit) return exception(port, rec, kIllegalValue);
-    const int32_t n = fetchdig(table + a, q, rec->frame + 3, count - a);
-    rec->frame[2] = static_cast<uint8_t>(n);
-    rec->length = n + 3;
-    return ModbusServed::Reply;
+// The four read functions, one row each: where the table starts and how many elements it
+// holds, the most a request may ask for, and how its elements are packed into the reply.
+struct ReadTable {
+    uint8_t function;
+    int32_t ModbusSlaveView::*start;
+    int32_t ModbusSlaveView::*count;
+    int32_t ModbusSlaveView::*limit;
+    int32_t (*fetch)(const ModbusSlaveView& port, int32_t first, int32_t quantity, uint8_t* out,
+                     int32_t remaining);
+};
+
+constexpr ReadTable kReadTables[] = {
+    {kReadCoils, &ModbusSlaveView::coil_start, &ModbusSlaveView::coil_count, &ModbusSlaveView::bit_limit,
+     [](const ModbusSlaveView& p, int32_t a, int32_t q, uint8_t* out, int32_t rem) {
+         return fetchdig(p.coils + a, q, out, rem);
+     }},
+    {kReadInputs, &ModbusSlaveView::input_start, &ModbusSlaveView::input_count, &ModbusSlaveView::bit_limit,
+     [](const ModbusSlaveView& p, int32_t a, int32_t q, uint8_t* out, int32_t rem) {
+         return fetchdig(p.inputs + a, q, out, rem);
+     }},
+    {kReadHolding, &ModbusSlaveView::hold_reg_start, &ModbusSlaveView::hold_reg_count,
+     &ModbusSlaveView::reg_limit,
+     [](const ModbusSlaveView& p, int32_t a, int32_t q, uint8_t* out, int32_t rem) {
+         return fetchreg(p.hold_regs + a, q, out, rem);
+     }},
+    {kReadInputRegs, &ModbusSlaveView::in_reg_start, &ModbusSlaveView::in_reg_count,
+     &ModbusSlaveView::reg_limit,
+     [](const ModbusSlaveView& p, int32_t a, int32_t q, uint8_t* out, int32_t rem) {
+         return fetchreg(p.in_regs + a, q, out, rem);
+     }},
+};
+
+const ReadTable* read_table_of(uint8_t function) {
+    for (const ReadTable& r : kReadTables)
+        if (r.function == function) return &r;
+    return nullptr;
 }
 
-// A register read (functions 3 and 4) from `table`.
-ModbusServed read_regs(const ModbusSlaveView& port, ModbusFrameRecord* rec, const int16_t* table,
-                       int32_t start, int32_t count) {
-    const int32_t a = be16(rec->frame + 2) - start;
+// A read (functions 1 to 4) from the table its row names.
+ModbusServed read_table(const ModbusSlaveView& port, ModbusFrameRecord* rec, const ReadTable& t) {
+    const int32_t count = port.*t.count;
+    const int32_t a = be16(rec->frame + 2) - port.*t.start;
     const int32_t q = be16(rec->frame + 4);
     if (a < 0 || a >= count) return exception(port, rec, kIllegalAddress);
-    if (q > port.reg_limit) return exception(port, rec, kIllegalValue);
-    const int32_t n = fetchreg(table + a, q, rec->frame + 3, count - a);
+    if (q > port.*t.limit) return exception(port, rec, kIllegalValue);
+    const int32_t n = t.fetch(port, a, q, rec->frame + 3, count - a);
     rec->frame[2] = static_cast<uint8_t>(n);
     rec->length = n + 3;
     return ModbusServed::Reply;
@@ -233,15 +258,8 @@ ModbusServed modbus_serve_request(const ModbusSlaveView& port, ModbusFrameRecord
                         function == kWriteRegisters;
     if (!served) return exception(port, rec, kIllegalFunction);
     if (rec->length < fixed_part(function)) return exception(port, rec, kIllegalValue);
+    if (const ReadTable* read = read_table_of(function)) return read_table(port, rec, *read);
     switch (function) {
-    case kReadCoils:
-        return read_bits(port, rec, port.coils, port.coil_start, port.coil_count);
-    case kReadInputs:
-        return read_bits(port, rec, port.inputs, port.input_start, port.input_count);
-    case kReadHolding:
-        return read_regs(port, rec, port.hold_regs, port.hold_reg_start, port.hold_reg_count);
-    case kReadInputRegs:
-        return read_regs(port, rec, port.in_regs, port.in_reg_start, port.in_reg_count);
     case kWriteCoil: {
         if (read_int(port.coil_write_enable) != 1) return ModbusServed::Reply;   // echo only
         const int32_t a = be16(rec->frame + 2) - port.coil_start;

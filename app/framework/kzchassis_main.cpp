@@ -78,8 +78,8 @@ void drain_serial_lines() {
 
 // Mailbox words between the chassis process and each CPU's OS image: the stop handshake, the
 // CPU's good mask, and its section hash at the last two shared ticks that are multiples of
-// kHashEvery (slot by the multiple's parity: tick + 1, hash).
-enum : int { kStopRequest = 0, kStopped = 1, kGood = 2, kHashSlots = 4 };
+// kHashEvery (slot by the multiple's parity: tick + 1, hash, virtual ms when taken).
+enum : int { kStopRequest = 0, kStopped = 1, kGood = 2, kHashSlots = 4 };   // two slots of three words
 constexpr int32_t kHashEvery = 200;   // one second of 5 ms ticks
 
 // The tick count the CPUs share, also across a rejoin: the 5 ms and 160 ms groups' pass
@@ -134,9 +134,10 @@ int os_image(int) {
         mb[kGood] = cpusgood;
         const int32_t t = shared_tick();
         if (t != last && t % kHashEvery == 0 && ApplicationRunning == 1 && CpuInSync == 1) {
-            volatile int32_t* slot = mb + kHashSlots + 2 * ((t / kHashEvery) & 1);
+            volatile int32_t* slot = mb + kHashSlots + 3 * ((t / kHashEvery) & 1);
             slot[0] = 0;
             slot[1] = static_cast<int32_t>(section_hash());
+            slot[2] = static_cast<int32_t>(sim_now_ns() / 1'000'000);
             slot[0] = t + 1;
         }
         last = t;
@@ -283,7 +284,7 @@ void restart(Chassis& ch, int c) {
     ch.set_tick_status(c, 0);
     hw_set_sync_line(ch.hw(), c, true);
     ch.mailbox(c).word[kStopRequest] = 0;
-    for (int i = kHashSlots; i < kHashSlots + 4; ++i) ch.mailbox(c).word[i] = 0;
+    for (int i = kHashSlots; i < kHashSlots + 6; ++i) ch.mailbox(c).word[i] = 0;
     ch.restart_cpu(c);
 }
 
@@ -342,32 +343,35 @@ void watch_good(Chassis& ch, int32_t* shown) {
     }
 }
 
-// The three CPUs' section hashes at the latest shared tick all of them hashed.
+// The three CPUs' section hashes at the latest shared tick all of them hashed (the tick
+// counter wraps, so the latest is the one hashed last).
 void print_hashes(Chassis& ch) {
-    int32_t best = -1;
+    int32_t best_tick = -1, best_ms = -1;
     uint32_t hash[3] = {};
     for (int s = 0; s < 2; ++s) {
-        int32_t t = -1;
+        int32_t t = -1, ms = -1;
         uint32_t h[3];
         bool all = true;
         for (int c = 0; c < 3 && all; ++c) {
-            const volatile int32_t* slot = ch.mailbox(c).word + kHashSlots + 2 * s;
+            const volatile int32_t* slot = ch.mailbox(c).word + kHashSlots + 3 * s;
             const int32_t tc = slot[0];
             h[c] = static_cast<uint32_t>(slot[1]);
             all = ch.cpu_alive(c) && tc != 0 && (t < 0 || tc == t);
             t = tc;
+            if (slot[2] > ms) ms = slot[2];
         }
-        if (all && t > best) {
-            best = t;
+        if (all && ms > best_ms) {
+            best_tick = t;
+            best_ms = ms;
             for (int c = 0; c < 3; ++c) hash[c] = h[c];
         }
     }
-    if (best < 0) {
+    if (best_tick < 0) {
         fprintf(stderr, "kzchassis: no shared tick hashed by all three CPUs\n");
         return;
     }
-    fprintf(stderr, "kzchassis: section hashes at shared tick %d: A %08x, B %08x, C %08x\n", best - 1, hash[0],
-            hash[1], hash[2]);
+    fprintf(stderr, "kzchassis: %.3f s: section hashes at shared tick %d: A %08x, B %08x, C %08x\n",
+            static_cast<double>(best_ms) / 1e3, best_tick - 1, hash[0], hash[1], hash[2]);
 }
 
 // ---- the CAN capture ----

@@ -121,11 +121,13 @@ def can_log(tmp):
                 fail("%s: time stamps out of order or past the run: %s" % (path, line))
             last = sec
         total += len(read)
-    # The network ports send their boot-up frames on the first two buses.
+    # The CANopen network ports of the first two buses each send a boot-up frame (COB-id 0x700
+    # plus the node id, one data byte 0) once they are started, some seconds into the run.
     for bus in range(2):
-        with open(os.path.join(logs, "can%d.log" % bus)) as f:
-            if not f.read().strip():
-                fail("bus %d captured nothing" % bus, out)
+        boot = [m for m in can.CanutilsLogReader(os.path.join(logs, "can%d.log" % bus))
+                if 0x701 <= m.arbitration_id <= 0x77F and bytes(m.data) == b"\x00" and not m.is_extended_id]
+        if len(boot) != 1 or not 1.0 < boot[0].timestamp < 10.0:
+            fail("bus %d: expected one boot-up frame within the run, got %s" % (bus, boot), out)
     print("%d frames read back" % total)
 
 
@@ -153,13 +155,14 @@ def fault_run(tmp):
     back = [at("CPU %s counts good: ABC" % c, restarted) for c in "ABC"]
     if None in back:
         fail("B did not rejoin", out)
-    m = re.search(r"section hashes at shared tick (\d+): A ([0-9a-f]{8}), B ([0-9a-f]{8}), C ([0-9a-f]{8})", err)
+    m = re.search(r"(\d+\.\d+) s: section hashes at shared tick \d+: A ([0-9a-f]{8}), B ([0-9a-f]{8}), "
+                  r"C ([0-9a-f]{8})", err)
     if not m:
         fail("no hashes at the end", out)
     if not (m.group(2) == m.group(3) == m.group(4)):
         fail("the sections differ at the end: " + m.group(0), out)
-    if int(m.group(1)) < (max(back) + 1) * 200 - 400:
-        fail("the hashes are older than the rejoin: " + m.group(0), out)
+    if not (max(back) < float(m.group(1)) and float(m.group(1)) > 38.0):
+        fail("the hashes are not from the end of the run: " + m.group(0), out)
     if err.count("CPU B: Application is running") < 1 and out.stdout.count("CPU B: Application is running") < 2:
         fail("B's second life did not run", out)
 

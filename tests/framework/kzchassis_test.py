@@ -10,6 +10,9 @@ can_log     the CAN capture of a 10 s run reads back with python-can's log reade
             frame as written
 fault_run   40 s with B killed at 10 s and restarted at 15 s: B is removed, rejoins, and the
             three CPUs hash their sections equal at the end
+side_by_side  two chassis on two address bases: each CPU of each answers the service client
+            of the comms tests on its own address; a third on the first one's addresses stops
+            with the one line
 
 Each case runs on addresses of its own, so it runs beside other chassis on the machine.
 Exit 77 (skipped) when a reader is missing, unless CI=true.
@@ -20,11 +23,13 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 EXE = sys.argv[1]
 CASE = sys.argv[2]
 BASES = {"port_taken": "127.0.61.1", "bad_fault": "127.0.62.1", "can_log": "127.0.63.1",
-         "fault_run": "127.0.64.1"}
+         "fault_run": "127.0.64.1", "side_by_side": "127.0.65.1", "side_by_side_2": "127.0.66.1"}
 
 
 def free_port(addr):
@@ -167,6 +172,62 @@ def fault_run(tmp):
         fail("B's second life did not run", out)
 
 
+def side_by_side(tmp):
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "comms"))
+    import svc_tcp_client as svc
+    chassis = []
+    for n, key in enumerate(("side_by_side", "side_by_side_2")):
+        base = BASES[key]
+        port = free_port(base)
+        args = [EXE, "--run-dir", os.path.join(tmp, "run%d" % n), "--pace", "test", "--seconds", "600",
+                "--addr-base", base, "--svc-port", str(port), "--modbus-tcp-port", str(free_port(base)),
+                "--modbus-udp-port", str(free_port(base))]
+        proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        lines = []
+        threading.Thread(target=lambda p=proc, l=lines: [l.append(x) for x in p.stdout], daemon=True).start()
+        chassis.append((base, port, args, proc, lines))
+    try:
+        for base, port, args, proc, lines in chassis:
+            end = time.time() + 120
+            while sum("Application is running" in l for l in lines) < 3:
+                if time.time() > end or proc.poll() is not None:
+                    fail("chassis on %s did not start:\n%s" % (base, "".join(lines[-30:])))
+                time.sleep(0.2)
+        for base, port, args, proc, lines in chassis:
+            svc.CPU = [cpu_addr(base, c) for c in range(3)]
+            for c in range(3):
+                # The listener opens a little after the start; then request 0 answers 0.
+                end = time.time() + 60
+                while True:
+                    try:
+                        sess = svc.Session(port, c)
+                        reply = sess.req(b"\x00")
+                        sess.close()
+                        if reply == b"\x00":
+                            break
+                    except (OSError, AssertionError, ConnectionError) as e:
+                        reply = e
+                    if time.time() > end:
+                        fail("CPU %s of the chassis on %s does not answer: %s" % ("ABC"[c], base, reply))
+                    time.sleep(0.25)
+        # A third chassis on the first one's addresses and ports.
+        out = subprocess.run(chassis[0][2][:2] + [os.path.join(tmp, "run2")] + chassis[0][2][3:],
+                             capture_output=True, text=True, timeout=60)
+        lines = out.stdout.strip().splitlines() + out.stderr.strip().splitlines()
+        if out.returncode != 1 or len(lines) != 1 or "CPU A" not in lines[0] or chassis[0][0] not in lines[0] \
+                or "port %d" % chassis[0][1] not in lines[0]:
+            fail("the third chassis: exit %d, %s" % (out.returncode, lines))
+    finally:
+        for base, port, args, proc, lines in chassis:
+            proc.terminate()
+        for base, port, args, proc, lines in chassis:
+            try:
+                proc.wait(60)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+
+
 with tempfile.TemporaryDirectory() as d:
-    {"port_taken": port_taken, "bad_fault": bad_fault, "can_log": can_log, "fault_run": fault_run}[CASE](d)
+    {"port_taken": port_taken, "bad_fault": bad_fault, "can_log": can_log, "fault_run": fault_run,
+     "side_by_side": side_by_side}[CASE](d)
 print("ok")

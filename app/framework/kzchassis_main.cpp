@@ -195,23 +195,35 @@ std::vector<OpenPort> cpu_ports(int c) {
     return out;
 }
 
-// Tries every port of every present CPU on its own address; false (and one line) for the first
-// that cannot be opened.
-bool ports_free() {
+// Opens and closes the port as the CPU will; 0 or the errno.
+int try_port(int c, const OpenPort& p) {
+    const int s = ::socket(AF_INET, p.tcp ? SOCK_STREAM : SOCK_DGRAM, 0);
+    if (s < 0) return 0;
+    const int on = 1;
+    if (p.tcp) setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(netcfg_cpu_addr(c));
+    a.sin_port = htons(static_cast<uint16_t>(netcfg_port(p.port)));
+    const bool ok = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && (!p.tcp || listen(s, 1) == 0);
+    const int err = ok ? 0 : errno;
+    close(s);
+    return err;
+}
+
+// Tries every port of every CPU on its own address; false (and one line) for the first that
+// cannot be opened. A user without the right to the low ports (666, 502) gets them 20000 higher
+// unless an option gave them.
+bool ports_free(const bool* given) {
     for (int c = 0; c < 3; ++c) {
         for (const OpenPort& p : cpu_ports(c)) {
-            const int s = ::socket(AF_INET, p.tcp ? SOCK_STREAM : SOCK_DGRAM, 0);
-            if (s < 0) continue;
-            const int on = 1;
-            if (p.tcp) setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(netcfg_cpu_addr(c));
-            a.sin_port = htons(static_cast<uint16_t>(netcfg_port(p.port)));
-            const bool ok = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && (!p.tcp || listen(s, 1) == 0);
-            const int err = errno;
-            close(s);
-            if (!ok) {
+            int err = try_port(c, p);
+            const bool low = p.port == kSvcPort || p.port == kModbusTcpPort;
+            if (err == EACCES && low && !given[p.port == kSvcPort ? 0 : 1]) {
+                netcfg_map_port(p.port, p.port + 20000);
+                err = try_port(c, p);
+            }
+            if (err != 0) {
                 fprintf(stderr, "kzchassis: CPU %c cannot open %s port %d on %s (%s): %s\n", "ABC"[c],
                         p.tcp ? "TCP" : "UDP", netcfg_port(p.port), addr_text(netcfg_cpu_addr(c)).c_str(), p.what,
                         std::strerror(err));
@@ -449,6 +461,7 @@ int main(int argc, char** argv) {
     long seconds = 0;   // 0 = until interrupted
     std::vector<FaultState> faults;
     std::string can_dir;
+    bool port_given[2] = {false, false};   // --svc-port, --modbus-tcp-port
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const bool has_value = i + 1 < argc;
@@ -481,6 +494,8 @@ int main(int argc, char** argv) {
             }
             netcfg_map_port(a == "--svc-port" ? kSvcPort : a == "--modbus-tcp-port" ? kModbusTcpPort : kModbusUdpPort,
                             port);
+            if (a == "--svc-port") port_given[0] = true;
+            if (a == "--modbus-tcp-port") port_given[1] = true;
         } else if (a == "--start-time" && has_value) {
             cfg.calendar_epoch_ns = parse_start_time(argv[++i]);
             if (cfg.calendar_epoch_ns == 0) {
@@ -506,7 +521,7 @@ int main(int argc, char** argv) {
         clock_gettime(CLOCK_REALTIME, &host);
         cfg.calendar_epoch_ns = static_cast<int64_t>(host.tv_sec) * 1'000'000'000 + host.tv_nsec;
     }
-    if (!ports_free()) return 1;
+    if (!ports_free(port_given)) return 1;
 
     // The signals that stop the chassis are taken here, by sigtimedwait; the spawner and the
     // CPU processes inherit them blocked and are stopped by the chassis.

@@ -168,7 +168,7 @@ def fault_run(tmp):
         fail("the sections differ at the end: " + m.group(0), out)
     if not (max(back) < float(m.group(1)) and float(m.group(1)) > 38.0):
         fail("the hashes are not from the end of the run: " + m.group(0), out)
-    if err.count("CPU B: Application is running") < 1 and out.stdout.count("CPU B: Application is running") < 2:
+    if out.stdout.count("CPU B: Application is running") < 2:
         fail("B's second life did not run", out)
 
 

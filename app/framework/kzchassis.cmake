@@ -1,4 +1,6 @@
 # The run command: the simulated chassis with its three CPU processes running the program.
+add_library(kz_chassis_faults STATIC ${CMAKE_CURRENT_LIST_DIR}/chassis_faults.cpp)
+target_include_directories(kz_chassis_faults PUBLIC ${PROJECT_SOURCE_DIR})
 add_executable(kzchassis ${CMAKE_CURRENT_LIST_DIR}/kzchassis_main.cpp)
-target_link_libraries(kzchassis PRIVATE kz_app util)
+target_link_libraries(kzchassis PRIVATE kz_app kz_chassis_faults util)
 set_target_properties(kzchassis PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})

@@ -1,25 +1,47 @@
 // kzchassis: the run command. Starts the simulated chassis with its three CPU processes and runs
 // until interrupted (Ctrl-C, SIGTERM), then stops the CPUs in order and ends the chassis.
 //
-//   kzchassis [--run-dir DIR] [--pace real|test] [--seconds N]
+//   kzchassis [--run-dir DIR] [--pace real|test] [--seconds N] [--addr-base A.B.C.D]
+//             [--svc-port N] [--modbus-tcp-port N] [--modbus-udp-port N]
+//             [--start-time YYYY-MM-DDTHH:MM:SS] [--fault ROW]... [--can-log DIR]
+//
+// Every port a CPU opens is tried first on the CPU's address: one that cannot be opened stops
+// the start with one line. At the start the console shows where each CPU's ports and files
+// are; fault rows (chassis_faults.h) act at their virtual times and say so; with --can-log each
+// CAN bus's frames go to DIR/canN.log in the text log format of the common CAN tools. At the
+// end of a --seconds run the three CPUs' section hashes at one shared tick are printed.
 //
 // The root task of each CPU plays the OS image: it provides the OS image's state and event
 // table, starts the module (tRGStart), waits for the chassis to ask for the stop, stops the
 // module (tRGEnd) and ends. The state and event records the module hands over are printed as
 // "CPU A: Application is running".
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <vector>
 
+#include "app/framework/chassis_faults.h"
+#include "appgen/tmr_section.h"
+#include "runtime/appif/appdata_tables.h"
+#include "runtime/platform/can_sim.h"
 #include "runtime/platform/chassis.h"
+#include "runtime/platform/devices.h"
+#include "runtime/platform/hw_image.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/netcfg.h"
+#include "runtime/tmr/dualport.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
 
@@ -28,6 +50,7 @@ namespace {
 // The other end of each CPU's serial line: a pseudo-terminal whose master the chassis holds and
 // drains (nothing is attached to the line in the default configuration).
 int serial_master[3] = {-1, -1, -1};
+char serial_name[3][128] = {};
 
 void open_serial_lines() {
     for (int c = 0; c < 3; ++c) {
@@ -39,7 +62,8 @@ void open_serial_lines() {
             continue;
         }
         fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        serial_master[c] = master;   // the slave stays open too, so the line never hangs up
+        serial_master[c] = master;
+        std::snprintf(serial_name[c], sizeof serial_name[c], "%s", name);   // the slave stays open too, so the line never hangs up
     }
 }
 
@@ -52,9 +76,23 @@ void drain_serial_lines() {
     }
 }
 
-// Mailbox words between the chassis process and each CPU's OS image.
-// kStopRequest: the tick in which to stop (0: none asked).
-enum : int { kStopRequest = 0, kStopped = 1 };
+// Mailbox words between the chassis process and each CPU's OS image: the stop handshake (the
+// tick in which to stop, 0: none asked), the CPU's good mask, and its section hash at the last two shared ticks that are multiples of
+// kHashEvery (slot by the multiple's parity: tick + 1, hash, virtual ms when taken).
+enum : int { kStopRequest = 0, kStopped = 1, kGood = 2, kHashSlots = 4 };   // two slots of three words
+constexpr int32_t kHashEvery = 200;   // one second of 5 ms ticks
+
+// The tick count the CPUs share, also across a rejoin: the 5 ms and 160 ms groups' pass
+// counters lie in the section a rejoining CPU receives.
+int32_t shared_tick() { return (jv_R160_watchdog << 8) | jv_R5_watchdog; }
+
+uint32_t section_hash() {
+    const auto* p = static_cast<const uint8_t*>(tmr_section_start());
+    const auto* end = reinterpret_cast<const uint8_t*>(&tmrSection.mw_i[0] + 1);
+    uint32_t h = 2166136261u;
+    for (; p < end; ++p) h = (h ^ *p) * 16777619u;
+    return h;
+}
 
 char cpu_letter() {
     const int c = sim_cpu_index();
@@ -90,7 +128,23 @@ int os_image(int) {
         print_line(line);
     }
     // Every CPU stops in the tick the chassis named, whenever it joined.
-    while (!os_image_stop_due(mb[kStopRequest])) taskDelay(1);
+    // The root task runs below every rate group: between its passes the section is still.
+    int32_t last = -1;
+    while (!os_image_stop_due(mb[kStopRequest])) {
+        const int key = intLock();
+        mb[kGood] = cpusgood;
+        const int32_t t = shared_tick();
+        if (t != last && t % kHashEvery == 0 && ApplicationRunning == 1 && CpuInSync == 1) {
+            volatile int32_t* slot = mb + kHashSlots + 3 * ((t / kHashEvery) & 1);
+            slot[0] = 0;
+            slot[1] = static_cast<int32_t>(section_hash());
+            slot[2] = static_cast<int32_t>(sim_now_ns() / 1'000'000);
+            slot[0] = t + 1;
+        }
+        last = t;
+        intUnlock(key);
+        taskDelay(1);
+    }
     const int32_t r = tRGEnd();
     if (r != 0) {
         std::snprintf(line, sizeof line, "CPU %c: the module refused to stop\n", cpu_letter());
@@ -102,7 +156,300 @@ int os_image(int) {
 }
 
 void usage() {
-    fprintf(stderr, "usage: kzchassis [--run-dir DIR] [--pace real|test] [--seconds N]\n");
+    fprintf(stderr,
+            "usage: kzchassis [--run-dir DIR] [--pace real|test] [--seconds N] [--addr-base A.B.C.D]\n"
+            "                 [--svc-port N] [--modbus-tcp-port N] [--modbus-udp-port N]\n"
+            "                 [--start-time YYYY-MM-DDTHH:MM:SS] [--fault ROW]... [--can-log DIR]\n"
+            "  a fault row: <time> kill|freeze|restart|skew|tick-status|sync-loss A|B|C [value] [for <time>]\n");
+}
+
+// The program's fixed port numbers that the options move.
+constexpr int kSvcPort = 666;
+constexpr int kModbusTcpPort = 502;
+constexpr int kModbusUdpPort = 5005;
+
+std::string addr_text(uint32_t a) {
+    char b[20];
+    std::snprintf(b, sizeof b, "%u.%u.%u.%u", a >> 24, (a >> 16) & 255, (a >> 8) & 255, a & 255);
+    return b;
+}
+
+// A port the CPU opens: TCP or UDP, the program's number.
+struct OpenPort {
+    bool tcp;
+    int port;
+    const char* what;
+};
+
+// The ports CPU c opens: the service listener and every socket row of the device table.
+std::vector<OpenPort> cpu_ports(int c) {
+    std::vector<OpenPort> out;
+    out.push_back({true, kSvcPort, "service protocol"});
+    for (int n = 0; n < ndevs; ++n) {
+        const DevTabEntry& row = devtab[n];
+        if (netcfg_cpu_of_slot(row.slot) != c) continue;
+        if (row.kind == 'q') out.push_back({true, kModbusTcpPort, "Modbus TCP"});
+        if (row.kind == 'c') {
+            out.push_back({false, row.port, row.port == kModbusUdpPort ? "Modbus RTU in UDP" : "UDP"});
+        }
+    }
+    return out;
+}
+
+// Opens and closes the port as the CPU will; 0 or the errno.
+int try_port(int c, const OpenPort& p) {
+    const int s = ::socket(AF_INET, p.tcp ? SOCK_STREAM : SOCK_DGRAM, 0);
+    if (s < 0) return 0;
+    const int on = 1;
+    if (p.tcp) setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(netcfg_cpu_addr(c));
+    a.sin_port = htons(static_cast<uint16_t>(netcfg_port(p.port)));
+    const bool ok = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && (!p.tcp || listen(s, 1) == 0);
+    const int err = ok ? 0 : errno;
+    close(s);
+    return err;
+}
+
+// Tries every port of every CPU on its own address; false (and one line) for the first that
+// cannot be opened. A user without the right to the low ports (666, 502) gets them 20000 higher
+// unless an option gave them.
+bool ports_free(const bool* given) {
+    for (int c = 0; c < 3; ++c) {
+        for (const OpenPort& p : cpu_ports(c)) {
+            int err = try_port(c, p);
+            const bool low = p.port == kSvcPort || p.port == kModbusTcpPort;
+            if (err == EACCES && low && !given[p.port == kSvcPort ? 0 : 1]) {
+                netcfg_map_port(p.port, p.port + 20000);
+                err = try_port(c, p);
+            }
+            if (err != 0) {
+                fprintf(stderr, "kzchassis: CPU %c cannot open %s port %d on %s (%s): %s\n", "ABC"[c],
+                        p.tcp ? "TCP" : "UDP", netcfg_port(p.port), addr_text(netcfg_cpu_addr(c)).c_str(), p.what,
+                        std::strerror(err));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void print_summary(const std::string& run_dir, int64_t start_ns) {
+    const time_t t = static_cast<time_t>(start_ns / 1'000'000'000);
+    tm u{};
+    gmtime_r(&t, &u);
+    char when[40];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", &u);
+    fprintf(stderr, "kzchassis: calendar starts at %s\n", when);
+    for (int c = 0; c < 3; ++c) {
+        const std::string a = addr_text(netcfg_cpu_addr(c));
+        std::string tcp, udp;
+        for (const OpenPort& p : cpu_ports(c)) {
+            std::string& list = p.tcp ? tcp : udp;
+            list += (list.empty() ? "" : ", ") + std::to_string(netcfg_port(p.port)) + " " + p.what;
+        }
+        fprintf(stderr, "kzchassis: CPU %c: %s: TCP %s; UDP %s\n", "ABC"[c], a.c_str(), tcp.c_str(), udp.c_str());
+        fprintf(stderr, "kzchassis: CPU %c: serial line %s; files %s/%c/HD1/Harvelin/Applications "
+                        "(ae_eventlog.csv, %s.ee, %s.nlg)\n",
+                "ABC"[c], serial_name[c][0] ? serial_name[c] : "(none)", run_dir.c_str(), "ABC"[c], uvAppName,
+                uvAppName);
+    }
+}
+
+// "YYYY-MM-DDTHH:MM:SS" (UTC) or a number of seconds since 1970, to ns since 1970; 0 if neither.
+int64_t parse_start_time(const char* s) {
+    tm u{};
+    const char* end = strptime(s, "%Y-%m-%dT%H:%M:%S", &u);
+    if (end != nullptr && (*end == '\0' || (end[0] == 'Z' && end[1] == '\0'))) {
+        const time_t t = timegm(&u);
+        return t > 0 ? static_cast<int64_t>(t) * 1'000'000'000 : 0;
+    }
+    char* e = nullptr;
+    const long long v = std::strtoll(s, &e, 10);
+    if (e == s || *e != '\0' || v <= 0 || v > 4'000'000'000LL) return 0;
+    return static_cast<int64_t>(v) * 1'000'000'000;
+}
+
+bool parse_port(const char* s, int* out) {
+    char* e = nullptr;
+    const long v = std::strtol(s, &e, 10);
+    if (e == s || *e != '\0' || v < 1 || v > 65535) return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+// ---- the fault rows: each switch at its time, and its end after the hold ----
+
+struct FaultState {
+    ChassisFaultRow row;
+    bool begun = false, ended = false;
+};
+
+void say(uint64_t now_ns, const char* what, int cpu) {
+    fprintf(stderr, "kzchassis: %.3f s: %s CPU %c\n", static_cast<double>(now_ns) / 1e9, what, "ABC"[cpu]);
+}
+
+void restart(Chassis& ch, int c) {
+    if (ch.cpu_alive(c)) ch.kill_cpu_process(c);
+    ch.freeze_cpu(c, false);
+    ch.set_tick_skew_ns(c, 0);
+    ch.set_tick_status(c, 0);
+    hw_set_sync_line(ch.hw(), c, true);
+    ch.mailbox(c).word[kStopRequest] = 0;
+    for (int i = kHashSlots; i < kHashSlots + 6; ++i) ch.mailbox(c).word[i] = 0;
+    ch.restart_cpu(c);
+}
+
+void drive_faults(Chassis& ch, std::vector<FaultState>& faults) {
+    const uint64_t now = ch.now_ns();
+    for (FaultState& f : faults) {
+        const ChassisFaultRow& r = f.row;
+        const int c = r.cpu;
+        if (!f.begun && now >= r.at_ns) {
+            f.begun = true;
+            switch (r.fault) {
+            case ChassisFault::Kill: ch.kill_cpu_process(c); say(now, "killed", c); break;
+            case ChassisFault::Freeze: ch.freeze_cpu(c, true); say(now, "frozen", c); break;
+            case ChassisFault::Restart: restart(ch, c); say(now, "restarted", c); break;
+            case ChassisFault::Skew:
+                ch.set_tick_skew_ns(c, r.value);
+                fprintf(stderr, "kzchassis: %.3f s: ticks skewed by %lld ns on CPU %c\n", static_cast<double>(now) / 1e9,
+                        static_cast<long long>(r.value), "ABC"[c]);
+                break;
+            case ChassisFault::TickStatus:
+                ch.set_tick_status(c, static_cast<int>(r.value));
+                fprintf(stderr, "kzchassis: %.3f s: tick status %lld on CPU %c\n", static_cast<double>(now) / 1e9,
+                        static_cast<long long>(r.value), "ABC"[c]);
+                break;
+            case ChassisFault::SyncLoss: hw_set_sync_line(ch.hw(), c, false); say(now, "sync line lost on", c); break;
+            }
+        }
+        if (f.begun && !f.ended && r.hold_ns > 0 && now >= r.at_ns + r.hold_ns) {
+            f.ended = true;
+            switch (r.fault) {
+            case ChassisFault::Kill: restart(ch, c); say(now, "restarted", c); break;
+            case ChassisFault::Freeze: ch.freeze_cpu(c, false); say(now, "thawed", c); break;
+            case ChassisFault::Skew: ch.set_tick_skew_ns(c, 0); say(now, "tick skew ended on", c); break;
+            case ChassisFault::TickStatus: ch.set_tick_status(c, 0); say(now, "tick status 0 on", c); break;
+            case ChassisFault::SyncLoss: hw_set_sync_line(ch.hw(), c, true); say(now, "sync line back on", c); break;
+            case ChassisFault::Restart: break;
+            }
+        }
+    }
+}
+
+// Each CPU's good mask as it changes (removals and rejoins show on the console).
+void watch_good(Chassis& ch, int32_t* shown) {
+    for (int c = 0; c < 3; ++c) {
+        const int32_t g = ch.cpu_alive(c) ? ch.mailbox(c).word[kGood] & 7 : -1;
+        if (g == shown[c]) continue;
+        shown[c] = g;
+        if (g < 0) continue;
+        char list[8] = {};
+        int n = 0;
+        for (int o = 0; o < 3; ++o) {
+            if (g & (1 << o)) list[n++] = "ABC"[o];
+        }
+        fprintf(stderr, "kzchassis: %.3f s: CPU %c counts good: %s\n", static_cast<double>(ch.now_ns()) / 1e9, "ABC"[c],
+                n ? list : "none");
+    }
+}
+
+// The three CPUs' section hashes at the latest shared tick all of them hashed (the tick
+// counter wraps, so the latest is the one hashed last).
+void print_hashes(Chassis& ch) {
+    int32_t best_tick = -1, best_ms = -1;
+    uint32_t hash[3] = {};
+    for (int s = 0; s < 2; ++s) {
+        int32_t t = -1, ms = -1;
+        uint32_t h[3];
+        bool all = true;
+        for (int c = 0; c < 3 && all; ++c) {
+            const volatile int32_t* slot = ch.mailbox(c).word + kHashSlots + 3 * s;
+            const int32_t tc = slot[0];
+            h[c] = static_cast<uint32_t>(slot[1]);
+            all = ch.cpu_alive(c) && tc != 0 && (t < 0 || tc == t);
+            t = tc;
+            if (slot[2] > ms) ms = slot[2];
+        }
+        if (all && ms > best_ms) {
+            best_tick = t;
+            best_ms = ms;
+            for (int c = 0; c < 3; ++c) hash[c] = h[c];
+        }
+    }
+    if (best_tick < 0) {
+        fprintf(stderr, "kzchassis: no shared tick hashed by all three CPUs\n");
+        return;
+    }
+    fprintf(stderr, "kzchassis: %.3f s: section hashes at shared tick %d: A %08x, B %08x, C %08x\n",
+            static_cast<double>(best_ms) / 1e3, best_tick - 1, hash[0], hash[1], hash[2]);
+}
+
+// ---- the CAN capture ----
+
+struct CanLog {
+    FILE* file[hwcan::kBuses] = {};
+    uint32_t next[hwcan::kBuses] = {};
+};
+
+bool open_can_log(CanLog& log, const std::string& dir) {
+    mkdir(dir.c_str(), 0777);
+    for (int b = 0; b < hwcan::kBuses; ++b) {
+        const std::string path = dir + "/can" + std::to_string(b) + ".log";
+        log.file[b] = std::fopen(path.c_str(), "w");
+        if (log.file[b] == nullptr) {
+            fprintf(stderr, "kzchassis: cannot write the CAN log %s: %s\n", path.c_str(), std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Frames put on each bus since the last call, as "(seconds.micro) canN ID#DATA" lines: a
+// standard identifier in three hex digits, an extended one in eight, "R" for a remote frame.
+void write_can_log(Chassis& ch, CanLog& log) {
+    for (int b = 0; b < hwcan::kBuses; ++b) {
+        if (log.file[b] == nullptr) continue;
+        const uint32_t count = can_sim_frame_count(ch.hw(), b);
+        if (count - log.next[b] > static_cast<uint32_t>(hwcan::kCaptureFrames)) {
+            fprintf(stderr, "kzchassis: CAN bus %d: %u frames went by uncaptured\n", b,
+                    count - log.next[b] - static_cast<uint32_t>(hwcan::kCaptureFrames));
+            log.next[b] = count - static_cast<uint32_t>(hwcan::kCaptureFrames);
+        }
+        for (; log.next[b] < count; ++log.next[b]) {
+            HwCanFrame f{};
+            uint64_t at = 0;
+            if (!can_sim_frame(ch.hw(), b, log.next[b], &f, &at)) continue;
+            const uint32_t w = f.id_word;
+            const bool extended = (w & (1u << 19)) != 0;
+            char id[12];
+            bool remote = false;
+            if (extended) {
+                const uint32_t v = ((w >> 21) << 18) | (((w >> 16) & 7u) << 15) | ((w >> 1) & 0x7FFFu);
+                std::snprintf(id, sizeof id, "%08X", v);
+                remote = (w & 1u) != 0;
+            } else {
+                std::snprintf(id, sizeof id, "%03X", w >> 21);
+                remote = (w & (1u << 20)) != 0;
+            }
+            char line[80];
+            int n = std::snprintf(line, sizeof line, "(%010llu.%06llu) can%d %s#",
+                                  static_cast<unsigned long long>(at / 1'000'000'000),
+                                  static_cast<unsigned long long>(at % 1'000'000'000 / 1000), b, id);
+            const int len = f.length & 0x0F;
+            if (remote) {
+                n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "R");
+            } else {
+                for (int i = 0; i < len && i < 8; ++i) {
+                    n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "%02X", f.data[i]);
+                }
+            }
+            std::fprintf(log.file[b], "%s\n", line);
+        }
+        std::fflush(log.file[b]);
+    }
 }
 
 }  // namespace
@@ -113,23 +460,69 @@ int main(int argc, char** argv) {
     cfg.pace = Pace::Real;
     cfg.run_dir = "./run";
     long seconds = 0;   // 0 = until interrupted
+    std::vector<FaultState> faults;
+    std::string can_dir;
+    bool port_given[2] = {false, false};   // --svc-port, --modbus-tcp-port
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--run-dir" && i + 1 < argc) {
+        const bool has_value = i + 1 < argc;
+        int port = 0;
+        if (a == "--run-dir" && has_value) {
             cfg.run_dir = argv[++i];
-        } else if (a == "--pace" && i + 1 < argc) {
+        } else if (a == "--pace" && has_value) {
             std::string p = argv[++i];
             if (p == "real") cfg.pace = Pace::Real;
             else if (p == "test") cfg.pace = Pace::Test;
             else return usage(), 2;
-        } else if (a == "--seconds" && i + 1 < argc) {
+        } else if (a == "--seconds" && has_value) {
             char* end = nullptr;
             seconds = strtol(argv[++i], &end, 10);
             if (!end || *end || seconds < 0 || seconds > 1'000'000) return usage(), 2;
+        } else if (a == "--addr-base" && has_value) {
+            // CPU A at the address given, B and C at the next two.
+            ++i;
+            if (!netcfg_set_cpu_addr_text(0, argv[i]) || (netcfg_cpu_addr(0) & 255) > 253) {
+                fprintf(stderr, "kzchassis: --addr-base %s: not an address a.b.c.d whose last byte is below 254\n",
+                        argv[i]);
+                return 2;
+            }
+            netcfg_set_cpu_addr(1, netcfg_cpu_addr(0) + 1);
+            netcfg_set_cpu_addr(2, netcfg_cpu_addr(0) + 2);
+        } else if ((a == "--svc-port" || a == "--modbus-tcp-port" || a == "--modbus-udp-port") && has_value) {
+            if (!parse_port(argv[++i], &port)) {
+                fprintf(stderr, "kzchassis: %s %s: not a port number 1..65535\n", a.c_str(), argv[i]);
+                return 2;
+            }
+            netcfg_map_port(a == "--svc-port" ? kSvcPort : a == "--modbus-tcp-port" ? kModbusTcpPort : kModbusUdpPort,
+                            port);
+            if (a == "--svc-port") port_given[0] = true;
+            if (a == "--modbus-tcp-port") port_given[1] = true;
+        } else if (a == "--start-time" && has_value) {
+            cfg.calendar_epoch_ns = parse_start_time(argv[++i]);
+            if (cfg.calendar_epoch_ns == 0) {
+                fprintf(stderr, "kzchassis: --start-time %s: not a UTC time YYYY-MM-DDTHH:MM:SS\n", argv[i]);
+                return 2;
+            }
+        } else if (a == "--fault" && has_value) {
+            FaultState f;
+            char why[120];
+            if (!parse_chassis_fault(argv[++i], &f.row, why, sizeof why)) {
+                fprintf(stderr, "kzchassis: --fault \"%s\": %s\n", argv[i], why);
+                return 2;
+            }
+            faults.push_back(f);
+        } else if (a == "--can-log" && has_value) {
+            can_dir = argv[++i];
         } else {
             return usage(), 2;
         }
     }
+    if (cfg.calendar_epoch_ns == 0) {
+        timespec host{};
+        clock_gettime(CLOCK_REALTIME, &host);
+        cfg.calendar_epoch_ns = static_cast<int64_t>(host.tv_sec) * 1'000'000'000 + host.tv_nsec;
+    }
+    if (!ports_free(port_given)) return 1;
 
     // The signals that stop the chassis are taken here, by sigtimedwait; the spawner and the
     // CPU processes inherit them blocked and are stopped by the chassis.
@@ -140,20 +533,30 @@ int main(int argc, char** argv) {
     sigprocmask(SIG_BLOCK, &stop_set, nullptr);
 
     open_serial_lines();
+    CanLog can_log;
+    if (!can_dir.empty() && !open_can_log(can_log, can_dir)) return 1;
+    print_summary(cfg.run_dir, cfg.calendar_epoch_ns);
     Chassis chassis(cfg);
     chassis.start();
     fprintf(stderr, "kzchassis: running (%s pace, run dir %s); Ctrl-C stops\n",
             cfg.pace == Pace::Real ? "real" : "test", cfg.run_dir.c_str());
+    // Test pace moves in short steps while a fault row or the CAN capture needs watching.
+    const uint64_t step_ns = faults.empty() && can_dir.empty() ? 100'000'000 : 10'000'000;
     const uint64_t end_ns = static_cast<uint64_t>(seconds) * 1'000'000'000ull;
+    int32_t good_shown[3] = {-1, -1, -1};
     for (;;) {
         if (seconds > 0 && chassis.now_ns() >= end_ns) break;
-        if (cfg.pace == Pace::Test) chassis.run_for_ns(100'000'000);
-        timespec ts{0, cfg.pace == Pace::Test ? 0 : 100'000'000};
+        if (cfg.pace == Pace::Test) chassis.run_for_ns(step_ns);
+        timespec ts{0, cfg.pace == Pace::Test ? 0 : static_cast<long>(step_ns)};
         int sig = sigtimedwait(&stop_set, nullptr, &ts);
         if (sig == SIGINT || sig == SIGTERM) break;
         drain_serial_lines();
-        if (chassis.wait_cpus_exit(0)) break;   // every CPU has ended by itself
+        drive_faults(chassis, faults);
+        watch_good(chassis, good_shown);
+        if (!can_dir.empty()) write_can_log(chassis, can_log);
+        if (faults.empty() && chassis.wait_cpus_exit(0)) break;   // every CPU has ended by itself
     }
+    if (seconds > 0) print_hashes(chassis);
 
     // The OS image of each CPU stops the module; the CPU processes then end by themselves. The
     // stop waits at most 40 s for the records to drain, so give it a little more than that.
@@ -162,6 +565,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "kzchassis: stopping\n");
     const int32_t stop_tick = os_image_stop_tick(chassis.now_ns(), cfg.tick_ns);
     for (int c = 0; c < 3; ++c) {
+        chassis.freeze_cpu(c, false);   // a CPU left frozen by a fault row stops too
         if (chassis.cpu_alive(c)) chassis.mailbox(c).word[kStopRequest] = stop_tick;
     }
     bool ended = false;
@@ -174,5 +578,6 @@ int main(int argc, char** argv) {
         ended = chassis.wait_cpus_exit(0);
     }
     if (!ended) fprintf(stderr, "kzchassis: a CPU did not stop in time; ending it\n");
+    if (!can_dir.empty()) write_can_log(chassis, can_log);
     return 0;
 }

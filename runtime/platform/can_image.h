@@ -122,6 +122,7 @@ struct HwCanNode {
 
 struct HwCanBus {
     HwCanFrame capture[hwcan::kCaptureFrames];
+    uint64_t capture_ns[hwcan::kCaptureFrames];   // virtual time each captured frame was put on
     uint32_t capture_seq;          // frames put on the bus so far (the ring's write count)
 };
 

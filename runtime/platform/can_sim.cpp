@@ -467,6 +467,7 @@ int can_sim_bus_put_locked(HwImage& hw, int bus, const HwCanFrame& frame) {
     HwCanFrame logged = frame;
     logged.stamp = stamp_now();
     b.capture[b.capture_seq % kCaptureFrames] = logged;
+    b.capture_ns[b.capture_seq % kCaptureFrames] = sim_now_ns();
     ++b.capture_seq;
     int reached = 0;
     for (int id = 0; id < kControllers; ++id) {
@@ -510,12 +511,13 @@ uint32_t can_sim_frame_count(HwImage& hw, int bus) {
     return hw.can.bus[bus].capture_seq;
 }
 
-bool can_sim_frame(HwImage& hw, int bus, uint32_t n, HwCanFrame* out) {
+bool can_sim_frame(HwImage& hw, int bus, uint32_t n, HwCanFrame* out, uint64_t* at_ns) {
     if (bus < 0 || bus >= kBuses || out == nullptr) return false;
     CanSimLock lock(hw);
     const HwCanBus& b = hw.can.bus[bus];
     if (n >= b.capture_seq || b.capture_seq - n > static_cast<uint32_t>(kCaptureFrames)) return false;
     *out = b.capture[n % kCaptureFrames];
+    if (at_ns != nullptr) *at_ns = b.capture_ns[n % kCaptureFrames];
     return true;
 }
 

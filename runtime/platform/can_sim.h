@@ -111,9 +111,10 @@ int can_sim_inject(HwImage& hw, int bus, uint32_t id_word, const uint8_t* data, 
 // A standard data frame with an 11-bit COB-id (id_word = cob << 21).
 int can_sim_inject_cob(HwImage& hw, int bus, uint16_t cob, const uint8_t* data, int length);
 // Frames put on a bus so far; frame number n (0-based, one of the last kCaptureFrames) into
-// *out. Returns false when it is no longer (or not yet) held.
+// *out, and the virtual time it was put on the bus into *at_ns (when given). Returns false when
+// it is no longer (or not yet) held.
 uint32_t can_sim_frame_count(HwImage& hw, int bus);
-bool can_sim_frame(HwImage& hw, int bus, uint32_t n, HwCanFrame* out);
+bool can_sim_frame(HwImage& hw, int bus, uint32_t n, HwCanFrame* out, uint64_t* at_ns = nullptr);
 // Fault switches of a controller.
 void can_sim_set_hold(HwImage& hw, int id, bool hold);      // releasing sends what waits
 void can_sim_set_error_state(HwImage& hw, int id, int rx_state, int tx_state);

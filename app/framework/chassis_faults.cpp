@@ -1,0 +1,110 @@
+// Parser of the run command's fault rows (chassis_faults.h).
+#include "app/framework/chassis_faults.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kNames[] = {"kill", "freeze", "restart", "skew", "tick-status", "sync-loss"};
+constexpr int kKinds = 6;
+constexpr int kMaxWords = 6;
+constexpr int kWordMax = 32;
+
+// "10s", "1.5s", "250ms": at most a million seconds, in whole nanoseconds.
+bool parse_time(const char* w, uint64_t* ns) {
+    const size_t n = std::strlen(w);
+    double scale = 0;
+    size_t digits = 0;
+    if (n > 2 && std::strcmp(w + n - 2, "ms") == 0) {
+        scale = 1e6;
+        digits = n - 2;
+    } else if (n > 1 && w[n - 1] == 's') {
+        scale = 1e9;
+        digits = n - 1;
+    } else {
+        return false;
+    }
+    char num[kWordMax];
+    std::memcpy(num, w, digits);
+    num[digits] = '\0';
+    for (size_t i = 0; i < digits; ++i) {
+        if ((num[i] < '0' || num[i] > '9') && num[i] != '.') return false;
+    }
+    char* end = nullptr;
+    const double v = std::strtod(num, &end);
+    if (end == num || *end != '\0' || !(v >= 0) || v * scale > 1e15) return false;
+    *ns = static_cast<uint64_t>(v * scale + 0.5);
+    return true;
+}
+
+bool parse_value(const char* w, int64_t* v) {
+    char* end = nullptr;
+    errno = 0;
+    const long long x = std::strtoll(w, &end, 10);
+    if (end == w || *end != '\0' || errno != 0) return false;
+    *v = x;
+    return true;
+}
+
+bool fail(char* why, int size, const char* text) {
+    std::snprintf(why, static_cast<size_t>(size), "%s", text);
+    return false;
+}
+
+}  // namespace
+
+const char* chassis_fault_name(ChassisFault f) {
+    const int i = static_cast<int>(f);
+    return i >= 0 && i < kKinds ? kNames[i] : "?";
+}
+
+bool parse_chassis_fault(const char* text, ChassisFaultRow* row, char* why, int why_size) {
+    char word[kMaxWords][kWordMax];
+    int n = 0;
+    for (const char* p = text; *p != '\0';) {
+        while (*p == ' ' || *p == '\t') ++p;
+        if (*p == '\0') break;
+        const char* s = p;
+        while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
+        const size_t len = static_cast<size_t>(p - s);
+        if (n == kMaxWords || len >= kWordMax) return fail(why, why_size, "too many or too long words");
+        std::memcpy(word[n], s, len);
+        word[n][len] = '\0';
+        ++n;
+    }
+    if (n < 3) return fail(why, why_size, "a row needs at least a time, a fault and a CPU");
+    ChassisFaultRow r;
+    if (!parse_time(word[0], &r.at_ns)) return fail(why, why_size, "the time is not like 10s or 250ms");
+    int kind = 0;
+    while (kind < kKinds && std::strcmp(word[1], kNames[kind]) != 0) ++kind;
+    if (kind == kKinds) {
+        return fail(why, why_size, "the fault is none of kill, freeze, restart, skew, tick-status, sync-loss");
+    }
+    r.fault = static_cast<ChassisFault>(kind);
+    if (std::strlen(word[2]) != 1 || word[2][0] < 'A' || word[2][0] > 'C') {
+        return fail(why, why_size, "the CPU is not A, B or C");
+    }
+    r.cpu = word[2][0] - 'A';
+    int i = 3;
+    const bool takes_value = r.fault == ChassisFault::Skew || r.fault == ChassisFault::TickStatus;
+    if (takes_value) {
+        if (i >= n || !parse_value(word[i], &r.value)) return fail(why, why_size, "skew and tick-status need a whole number after the CPU");
+        if (r.fault == ChassisFault::TickStatus && (r.value < 1 || r.value > 3)) {
+            return fail(why, why_size, "the tick status is 1, 2 or 3");
+        }
+        if (r.fault == ChassisFault::Skew && (r.value == 0 || r.value > 1'000'000'000 || r.value < -1'000'000'000)) {
+            return fail(why, why_size, "the skew is a nonzero number of ns within one second");
+        }
+        ++i;
+    }
+    if (i < n) {
+        if (r.fault == ChassisFault::Restart) return fail(why, why_size, "restart takes no value and no hold");
+        if (std::strcmp(word[i], "for") != 0 || i + 2 != n) return fail(why, why_size, "after the CPU only \"for <time>\" may follow");
+        if (!parse_time(word[i + 1], &r.hold_ns) || r.hold_ns == 0) return fail(why, why_size, "the hold is not a time like 2s or 500ms");
+    }
+    *row = r;
+    return true;
+}

@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""The run command as a user meets it.
+
+  kzchassis_test.py KZCHASSIS CASE
+
+port_taken  a port a CPU needs is held by another program: the start stops with one line
+            naming the CPU, the address and the port
+bad_fault   a malformed --fault row: one clear line, nothing started
+can_log     the CAN capture of a 10 s run reads back with python-can's log reader, frame for
+            frame as written
+fault_run   40 s with B killed at 10 s and restarted at 15 s: B is removed, rejoins, and the
+            three CPUs hash their sections equal at the end
+side_by_side  two chassis on two address bases: each CPU of each answers the service client
+            of the comms tests on its own address; a third on the first one's addresses stops
+            with the one line
+
+Each case runs on addresses of its own, so it runs beside other chassis on the machine.
+Exit 77 (skipped) when a reader is missing, unless CI=true.
+"""
+import os
+import re
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+EXE = sys.argv[1]
+CASE = sys.argv[2]
+BASES = {"port_taken": "127.0.61.1", "bad_fault": "127.0.62.1", "can_log": "127.0.63.1",
+         "fault_run": "127.0.64.1", "side_by_side": "127.0.65.1", "side_by_side_2": "127.0.66.1"}
+
+
+def free_port(addr):
+    s = socket.socket()
+    s.bind((addr, 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+def cpu_addr(base, cpu):
+    a = base.split(".")
+    return ".".join(a[:3] + [str(int(a[3]) + cpu)])
+
+
+def run(args, run_dir, timeout=240):
+    base = BASES[CASE]
+    cmd = [EXE, "--run-dir", run_dir, "--pace", "test", "--addr-base", base,
+           "--svc-port", str(free_port(base)), "--modbus-tcp-port", str(free_port(base)),
+           "--modbus-udp-port", str(free_port(base)), "--start-time", "2026-03-04T05:06:07"] + args
+    return subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)
+
+
+def fail(why, out=None):
+    print("FAIL: " + why)
+    if out is not None:
+        print("--- stdout\n" + out.stdout[-4000:] + "\n--- stderr\n" + out.stderr[-4000:])
+    sys.exit(1)
+
+
+def port_taken(tmp):
+    base = BASES[CASE]
+    b = cpu_addr(base, 1)
+    held = socket.socket()
+    held.bind((b, 0))
+    held.listen(1)
+    port = held.getsockname()[1]
+    out = run(["--seconds", "5", "--svc-port", str(port)], tmp)
+    held.close()
+    lines = out.stderr.strip().splitlines()
+    if out.returncode != 1 or len(lines) != 1:
+        fail("expected exit 1 and one line, got %d and %d lines" % (out.returncode, len(lines)), out)
+    line = lines[0]
+    for part in ("CPU B", b, "port %d" % port):
+        if part not in line:
+            fail("the line does not name " + part + ": " + line)
+    if "running" in out.stderr or os.path.exists(os.path.join(tmp, "A")):
+        fail("the chassis started", out)
+
+
+def bad_fault(tmp):
+    out = run(["--seconds", "5", "--fault", "10s kill B", "--fault", "10s kil B"], tmp)
+    lines = out.stderr.strip().splitlines()
+    if out.returncode != 2 or len(lines) != 1 or '"10s kil B"' not in lines[0] or "none of" not in lines[0]:
+        fail("expected exit 2 and one line about the row", out)
+    if os.path.exists(os.path.join(tmp, "A")):
+        fail("the chassis started", out)
+
+
+def can_log(tmp):
+    try:
+        import can
+    except ImportError:
+        if os.environ.get("CI") == "true":
+            fail("python3-can is missing")
+        print("python3-can missing: skipped")
+        sys.exit(77)
+    logs = os.path.join(tmp, "can")
+    out = run(["--seconds", "10", "--can-log", logs], os.path.join(tmp, "run"))
+    if out.returncode != 0:
+        fail("the run failed", out)
+    line_re = re.compile(r"^\((\d{10})\.(\d{6})\) (can\d) ([0-9A-F]{3}|[0-9A-F]{8})#((?:[0-9A-F]{2})*|R)$")
+    total = 0
+    for bus in range(3):
+        path = os.path.join(logs, "can%d.log" % bus)
+        with open(path) as f:
+            text = [l.rstrip("\n") for l in f]
+        read = list(can.CanutilsLogReader(path))
+        if len(read) != len(text):
+            fail("%s: %d lines, %d frames read back" % (path, len(text), len(read)))
+        last = -1.0
+        for line, msg in zip(text, read):
+            m = line_re.match(line)
+            if not m:
+                fail("%s: not a can-utils log line: %s" % (path, line))
+            sec = int(m.group(1)) + int(m.group(2)) / 1e6
+            data = bytes.fromhex(m.group(5)) if m.group(5) != "R" else b""
+            if (abs(msg.timestamp - sec) > 1e-6 or msg.channel != "can%d" % bus
+                    or msg.arbitration_id != int(m.group(4), 16)
+                    or msg.is_extended_id != (len(m.group(4)) == 8) or bytes(msg.data) != data
+                    or msg.is_remote_frame != (m.group(5) == "R")):
+                fail("%s: read back differently: %s -> %s" % (path, line, msg))
+            if sec < last or sec > 10.1:
+                fail("%s: time stamps out of order or past the run: %s" % (path, line))
+            last = sec
+        total += len(read)
+    # The CANopen network ports of the first two buses each send a boot-up frame (COB-id 0x700
+    # plus the node id, one data byte 0) once they are started, some seconds into the run.
+    for bus in range(2):
+        boot = [m for m in can.CanutilsLogReader(os.path.join(logs, "can%d.log" % bus))
+                if 0x701 <= m.arbitration_id <= 0x77F and bytes(m.data) == b"\x00" and not m.is_extended_id]
+        if len(boot) != 1 or not 1.0 < boot[0].timestamp < 10.0:
+            fail("bus %d: expected one boot-up frame within the run, got %s" % (bus, boot), out)
+    print("%d frames read back" % total)
+
+
+def fault_run(tmp):
+    out = run(["--seconds", "40", "--fault", "10s kill B", "--fault", "15s restart B"], tmp)
+    if out.returncode != 0:
+        fail("the run failed", out)
+    err = out.stderr
+
+    def at(pattern, after=0.0):
+        for m in re.finditer(r"kzchassis: (\d+\.\d+) s: " + pattern, err):
+            if float(m.group(1)) >= after:
+                return float(m.group(1))
+        return None
+
+    killed = at("killed CPU B")
+    if killed is None or not 10.0 <= killed < 10.1:
+        fail("B not killed at 10 s", out)
+    removed = [at("CPU %s counts good: AC" % c, killed) for c in "AC"]
+    if None in removed or max(removed) > killed + 0.2:
+        fail("A and C did not remove B within 40 ticks", out)
+    restarted = at("restarted CPU B", killed)
+    if restarted is None or not 15.0 <= restarted < 15.1:
+        fail("B not restarted at 15 s", out)
+    back = [at("CPU %s counts good: ABC" % c, restarted) for c in "ABC"]
+    if None in back:
+        fail("B did not rejoin", out)
+    m = re.search(r"(\d+\.\d+) s: section hashes at shared tick \d+: A ([0-9a-f]{8}), B ([0-9a-f]{8}), "
+                  r"C ([0-9a-f]{8})", err)
+    if not m:
+        fail("no hashes at the end", out)
+    if not (m.group(2) == m.group(3) == m.group(4)):
+        fail("the sections differ at the end: " + m.group(0), out)
+    if not (max(back) < float(m.group(1)) and float(m.group(1)) > 38.0):
+        fail("the hashes are not from the end of the run: " + m.group(0), out)
+    if out.stdout.count("CPU B: Application is running") < 2:
+        fail("B's second life did not run", out)
+
+
+def side_by_side(tmp):
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "comms"))
+    import svc_tcp_client as svc
+    chassis = []
+    for n, key in enumerate(("side_by_side", "side_by_side_2")):
+        base = BASES[key]
+        port = free_port(base)
+        args = [EXE, "--run-dir", os.path.join(tmp, "run%d" % n), "--pace", "test", "--seconds", "600",
+                "--addr-base", base, "--svc-port", str(port), "--modbus-tcp-port", str(free_port(base)),
+                "--modbus-udp-port", str(free_port(base))]
+        proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        lines = []
+        threading.Thread(target=lambda p=proc, l=lines: [l.append(x) for x in p.stdout], daemon=True).start()
+        chassis.append((base, port, args, proc, lines))
+    try:
+        for base, port, args, proc, lines in chassis:
+            end = time.time() + 120
+            while sum("Application is running" in l for l in lines) < 3:
+                if time.time() > end or proc.poll() is not None:
+                    fail("chassis on %s did not start:\n%s" % (base, "".join(lines[-30:])))
+                time.sleep(0.2)
+        for base, port, args, proc, lines in chassis:
+            svc.CPU = [cpu_addr(base, c) for c in range(3)]
+            for c in range(3):
+                # The listener opens a little after the start; then request 0 answers 0.
+                end = time.time() + 60
+                while True:
+                    try:
+                        sess = svc.Session(port, c)
+                        reply = sess.req(b"\x00")
+                        sess.close()
+                        if reply == b"\x00":
+                            break
+                    except (OSError, AssertionError, ConnectionError) as e:
+                        reply = e
+                    if time.time() > end:
+                        fail("CPU %s of the chassis on %s does not answer: %s" % ("ABC"[c], base, reply))
+                    time.sleep(0.25)
+        # A third chassis on the first one's addresses and ports.
+        out = subprocess.run(chassis[0][2][:2] + [os.path.join(tmp, "run2")] + chassis[0][2][3:],
+                             capture_output=True, text=True, timeout=60)
+        lines = out.stdout.strip().splitlines() + out.stderr.strip().splitlines()
+        if out.returncode != 1 or len(lines) != 1 or "CPU A" not in lines[0] or chassis[0][0] not in lines[0] \
+                or "port %d" % chassis[0][1] not in lines[0]:
+            fail("the third chassis: exit %d, %s" % (out.returncode, lines))
+    finally:
+        for base, port, args, proc, lines in chassis:
+            proc.terminate()
+        for base, port, args, proc, lines in chassis:
+            try:
+                proc.wait(60)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+
+
+with tempfile.TemporaryDirectory() as d:
+    {"port_taken": port_taken, "bad_fault": bad_fault, "can_log": can_log, "fault_run": fault_run,
+     "side_by_side": side_by_side}[CASE](d)
+print("ok")

@@ -808,12 +808,12 @@ void build(Model& m) {
             m.error(v.loc, "pin " + v.full() + " samples " + *v.a.sample + ", which is no pin of its block and type");
     }
     layout(m);
-    check_tables(m);
     for (auto& [key, rr] : m.reads) {
         const Read& r = key.first[0] == '@' ? m.folderReads[key.first.substr(1)].reads[key.second]
                                             : m.sheets[key.first].reads[key.second];
         rr.snap = access(m, rr.var, r.rgrp, r.loc);
     }
+    check_tables(m);   // after the reads: a table of values takes their slots
     // Unit delays: their inputs, then their slots.
     for (auto& [sn, s] : m.sheets)
         for (auto& d : s.delays) {

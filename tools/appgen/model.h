@@ -211,11 +211,16 @@ struct UbInst {
 // blocks of a kind with a runtime struct (their wiring), or over one pin of blocks of a kind.
 struct InstTable {
     std::string name, kind, pin;      // pin empty: instances or blocks themselves
-    std::vector<std::string> entries; // SHEET.INSTANCE or SHEET.BLOCK
+    bool values = false;              // a table of values: `table NAME [out] TYPE GROUP SHEET.BLOCK.FIELD ...`
+    bool out = false;                 // its entries are written: own pins of GROUP (app::Real ...)
+    Ty ty = Ty::Real;
+    int grp = GNone;
+    std::vector<std::string> entries; // SHEET.INSTANCE, SHEET.BLOCK or (values) SHEET.BLOCK.FIELD
     Loc loc;
     // Resolved by the build:
     std::string elem;                 // C++ element type
     std::vector<std::string> exprs;   // initialiser of each entry
+    std::vector<std::pair<int, int>> slots;   // values: (var, snapshot or -1) of each entry
     std::string header;               // header of the element type
     std::string pre;                  // declarations the definition needs
 };

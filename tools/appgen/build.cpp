@@ -130,10 +130,18 @@ void instantiate_user_blocks(Model& m) {
             if (rp != m.rawpins.end()) m.rawpins[{sn, bn}] = rp->second;
         }
         s.blockOrder = k.blockOrder;
-        // BLOCK.PIN=V on the instance line: the saved default of that inner pin for this instance.
+        // BLOCK.PIN=V on the instance line: the saved default of that inner pin for this instance;
+        // BLOCK.RECORD=NAME the name of the instance's record of that inner block.
+        std::map<std::pair<std::string, std::string>, std::string> recNames;
         for (auto& [key, val] : u.defaults) {
             const auto dot = key.find('.');
             const std::string bn = key.substr(0, dot), pin = key.substr(dot + 1);
+            auto kr = k.blocks.find(bn);
+            if (kr != k.blocks.end() &&
+                std::any_of(kr->second.records.begin(), kr->second.records.end(), [&](const Record& r) { return r.name == pin; })) {
+                recNames[{bn, pin}] = val;
+                continue;
+            }
             // Saved by the kind's pin or by the ubkind's own pin line.
             bool saved = false;
             auto kb = k.blocks.find(bn);
@@ -213,8 +221,16 @@ void instantiate_user_blocks(Model& m) {
         }
         s.objects = k.objects;
         for (auto& o : s.objects) o.name = sn + "_" + o.name;
+        // A record of an inner block is the instance's own: _ubN_BLOCK_vars for `record _vars`
+        // (or the name the instance line gives), reached from the steps as u.BLOCK._vars.
         for (auto& [bn, b] : s.blocks)
-            for (auto& rec : b.records) rec.name = sn + "_" + rec.name;
+            for (auto& rec : b.records) {
+                rec.member = rec.name;
+                auto given = recNames.find({bn, rec.name});
+                rec.name = given != recNames.end() ? given->second
+                           : rec.name[0] == '_'    ? sn + "_" + bn + rec.name
+                                                   : sn + "_" + rec.name;
+            }
         m.sheets[sn] = s;
     }
 }

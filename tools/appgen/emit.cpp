@@ -361,6 +361,12 @@ struct Emitter {
                         o << (firstF ? "" : ", ") << "{" << init << "}";
                         firstF = false;
                     }
+                    for (auto& r : b.records) {
+                        if (r.member.empty()) continue;
+                        std::string obj = (r.tmr ? "tmrSection." : "::") + r.name;
+                        o << (firstF ? "" : ", ") << "&" << obj << (r.count > 0 ? "[0]" : "");
+                        firstF = false;
+                    }
                     o << "}";
                 }
                 for (size_t i = 0; i < s.reads.size(); ++i) {
@@ -447,9 +453,18 @@ struct Emitter {
         // Members from the first instance (every instance has the same blocks and pins).
         const Sheet* first = insts.empty() ? nullptr : &m.sheets[insts[0]];
         if (first) {
-            for (auto& [bn, b] : first->blocks)
+            for (auto& [bn, b] : first->blocks) {
                 if (blockWires.count({insts[0], bn})) hdrs.insert(m.kinds[b.kind].structHeader);
+                for (auto& r : b.records)
+                    if (!r.member.empty() && !r.header.empty()) hdrs.insert(r.header);
+            }
             for (auto& h : hdrs) o << "#include \"" << h << "\"\n";
+            // The instances' records, by the names their lines give.
+            o << "\n";
+            for (auto& sn : insts)
+                for (auto& [bn, b] : m.sheets[sn].blocks)
+                    for (auto& r : b.records)
+                        if (!r.member.empty()) o << record_decl(r);
             o << "\nnamespace app::ub {\n\nstruct " << kind << " {\n";
             for (auto& [bn, b] : first->blocks) {
                 o << "    struct " << bn << "_t {\n";
@@ -464,6 +479,8 @@ struct Emitter {
                 }
                 if (blockWires.count({insts[0], bn}))
                     o << "        ::" << m.kinds[b.kind].structType << " blk;   // the block's runtime wiring\n";
+                for (auto& r : b.records)
+                    if (!r.member.empty()) o << "        ::" << r.ctype << "* " << r.member << ";   // the instance's record\n";
                 o << "    } " << bn << ";\n";
             }
             for (size_t i = 0; i < first->reads.size(); ++i) {

@@ -126,6 +126,7 @@ struct Var {
 
 struct Record {
     std::string name, ctype, header, bind;
+    std::string member;               // a user-block kind's record: its name in the kind (u.BLOCK.member)
     bool tmr = false;
     Place place = Place::Unsaid;      // as written on the record line
     std::string role;                 // a kind's record: its role

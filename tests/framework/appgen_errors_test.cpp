@@ -326,7 +326,8 @@ TEST(AppgenErrors, InstanceTableRefusesEntriesOfAnotherKind) {
 }
 
 // Tables of values: each entry is a pin of the table's group or a read that group declares, of
-// the table's type; a written table holds only pins its group computes.
+// the table's type; a written table holds only pins its group computes, each once (a table read
+// may hold one value twice: two inputs wired to one source).
 TEST(AppgenErrors, ValueTableRefusesWhatItsGroupCannotReadOrWrite) {
     const File kinds{"k.kinds", kKinds};
     const File src{"P.sheet", "sheet P\nblock F RealName R10\nblock S RealName R40\n"};
@@ -349,6 +350,9 @@ TEST(AppgenErrors, ValueTableRefusesWhatItsGroupCannotReadOrWrite) {
         {"a written table without a type",
          {kinds, src, {"S.sheet", "sheet S\ntable kOut out RealName.A_NAME P.F\n"}},
          {"S.sheet:2", "a written table is a table of values"}},
+        {"one pin twice in a written table",
+         {kinds, src, {"S.sheet", "sheet S\ntable kOut out real R10 P.F.A_NAME P.F.A_NAME\n"}},
+         {"S.sheet:2", "table kOut names P.F.A_NAME twice"}},
         {"a table of values without a rate group",
          {kinds, src, {"S.sheet", "sheet S\ntable kIn real None P.F.A_NAME\n"}},
          {"S.sheet:2", "table NAME [out] TYPE GROUP"}},
@@ -360,7 +364,7 @@ TEST(AppgenErrors, ValueTableRefusesWhatItsGroupCannotReadOrWrite) {
         for (const char* w : c.want) EXPECT_NE(r.err.find(w), std::string::npos) << "missing '" << w << "' in:\n" << r.err;
     }
     GenRun r = appgen({kinds, src,
-                       {"S.sheet", "sheet S\nread R10 P.S.A_NAME real R40\ntable kIn real R10 P.F.A_NAME P.S.A_NAME\n"
+                       {"S.sheet", "sheet S\nread R10 P.S.A_NAME real R40\ntable kIn real R10 P.F.A_NAME P.S.A_NAME P.F.A_NAME\n"
                                    "table kOut out real R10 P.F.A_NAME\n"}});
     EXPECT_EQ(r.status, 0) << r.err;
 }

@@ -207,9 +207,12 @@ void check_tables(Model& m) {
                 m.error(t.loc, "table " + t.name + " has the name of block " + sn + "." + t.name);
                 continue;
             }
+            // A value may be read twice (two inputs wired to one source); an instance, a block or a
+            // written pin only once.
             std::set<std::string> seen;
             for (auto& e : t.entries)
-                if (!seen.insert(e).second) m.error(t.loc, "table " + t.name + " names " + e + " twice");
+                if (!(t.values && !t.out) && !seen.insert(e).second)
+                    m.error(t.loc, "table " + t.name + " names " + e + " twice");
             if (t.values) {
                 t.elem = t.out ? handle_of(t.ty) : view_of(t.ty);
                 for (auto& e : t.entries) value_entry(m, sn, s, t, e);

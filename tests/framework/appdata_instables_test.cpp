@@ -62,4 +62,16 @@ TEST(AppdataInstanceTables, UserBlockRecordsAreEachInstancesOwnAndBound) {
     }
 }
 
+// A row table pairs the k-th source of each field: here the block's k-th state word with the
+// k-th listed value, as the block's group reads it.
+TEST(AppdataInstanceTables, RowTableRowKTakesTheKthSourceOfEachField) {
+    const float* const y[] = {app::rd::R10::SLOW::SPD::A_NAME.addr(), app::ROUTE::SRC_1::A_NAME.addr(),
+                              app::rd::R10::SLOW::SPD::A_NAME.addr()};
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(ROUTE_CRV_tab[k].w, app::ROUTE::CRV::st::W[k].addr());
+        EXPECT_EQ(ROUTE_CRV_tab[k].y, y[k]);
+    }
+}
+
 }  // namespace

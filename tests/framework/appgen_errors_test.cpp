@@ -384,3 +384,25 @@ TEST(AppgenErrors, UserBlockRecordNameNeedsTheKindsRecord) {
     EXPECT_NE(out.find("extern rec_t _ub2_B_vars;"), std::string::npos);
     EXPECT_NE(out.find("::rec_t* _vars;"), std::string::npos);
 }
+
+// A row table's fields give one source per row each.
+TEST(AppgenErrors, RowTableFieldsOfOneLength) {
+    const File kinds{"k.kinds", kKinds};
+    const Case cases[] = {
+        {"fields of different lengths",
+         {kinds, {"S.sheet", "sheet S\nblock B RealName R10\n  state real W count=2\n  rows S_tab Row r.h w=[st.W[*]] a=[A_NAME]\n"}},
+         {"S.sheet:4", "rows S_tab: field a has 1 sources, field w 2"}},
+        {"a field that is no list",
+         {kinds, {"S.sheet", "sheet S\nblock B RealName R10\n  rows S_tab Row r.h a=A_NAME\n"}},
+         {"S.sheet:3", "rows S_tab: field a needs a list [SOURCE ...], one per row"}},
+        {"a source that is no pin, state word or read",
+         {kinds, {"S.sheet", "sheet S\nblock B RealName R10\n  rows S_tab Row r.h a=[A_NAME P.Q.R]\n"}},
+         {"S.sheet:3", "wire source 'P.Q.R' is not a read"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GenRun r = appgen(c.files);
+        EXPECT_EQ(r.status, 1);
+        for (const char* w : c.want) EXPECT_NE(r.err.find(w), std::string::npos) << "missing '" << w << "' in:\n" << r.err;
+    }
+}

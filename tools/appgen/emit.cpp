@@ -319,7 +319,7 @@ struct Emitter {
             o << "namespace app::rd::" << gname(key.first) << "::" << v.sheet << "::" << v.block << " {\n"
               << "extern constinit const " << handle(v.ty, true) << " " << v.field << "{&" << e << "};\n}\n";
         }
-        if (part == 0) o << table_defs(m);
+        if (part == 0) o << table_defs(m) << rowDefs;
         for (auto& [kind, k] : m.ubkinds) {
             (void)k;
             if (part != 0) break;
@@ -393,6 +393,7 @@ struct Emitter {
         for (auto& [bn, b] : s.blocks) {
             for (auto& r : b.records)
                 if (!r.header.empty()) hdrs.insert(r.header);
+            for (auto& r : b.rows) hdrs.insert(r.header);
             if (blockWires.count({sn, bn})) hdrs.insert(m.kinds[b.kind].structHeader);
         }
         const std::string tableDecls = table_decls(s, hdrs);
@@ -410,6 +411,10 @@ struct Emitter {
         for (auto& obj : s.objects) o << record_decl(obj);
         for (auto& [bn, b] : s.blocks)
             for (auto& r : b.records) o << record_decl(r);
+        for (auto& [bn, b] : s.blocks)
+            for (auto& r : b.rows)
+                if (rowCounts.count(r.name))
+                    o << "extern const " << r.ctype << " " << r.name << "[" << rowCounts[r.name] << "];\n";
         o << "\nnamespace app::" << sn << " {\n\n";
         for (auto& [bn, b] : s.blocks) {
             o << "namespace " << bn << " {\n";
@@ -526,6 +531,45 @@ struct Emitter {
     std::map<std::pair<std::string, std::string>, BlockWire> blockWires;   // (sheet, block)
     std::vector<std::string> binds;      // bind statements, in binding order
     std::set<std::string> structHeaders;
+    std::string rowDefs;                             // definitions of the blocks' row tables
+    std::map<std::string, size_t> rowCounts;         // row table -> its rows
+
+    // A block's row tables: row k takes the k-th source of every field's list.
+    void prepare_rows(const std::string& sn, const Block& b, const Kind* k, std::set<int>& used) {
+        for (const RowTable& r : b.rows) {
+            std::vector<std::vector<Src>> cols;
+            bool ok = true;
+            for (const WireItem& f : r.fields) {
+                std::istringstream in(f.src.substr(1, f.src.size() - 2));
+                std::vector<Src> col;
+                std::string word;
+                while (in >> word) ok = resolve(sn, b, k, word, f.loc, col, used) && ok;
+                if (!cols.empty() && col.size() != cols[0].size()) {
+                    m.error(r.loc, "rows " + r.name + ": field " + f.field + " has " + std::to_string(col.size()) +
+                                       " sources, field " + r.fields[0].field + " " + std::to_string(cols[0].size()));
+                    ok = false;
+                }
+                cols.push_back(col);
+            }
+            if (!ok || cols.empty() || cols[0].empty()) {
+                if (ok) m.error(r.loc, "rows " + r.name + " has no rows");
+                continue;
+            }
+            structHeaders.insert(r.header);
+            rowCounts[r.name] = cols[0].size();
+            std::ostringstream o;
+            o << "#pragma GCC diagnostic push\n#pragma GCC diagnostic error \"-Wmissing-field-initializers\"\n"
+              << "extern constinit const " << r.ctype << " " << r.name << "[" << cols[0].size() << "] = {";
+            for (size_t i = 0; i < cols[0].size(); ++i) {
+                o << (i ? ",\n    {" : "\n    {");
+                for (size_t c = 0; c < cols.size(); ++c)
+                    o << (c ? ", " : "") << "." << r.fields[c].field << " = " << cols[c][i].expr;
+                o << "}";
+            }
+            o << "};\n#pragma GCC diagnostic pop\n";
+            rowDefs += o.str();
+        }
+    }
 
     static const char* ptr_type(Ty t) {
         switch (t) {
@@ -794,6 +838,7 @@ struct Emitter {
                         }
                     }
                 }
+                prepare_rows(sn, b, k, used);
                 if (k && k->latch) {
                     wired = true;
                     latch_table(sn, b, used, latchFill, served);
@@ -1482,7 +1527,7 @@ std::string Emitter::report() {
 }  // namespace
 
 bool emit(Model& m, const std::string& outdir, std::string& report) {
-    Emitter e{m, fs::path(outdir), {}, {}, {}, {}};
+    Emitter e{m, fs::path(outdir), {}, {}, {}, {}, {}, {}};
     e.prepare_wiring();
     if (!m.errors.empty()) return false;
     std::string tables = e.tables();

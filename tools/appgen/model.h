@@ -147,8 +147,17 @@ struct LatchDecl {
     Loc loc;
 };
 
+// A `rows` line of a block: a constant array NAME of CTYPE (HEADER), row k taking the k-th source
+// of each field's list: `rows LP_DRIVER_LINEARIZE_13137_tab CurveRow H x=[st.WX[*]] y=[...]`.
+struct RowTable {
+    std::string name, ctype, header;
+    std::vector<WireItem> fields;
+    Loc loc;
+};
+
 struct Block {
     std::string name, kind;
+    std::vector<RowTable> rows;       // generated row tables of the block
     std::string grpText;              // group or role (in a user-block kind)
     int grp = GNone;
     std::vector<int> pins;            // var ids, in pin order

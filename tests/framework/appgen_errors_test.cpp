@@ -406,3 +406,21 @@ TEST(AppgenErrors, RowTableFieldsOfOneLength) {
         for (const char* w : c.want) EXPECT_NE(r.err.find(w), std::string::npos) << "missing '" << w << "' in:\n" << r.err;
     }
 }
+
+// A block name may hold the diagrams' ':' and '!'; two names of a sheet that give one C++
+// identifier, or other punctuation, are refused. The tables carry the name as written.
+TEST(AppgenErrors, PunctuatedBlockNames) {
+    const File kinds{"k.kinds", kKinds};
+    GenRun clash = appgen({kinds, {"S.sheet", "sheet S\nblock OK:IN_3! RealName R10\nblock OK_IN_3 RealName R10\n"}});
+    EXPECT_EQ(clash.status, 1);
+    EXPECT_NE(clash.err.find("S.sheet:3"), std::string::npos) << clash.err;
+    EXPECT_NE(clash.err.find("both give the identifier OK_IN_3"), std::string::npos) << clash.err;
+    GenRun bad = appgen({kinds, {"S.sheet", "sheet S\nblock OK-IN RealName R10\n"}});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("S.sheet:2: bad block name 'OK-IN'"), std::string::npos) << bad.err;
+    std::string out;
+    GenRun good = appgen({kinds, {"S.sheet", "sheet S\nblock OK:IN_3! RealName R10\n"}}, &out);
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_NE(out.find("\"S.OK:IN_3!.A_NAME\""), std::string::npos);
+    EXPECT_NE(out.find("namespace OK_IN_3 {"), std::string::npos);
+}

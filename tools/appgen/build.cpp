@@ -228,7 +228,7 @@ void instantiate_user_blocks(Model& m) {
                 rec.member = rec.name;
                 auto given = recNames.find({bn, rec.name});
                 rec.name = given != recNames.end() ? given->second
-                           : rec.name[0] == '_'    ? sn + "_" + bn + rec.name
+                           : rec.name[0] == '_'    ? sn + "_" + cpp_ident(bn) + rec.name
                                                    : sn + "_" + rec.name;
             }
         m.sheets[sn] = s;
@@ -300,7 +300,7 @@ int add_var(Model& m, Var v) {
 
 // The records a kind gives each instance, and the event tables of a latch kind.
 void kind_records(Model& m, const std::string& sn, Block& b, const Kind& k) {
-    std::string base = sn + "_" + b.name;
+    std::string base = sn + "_" + cpp_ident(b.name);
     for (auto& [role, name] : b.recNames) {
         bool ok = std::any_of(k.records.begin(), k.records.end(), [&role = role](auto& r) { return r.role == role; });
         if (!ok) m.error(b.loc, "block " + sn + "." + b.name + ": kind " + k.name + " has no record " + role);
@@ -770,6 +770,16 @@ void check_placement(Model& m) {
 }
 
 void build(Model& m) {
+    // Two written block names of a sheet must not give one C++ identifier.
+    for (auto& [sn, s] : m.sheets) {
+        std::map<std::string, const Block*> ids;
+        for (auto& [bn, b] : s.blocks) {
+            auto [it, fresh] = ids.emplace(cpp_ident(bn), &b);
+            if (!fresh)
+                m.error(b.loc, "blocks " + sn + "." + it->second->name + " (" + it->second->loc.str() + ") and " + sn +
+                                   "." + bn + " both give the identifier " + it->first);
+        }
+    }
     instantiate_user_blocks(m);
     make_vars(m);
     // Reads.

@@ -271,7 +271,7 @@ struct Emitter {
             read_expr(m, key, i, &var);
             if (var < 0 || !seen.insert(reads[i].rgText + " " + reads[i].name).second) continue;
             const Var& v = m.vars[var];
-            o << "namespace app::rd::" << reads[i].rgText << "::" << v.sheet << "::" << v.block << " {\n"
+            o << "namespace app::rd::" << reads[i].rgText << "::" << v.sheet << "::" << cpp_ident(v.block) << " {\n"
               << "extern const " << handle(v.ty, true) << " " << v.field << ";\n}\n";
         }
     }
@@ -299,7 +299,7 @@ struct Emitter {
             if (h % nparts != part) continue;
             o << "namespace app::" << sn << " {\n";
             for (auto& [bn, b] : s.blocks) {
-                o << "namespace " << bn << " {\n";
+                o << "namespace " << cpp_ident(bn) << " {\n";
                 block_handles(m, b, o, true);
                 auto w = blockWires.find({sn, bn});
                 if (w != blockWires.end())
@@ -316,7 +316,7 @@ struct Emitter {
             uint32_t h = 2166136261u;
             for (char c : id) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
             if (h % nparts != part) continue;
-            o << "namespace app::rd::" << gname(key.first) << "::" << v.sheet << "::" << v.block << " {\n"
+            o << "namespace app::rd::" << gname(key.first) << "::" << v.sheet << "::" << cpp_ident(v.block) << " {\n"
               << "extern constinit const " << handle(v.ty, true) << " " << v.field << "{&" << e << "};\n}\n";
         }
         if (part == 0) o << table_defs(m) << rowDefs;
@@ -330,7 +330,7 @@ struct Emitter {
                 for (auto& [bn, b] : s.blocks) {
                     auto w = blockWires.find({sn, bn});
                     if (w != blockWires.end() && !w->second.pre.empty())
-                        o << "namespace w_" << sn << "_" << bn << " {\n" << w->second.pre << "}\n";
+                        o << "namespace w_" << sn << "_" << cpp_ident(bn) << " {\n" << w->second.pre << "}\n";
                 }
                 o << "#pragma GCC diagnostic push\n#pragma GCC diagnostic error \"-Wmissing-field-initializers\"\n";
                 o << "extern constinit const app::ub::" << kind << " " << sn << "{";
@@ -355,7 +355,7 @@ struct Emitter {
                     auto w = blockWires.find({sn, bn});
                     if (w != blockWires.end()) {
                         std::string init = w->second.init;
-                        const std::string from = "= w_", to = "= w_" + sn + "_" + bn + "::w_";
+                        const std::string from = "= w_", to = "= w_" + sn + "_" + cpp_ident(bn) + "::w_";
                         for (size_t at = init.find(from); at != std::string::npos; at = init.find(from, at + to.size()))
                             init.replace(at, from.size(), to);
                         o << (firstF ? "" : ", ") << "{" << init << "}";
@@ -417,11 +417,11 @@ struct Emitter {
                     o << "extern const " << r.ctype << " " << r.name << "[" << rowCounts[r.name] << "];\n";
         o << "\nnamespace app::" << sn << " {\n\n";
         for (auto& [bn, b] : s.blocks) {
-            o << "namespace " << bn << " {\n";
+            o << "namespace " << cpp_ident(bn) << " {\n";
             block_handles(m, b, o, false);
             if (blockWires.count({sn, bn}))
                 o << "extern const ::" << m.kinds[b.kind].structType << " blk;   // the block's runtime wiring\n";
-            o << "}  // namespace " << bn << "\n";
+            o << "}  // namespace " << cpp_ident(bn) << "\n";
         }
         o << "\n}  // namespace app::" << sn << "\n\nnamespace app::rd {}\n";
         read_decls(sn, s.reads, o);
@@ -472,7 +472,7 @@ struct Emitter {
                         if (!r.member.empty()) o << record_decl(r);
             o << "\nnamespace app::ub {\n\nstruct " << kind << " {\n";
             for (auto& [bn, b] : first->blocks) {
-                o << "    struct " << bn << "_t {\n";
+                o << "    struct " << cpp_ident(bn) << "_t {\n";
                 for (int id : b.pins) o << "        " << handle(m.vars[id].ty, false) << " " << m.vars[id].field << ";\n";
                 for (int p = 0; p < NPOOL; ++p) {
                     int n = 0;
@@ -486,7 +486,7 @@ struct Emitter {
                     o << "        ::" << m.kinds[b.kind].structType << " blk;   // the block's runtime wiring\n";
                 for (auto& r : b.records)
                     if (!r.member.empty()) o << "        ::" << r.ctype << "* " << r.member << ";   // the instance's record\n";
-                o << "    } " << bn << ";\n";
+                o << "    } " << cpp_ident(bn) << ";\n";
             }
             for (size_t i = 0; i < first->reads.size(); ++i) {
                 int var = -1;

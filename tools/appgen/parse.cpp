@@ -66,6 +66,14 @@ bool is_ident(const std::string& s) {
     return true;
 }
 
+// A block name as a diagram writes it: an identifier that may also hold ':' and '!'.
+bool is_block_name(const std::string& s) {
+    std::string id;
+    for (char ch : s)
+        if (ch != ':' && ch != '!') id += ch;
+    return !id.empty() && is_ident(id) && s.find_first_of(":!") != 0;
+}
+
 struct Ctx {
     Model& m;
     Loc loc;
@@ -489,7 +497,7 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
     s.files.insert(c.loc.file);
     if (w == "block") {
         if (!argc(4, "block NAME KIND GROUP")) return;
-        if (!is_ident(t[1])) return m.error(c.loc, "bad block name '" + t[1] + "'");
+        if (!is_block_name(t[1])) return m.error(c.loc, "bad block name '" + t[1] + "'");
         auto it = s.blocks.find(t[1]);
         if (it != s.blocks.end()) {
             if (it->second.kind != t[2] || it->second.grpText != t[3])
@@ -760,6 +768,14 @@ void parse_file(Model& m, const std::string& path) {
             statement(c, one);
         }
     }
+}
+
+std::string cpp_ident(const std::string& name) {
+    std::string id;
+    for (char ch : name)
+        if (ch == ':') id += '_';
+        else if (ch != '!') id += ch;
+    return id;
 }
 
 std::string folder_of(const std::string& file) { return std::filesystem::path(file).parent_path().string(); }

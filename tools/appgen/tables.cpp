@@ -74,8 +74,8 @@ bool block_entry(Model& m, InstTable& t, const Kind& k, const std::string& e) {
         return false;
     }
     if (t.pin.empty()) {
-        t.exprs.push_back("&app::" + sn + "::" + bn + "::blk");
-        t.pre += "namespace app::" + sn + "::" + bn + " { extern const ::" + k.structType + " blk; }\n";
+        t.exprs.push_back("&app::" + sn + "::" + cpp_ident(bn) + "::blk");
+        t.pre += "namespace app::" + sn + "::" + cpp_ident(bn) + " { extern const ::" + k.structType + " blk; }\n";
         return true;
     }
     auto v = m.byName.find(e + "." + t.pin);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "appgen/sheets/ROUTE.h"
+#include "appgen/sheets/SLOW.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
@@ -32,6 +33,44 @@ TEST(AppdataInstanceTables, StepReachesEachInstanceThroughTheTable) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.parent);
         EXPECT_EQ(h.real(user_block_prefix(c.parent) + "OUT.A_NAME"), c.out);
+    }
+}
+
+// A table of values holds each entry as its group reads it: a slower group's value through the
+// reading group's copy (not its home slot), an own pin in place; a written table its own pins.
+TEST(AppdataInstanceTables, ValueTablesTakeTheSlotTheGroupReads) {
+    static_assert(app::ROUTE::kSeen.size() == 2 && app::ROUTE::kSrcOut.size() == 3);
+    EXPECT_EQ(app::ROUTE::kSeen[0].addr(), app::rd::R10::SLOW::SPD::A_NAME.addr());
+    EXPECT_NE(app::ROUTE::kSeen[0].addr(), static_cast<const float*>(app::SLOW::SPD::A_NAME.addr()));
+    EXPECT_EQ(app::ROUTE::kSeen[1].addr(), static_cast<const float*>(app::ROUTE::SRC_2::A_NAME.addr()));
+    const float* const want[] = {app::ROUTE::SRC_3::A_NAME.addr(), app::ROUTE::SRC_2::A_NAME.addr(),
+                                 app::ROUTE::SRC_1::A_NAME.addr()};
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(app::ROUTE::kSrcOut[k].addr(), want[k]) << k;
+}
+
+// A record of a block inside a user-block kind is each instance's own, under the name its line
+// gives (or _ubN_BLOCK_ROLE), reached as u.BLOCK._vars and bound to that instance's pins.
+TEST(AppdataInstanceTables, UserBlockRecordsAreEachInstancesOwnAndBound) {
+    LogicHarness h;
+    const struct {
+        const app::ub::ScaleUserBlock& u;
+        const scale_vars* rec;
+    } cases[] = {{app::ROUTE::IN_1, &ROUTE_IN_1_vars}, {app::ROUTE::IN_2, &_ub2_OUT_vars}, {app::ROUTE::IN_3, &_ub3_OUT_vars}};
+    for (auto& c : cases) {
+        EXPECT_EQ(c.u.OUT._vars, c.rec);
+        EXPECT_EQ(c.rec->out, c.u.OUT.A_NAME.addr());
+    }
+}
+
+// A row table pairs the k-th source of each field: here the block's k-th state word with the
+// k-th listed value, as the block's group reads it.
+TEST(AppdataInstanceTables, RowTableRowKTakesTheKthSourceOfEachField) {
+    const float* const y[] = {app::rd::R10::SLOW::SPD::A_NAME.addr(), app::ROUTE::SRC_1::A_NAME.addr(),
+                              app::rd::R10::SLOW::SPD::A_NAME.addr()};
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(ROUTE_CRV_tab[k].w, app::ROUTE::CRV::st::W[k].addr());
+        EXPECT_EQ(ROUTE_CRV_tab[k].y, y[k]);
     }
 }
 

@@ -324,3 +324,103 @@ TEST(AppgenErrors, InstanceTableRefusesEntriesOfAnotherKind) {
                                    "table kT Timed P.T\n"}});
     EXPECT_EQ(r.status, 0) << r.err;
 }
+
+// Tables of values: each entry is a pin of the table's group or a read that group declares, of
+// the table's type; a written table holds only pins its group computes, each once (a table read
+// may hold one value twice: two inputs wired to one source).
+TEST(AppgenErrors, ValueTableRefusesWhatItsGroupCannotReadOrWrite) {
+    const File kinds{"k.kinds", kKinds};
+    const File src{"P.sheet", "sheet P\nblock F RealName R10\nblock S RealName R40\n"};
+    const Case cases[] = {
+        {"a value of another group not declared as a read",
+         {kinds, src, {"S.sheet", "sheet S\ntable kIn real R10 P.F.A_NAME P.S.A_NAME\n"}},
+         {"S.sheet:2", "table kIn: P.S.A_NAME is computed in R40, not in R10", "declare `read R10 P.S.A_NAME real R40`"}},
+        {"a read declared for another group",
+         {kinds, src, {"S.sheet", "sheet S\nread R80 P.S.A_NAME real R40\ntable kIn real R10 P.S.A_NAME\n"}},
+         {"S.sheet:3", "P.S.A_NAME is computed in R40, not in R10"}},
+        {"an entry of another type",
+         {kinds, src, {"S.sheet", "sheet S\ntable kIn bool R10 P.F.A_NAME\n"}},
+         {"S.sheet:2", "table kIn: P.F.A_NAME is real, not bool"}},
+        {"a name nothing declares",
+         {kinds, src, {"S.sheet", "sheet S\ntable kIn real R10 P.F.A_NAM\n"}},
+         {"S.sheet:2", "P.F.A_NAM is no pin of R10 and no read of R10"}},
+        {"a read in a written table",
+         {kinds, src, {"S.sheet", "sheet S\nread R10 P.S.A_NAME real R40\ntable kOut out real R10 P.S.A_NAME\n"}},
+         {"S.sheet:3", "table kOut: P.S.A_NAME is computed in R40, not in R10"}},
+        {"a written table without a type",
+         {kinds, src, {"S.sheet", "sheet S\ntable kOut out RealName.A_NAME P.F\n"}},
+         {"S.sheet:2", "a written table is a table of values"}},
+        {"one pin twice in a written table",
+         {kinds, src, {"S.sheet", "sheet S\ntable kOut out real R10 P.F.A_NAME P.F.A_NAME\n"}},
+         {"S.sheet:2", "table kOut names P.F.A_NAME twice"}},
+        {"a table of values without a rate group",
+         {kinds, src, {"S.sheet", "sheet S\ntable kIn real None P.F.A_NAME\n"}},
+         {"S.sheet:2", "table NAME [out] TYPE GROUP"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GenRun r = appgen(c.files);
+        EXPECT_EQ(r.status, 1);
+        for (const char* w : c.want) EXPECT_NE(r.err.find(w), std::string::npos) << "missing '" << w << "' in:\n" << r.err;
+    }
+    GenRun r = appgen({kinds, src,
+                       {"S.sheet", "sheet S\nread R10 P.S.A_NAME real R40\ntable kIn real R10 P.F.A_NAME P.S.A_NAME P.F.A_NAME\n"
+                                   "table kOut out real R10 P.F.A_NAME\n"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// A record name on an instance line must name a record of the kind's block.
+TEST(AppgenErrors, UserBlockRecordNameNeedsTheKindsRecord) {
+    const File kinds{"k.kinds", std::string(kKinds) + "rectype rec_t r.h local\n"};
+    const File ubk{"U.sheet", "ubkind U\nblock B RealName G1\n  record _vars rec_t\n"};
+    GenRun bad = appgen({kinds, ubk, {"P.sheet", "sheet P\nub X U _ub1 G1=R40 B._var=P_X_vars\n"}});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("P.sheet:2"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("B._var is no saved pin of kind U"), std::string::npos) << bad.err;
+    std::string out;
+    GenRun good = appgen({kinds, ubk, {"P.sheet", "sheet P\nub X U _ub1 G1=R40 B._vars=P_X_vars\nub Y U _ub2 G1=R40\n"}}, &out);
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_NE(out.find("extern rec_t P_X_vars;"), std::string::npos);
+    EXPECT_NE(out.find("extern rec_t _ub2_B_vars;"), std::string::npos);
+    EXPECT_NE(out.find("::rec_t* _vars;"), std::string::npos);
+}
+
+// A row table's fields give one source per row each.
+TEST(AppgenErrors, RowTableFieldsOfOneLength) {
+    const File kinds{"k.kinds", kKinds};
+    const Case cases[] = {
+        {"fields of different lengths",
+         {kinds, {"S.sheet", "sheet S\nblock B RealName R10\n  state real W count=2\n  rows S_tab Row r.h w=[st.W[*]] a=[A_NAME]\n"}},
+         {"S.sheet:4", "rows S_tab: field a has 1 sources, field w 2"}},
+        {"a field that is no list",
+         {kinds, {"S.sheet", "sheet S\nblock B RealName R10\n  rows S_tab Row r.h a=A_NAME\n"}},
+         {"S.sheet:3", "rows S_tab: field a needs a list [SOURCE ...], one per row"}},
+        {"a source that is no pin, state word or read",
+         {kinds, {"S.sheet", "sheet S\nblock B RealName R10\n  rows S_tab Row r.h a=[A_NAME P.Q.R]\n"}},
+         {"S.sheet:3", "wire source 'P.Q.R' is not a read"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GenRun r = appgen(c.files);
+        EXPECT_EQ(r.status, 1);
+        for (const char* w : c.want) EXPECT_NE(r.err.find(w), std::string::npos) << "missing '" << w << "' in:\n" << r.err;
+    }
+}
+
+// A block name may hold the diagrams' ':' and '!'; two names of a sheet that give one C++
+// identifier, or other punctuation, are refused. The tables carry the name as written.
+TEST(AppgenErrors, PunctuatedBlockNames) {
+    const File kinds{"k.kinds", kKinds};
+    GenRun clash = appgen({kinds, {"S.sheet", "sheet S\nblock OK:IN_3! RealName R10\nblock OK_IN_3 RealName R10\n"}});
+    EXPECT_EQ(clash.status, 1);
+    EXPECT_NE(clash.err.find("S.sheet:3"), std::string::npos) << clash.err;
+    EXPECT_NE(clash.err.find("both give the identifier OK_IN_3"), std::string::npos) << clash.err;
+    GenRun bad = appgen({kinds, {"S.sheet", "sheet S\nblock OK-IN RealName R10\n"}});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("S.sheet:2: bad block name 'OK-IN'"), std::string::npos) << bad.err;
+    std::string out;
+    GenRun good = appgen({kinds, {"S.sheet", "sheet S\nblock OK:IN_3! RealName R10\n"}}, &out);
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_NE(out.find("\"S.OK:IN_3!.A_NAME\""), std::string::npos);
+    EXPECT_NE(out.find("namespace OK_IN_3 {"), std::string::npos);
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "appgen/sheets/DRVR_SCALE.h"
 #include "appgen/sheets/LP_DRIVER.h"
 #include "tests/framework/harness/logic_harness.h"
 
@@ -595,3 +596,17 @@ TEST(DriverEvents, SelfPoweredRampReachesItsPositionInFiveSecondsAndDropsOnShutd
 }
 
 }  // namespace
+
+// A block whose diagram name holds punctuation: the name table and the debug lookup carry the
+// name exactly as the diagram writes it, and reach the slot of the handle derived from it.
+TEST(ValveDriverShutdown, PunctuatedBlockNameIsCarriedAsWritten) {
+    LogicHarness h;
+    const char* name = "DRVR_SCALE.SELFPWRACT_OK:IN_3!.NOT";
+    EXPECT_EQ(h.address(name), static_cast<void*>(app::DRVR_SCALE::SELFPWRACT_OK_IN_3::NOT.addr()));
+    char type = 0;
+    void* addr = nullptr;
+    const char* group = nullptr;
+    ASSERT_EQ(get_dbug_address(name, &type, 0, &addr, &group), 1);
+    EXPECT_EQ(addr, static_cast<void*>(app::DRVR_SCALE::SELFPWRACT_OK_IN_3::NOT.addr()));
+    EXPECT_EQ(type, 'B');
+}

@@ -136,9 +136,14 @@ void parse_table(Model& m, Sheet& s, const Loc& loc, const std::vector<std::stri
 void check_tables(Model& m);
 std::string table_decls(const Sheet& s, std::set<std::string>& headers);
 std::string table_defs(const Model& m);
+// Address expression of variable `id` through snapshot `snap` (-1: its home slot).
+std::string access_expr(const Model& m, int id, int snap);
 bool emit(Model& m, const std::string& outdir, std::string& report);
 // The service interface definition and its handle table (app_gen_sid.cpp, sid.xml.gz).
 bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& rep);
+// The C++ identifier of a block name as the diagram writes it ("SELFPWRACT_OK:IN_3!" gives
+// SELFPWRACT_OK_IN_3): ':' becomes '_', '!' is left out. Names in tables keep the written form.
+std::string cpp_ident(const std::string& name);
 // Folder of a declaration file (its parent directory).
 std::string folder_of(const std::string& file);
 // The folders of a sheet's declaration files, each once, in path order.

@@ -130,10 +130,18 @@ void instantiate_user_blocks(Model& m) {
             if (rp != m.rawpins.end()) m.rawpins[{sn, bn}] = rp->second;
         }
         s.blockOrder = k.blockOrder;
-        // BLOCK.PIN=V on the instance line: the saved default of that inner pin for this instance.
+        // BLOCK.PIN=V on the instance line: the saved default of that inner pin for this instance;
+        // BLOCK.RECORD=NAME the name of the instance's record of that inner block.
+        std::map<std::pair<std::string, std::string>, std::string> recNames;
         for (auto& [key, val] : u.defaults) {
             const auto dot = key.find('.');
             const std::string bn = key.substr(0, dot), pin = key.substr(dot + 1);
+            auto kr = k.blocks.find(bn);
+            if (kr != k.blocks.end() &&
+                std::any_of(kr->second.records.begin(), kr->second.records.end(), [&](const Record& r) { return r.name == pin; })) {
+                recNames[{bn, pin}] = val;
+                continue;
+            }
             // Saved by the kind's pin or by the ubkind's own pin line.
             bool saved = false;
             auto kb = k.blocks.find(bn);
@@ -213,8 +221,16 @@ void instantiate_user_blocks(Model& m) {
         }
         s.objects = k.objects;
         for (auto& o : s.objects) o.name = sn + "_" + o.name;
+        // A record of an inner block is the instance's own: _ubN_BLOCK_vars for `record _vars`
+        // (or the name the instance line gives), reached from the steps as u.BLOCK._vars.
         for (auto& [bn, b] : s.blocks)
-            for (auto& rec : b.records) rec.name = sn + "_" + rec.name;
+            for (auto& rec : b.records) {
+                rec.member = rec.name;
+                auto given = recNames.find({bn, rec.name});
+                rec.name = given != recNames.end() ? given->second
+                           : rec.name[0] == '_'    ? sn + "_" + cpp_ident(bn) + rec.name
+                                                   : sn + "_" + rec.name;
+            }
         m.sheets[sn] = s;
     }
 }
@@ -284,7 +300,7 @@ int add_var(Model& m, Var v) {
 
 // The records a kind gives each instance, and the event tables of a latch kind.
 void kind_records(Model& m, const std::string& sn, Block& b, const Kind& k) {
-    std::string base = sn + "_" + b.name;
+    std::string base = sn + "_" + cpp_ident(b.name);
     for (auto& [role, name] : b.recNames) {
         bool ok = std::any_of(k.records.begin(), k.records.end(), [&role = role](auto& r) { return r.role == role; });
         if (!ok) m.error(b.loc, "block " + sn + "." + b.name + ": kind " + k.name + " has no record " + role);
@@ -754,6 +770,16 @@ void check_placement(Model& m) {
 }
 
 void build(Model& m) {
+    // Two written block names of a sheet must not give one C++ identifier.
+    for (auto& [sn, s] : m.sheets) {
+        std::map<std::string, const Block*> ids;
+        for (auto& [bn, b] : s.blocks) {
+            auto [it, fresh] = ids.emplace(cpp_ident(bn), &b);
+            if (!fresh)
+                m.error(b.loc, "blocks " + sn + "." + it->second->name + " (" + it->second->loc.str() + ") and " + sn +
+                                   "." + bn + " both give the identifier " + it->first);
+        }
+    }
     instantiate_user_blocks(m);
     make_vars(m);
     // Reads.
@@ -808,12 +834,12 @@ void build(Model& m) {
             m.error(v.loc, "pin " + v.full() + " samples " + *v.a.sample + ", which is no pin of its block and type");
     }
     layout(m);
-    check_tables(m);
     for (auto& [key, rr] : m.reads) {
         const Read& r = key.first[0] == '@' ? m.folderReads[key.first.substr(1)].reads[key.second]
                                             : m.sheets[key.first].reads[key.second];
         rr.snap = access(m, rr.var, r.rgrp, r.loc);
     }
+    check_tables(m);   // after the reads: a table of values takes their slots
     // Unit delays: their inputs, then their slots.
     for (auto& [sn, s] : m.sheets)
         for (auto& d : s.delays) {

@@ -271,7 +271,7 @@ struct Emitter {
             read_expr(m, key, i, &var);
             if (var < 0 || !seen.insert(reads[i].rgText + " " + reads[i].name).second) continue;
             const Var& v = m.vars[var];
-            o << "namespace app::rd::" << reads[i].rgText << "::" << v.sheet << "::" << v.block << " {\n"
+            o << "namespace app::rd::" << reads[i].rgText << "::" << v.sheet << "::" << cpp_ident(v.block) << " {\n"
               << "extern const " << handle(v.ty, true) << " " << v.field << ";\n}\n";
         }
     }
@@ -299,7 +299,7 @@ struct Emitter {
             if (h % nparts != part) continue;
             o << "namespace app::" << sn << " {\n";
             for (auto& [bn, b] : s.blocks) {
-                o << "namespace " << bn << " {\n";
+                o << "namespace " << cpp_ident(bn) << " {\n";
                 block_handles(m, b, o, true);
                 auto w = blockWires.find({sn, bn});
                 if (w != blockWires.end())
@@ -316,10 +316,10 @@ struct Emitter {
             uint32_t h = 2166136261u;
             for (char c : id) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
             if (h % nparts != part) continue;
-            o << "namespace app::rd::" << gname(key.first) << "::" << v.sheet << "::" << v.block << " {\n"
+            o << "namespace app::rd::" << gname(key.first) << "::" << v.sheet << "::" << cpp_ident(v.block) << " {\n"
               << "extern constinit const " << handle(v.ty, true) << " " << v.field << "{&" << e << "};\n}\n";
         }
-        if (part == 0) o << table_defs(m);
+        if (part == 0) o << table_defs(m) << rowDefs;
         for (auto& [kind, k] : m.ubkinds) {
             (void)k;
             if (part != 0) break;
@@ -330,7 +330,7 @@ struct Emitter {
                 for (auto& [bn, b] : s.blocks) {
                     auto w = blockWires.find({sn, bn});
                     if (w != blockWires.end() && !w->second.pre.empty())
-                        o << "namespace w_" << sn << "_" << bn << " {\n" << w->second.pre << "}\n";
+                        o << "namespace w_" << sn << "_" << cpp_ident(bn) << " {\n" << w->second.pre << "}\n";
                 }
                 o << "#pragma GCC diagnostic push\n#pragma GCC diagnostic error \"-Wmissing-field-initializers\"\n";
                 o << "extern constinit const app::ub::" << kind << " " << sn << "{";
@@ -355,10 +355,16 @@ struct Emitter {
                     auto w = blockWires.find({sn, bn});
                     if (w != blockWires.end()) {
                         std::string init = w->second.init;
-                        const std::string from = "= w_", to = "= w_" + sn + "_" + bn + "::w_";
+                        const std::string from = "= w_", to = "= w_" + sn + "_" + cpp_ident(bn) + "::w_";
                         for (size_t at = init.find(from); at != std::string::npos; at = init.find(from, at + to.size()))
                             init.replace(at, from.size(), to);
                         o << (firstF ? "" : ", ") << "{" << init << "}";
+                        firstF = false;
+                    }
+                    for (auto& r : b.records) {
+                        if (r.member.empty()) continue;
+                        std::string obj = (r.tmr ? "tmrSection." : "::") + r.name;
+                        o << (firstF ? "" : ", ") << "&" << obj << (r.count > 0 ? "[0]" : "");
                         firstF = false;
                     }
                     o << "}";
@@ -387,6 +393,7 @@ struct Emitter {
         for (auto& [bn, b] : s.blocks) {
             for (auto& r : b.records)
                 if (!r.header.empty()) hdrs.insert(r.header);
+            for (auto& r : b.rows) hdrs.insert(r.header);
             if (blockWires.count({sn, bn})) hdrs.insert(m.kinds[b.kind].structHeader);
         }
         const std::string tableDecls = table_decls(s, hdrs);
@@ -404,13 +411,17 @@ struct Emitter {
         for (auto& obj : s.objects) o << record_decl(obj);
         for (auto& [bn, b] : s.blocks)
             for (auto& r : b.records) o << record_decl(r);
+        for (auto& [bn, b] : s.blocks)
+            for (auto& r : b.rows)
+                if (rowCounts.count(r.name))
+                    o << "extern const " << r.ctype << " " << r.name << "[" << rowCounts[r.name] << "];\n";
         o << "\nnamespace app::" << sn << " {\n\n";
         for (auto& [bn, b] : s.blocks) {
-            o << "namespace " << bn << " {\n";
+            o << "namespace " << cpp_ident(bn) << " {\n";
             block_handles(m, b, o, false);
             if (blockWires.count({sn, bn}))
                 o << "extern const ::" << m.kinds[b.kind].structType << " blk;   // the block's runtime wiring\n";
-            o << "}  // namespace " << bn << "\n";
+            o << "}  // namespace " << cpp_ident(bn) << "\n";
         }
         o << "\n}  // namespace app::" << sn << "\n\nnamespace app::rd {}\n";
         read_decls(sn, s.reads, o);
@@ -447,12 +458,21 @@ struct Emitter {
         // Members from the first instance (every instance has the same blocks and pins).
         const Sheet* first = insts.empty() ? nullptr : &m.sheets[insts[0]];
         if (first) {
-            for (auto& [bn, b] : first->blocks)
+            for (auto& [bn, b] : first->blocks) {
                 if (blockWires.count({insts[0], bn})) hdrs.insert(m.kinds[b.kind].structHeader);
+                for (auto& r : b.records)
+                    if (!r.member.empty() && !r.header.empty()) hdrs.insert(r.header);
+            }
             for (auto& h : hdrs) o << "#include \"" << h << "\"\n";
+            // The instances' records, by the names their lines give.
+            o << "\n";
+            for (auto& sn : insts)
+                for (auto& [bn, b] : m.sheets[sn].blocks)
+                    for (auto& r : b.records)
+                        if (!r.member.empty()) o << record_decl(r);
             o << "\nnamespace app::ub {\n\nstruct " << kind << " {\n";
             for (auto& [bn, b] : first->blocks) {
-                o << "    struct " << bn << "_t {\n";
+                o << "    struct " << cpp_ident(bn) << "_t {\n";
                 for (int id : b.pins) o << "        " << handle(m.vars[id].ty, false) << " " << m.vars[id].field << ";\n";
                 for (int p = 0; p < NPOOL; ++p) {
                     int n = 0;
@@ -464,7 +484,9 @@ struct Emitter {
                 }
                 if (blockWires.count({insts[0], bn}))
                     o << "        ::" << m.kinds[b.kind].structType << " blk;   // the block's runtime wiring\n";
-                o << "    } " << bn << ";\n";
+                for (auto& r : b.records)
+                    if (!r.member.empty()) o << "        ::" << r.ctype << "* " << r.member << ";   // the instance's record\n";
+                o << "    } " << cpp_ident(bn) << ";\n";
             }
             for (size_t i = 0; i < first->reads.size(); ++i) {
                 int var = -1;
@@ -509,6 +531,45 @@ struct Emitter {
     std::map<std::pair<std::string, std::string>, BlockWire> blockWires;   // (sheet, block)
     std::vector<std::string> binds;      // bind statements, in binding order
     std::set<std::string> structHeaders;
+    std::string rowDefs;                             // definitions of the blocks' row tables
+    std::map<std::string, size_t> rowCounts;         // row table -> its rows
+
+    // A block's row tables: row k takes the k-th source of every field's list.
+    void prepare_rows(const std::string& sn, const Block& b, const Kind* k, std::set<int>& used) {
+        for (const RowTable& r : b.rows) {
+            std::vector<std::vector<Src>> cols;
+            bool ok = true;
+            for (const WireItem& f : r.fields) {
+                std::istringstream in(f.src.substr(1, f.src.size() - 2));
+                std::vector<Src> col;
+                std::string word;
+                while (in >> word) ok = resolve(sn, b, k, word, f.loc, col, used) && ok;
+                if (!cols.empty() && col.size() != cols[0].size()) {
+                    m.error(r.loc, "rows " + r.name + ": field " + f.field + " has " + std::to_string(col.size()) +
+                                       " sources, field " + r.fields[0].field + " " + std::to_string(cols[0].size()));
+                    ok = false;
+                }
+                cols.push_back(col);
+            }
+            if (!ok || cols.empty() || cols[0].empty()) {
+                if (ok) m.error(r.loc, "rows " + r.name + " has no rows");
+                continue;
+            }
+            structHeaders.insert(r.header);
+            rowCounts[r.name] = cols[0].size();
+            std::ostringstream o;
+            o << "#pragma GCC diagnostic push\n#pragma GCC diagnostic error \"-Wmissing-field-initializers\"\n"
+              << "extern constinit const " << r.ctype << " " << r.name << "[" << cols[0].size() << "] = {";
+            for (size_t i = 0; i < cols[0].size(); ++i) {
+                o << (i ? ",\n    {" : "\n    {");
+                for (size_t c = 0; c < cols.size(); ++c)
+                    o << (c ? ", " : "") << "." << r.fields[c].field << " = " << cols[c][i].expr;
+                o << "}";
+            }
+            o << "};\n#pragma GCC diagnostic pop\n";
+            rowDefs += o.str();
+        }
+    }
 
     static const char* ptr_type(Ty t) {
         switch (t) {
@@ -777,6 +838,7 @@ struct Emitter {
                         }
                     }
                 }
+                prepare_rows(sn, b, k, used);
                 if (k && k->latch) {
                     wired = true;
                     latch_table(sn, b, used, latchFill, served);
@@ -1465,7 +1527,7 @@ std::string Emitter::report() {
 }  // namespace
 
 bool emit(Model& m, const std::string& outdir, std::string& report) {
-    Emitter e{m, fs::path(outdir), {}, {}, {}, {}};
+    Emitter e{m, fs::path(outdir), {}, {}, {}, {}, {}, {}};
     e.prepare_wiring();
     if (!m.errors.empty()) return false;
     std::string tables = e.tables();

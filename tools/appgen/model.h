@@ -126,6 +126,7 @@ struct Var {
 
 struct Record {
     std::string name, ctype, header, bind;
+    std::string member;               // a user-block kind's record: its name in the kind (u.BLOCK.member)
     bool tmr = false;
     Place place = Place::Unsaid;      // as written on the record line
     std::string role;                 // a kind's record: its role
@@ -146,8 +147,17 @@ struct LatchDecl {
     Loc loc;
 };
 
+// A `rows` line of a block: a constant array NAME of CTYPE (HEADER), row k taking the k-th source
+// of each field's list: `rows LP_DRIVER_LINEARIZE_13137_tab CurveRow H x=[st.WX[*]] y=[...]`.
+struct RowTable {
+    std::string name, ctype, header;
+    std::vector<WireItem> fields;
+    Loc loc;
+};
+
 struct Block {
     std::string name, kind;
+    std::vector<RowTable> rows;       // generated row tables of the block
     std::string grpText;              // group or role (in a user-block kind)
     int grp = GNone;
     std::vector<int> pins;            // var ids, in pin order
@@ -211,11 +221,16 @@ struct UbInst {
 // blocks of a kind with a runtime struct (their wiring), or over one pin of blocks of a kind.
 struct InstTable {
     std::string name, kind, pin;      // pin empty: instances or blocks themselves
-    std::vector<std::string> entries; // SHEET.INSTANCE or SHEET.BLOCK
+    bool values = false;              // a table of values: `table NAME [out] TYPE GROUP SHEET.BLOCK.FIELD ...`
+    bool out = false;                 // its entries are written: own pins of GROUP (app::Real ...)
+    Ty ty = Ty::Real;
+    int grp = GNone;
+    std::vector<std::string> entries; // SHEET.INSTANCE, SHEET.BLOCK or (values) SHEET.BLOCK.FIELD
     Loc loc;
     // Resolved by the build:
     std::string elem;                 // C++ element type
     std::vector<std::string> exprs;   // initialiser of each entry
+    std::vector<std::pair<int, int>> slots;   // values: (var, snapshot or -1) of each entry
     std::string header;               // header of the element type
     std::string pre;                  // declarations the definition needs
 };

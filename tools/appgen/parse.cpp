@@ -66,6 +66,14 @@ bool is_ident(const std::string& s) {
     return true;
 }
 
+// A block name as a diagram writes it: an identifier that may also hold ':' and '!'.
+bool is_block_name(const std::string& s) {
+    std::string id;
+    for (char ch : s)
+        if (ch != ':' && ch != '!') id += ch;
+    return !id.empty() && is_ident(id) && s.find_first_of(":!") != 0;
+}
+
 struct Ctx {
     Model& m;
     Loc loc;
@@ -244,6 +252,23 @@ void block_statement(Ctx& c, Sheet& s, Block& b, const std::vector<std::string>&
     const std::string& w = t[0];
     auto argc = [&](size_t n, const char* use) { return needs(c, t, n, use); };
     if (w == "wire") return wire_items(c, t, b.wires);
+    if (w == "rows") {
+        if (!argc(5, "rows NAME CTYPE HEADER FIELD=[SOURCE ...] ...")) return;
+        RowTable r;
+        r.name = t[1];
+        r.ctype = t[2];
+        r.header = t[3];
+        r.loc = c.loc;
+        if (c.ubk) return m.error(c.loc, "a row table belongs to a diagram sheet, not to a user-block kind");
+        std::vector<std::string> items{"rows"};
+        items.insert(items.end(), t.begin() + 4, t.end());
+        wire_items(c, items, r.fields);
+        for (auto& f : r.fields)
+            if (f.src.empty() || f.src[0] != '[')
+                return m.error(c.loc, "rows " + r.name + ": field " + f.field + " needs a list [SOURCE ...], one per row");
+        b.rows.push_back(r);
+        return;
+    }
     if (w == "latch") {
         b.latch.on = true;
         b.latch.loc = c.loc;
@@ -512,7 +537,7 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
     s.files.insert(c.loc.file);
     if (w == "block") {
         if (!argc(4, "block NAME KIND GROUP")) return;
-        if (!is_ident(t[1])) return m.error(c.loc, "bad block name '" + t[1] + "'");
+        if (!is_block_name(t[1])) return m.error(c.loc, "bad block name '" + t[1] + "'");
         auto it = s.blocks.find(t[1]);
         if (it != s.blocks.end()) {
             if (it->second.kind != t[2] || it->second.grpText != t[3])
@@ -532,7 +557,7 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         c.blocks.push_back(t[1]);
         return;
     }
-    if (w == "pin" || w == "state" || w == "record" || w == "wire" || w == "latch" || w == "msg" ||
+    if (w == "pin" || w == "state" || w == "record" || w == "wire" || w == "rows" || w == "latch" || w == "msg" ||
         w == "input" || w == "time") {
         if (c.blocks.empty()) return m.error(c.loc, "'" + w + "' outside a block");
         for (auto& bn : c.blocks) block_statement(c, s, s.blocks[bn], t);
@@ -732,7 +757,7 @@ void parse_file(Model& m, const std::string& path) {
         size_t n = 1;
         for (size_t i = 0; i < t.size() && err.empty(); ++i) {
             if (!expand_word(t[i], words[i], err)) break;
-            if (words[i].size() > 1 && t[0] != "wire" && t[0] != "table") {
+            if (words[i].size() > 1 && t[0] != "wire" && t[0] != "table" && t[0] != "rows") {
                 if (n > 1 && words[i].size() != n) err = "ranges of one line must have the same length";
                 n = words[i].size();
             }
@@ -741,7 +766,7 @@ void parse_file(Model& m, const std::string& path) {
             m.error(c.loc, err);
             continue;
         }
-        if (t[0] == "wire" || t[0] == "table") {
+        if (t[0] == "wire" || t[0] == "table" || t[0] == "rows") {
             std::vector<std::string> flat;
             for (auto& w : words) flat.insert(flat.end(), w.begin(), w.end());
             c.rep = 0;
@@ -755,6 +780,14 @@ void parse_file(Model& m, const std::string& path) {
             statement(c, one);
         }
     }
+}
+
+std::string cpp_ident(const std::string& name) {
+    std::string id;
+    for (char ch : name)
+        if (ch == ':') id += '_';
+        else if (ch != '!') id += ch;
+    return id;
 }
 
 std::string folder_of(const std::string& file) { return std::filesystem::path(file).parent_path().string(); }

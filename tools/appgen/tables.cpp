@@ -5,6 +5,9 @@
 //   table NAME UBKIND SHEET.INSTANCE ...   pointers to user-block instances of UBKIND
 //   table NAME KIND SHEET.BLOCK ...        pointers to the runtime wiring (blk) of blocks of KIND
 //   table NAME KIND.PIN SHEET.BLOCK ...    the handles of pin PIN of blocks of KIND
+//   table NAME TYPE GROUP S.B.F ...        read-only views of values as GROUP reads them: pins
+//                                          of GROUP or reads the sheet (or its folder) declares
+//   table NAME out TYPE GROUP S.B.F ...    writable handles of pins GROUP computes
 #include <cctype>
 #include <set>
 #include <sstream>
@@ -71,8 +74,8 @@ bool block_entry(Model& m, InstTable& t, const Kind& k, const std::string& e) {
         return false;
     }
     if (t.pin.empty()) {
-        t.exprs.push_back("&app::" + sn + "::" + bn + "::blk");
-        t.pre += "namespace app::" + sn + "::" + bn + " { extern const ::" + k.structType + " blk; }\n";
+        t.exprs.push_back("&app::" + sn + "::" + cpp_ident(bn) + "::blk");
+        t.pre += "namespace app::" + sn + "::" + cpp_ident(bn) + " { extern const ::" + k.structType + " blk; }\n";
         return true;
     }
     auto v = m.byName.find(e + "." + t.pin);
@@ -86,6 +89,83 @@ bool block_entry(Model& m, InstTable& t, const Kind& k, const std::string& e) {
     return true;
 }
 
+const char* view_of(Ty t) {
+    switch (t) {
+    case Ty::Bool: return "app::BoolIn";
+    case Ty::Real: return "app::RealIn";
+    case Ty::Int:
+    case Ty::Uint: return "app::IntIn";
+    case Ty::Timer: return "app::TimerIn";
+    case Ty::Text: return "app::TextIn";
+    }
+    return "";
+}
+
+const char* gname(int g) {
+    static const char* n[] = {"R5", "R10", "R20", "R40", "R80", "R160", "None", "RKZSPL"};
+    return n[g];
+}
+
+bool same_pool(Ty a, Ty b) { return pool_of(a) == pool_of(b) && (a == b || pool_of(a) == PI); }
+
+// One entry of a table of values: a declared read of the table's group (the sheet's or its
+// folders'), else a pin of the group itself; written entries only the latter.
+bool value_entry(Model& m, const std::string& sn, const Sheet& s, InstTable& t, const std::string& e) {
+    auto tyText = [](Ty ty) {
+        static const char* n[] = {"bool", "real", "int", "uint", "timer", "text"};
+        return std::string(n[static_cast<int>(ty)]);
+    };
+    const Read* rd = nullptr;
+    std::pair<std::string, size_t> key;
+    for (size_t i = 0; i < s.reads.size() && !rd; ++i)
+        if (s.reads[i].name == e && s.reads[i].rgrp == t.grp) {
+            rd = &s.reads[i];
+            key = {sn, i};
+        }
+    for (const std::string& f : sheet_folders(s)) {
+        auto fr = m.folderReads.find(f);
+        if (rd || fr == m.folderReads.end()) continue;
+        for (size_t i = 0; i < fr->second.reads.size() && !rd; ++i)
+            if (fr->second.reads[i].name == e && fr->second.reads[i].rgrp == t.grp) {
+                rd = &fr->second.reads[i];
+                key = {"@" + f, i};
+            }
+    }
+    if (rd && !t.out) {
+        auto rr = m.reads.find(key);
+        if (rr == m.reads.end()) return false;   // the read's own error says why
+        if (!same_pool(m.vars[rr->second.var].ty, t.ty)) {
+            m.error(t.loc, "table " + t.name + ": " + e + " is " + tyText(m.vars[rr->second.var].ty) + ", not " +
+                               tyText(t.ty));
+            return false;
+        }
+        t.slots.push_back({rr->second.var, rr->second.snap});
+        return true;
+    }
+    auto v = m.byName.find(e);
+    if (v == m.byName.end() || m.vars[v->second].placeholder) {
+        m.error(t.loc, "table " + t.name + ": " + e + " is no pin of " + gname(t.grp) +
+                           (t.out ? "" : " and no read of " + std::string(gname(t.grp)) + " that sheet " + sn +
+                                             " declares"));
+        return false;
+    }
+    const Var& var = m.vars[v->second];
+    if (!same_pool(var.ty, t.ty)) {
+        m.error(t.loc, "table " + t.name + ": " + e + " is " + tyText(var.ty) + ", not " + tyText(t.ty));
+        return false;
+    }
+    bool own = var.grp == t.grp || (!t.out && (var.grp == GNone || var.grp == GRkzspl));
+    if (!own) {
+        m.error(t.loc, "table " + t.name + ": " + e + " is computed in " + gname(var.grp) + ", not in " +
+                           gname(t.grp) +
+                           (t.out ? "" : ": declare `read " + std::string(gname(t.grp)) + " " + e + " " + tyText(var.ty) +
+                                             " " + gname(var.grp) + "`"));
+        return false;
+    }
+    t.slots.push_back({v->second, -1});
+    return true;
+}
+
 }  // namespace
 
 void parse_table(Model& m, Sheet& s, const Loc& loc, const std::vector<std::string>& t) {
@@ -95,6 +175,21 @@ void parse_table(Model& m, Sheet& s, const Loc& loc, const std::vector<std::stri
     bool ident = !it.name.empty() && !std::isdigit(static_cast<unsigned char>(it.name[0]));
     for (char ch : it.name) ident = ident && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_');
     if (!ident) return m.error(loc, "bad table name '" + it.name + "'");
+    size_t at = 2;
+    it.out = t[2] == "out";
+    if (it.out) ++at;
+    if (at < t.size() && parse_type_name(t[at], it.ty)) {
+        it.values = true;
+        if (t.size() < at + 3 || !parse_group(t[at + 1], it.grp) || it.grp > R160)
+            return m.error(loc, "table NAME [out] TYPE GROUP SHEET.BLOCK.FIELD ... (a rate group, at least one entry)");
+        it.entries.assign(t.begin() + static_cast<long>(at) + 2, t.end());
+        it.loc = loc;
+        for (auto& o : s.tables)
+            if (o.name == it.name) return m.error(loc, "table " + s.name + "." + it.name + " is also declared at " + o.loc.str());
+        s.tables.push_back(it);
+        return;
+    }
+    if (it.out) return m.error(loc, "table NAME out TYPE GROUP ...: a written table is a table of values");
     auto dot = t[2].find('.');
     it.kind = t[2].substr(0, dot);
     if (dot != std::string::npos) it.pin = t[2].substr(dot + 1);
@@ -112,9 +207,17 @@ void check_tables(Model& m) {
                 m.error(t.loc, "table " + t.name + " has the name of block " + sn + "." + t.name);
                 continue;
             }
+            // A value may be read twice (two inputs wired to one source); an instance, a block or a
+            // written pin only once.
             std::set<std::string> seen;
             for (auto& e : t.entries)
-                if (!seen.insert(e).second) m.error(t.loc, "table " + t.name + " names " + e + " twice");
+                if (!(t.values && !t.out) && !seen.insert(e).second)
+                    m.error(t.loc, "table " + t.name + " names " + e + " twice");
+            if (t.values) {
+                t.elem = t.out ? handle_of(t.ty) : view_of(t.ty);
+                for (auto& e : t.entries) value_entry(m, sn, s, t, e);
+                continue;
+            }
             auto uk = m.ubkinds.find(t.kind);
             auto k = m.kinds.find(t.kind);
             if (uk != m.ubkinds.end() && t.pin.empty()) {
@@ -143,7 +246,8 @@ std::string table_decls(const Sheet& s, std::set<std::string>& headers) {
     std::ostringstream o;
     for (const InstTable& t : s.tables) {
         if (!t.header.empty()) headers.insert(t.header);
-        o << "extern const std::array<" << t.elem << ", " << t.exprs.size() << "> " << t.name << ";\n";
+        o << "extern const std::array<" << t.elem << ", " << (t.values ? t.slots.size() : t.exprs.size()) << "> "
+          << t.name << ";\n";
     }
     return o.str();
 }
@@ -151,7 +255,9 @@ std::string table_decls(const Sheet& s, std::set<std::string>& headers) {
 std::string table_defs(const Model& m) {
     std::ostringstream o;
     for (auto& [sn, s] : m.sheets)
-        for (const InstTable& t : s.tables) {
+        for (InstTable t : s.tables) {
+            // Values: slots are known only now (snapshot slots are numbered after the tables).
+            for (auto& [var, snap] : t.slots) t.exprs.push_back(t.elem + "{&" + access_expr(m, var, snap) + "}");
             o << t.pre << "namespace app::" << sn << " {\nextern constinit const std::array<" << t.elem << ", "
               << t.exprs.size() << "> " << t.name << "{{";
             for (size_t i = 0; i < t.exprs.size(); ++i) o << (i ? ",\n    " : "\n    ") << t.exprs[i];

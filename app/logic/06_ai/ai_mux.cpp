@@ -56,19 +56,6 @@ namespace r = rd::R40;
 constexpr int kLocal = static_cast<int>(CNFG_AI::kInputs.size());
 constexpr int kRemote = static_cast<int>(kRemoteInputs.size());
 
-// Remote channels 1..16: function numbers, values, faults and percents.
-const IntIn kRemoteFunct[kRemote] = {
-    r::VTRX_OUTS::JV_AI_FUNCT::LIST_1, r::VTRX_OUTS::JV_AI_FUNCT::LIST_2, r::VTRX_OUTS::JV_AI_FUNCT::LIST_3, r::VTRX_OUTS::JV_AI_FUNCT::LIST_4,
-    r::VTRX_OUTS::JV_AI_FUNCT::LIST_5, r::VTRX_OUTS::JV_AI_FUNCT::LIST_6, r::VTRX_OUTS::JV_AI_FUNCT::LIST_7, r::VTRX_OUTS::JV_AI_FUNCT::LIST_8,
-    r::VTRX_OUTS::JV_AI_FUNCT::LIST_9, r::VTRX_OUTS::JV_AI_FUNCT::LIST_10, r::VTRX_OUTS::JV_AI_FUNCT::LIST_11, r::VTRX_OUTS::JV_AI_FUNCT::LIST_12,
-    r::VTRX_OUTS::JV_AI_FUNCT::LIST_13, r::VTRX_OUTS::JV_AI_FUNCT::LIST_14, r::VTRX_OUTS::JV_AI_FUNCT::LIST_15, r::VTRX_OUTS::JV_AI_FUNCT::LIST_16,
-};
-const RealIn kRemoteVal[kRemote] = {
-    r::VTRX_OUTS::JV_AINS::LIST_1, r::VTRX_OUTS::JV_AINS::LIST_2, r::VTRX_OUTS::JV_AINS::LIST_3, r::VTRX_OUTS::JV_AINS::LIST_4,
-    r::VTRX_OUTS::JV_AINS::LIST_5, r::VTRX_OUTS::JV_AINS::LIST_6, r::VTRX_OUTS::JV_AINS::LIST_7, r::VTRX_OUTS::JV_AINS::LIST_8,
-    r::VTRX_OUTS::JV_AINS::LIST_9, r::VTRX_OUTS::JV_AINS::LIST_10, r::VTRX_OUTS::JV_AINS::LIST_11, r::VTRX_OUTS::JV_AINS::LIST_12,
-    r::VTRX_OUTS::JV_AINS::LIST_13, r::VTRX_OUTS::JV_AINS::LIST_14, r::VTRX_OUTS::JV_AINS::LIST_15, r::VTRX_OUTS::JV_AINS::LIST_16,
-};
 // The inputs of one demultiplexer in their order: an optional constant first input with its
 // own selector, then the local channels, then the remote ones. The later input wins.
 constexpr int kMaxIn = 1 + kLocal + kRemote;

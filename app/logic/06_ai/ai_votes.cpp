@@ -38,318 +38,49 @@
 #include "appgen/sheets/CNFG_AI34.h"
 #include "appgen/sheets/CNFG_AI35.h"
 #include "appgen/sheets/CNFG_AI36.h"
-#include "appgen/sheets/A1_A03_AIO.h"
-#include "appgen/sheets/A1_A05_AIO.h"
-#include "appgen/sheets/B1_A03_AIO.h"
-#include "appgen/sheets/B1_A05_AIO.h"
-#include "appgen/sheets/C1_A03_AIO.h"
-#include "appgen/sheets/C1_A05_AIO.h"
 #include "runtime/blocks/a_3_rm.h"
 
 namespace {
 
 using namespace app;
 namespace R40 = app::rd::R40;
-
-struct Vote {
-    BoolIn all_flt;
-    Real maxdiff_sp, alm_dly;
-    Int allgood_eq, maxdiff2eq, maxdiff3eq, twogood_eq;
-    RealIn value[3];            // AI_COMBO of the sections A, B, C
-    BoolIn fault[3];            // LATCH_OR of the sections
-    BoolIn disabled[3];         // section disables of the slot
-    BoolIn enable;              // the input's enable in SIGFLT_ALL
-    Bool sigflt_all, f_flt;
-    const ub::AnalogInputUserBlock* ub;
-    bool slot5;
-};
-
-const Vote kVotes[36] = {
-    {CNFG_AI01::VAL_SEL::ALL_FLT, CNFG_AI01::VAL_SEL::MAXDIFF_SP, CNFG_AI01::VAL_SEL::ALM_DLY,
-     CNFG_AI01::VAL_SEL::ALLGOOD_EQ, CNFG_AI01::VAL_SEL::MAXDIFF2EQ, CNFG_AI01::VAL_SEL::MAXDIFF3EQ, CNFG_AI01::VAL_SEL::TWOGOOD_EQ,
-     {A1_A03_AIO::AI_01::AI_COMBO, B1_A03_AIO::AI_01::AI_COMBO, C1_A03_AIO::AI_01::AI_COMBO},
-     {A1_A03_AIO::AI_01::LATCH_OR, B1_A03_AIO::AI_01::LATCH_OR, C1_A03_AIO::AI_01::LATCH_OR},
-     {R40::A1_A03_AIO::DIS_KA::OR, R40::B1_A03_AIO::DIS_KB::OR, R40::C1_A03_AIO::DIS_KC::OR},
-     CNFG_AI::AI_01.rd___ub__CH_ENABL__B_NAME, CNFG_AI01::SIGFLT_ALL::AND, CNFG_AI01::F_AI01_FLT::B_NAME,
-     &CNFG_AI::AI_01, false},
-    {CNFG_AI02::VAL_SEL::ALL_FLT, CNFG_AI02::VAL_SEL::MAXDIFF_SP, CNFG_AI02::VAL_SEL::ALM_DLY,
-     CNFG_AI02::VAL_SEL::ALLGOOD_EQ, CNFG_AI02::VAL_SEL::MAXDIFF2EQ, CNFG_AI02::VAL_SEL::MAXDIFF3EQ, CNFG_AI02::VAL_SEL::TWOGOOD_EQ,
-     {A1_A03_AIO::AI_02::AI_COMBO, B1_A03_AIO::AI_02::AI_COMBO, C1_A03_AIO::AI_02::AI_COMBO},
-     {A1_A03_AIO::AI_02::LATCH_OR, B1_A03_AIO::AI_02::LATCH_OR, C1_A03_AIO::AI_02::LATCH_OR},
-     {R40::A1_A03_AIO::DIS_KA::OR, R40::B1_A03_AIO::DIS_KB::OR, R40::C1_A03_AIO::DIS_KC::OR},
-     R40::CNFG_AI02::ENABL_CH::B_NAME, CNFG_AI02::SIGFLT_ALL::AND, CNFG_AI02::F_AI02_FLT::B_NAME,
-     &CNFG_AI::AI_02, false},
-    {CNFG_AI03::VAL_SEL::ALL_FLT, CNFG_AI03::VAL_SEL::MAXDIFF_SP, CNFG_AI03::VAL_SEL::ALM_DLY,
-     CNFG_AI03::VAL_SEL::ALLGOOD_EQ, CNFG_AI03::VAL_SEL::MAXDIFF2EQ, CNFG_AI03::VAL_SEL::MAXDIFF3EQ, CNFG_AI03::VAL_SEL::TWOGOOD_EQ,
-     {A1_A03_AIO::AI_03::AI_COMBO, B1_A03_AIO::AI_03::AI_COMBO, C1_A03_AIO::AI_03::AI_COMBO},
-     {A1_A03_AIO::AI_03::LATCH_OR, B1_A03_AIO::AI_03::LATCH_OR, C1_A03_AIO::AI_03::LATCH_OR},
-     {R40::A1_A03_AIO::DIS_KA::OR, R40::B1_A03_AIO::DIS_KB::OR, R40::C1_A03_AIO::DIS_KC::OR},
-     R40::CNFG_AI03::ENABL_CH::B_NAME, CNFG_AI03::SIGFLT_ALL::AND, CNFG_AI03::F_AI03_FLT::B_NAME,
-     &CNFG_AI::AI_03, false},
-    {CNFG_AI04::VAL_SEL::ALL_FLT, CNFG_AI04::VAL_SEL::MAXDIFF_SP, CNFG_AI04::VAL_SEL::ALM_DLY,
-     CNFG_AI04::VAL_SEL::ALLGOOD_EQ, CNFG_AI04::VAL_SEL::MAXDIFF2EQ, CNFG_AI04::VAL_SEL::MAXDIFF3EQ, CNFG_AI04::VAL_SEL::TWOGOOD_EQ,
-     {A1_A03_AIO::AI_04::AI_COMBO, B1_A03_AIO::AI_04::AI_COMBO, C1_A03_AIO::AI_04::AI_COMBO},
-     {A1_A03_AIO::AI_04::LATCH_OR, B1_A03_AIO::AI_04::LATCH_OR, C1_A03_AIO::AI_04::LATCH_OR},
-     {R40::A1_A03_AIO::DIS_KA::OR, R40::B1_A03_AIO::DIS_KB::OR, R40::C1_A03_AIO::DIS_KC::OR},
-     R40::CNFG_AI04::ENABL_CH::B_NAME, CNFG_AI04::SIGFLT_ALL::AND, CNFG_AI04::F_AI04_FLT::B_NAME,
-     &CNFG_AI::AI_04, false},
-    {CNFG_AI05::VAL_SEL::ALL_FLT, CNFG_AI05::VAL_SEL::MAXDIFF_SP, CNFG_AI05::VAL_SEL::ALM_DLY,
-     CNFG_AI05::VAL_SEL::ALLGOOD_EQ, CNFG_AI05::VAL_SEL::MAXDIFF2EQ, CNFG_AI05::VAL_SEL::MAXDIFF3EQ, CNFG_AI05::VAL_SEL::TWOGOOD_EQ,
-     {A1_A03_AIO::AI_05::AI_COMBO, B1_A03_AIO::AI_05::AI_COMBO, C1_A03_AIO::AI_05::AI_COMBO},
-     {A1_A03_AIO::AI_05::LATCH_OR, B1_A03_AIO::AI_05::LATCH_OR, C1_A03_AIO::AI_05::LATCH_OR},
-     {R40::A1_A03_AIO::DIS_KA::OR, R40::B1_A03_AIO::DIS_KB::OR, R40::C1_A03_AIO::DIS_KC::OR},
-     R40::CNFG_AI05::ENABL_CH::B_NAME, CNFG_AI05::SIGFLT_ALL::AND, CNFG_AI05::F_AI05_FLT::B_NAME,
-     &CNFG_AI::AI_05, false},
-    {CNFG_AI06::VAL_SEL::ALL_FLT, CNFG_AI06::VAL_SEL::MAXDIFF_SP, CNFG_AI06::VAL_SEL::ALM_DLY,
-     CNFG_AI06::VAL_SEL::ALLGOOD_EQ, CNFG_AI06::VAL_SEL::MAXDIFF2EQ, CNFG_AI06::VAL_SEL::MAXDIFF3EQ, CNFG_AI06::VAL_SEL::TWOGOOD_EQ,
-     {A1_A03_AIO::AI_06::AI_COMBO, B1_A03_AIO::AI_06::AI_COMBO, C1_A03_AIO::AI_06::AI_COMBO},
-     {A1_A03_AIO::AI_06::LATCH_OR, B1_A03_AIO::AI_06::LATCH_OR, C1_A03_AIO::AI_06::LATCH_OR},
-     {R40::A1_A03_AIO::DIS_KA::OR, R40::B1_A03_AIO::DIS_KB::OR, R40::C1_A03_AIO::DIS_KC::OR},
-     R40::CNFG_AI06::ENABL_CH::B_NAME, CNFG_AI06::SIGFLT_ALL::AND, CNFG_AI06::F_AI06_FLT::B_NAME,
-     &CNFG_AI::AI_06, false},
-    {CNFG_AI07::VAL_SEL::ALL_FLT, CNFG_AI07::VAL_SEL::MAXDIFF_SP, CNFG_AI07::VAL_SEL::ALM_DLY,
-     CNFG_AI07::VAL_SEL::ALLGOOD_EQ, CNFG_AI07::VAL_SEL::MAXDIFF2EQ, CNFG_AI07::VAL_SEL::MAXDIFF3EQ, CNFG_AI07::VAL_SEL::TWOGOOD_EQ,
-     {A1_A03_AIO::AI_07::AI_COMBO, B1_A03_AIO::AI_07::AI_COMBO, C1_A03_AIO::AI_07::AI_COMBO},
-     {A1_A03_AIO::AI_07::LATCH_OR, B1_A03_AIO::AI_07::LATCH_OR, C1_A03_AIO::AI_07::LATCH_OR},
-     {R40::A1_A03_AIO::DIS_KA::OR, R40::B1_A03_AIO::DIS_KB::OR, R40::C1_A03_AIO::DIS_KC::OR},
-     R40::CNFG_AI07::ENABL_CH::B_NAME, CNFG_AI07::SIGFLT_ALL::AND, CNFG_AI07::F_AI07_FLT::B_NAME,
-     &CNFG_AI::AI_07, false},
-    {CNFG_AI08::VAL_SEL::ALL_FLT, CNFG_AI08::VAL_SEL::MAXDIFF_SP, CNFG_AI08::VAL_SEL::ALM_DLY,
-     CNFG_AI08::VAL_SEL::ALLGOOD_EQ, CNFG_AI08::VAL_SEL::MAXDIFF2EQ, CNFG_AI08::VAL_SEL::MAXDIFF3EQ, CNFG_AI08::VAL_SEL::TWOGOOD_EQ,
-     {A1_A03_AIO::AI_08::AI_COMBO, B1_A03_AIO::AI_08::AI_COMBO, C1_A03_AIO::AI_08::AI_COMBO},
-     {A1_A03_AIO::AI_08::LATCH_OR, B1_A03_AIO::AI_08::LATCH_OR, C1_A03_AIO::AI_08::LATCH_OR},
-     {R40::A1_A03_AIO::DIS_KA::OR, R40::B1_A03_AIO::DIS_KB::OR, R40::C1_A03_AIO::DIS_KC::OR},
-     R40::CNFG_AI08::ENABL_CH::B_NAME, CNFG_AI08::SIGFLT_ALL::AND, CNFG_AI08::F_AI08_FLT::B_NAME,
-     &CNFG_AI::AI_08, false},
-    {CNFG_AI09::VAL_SEL::ALL_FLT, CNFG_AI09::VAL_SEL::MAXDIFF_SP, CNFG_AI09::VAL_SEL::ALM_DLY,
-     CNFG_AI09::VAL_SEL::ALLGOOD_EQ, CNFG_AI09::VAL_SEL::MAXDIFF2EQ, CNFG_AI09::VAL_SEL::MAXDIFF3EQ, CNFG_AI09::VAL_SEL::TWOGOOD_EQ,
-     {A1_A03_AIO::AI_09::AI_COMBO, B1_A03_AIO::AI_09::AI_COMBO, C1_A03_AIO::AI_09::AI_COMBO},
-     {A1_A03_AIO::AI_09::LATCH_OR, B1_A03_AIO::AI_09::LATCH_OR, C1_A03_AIO::AI_09::LATCH_OR},
-     {R40::A1_A03_AIO::DIS_KA::OR, R40::B1_A03_AIO::DIS_KB::OR, R40::C1_A03_AIO::DIS_KC::OR},
-     R40::CNFG_AI09::ENABL_CH::B_NAME, CNFG_AI09::SIGFLT_ALL::AND, CNFG_AI09::F_AI09_FLT::B_NAME,
-     &CNFG_AI::AI_09, false},
-    {CNFG_AI10::VAL_SEL::ALL_FLT, CNFG_AI10::VAL_SEL::MAXDIFF_SP, CNFG_AI10::VAL_SEL::ALM_DLY,
-     CNFG_AI10::VAL_SEL::ALLGOOD_EQ, CNFG_AI10::VAL_SEL::MAXDIFF2EQ, CNFG_AI10::VAL_SEL::MAXDIFF3EQ, CNFG_AI10::VAL_SEL::TWOGOOD_EQ,
-     {A1_A03_AIO::AI_10::AI_COMBO, B1_A03_AIO::AI_10::AI_COMBO, C1_A03_AIO::AI_10::AI_COMBO},
-     {A1_A03_AIO::AI_10::LATCH_OR, B1_A03_AIO::AI_10::LATCH_OR, C1_A03_AIO::AI_10::LATCH_OR},
-     {R40::A1_A03_AIO::DIS_KA::OR, R40::B1_A03_AIO::DIS_KB::OR, R40::C1_A03_AIO::DIS_KC::OR},
-     R40::CNFG_AI10::ENABL_CH::B_NAME, CNFG_AI10::SIGFLT_ALL::AND, CNFG_AI10::F_AI10_FLT::B_NAME,
-     &CNFG_AI::AI_10, false},
-    {CNFG_AI11::VAL_SEL::ALL_FLT, CNFG_AI11::VAL_SEL::MAXDIFF_SP, CNFG_AI11::VAL_SEL::ALM_DLY,
-     CNFG_AI11::VAL_SEL::ALLGOOD_EQ, CNFG_AI11::VAL_SEL::MAXDIFF2EQ, CNFG_AI11::VAL_SEL::MAXDIFF3EQ, CNFG_AI11::VAL_SEL::TWOGOOD_EQ,
-     {A1_A03_AIO::AI_11::AI_COMBO, B1_A03_AIO::AI_11::AI_COMBO, C1_A03_AIO::AI_11::AI_COMBO},
-     {A1_A03_AIO::AI_11::LATCH_OR, B1_A03_AIO::AI_11::LATCH_OR, C1_A03_AIO::AI_11::LATCH_OR},
-     {R40::A1_A03_AIO::DIS_KA::OR, R40::B1_A03_AIO::DIS_KB::OR, R40::C1_A03_AIO::DIS_KC::OR},
-     R40::CNFG_AI11::ENABL_CH::B_NAME, CNFG_AI11::SIGFLT_ALL::AND, CNFG_AI11::F_AI11_FLT::B_NAME,
-     &CNFG_AI::AI_11, false},
-    {CNFG_AI12::VAL_SEL::ALL_FLT, CNFG_AI12::VAL_SEL::MAXDIFF_SP, CNFG_AI12::VAL_SEL::ALM_DLY,
-     CNFG_AI12::VAL_SEL::ALLGOOD_EQ, CNFG_AI12::VAL_SEL::MAXDIFF2EQ, CNFG_AI12::VAL_SEL::MAXDIFF3EQ, CNFG_AI12::VAL_SEL::TWOGOOD_EQ,
-     {A1_A03_AIO::AI_12::AI_COMBO, B1_A03_AIO::AI_12::AI_COMBO, C1_A03_AIO::AI_12::AI_COMBO},
-     {A1_A03_AIO::AI_12::LATCH_OR, B1_A03_AIO::AI_12::LATCH_OR, C1_A03_AIO::AI_12::LATCH_OR},
-     {R40::A1_A03_AIO::DIS_KA::OR, R40::B1_A03_AIO::DIS_KB::OR, R40::C1_A03_AIO::DIS_KC::OR},
-     R40::CNFG_AI12::ENABL_CH::B_NAME, CNFG_AI12::SIGFLT_ALL::AND, CNFG_AI12::F_AI12_FLT::B_NAME,
-     &CNFG_AI::AI_12, false},
-    {CNFG_AI13::VAL_SEL::ALL_FLT, CNFG_AI13::VAL_SEL::MAXDIFF_SP, CNFG_AI13::VAL_SEL::ALM_DLY,
-     CNFG_AI13::VAL_SEL::ALLGOOD_EQ, CNFG_AI13::VAL_SEL::MAXDIFF2EQ, CNFG_AI13::VAL_SEL::MAXDIFF3EQ, CNFG_AI13::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_01::AI_COMBO, B1_A05_AIO::AI_01::AI_COMBO, C1_A05_AIO::AI_01::AI_COMBO},
-     {A1_A05_AIO::AI_01::LATCH_OR, B1_A05_AIO::AI_01::LATCH_OR, C1_A05_AIO::AI_01::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI13::ENABL_CH::B_NAME, CNFG_AI13::SIGFLT_ALL::AND, CNFG_AI13::F_AI13_FLT::B_NAME,
-     &CNFG_AI::AI_13, true},
-    {CNFG_AI14::VAL_SEL::ALL_FLT, CNFG_AI14::VAL_SEL::MAXDIFF_SP, CNFG_AI14::VAL_SEL::ALM_DLY,
-     CNFG_AI14::VAL_SEL::ALLGOOD_EQ, CNFG_AI14::VAL_SEL::MAXDIFF2EQ, CNFG_AI14::VAL_SEL::MAXDIFF3EQ, CNFG_AI14::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_02::AI_COMBO, B1_A05_AIO::AI_02::AI_COMBO, C1_A05_AIO::AI_02::AI_COMBO},
-     {A1_A05_AIO::AI_02::LATCH_OR, B1_A05_AIO::AI_02::LATCH_OR, C1_A05_AIO::AI_02::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI14::ENABL_CH::B_NAME, CNFG_AI14::SIGFLT_ALL::AND, CNFG_AI14::F_AI14_FLT::B_NAME,
-     &CNFG_AI::AI_14, true},
-    {CNFG_AI15::VAL_SEL::ALL_FLT, CNFG_AI15::VAL_SEL::MAXDIFF_SP, CNFG_AI15::VAL_SEL::ALM_DLY,
-     CNFG_AI15::VAL_SEL::ALLGOOD_EQ, CNFG_AI15::VAL_SEL::MAXDIFF2EQ, CNFG_AI15::VAL_SEL::MAXDIFF3EQ, CNFG_AI15::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_03::AI_COMBO, B1_A05_AIO::AI_03::AI_COMBO, C1_A05_AIO::AI_03::AI_COMBO},
-     {A1_A05_AIO::AI_03::LATCH_OR, B1_A05_AIO::AI_03::LATCH_OR, C1_A05_AIO::AI_03::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI15::ENABL_CH::B_NAME, CNFG_AI15::SIGFLT_ALL::AND, CNFG_AI15::F_AI15_FLT::B_NAME,
-     &CNFG_AI::AI_15, true},
-    {CNFG_AI16::VAL_SEL::ALL_FLT, CNFG_AI16::VAL_SEL::MAXDIFF_SP, CNFG_AI16::VAL_SEL::ALM_DLY,
-     CNFG_AI16::VAL_SEL::ALLGOOD_EQ, CNFG_AI16::VAL_SEL::MAXDIFF2EQ, CNFG_AI16::VAL_SEL::MAXDIFF3EQ, CNFG_AI16::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_04::AI_COMBO, B1_A05_AIO::AI_04::AI_COMBO, C1_A05_AIO::AI_04::AI_COMBO},
-     {A1_A05_AIO::AI_04::LATCH_OR, B1_A05_AIO::AI_04::LATCH_OR, C1_A05_AIO::AI_04::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI16::ENABL_CH::B_NAME, CNFG_AI16::SIGFLT_ALL::AND, CNFG_AI16::F_AI16_FLT::B_NAME,
-     &CNFG_AI::AI_16, true},
-    {CNFG_AI17::VAL_SEL::ALL_FLT, CNFG_AI17::VAL_SEL::MAXDIFF_SP, CNFG_AI17::VAL_SEL::ALM_DLY,
-     CNFG_AI17::VAL_SEL::ALLGOOD_EQ, CNFG_AI17::VAL_SEL::MAXDIFF2EQ, CNFG_AI17::VAL_SEL::MAXDIFF3EQ, CNFG_AI17::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_05::AI_COMBO, B1_A05_AIO::AI_05::AI_COMBO, C1_A05_AIO::AI_05::AI_COMBO},
-     {A1_A05_AIO::AI_05::LATCH_OR, B1_A05_AIO::AI_05::LATCH_OR, C1_A05_AIO::AI_05::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI17::ENABL_CH::B_NAME, CNFG_AI17::SIGFLT_ALL::AND, CNFG_AI17::F_AI17_FLT::B_NAME,
-     &CNFG_AI::AI_17, true},
-    {CNFG_AI18::VAL_SEL::ALL_FLT, CNFG_AI18::VAL_SEL::MAXDIFF_SP, CNFG_AI18::VAL_SEL::ALM_DLY,
-     CNFG_AI18::VAL_SEL::ALLGOOD_EQ, CNFG_AI18::VAL_SEL::MAXDIFF2EQ, CNFG_AI18::VAL_SEL::MAXDIFF3EQ, CNFG_AI18::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_06::AI_COMBO, B1_A05_AIO::AI_06::AI_COMBO, C1_A05_AIO::AI_06::AI_COMBO},
-     {A1_A05_AIO::AI_06::LATCH_OR, B1_A05_AIO::AI_06::LATCH_OR, C1_A05_AIO::AI_06::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI18::ENABL_CH::B_NAME, CNFG_AI18::SIGFLT_ALL::AND, CNFG_AI18::F_AI18_FLT::B_NAME,
-     &CNFG_AI::AI_18, true},
-    {CNFG_AI19::VAL_SEL::ALL_FLT, CNFG_AI19::VAL_SEL::MAXDIFF_SP, CNFG_AI19::VAL_SEL::ALM_DLY,
-     CNFG_AI19::VAL_SEL::ALLGOOD_EQ, CNFG_AI19::VAL_SEL::MAXDIFF2EQ, CNFG_AI19::VAL_SEL::MAXDIFF3EQ, CNFG_AI19::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_07::AI_COMBO, B1_A05_AIO::AI_07::AI_COMBO, C1_A05_AIO::AI_07::AI_COMBO},
-     {A1_A05_AIO::AI_07::LATCH_OR, B1_A05_AIO::AI_07::LATCH_OR, C1_A05_AIO::AI_07::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI18::ENABL_CH::B_NAME, CNFG_AI19::SIGFLT_ALL::AND, CNFG_AI19::F_AI19_FLT::B_NAME,
-     &CNFG_AI::AI_19, true},
-    {CNFG_AI20::VAL_SEL::ALL_FLT, CNFG_AI20::VAL_SEL::MAXDIFF_SP, CNFG_AI20::VAL_SEL::ALM_DLY,
-     CNFG_AI20::VAL_SEL::ALLGOOD_EQ, CNFG_AI20::VAL_SEL::MAXDIFF2EQ, CNFG_AI20::VAL_SEL::MAXDIFF3EQ, CNFG_AI20::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_08::AI_COMBO, B1_A05_AIO::AI_08::AI_COMBO, C1_A05_AIO::AI_08::AI_COMBO},
-     {A1_A05_AIO::AI_08::LATCH_OR, B1_A05_AIO::AI_08::LATCH_OR, C1_A05_AIO::AI_08::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI20::ENABL_CH::B_NAME, CNFG_AI20::SIGFLT_ALL::AND, CNFG_AI20::F_AI20_FLT::B_NAME,
-     &CNFG_AI::AI_20, true},
-    {CNFG_AI21::VAL_SEL::ALL_FLT, CNFG_AI21::VAL_SEL::MAXDIFF_SP, CNFG_AI21::VAL_SEL::ALM_DLY,
-     CNFG_AI21::VAL_SEL::ALLGOOD_EQ, CNFG_AI21::VAL_SEL::MAXDIFF2EQ, CNFG_AI21::VAL_SEL::MAXDIFF3EQ, CNFG_AI21::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_09::AI_COMBO, B1_A05_AIO::AI_09::AI_COMBO, C1_A05_AIO::AI_09::AI_COMBO},
-     {A1_A05_AIO::AI_09::LATCH_OR, B1_A05_AIO::AI_09::LATCH_OR, C1_A05_AIO::AI_09::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI21::ENABL_CH::B_NAME, CNFG_AI21::SIGFLT_ALL::AND, CNFG_AI21::F_AI21_FLT::B_NAME,
-     &CNFG_AI::AI_21, true},
-    {CNFG_AI22::VAL_SEL::ALL_FLT, CNFG_AI22::VAL_SEL::MAXDIFF_SP, CNFG_AI22::VAL_SEL::ALM_DLY,
-     CNFG_AI22::VAL_SEL::ALLGOOD_EQ, CNFG_AI22::VAL_SEL::MAXDIFF2EQ, CNFG_AI22::VAL_SEL::MAXDIFF3EQ, CNFG_AI22::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_10::AI_COMBO, B1_A05_AIO::AI_10::AI_COMBO, C1_A05_AIO::AI_10::AI_COMBO},
-     {A1_A05_AIO::AI_10::LATCH_OR, B1_A05_AIO::AI_10::LATCH_OR, C1_A05_AIO::AI_10::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI22::ENABL_CH::B_NAME, CNFG_AI22::SIGFLT_ALL::AND, CNFG_AI22::F_AI22_FLT::B_NAME,
-     &CNFG_AI::AI_22, true},
-    {CNFG_AI23::VAL_SEL::ALL_FLT, CNFG_AI23::VAL_SEL::MAXDIFF_SP, CNFG_AI23::VAL_SEL::ALM_DLY,
-     CNFG_AI23::VAL_SEL::ALLGOOD_EQ, CNFG_AI23::VAL_SEL::MAXDIFF2EQ, CNFG_AI23::VAL_SEL::MAXDIFF3EQ, CNFG_AI23::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_11::AI_COMBO, B1_A05_AIO::AI_11::AI_COMBO, C1_A05_AIO::AI_11::AI_COMBO},
-     {A1_A05_AIO::AI_11::LATCH_OR, B1_A05_AIO::AI_11::LATCH_OR, C1_A05_AIO::AI_11::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI23::ENABL_CH::B_NAME, CNFG_AI23::SIGFLT_ALL::AND, CNFG_AI23::F_AI23_FLT::B_NAME,
-     &CNFG_AI::AI_23, true},
-    {CNFG_AI24::VAL_SEL::ALL_FLT, CNFG_AI24::VAL_SEL::MAXDIFF_SP, CNFG_AI24::VAL_SEL::ALM_DLY,
-     CNFG_AI24::VAL_SEL::ALLGOOD_EQ, CNFG_AI24::VAL_SEL::MAXDIFF2EQ, CNFG_AI24::VAL_SEL::MAXDIFF3EQ, CNFG_AI24::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_12::AI_COMBO, B1_A05_AIO::AI_12::AI_COMBO, C1_A05_AIO::AI_12::AI_COMBO},
-     {A1_A05_AIO::AI_12::LATCH_OR, B1_A05_AIO::AI_12::LATCH_OR, C1_A05_AIO::AI_12::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI24::ENABL_CH::B_NAME, CNFG_AI24::SIGFLT_ALL::AND, CNFG_AI24::F_AI24_FLT::B_NAME,
-     &CNFG_AI::AI_24, true},
-    {CNFG_AI25::VAL_SEL::ALL_FLT, CNFG_AI25::VAL_SEL::MAXDIFF_SP, CNFG_AI25::VAL_SEL::ALM_DLY,
-     CNFG_AI25::VAL_SEL::ALLGOOD_EQ, CNFG_AI25::VAL_SEL::MAXDIFF2EQ, CNFG_AI25::VAL_SEL::MAXDIFF3EQ, CNFG_AI25::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_13::AI_COMBO, B1_A05_AIO::AI_13::AI_COMBO, C1_A05_AIO::AI_13::AI_COMBO},
-     {A1_A05_AIO::AI_13::LATCH_OR, B1_A05_AIO::AI_13::LATCH_OR, C1_A05_AIO::AI_13::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI25::ENABL_CH::B_NAME, CNFG_AI25::SIGFLT_ALL::AND, CNFG_AI25::F_AI25_FLT::B_NAME,
-     &CNFG_AI::AI_25, true},
-    {CNFG_AI26::VAL_SEL::ALL_FLT, CNFG_AI26::VAL_SEL::MAXDIFF_SP, CNFG_AI26::VAL_SEL::ALM_DLY,
-     CNFG_AI26::VAL_SEL::ALLGOOD_EQ, CNFG_AI26::VAL_SEL::MAXDIFF2EQ, CNFG_AI26::VAL_SEL::MAXDIFF3EQ, CNFG_AI26::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_14::AI_COMBO, B1_A05_AIO::AI_14::AI_COMBO, C1_A05_AIO::AI_14::AI_COMBO},
-     {A1_A05_AIO::AI_14::LATCH_OR, B1_A05_AIO::AI_14::LATCH_OR, C1_A05_AIO::AI_14::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI26::ENABL_CH::B_NAME, CNFG_AI26::SIGFLT_ALL::AND, CNFG_AI26::F_AI26_FLT::B_NAME,
-     &CNFG_AI::AI_26, true},
-    {CNFG_AI27::VAL_SEL::ALL_FLT, CNFG_AI27::VAL_SEL::MAXDIFF_SP, CNFG_AI27::VAL_SEL::ALM_DLY,
-     CNFG_AI27::VAL_SEL::ALLGOOD_EQ, CNFG_AI27::VAL_SEL::MAXDIFF2EQ, CNFG_AI27::VAL_SEL::MAXDIFF3EQ, CNFG_AI27::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_15::AI_COMBO, B1_A05_AIO::AI_15::AI_COMBO, C1_A05_AIO::AI_15::AI_COMBO},
-     {A1_A05_AIO::AI_15::LATCH_OR, B1_A05_AIO::AI_15::LATCH_OR, C1_A05_AIO::AI_15::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI27::ENABL_CH::B_NAME, CNFG_AI27::SIGFLT_ALL::AND, CNFG_AI27::F_AI27_FLT::B_NAME,
-     &CNFG_AI::AI_27, true},
-    {CNFG_AI28::VAL_SEL::ALL_FLT, CNFG_AI28::VAL_SEL::MAXDIFF_SP, CNFG_AI28::VAL_SEL::ALM_DLY,
-     CNFG_AI28::VAL_SEL::ALLGOOD_EQ, CNFG_AI28::VAL_SEL::MAXDIFF2EQ, CNFG_AI28::VAL_SEL::MAXDIFF3EQ, CNFG_AI28::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_16::AI_COMBO, B1_A05_AIO::AI_16::AI_COMBO, C1_A05_AIO::AI_16::AI_COMBO},
-     {A1_A05_AIO::AI_16::LATCH_OR, B1_A05_AIO::AI_16::LATCH_OR, C1_A05_AIO::AI_16::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI28::ENABL_CH::B_NAME, CNFG_AI28::SIGFLT_ALL::AND, CNFG_AI28::F_AI28_FLT::B_NAME,
-     &CNFG_AI::AI_28, true},
-    {CNFG_AI29::VAL_SEL::ALL_FLT, CNFG_AI29::VAL_SEL::MAXDIFF_SP, CNFG_AI29::VAL_SEL::ALM_DLY,
-     CNFG_AI29::VAL_SEL::ALLGOOD_EQ, CNFG_AI29::VAL_SEL::MAXDIFF2EQ, CNFG_AI29::VAL_SEL::MAXDIFF3EQ, CNFG_AI29::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_17::AI_COMBO, B1_A05_AIO::AI_17::AI_COMBO, C1_A05_AIO::AI_17::AI_COMBO},
-     {A1_A05_AIO::AI_17::LATCH_OR, B1_A05_AIO::AI_17::LATCH_OR, C1_A05_AIO::AI_17::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI29::ENABL_CH::B_NAME, CNFG_AI29::SIGFLT_ALL::AND, CNFG_AI29::F_AI29_FLT::B_NAME,
-     &CNFG_AI::AI_29, true},
-    {CNFG_AI30::VAL_SEL::ALL_FLT, CNFG_AI30::VAL_SEL::MAXDIFF_SP, CNFG_AI30::VAL_SEL::ALM_DLY,
-     CNFG_AI30::VAL_SEL::ALLGOOD_EQ, CNFG_AI30::VAL_SEL::MAXDIFF2EQ, CNFG_AI30::VAL_SEL::MAXDIFF3EQ, CNFG_AI30::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_18::AI_COMBO, B1_A05_AIO::AI_18::AI_COMBO, C1_A05_AIO::AI_18::AI_COMBO},
-     {A1_A05_AIO::AI_18::LATCH_OR, B1_A05_AIO::AI_18::LATCH_OR, C1_A05_AIO::AI_18::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI30::ENABL_CH::B_NAME, CNFG_AI30::SIGFLT_ALL::AND, CNFG_AI30::F_AI30_FLT::B_NAME,
-     &CNFG_AI::AI_30, true},
-    {CNFG_AI31::VAL_SEL::ALL_FLT, CNFG_AI31::VAL_SEL::MAXDIFF_SP, CNFG_AI31::VAL_SEL::ALM_DLY,
-     CNFG_AI31::VAL_SEL::ALLGOOD_EQ, CNFG_AI31::VAL_SEL::MAXDIFF2EQ, CNFG_AI31::VAL_SEL::MAXDIFF3EQ, CNFG_AI31::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_19::AI_COMBO, B1_A05_AIO::AI_19::AI_COMBO, C1_A05_AIO::AI_19::AI_COMBO},
-     {A1_A05_AIO::AI_19::LATCH_OR, B1_A05_AIO::AI_19::LATCH_OR, C1_A05_AIO::AI_19::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI31::ENABL_CH::B_NAME, CNFG_AI31::SIGFLT_ALL::AND, CNFG_AI31::F_AI31_FLT::B_NAME,
-     &CNFG_AI::AI_31, true},
-    {CNFG_AI32::VAL_SEL::ALL_FLT, CNFG_AI32::VAL_SEL::MAXDIFF_SP, CNFG_AI32::VAL_SEL::ALM_DLY,
-     CNFG_AI32::VAL_SEL::ALLGOOD_EQ, CNFG_AI32::VAL_SEL::MAXDIFF2EQ, CNFG_AI32::VAL_SEL::MAXDIFF3EQ, CNFG_AI32::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_20::AI_COMBO, B1_A05_AIO::AI_20::AI_COMBO, C1_A05_AIO::AI_20::AI_COMBO},
-     {A1_A05_AIO::AI_20::LATCH_OR, B1_A05_AIO::AI_20::LATCH_OR, C1_A05_AIO::AI_20::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI32::ENABL_CH::B_NAME, CNFG_AI32::SIGFLT_ALL::AND, CNFG_AI32::F_AI32_FLT::B_NAME,
-     &CNFG_AI::AI_32, true},
-    {CNFG_AI33::VAL_SEL::ALL_FLT, CNFG_AI33::VAL_SEL::MAXDIFF_SP, CNFG_AI33::VAL_SEL::ALM_DLY,
-     CNFG_AI33::VAL_SEL::ALLGOOD_EQ, CNFG_AI33::VAL_SEL::MAXDIFF2EQ, CNFG_AI33::VAL_SEL::MAXDIFF3EQ, CNFG_AI33::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_21::AI_COMBO, B1_A05_AIO::AI_21::AI_COMBO, C1_A05_AIO::AI_21::AI_COMBO},
-     {A1_A05_AIO::AI_21::LATCH_OR, B1_A05_AIO::AI_21::LATCH_OR, C1_A05_AIO::AI_21::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI33::ENABL_CH::B_NAME, CNFG_AI33::SIGFLT_ALL::AND, CNFG_AI33::F_AI33_FLT::B_NAME,
-     &CNFG_AI::AI_33, true},
-    {CNFG_AI34::VAL_SEL::ALL_FLT, CNFG_AI34::VAL_SEL::MAXDIFF_SP, CNFG_AI34::VAL_SEL::ALM_DLY,
-     CNFG_AI34::VAL_SEL::ALLGOOD_EQ, CNFG_AI34::VAL_SEL::MAXDIFF2EQ, CNFG_AI34::VAL_SEL::MAXDIFF3EQ, CNFG_AI34::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_22::AI_COMBO, B1_A05_AIO::AI_22::AI_COMBO, C1_A05_AIO::AI_22::AI_COMBO},
-     {A1_A05_AIO::AI_22::LATCH_OR, B1_A05_AIO::AI_22::LATCH_OR, C1_A05_AIO::AI_22::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI34::ENABL_CH::B_NAME, CNFG_AI34::SIGFLT_ALL::AND, CNFG_AI34::F_AI34_FLT::B_NAME,
-     &CNFG_AI::AI_34, true},
-    {CNFG_AI35::VAL_SEL::ALL_FLT, CNFG_AI35::VAL_SEL::MAXDIFF_SP, CNFG_AI35::VAL_SEL::ALM_DLY,
-     CNFG_AI35::VAL_SEL::ALLGOOD_EQ, CNFG_AI35::VAL_SEL::MAXDIFF2EQ, CNFG_AI35::VAL_SEL::MAXDIFF3EQ, CNFG_AI35::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_23::AI_COMBO, B1_A05_AIO::AI_23::AI_COMBO, C1_A05_AIO::AI_23::AI_COMBO},
-     {A1_A05_AIO::AI_23::LATCH_OR, B1_A05_AIO::AI_23::LATCH_OR, C1_A05_AIO::AI_23::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI35::ENABL_CH::B_NAME, CNFG_AI35::SIGFLT_ALL::AND, CNFG_AI35::F_AI35_FLT::B_NAME,
-     &CNFG_AI::AI_35, true},
-    {CNFG_AI36::VAL_SEL::ALL_FLT, CNFG_AI36::VAL_SEL::MAXDIFF_SP, CNFG_AI36::VAL_SEL::ALM_DLY,
-     CNFG_AI36::VAL_SEL::ALLGOOD_EQ, CNFG_AI36::VAL_SEL::MAXDIFF2EQ, CNFG_AI36::VAL_SEL::MAXDIFF3EQ, CNFG_AI36::VAL_SEL::TWOGOOD_EQ,
-     {A1_A05_AIO::AI_24::AI_COMBO, B1_A05_AIO::AI_24::AI_COMBO, C1_A05_AIO::AI_24::AI_COMBO},
-     {A1_A05_AIO::AI_24::LATCH_OR, B1_A05_AIO::AI_24::LATCH_OR, C1_A05_AIO::AI_24::LATCH_OR},
-     {R40::A1_A05_AIO::DIS_KA::OR, R40::B1_A05_AIO::DIS_KB::OR, R40::C1_A05_AIO::DIS_KC::OR},
-     R40::CNFG_AI36::ENABL_CH::B_NAME, CNFG_AI36::SIGFLT_ALL::AND, CNFG_AI36::F_AI36_FLT::B_NAME,
-     &CNFG_AI::AI_36, true},
-};
+namespace ai = app::CNFG_AI;
 
 int32_t b01(bool v) { return v ? 1 : 0; }
 
-// Fills the record from the sections, votes, and derives the input's all-failed fault.
-void vote(a_3_rm_vars& v, const Vote& t) {
-    v.in1 = t.value[0].get();
-    v.in2 = t.value[1].get();
-    v.in3 = t.value[2].get();
-    v.maxdiff_sp = t.maxdiff_sp.get();
-    v.alm_dly = t.alm_dly.get();
-    v.eq_all = t.allgood_eq.get();
-    v.eq_two_alm = t.maxdiff2eq.get();
-    v.eq_all_alm = t.maxdiff3eq.get();
-    v.eq_two = t.twogood_eq.get();
-    v.dis1 = b01(t.disabled[0].get());
-    v.dis2 = b01(t.disabled[1].get());
-    v.dis3 = b01(t.disabled[2].get());
-    v.flt1 = b01(t.fault[0].get());
-    v.flt2 = b01(t.fault[1].get());
-    v.flt3 = b01(t.fault[2].get());
+// Inputs 13 .. 36 lie on the slot-5 modules.
+bool slot5(size_t k) { return k >= 12; }
+
+// Fills input k's record from the sections, votes, and derives the input's all-failed fault.
+void vote(a_3_rm_vars& v, size_t k) {
+    const size_t m = slot5(k) ? 3 : 0;   // the module's section disables in kDisabled
+    v.in1 = ai::kValueA[k].get();
+    v.in2 = ai::kValueB[k].get();
+    v.in3 = ai::kValueC[k].get();
+    v.maxdiff_sp = ai::kVoteMaxdiffSp[k].get();
+    v.alm_dly = ai::kVoteAlmDly[k].get();
+    v.eq_all = ai::kVoteAllgoodEq[k].get();
+    v.eq_two_alm = ai::kVoteMaxdiff2Eq[k].get();
+    v.eq_all_alm = ai::kVoteMaxdiff3Eq[k].get();
+    v.eq_two = ai::kVoteTwogoodEq[k].get();
+    v.dis1 = b01(ai::kDisabled[m].get());
+    v.dis2 = b01(ai::kDisabled[m + 1].get());
+    v.dis3 = b01(ai::kDisabled[m + 2].get());
+    v.flt1 = b01(ai::kFaultA[k].get());
+    v.flt2 = b01(ai::kFaultB[k].get());
+    v.flt3 = b01(ai::kFaultC[k].get());
     v.reset = b01(R40::RESET::RESET::B_NAME.get());
     a_3_rm(&v);
-    const bool sig = t.all_flt.get() && t.enable.get();
-    t.sigflt_all.set(sig);
-    t.f_flt.set(sig);
-    t.ub->CHN_FLT.B_NAME.set(sig);
+    const bool sig = ai::kVoteAllFlt[k].get() && ai::kVoteEnable[k].get();
+    ai::kSigfltAll[k].set(sig);
+    ai::kInputFlt[k].set(sig);
+    ai::kInputs[k]->CHN_FLT.B_NAME.set(sig);
 }
 
 // The user block's channel fault: only where its channel is enabled and its module in use.
-void ub_fault(const Vote& t) {
-    const ub::AnalogInputUserBlock& u = *t.ub;
-    u.NODE_USED.B_NAME.set(t.slot5 ? R40::CHASSIS::USE_MOD05::B_NAME.get() : true);
+void ub_fault(size_t k) {
+    const ub::AnalogInputUserBlock& u = *ai::kInputs[k];
+    u.NODE_USED.B_NAME.set(slot5(k) ? R40::CHASSIS::USE_MOD05::B_NAME.get() : true);
     u.AI_FLT.AND.set(u.CHN_FLT.B_NAME.get() && u.rd___ub__CH_ENABL__B_NAME.get() && u.NODE_USED.B_NAME.get());
     u.CHNL_FLT.B_NAME.set(u.AI_FLT.AND.get());
 }
@@ -357,146 +88,146 @@ void ub_fault(const Vote& t) {
 }  // namespace
 
 namespace app::CNFG_AI01 {
-void aichan_vote() { vote(CNFG_AI01_VAL_SEL_3459_vars, kVotes[0]); }
-void aichan_ub_flt() { ub_fault(kVotes[0]); }
+void aichan_vote() { vote(CNFG_AI01_VAL_SEL_3459_vars, 0); }
+void aichan_ub_flt() { ub_fault(0); }
 }
 namespace app::CNFG_AI02 {
-void aichan_vote() { vote(CNFG_AI02_VAL_SEL_3480_vars, kVotes[1]); }
-void aichan_ub_flt() { ub_fault(kVotes[1]); }
+void aichan_vote() { vote(CNFG_AI02_VAL_SEL_3480_vars, 1); }
+void aichan_ub_flt() { ub_fault(1); }
 }
 namespace app::CNFG_AI03 {
-void aichan_vote() { vote(CNFG_AI03_VAL_SEL_3501_vars, kVotes[2]); }
-void aichan_ub_flt() { ub_fault(kVotes[2]); }
+void aichan_vote() { vote(CNFG_AI03_VAL_SEL_3501_vars, 2); }
+void aichan_ub_flt() { ub_fault(2); }
 }
 namespace app::CNFG_AI04 {
-void aichan_vote() { vote(CNFG_AI04_VAL_SEL_3522_vars, kVotes[3]); }
-void aichan_ub_flt() { ub_fault(kVotes[3]); }
+void aichan_vote() { vote(CNFG_AI04_VAL_SEL_3522_vars, 3); }
+void aichan_ub_flt() { ub_fault(3); }
 }
 namespace app::CNFG_AI05 {
-void aichan_vote() { vote(CNFG_AI05_VAL_SEL_3543_vars, kVotes[4]); }
-void aichan_ub_flt() { ub_fault(kVotes[4]); }
+void aichan_vote() { vote(CNFG_AI05_VAL_SEL_3543_vars, 4); }
+void aichan_ub_flt() { ub_fault(4); }
 }
 namespace app::CNFG_AI06 {
-void aichan_vote() { vote(CNFG_AI06_VAL_SEL_3564_vars, kVotes[5]); }
-void aichan_ub_flt() { ub_fault(kVotes[5]); }
+void aichan_vote() { vote(CNFG_AI06_VAL_SEL_3564_vars, 5); }
+void aichan_ub_flt() { ub_fault(5); }
 }
 namespace app::CNFG_AI07 {
-void aichan_vote() { vote(CNFG_AI07_VAL_SEL_3585_vars, kVotes[6]); }
-void aichan_ub_flt() { ub_fault(kVotes[6]); }
+void aichan_vote() { vote(CNFG_AI07_VAL_SEL_3585_vars, 6); }
+void aichan_ub_flt() { ub_fault(6); }
 }
 namespace app::CNFG_AI08 {
-void aichan_vote() { vote(CNFG_AI08_VAL_SEL_3606_vars, kVotes[7]); }
-void aichan_ub_flt() { ub_fault(kVotes[7]); }
+void aichan_vote() { vote(CNFG_AI08_VAL_SEL_3606_vars, 7); }
+void aichan_ub_flt() { ub_fault(7); }
 }
 namespace app::CNFG_AI09 {
-void aichan_vote() { vote(CNFG_AI09_VAL_SEL_3627_vars, kVotes[8]); }
-void aichan_ub_flt() { ub_fault(kVotes[8]); }
+void aichan_vote() { vote(CNFG_AI09_VAL_SEL_3627_vars, 8); }
+void aichan_ub_flt() { ub_fault(8); }
 }
 namespace app::CNFG_AI10 {
-void aichan_vote() { vote(CNFG_AI10_VAL_SEL_3648_vars, kVotes[9]); }
-void aichan_ub_flt() { ub_fault(kVotes[9]); }
+void aichan_vote() { vote(CNFG_AI10_VAL_SEL_3648_vars, 9); }
+void aichan_ub_flt() { ub_fault(9); }
 }
 namespace app::CNFG_AI11 {
-void aichan_vote() { vote(CNFG_AI11_VAL_SEL_3669_vars, kVotes[10]); }
-void aichan_ub_flt() { ub_fault(kVotes[10]); }
+void aichan_vote() { vote(CNFG_AI11_VAL_SEL_3669_vars, 10); }
+void aichan_ub_flt() { ub_fault(10); }
 }
 namespace app::CNFG_AI12 {
-void aichan_vote() { vote(CNFG_AI12_VAL_SEL_3690_vars, kVotes[11]); }
-void aichan_ub_flt() { ub_fault(kVotes[11]); }
+void aichan_vote() { vote(CNFG_AI12_VAL_SEL_3690_vars, 11); }
+void aichan_ub_flt() { ub_fault(11); }
 }
 namespace app::CNFG_AI13 {
-void aichan_vote() { vote(CNFG_AI13_VAL_SEL_3711_vars, kVotes[12]); }
-void aichan_ub_flt() { ub_fault(kVotes[12]); }
+void aichan_vote() { vote(CNFG_AI13_VAL_SEL_3711_vars, 12); }
+void aichan_ub_flt() { ub_fault(12); }
 }
 namespace app::CNFG_AI14 {
-void aichan_vote() { vote(CNFG_AI14_VAL_SEL_3732_vars, kVotes[13]); }
-void aichan_ub_flt() { ub_fault(kVotes[13]); }
+void aichan_vote() { vote(CNFG_AI14_VAL_SEL_3732_vars, 13); }
+void aichan_ub_flt() { ub_fault(13); }
 }
 namespace app::CNFG_AI15 {
-void aichan_vote() { vote(CNFG_AI15_VAL_SEL_3753_vars, kVotes[14]); }
-void aichan_ub_flt() { ub_fault(kVotes[14]); }
+void aichan_vote() { vote(CNFG_AI15_VAL_SEL_3753_vars, 14); }
+void aichan_ub_flt() { ub_fault(14); }
 }
 namespace app::CNFG_AI16 {
-void aichan_vote() { vote(CNFG_AI16_VAL_SEL_3774_vars, kVotes[15]); }
-void aichan_ub_flt() { ub_fault(kVotes[15]); }
+void aichan_vote() { vote(CNFG_AI16_VAL_SEL_3774_vars, 15); }
+void aichan_ub_flt() { ub_fault(15); }
 }
 namespace app::CNFG_AI17 {
-void aichan_vote() { vote(CNFG_AI17_VAL_SEL_3795_vars, kVotes[16]); }
-void aichan_ub_flt() { ub_fault(kVotes[16]); }
+void aichan_vote() { vote(CNFG_AI17_VAL_SEL_3795_vars, 16); }
+void aichan_ub_flt() { ub_fault(16); }
 }
 namespace app::CNFG_AI18 {
-void aichan_vote() { vote(CNFG_AI18_VAL_SEL_3816_vars, kVotes[17]); }
-void aichan_ub_flt() { ub_fault(kVotes[17]); }
+void aichan_vote() { vote(CNFG_AI18_VAL_SEL_3816_vars, 17); }
+void aichan_ub_flt() { ub_fault(17); }
 }
 namespace app::CNFG_AI19 {
-void aichan_vote() { vote(CNFG_AI19_VAL_SEL_3837_vars, kVotes[18]); }
-void aichan_ub_flt() { ub_fault(kVotes[18]); }
+void aichan_vote() { vote(CNFG_AI19_VAL_SEL_3837_vars, 18); }
+void aichan_ub_flt() { ub_fault(18); }
 }
 namespace app::CNFG_AI20 {
-void aichan_vote() { vote(CNFG_AI20_VAL_SEL_3858_vars, kVotes[19]); }
-void aichan_ub_flt() { ub_fault(kVotes[19]); }
+void aichan_vote() { vote(CNFG_AI20_VAL_SEL_3858_vars, 19); }
+void aichan_ub_flt() { ub_fault(19); }
 }
 namespace app::CNFG_AI21 {
-void aichan_vote() { vote(CNFG_AI21_VAL_SEL_3879_vars, kVotes[20]); }
-void aichan_ub_flt() { ub_fault(kVotes[20]); }
+void aichan_vote() { vote(CNFG_AI21_VAL_SEL_3879_vars, 20); }
+void aichan_ub_flt() { ub_fault(20); }
 }
 namespace app::CNFG_AI22 {
-void aichan_vote() { vote(CNFG_AI22_VAL_SEL_3900_vars, kVotes[21]); }
-void aichan_ub_flt() { ub_fault(kVotes[21]); }
+void aichan_vote() { vote(CNFG_AI22_VAL_SEL_3900_vars, 21); }
+void aichan_ub_flt() { ub_fault(21); }
 }
 namespace app::CNFG_AI23 {
-void aichan_vote() { vote(CNFG_AI23_VAL_SEL_3921_vars, kVotes[22]); }
-void aichan_ub_flt() { ub_fault(kVotes[22]); }
+void aichan_vote() { vote(CNFG_AI23_VAL_SEL_3921_vars, 22); }
+void aichan_ub_flt() { ub_fault(22); }
 }
 namespace app::CNFG_AI24 {
-void aichan_vote() { vote(CNFG_AI24_VAL_SEL_3942_vars, kVotes[23]); }
-void aichan_ub_flt() { ub_fault(kVotes[23]); }
+void aichan_vote() { vote(CNFG_AI24_VAL_SEL_3942_vars, 23); }
+void aichan_ub_flt() { ub_fault(23); }
 }
 namespace app::CNFG_AI25 {
-void aichan_vote() { vote(CNFG_AI25_VAL_SEL_3963_vars, kVotes[24]); }
-void aichan_ub_flt() { ub_fault(kVotes[24]); }
+void aichan_vote() { vote(CNFG_AI25_VAL_SEL_3963_vars, 24); }
+void aichan_ub_flt() { ub_fault(24); }
 }
 namespace app::CNFG_AI26 {
-void aichan_vote() { vote(CNFG_AI26_VAL_SEL_3984_vars, kVotes[25]); }
-void aichan_ub_flt() { ub_fault(kVotes[25]); }
+void aichan_vote() { vote(CNFG_AI26_VAL_SEL_3984_vars, 25); }
+void aichan_ub_flt() { ub_fault(25); }
 }
 namespace app::CNFG_AI27 {
-void aichan_vote() { vote(CNFG_AI27_VAL_SEL_4005_vars, kVotes[26]); }
-void aichan_ub_flt() { ub_fault(kVotes[26]); }
+void aichan_vote() { vote(CNFG_AI27_VAL_SEL_4005_vars, 26); }
+void aichan_ub_flt() { ub_fault(26); }
 }
 namespace app::CNFG_AI28 {
-void aichan_vote() { vote(CNFG_AI28_VAL_SEL_4026_vars, kVotes[27]); }
-void aichan_ub_flt() { ub_fault(kVotes[27]); }
+void aichan_vote() { vote(CNFG_AI28_VAL_SEL_4026_vars, 27); }
+void aichan_ub_flt() { ub_fault(27); }
 }
 namespace app::CNFG_AI29 {
-void aichan_vote() { vote(CNFG_AI29_VAL_SEL_4047_vars, kVotes[28]); }
-void aichan_ub_flt() { ub_fault(kVotes[28]); }
+void aichan_vote() { vote(CNFG_AI29_VAL_SEL_4047_vars, 28); }
+void aichan_ub_flt() { ub_fault(28); }
 }
 namespace app::CNFG_AI30 {
-void aichan_vote() { vote(CNFG_AI30_VAL_SEL_4068_vars, kVotes[29]); }
-void aichan_ub_flt() { ub_fault(kVotes[29]); }
+void aichan_vote() { vote(CNFG_AI30_VAL_SEL_4068_vars, 29); }
+void aichan_ub_flt() { ub_fault(29); }
 }
 namespace app::CNFG_AI31 {
-void aichan_vote() { vote(CNFG_AI31_VAL_SEL_4089_vars, kVotes[30]); }
-void aichan_ub_flt() { ub_fault(kVotes[30]); }
+void aichan_vote() { vote(CNFG_AI31_VAL_SEL_4089_vars, 30); }
+void aichan_ub_flt() { ub_fault(30); }
 }
 namespace app::CNFG_AI32 {
-void aichan_vote() { vote(CNFG_AI32_VAL_SEL_4110_vars, kVotes[31]); }
-void aichan_ub_flt() { ub_fault(kVotes[31]); }
+void aichan_vote() { vote(CNFG_AI32_VAL_SEL_4110_vars, 31); }
+void aichan_ub_flt() { ub_fault(31); }
 }
 namespace app::CNFG_AI33 {
-void aichan_vote() { vote(CNFG_AI33_VAL_SEL_4131_vars, kVotes[32]); }
-void aichan_ub_flt() { ub_fault(kVotes[32]); }
+void aichan_vote() { vote(CNFG_AI33_VAL_SEL_4131_vars, 32); }
+void aichan_ub_flt() { ub_fault(32); }
 }
 namespace app::CNFG_AI34 {
-void aichan_vote() { vote(CNFG_AI34_VAL_SEL_4152_vars, kVotes[33]); }
-void aichan_ub_flt() { ub_fault(kVotes[33]); }
+void aichan_vote() { vote(CNFG_AI34_VAL_SEL_4152_vars, 33); }
+void aichan_ub_flt() { ub_fault(33); }
 }
 namespace app::CNFG_AI35 {
-void aichan_vote() { vote(CNFG_AI35_VAL_SEL_4173_vars, kVotes[34]); }
-void aichan_ub_flt() { ub_fault(kVotes[34]); }
+void aichan_vote() { vote(CNFG_AI35_VAL_SEL_4173_vars, 34); }
+void aichan_ub_flt() { ub_fault(34); }
 }
 namespace app::CNFG_AI36 {
-void aichan_vote() { vote(CNFG_AI36_VAL_SEL_4194_vars, kVotes[35]); }
-void aichan_ub_flt() { ub_fault(kVotes[35]); }
+void aichan_vote() { vote(CNFG_AI36_VAL_SEL_4194_vars, 35); }
+void aichan_ub_flt() { ub_fault(35); }
 }

@@ -167,14 +167,10 @@ void contacts_records() {
         rd::R20::C1_A04_BI3::DI_24::HI_TIME));
     // Both records of a contact are filed under its function number; functions 100 and above
     // have none, and a later contact overwrites an earlier one.
-    const std::array<TimerIn, kContacts> on{
-        rd::R20::DI_TIMES::DI02_ON::T_MAX, rd::R20::DI_TIMES::DI03_ON::T_MAX, rd::R20::DI_TIMES::DI04_ON::T_MAX, rd::R20::DI_TIMES::DI05_ON::T_MAX, rd::R20::DI_TIMES::DI06_ON::T_MAX, rd::R20::DI_TIMES::DI07_ON::T_MAX, rd::R20::DI_TIMES::DI08_ON::T_MAX, rd::R20::DI_TIMES::DI09_ON::T_MAX, rd::R20::DI_TIMES::DI10_ON::T_MAX, rd::R20::DI_TIMES::DI11_ON::T_MAX, rd::R20::DI_TIMES::DI12_ON::T_MAX, rd::R20::DI_TIMES::DI13_ON::T_MAX, rd::R20::DI_TIMES::DI14_ON::T_MAX, rd::R20::DI_TIMES::DI15_ON::T_MAX, rd::R20::DI_TIMES::DI16_ON::T_MAX, rd::R20::DI_TIMES::DI17_ON::T_MAX, rd::R20::DI_TIMES::DI18_ON::T_MAX, rd::R20::DI_TIMES::DI19_ON::T_MAX, rd::R20::DI_TIMES::DI20_ON::T_MAX, rd::R20::DI_TIMES::DI21_ON::T_MAX, rd::R20::DI_TIMES::DI22_ON::T_MAX, rd::R20::DI_TIMES::DI23_ON::T_MAX, rd::R20::DI_TIMES::DI24_ON::T_MAX};
-    const std::array<TimerIn, kContacts> off{
-        DI02_OFF::T_MAX, DI03_OFF::T_MAX, DI04_OFF::T_MAX, DI05_OFF::T_MAX, DI06_OFF::T_MAX, DI07_OFF::T_MAX, DI08_OFF::T_MAX, DI09_OFF::T_MAX, DI10_OFF::T_MAX, DI11_OFF::T_MAX, DI12_OFF::T_MAX, DI13_OFF::T_MAX, DI14_OFF::T_MAX, DI15_OFF::T_MAX, DI16_OFF::T_MAX, DI17_OFF::T_MAX, DI18_OFF::T_MAX, DI19_OFF::T_MAX, DI20_OFF::T_MAX, DI21_OFF::T_MAX, DI22_OFF::T_MAX, DI23_OFF::T_MAX, DI24_OFF::T_MAX};
     std::array<TimerValue, 1 + kContacts> value{};
     std::array<int32_t, 1 + kContacts> function{};
     for (int k = 0; k < kContacts; ++k) {
-        value[k] = on[k].get();
+        value[k] = kOnTimes[k].get();
         function[k] = kLocalContacts[k]->rd___ub__FUNCT_INT__I_NAME.get();
     }
     blk::demux<TimerValue>(kOn, {}, std::span(value).first(kContacts), std::span(function).first(kContacts));
@@ -184,7 +180,7 @@ void contacts_records() {
     value[0] = TRIP_TIME::T_MAX.get();
     function[0] = LO_TIME::SEL_1.get();
     for (int k = 0; k < kContacts; ++k) {
-        value[1 + k] = off[k].get();
+        value[1 + k] = kOffTimes[k].get();
         function[1 + k] = kLocalContacts[k]->rd___ub__FUNCT_INT__I_NAME.get();
     }
     blk::demux<TimerValue>(kOff, {}, value, function);

@@ -176,14 +176,6 @@ void aocfg_not_incal1() { NOT_INCAL1::NOT.set(!AO_01.rd___ub__FORCE__FRC.get());
 
 // Enables and disables of the twelve outputs.
 
-namespace {
-const app::RealIn kMa[12] = {app::rd::R160::CNFG_AO::AO_01_MA::A_NAME, app::rd::R160::CNFG_AO::AO_02_MA::A_NAME, app::rd::R160::CNFG_AO::AO_03_MA::A_NAME, app::rd::R160::CNFG_AO::AO_04_MA::A_NAME, app::rd::R160::CNFG_AO::AO_05_MA::A_NAME, app::rd::R160::CNFG_AO::AO_06_MA::A_NAME, app::rd::R160::CNFG_AO::AO_07_MA::A_NAME, app::rd::R160::CNFG_AO::AO_08_MA::A_NAME, app::rd::R160::CNFG_AO::AO_09_MA::A_NAME, app::rd::R160::CNFG_AO::AO_10_MA::A_NAME, app::rd::R160::CNFG_AO::AO_11_MA::A_NAME, app::rd::R160::CNFG_AO::AO_12_MA::A_NAME};
-const app::RealIn kMinOffset[12] = {app::rd::R160::A1_A03_AIO::AO_1_MIN::A_SW, app::rd::R160::A1_A03_AIO::AO_2_MIN::A_SW, app::rd::R160::A1_A03_AIO::AO_3_MIN::A_SW, app::rd::R160::A1_A03_AIO::AO_4_MIN::A_SW, app::A1_A05_AIO::AO_5_MIN::A_SW, app::A1_A05_AIO::AO_6_MIN::A_SW, app::A1_A05_AIO::AO_7_MIN::A_SW, app::A1_A05_AIO::AO_8_MIN::A_SW, app::A1_A05_AIO::AO_9_MIN::A_SW, app::A1_A05_AIO::AO_10_MIN::A_SW, app::A1_A05_AIO::AO_11_MIN::A_SW, app::A1_A05_AIO::AO_12_MIN::A_SW};
-#define KZ_L(k) app::CHAN_ENA::AOUTS::LIST_##k
-const app::Bool kAouts[12] = {KZ_L(1), KZ_L(2), KZ_L(3), KZ_L(4), KZ_L(5), KZ_L(6), KZ_L(7), KZ_L(8), KZ_L(9), KZ_L(10), KZ_L(11), KZ_L(12)};
-#undef KZ_L
-}  // namespace
-
 namespace app::CHAN_ENA {
 // A channel with a function above 1 is enabled; ENA_ALL_CH enables every channel's output.
 void aocfg_enables() {
@@ -195,7 +187,7 @@ void aocfg_enables() {
         }
         kAoChan[k].set(ENA_ALL_CH::B_NAME.get() || CNFG_AO::kEnabl[k].get());
     }
-    for (int k = 0; k < 12; ++k) kAouts[k].set(kAoChan[k].get());
+    for (size_t k = 0; k < kAouts.size(); ++k) kAouts[k].set(kAoChan[k].get());
 }
 }  // namespace app::CHAN_ENA
 

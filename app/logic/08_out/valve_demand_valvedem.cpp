@@ -25,58 +25,27 @@
 #include "runtime/blocks/catalogue/logic.h"
 #include "runtime/blocks/catalogue/timers.h"
 
-// One row per breakpoint of a linearisation curve: the corrected X (a state word of the
-// curve), the Y point (the R10 copy of the even curve point) and the slope of the segment
-// that starts there (a state word).
-struct CurveRow {
-    float* x;
-    const float* y;
-    float* slope;
-};
-
 namespace {
 
 namespace R10 = app::rd::R10;
-constexpr int kPoints = 11;
-
-// A curve's points as the R10 group reads them: X from S1, S3 .. S21, Y from S2, S4 .. S22.
-#define KZ_S(P, k) R10::P::S##k::A_NAME
-#define KZ_PTS(P)                                                                                   \
-    {KZ_S(P, 1),  KZ_S(P, 2),  KZ_S(P, 3),  KZ_S(P, 4),  KZ_S(P, 5),  KZ_S(P, 6),  KZ_S(P, 7),         \
-     KZ_S(P, 8),  KZ_S(P, 9),  KZ_S(P, 10), KZ_S(P, 11), KZ_S(P, 12), KZ_S(P, 13), KZ_S(P, 14),        \
-     KZ_S(P, 15), KZ_S(P, 16), KZ_S(P, 17), KZ_S(P, 18), KZ_S(P, 19), KZ_S(P, 20), KZ_S(P, 21),        \
-     KZ_S(P, 22)}
-const app::RealIn kLpPts[22] = KZ_PTS(ACTLPADJUST);
-const app::RealIn kHp2Pts[22] = KZ_PTS(ACT2ADJUST);
-const app::RealIn kLp2Pts[22] = KZ_PTS(LPACT2ADJUST);
-#undef KZ_PTS
-#undef KZ_S
+constexpr size_t kPoints = 11;
 
 struct Curve {
-    const app::RealIn* pts;
-    const CurveRow* table;
-    app::Real out;
-    app::Bool limit_alm;
-    app::Int first_x;
-    app::Int seg;
+    const std::array<app::RealIn, 22>& pts;   // S1 .. S22
+    const CurveRow* table;                     // the curve's rows
+    const blk::CurveBlock& blk;
 };
 
-// Corrects the points and looks x up, from the segment the previous pass found.
+// Corrects the points and looks x up, from the segment the previous pass found: X from the odd
+// points, Y from the rows (the even points).
 float curve(const Curve& c, float x) {
     float X[kPoints], Y[kPoints];
-    float* wx[kPoints];
-    float* slope[kPoints];
-    for (int k = 0; k < kPoints; ++k) {
+    for (size_t k = 0; k < kPoints; ++k) {
         X[k] = c.pts[2 * k].get();
-        Y[k] = c.pts[2 * k + 1].get();
-        wx[k] = c.table[k].x;
-        slope[k] = c.table[k].slope;
+        Y[k] = *c.table[k].y;
     }
-    const blk::CurveBlock b{c.out.addr(), c.limit_alm.addr(), c.first_x.addr(),
-                            std::span<float* const>(wx, kPoints), std::span<float* const>(slope, kPoints),
-                            c.seg.addr()};
-    blk::curve(b, x, X, Y, /*hold_above=*/true);
-    return c.out.get();
+    blk::curve(c.blk, x, X, Y, /*hold_above=*/true);
+    return *c.blk.CURVES_2;
 }
 
 void store(app::Real out, float v) { blk::store_finite(out.addr(), v); }
@@ -100,21 +69,6 @@ void split(const CoilSplit& s, float d, bool a_flt, bool b_flt, bool a_ok, bool 
 
 }  // namespace
 
-#define KZ_ROW(S, k) {S::LINEARIZE::st::WX[k].addr(), kPts[2 * (k) + 1].addr(), S::LINEARIZE::st::SLOPE[k].addr()}
-#define KZ_TABLE(S)                                                                                  \
-    {KZ_ROW(S, 0), KZ_ROW(S, 1), KZ_ROW(S, 2), KZ_ROW(S, 3), KZ_ROW(S, 4), KZ_ROW(S, 5), KZ_ROW(S, 6), \
-     KZ_ROW(S, 7), KZ_ROW(S, 8), KZ_ROW(S, 9), KZ_ROW(S, 10)}
-#define kPts kLpPts
-const CurveRow LP_DRIVER_LINEARIZE_13137_tab[kPoints] = KZ_TABLE(app::LP_DRIVER);
-#undef kPts
-#define kPts kHp2Pts
-const CurveRow HP2_DRIVER_LINEARIZE_8975_tab[kPoints] = KZ_TABLE(app::HP2_DRIVER);
-#undef kPts
-#define kPts kLp2Pts
-const CurveRow LP2_DRIVER_LINEARIZE_13036_tab[kPoints] = KZ_TABLE(app::LP2_DRIVER);
-#undef kPts
-#undef KZ_TABLE
-#undef KZ_ROW
 
 namespace app::ACT_MUX {
 
@@ -152,8 +106,7 @@ const blk::SelectBusBlock& kSd = LP_SD::blk;
 const blk::RateLimitBlock& kSdRate = SD_RATE::blk;
 const blk::RateLimitBlock& kLdRjct = LD_RJCT::blk;
 const blk::RateLimitBlock& kLimMinRate = LIM_MIN_RATE::blk;
-const Curve kCurve{kLpPts, LP_DRIVER_LINEARIZE_13137_tab, LINEARIZE::CURVES_2, LINEARIZE::LIMIT_ALM,
-                   LINEARIZE::FIRST_X_A, LINEARIZE::st::SEG};
+const Curve kCurve{kCurvePts, LP_DRIVER_LINEARIZE_13137_tab, LINEARIZE::blk};
 }  // namespace
 
 void valvedem_lp_select() {
@@ -268,8 +221,7 @@ void valvedem_lp_out() {
 // demand, at the configured gain, then reverse action, stroke switch and curve.
 #define KZ_SECOND_VALVE(V, UP, SRC, OFFSET, USED, FRC_EN, FRC_VAL, TAB)                                      \
     namespace {                                                                                             \
-    const Curve kCurve{V##Pts, TAB, LINEARIZE::CURVES_2, LINEARIZE::LIMIT_ALM, LINEARIZE::FIRST_X_A,         \
-                       LINEARIZE::st::SEG};                                                                 \
+    const Curve kCurve{kCurvePts, TAB, LINEARIZE::blk};                                                     \
     }                                                                                                       \
     void step() {                                                                                           \
         namespace RD = R10::V##_DRIVER;                                                                       \
@@ -290,11 +242,6 @@ void valvedem_lp_out() {
                                            app::IFACE_OUT_VLV::V##_DMD::A_NAME.get()));                     \
         app::ACT_MUX::V##_DEMAND::A_NAME.set(app::ACT_MUX::V##_DMD::A_SW.get());                            \
     }
-
-namespace {
-const app::RealIn* const HP2Pts = kHp2Pts;
-const app::RealIn* const LP2Pts = kLp2Pts;
-}  // namespace
 
 namespace app::HP2_DRIVER {
 namespace second {

@@ -16,21 +16,8 @@
 
 namespace app::AO_MUX {
 
-namespace {
-struct SdCopy {
-    Bool out;
-    Bool in;
-};
-#define KZ_SD(n, x) SdCopy{ANA_OUT##n::SD_##x::B_NAME, ANA_OUT##n::SD_##x::IN}
-#define KZ_SD3(n) KZ_SD(n, A), KZ_SD(n, B), KZ_SD(n, C)
-// In the order outputs 2 .. 9, sections A, B, C.
-const SdCopy kSd[] = {KZ_SD3(2), KZ_SD3(3), KZ_SD3(4), KZ_SD3(5), KZ_SD3(6), KZ_SD3(7), KZ_SD3(8), KZ_SD3(9)};
-#undef KZ_SD3
-#undef KZ_SD
-}  // namespace
-
 void breakers_func_used() {
-    for (const SdCopy& c : kSd) c.out.set(c.in.get());
+    for (size_t k = 0; k < kSdOut.size(); ++k) kSdOut[k].set(kSdIn[k].get());
 
     namespace u = AO_FUNC_USED;
     const std::array<int32_t*, 30> out{

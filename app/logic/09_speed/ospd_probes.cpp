@@ -121,8 +121,7 @@ void ospd_owt_speed3() {
     namespace r = rd::R80;
     AUTOOWF2_R::NOT.set(!r::CNFG_SPEED::OPNCHK2_DIS::A_COMPARE.get());
     const blk::SelectBusBlock& hss = SS3_MONITR::blk;
-    const std::array<float, 3> mon{r::A1_A03_AIO::SS_03::MONITOR.get(), r::B1_A03_AIO::SS_03::MONITOR.get(),
-                                   r::C1_A03_AIO::SS_03::MONITOR.get()};
+    const std::array<float, 3> mon{kSs3Monitor[0].get(), kSs3Monitor[1].get(), kSs3Monitor[2].get()};
     blk::high_select_bus(hss, mon, kMonitorMax, 0.0f);
     blk::real_compare(OPNCHK3_DIS::A_COMPARE.addr(), OPNCHK3_DIS::A_EQUAL.addr(), SS3_MONITR::HSS_BUS.get(),
                       r::CNFG_SPEED::OWT_SPDLO::A_NAME.get(), 0.0f);
@@ -132,15 +131,13 @@ void ospd_owt_speed3() {
 // ---- kernel-B test status, open-wire faults of probes 1 and 2, operator commands (R80) ----
 void ospd_owt_faults() {
     namespace r = rd::R80;
-    const IntIn status[] = {r::B1_A03_AIO::SS_01::OPENW_ST, r::B1_A03_AIO::SS_02::OPENW_ST,
-                          r::B1_A03_AIO::SS_03::OPENW_ST};
     const std::array<std::array<int32_t*, 4>, 3> outs{{
         {BMPU1_STATUS::OUT_1.addr(), BMPU1_STATUS::OUT_2.addr(), BMPU1_STATUS::OUT_3.addr(), BMPU1_STATUS::OUT_4.addr()},
         {BMPU2_STATUS::OUT_1.addr(), BMPU2_STATUS::OUT_2.addr(), BMPU2_STATUS::OUT_3.addr(), BMPU2_STATUS::OUT_4.addr()},
         {BMPU3_STATUS::OUT_1.addr(), BMPU3_STATUS::OUT_2.addr(), BMPU3_STATUS::OUT_3.addr(), BMPU3_STATUS::OUT_4.addr()},
     }};
     for (int k = 0; k < 3; ++k) {
-        const std::array<int32_t, 1> sel{status[k].get()};
+        const std::array<int32_t, 1> sel{kOwtStatusB[k].get()};
         blk::decode(outs[k], sel);
     }
     OWT1_FLT::OR.set(r::A1_A03_AIO::SS_01::OPENW_FLT.get() || r::B1_A03_AIO::SS_01::OPENW_FLT.get() ||

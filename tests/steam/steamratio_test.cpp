@@ -602,3 +602,193 @@ TEST(RatioModes, ExhaustFaultForcesInTheSamePass) {
 }
 
 }  // namespace
+
+// ---- ratio-control enable ----
+
+namespace {
+
+// An extraction controller in control on a two-valve turbine, the generator-open disable not
+// configured; `ext_enabled` selects the 0.42 s settling delay (else none).
+void extraction_in_control(LogicHarness& h, int ext_enabled) {
+    h.hold("IFACE_OUT_RATIO.TWO_VALVES_USED.B_NAME", 1);
+    h.hold("RATIO_ENBL.NOT_GEN_DSBL.NOT", 1);
+    h.hold("EXT_ENBL.EXT_EN.B_SW", ext_enabled);
+    h.run_passes(R160, 2);   // the configuration arrives through the 160 ms copies
+    h.hold("IFACE_OUT_EXT.EXT_EN_CTL.B_NAME", 1);
+}
+
+// Runs R80 passes until `name` is 1 (at most `limit`); returns the passes run, or -1.
+int r80_passes_until(LogicHarness& h, const std::string& name, int limit) {
+    for (int k = 1; k <= limit; ++k) {
+        h.run_passes(R80, 1);
+        if (h.boolean(name) == 1) return k;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(RatioEnable, LatchesAfterTheSettlingDelay) {
+    struct Row {
+        int ext_enabled;
+        int pass;   // of the enable, counted from the first pass that sees the request
+    } rows[] = {{1, 7}, {0, 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.ext_enabled);
+        LogicHarness h;
+        h.run_passes(R80, 2);
+        EXPECT_EQ(h.boolean("RATIO_ENBL.NOT_ENBLED.NOT"), 1);
+        extraction_in_control(h, r.ext_enabled);
+        const int seen = r80_passes_until(h, "RATIO_ENBL.P_ENABLED.OR", 3);
+        ASSERT_GT(seen, 0);
+        int pulses = h.boolean("RATIO_ENBL.PLS_ON.B_ACTION");
+        int at = h.boolean("RATIO_ENBL.ENABLED.LATCH_R") == 1 ? 1 : -1;
+        for (int k = 2; k <= 12; ++k) {
+            h.run_passes(R80, 1);
+            pulses += h.boolean("RATIO_ENBL.PLS_ON.B_ACTION");
+            if (at < 0 && h.boolean("RATIO_ENBL.ENABLED.LATCH_R") == 1) {
+                at = k;
+                EXPECT_EQ(h.boolean("RATIO_ENBL.PLS_ON.B_ACTION"), 1);
+                EXPECT_EQ(h.boolean("RATIO_ENBL.P_ENABLED_DELAY.DELAY"), 1);
+                EXPECT_EQ(h.boolean("RATIO_ENBL.RATIO_LIM_ACTIVE.AND"), 1);
+                EXPECT_EQ(h.boolean("IFACE_OUT_RATIO.RATIO_LIM_ACTIVE.B_NAME"), 1);
+                EXPECT_EQ(h.boolean("IFACE_IN_VLV.RATIO_LIM_ACTIVE.B_NAME"), 1);
+            }
+        }
+        EXPECT_EQ(at, r.pass);
+        EXPECT_EQ(pulses, 1);
+        EXPECT_EQ(h.boolean("RATIO_ENBL.NOT_ENBLED.NOT"), 0);
+    }
+}
+
+// A 0.8 s dip of the request changes nothing (1 s drop-out); a single-valve turbine never
+// becomes active.
+TEST(RatioEnable, ShortDipAndSingleValve) {
+    LogicHarness h;
+    extraction_in_control(h, 1);
+    h.run_passes(R80, 12);
+    ASSERT_EQ(h.boolean("RATIO_ENBL.ENABLED.LATCH_R"), 1);
+    h.hold("IFACE_OUT_EXT.EXT_EN_CTL.B_NAME", 0);
+    for (int k = 0; k < 10; ++k) {   // 0.8 s
+        h.run_passes(R80, 1);
+        EXPECT_EQ(h.boolean("RATIO_ENBL.P_ENABLED_DELAY.DELAY"), 1) << k;
+    }
+    h.hold("IFACE_OUT_EXT.EXT_EN_CTL.B_NAME", 1);
+    for (int k = 0; k < 12; ++k) {
+        h.run_passes(R80, 1);
+        EXPECT_EQ(h.boolean("RATIO_ENBL.PLS_ON.B_ACTION"), 0) << k;
+        EXPECT_EQ(h.boolean("RATIO_ENBL.ENABLED.LATCH_R"), 1) << k;
+    }
+    h.hold("IFACE_OUT_RATIO.TWO_VALVES_USED.B_NAME", 0);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.boolean("RATIO_ENBL.ENABLED.LATCH_R"), 1);
+    EXPECT_EQ(h.boolean("RATIO_ENBL.RATIO_LIM_ACTIVE.AND"), 0);
+}
+
+// A disable in the pass of the enable pulse loses the pulse: ratio control stays off although
+// the request stays; the stored spare disable holds it off for good.
+TEST(RatioEnable, DisablesWinOverTheEnablePulse) {
+    struct Row {
+        const char* what;
+        const char* disable;
+        bool pulse_only;   // the disable lasts one R80 pass
+    } rows[] = {
+        {"shutdown pulse in the pulse pass", "IFACE_IN_RATIO.SD_PULSE.B_NAME", true},
+        {"no process control in mode 0", "RATIO_ENBL.NO_EXT_CTRL_DLY.DELAY", true},
+        {"stored spare disable", "RATIO_ENBL.OR_DISABLE.IN_2", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        LogicHarness h;
+        h.run_passes(R80, 2);
+        if (r.pulse_only) {
+            h.hold(r.disable, 1);
+        } else {
+            h.set_bool(r.disable, true);
+        }
+        extraction_in_control(h, 0);   // the pulse comes in the first pass that sees the request
+        ASSERT_GT(r80_passes_until(h, "RATIO_ENBL.PLS_ON.B_ACTION", 3), 0);
+        EXPECT_EQ(h.boolean("RATIO_ENBL.OR_DISABLE.OR"), 1);
+        if (r.pulse_only) h.hold(r.disable, 0);
+        for (int k = 0; k < 20; ++k) {
+            h.run_passes(R80, 1);
+            EXPECT_EQ(h.boolean("RATIO_ENBL.ENBL_RATIO.AND"), 1) << k;
+            EXPECT_EQ(h.boolean("RATIO_ENBL.ENABLED.LATCH_R"), 0) << k;
+        }
+    }
+}
+
+// A controlled stop resets ratio control and blocks the request; when it clears, a new pulse
+// enables again.
+TEST(RatioEnable, ControlledStop) {
+    LogicHarness h;
+    extraction_in_control(h, 0);
+    h.run_passes(R80, 4);
+    ASSERT_EQ(h.boolean("RATIO_ENBL.ENABLED.LATCH_R"), 1);
+    h.hold("IFACE_OUT_START.CSD_ENABLED.B_NAME", 1);
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.boolean("RATIO_ENBL.ENABLED.LATCH_R"), 0);
+    EXPECT_EQ(h.boolean("RATIO_ENBL.ENBL_RATIO.AND"), 0);
+    EXPECT_EQ(h.boolean("RATIO_ENBL.NOT_NSD.NOT"), 0);
+    h.hold("IFACE_OUT_START.CSD_ENABLED.B_NAME", 0);
+    const int k = r80_passes_until(h, "RATIO_ENBL.ENABLED.LATCH_R", 6);
+    EXPECT_GT(k, 0);
+    EXPECT_EQ(h.boolean("RATIO_ENBL.PLS_ON.B_ACTION"), 1);
+}
+
+// A coupled disable of the process side: only while mode 0 was active (as it stood when an
+// auto-disable began) and, on admission turbines, once the demand is at its initial value.
+TEST(RatioEnable, CoupledDisable) {
+    struct Row {
+        const char* what;
+        int admission, at_initial, mode0, test_coupled;
+        int disabled;
+    } rows[] = {
+        {"extraction only, mode 0", 0, 0, 1, 0, 1},
+        {"admission, demand not at its initial value", 1, 0, 1, 0, 0},
+        {"admission, demand at its initial value", 1, 1, 1, 0, 1},
+        {"alternate mode", 0, 0, 0, 0, 0},
+        {"alternate mode, counted as coupled", 0, 0, 0, 1, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        LogicHarness h;
+        extraction_in_control(h, 0);
+        h.hold("IFACE_OUT_RATIO.ANY_ADM_TURB.B_NAME", r.admission);
+        h.hold("EXT_DMD_RAMP.DEMAND.P_LIM_5", r.at_initial);
+        h.hold("RATIO_LIM.MODE_0_ACT_Z.ZMINUS1_B", r.mode0);
+        h.set_bool("RATIO_ENBL.TEST_XFER_NOT_COUP.IN_2", r.test_coupled);
+        h.run_passes(R160, 2);
+        ASSERT_EQ(h.boolean("RATIO_ENBL.ENABLED.LATCH_R"), 1);
+        h.hold("EXT_ENBL.AUTO_DISBL_OR.OR", 1);
+        // Mode 0 returns during the auto-disable: the state of its start still counts.
+        h.hold("RATIO_LIM.MODE_0_ACT_Z.ZMINUS1_B", 1);
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.boolean("RATIO_ENBL.COUPLED_DIS.AND"), r.disabled);
+        EXPECT_EQ(h.boolean("RATIO_ENBL.ENABLED.LATCH_R"), 1 - r.disabled);
+    }
+}
+
+// Speed control lost disables ratio control only where configured, and pulses once for 0.32 s
+// while a process controller is enabled.
+TEST(RatioEnable, SpeedControlLost) {
+    for (int configured : {0, 1}) {
+        SCOPED_TRACE(configured);
+        LogicHarness h;
+        extraction_in_control(h, 0);
+        h.hold("RATIO_XFER.ON_RATIO.NOT", 1);
+        h.hold("IFACE_OUT_RATIO.EXTRACTION_ONLY.B_NAME", 1);
+        h.set_bool("RATIO_ENBL.EXT_DIS_PERM.IN_2", configured);
+        h.run_passes(R160, 2);
+        ASSERT_EQ(h.boolean("RATIO_ENBL.ENABLED.LATCH_R"), 1);
+        h.hold("RATIO_ENBL.LOST_SPD_DLY.DELAY", 1);
+        int on = 0;
+        for (int k = 0; k < 60; ++k) {
+            h.run_passes(R10, 1);
+            on += h.boolean("RATIO_ENBL.SPD_CNTL_LOST_OS.ONE_SHOT");
+            EXPECT_EQ(h.boolean("LP_LIMTER.SPD_LOST.AND"), h.boolean("RATIO_ENBL.SPD_CNTL_LOST_OS.ONE_SHOT"));
+        }
+        EXPECT_EQ(on > 30 && on < 36, configured == 1) << on;   // 0.32 s of 10 ms passes
+        EXPECT_EQ(h.boolean("RATIO_ENBL.ENABLED.LATCH_R"), 1 - configured);
+    }
+}

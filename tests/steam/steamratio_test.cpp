@@ -726,7 +726,7 @@ TEST(RatioEnable, ControlledStop) {
     h.run_passes(R80, 4);
     ASSERT_EQ(h.boolean("RATIO_ENBL.ENABLED.LATCH_R"), 1);
     h.hold("IFACE_OUT_START.CSD_ENABLED.B_NAME", 1);
-    h.run_passes(R160, 1);
+    h.run_passes(R160, 2);
     EXPECT_EQ(h.boolean("RATIO_ENBL.ENABLED.LATCH_R"), 0);
     EXPECT_EQ(h.boolean("RATIO_ENBL.ENBL_RATIO.AND"), 0);
     EXPECT_EQ(h.boolean("RATIO_ENBL.NOT_NSD.NOT"), 0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "appgen/sheets/RATIO_MODE_REQ.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
@@ -791,4 +792,185 @@ TEST(RatioEnable, SpeedControlLost) {
         EXPECT_EQ(on > 30 && on < 36, configured == 1) << on;   // 0.32 s of 10 ms passes
         EXPECT_EQ(h.boolean("RATIO_ENBL.ENABLED.LATCH_R"), 1 - configured);
     }
+}
+
+// ---- mode requests (80 ms group) and transfer settings ----
+
+namespace {
+
+// Counts the passes of ALT_MODE_CMD over `passes` R80 passes.
+int alt_mode_pulses(LogicHarness& h, int passes) {
+    int n = 0;
+    for (int k = 0; k < passes; ++k) {
+        h.run_passes(R80, 1);
+        n += h.boolean("RATIO_MODE_REQ.ALT_MODE_CMD.B_ACTION");
+    }
+    return n;
+}
+
+}  // namespace
+
+// The alternate-mode command pulses once per rising request, and not while the selected mode is
+// unavailable; an unavailable mode inhibits transfers at the limiter.
+TEST(RatioModeRequests, AlternateModeCommand) {
+    struct Row {
+        const char* what;
+        int available;
+        int pulses;
+    } rows[] = {{"available", 1, 1}, {"unavailable", 0, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        LogicHarness h;
+        h.hold("IFACE_OUT_RATIO.OFF_RATIO.B_NAME", 0);   // nothing forces mode 0
+        h.hold("RATIO_LIM.RATIO_LIM2.ALT_MODE_ACT", 0);  // the limiter stays in mode 0
+        h.hold("IFACE_IN_RATIO.MODE_SEL.I_NAME", 3);
+        h.hold("RATIO_MODE_REQ.S_EXH_AVAIL.AND", r.available);
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.integer("RATIO_MODE_REQ.MODE_SEL.I_NAME"), 3);
+        EXPECT_EQ(h.integer("RATIO_MODE_REQ.MODE_SEL_I_ADD.I_ADD"), 4);
+        EXPECT_EQ(h.boolean("RATIO_MODE_REQ.MODE_UNAVAIL.B_NAME"), 1 - r.available);
+        EXPECT_EQ(h.boolean("RATIO_MODE_REQ.INH_MODE_XFER.B_NAME"), 1 - r.available);
+        // Requested mode 3: speed and exhaust.
+        EXPECT_EQ(h.boolean("RATIO_MODE_REQ.S_CTRL_MODE.B_MUX_N_1"), 1);
+        EXPECT_EQ(h.boolean("RATIO_MODE_REQ.EXT_CTRL_MODE.B_MUX_N_1"), 0);
+        EXPECT_EQ(h.boolean("RATIO_MODE_REQ.INL_CTRL_MODE.B_MUX_N_1"), 0);
+        EXPECT_EQ(h.boolean("RATIO_MODE_REQ.EXH_CTRL_MODE.B_MUX_N_1"), 1);
+        h.set_bool("IFACE_IN_RATIO.ALT_MODE_REQ.IN", true);   // held
+        EXPECT_EQ(alt_mode_pulses(h, 10), r.pulses);
+        h.set_bool("IFACE_IN_RATIO.ALT_MODE_REQ.IN", false);
+        EXPECT_EQ(alt_mode_pulses(h, 2), 0);
+        h.set_bool("IFACE_IN_RATIO.ALT_MODE_REQ.IN", true);   // a second rise
+        EXPECT_EQ(alt_mode_pulses(h, 3), r.pulses);
+    }
+}
+
+// While an alternate mode is active the request goes back to mode 0; the mode-0 command pulses
+// unless mode 0 is already enabled.
+TEST(RatioModeRequests, ModeZeroCommandAndTransferRequest) {
+    LogicHarness h;
+    h.hold("IFACE_IN_RATIO.MODE_SEL.I_NAME", 2);
+    h.hold("RATIO_LIM.RATIO_LIM2.ALT_MODE_ACT", 1);
+    h.hold("IFACE_OUT_RATIO.MODE_0_ENABLED.B_NAME", 0);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.integer("RATIO_MODE_REQ.MODE_SEL.I_NAME"), 0);
+    EXPECT_EQ(h.boolean("RATIO_MODE_REQ.SEL_MODE_AVAIL.B_MUX_N_1"), 1);
+    int pulses = 0, requests = 0, forced = 0;
+    h.hold("MOD_BW.BW_CMD.SEL_105", 1);
+    for (int k = 0; k < 6; ++k) {
+        h.run_passes(R80, 1);
+        pulses += h.boolean("RATIO_MODE_REQ.MODE_0_CMD.B_ACTION");
+        requests += h.boolean("RATIO_MODE_REQ.MODE_XFER_REQ.B_NAME");
+        forced += h.boolean("RATIO_MODE_REQ.ALLOW_MODE0_FORCE.AND");
+    }
+    EXPECT_EQ(pulses, 1);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(forced, 1);
+    // Mode 0 already enabled: no command.
+    h.hold("MOD_BW.BW_CMD.SEL_105", 0);
+    h.hold("IFACE_OUT_RATIO.MODE_0_ENABLED.B_NAME", 1);
+    h.run_passes(R80, 2);
+    h.hold("MOD_BW.BW_CMD.SEL_105", 1);
+    pulses = 0;
+    for (int k = 0; k < 6; ++k) {
+        h.run_passes(R80, 1);
+        pulses += h.boolean("RATIO_MODE_REQ.MODE_0_CMD.B_ACTION");
+    }
+    EXPECT_EQ(pulses, 0);
+}
+
+// A stored command loaded as set at start-up is no new request; one set later is.
+TEST(RatioModeRequests, StoredCommandsDoNotFireAtStartUp) {
+    for (int primed : {1, 0}) {
+        SCOPED_TRACE(primed);
+        LogicHarness h;
+        h.hold("IFACE_IN_RATIO.MODE_SEL.I_NAME", 1);
+        h.hold("RATIO_MODE_REQ.S_INL_AVAIL.AND", 1);
+        h.hold("IFACE_OUT_RATIO.MODE_0_ENABLED.B_NAME", 0);
+        h.run_passes(R160, 2);
+        // As the start-up finds them in the stored file.
+        h.set_bool("IFACE_IN_RATIO.ALT_MODE_REQ.IN", true);
+        h.set_bool("IFACE_IN_RATIO.MODE_0_REQ.IN", true);
+        if (primed) app::RATIO_MODE_REQ::mode_commands_start();
+        int alt = 0, zero = 0;
+        for (int k = 0; k < 4; ++k) {
+            h.run_passes(R80, 1);
+            alt += h.boolean("RATIO_MODE_REQ.ALT_MODE_CMD.B_ACTION");
+            zero += h.boolean("RATIO_MODE_REQ.MODE_0_CMD.B_ACTION");
+        }
+        EXPECT_EQ(alt, 1 - primed);
+        EXPECT_EQ(zero, 1 - primed);
+    }
+}
+
+TEST(RatioTransfer, RateFromTransferTime) {
+    struct Row {
+        float time;
+        int instant;
+        float rate;
+    } rows[] = {{0, 0, 1.0e34f}, {4, 0, 0.25f}, {4, 1, 1.0e38f}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.time);
+        LogicHarness h;
+        h.hold("IFACE_IN_VLV.RATIO_XFER_TIME.A_NAME", r.time);
+        h.hold("IFACE_IN_VLV.USE_INST_XFER.B_NAME", r.instant);
+        h.run_passes(R160, 1);
+        EXPECT_FLOAT_EQ(h.real("RATIO_XFER.INST_XFER.A_SW"), r.rate);
+        // The default reset keeps the offline enable off.
+        EXPECT_EQ(h.boolean("RATIO_XFER.OFFLINE_ENA.B_ACTION"), 0);
+    }
+}
+
+// The offline enable, once its stored reset is cleared: set by speed at the transfer speed,
+// reset by a shutdown, held off when not configured or when K3 is at least 1.
+TEST(RatioTransfer, OfflineEnable) {
+    struct Row {
+        const char* what;
+        int use_offline;
+        float k3;
+        int shutdown;
+        int enabled;
+    } rows[] = {
+        {"configured", 1, 0.5f, 0, 1},
+        {"not configured", 0, 0.5f, 0, 0},
+        {"K3 at 1", 1, 1.0f, 0, 0},
+        {"shutdown", 1, 0.5f, 1, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        LogicHarness h;
+        h.set_bool("RATIO_XFER.OFFLINE_ENA.RST_4", false);
+        h.set_bool("RATIO_XFER.USE_OFFLINE.IN", r.use_offline);
+        h.hold("IFACE_OUT_RATIO.K3_SEL.A_NAME", r.k3);
+        h.hold("SHUTDOWNS.ANY_SD.B_NAME", r.shutdown);
+        h.hold("IFACE_IN_SPEED.IDLE_1.A_NAME", 1000.0);
+        h.hold("IFACE_IN_SPEED.MAX_GOV.A_NAME", 8000.0);
+        h.hold("SPDC.SPEED_REF.RAMP", 3000.0);
+        h.run_passes(R160, 3);
+        EXPECT_EQ(h.boolean("RATIO_XFER.OFFLINE_ENA.B_ACTION"), 0);   // below 3500
+        h.hold("SPDC.SPEED_REF.RAMP", 3600.0);
+        h.run_passes(R160, 3);
+        EXPECT_EQ(h.boolean("RATIO_XFER.SPD_THRES.A_COMPARE"), 1);
+        EXPECT_EQ(h.boolean("RATIO_XFER.OFFLINE_ENA.B_ACTION"), r.enabled);
+    }
+}
+
+// Pulses of 0.32 s as the controllers enter and leave the active pair (mode 0 to mode 3).
+TEST(RatioModes, EdgePulsesOfTheTables) {
+    LogicHarness h;
+    h.hold("RATIO_LIM.MODE_Z.ZMINUS1_I", 0);
+    h.run_passes(R10, 40);
+    h.hold("RATIO_LIM.MODE_Z.ZMINUS1_I", 3);
+    int exh_en = 0, ext_dis = 0, s_dis = 0, s_en = 0;
+    for (int k = 0; k < 60; ++k) {
+        h.run_passes(R10, 1);
+        exh_en += h.boolean("IFACE_OUT_RATIO.EXH_CTRL_EN.B_NAME");
+        ext_dis += h.boolean("IFACE_OUT_RATIO.EXT_CTRL_DIS.B_NAME");
+        s_dis += h.boolean("IFACE_OUT_RATIO.S_CRLT_DIS.B_NAME");
+        s_en += h.boolean("IFACE_OUT_RATIO.S_CRLT_EN.B_NAME");
+    }
+    EXPECT_GE(exh_en, 32);
+    EXPECT_LE(exh_en, 34);
+    EXPECT_EQ(ext_dis, exh_en);
+    EXPECT_EQ(s_dis, 0);
+    EXPECT_EQ(s_en, 0);
 }

@@ -154,10 +154,13 @@ TEST(LoadRejection, ResetWinsOverATriggerInTheSamePass) {
 
 // ---- ratio transfer ----
 
-// Ratio enable permitted: LP limiter on and no shutdown abort; transfer rate 5 per second.
+// Ratio enable permitted: ratio control enabled, LP limiter on and no shutdown abort; transfer
+// rate 5 per second.
 void ratio_permitted(LogicHarness& h) {
     h.hold("RATIO_XFER.INST_XFER.A_SW", 5.0);
     h.hold("RATIO_XFER.NSD_ABORT.AND", 1);
+    h.hold("RATIO_XFER.RATIO_OFF.NOT", 0);
+    h.hold("RATIO_ENBL.NOT_ENBLED.NOT", 0);
     h.run_passes(R160, 2);
 }
 

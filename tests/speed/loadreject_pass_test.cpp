@@ -71,6 +71,8 @@ TEST(LoadRejectionPass, ReadersSeeTheMovedValuesInTheSamePass) {
              h.hold("_ub192._C_FUNC.A_OUT_2", 60.0);   // ratio limiter LP demand
              h.hold("RATIO_XFER.INST_XFER.A_SW", 5.0);
              h.hold("RATIO_XFER.NSD_ABORT.AND", 1);
+             h.hold("RATIO_XFER.RATIO_OFF.NOT", 0);        // ratio control enabled
+             h.hold("RATIO_ENBL.NOT_ENBLED.NOT", 0);
              h.run_passes(R160, 2);
              h.hold("RATIO_XFER.LP_LIM_ON_DLY.DELAY", 1);
          },

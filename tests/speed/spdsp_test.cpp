@@ -159,6 +159,7 @@ TEST(SpeedRaiseLower, NonContactCommandsActWhileTrueAndAreGated) {
         f.h.hold("RMT_LOCAL.SEL_CONT.B_SW", 0);
         f.h.hold("RMT_LOCAL.DSBL_DI.NOT", 1);
         f.h.hold("SPDC.B00_STEP.SFC_STEP", c.b00);
+        f.h.hold("IFACE_OUT_RATIO.S_CTRL_MODE.B_NAME", 0);   // speed not active through the ratio limiter
         f.h.run_passes(R160, 2);
         f.h.hold(c.command, 1);
         f.h.run_passes(R80, 1);

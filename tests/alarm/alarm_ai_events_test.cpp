@@ -80,6 +80,21 @@ TEST_F(AiEvents, SectionFaultRaisesOnlyItsKernelsEventInTheFirstPass) {
     EXPECT_EQ(h.boolean("CNFG_AI02.B_FLT.AND"), 1);
 }
 
+// Every section latch reaches its own event: set one at a time, each raises exactly one more.
+TEST_F(AiEvents, EachSectionLatchRaisesItsOwnEvent) {
+    int count = 0;
+    for (int nn = 1; nn <= 36; ++nn)
+        for (int k = 0; k < 3; ++k) {
+            h.hold(latch(nn, k), 1);
+            h.run_passes(kR40, 1);
+            ++count;
+            EXPECT_EQ(h.boolean(alarm(base(nn) + k)), 1) << latch(nn, k);
+            int set = 0;
+            for (int e = 225; e <= 404; ++e) set += h.boolean(alarm(e));
+            EXPECT_EQ(set, count) << latch(nn, k) << ": " << set_events();
+        }
+}
+
 TEST_F(AiEvents, AllSectionsFailedRaisesTheChannelFaultOnlyOnAnEnabledChannel) {
     for (const bool enabled : {true, false}) {
         for (int k = 0; k < 3; ++k) h.hold(latch(2, k), 1);

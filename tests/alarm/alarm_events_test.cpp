@@ -80,7 +80,11 @@ TEST_F(MasterEvents, PicksUpAfterTheDelayCountedInPassesAndADropRestartsTheCount
 TEST_F(MasterEvents, OnlyAResetWithTheConditionGoneOrOverriddenClearsTheEvent) {
     cond(true);
     EXPECT_EQ(pickup_pass(), 1);
-    reset();   // condition present: stays
+    h.hold("RESET.RESET.B_NAME", 1);   // condition present: stays through the reset pulse
+    h.run_passes(kR80, 2);
+    EXPECT_EQ(pass(), 1);
+    h.hold("RESET.RESET.B_NAME", 0);
+    h.run_passes(kR80, 2);
     EXPECT_EQ(pass(), 1);
     cond(false);   // condition gone: stays until a reset
     for (int p = 0; p < 5; ++p) EXPECT_EQ(pass(), 1);
@@ -151,6 +155,15 @@ TEST_F(MasterEvents, Slot5FaultOfKernelANeverRaisedWithAUserModuleInSlot5) {
     EXPECT_EQ(h.boolean("SLOTS_A5_A6.KA_MOD5_FLT.B_NAME"), 1);
     h.run_passes(kR40, 3);   // default delay 0.08 s
     EXPECT_EQ(h.boolean(ev(212, "B_ALARM")), 1);
+
+    // The unique fault is formed ahead of its event in the pass.
+    h.hold("A1_A05_AIO.F_A5_FAULT.B_NAME", 0);
+    h.run_passes(kR40, 1);
+    reset();
+    ASSERT_EQ(h.boolean(ev(212, "B_ALARM")), 0);
+    h.set_real(ev(212, "DLY_TIME"), 0.0f);
+    h.hold("A1_A05_AIO.F_A5_FAULT.B_NAME", 1);
+    EXPECT_EQ(pass(212), 1);
 }
 
 // The power-up pulse: 201 R10 passes from the first R10 pass after the power-up delay has

@@ -6,14 +6,6 @@
 #include "appgen/sheets/CNFG_AO.h"
 #include "appgen/sheets/CNFG_AI13.h"
 
-namespace {
-
-using namespace app;
-
-const Bool kList[24] = {CHAN_ENA::AINS::LIST_1, CHAN_ENA::AINS::LIST_2, CHAN_ENA::AINS::LIST_3, CHAN_ENA::AINS::LIST_4, CHAN_ENA::AINS::LIST_5, CHAN_ENA::AINS::LIST_6, CHAN_ENA::AINS::LIST_7, CHAN_ENA::AINS::LIST_8, CHAN_ENA::AINS::LIST_9, CHAN_ENA::AINS::LIST_10, CHAN_ENA::AINS::LIST_11, CHAN_ENA::AINS::LIST_12, CHAN_ENA::AINS::LIST_13, CHAN_ENA::AINS::LIST_14, CHAN_ENA::AINS::LIST_15, CHAN_ENA::AINS::LIST_16, CHAN_ENA::AINS::LIST_17, CHAN_ENA::AINS::LIST_18, CHAN_ENA::AINS::LIST_19, CHAN_ENA::AINS::LIST_20, CHAN_ENA::AINS::LIST_21, CHAN_ENA::AINS::LIST_22, CHAN_ENA::AINS::LIST_23, CHAN_ENA::AINS::LIST_24};
-
-}  // namespace
-
 namespace app::CHAN_ENA {
 
 void aichan_ena_all() {
@@ -28,7 +20,7 @@ void aichan_chan_ena() {
         if (k > 0) kAiEnablCh[k].set(kAiInputs[k]->CH_ENABL.B_NAME.get());   // channel 13's copy is made earlier
         kAiAny[k].set(all || kAiEnablCh[k].get());
     }
-    for (size_t k = 0; k < kAiAny.size(); ++k) kList[k].set(kAiAny[k].get());
+    for (size_t k = 0; k < kAiAny.size(); ++k) kAinsList[k].set(kAiAny[k].get());
 }
 
 }  // namespace app::CHAN_ENA

@@ -21,28 +21,7 @@ namespace app::CNFG_DRIVER {
 namespace {
 
 namespace R160 = app::rd::R160;
-
-// The option list's stored inputs; entry 6 (index 5) is the two-valve flag instead.
-const app::BoolIn kOptIn[18] = {CONFIG_B::IN_1,  CONFIG_B::IN_2,  CONFIG_B::IN_3,  CONFIG_B::IN_4,
-                                CONFIG_B::IN_5,  CONFIG_B::IN_1 /* unused */,  CONFIG_B::IN_7,  CONFIG_B::IN_8,
-                                CONFIG_B::IN_9,  CONFIG_B::IN_10, CONFIG_B::IN_11, CONFIG_B::IN_12,
-                                CONFIG_B::IN_13, CONFIG_B::IN_14, CONFIG_B::IN_15, CONFIG_B::IN_16,
-                                CONFIG_B::IN_17, CONFIG_B::IN_18};
-const app::Bool kOptList[18] = {CONFIG_B::LIST_1,  CONFIG_B::LIST_2,  CONFIG_B::LIST_3,  CONFIG_B::LIST_4,
-                                CONFIG_B::LIST_5,  CONFIG_B::LIST_6,  CONFIG_B::LIST_7,  CONFIG_B::LIST_8,
-                                CONFIG_B::LIST_9,  CONFIG_B::LIST_10, CONFIG_B::LIST_11, CONFIG_B::LIST_12,
-                                CONFIG_B::LIST_13, CONFIG_B::LIST_14, CONFIG_B::LIST_15, CONFIG_B::LIST_16,
-                                CONFIG_B::LIST_17, CONFIG_B::LIST_18};
-
 namespace SP = app::CNFG_SETPT;
-const app::RealIn kSetIn[12] = {SP::CONFIG_A::IN_1, SP::CONFIG_A::IN_2,  SP::CONFIG_A::IN_3,
-                                SP::CONFIG_A::IN_4, SP::CONFIG_A::IN_5,  SP::CONFIG_A::IN_6,
-                                SP::CONFIG_A::IN_7, SP::CONFIG_A::IN_8,  SP::CONFIG_A::IN_9,
-                                SP::CONFIG_A::IN_10, SP::CONFIG_A::IN_11, SP::CONFIG_A::IN_12};
-const app::Real kSetList[12] = {SP::CONFIG_A::LIST_1, SP::CONFIG_A::LIST_2,  SP::CONFIG_A::LIST_3,
-                                SP::CONFIG_A::LIST_4, SP::CONFIG_A::LIST_5,  SP::CONFIG_A::LIST_6,
-                                SP::CONFIG_A::LIST_7, SP::CONFIG_A::LIST_8,  SP::CONFIG_A::LIST_9,
-                                SP::CONFIG_A::LIST_10, SP::CONFIG_A::LIST_11, SP::CONFIG_A::LIST_12};
 
 // DivideBlock: a zero divisor gives 1.0e34.
 float divide(float a, float b) { return b == 0.0f ? 1.0e34f : a / b; }

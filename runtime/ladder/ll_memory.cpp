@@ -422,11 +422,17 @@ int32_t ll_engine_setup(int32_t mode, int32_t run_flag) {
             if (pgm_switch == p->number) pgm_switch = 0;
         }
     }
-    // Without a surviving program the engine stays halted and announces nothing.
-    if (nvw(a, llnv::kLoaded) != 1 && nvw(b, llnv::kLoaded) != 1) {
+    // Without a surviving program the engine stays halted and announces nothing. When the
+    // selected program failed, the one that survived its checks takes its place.
+    const bool sa = ready(a), sb = ready(b);
+    if (!sa && !sb) {
         pgm_switch = 0;
         pgm_switch_val = 0;
         return 1;
+    }
+    if (pgm_switch == 0) {
+        pgm_switch = sb ? 2 : 1;
+        pgm_switch_val = sb ? eb : ea;
     }
     if (run_flag != 0 && pgm_switch != 0) {
         CurPgm = pgm_switch == 2 ? PgmB : PgmA;

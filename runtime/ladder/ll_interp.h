@@ -7,6 +7,7 @@
 
 #include "runtime/ladder/ll_memory.h"
 #include "runtime/platform/kernel.h"
+#include "runtime/tmr/start.h"
 
 // Element codes.
 namespace llc {
@@ -103,8 +104,6 @@ extern uint32_t current_time;
 extern int32_t ll_not_ok_to_run;
 extern int32_t llNstates;
 extern uint8_t bFirstPass;
-extern int32_t ll_resched;
-extern SEM_ID LLi_ReleaseSem;
 extern int32_t LLBackupCpuStatus;
 extern int32_t KZDB_LLRedBufferError;
 extern LLProgram* FromPgm;

@@ -41,10 +41,10 @@ TASK_ID llComm1 = 0, llComm2 = 0, lliTask = 0, llFileTask = 0;
 __attribute__((weak)) int32_t RedundantCpusExpected = 0;
 void (*ll_console_hook)(const char* line) = nullptr;
 
-namespace {
-
-// The tool link is a separate piece; until it is linked the engine starts no tool-link task.
+// The tool link is built separately; until it is linked its task ends at once.
 __attribute__((weak)) int llcomm(intptr_t) { return 0; }
+
+namespace {
 
 bool is_b(const LLProgram* p) { return p != nullptr && p == PgmB; }
 int side(const LadderProgramInfo* p) { return is_b(p) ? 1 : 0; }

@@ -111,6 +111,8 @@ void ll_nv_attach(uint8_t* image_a, uint8_t* image_b);
 void ll_bind_pool(int pool, void* host, int32_t count);
 
 // ---- engine start and stop ----
+// Body of a tool-link task (its start record is {device, running-status word, error word, port kind}).
+int llcomm(intptr_t start_record);
 int32_t ll_task(int32_t device, int32_t, int32_t, int32_t* error_word, int32_t run_flag,
                 int32_t* running_status, int32_t mode, int32_t slice_length, int32_t port_kind);
 // Steps 2 to 6 of the start (binding, relocation, selection and checks), without the sleep

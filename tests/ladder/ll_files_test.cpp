@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/platform/chassis.h"
+#include "runtime/platform/kzos.h"
 #include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 #include "tests/ladder/ll_asm.h"
@@ -265,6 +266,47 @@ TEST_F(Files, ADownloadFromAnotherCpuIsConvertedToThisCpusAddresses) {
     const Asm here = program(kLLNVAddrA, kLLRamAddrA, kFixed);
     EXPECT_EQ(image(false), here.nv);
     EXPECT_EQ(read_bytes(disk.file(false)), here.file(fixed_reloc(false)));
+}
+
+TEST_F(Files, TheInterpreterTaskRunsOneSliceForEachTickRelease) {
+    bind_engine(true);
+    Asm a{kLLNVAddrA, kLLRamAddrA, kDate};
+    for (int k = 0; k < 3; ++k)
+        a.rung({}, {{llc::kAddInt, at(llmap::kLlI, k)}, {llc::kOpndInt, at(llmap::kLlI, k)}, {llc::kOpndInt, at(llmap::kMrI, 0)}});
+    a.finish();
+    load_image(a);
+    g_pools.mr_i[0] = 1;
+    static int32_t status = 0;
+    std::vector<std::vector<int32_t>> seen;
+    disk.run([&] {
+        TMRCpusExpected = 1;
+        TMRInited = KZOS_CreateSemaphore("TMRInited", 0, 1);
+        CurPgm = PgmA;
+        interrupt_lli = 0;
+        auto* start = static_cast<LLStartRecord*>(KZOS_GetMem(sizeof(LLStartRecord)));
+        start->running_status = &status;
+        start->slice_length = 2;
+        const TASK_ID t = KZOS_CreateProcess(run_ll_int, 4096, 24, "run_ll_int", reinterpret_cast<intptr_t>(start));
+        KZOS_SignalSemaphore(TMRInited);
+        KZOS_SleepMillisec(10);
+        seen.push_back({g_pools.ll_i[0], g_pools.ll_i[1], g_pools.ll_i[2], ll_resched});
+        for (int i = 0; i < 3; ++i) {
+            ll_tick_release();
+            KZOS_SleepMillisec(10);
+            seen.push_back({g_pools.ll_i[0], g_pools.ll_i[1], g_pools.ll_i[2], ll_resched});
+        }
+        KZOS_KillProcess(t);
+        // With nobody waiting, ticks give once until the interpreter asks again.
+        ll_tick_release();
+        ll_tick_release();
+        seen.push_back({KZOS_SemaphoreCount(LLi_ReleaseSem), ll_resched});
+        KZOS_CloseSemaphore(LLi_ReleaseSem);
+        LLi_ReleaseSem = 0;
+    });
+    const std::vector<std::vector<int32_t>> want = {{0, 0, 0, 1}, {1, 1, 0, 1}, {1, 1, 1, 1}, {2, 2, 1, 1}, {1, 0}};
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ll_not_ok_to_run, 0);
 }
 
 }  // namespace

@@ -309,4 +309,43 @@ TEST_F(Files, TheInterpreterTaskRunsOneSliceForEachTickRelease) {
     EXPECT_EQ(ll_not_ok_to_run, 0);
 }
 
+TEST_F(Files, TheEngineStartsItsTasksKeepsItsFilesAndStops) {
+    write_bytes(disk.file(false), program(kLLNVAddrA, kLLRamAddrA, kFixed).file(fixed_reloc(false)));
+    static int32_t error = 0, status = 0;
+    struct {
+        int32_t result = -1;
+        bool tasks = false, stopped = false, rewritten = false;
+        int32_t error = -1;
+    } seen;
+    disk.run([&] {
+        TMRCpusExpected = 0;
+        app_inited = KZOS_CreateSemaphore("app_inited", 0, 1);
+        seen.result = ll_task(0, 0, 0, &error, 1, &status, 1, 4, 3);
+        seen.error = error;
+        seen.tasks = lliTask != 0 && llFileTask != 0 && llComm1 != 0 && ll_created == 1 && LLRamBaseA != nullptr;
+        // The file task waits for the start-up, then rewrites a marked file while in sync.
+        CpuInSync = 1;
+        KZOS_SleepMillisec(10);   // the new tasks reach their waits
+        KZOS_FlushSemaphore(app_inited);
+        fs::remove(disk.file(false));
+        UpdateLLFileA = 1;
+        KZOS_SleepMillisec(250);
+        seen.rewritten = fs::exists(disk.file(false)) && UpdateLLFileA == 0;
+        CloseLLMemory();
+        seen.stopped = lliTask == 0 && llFileTask == 0 && llComm1 == 0 && LLRamBaseA == nullptr &&
+                       !ll_resolve(kLLRamAddrA, nullptr);
+        CpuInSync = 0;
+        TMRCpusExpected = 1;
+    });
+    EXPECT_EQ(seen.result, 1);
+    EXPECT_EQ(seen.error, 0);
+    EXPECT_TRUE(seen.tasks);
+    EXPECT_TRUE(seen.rewritten);
+    EXPECT_TRUE(seen.stopped);
+    EXPECT_EQ(status, 1) << "the interpreter runs program A";
+    EXPECT_EQ(ll_port_type, 3);
+    EXPECT_TRUE(said("LL Pgm A Running"));
+    EXPECT_EQ(read_bytes(disk.file(false)), program(kLLNVAddrA, kLLRamAddrA, kFixed).file(fixed_reloc(false)));
+}
+
 }  // namespace

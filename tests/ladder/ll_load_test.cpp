@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/platform/bus.h"
 #include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 #include "tests/ladder/ll_asm.h"
@@ -229,6 +230,98 @@ TEST_F(Load, TimersRunOnTheSchedulerTicks) {
     ll_run_slice();
     EXPECT_EQ(current_time, 2u) << "200 ticks are not yet past a second";
     ll_tick_count = 0;
+}
+
+TEST_F(Load, AProgramSwitchFinishesThePassAndCarriesTheRungStatesOver) {
+    // A: two rungs; B: three rungs whose first two states start from A's.
+    Asm a{kLLNVAddrA, kLLRamAddrA, kDate};
+    a.rung({{llc::kContactNO, MB(0)}}, {});
+    a.rung({{llc::kContactNO, MB(1)}}, {});
+    a.finish();
+    load_image(a);
+    Asm b{kLLNVAddrB, kLLRamAddrB, kDate};
+    for (int k = 0; k < 3; ++k) b.rung({{llc::kContactNO, MB(2)}}, {{llc::kOneShot, B(k)}});
+    b.finish();
+    load_image(b, true);
+    g_pools.mr_b[0] = 1;
+    g_pools.mr_b[1] = 1;
+    g_pools.mr_b[2] = 1;
+    ll_interp_bind({&status, 1});
+    ASSERT_EQ(ll_load_phase(), 1);
+    ll_run_start();
+    ASSERT_EQ(ll_run_slice(), 1);   // rung 0 of A
+    // The run command for B while A runs.
+    CurPgm = PgmB;
+    restart_lli = 1;
+    EXPECT_EQ(ll_run_switch_due(), 0) << "the pass of A is not complete";
+    ASSERT_EQ(ll_run_slice(), 1);   // rung 1 of A, the pass ends
+    EXPECT_EQ(ll_run_switch_due(), 1);
+    EXPECT_EQ(g_ram[0][0x100 / 4], 1u);
+    EXPECT_EQ(g_ram[0][0x100 / 4 + 1], 1u);
+    g_ram[1][0x100 / 4 + 2] = 0;
+    ASSERT_EQ(ll_load_phase(), 1);
+    EXPECT_EQ(g_ram[1][0x100 / 4], 1u) << "A's states carried over";
+    EXPECT_EQ(g_ram[1][0x100 / 4 + 1], 1u);
+    ll_run_start();
+    EXPECT_EQ(pgm_switch, 2);
+    EXPECT_EQ(bFirstPass, 0) << "no first pass after a switch";
+    EXPECT_EQ(restart_lli, 0);
+    for (int i = 0; i < 3; ++i) ll_run_slice();
+    // The one-shots see a previous result of 1 where it was carried over.
+    EXPECT_EQ(g_pools.ll_b[0], 0x01000001u) << "a word one-shot has its own edge memory";
+    EXPECT_EQ(g_pools.ll_b[2], 0x01000001u);
+}
+
+TEST_F(Load, TheStateCopyOfABackupKeepsPresetAddressesAndStopsAtABadEntry) {
+    RedundantCpusExpected = 1;
+    VmeMasterController = 0;
+    load_program([](Asm& a) {
+        const int t = 0x10000;
+        a.nv[llnv::kRedTable] = a.addr_of_word(t);
+        a.nv[llnv::kRedCount] = 5;
+        a.words_at(t, {kLLRedMarker[0], kLLRedMarker[1], kLLRedMarker[2],
+                       1, B(1), 8,                     // two booleans
+                       4, T(1), 64,                    // two timers
+                       4, T(0) + 4, 32,                // not at a record boundary
+                       3, ll_pool_base(llmap::kLlR), 4});
+    });
+    CurPgm = PgmA;
+    KZDB_LLRedBufferError = 0;
+    for (uint32_t i = 0; i < 18; ++i) RedLLStateBuffer[i] = 100 + i;
+    g_pools.ll_t[1].preset = 0xAAAA;
+    g_pools.ll_t[2].preset = 0xBBBB;
+    EXPECT_EQ(UpdateRedundantLL(1), 2 + 16 + 8 + 1);
+    EXPECT_EQ(UpdateRedundantLL(0), 18);
+    EXPECT_EQ(g_pools.ll_b[1], 100u);
+    EXPECT_EQ(g_pools.ll_b[2], 101u);
+    EXPECT_EQ(g_pools.ll_t[1].done, 102u);
+    EXPECT_EQ(g_pools.ll_t[1].preset, 0xAAAAu) << "the buffer word is passed over";
+    EXPECT_EQ(g_pools.ll_t[1].remaining, 107u);
+    EXPECT_EQ(g_pools.ll_t[2].preset, 0xBBBBu);
+    EXPECT_EQ(g_pools.ll_t[2].spare, 117u);
+    EXPECT_EQ(g_pools.ll_r[0], 0.0f) << "nothing after the rejected entry";
+    EXPECT_EQ(KZDB_LLRedBufferError, 2);
+    VmeMasterController = 1;
+    RedundantCpusExpected = 0;
+    EXPECT_EQ(UpdateRedundantLL(1), 0) << "nothing outside a redundant build";
+}
+
+TEST_F(Load, ChecksumsAddTheWordsOfARangeWithWrapAround) {
+    load_program([](Asm& a) {
+        a.nv[llnv::kCode + 6] = 0xFFFFFFFFu;
+    });
+    const uint32_t first = kLLNVAddrA + 4 * llnv::kDate;
+    const uint32_t last = reinterpret_cast<uint32_t*>(g_nv[0])[llnv::kSec2End];
+    uint32_t sum = 0;
+    for (uint32_t w = llnv::kDate; w < (last - kLLNVAddrA) / 4; ++w) sum += reinterpret_cast<uint32_t*>(g_nv[0])[w];
+    EXPECT_EQ(static_cast<uint32_t>(cal_nv_checksum(first, last)), sum);
+    EXPECT_EQ(verify_nv_checksum(first, last, static_cast<int32_t>(sum)), 1);
+    EXPECT_EQ(verify_nv_checksum(first, last, static_cast<int32_t>(sum + 1)), 0);
+    EXPECT_EQ(cal_nv_checksum(last, first), 0);
+    EXPECT_EQ(cal_nv_checksum(first, first), 0);
+    EXPECT_EQ(cal_nv_checksum(kLLNVAddrA + kLLNVBytes - 8, kLLNVAddrA + kLLNVBytes + 8), 0) << "past the image";
+    EXPECT_EQ(cal_nv_checksum(first, first + 8), static_cast<int32_t>(reinterpret_cast<uint32_t*>(g_nv[0])[4] +
+                                                                       reinterpret_cast<uint32_t*>(g_nv[0])[5]));
 }
 
 }  // namespace

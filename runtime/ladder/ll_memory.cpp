@@ -87,7 +87,7 @@ int32_t write_program_file(LadderProgramInfo* p, const int32_t* reloc) {
         say_name("Error opening LL FileName %s", name);
         return -1;
     }
-    static uint8_t chunk[4096];
+    uint8_t chunk[4096];   // on the writer's own stack: the writers are different tasks
     bool ok = true;
     const int words = LLNVSize / 4;
     for (int w = 0; ok && w < words;) {

@@ -348,4 +348,33 @@ TEST_F(Files, TheEngineStartsItsTasksKeepsItsFilesAndStops) {
     EXPECT_EQ(read_bytes(disk.file(false)), program(kLLNVAddrA, kLLRamAddrA, kFixed).file(fixed_reloc(false)));
 }
 
+TEST_F(Files, RelocatingAnImageWithoutAProgramTouchesOnlyItsHeader) {
+    // A file from a CPU with other bases whose image holds no program, but stray words.
+    Asm empty{0x05000000u, 0x06000000u, kDate};
+    empty.nv.assign(llnv::kWords, 0);
+    empty.nv[200] = 0x02000010u;
+    empty.nv[llnv::kData] = 0x06000040u;
+    uint32_t old[11];
+    for (int k = 0; k < 11; ++k) old[k] = 0x02000000u + static_cast<uint32_t>(k) * 0x10000u;
+    int32_t counts[11];
+    for (int k = 0; k < 11; ++k) counts[k] = kPoolCount[k];
+    write_bytes(disk.file(false), empty.file(reloc_words(old, counts, 0x06000000u)));
+    disk.run([] {
+        ll_engine_setup(2, 0);   // bind without reading
+        char name[kLLNameMax];
+        ll_file_name(&PgmAInfo, name, sizeof name);
+        ASSERT_EQ(UpdateLLRamFromFile(&PgmAInfo, name, LLNVBaseA), 1);
+        ConvertRamToVirtual(&PgmAInfo, PgmAInfo.nv_addr);
+    });
+    const std::vector<uint32_t> have = image(false);
+    for (int w = 0; w < llnv::kWords; ++w) {
+        const bool header = (w >= llnv::kCodeStart && w <= llnv::kRungState) || (w >= llnv::kTmrTable && w < llnv::kLayoutEnd);
+        if (!header) {
+            EXPECT_EQ(have[w], empty.nv[w]) << "word " << w;
+        }
+    }
+    EXPECT_EQ(have[llnv::kLoaded], 0u);
+    EXPECT_EQ(have[llnv::kCodeStart], kLLNVAddrA + kLLCodeOffset);
+}
+
 }  // namespace

@@ -22,9 +22,21 @@ int32_t LLBackupCpuStatus = -1;
 int32_t KZDB_LLRedBufferError = 0;
 LLProgram* FromPgm = nullptr;
 uint32_t RedLLStateBuffer[kRedLLStateWords];
+int32_t ll_resched = 0;
+SEM_ID LLi_ReleaseSem = 0;
 
-// The ladder-RAM hook of the application (empty in this application).
-__attribute__((weak)) void init_ll_ram() {}
+void ll_tick_release() {
+    if (ll_resched != 1 || LLi_ReleaseSem == 0) return;
+    ll_resched = 0;
+    KZOS_SignalSemaphore(LLi_ReleaseSem);
+}
+
+namespace {
+// The application's ladder-RAM hook, when it has one.
+void ladder_ram_hook() {
+    if (ll_app.init_ram != nullptr) ll_app.init_ram();
+}
+}  // namespace
 
 namespace {
 
@@ -778,7 +790,7 @@ int32_t ll_load_phase() {
         FromPgm = CurPgm == PgmA ? PgmB : PgmA;
         update_ll_ram(p, ll_info(FromPgm));
     } else {
-        init_ll_ram();
+        ladder_ram_hook();
         init_rung_vals();
     }
     if (load_constants(nvw(p, llnv::kSec1End)) == 0) {
@@ -804,7 +816,7 @@ int32_t ll_run_slice() {
     if (interrupt_lli == 1) {
         if (restart_lli != 1) {
             set_status(0);
-            init_ll_ram();
+            ladder_ram_hook();
         }
         return 0;
     }

@@ -138,5 +138,4 @@ int32_t ll_run_slice();
 // After the wait of a slice: 1 when a program switch sends the task back to the load phase.
 int32_t ll_run_switch_due();
 void ll_interp_bind(const LLStartRecord& start);
-void init_ll_ram();
 int run_ll_int(intptr_t start_record);

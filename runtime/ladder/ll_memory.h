@@ -83,6 +83,7 @@ struct LLAsBuilt {
 struct LadderApp {
     const char* app_name = nullptr;     // uvAppName
     const char* build_date = nullptr;   // _uvKLNDATE
+    void (*init_ram)() = nullptr;       // init_ll_ram: the application's ladder-RAM hook
 };
 extern LadderApp ll_app;
 

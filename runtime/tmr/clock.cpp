@@ -22,8 +22,6 @@
 
 int32_t sysclock_ticks = 0;
 int32_t ll_tick_count = 0;
-int32_t ll_resched = 0;
-SEM_ID LLi_ReleaseSem = 0;
 int32_t kzspl_sysclock_ticks = 0;
 int16_t broadcast_key = 0;
 int16_t key = 1802;
@@ -222,9 +220,3 @@ int RgSchedDoNotRun(int) {
 }
 
 int MFTStatus(int32_t verbose) { return KZMFTStatus(verbose); }
-
-void ll_tick_release() {
-    if (ll_resched != 1 || LLi_ReleaseSem == 0) return;
-    ll_resched = 0;
-    KZOS_SignalSemaphore(LLi_ReleaseSem);
-}

@@ -428,6 +428,7 @@ int RunMasterClockProcess(intptr_t) {
     for (;;) {
         KZClockHandler(2);
         MasterClockSched();
+        ll_tick_release();
         KZOS_SuspendProcess(self);
     }
     return 0;

@@ -59,6 +59,11 @@ extern int16_t intseq;                   // interrupt-locked sections since the 
 extern int16_t int_on_q;                 // deferred-tick marker, 0x5A5A = none pending
 extern int32_t sysclock_ticks;           // 5 ms scheduler passes
 extern int32_t ll_tick_count;
+// The ladder interpreter's pacing: it sets ll_resched and waits on LLi_ReleaseSem (created by
+// the interpreter, 0 until then); the end of each tick gives it once while ll_resched is 1.
+extern int32_t ll_resched;
+extern SEM_ID LLi_ReleaseSem;
+void ll_tick_release();
 extern int32_t kzspl_sysclock_ticks;
 extern int16_t broadcast_key;            // tick counter of the broadcast word
 extern int16_t key;                      // phase key of the current tick (1802 idle)

@@ -2,6 +2,7 @@
 #include "runtime/platform/netcfg.h"
 
 #include <arpa/inet.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstring>
@@ -18,6 +19,14 @@ struct PortMap {
 std::array<uint32_t, 3> g_addr = {kDefaultAddr[0], kDefaultAddr[1], kDefaultAddr[2]};
 std::array<PortMap, 32> g_map{};
 int g_offset = 0;
+struct HeldSocket {
+    int cpu, port, fd;
+};
+std::array<HeldSocket, 16> g_held = [] {
+    std::array<HeldSocket, 16> h{};
+    for (HeldSocket& e : h) e.fd = -1;
+    return h;
+}();
 char g_serial[3][128] = {};
 
 int clamp_cpu(int cpu) { return (cpu >= 0 && cpu < 3) ? cpu : 0; }
@@ -80,7 +89,33 @@ bool netcfg_set_serial_path(int cpu, const char* path) {
     return true;
 }
 
+bool netcfg_hand_over_socket(int cpu, int port, int fd) {
+    if (fd < 0) return false;
+    for (HeldSocket& e : g_held) {
+        if (e.fd == -1) {
+            e = HeldSocket{cpu, port, fd};
+            return true;
+        }
+    }
+    return false;
+}
+
+int netcfg_take_socket(int cpu, int port) {
+    for (HeldSocket& e : g_held) {
+        if (e.fd != -1 && e.cpu == cpu && e.port == port) {
+            const int fd = e.fd;
+            e.fd = -1;
+            return fd;
+        }
+    }
+    return -1;
+}
+
 void netcfg_reset() {
+    for (HeldSocket& e : g_held) {
+        if (e.fd != -1) ::close(e.fd);
+        e.fd = -1;
+    }
     for (auto& s : g_serial) s[0] = '\0';
     for (int i = 0; i < 3; ++i) g_addr[static_cast<size_t>(i)] = kDefaultAddr[i];
     g_map = {};

@@ -29,6 +29,15 @@ int netcfg_port(int port);
 bool netcfg_map_port(int port, int host_port);
 void netcfg_set_port_offset(int offset);
 
+// A socket already bound to a CPU's own address, handed over for a port number of the
+// program: the next socket of that CPU for that port takes it instead of binding one of its
+// own, so that no other process can take the port in between (tests hand over sockets bound
+// to port 0, whose port the kernel chose). At most 16 at a time; false when full. The socket
+// is the taker's from then on; netcfg_reset closes those left.
+bool netcfg_hand_over_socket(int cpu, int port, int fd);
+// The socket handed over for `port` on `cpu` (and forgotten here), or -1.
+int netcfg_take_socket(int cpu, int port);
+
 // Host path of the tty that a CPU's serial device opens (a pseudo-terminal slave whose
 // master the chassis or a test holds); empty when none is configured, and then opening the
 // line fails. The text is copied (at most 127 characters).

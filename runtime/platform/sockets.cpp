@@ -5,6 +5,7 @@
 // Every socket binds to this CPU's own address (netcfg.h), never to every address, so the
 // three CPUs can serve the same port numbers on one machine.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -192,8 +193,10 @@ int32_t vxudpinit_WSock(DevTabEntry* row) {
     p->lock = KZOS_CreateSemaphore(name, 1, 1);
     if (p->lock != 0) KZOS_WaitSemaphore(p->lock, -1);
     bool ok = p->lock != 0;
+    // A socket handed over already bound to this CPU's address and port.
+    const int held = ok ? netcfg_take_socket(netcfg_cpu_of_slot(row->slot), row->port) : -1;
     if (ok) {
-        p->socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        p->socket = held >= 0 ? held : ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         ok = p->socket >= 0;
         if (!ok) p->socket = -1;
     }
@@ -209,7 +212,7 @@ int32_t vxudpinit_WSock(DevTabEntry* row) {
     if (ok) {
         set_local_address(row, p);
         sockaddr_in me = own_address(row, row->port);
-        ok = ::bind(p->socket, reinterpret_cast<sockaddr*>(&me), sizeof me) == 0;
+        ok = held >= 0 || ::bind(p->socket, reinterpret_cast<sockaddr*>(&me), sizeof me) == 0;
     }
     if (!ok) {
         close_socket(p);
@@ -359,6 +362,13 @@ int32_t xudpupdate_WSock(DevTabEntry* row) {
 }
 
 int32_t KZIO_bindOwnAddress(int socket, int port) {
+    // A socket handed over already bound takes the caller's descriptor's place.
+    const int held = netcfg_take_socket(netcfg_cpu_of_slot(CpuSlot), port);
+    if (held >= 0) {
+        const bool ok = ::dup3(held, socket, O_CLOEXEC) == socket;
+        ::close(held);
+        return ok ? 0 : KZIO_ERROR;
+    }
     sockaddr_in me = address_of(netcfg_cpu_addr(netcfg_cpu_of_slot(CpuSlot)), netcfg_port(port));
     return ::bind(socket, reinterpret_cast<sockaddr*>(&me), sizeof me) == 0 ? 0 : KZIO_ERROR;
 }

@@ -13,6 +13,7 @@
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -79,10 +80,8 @@ int program(int) {
 }  // namespace
 
 TEST(AiChassis, AbsentSlot5ModuleLeavesTwoSectionsOnEveryCpu) {
-    ChassisConfig cfg;
-    cfg.program = program;
-    cfg.pace = Pace::Test;
-    Chassis ch(cfg);
+    ThreeCpus cpus(program);
+    Chassis& ch = cpus.ch;
     hw_set_module_absent(ch.hw(), 1, hw::kModAnalog, true);
     const uint32_t base = hw::io_module_base(hw::kModAnalog);
     for (int c : {0, 2}) {
@@ -93,8 +92,8 @@ TEST(AiChassis, AbsentSlot5ModuleLeavesTwoSectionsOnEveryCpu) {
         }
     }
     ch.start();
-    auto w = [&](int c) { return ch.mailbox(c).word; };
-    ASSERT_TRUE(ch.run_until([&] { return w(0)[kStarted] && w(1)[kStarted] && w(2)[kStarted]; }, 10 * kSec));
+    auto w = [&](int c) { return cpus.w(c); };
+    ASSERT_TRUE(cpus.run_until_set(kStarted, 10 * kSec));
     const uint64_t started = ch.now_ns();
     // Kernels A and C's channels run fault-free once their modules are up.
     ASSERT_TRUE(ch.run_until([&] {
@@ -125,6 +124,6 @@ TEST(AiChassis, AbsentSlot5ModuleLeavesTwoSectionsOnEveryCpu) {
         }
     EXPECT_LT(ch.now_ns() - started, 10 * kSec) << "virtual time of the scenario after the start";
     for (int c = 0; c < 3; ++c) w(c)[kStop] = 1;
-    ASSERT_TRUE(ch.run_until([&] { return w(0)[kStopped] && w(1)[kStopped] && w(2)[kStopped]; }, 30 * kSec));
+    ASSERT_TRUE(cpus.run_until_set(kStopped, 30 * kSec));
     EXPECT_TRUE(ch.wait_cpus_exit(5 * kSec));
 }

@@ -14,6 +14,7 @@
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/vote.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -123,14 +124,11 @@ int clock_program(int) {
 }
 
 TEST(ChassisClockThreeCpus, VotedTimeIsTheSameOnEveryCpuAndTheClockAheadIsFlagged) {
-    ChassisConfig cfg;
-    cfg.program = clock_program;
-    Chassis chassis(cfg);
+    ThreeCpus cpus(clock_program);
+    Chassis& chassis = cpus.ch;
     chassis.start();
     auto word = [&](int cpu, int i) { return chassis.mailbox(cpu).word[i]; };
-    ASSERT_TRUE(chassis.run_until(
-        [&] { return word(0, kDone) == 1 && word(1, kDone) == 1 && word(2, kDone) == 1; },
-        30'000'000'000ull));
+    ASSERT_TRUE(cpus.run_until_each([&](int c) { return word(c, kDone) == 1; }, 30'000'000'000ull));
     for (int c = 0; c < 3; ++c) {
         SCOPED_TRACE(c);
         EXPECT_EQ(word(c, kInSync), 1);

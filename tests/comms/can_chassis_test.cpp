@@ -20,6 +20,7 @@
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -80,16 +81,14 @@ int program(int) {
 }
 
 TEST(CanChassis, OwnersOpenEveryCpuFollowsAndTheSectionsStayEqual) {
-    ChassisConfig cfg;
-    cfg.program = program;
-    Chassis ch(cfg);
+    ThreeCpus cpus(program);
+    Chassis& ch = cpus.ch;
     HwImage& hw = ch.hw();
     const int node_a = can_node_add(hw, 0, 3);
     const int node_b = can_node_add(hw, 1, 3);
     ch.start();
-    auto w = [&](int c) { return ch.mailbox(c).word; };
-    ASSERT_TRUE(ch.run_until([&] { return w(0)[kStarted] && w(1)[kStarted] && w(2)[kStarted]; },
-                             60 * kSec));
+    auto w = [&](int c) { return cpus.w(c); };
+    ASSERT_TRUE(cpus.run_until_set(kStarted, 60 * kSec));
     const bool open = ch.run_until(
         [&] {
             for (int c = 0; c < 3; ++c)
@@ -134,15 +133,13 @@ TEST(CanChassis, OwnersOpenEveryCpuFollowsAndTheSectionsStayEqual) {
 }
 
 TEST(CanChassis, AnOwnerThatLeavesAndRejoinsIsFollowedAgainAfterOneMoreSetUp) {
-    ChassisConfig cfg;
-    cfg.program = program;
-    Chassis ch(cfg);
+    ThreeCpus cpus(program);
+    Chassis& ch = cpus.ch;
     HwImage& hw = ch.hw();
     const int node_f = can_node_add(hw, 2, 3);   // a node on CPU C's bus (port 5)
     ch.start();
-    auto w = [&](int c) { return ch.mailbox(c).word; };
-    ASSERT_TRUE(ch.run_until([&] { return w(0)[kStarted] && w(1)[kStarted] && w(2)[kStarted]; },
-                             60 * kSec));
+    auto w = [&](int c) { return cpus.w(c); };
+    ASSERT_TRUE(cpus.run_until_set(kStarted, 60 * kSec));
     ASSERT_TRUE(ch.run_until(
         [&] { return w(0)[kOpen5] == 1 && w(1)[kOpen5] == 1 && w(2)[kOpen5] == 1; }, 20 * kSec));
     can_node_set_heartbeat(hw, node_f, 50, ch.now_ns());

@@ -14,6 +14,7 @@
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"
 #include "tests/comms/canopen_fixture.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -157,17 +158,10 @@ int exchange_program(int) {
 }
 
 TEST(CanExchange, ThreeCpusProcessTheOwnersFramesAlike) {
-    ChassisConfig cfg;
-    cfg.program = exchange_program;
-    Chassis chassis(cfg);
+    ThreeCpus cpus(exchange_program);
+    Chassis& chassis = cpus.ch;
     chassis.start();
-    ASSERT_TRUE(chassis.run_until(
-        [&] {
-            for (int c = 0; c < 3; ++c)
-                if (chassis.mailbox(c).word[kDone] != 1) return false;
-            return true;
-        },
-        60'000'000'000ull));
+    ASSERT_TRUE(cpus.run_until_each([&](int c) { return cpus.w(c)[kDone] == 1; }, 60'000'000'000ull));
     for (int c = 0; c < 3; ++c) {
         SCOPED_TRACE(c);
         const volatile int32_t* w = chassis.mailbox(c).word;

@@ -16,6 +16,7 @@
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -69,16 +70,14 @@ int program(int cpu) {
 
 TEST(AuxPidChassis, ACpuLostWhileTheOptimiserIsEnabledSetsTheFlagOnBothSurvivors) {
     ASSERT_GE(b_index(kEnableName), 0);
-    ChassisConfig cfg;
-    cfg.program = program;
-    cfg.pace = Pace::Test;
-    Chassis ch(cfg);
+    ThreeCpus cpus(program);
+    Chassis& ch = cpus.ch;
     ch.start();
-    auto w = [&](int c) { return ch.mailbox(c).word; };
+    auto w = [&](int c) { return cpus.w(c); };
     auto both = [&](int word, int32_t v) { return w(0)[word] == v && w(1)[word] == v; };
     const uint64_t t0 = ch.now_ns();
 
-    ASSERT_TRUE(ch.run_until([&] { return w(0)[kStarted] && w(1)[kStarted] && w(2)[kStarted]; }, 30 * kSec));
+    ASSERT_TRUE(cpus.run_until_set(kStarted, 30 * kSec));
     ASSERT_TRUE(ch.run_until([&] { return both(kGood, 7) && w(2)[kGood] == 7; }, 2 * kSec));
     EXPECT_TRUE(both(kFlag, 0));
 

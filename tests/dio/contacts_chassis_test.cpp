@@ -18,6 +18,7 @@
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -144,19 +145,13 @@ int program(int) {
 }
 
 TEST(ContactVoteChassis, OneKernelReadingDifferentlyIsOutvotedAndFlaggedAfterTheDelay) {
-    ChassisConfig cfg;
-    cfg.program = program;
-    cfg.pace = Pace::Test;
-    Chassis ch(cfg);
+    ThreeCpus cpus(program);
+    Chassis& ch = cpus.ch;
     ch.start();
-    auto w = [&](int c) { return ch.mailbox(c).word; };
+    auto w = [&](int c) { return cpus.w(c); };
     auto cw = [&](int c, int j) { return ch.mailbox(c).word + kCase + kPerCase * j; };
-    ASSERT_TRUE(ch.run_until(
-        [&] {
-            for (int c = 0; c < 3; ++c)
-                if (w(c)[kStarted] == 0 || w(c)[kGood] != 7 || w(c)[kModuleUp] != 1) return false;
-            return true;
-        },
+    ASSERT_TRUE(cpus.run_until_each(
+        [&](int c) { return w(c)[kStarted] != 0 && w(c)[kGood] == 7 && w(c)[kModuleUp] == 1; },
         12 * kSec));   // the I/O bring-up ends some 9.5 s after the start
     ch.run_for_ns(300 * kMs);
     for (int c = 0; c < 3; ++c) {

@@ -19,6 +19,7 @@
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -80,18 +81,12 @@ uint16_t relay_register(Chassis& ch, int cpu) {
 }
 
 TEST(RelaySectionChassis, EachCpuWritesItsOwnKernelsWordAndAStoppedCounterDeEnergisesOnlyThatKernel) {
-    ChassisConfig cfg;
-    cfg.program = program;
-    cfg.pace = Pace::Test;
-    Chassis ch(cfg);
+    ThreeCpus cpus(program);
+    Chassis& ch = cpus.ch;
     ch.start();
-    auto w = [&](int c) { return ch.mailbox(c).word; };
-    ASSERT_TRUE(ch.run_until(
-        [&] {
-            for (int c = 0; c < 3; ++c)
-                if (w(c)[kStarted] == 0 || w(c)[kGood] != 7 || w(c)[kModuleUp] != 1) return false;
-            return true;
-        },
+    auto w = [&](int c) { return cpus.w(c); };
+    ASSERT_TRUE(cpus.run_until_each(
+        [&](int c) { return w(c)[kStarted] != 0 && w(c)[kGood] == 7 && w(c)[kModuleUp] == 1; },
         12 * kSec));   // the I/O bring-up ends some 9.5 s after the start
     for (int c = 0; c < 3; ++c) ASSERT_EQ(w(c)[kStarted], 1) << "a name is not declared";
     ch.run_for_ns(300 * kMs);
@@ -101,12 +96,8 @@ TEST(RelaySectionChassis, EachCpuWritesItsOwnKernelsWordAndAStoppedCounterDeEner
     }
 
     w(0)[kWriteSeq] = w(0)[kWriteSeq] + 1;
-    ASSERT_TRUE(ch.run_until(
-        [&] {
-            for (int c = 0; c < 3; ++c)
-                if (relay_register(ch, c) != kWords[c]) return false;
-            return true;
-        },
+    ASSERT_TRUE(cpus.run_until_each(
+        [&](int c) { return relay_register(ch, c) == kWords[c]; },
         1 * kSec));
     ch.run_for_ns(100 * kMs);
     for (int c = 0; c < 3; ++c) EXPECT_EQ(relay_register(ch, c), kWords[c]) << "CPU " << c;

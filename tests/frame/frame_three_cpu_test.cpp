@@ -19,6 +19,7 @@
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
 #include "tests/frame/fixture/frame_fx.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -112,9 +113,8 @@ int io_program(int) {
 }
 
 TEST(FrameThreeCpus, InputsOfEachCpuAreVotedIntoOneImageAndOutputsAreOutvotedBeforeWriting) {
-    ChassisConfig cfg;
-    cfg.program = io_program;
-    Chassis chassis(cfg);
+    ThreeCpus cpus(io_program);
+    Chassis& chassis = cpus.ch;
     // Each CPU's modules answer values of their own: contact state of bank 1 and the first
     // slot-3 analog count differ per CPU.
     for (int c = 0; c < 3; ++c) {
@@ -127,9 +127,7 @@ TEST(FrameThreeCpus, InputsOfEachCpuAreVotedIntoOneImageAndOutputsAreOutvotedBef
     }
     chassis.start();
     auto word = [&](int c, int i) { return chassis.mailbox(c).word[i]; };
-    ASSERT_TRUE(chassis.run_until(
-        [&] { return word(0, kDone) == 1 && word(1, kDone) == 1 && word(2, kDone) == 1; },
-        30 * kSec));
+    ASSERT_TRUE(cpus.run_until_each([&](int c) { return word(c, kDone) == 1; }, 30 * kSec));
     for (int c = 0; c < 3; ++c) {
         SCOPED_TRACE(c);
         EXPECT_EQ(word(c, kInSync), 1);
@@ -188,14 +186,11 @@ int run_program(int) {
 }
 
 TEST(FrameThreeCpus, TheStartedProgramRunsEveryGroupsChunksTransfersAndStartFlags) {
-    ChassisConfig cfg;
-    cfg.program = run_program;
-    Chassis chassis(cfg);
+    ThreeCpus cpus(run_program);
+    Chassis& chassis = cpus.ch;
     chassis.start();
     auto word = [&](int c, int i) { return chassis.mailbox(c).word[i]; };
-    ASSERT_TRUE(chassis.run_until(
-        [&] { return word(0, kDone) == 1 && word(1, kDone) == 1 && word(2, kDone) == 1; },
-        60 * kSec));
+    ASSERT_TRUE(cpus.run_until_each([&](int c) { return word(c, kDone) == 1; }, 60 * kSec));
     ASSERT_TRUE(chassis.wait_cpus_exit(5 * kSec));
     const int kChunks[6] = {1, 3, 2, 7, 3, 2};
     for (int c = 0; c < 3; ++c) {

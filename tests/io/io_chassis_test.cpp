@@ -12,6 +12,7 @@
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -41,16 +42,13 @@ int program(int cpu) {
 }  // namespace
 
 TEST(IoChassis, EveryModuleComesUpAndAnAbsentOneWhenItAppears) {
-    ChassisConfig cfg;
-    cfg.program = program;
-    cfg.pace = Pace::Test;
-    Chassis ch(cfg);
+    ThreeCpus cpus(program);
+    Chassis& ch = cpus.ch;
     // CPU B's analog module is not in its slot at the start.
     hw_set_module_absent(ch.hw(), 1, hw::kModAnalog, true);
     ch.start();
-    auto w = [&](int c) { return ch.mailbox(c).word; };
-    ASSERT_TRUE(ch.run_until([&] { return w(0)[kStarted] && w(1)[kStarted] && w(2)[kStarted]; },
-                             60 * kSec));
+    auto w = [&](int c) { return cpus.w(c); };
+    ASSERT_TRUE(cpus.run_until_set(kStarted, 60 * kSec));
     for (int c = 0; c < 3; ++c) EXPECT_EQ(w(c)[kStarted], 1) << "start result of CPU " << c;
     auto up = [&](int c, int i) { return w(c)[kFlags + i] == 0; };
     const bool all_up = ch.run_until(
@@ -86,7 +84,6 @@ TEST(IoChassis, EveryModuleComesUpAndAnAbsentOneWhenItAppears) {
     EXPECT_NEAR(static_cast<uint16_t>(c1 - c0), 20, 2) << "one scan per 5 ms tick";
 
     for (int c = 0; c < 3; ++c) w(c)[kStop] = 1;
-    ASSERT_TRUE(ch.run_until([&] { return w(0)[kStopped] && w(1)[kStopped] && w(2)[kStopped]; },
-                             60 * kSec));
+    ASSERT_TRUE(cpus.run_until_set(kStopped, 60 * kSec));
     EXPECT_TRUE(ch.wait_cpus_exit(5 * kSec));
 }

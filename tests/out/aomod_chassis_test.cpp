@@ -15,6 +15,7 @@
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -59,18 +60,12 @@ int program(int) {
 constexpr uint32_t kSlot3 = 0x80000000u, kSlot5 = 0x80100000u;
 
 TEST(AoModuleChassis, EachCpuWritesItsSectionAndALostCpuFailsOnTheSurvivors) {
-    ChassisConfig cfg;
-    cfg.program = program;
-    cfg.pace = Pace::Test;
-    Chassis ch(cfg);
+    ThreeCpus cpus(program);
+    Chassis& ch = cpus.ch;
     ch.start();
-    auto w = [&](int c) { return ch.mailbox(c).word; };
-    ASSERT_TRUE(ch.run_until(
-        [&] {
-            for (int c = 0; c < 3; ++c)
-                if (w(c)[kGood] != 7 || w(c)[kSlotsUp] != 1) return false;
-            return true;
-        },
+    auto w = [&](int c) { return cpus.w(c); };
+    ASSERT_TRUE(cpus.run_until_each(
+        [&](int c) { return w(c)[kGood] == 7 && w(c)[kSlotsUp] == 1; },
         12 * kSec));   // the module bring-up of io_retry takes about 9.7 s
     ch.run_for_ns(300 * kMs);
 

@@ -17,6 +17,7 @@
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -65,19 +66,13 @@ int program(int) {
 constexpr uint32_t kSlot6 = 0x80180000u;
 
 TEST(ActuatorChassis, EachSectionsHandshakeFromItsOwnCpuAndAFailedModuleFaults) {
-    ChassisConfig cfg;
-    cfg.program = program;
-    cfg.pace = Pace::Test;
-    Chassis ch(cfg);
+    ThreeCpus cpus(program);
+    Chassis& ch = cpus.ch;
     ch.start();
     for (int c = 0; c < 2; ++c) hw_io_poke16(ch.hw(), c, kSlot6 + 0x156, 0x8000);   // channel 1 healthy
-    auto w = [&](int c) { return ch.mailbox(c).word; };
-    ASSERT_TRUE(ch.run_until(
-        [&] {
-            for (int c = 0; c < 3; ++c)
-                if (w(c)[kGood] != 7 || w(c)[kUp] != 1) return false;
-            return true;
-        },
+    auto w = [&](int c) { return cpus.w(c); };
+    ASSERT_TRUE(cpus.run_until_each(
+        [&](int c) { return w(c)[kGood] == 7 && w(c)[kUp] == 1; },
         12 * kSec));
     ch.run_for_ns(300 * kMs);
     for (int c = 0; c < 3; ++c) {

@@ -115,7 +115,7 @@ TEST(Devices, InitAndDeleteActOnlyOnTheRowsOfThisCpu) {
         ASSERT_EQ(openpty(&g_master, &slave, name, nullptr, nullptr), 0);
         ::close(slave);
         netcfg_set_serial_path(1, name);
-        for (int port : {5001, 5002, 5003, 5005}) netcfg_map_port(port, free_port(SOCK_DGRAM));
+        for (int port : {5001, 5002, 5003, 5005}) ASSERT_NE(hand_over_port(SOCK_DGRAM, port, {1}), 0);
         CpuSlot = 7;
         EXPECT_EQ(init_devs(), 0);
         for (int n = 14; n <= 22; ++n) EXPECT_NE(*devtab[n].dvram, nullptr) << n;
@@ -150,7 +150,7 @@ TEST(Devices, FirewallRulesOfTheModbusAndUdpRows) {
         symAdd("KZFirewallRemoveTCPPortRule", reinterpret_cast<void*>(+[](int p) { g_rules[1] = p; return g_rule_answer; }));
         symAdd("KZFirewallAddUDPPortRule", reinterpret_cast<void*>(+[](int p) { g_rules[2] = p; return g_rule_answer; }));
         symAdd("KZFirewallRemoveUDPPortRule", reinterpret_cast<void*>(+[](int p) { g_rules[3] = p; return g_rule_answer; }));
-        netcfg_map_port(5002, free_port(SOCK_DGRAM));
+        ASSERT_NE(hand_over_port(SOCK_DGRAM, 5002, {1}), 0);
         CpuSlot = 7;
         EXPECT_EQ(KZIO_devInit(19), 0);
         EXPECT_EQ(g_rules[0], 502);
@@ -163,6 +163,7 @@ TEST(Devices, FirewallRulesOfTheModbusAndUdpRows) {
         EXPECT_EQ(*devtab[16].dvram, nullptr);
         // A refusal is reported as an event and does not stop the driver.
         g_rule_answer = -1;
+        ASSERT_NE(hand_over_port(SOCK_DGRAM, 5002, {1}), 0);
         EXPECT_EQ(KZIO_devInit(16), 0);
         EXPECT_EQ(KZIO_devControl(16, 24, 5002, 0), KZIO_ERROR);
         EXPECT_EQ(KZIO_devControl(19, 24, 502, 0), KZIO_ERROR);  // other CPU's row: refused
@@ -192,7 +193,7 @@ TEST(Devices, TextWritersGoThroughTheDevice) {
         // Row 4's peer is the sink.
         PentEthPortIP[4] = 0x7F000001;
         PentEthPortNum[4] = ntohs(a.sin_port);
-        netcfg_map_port(5001, free_port(SOCK_DGRAM));
+        ASSERT_NE(hand_over_port(SOCK_DGRAM, 5001, {0}), 0);
         CpuSlot = 1;
         ASSERT_EQ(KZIO_devInit(4), 0);
         ApplicationRunning = 1;

@@ -1,4 +1,4 @@
-// Shared helpers of the device-layer tests: free host ports, clean rows, wall-clock waits
+// Shared helpers of the device-layer tests: host ports handed over bound, clean rows, wall-clock waits
 // for host I/O that a test drives from outside the simulated CPU.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kzos.h"
@@ -24,22 +25,43 @@ inline sockaddr_in addr_of(uint32_t host_addr, int port) {
     return a;
 }
 
-// A port that is free for `type` on every one of the three CPU addresses just now. Taken below
-// the kernel's ephemeral range (where other tests' connections get their ports) from a
-// per-process start, so that tests running in parallel rarely probe the same port.
-inline int free_port(int type) {
-    static int next = 20000 + static_cast<int>(::getpid() % 600) * 20;
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const int port = next;
-        next = next + 1 >= 32000 ? 20000 : next + 1;
-        bool free_everywhere = true;
-        for (int cpu = 0; cpu < 3 && free_everywhere; ++cpu) {
-            int t = ::socket(AF_INET, type, 0);
-            sockaddr_in b = addr_of(netcfg_cpu_addr(cpu), port);
-            if (::bind(t, reinterpret_cast<sockaddr*>(&b), sizeof b) != 0) free_everywhere = false;
-            ::close(t);
+// A socket of `type` bound to `cpu`'s own address at `host_port` (0: one the kernel picks);
+// -1 when the bind fails.
+inline int bind_own(int type, int cpu, int host_port) {
+    int fd = ::socket(AF_INET, type, 0);
+    sockaddr_in b = addr_of(netcfg_cpu_addr(cpu), host_port);
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&b), sizeof b) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
+
+// Binds a socket of `type` on the own address of each CPU of `cpus` at one host port, the one
+// the kernel picked for the first, maps the program's `port` to it and hands the sockets over
+// to those CPUs' devices; returns the host port (0 when none was had). The sockets stay bound
+// from the choice on, so no other process can take the port before the devices use it.
+inline int hand_over_port(int type, int port, std::initializer_list<int> cpus) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        int fds[3] = {-1, -1, -1};
+        int host_port = 0;
+        size_t got = 0;
+        for (int cpu : cpus) {
+            fds[got] = bind_own(type, cpu, host_port);
+            if (fds[got] < 0) break;
+            if (host_port == 0) {
+                sockaddr_in a{};
+                socklen_t len = sizeof a;
+                ::getsockname(fds[got], reinterpret_cast<sockaddr*>(&a), &len);
+                host_port = ntohs(a.sin_port);
+            }
+            ++got;
         }
-        if (free_everywhere) return port;
+        if (got == cpus.size()) {
+            netcfg_map_port(port, host_port);
+            size_t i = 0;
+            for (int cpu : cpus) netcfg_hand_over_socket(cpu, port, fds[i++]);
+            return host_port;
+        }
+        for (size_t i = 0; i < got; ++i) ::close(fds[i]);   // taken on another address: again
     }
     return 0;
 }

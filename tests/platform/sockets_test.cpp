@@ -67,8 +67,8 @@ void wait_row_readable(int n) {
 
 TEST(Sockets, UdpRowAnswersDatagrams) {
     run_on_cpu(+[] {
-        const int port = free_port(SOCK_DGRAM);
-        netcfg_map_port(5001, port);
+        const int port = hand_over_port(SOCK_DGRAM, 5001, {0});
+        ASSERT_NE(port, 0);
         UdpClient client;
         CpuSlot = 1;
         ASSERT_EQ(KZIO_devInit(4), 0);
@@ -126,11 +126,13 @@ TEST(Sockets, UdpRowAnswersDatagrams) {
 
 TEST(Sockets, UdpBindFailureMarksTheFaultPin) {
     run_on_cpu(+[] {
-        const int port = free_port(SOCK_DGRAM);
-        netcfg_map_port(5002, port);
-        int squatter = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a = addr_of(netcfg_cpu_addr(0), port);
-        ASSERT_EQ(::bind(squatter, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        // The squatter holds a port the kernel picked; the row is mapped to it.
+        const int squatter = bind_own(SOCK_DGRAM, 0, 0);
+        ASSERT_GE(squatter, 0);
+        sockaddr_in a{};
+        socklen_t len = sizeof a;
+        ::getsockname(squatter, reinterpret_cast<sockaddr*>(&a), &len);
+        netcfg_map_port(5002, ntohs(a.sin_port));
         CpuSlot = 1;
         EXPECT_EQ(KZIO_devInit(5), KZIO_ERROR);
         EXPECT_EQ(*devtab[5].fault, 1);
@@ -142,8 +144,8 @@ TEST(Sockets, UdpBindFailureMarksTheFaultPin) {
 
 TEST(Sockets, ThreeCpusServeTheSamePortOnTheirOwnAddresses) {
     run_on_cpu(+[] {
-        const int port = free_port(SOCK_DGRAM);
-        netcfg_map_port(5001, port);
+        const int port = hand_over_port(SOCK_DGRAM, 5001, {0, 1, 2});
+        ASSERT_NE(port, 0);
         const int rows[3] = {4, 15, 24};
         const int32_t slots[3] = {1, 7, 13};
         for (int cpu = 0; cpu < 3; ++cpu) {
@@ -164,14 +166,19 @@ TEST(Sockets, ThreeCpusServeTheSamePortOnTheirOwnAddresses) {
             EXPECT_EQ(ntohl(from.sin_addr.s_addr), netcfg_cpu_addr(cpu));
         }
         // A TCP listener of each CPU on one port number, too.
-        const int tcp_port = free_port(SOCK_STREAM);
-        netcfg_map_port(502, tcp_port);
+        const int tcp_port = hand_over_port(SOCK_STREAM, 502, {0, 1, 2});
+        ASSERT_NE(tcp_port, 0);
         int listeners[3];
         for (int cpu = 0; cpu < 3; ++cpu) {
             CpuSlot = slots[cpu];
             listeners[cpu] = ::socket(AF_INET, SOCK_STREAM, 0);
             EXPECT_EQ(KZIO_bindOwnAddress(listeners[cpu], 502), 0) << cpu;
             EXPECT_EQ(::listen(listeners[cpu], 1), 0);
+            sockaddr_in a{};
+            socklen_t len = sizeof a;
+            ::getsockname(listeners[cpu], reinterpret_cast<sockaddr*>(&a), &len);
+            EXPECT_EQ(ntohl(a.sin_addr.s_addr), netcfg_cpu_addr(cpu));
+            EXPECT_EQ(ntohs(a.sin_port), tcp_port);
         }
         for (int fd : listeners) ::close(fd);
     });
@@ -245,8 +252,8 @@ int accept_on(int listener) {
 
 TEST(Sockets, TcpRowCarriesModbusFramesForAnOrdinaryClient) {
     run_on_cpu(+[] {
-        g_tcp_port = free_port(SOCK_STREAM);
-        netcfg_map_port(502, g_tcp_port);
+        g_tcp_port = hand_over_port(SOCK_STREAM, 502, {0});
+        ASSERT_NE(g_tcp_port, 0);
         g_step = 0;
         g_client_saw_close = 0;
         CpuSlot = 1;
@@ -322,8 +329,8 @@ TEST(Sockets, TcpRowCarriesModbusFramesForAnOrdinaryClient) {
 
 TEST(Sockets, TcpFrameReaderRefusesABufferSmallerThanTheHeader) {
     run_on_cpu(+[] {
-        g_tcp_port = free_port(SOCK_STREAM);
-        netcfg_map_port(502, g_tcp_port);
+        g_tcp_port = hand_over_port(SOCK_STREAM, 502, {0});
+        ASSERT_NE(g_tcp_port, 0);
         CpuSlot = 1;
         ASSERT_EQ(KZIO_devInit(7), 0);
         auto* p = static_cast<SockPram*>(*devtab[7].dvram);

@@ -14,6 +14,7 @@
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -55,15 +56,13 @@ int program(int) {
 }
 
 TEST(MftLatchChassis, ChassisBFaultForCpuCLatchesInputSixOnEveryCpu) {
-    ChassisConfig cfg;
-    cfg.program = program;
-    cfg.pace = Pace::Test;
-    Chassis ch(cfg);
+    ThreeCpus cpus(program);
+    Chassis& ch = cpus.ch;
     ch.start();
     const uint64_t t0 = ch.now_ns();
-    auto w = [&](int c) { return ch.mailbox(c).word; };
-    auto all = [&](int word, int32_t v) { return w(0)[word] == v && w(1)[word] == v && w(2)[word] == v; };
-    ASSERT_TRUE(ch.run_until([&] { return w(0)[kStarted] && w(1)[kStarted] && w(2)[kStarted]; }, 30 * kSec));
+    auto w = [&](int c) { return cpus.w(c); };
+    auto all = [&](int word, int32_t v) { return cpus.all(word, v); };
+    ASSERT_TRUE(cpus.run_until_set(kStarted, 30 * kSec));
     ASSERT_TRUE(all(kStarted, 1)) << "tRGStart failed or a pool name was not found";
     ASSERT_TRUE(ch.run_until([&] { return all(kGood, 7) && all(kSeen, 1); }, 2 * kSec));
     ch.run_for_ns(100 * kMs);

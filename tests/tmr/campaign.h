@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -69,7 +70,9 @@ struct Schedule {
     uint64_t seed = 0;
     uint64_t run_ns = 0;     // injection phase; then the quiet phase until convergence
     // Rows begin at their times even while an earlier fault is in progress (two CPUs faulted
-    // at once); nothing is repaired and there is no quiet phase: the run ends after run_ns.
+    // at once). A CPU a fault left out is repaired as usual, unless two CPUs were out at once:
+    // then the one left stays in the safe state, nothing is repaired, and the run ends after
+    // run_ns.
     bool overlap = false;
     int n = 0;
     Row row[kMaxRows] = {};
@@ -97,6 +100,7 @@ inline const char kLetter[] = "ABC";
 inline std::string describe(const Schedule& s) {
     std::string out = "seed " + std::to_string(s.seed);
     if (s.name[0] != '\0') out += std::string(" (") + s.name + ")";
+    if (s.overlap) out += ", overlapping";
     char buf[160];
     std::snprintf(buf, sizeof buf, ", %.3f s:", static_cast<double>(s.run_ns) / 1e9);
     out += buf;
@@ -169,6 +173,109 @@ inline Schedule draw(uint64_t seed, uint64_t run_ns, int max_faults = kMaxRows) 
     }
     s.n = n;
     return s;
+}
+
+// Where a skew and a freeze begin to remove a CPU: the others wait for a late CPU at each
+// rendezvous for about a millisecond before they remove it. A skew or freeze up to the kept
+// bound never removes anyone; a skew from the removal bound on always removes the skewed CPU,
+// and so does a freeze (a whole tick and more: a short one may fall where nobody waits for the
+// CPU). Between the bounds either may happen and the checker judges neither.
+constexpr int64_t kSkewKept = 600'000;
+constexpr int64_t kSkewRemoves = 1'500'000;
+constexpr int64_t kSkewMax = 2'400'000;
+constexpr uint64_t kFreezeKept = 600'000;
+constexpr uint64_t kFreezeRemoves = 2 * kTick;
+
+// A fault the CPUs ride through: nobody is removed for it.
+inline bool keeps(const Row& r) {
+    const int64_t skew = r.arg < 0 ? -r.arg : r.arg;
+    return (r.fault == kFreeze && r.hold_ns <= kFreezeKept) || (r.fault == kSkew && skew <= kSkewKept) ||
+           r.fault == kDiffer;
+}
+// A fault that stops the CPU for the others: both remove it.
+inline bool stops(const Row& r) {
+    const int64_t skew = r.arg < 0 ? -r.arg : r.arg;
+    return r.fault == kKill || r.fault == kRestart || r.fault == kTickStatus || r.fault == kSyncLoss ||
+           (r.fault == kFreeze && r.hold_ns >= kFreezeRemoves) || (r.fault == kSkew && skew >= kSkewRemoves);
+}
+
+// The wide draw: skews and freezes on both sides of the removal bounds, and one schedule in
+// three a pair of overlapping faults on two CPUs, the second begun while the first is in
+// progress (a restart rejoining, a CPU down or frozen): the second is either one the CPUs ride
+// through, or one that stops a second CPU, so that the third is left alone.
+inline Schedule draw_wide(uint64_t seed, uint64_t run_ns, int max_faults = kMaxRows) {
+    Rng rng{seed ^ 0x5EEDull << 40};
+    if (rng.below(3) != 0) {
+        Schedule s = draw(seed, run_ns, max_faults);
+        for (int i = 0; i < s.n; ++i) {
+            Row& r = s.row[i];
+            const bool above = rng.below(2) != 0;
+            if (r.fault == kFreeze) {
+                r.hold_ns = above ? rng.range(kFreezeRemoves / 1000, 3'000'000) * 1000
+                                  : rng.range(20, kFreezeKept / 1000) * 1000;
+            } else if (r.fault == kSkew) {
+                const int64_t size = above ? static_cast<int64_t>(rng.range(kSkewRemoves / 1000, kSkewMax / 1000))
+                                           : static_cast<int64_t>(rng.range(5, kSkewKept / 1000));
+                r.arg = size * 1000 * (rng.below(2) ? 1 : -1);
+            }
+        }
+        return s;
+    }
+    Schedule s;
+    s.seed = seed;
+    s.run_ns = run_ns;
+    s.overlap = true;
+    s.n = 2;
+    Row& a = s.row[0];
+    Row& b = s.row[1];
+    a.cpu = static_cast<int>(rng.below(3));
+    b.cpu = (a.cpu + 1 + static_cast<int>(rng.below(2))) % 3;
+    a.at_ns = 500 * kMs + rng.below(run_ns / 4);
+    // The first: a restart, a kill, or a freeze that removes the CPU.
+    uint64_t window = 0;   // how long after the first's onset the second may begin
+    switch (rng.below(3)) {
+    case 0: a.fault = kRestart; window = 4 * kSec; break;
+    case 1:
+        a.fault = kKill;
+        a.hold_ns = rng.range(100, 2000) * kMs;
+        window = a.hold_ns;
+        break;
+    default:
+        a.fault = kFreeze;
+        a.hold_ns = rng.range(kFreezeRemoves / kMs, 2000) * kMs;
+        window = a.hold_ns;
+        break;
+    }
+    b.at_ns = a.at_ns + rng.below(window);
+    // The second: ridden through (a short freeze, a small skew), or a second CPU stopped (a
+    // long freeze, a restart).
+    switch (rng.below(4)) {
+    case 0:
+        b.fault = kFreeze;
+        b.hold_ns = rng.range(20, kFreezeKept / 1000) * 1000;
+        break;
+    case 1:
+        b.fault = kSkew;
+        b.arg = static_cast<int64_t>(rng.range(5, kSkewKept / 1000)) * 1000 * (rng.below(2) ? 1 : -1);
+        b.hold_ns = rng.range(10, 3000) * kMs;
+        break;
+    case 2:
+        b.fault = kFreeze;
+        b.hold_ns = rng.range(kFreezeRemoves / kMs, 2000) * kMs;
+        break;
+    default: b.fault = kRestart; break;
+    }
+    return s;
+}
+
+// A row's class for the campaign's table: its kind, which side of the removal bound a freeze
+// or skew falls, and for a pair whether it came first or second.
+inline std::string row_class(const Schedule& s, int i) {
+    const Row& r = s.row[i];
+    std::string out = s.overlap ? (i == 0 ? "pair 1st " : "pair 2nd ") : "";
+    out += kFaultName[r.fault];
+    if (r.fault == kFreeze || r.fault == kSkew) out += keeps(r) ? " kept" : stops(r) ? " removes" : " between";
+    return out;
 }
 
 // ---- the CPU program: publishes into the mailbox at every pass of the root task ----
@@ -254,6 +361,8 @@ struct Outcome {
     int rejoins = 0;
     int alone_safe = 0;       // checks that found a CPU left alone in the safe state
     KindCount kind[kFaultKinds];
+    int row_result[kMaxRows] = {};   // per row: 0 not begun, 1 survived, 2 failed
+    bool lost_two = false;    // two CPUs were out at once: the one left went to the safe state
 };
 
 class Runner {
@@ -279,16 +388,26 @@ public:
         }
         int next = 0;
         const uint64_t end = t0_ + s_.run_ns;
-        while (out_.ok && (ch.now_ns() < end || (!s_.overlap && (active_ >= 0 || next < s_.n)))) {
+        while (out_.ok && (ch.now_ns() < end || (!lost_two_ && (any_live() || next < s_.n)))) {
             const uint64_t now = ch.now_ns() - t0_;
-            if ((active_ < 0 || s_.overlap) && next < s_.n && now >= s_.row[next].at_ns) begin(next++);
-            if (active_ >= 0) drive();
-            ch.run_for_ns(kTick);
+            while ((!any_live() || s_.overlap) && next < s_.n && now >= s_.row[next].at_ns) begin(next++);
+            for (int i = 0; i < next; ++i) {
+                if (live_[i].on) drive(i);
+            }
+            // A step ends early where a fault begins or ends, so that both fall where drawn.
+            uint64_t step = kTick;
+            if ((!any_live() || s_.overlap) && next < s_.n) step = std::min(step, t0_ + s_.row[next].at_ns - ch.now_ns());
+            for (int i = 0; i < next; ++i) {
+                const Live& l = live_[i];
+                if (l.on && l.phase == 0 && l.onset + s_.row[i].hold_ns > ch.now_ns())
+                    step = std::min(step, l.onset + s_.row[i].hold_ns - ch.now_ns());
+            }
+            ch.run_for_ns(step);
             steps_.fetch_add(1);
             check();
         }
         // Quiet phase: every CPU back, masks full, hashes equal at a tick after the last fault.
-        if (out_.ok && !s_.overlap) {
+        if (out_.ok && !lost_two_) {
             const int before = out_.compared;
             const uint64_t give_up = ch.now_ns() + kConvergeBound;
             while (out_.ok && !(all_back() && out_.compared >= before + 3 && full_compare_)) {
@@ -308,9 +427,15 @@ public:
         for (int i = 0; i < next; ++i) {
             KindCount& k = out_.kind[s_.row[i].fault];
             ++k.injected;
-            if (!out_.ok && i == failed_row_) ++k.failed;
-            else if (out_.ok || i < failed_row_) ++k.survived;
+            if (!out_.ok && i == failed_row_) {
+                ++k.failed;
+                out_.row_result[i] = 2;
+            } else if (out_.ok || i < failed_row_) {
+                ++k.survived;
+                out_.row_result[i] = 1;
+            }
         }
+        out_.lost_two = lost_two_;
         {
             std::lock_guard<std::mutex> g(dog_mu_);
             finished_ = true;
@@ -362,7 +487,10 @@ private:
     void fail(const std::string& what) {
         if (!out_.ok) return;
         out_.ok = false;
-        failed_row_ = active_ >= 0 ? active_ : last_row_;
+        failed_row_ = last_row_;
+        for (int i = 0; i < kMaxRows; ++i) {
+            if (live_[i].on) failed_row_ = i;
+        }
         out_.why = "at " + secs(ch_->now_ns() - t0_) + ": " + what + "\n  replay: " + describe(s_);
     }
 
@@ -371,6 +499,16 @@ private:
         for (int c = 0; c < 3; ++c) {
             if (!ch_->cpu_alive(c) || !w(c)[kStarted] || w(c)[kGood] != 7 || w(c)[kRunning] != 1 ||
                 w(c)[kInSync] != 1)
+                return false;
+        }
+        return true;
+    }
+    // CPU c started in this life, running in lock-step, and in the good mask of each other CPU
+    // that runs.
+    bool back(int c) {
+        if (!ch_->cpu_alive(c) || !w(c)[kStarted] || w(c)[kRunning] != 1 || w(c)[kInSync] != 1) return false;
+        for (int o = 0; o < 3; ++o) {
+            if (o != c && ch_->cpu_alive(o) && w(o)[kStarted] && w(o)[kRunning] == 1 && (w(o)[kGood] & (1 << c)) == 0)
                 return false;
         }
         return true;
@@ -397,6 +535,9 @@ private:
         restore_inputs(c);
         ch_->restart_cpu(c);
         restarted_at_[c] = ch_->now_ns();
+        // It can pick up only from two others running in lock-step.
+        const int o1 = (c + 1) % 3, o2 = (c + 2) % 3;
+        pair_at_restart_[c] = !out(o1) && !out(o2) && !lost_two_;
         rejoining_[c] = true;
         killed_[c] = false;
         frozen_[c] = false;
@@ -412,15 +553,13 @@ private:
 
     void begin(int i) {
         const Row& r = s_.row[i];
-        active_ = last_row_ = i;
-        phase_ = 0;
-        onset_ = ch_->now_ns();
-        repaired_ = false;
+        last_row_ = i;
+        live_[i] = Live{true, 0, false, ch_->now_ns(), 0};
         const int c = r.cpu;
         switch (r.fault) {
         case kKill: ch_->kill_cpu_process(c); killed_[c] = true; break;
         case kFreeze: ch_->freeze_cpu(c, true); frozen_[c] = true; break;
-        case kRestart: restart(c); repaired_ = true; break;
+        case kRestart: restart(c); live_[i].repaired = true; break;
         case kSkew: ch_->set_tick_skew_ns(c, r.arg); break;
         case kTickStatus: ch_->set_tick_status(c, static_cast<int>(r.arg)); break;
         case kSyncLoss: hw_set_sync_line(ch_->hw(), c, false); break;
@@ -431,14 +570,17 @@ private:
         }
     }
 
-    // The fault in progress: its end, the repair of a CPU it left out, and its rejoin.
-    void drive() {
-        const Row& r = s_.row[active_];
+    // A fault in progress: its end, the repair of a CPU it left out, and its rejoin. Once two
+    // CPUs were out at once nothing changes any more: the one left holds the safe state.
+    void drive(int i) {
+        const Row& r = s_.row[i];
+        Live& l = live_[i];
         const int c = r.cpu;
         const uint64_t now = ch_->now_ns();
-        if (phase_ == 0 && now >= onset_ + r.hold_ns) {
+        if (lost_two_) return;
+        if (l.phase == 0 && now >= l.onset + r.hold_ns) {
             switch (r.fault) {
-            case kKill: restart(c); repaired_ = true; break;
+            case kKill: restart(c); l.repaired = true; break;
             case kFreeze: ch_->freeze_cpu(c, false); frozen_[c] = false; beat_at_[c] = now; break;
             case kSkew: ch_->set_tick_skew_ns(c, 0); break;
             case kTickStatus: ch_->set_tick_status(c, 0); break;
@@ -446,23 +588,42 @@ private:
             case kDiffer: restore_inputs(c); break;
             default: break;
             }
-            phase_ = 1;
-            cleared_ = now;
+            l.phase = 1;
+            l.cleared = now;
         }
-        if (phase_ == 1 && !repaired_ && now >= cleared_ + kGrace && out(c)) {
+        // The repair waits while another fault is in progress on the same CPU.
+        bool other_on_c = false;
+        for (int j = 0; j < kMaxRows; ++j) other_on_c |= j != i && live_[j].on && live_[j].phase == 0 && s_.row[j].cpu == c;
+        if (l.phase == 1 && !l.repaired && !other_on_c && now >= l.cleared + kGrace && out(c)) {
             restart(c);
-            repaired_ = true;
+            l.repaired = true;
         }
-        if (phase_ == 1 && now >= cleared_ + kGrace && all_back()) {
-            active_ = -1;
+        // One fault at a time: back when all three are. Overlapping: back when this CPU is,
+        // whatever the other fault still holds.
+        if (l.phase == 1 && now >= l.cleared + kGrace && (s_.overlap ? back(c) : all_back())) {
+            l.on = false;
             rejoining_[c] = false;
             return;
         }
-        const uint64_t since = repaired_ ? restarted_at_[c] : cleared_ + kGrace;
-        if (phase_ == 1 && now > since + kRejoinBound) {
+        const uint64_t since = l.repaired ? restarted_at_[c] : l.cleared + kGrace;
+        if (l.phase == 1 && now > since + kRejoinBound) {
             fail(std::string("CPU ") + kLetter[c] + " not back within " + secs(kRejoinBound) + " of its " +
-                 (repaired_ ? "restart" : "fault's end") + ": " + state());
+                 (l.repaired ? "restart" : "fault's end") + ": " + state());
         }
+    }
+    bool any_live() const {
+        for (const Live& l : live_) {
+            if (l.on) return true;
+        }
+        return false;
+    }
+    // A fault in progress on CPU c that may take it out (its end and rejoin included); a fault
+    // the CPUs ride through does not count.
+    bool touched(int c) const {
+        for (int i = 0; i < kMaxRows; ++i) {
+            if (live_[i].on && s_.row[i].cpu == c && !keeps(s_.row[i])) return true;
+        }
+        return false;
     }
 
     void fold(uint64_t v) { out_.digest = (out_.digest ^ v) * 0x100000001B3ull; }
@@ -479,7 +640,7 @@ private:
             }
             // A CPU started again while the others run joins them as a pickup, through the
             // resynchronisation.
-            if (restarted_at_[c] != 0 && w(c)[kStarted] && w(c)[kPickup] != 1) {
+            if (restarted_at_[c] != 0 && pair_at_restart_[c] && w(c)[kStarted] && w(c)[kPickup] != 1) {
                 fail(std::string("CPU ") + kLetter[c] + " restarted but did not start as a pickup (result " +
                      std::to_string(w(c)[kResult]) + ")");
                 return;
@@ -532,11 +693,13 @@ private:
                         return;
                     }
                     // A CPU left without a partner also leaves its own mask.
-                    const int hit = active_ >= 0 ? s_.row[active_].cpu : -1;
-                    if (hit != y && hit != x && !(y == x && __builtin_popcount(good) < 2)) {
+                    // A CPU whose two partners both fall silent cannot tell them from a pair
+                    // that outvotes it: it may remove itself.
+                    const bool both_others = touched((x + 1) % 3) && touched((x + 2) % 3);
+                    if (!touched(y) && !touched(x) && !(y == x && (__builtin_popcount(good) < 2 || both_others))) {
                         fail(std::string(1, kLetter[x]) + "'s good mask lost " + kLetter[y] + " (" +
-                             std::to_string(prev_good_[x]) + " -> " + std::to_string(good) + "), which no fault " +
-                             (hit < 0 ? "in progress" : "on it or on " + std::string(1, kLetter[x])) + " touched");
+                             std::to_string(prev_good_[x]) + " -> " + std::to_string(good) +
+                             "), which no fault that removes a CPU touched");
                         return;
                     }
                 }
@@ -568,23 +731,28 @@ private:
                 }
             }
         }
-        // A CPU a fault stopped is removed by both others within kRemovalTicks.
-        if (active_ >= 0) {
-            const Row& r = s_.row[active_];
-            const bool stops = r.fault == kKill || r.fault == kRestart || r.fault == kTickStatus ||
-                               r.fault == kSyncLoss || (r.fault == kFreeze && r.hold_ns >= 2 * kTick);
-            if (stops && phase_ <= 1 && !removal_checked_[active_] && now >= onset_ + kRemovalTicks * kTick) {
-                removal_checked_[active_] = true;
-                for (int o = 0; o < 3; ++o) {
-                    if (o != r.cpu && !killed_[o] && (w(o)[kGood] & (1 << r.cpu)) != 0 && !all_back()) {
-                        fail(std::string(1, kLetter[o]) + " still counts " + kLetter[r.cpu] + " good " +
-                             std::to_string(kRemovalTicks) + " ticks after its " + kFaultName[r.fault] + ": " +
-                             state());
-                        return;
-                    }
+        // A CPU a fault stopped is removed by both others within kRemovalTicks (a frozen
+        // other holds the mask it had).
+        for (int i = 0; i < kMaxRows; ++i) {
+            const Row& r = s_.row[i];
+            const Live& l = live_[i];
+            if (!l.on || !stops(r) || l.phase > 1 || removal_checked_[i] || now < l.onset + kRemovalTicks * kTick)
+                continue;
+            removal_checked_[i] = true;
+            for (int o = 0; o < 3; ++o) {
+                if (o != r.cpu && !killed_[o] && !frozen_[o] && w(o)[kStarted] && w(o)[kRunning] == 1 &&
+                    (w(o)[kGood] & (1 << r.cpu)) != 0 && !all_back()) {
+                    fail(std::string(1, kLetter[o]) + " still counts " + kLetter[r.cpu] + " good " +
+                         std::to_string(kRemovalTicks) + " ticks after its " + kFaultName[r.fault] + ": " +
+                         state());
+                    return;
                 }
             }
         }
+        // Two CPUs a fault took out at once: from here the one left must hold the safe state.
+        int outs = 0;
+        for (int c = 0; c < 3; ++c) outs += touched(c) && out(c) ? 1 : 0;
+        if (s_.overlap && outs >= 2) lost_two_ = true;
     }
 
     // CPUs in each other's good masks, both running in lock-step, hash their sections equal at
@@ -647,10 +815,17 @@ private:
     Chassis* ch_ = nullptr;
     Outcome out_;
     uint64_t t0_ = 0;
-    int active_ = -1, last_row_ = -1, failed_row_ = -1;
-    int phase_ = 0;
-    bool repaired_ = false;
-    uint64_t onset_ = 0, cleared_ = 0;
+    // A row's fault in progress: phase 0 held, 1 cleared and waiting for the CPU's return.
+    struct Live {
+        bool on;
+        int phase;
+        bool repaired;
+        uint64_t onset, cleared;
+    };
+    Live live_[kMaxRows] = {};
+    int last_row_ = -1, failed_row_ = -1;
+    bool lost_two_ = false;
+    bool pair_at_restart_[3] = {};
     bool full_compare_ = false;
     std::atomic<uint64_t> steps_{0};   // 5 ms steps completed, for the watchdog
     std::mutex dog_mu_;

@@ -36,6 +36,55 @@ TEST(CampaignSchedule, ASeedDrawsOneScheduleWithinTheRules) {
     EXPECT_EQ(d.rfind("seed 7, 30.000 s:", 0), 0u) << d;
 }
 
+// The wide draw: every freeze and skew falls clear of the band between the kept and the removal
+// bounds, on both sides of it; one schedule in three is a pair on two CPUs whose second fault
+// begins while the first is in progress, and the second is either ridden through or stops a
+// second CPU.
+TEST(CampaignSchedule, TheWideDrawFallsOnBothSidesOfTheRemovalBoundsAndOverlapsTwoCpus) {
+    int kept[kFaultKinds] = {}, removing[kFaultKinds] = {}, pairs = 0, second_kept = 0, second_stops = 0;
+    int first_kind[kFaultKinds] = {};
+    for (uint64_t seed = 1; seed <= 3000; ++seed) {
+        const Schedule s = draw_wide(seed, 30 * kSec);
+        ASSERT_EQ(describe(s), describe(draw_wide(seed, 30 * kSec))) << seed;
+        for (int i = 0; i < s.n; ++i) {
+            const Row& r = s.row[i];
+            EXPECT_LT(r.at_ns, s.run_ns) << describe(s);
+            if (r.fault != kFreeze && r.fault != kSkew) continue;
+            ASSERT_NE(keeps(r), stops(r)) << describe(s);
+            (keeps(r) ? kept : removing)[r.fault]++;
+        }
+        if (!s.overlap) continue;
+        ++pairs;
+        ASSERT_EQ(s.n, 2) << describe(s);
+        const Row &a = s.row[0], &b = s.row[1];
+        EXPECT_NE(a.cpu, b.cpu) << describe(s);
+        ASSERT_TRUE(stops(a)) << describe(s);
+        ++first_kind[a.fault];
+        // The second begins while the first holds: its CPU down or frozen, or rejoining.
+        EXPECT_GE(b.at_ns, a.at_ns) << describe(s);
+        EXPECT_LT(b.at_ns, a.at_ns + (a.fault == kRestart ? 4 * kSec : a.hold_ns)) << describe(s);
+        if (keeps(b)) ++second_kept;
+        else if (stops(b)) ++second_stops;
+        else ADD_FAILURE() << describe(s);
+    }
+    for (int k : {kFreeze, kSkew}) {
+        EXPECT_GT(kept[k], 200) << kFaultName[k];
+        EXPECT_GT(removing[k], 100) << kFaultName[k];
+    }
+    EXPECT_GT(pairs, 800);
+    EXPECT_LT(pairs, 1200);
+    for (int k : {kRestart, kKill, kFreeze}) EXPECT_GT(first_kind[k], 200) << kFaultName[k];
+    EXPECT_GT(second_kept, 300);
+    EXPECT_GT(second_stops, 300);
+    // The bounds themselves.
+    EXPECT_TRUE(keeps(Row{0, 0, kFreeze, 0, kFreezeKept}));
+    EXPECT_FALSE(stops(Row{0, 0, kFreeze, 0, kFreezeRemoves - 1}));
+    EXPECT_TRUE(stops(Row{0, 0, kFreeze, 0, kFreezeRemoves}));
+    EXPECT_TRUE(keeps(Row{0, 0, kSkew, -kSkewKept, 0}));
+    EXPECT_TRUE(stops(Row{0, 0, kSkew, -kSkewRemoves, 0}));
+    EXPECT_FALSE(keeps(Row{0, 0, kSkew, kSkewKept + 1, 0}));
+}
+
 // A hand-written scenario and fixed seeds, one fault each (a restart, a freeze, a lost sync
 // line): the invariants hold after every tick and the three CPUs converge after the fault.
 TEST(Campaign, NamedScenariosAndFixedSeedsRunClean) {
@@ -73,6 +122,38 @@ TEST(Campaign, TheLastCpuLeftStopsWithItsOutputsOff) {
     EXPECT_TRUE(o.ok) << o.why;
     EXPECT_GE(o.removals, 3) << describe(s);   // A from B and C, then B from C
     EXPECT_GT(o.alone_safe, 100) << describe(s);
+}
+
+// Two CPUs faulted at once. A restarted and B frozen for half a millisecond while A rejoins:
+// nobody removes B, and A is back. B frozen for good and C frozen while B is out: A, left
+// alone, holds the safe state.
+TEST(Campaign, OverlappingFaultsOnTwoCpusAreJudged) {
+    Schedule ridden;
+    ridden.name = "A restarted, B frozen 0.5 ms";
+    ridden.overlap = true;
+    ridden.run_ns = 2 * kSec;
+    ridden.n = 2;
+    ridden.row[0] = {500 * kMs, 0, kRestart, 0, 0};
+    ridden.row[1] = {600 * kMs, 1, kFreeze, 0, 500'000};
+    ridden.row[2] = {700 * kMs, 2, kSkew, 500'000, 1 * kSec};
+    ridden.n = 3;
+    const Outcome r = run(ridden);
+    EXPECT_TRUE(r.ok) << r.why;
+    EXPECT_FALSE(r.lost_two) << describe(ridden);
+    EXPECT_EQ(r.removals, 2) << describe(ridden);   // A from B and from C
+    EXPECT_GE(r.rejoins, 2) << describe(ridden);
+
+    Schedule lost;
+    lost.name = "B frozen, then C";
+    lost.overlap = true;
+    lost.run_ns = 3 * kSec;
+    lost.n = 2;
+    lost.row[0] = {500 * kMs, 1, kFreeze, 0, 60 * kSec};
+    lost.row[1] = {1000 * kMs, 2, kFreeze, 0, 60 * kSec};
+    const Outcome o = run(lost);
+    EXPECT_TRUE(o.ok) << o.why;
+    EXPECT_TRUE(o.lost_two) << describe(lost);
+    EXPECT_GT(o.alone_safe, 100) << describe(lost);
 }
 
 // The same seed replays the same run: every hash and mask the checker saw, in the same order.

@@ -14,6 +14,7 @@
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/rtn_buffers.h"
 #include "runtime/tmr/start.h"
+#include "tests/platform/three_cpus.h"
 
 int32_t g_resumes = 0;
 void _ResumeRateGroups() { ++g_resumes; }
@@ -131,17 +132,10 @@ int rtn_program(int) {
 }  // namespace
 
 TEST(ExpansionChassis, WaitCompletesAtOnceWithoutChassisAndTimesOutOtherwise) {
-    ChassisConfig cfg;
-    cfg.program = rtn_program;
-    Chassis chassis(cfg);
+    ThreeCpus cpus(rtn_program);
+    Chassis& chassis = cpus.ch;
     chassis.start();
-    ASSERT_TRUE(chassis.run_until(
-        [&] {
-            for (int c = 0; c < 3; ++c)
-                if (chassis.mailbox(c).word[kDone] != 1) return false;
-            return true;
-        },
-        60'000'000'000ull));
+    ASSERT_TRUE(cpus.run_until_each([&](int c) { return cpus.w(c)[kDone] == 1; }, 60'000'000'000ull));
     for (int c = 0; c < 3; ++c) {
         SCOPED_TRACE(c);
         auto w = [&](int i) { return chassis.mailbox(c).word[i]; };

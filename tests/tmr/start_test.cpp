@@ -474,13 +474,6 @@ TEST_F(StartTest, TwelveDeferralsInARowStopTheApplication) {
 }
 
 TEST_F(StartTest, LoadsFollowTheCostModelAndAZeroModelGivesZeroTotal) {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    // Under the clang sanitizer build a zero cost model still reads a load of 1: open fault of
-    // the pace work, to be found; the g++ build checks the rule.
-    GTEST_SKIP() << "load figures under the clang sanitizer build";
-#endif
-#endif
     boot(kLoads);
     hw_set_ps_fan(ch().hw(), 1, true, false, false);
     ch().start();

@@ -33,6 +33,24 @@ int read_report(bool left) {
     return ham_value(w);
 }
 
+// The failure report of this CPU: to both good neighbours and its own copy.
+void write_report(int value) {
+    const uint16_t report = hamming[value & 0xF];
+    if (right_good()) wr(dp_rmt_right + dpo::kRdzReportNb, report);
+    if (left_good()) wr(dp_rmt_left + dpo::kRdzReportNb, report);
+    wr(dp_loc_broadcast + dpo::kRdzReportOwn, report);
+}
+
+// A report with this bit set says that its CPU has removed the third of its pair: the partner
+// must follow even when the third has arrived after all. A report of all three withdraws.
+constexpr int kReportRemoved = 8;
+constexpr int kReportNone = 7;
+
+// This CPU's report words hold a claim or a removal (withdrawn when a rendezvous next ends).
+bool report_out = false;
+
+bool pair_mask(int mask) { return mask == ltog[3] || mask == ltog[6]; }
+
 }  // namespace
 
 int rendezvou(int id, int timeout) {
@@ -54,6 +72,8 @@ int rendezvou(int id, int timeout) {
     int restarts1 = 0;
     int restarts2 = 0;
     int mask = 0;
+    int claim = 0;          // the pair this CPU has reported in this call
+    bool removed = false;   // this call removed the third of that pair
 
     for (;;) {
         uint16_t t = rd(dp_loc_right + S);
@@ -77,17 +97,18 @@ int rendezvou(int id, int timeout) {
 
         if (phase == 2 && elapsed > T1) {
             if (mask == cpusgood) break;
-            const uint16_t report = hamming[mask & 0xF];
-            if (right_good()) wr(dp_rmt_right + dpo::kRdzReportNb, report);
-            if (left_good()) wr(dp_rmt_left + dpo::kRdzReportNb, report);
-            wr(dp_loc_broadcast + dpo::kRdzReportOwn, report);
-            if (mask == ltog[3] || mask == ltog[6]) {
+            write_report(mask);
+            report_out = true;
+            if (pair_mask(mask)) {
                 // This CPU and one neighbour: remove the third once the partner reports the
-                // same pair, read twice 10 us apart.
+                // same pair (or has removed it), read twice 10 us apart.
+                claim = mask;
                 const bool left = (mask == ltog[3]);
-                if (read_report(left) == mask) {
+                if ((read_report(left) & 7) == mask) {
                     delay_us(10);
-                    if (read_report(left) == mask) {
+                    if ((read_report(left) & 7) == mask) {
+                        write_report(mask | kReportRemoved);
+                        removed = true;
                         kill_cpu(mask, id);
                         mask = cpusgood;
                         break;
@@ -116,10 +137,31 @@ int rendezvou(int id, int timeout) {
                 start = tmrio::now();
                 restarts1 = 1;
             } else {
+                if (pair_mask(mask)) {
+                    write_report(mask | kReportRemoved);
+                    report_out = true;
+                    removed = true;
+                }
                 kill_cpu(mask, id);
             }
         }
         sim_poll();
+    }
+
+    if (report_out && !removed) {
+        // Withdraw this CPU's report, so that the partner, reading it twice, does not remove a
+        // third that has come after all. A partner that had already removed it on the claim
+        // says so in its report: then this CPU removes the third as well, so that both leave
+        // this rendezvous with the same good mask.
+        write_report(kReportNone);
+        report_out = false;
+        if (claim != 0 && mask == cpusgood) {
+            delay_us(20);
+            if (read_report(claim == ltog[3]) == (claim | kReportRemoved)) {
+                kill_cpu(claim, id);
+                mask = cpusgood;
+            }
+        }
     }
 
     // The relays now repeat the common number.

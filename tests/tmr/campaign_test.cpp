@@ -181,5 +181,34 @@ TEST(Campaign, ALoadVoteDueDuringAResyncCopyWaitsForTheJoin) {
     EXPECT_GE(o.rejoins, 2) << describe(s);
 }
 
+// A small skew on one CPU while another is restarted and still rejoining: the skewed CPU stays
+// in its partner's good mask, so the repair must leave it alone. The mask the rejoining CPU
+// holds meanwhile (0 while it waits, or its last life's) counts for nothing; restarting the
+// skewed partner for it left the third alone, which then rightly stopped.
+TEST(Campaign, ASkewedCpuIsNotRepairedForTheMaskOfACpuStillRejoining) {
+    for (uint64_t seed : {200717ull,    // A frozen 633 ms, C skewed +201 us while A rejoins
+                          200674ull}) { // A restarted, B skewed +81 us while A rejoins
+        const Schedule s = draw_wide(seed, 8 * kSec);
+        ASSERT_TRUE(s.overlap) << describe(s);
+        ASSERT_EQ(s.row[1].fault, kSkew) << describe(s);
+        const Outcome o = run(s);
+        EXPECT_TRUE(o.ok) << o.why;
+        EXPECT_FALSE(o.lost_two) << describe(s);
+        EXPECT_GE(o.rejoins, 2) << describe(s);
+    }
+}
+
+// B's ticks fall 1.958 ms early and the others remove it: A and C each claim the pair A-C, and
+// B's number reaches A just after A has claimed it, while C has already confirmed A's claim.
+// Both must leave that rendezvous with the same good mask; otherwise they took the clock vote
+// at different ticks (one with B, one without) and their sections parted.
+TEST(Campaign, ThePairThatRemovesALateCpuLeavesTheRendezvousWithOneMask) {
+    const Schedule s = draw_wide(200911, 8 * kSec);
+    ASSERT_EQ(s.row[0].fault, kSkew) << describe(s);
+    const Outcome o = run(s);
+    EXPECT_TRUE(o.ok) << o.why;
+    EXPECT_GE(o.removals, 2) << describe(s);
+}
+
 }  // namespace
 

@@ -24,16 +24,18 @@ constexpr int32_t kT1 = 132000;   // the default first time-out, in timer counts
 
 // Scenario, set before the chassis forks its spawner so every CPU process inherits it.
 struct Scenario {
-    enum Kind { kLate, kWithdrawn } kind = kLate;
-    int cpu = 2;             // the late CPU (kLate); the waiting CPU (kWithdrawn)
+    enum Kind { kLate, kWithdrawn, kLateThird } kind = kLate;
+    int cpu = 2;             // the late CPU (kLate); the waiting CPU (kWithdrawn, kLateThird)
     int64_t late_us = -1;    // how late it comes; -1: never
     bool rescued = true;     // kWithdrawn: both neighbours show the number in the second window
+    bool partner_removed = false;   // kLateThird: the partner has removed the third meanwhile
 };
 Scenario g_sc;
 
 // Mailbox words.
 // kCause: the removal record of the scenario's CPU; kAnyRemoval: the place of any removal.
-enum : int { kDone = 0, kMask, kElapsed, kGood, kCause, kAnyRemoval };
+// kReport: the waiting CPU's failure report as its partner reads it at the end (kLateThird).
+enum : int { kDone = 0, kMask, kElapsed, kGood, kCause, kAnyRemoval, kReport };
 
 volatile int32_t* mb() { return sim_mailbox().word; }
 
@@ -123,6 +125,53 @@ int withdrawn_program(uint64_t t0) {
     return 0;
 }
 
+// The waiting CPU calls the rendezvous; its right neighbour (the partner) shows the number at
+// once, so the waiting CPU waits for the third (its left neighbour) and, 1 ms on, claims the pair
+// in its failure report. The third shows the number 1.1 ms in, after the claim. The partner
+// either only showed the number, or has removed the third on the claim: it says so in its
+// report 5 us after the third came, too late for the waiting CPU's own confirmation.
+int late_third_program(uint64_t t0) {
+    const int me = who_i_am;
+    const uint16_t n = rdz_next_seq(xchng_seq);
+    const uint32_t S = (xchng_seq & 1) ? dpo::kRdzOdd : dpo::kRdzEven;
+    if (me == g_sc.cpu) {
+        spin_until(t0);
+        const uint32_t start = KZGetTimer();
+        const int mask = rendezvou(53, 0);
+        finish(mask, (KZGetTimer() - start) & 0xFFFFFFu);
+        return 0;
+    }
+    const bool partner = me == (g_sc.cpu + 1) % 3;   // the right neighbour of the waiting CPU
+    const uint32_t toward = partner ? dp_rmt_left : dp_rmt_right;
+    auto show = [&](uint16_t v) {
+        KZIO_vmeWrUint16(toward + S, v);
+        KZIO_vmeWrUint16(dp_loc_broadcast + S + 2, v);
+        KZIO_vmeWrUint16(dp_loc_broadcast + S + 4, v);
+        KZIO_vmeWrUint16(dp_loc_broadcast + S + 6, v);
+    };
+    show(0);
+    spin_until(t0);
+    if (partner) {
+        show(n);
+        if (g_sc.partner_removed) {
+            spin_until(t0 + 1105 * kUs);
+            const int pair = (1 << g_sc.cpu) | (1 << me);
+            const uint16_t removed = hamming[pair | 8];
+            KZIO_vmeWrUint16(toward + dpo::kRdzReportNb, removed);
+            KZIO_vmeWrUint16(dp_loc_broadcast + dpo::kRdzReportOwn, removed);
+        }
+        spin_until(t0 + 4 * kMs);
+        // The waiting CPU's report, written into this CPU's memory.
+        mb()[kReport] = ham_value(KZIO_vmeRdUint16(dp_loc_left + dpo::kRdzReportNb));
+    } else {
+        spin_until(t0 + 1100 * kUs);
+        show(n);
+        spin_until(t0 + 4 * kMs);
+    }
+    mb()[kDone] = 1;
+    return 0;
+}
+
 int cpu_program(int) {
     boot_barrier();
     GetWhoIam();
@@ -133,7 +182,11 @@ int cpu_program(int) {
     // Meet first, then start the scenario at one agreed virtual time, a tick boundary.
     rendezvou(50, 0);
     const uint64_t t0 = (sim_now_ns() / (5 * kMs) + 2) * (5 * kMs);
-    return g_sc.kind == Scenario::kLate ? late_program(t0) : withdrawn_program(t0);
+    switch (g_sc.kind) {
+    case Scenario::kLate: return late_program(t0);
+    case Scenario::kWithdrawn: return withdrawn_program(t0);
+    default: return late_third_program(t0);
+    }
 }
 
 struct ChassisRun {
@@ -218,6 +271,40 @@ TEST(RendezvousTimeouts, AMaskWithNoPairGetsASecondWindowBeforeTheCpuGivesUp) {
                 EXPECT_GT(run.word(waiter, kElapsed), 2 * kT1);
                 EXPECT_LT(run.word(waiter, kElapsed), 2 * kT1 + kT1 / 2);
             }
+        }
+    }
+}
+
+// A CPU that has claimed the pair with its partner, when the third comes after all: the
+// rendezvous completes with all three, and the claim is withdrawn so that the partner, reading
+// it twice 10 us apart, does not remove the third. When the partner has already removed the
+// third on that claim, the CPU removes it too: both leave the rendezvous with the pair's mask.
+TEST(RendezvousTimeouts, AClaimOnALateThirdIsWithdrawnUnlessThePartnerHasRemovedIt) {
+    for (int waiter = 0; waiter < 3; ++waiter) {
+        for (bool removed : {false, true}) {
+            SCOPED_TRACE(std::string("waiting CPU ") + kLetter[waiter] +
+                         (removed ? ", partner removed the third" : ", partner only met"));
+            Scenario s;
+            s.kind = Scenario::kLateThird;
+            s.cpu = waiter;
+            s.partner_removed = removed;
+            ChassisRun run(s);
+            ASSERT_TRUE(run.done({0, 1, 2}));
+            const int partner = (waiter + 1) % 3;
+            const int pair = (1 << waiter) | (1 << partner);
+            if (removed) {
+                EXPECT_EQ(run.word(waiter, kMask), pair);
+                EXPECT_EQ(run.word(waiter, kGood), pair);
+                EXPECT_EQ(run.word(waiter, kAnyRemoval), 53);
+            } else {
+                EXPECT_EQ(run.word(waiter, kMask), 7);
+                EXPECT_EQ(run.word(waiter, kGood), 7);
+                EXPECT_EQ(run.word(waiter, kAnyRemoval), 0);
+                EXPECT_NE(run.word(partner, kReport), pair);
+                EXPECT_NE(run.word(partner, kReport) & 7, pair);
+            }
+            // It waited for the third past the first window.
+            EXPECT_GT(run.word(waiter, kElapsed), kT1);
         }
     }
 }

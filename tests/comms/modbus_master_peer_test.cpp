@@ -35,6 +35,7 @@
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
+#include "tests/platform/devices_test_support.h"
 
 namespace {
 
@@ -237,7 +238,8 @@ TEST(ModbusMasterPeer, RegistersOfAPymodbusServerReachEveryCpuAndAStoppedServerS
         GTEST_SKIP() << "python3-pymodbus is not installed";
     }
     netcfg_reset();
-    netcfg_map_port(502, free_tcp_port());   // the controller's own listener stays out of the way
+    // The controller's own listener stays out of the way, on a port held from the choice on.
+    ASSERT_NE(devtest::hand_over_port(SOCK_STREAM, 502, {0, 1, 2}), 0);
     g_server_port = free_tcp_port();
     PymodbusServer server;
     ASSERT_TRUE(server.start(g_server_port));
@@ -366,7 +368,7 @@ struct ScriptedServer {
 
 TEST(ModbusMasterPeer, ScriptedRepliesGiveTheirStatusAndStoreOnlyWhatIsWhole) {
     netcfg_reset();
-    netcfg_map_port(502, free_tcp_port());
+    ASSERT_NE(devtest::hand_over_port(SOCK_STREAM, 502, {0, 1, 2}), 0);
     ScriptedServer server;
     ASSERT_TRUE(server.start());
     g_server_port = server.port;

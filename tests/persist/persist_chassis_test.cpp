@@ -19,6 +19,7 @@
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
+#include "tests/platform/own_addresses.h"
 
 namespace fs = std::filesystem;
 
@@ -83,6 +84,8 @@ int program(int cpu) {
 
 struct ChassisRun {
     explicit ChassisRun(const std::string& dir) {
+        // Its fixed ports on addresses no other chassis on the machine uses.
+        use_own_cpu_addresses();
         ChassisConfig cfg;
         cfg.program = program;
         cfg.pace = Pace::Test;

@@ -3,13 +3,25 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/platform/chassis.h"
 
 class ThreeCpus {
 public:
+    // What a test may set besides the program; the rest as the chassis has it.
+    struct Options {
+        std::string run_dir;             // empty: a temporary folder
+        int64_t calendar_epoch_ns = 0;   // 0: the host's time
+        bool cpu_present[3] = {true, true, true};
+        uint32_t poll_quantum_ns = ChassisConfig{}.poll_quantum_ns;
+        int root_priority = ChassisConfig{}.root_priority;
+        Pace pace = Pace::Test;
+    };
+
     // Built, not started: a test may set the hardware up first.
-    explicit ThreeCpus(CpuProgram program) : ch(config(program)) {}
+    explicit ThreeCpus(CpuProgram program) : ThreeCpus(program, Options{}) {}
+    ThreeCpus(CpuProgram program, const Options& opt) : ch(config(program, opt)) {}
 
     volatile int32_t* w(int c) { return ch.mailbox(c).word; }
     // Every CPU meets `pred(c)`.
@@ -37,10 +49,15 @@ public:
     Chassis ch;
 
 private:
-    static ChassisConfig config(CpuProgram program) {
+    static ChassisConfig config(CpuProgram program, const Options& opt) {
         ChassisConfig cfg;
         cfg.program = program;
-        cfg.pace = Pace::Test;
+        cfg.pace = opt.pace;
+        cfg.run_dir = opt.run_dir;
+        cfg.calendar_epoch_ns = opt.calendar_epoch_ns;
+        for (int c = 0; c < 3; ++c) cfg.cpu_present[c] = opt.cpu_present[c];
+        cfg.poll_quantum_ns = opt.poll_quantum_ns;
+        cfg.root_priority = opt.root_priority;
         return cfg;
     }
 };

@@ -36,6 +36,7 @@
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 #include "tests/platform/devices_test_support.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -206,27 +207,28 @@ struct PymodbusServer {
     ~PymodbusServer() { stop(); }
 };
 
+// The program set to read `count` registers: set before the chassis is made, whose processes
+// are forked with the setting.
+CpuProgram program_for(int count) {
+    g_count = count;
+    return cpu_program;
+}
+
 struct MasterRun {
-    explicit MasterRun(int count) {
-        g_count = count;
-        ChassisConfig cfg;
-        cfg.program = cpu_program;
-        cfg.pace = Pace::Real;
-        cfg.root_priority = 60;
-        chassis = new Chassis(cfg);
+    explicit MasterRun(int count)
+        : cpus(program_for(count), {.root_priority = 60, .pace = Pace::Real}) {
         chassis->start();
-        ready = chassis->run_until([&] { return word(0, kReady) && word(1, kReady) && word(2, kReady); },
-                                   20'000'000'000ull);
+        ready = cpus.run_until_set(kReady, 20'000'000'000ull);
     }
     ~MasterRun() {
         for (int cpu = 0; cpu < 3; ++cpu) chassis->mailbox(cpu).word[kStop] = 1;
-        delete chassis;
     }
     int32_t word(int cpu, int w) const { return chassis->mailbox(cpu).word[w]; }
     bool until(int cpu, int w, int32_t v, uint64_t ms) {
         return chassis->run_until([&] { return word(cpu, w) == v; }, ms * 1'000'000ull);
     }
-    Chassis* chassis;
+    ThreeCpus cpus;
+    Chassis* chassis = &cpus.ch;
     bool ready = false;
 };
 

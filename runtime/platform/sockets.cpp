@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -361,10 +362,31 @@ int32_t xudpupdate_WSock(DevTabEntry* row) {
     return 0;
 }
 
+namespace {
+
+// What a caller may have set on its socket before the bind, carried over to a socket handed
+// over in its place: the blocking mode (a listener polled with accept must not block its
+// CPU) and the options the device layer sets.
+void carry_over_settings(int from, int to) {
+    const int flags = ::fcntl(from, F_GETFL);
+    if (flags >= 0) ::fcntl(to, F_SETFL, flags);
+    static constexpr int kOptions[][2] = {{SOL_SOCKET, SO_REUSEADDR}, {SOL_SOCKET, SO_KEEPALIVE},
+                                          {SOL_SOCKET, SO_BROADCAST}, {IPPROTO_TCP, TCP_NODELAY}};
+    for (const auto& o : kOptions) {
+        int v = 0;
+        socklen_t len = sizeof v;
+        if (::getsockopt(from, o[0], o[1], &v, &len) == 0) ::setsockopt(to, o[0], o[1], &v, sizeof v);
+    }
+}
+
+}  // namespace
+
 int32_t KZIO_bindOwnAddress(int socket, int port) {
-    // A socket handed over already bound takes the caller's descriptor's place.
+    // A socket handed over already bound takes the caller's descriptor's place, with the
+    // caller's settings.
     const int held = netcfg_take_socket(netcfg_cpu_of_slot(CpuSlot), port);
     if (held >= 0) {
+        carry_over_settings(socket, held);
         const bool ok = ::dup3(held, socket, O_CLOEXEC) == socket;
         ::close(held);
         return ok ? 0 : KZIO_ERROR;

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include "app/framework/io_support.h"
 #include "appgen/tmr_section.h"
@@ -19,6 +18,7 @@
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -90,10 +90,10 @@ uint32_t reg(uint32_t offset) { return hw::io_module_base(hw::kModSpeedAnalog) +
 
 class AiSpeedChassis : public ::testing::Test {
 protected:
-    ChassisConfig cfg;
-    std::unique_ptr<Chassis> ch;
+    ThreeCpus cpus{program};
+    Chassis& ch = cpus.ch;
 
-    volatile int32_t* w(int c) { return ch->mailbox(c).word; }
+    volatile int32_t* w(int c) { return cpus.w(c); }
     float turb(int c) {
         const int32_t bits = w(c)[kTurbSpd];
         float f;
@@ -105,84 +105,79 @@ protected:
         w(0)[kWriteWhat] = what;
         w(0)[kWriteValue] = v;
         w(0)[kWriteSeq] = w(0)[kWriteSeq] + 1;
-        ch->run_for_ns(100 * kMs);   // exchanged, executed and past an R80 release
+        ch.run_for_ns(100 * kMs);   // exchanged, executed and past an R80 release
     }
     // Every CPU's slot-3 module turning at 3000 rpm (default probe: 5000 rpm full scale).
     void speeds() {
         const uint32_t count = static_cast<uint32_t>(3000.0 / 5000.0 * 2147483648.0);
         for (int c = 0; c < 3; ++c)
             for (int s = 0; s < 4; ++s) {
-                hw_io_poke16(ch->hw(), c, reg(hw::iomod::ss_count_lo(s)), static_cast<uint16_t>(count));
-                hw_io_poke16(ch->hw(), c, reg(hw::iomod::ss_count_hi(s)), static_cast<uint16_t>(count >> 16));
+                hw_io_poke16(ch.hw(), c, reg(hw::iomod::ss_count_lo(s)), static_cast<uint16_t>(count));
+                hw_io_poke16(ch.hw(), c, reg(hw::iomod::ss_count_hi(s)), static_cast<uint16_t>(count >> 16));
             }
     }
-    bool all(int word, int32_t v) { return w(0)[word] == v && w(1)[word] == v && w(2)[word] == v; }
+    bool all(int word, int32_t v) { return cpus.all(word, v); }
 
     void SetUp() override {
-        cfg.program = program;
-        cfg.pace = Pace::Test;
-        ch = std::make_unique<Chassis>(cfg);
         speeds();
-        ch->start();
-        ASSERT_TRUE(ch->run_until([&] { return w(0)[kStarted] && w(1)[kStarted] && w(2)[kStarted]; },
-                                  60 * kSec));
+        ch.start();
+        ASSERT_TRUE(cpus.run_until_set(kStarted, 60 * kSec));
         // A short power-up inhibit; modules up and turning; the low latches of the start and
         // the vote alarms reset.
         write(kPowerUpTime, 500);
-        ASSERT_TRUE(ch->run_until([&] { return all(kFaultA, 0) && all(kFaultB, 0); }, 10 * kSec));
+        ASSERT_TRUE(ch.run_until([&] { return all(kFaultA, 0) && all(kFaultB, 0); }, 10 * kSec));
         write(kRst1, true);
         write(kResetAlms, true);
         write(kRst1, false);
         write(kResetAlms, false);
-        ASSERT_TRUE(ch->run_until([&] { return turb(0) > 2999.0f && all(kNumGood, 3); }, 3 * kSec));
+        ASSERT_TRUE(ch.run_until([&] { return turb(0) > 2999.0f && all(kNumGood, 3); }, 3 * kSec));
     }
     void TearDown() override {
         for (int c = 0; c < 3; ++c) w(c)[kStop] = 1;
-        EXPECT_TRUE(ch->run_until([&] { return w(0)[kStopped] && w(1)[kStopped] && w(2)[kStopped]; },
-                                  60 * kSec));
+        EXPECT_TRUE(cpus.run_until_set(kStopped, 60 * kSec));
     }
 };
 
 TEST_F(AiSpeedChassis, AbsentModuleFaultsItsSectionsEverywhereAndStaysOutForTwoSeconds) {
-    hw_set_module_absent(ch->hw(), 1, hw::kModSpeedAnalog, true);
-    ASSERT_TRUE(ch->run_until([&] { return all(kFaultB, 1) && all(kDisB, 1); }, 1 * kSec));
+    hw_set_module_absent(ch.hw(), 1, hw::kModSpeedAnalog, true);
+    ASSERT_TRUE(ch.run_until([&] { return all(kFaultB, 1) && all(kDisB, 1); }, 1 * kSec));
     EXPECT_TRUE(all(kFaultA, 0));
-    ch->run_for_ns(500 * kMs);
+    ch.run_for_ns(500 * kMs);
     for (int c = 0; c < 3; ++c) {
         SCOPED_TRACE(c);
         EXPECT_EQ(w(c)[kNumGood], 2);
         EXPECT_NEAR(turb(c), 3000.0f, 1.0f) << "the turbine speed goes on from sections A and C";
     }
-    hw_set_module_absent(ch->hw(), 1, hw::kModSpeedAnalog, false);
-    ASSERT_TRUE(ch->run_until([&] { return all(kFaultB, 0); }, 5 * kSec)) << "brought up again";
-    const uint64_t back = ch->now_ns();
-    ASSERT_TRUE(ch->run_until([&] { return all(kDisB, 0); }, 5 * kSec));
-    const uint64_t held = ch->now_ns() - back;
+    hw_set_module_absent(ch.hw(), 1, hw::kModSpeedAnalog, false);
+    ASSERT_TRUE(ch.run_until([&] { return all(kFaultB, 0); }, 5 * kSec)) << "brought up again";
+    const uint64_t back = ch.now_ns();
+    ASSERT_TRUE(ch.run_until([&] { return all(kDisB, 0); }, 5 * kSec));
+    const uint64_t held = ch.now_ns() - back;
     EXPECT_GE(held, 1950 * kMs);
     EXPECT_LE(held, 2100 * kMs);
-    ch->run_for_ns(100 * kMs);
+    ch.run_for_ns(100 * kMs);
     EXPECT_TRUE(all(kNumGood, 3));
 }
 
 TEST_F(AiSpeedChassis, OpenWireRequestReachesOnlyTheOwningModuleForOnePass) {
     // Only CPU B's channel 1 offers the test.
-    hw_io_poke16(ch->hw(), 1, reg(hw::iomod::ss_flags(0)), 0x0100);
-    ASSERT_TRUE(ch->run_until([&] { return all(kOwStB, 1); }, 1 * kSec));
+    hw_io_poke16(ch.hw(), 1, reg(hw::iomod::ss_flags(0)), 0x0100);
+    ASSERT_TRUE(ch.run_until([&] { return all(kOwStB, 1); }, 1 * kSec));
     w(0)[kWriteWhat] = kRequest1;
     w(0)[kWriteValue] = 1;
     w(0)[kWriteSeq] = w(0)[kWriteSeq] + 1;
     int on_ms[3] = {};
     for (int ms = 0; ms < 600; ++ms) {
-        ch->run_for_ns(1 * kMs);
+        ch.run_for_ns(1 * kMs);
         for (int c = 0; c < 3; ++c)
-            if (hw_io_peek16(ch->hw(), c, reg(hw::iomod::ss_command(0))) != 0) ++on_ms[c];
+            if (hw_io_peek16(ch.hw(), c, reg(hw::iomod::ss_command(0))) != 0) ++on_ms[c];
     }
     EXPECT_TRUE(all(kOwStB, 2)) << "test running on every CPU's copy of section B";
     EXPECT_GE(on_ms[1], 5);
     EXPECT_LE(on_ms[1], 12) << "one R10 pass";
     EXPECT_EQ(on_ms[0], 0);
     EXPECT_EQ(on_ms[2], 0);
-    for (int s = 1; s < 4; ++s) EXPECT_EQ(hw_io_peek16(ch->hw(), 1, reg(hw::iomod::ss_command(s))), 0);
+    for (int s = 1; s < 4; ++s) EXPECT_EQ(hw_io_peek16(ch.hw(), 1, reg(hw::iomod::ss_command(s))), 0);
 }
 
 }  // namespace

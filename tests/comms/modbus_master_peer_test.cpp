@@ -35,6 +35,8 @@
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
+#include "tests/platform/devices_test_support.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -205,27 +207,28 @@ struct PymodbusServer {
     ~PymodbusServer() { stop(); }
 };
 
+// The program set to read `count` registers: set before the chassis is made, whose processes
+// are forked with the setting.
+CpuProgram program_for(int count) {
+    g_count = count;
+    return cpu_program;
+}
+
 struct MasterRun {
-    explicit MasterRun(int count) {
-        g_count = count;
-        ChassisConfig cfg;
-        cfg.program = cpu_program;
-        cfg.pace = Pace::Real;
-        cfg.root_priority = 60;
-        chassis = new Chassis(cfg);
+    explicit MasterRun(int count)
+        : cpus(program_for(count), {.root_priority = 60, .pace = Pace::Real}) {
         chassis->start();
-        ready = chassis->run_until([&] { return word(0, kReady) && word(1, kReady) && word(2, kReady); },
-                                   20'000'000'000ull);
+        ready = cpus.run_until_set(kReady, 20'000'000'000ull);
     }
     ~MasterRun() {
         for (int cpu = 0; cpu < 3; ++cpu) chassis->mailbox(cpu).word[kStop] = 1;
-        delete chassis;
     }
     int32_t word(int cpu, int w) const { return chassis->mailbox(cpu).word[w]; }
     bool until(int cpu, int w, int32_t v, uint64_t ms) {
         return chassis->run_until([&] { return word(cpu, w) == v; }, ms * 1'000'000ull);
     }
-    Chassis* chassis;
+    ThreeCpus cpus;
+    Chassis* chassis = &cpus.ch;
     bool ready = false;
 };
 
@@ -237,7 +240,8 @@ TEST(ModbusMasterPeer, RegistersOfAPymodbusServerReachEveryCpuAndAStoppedServerS
         GTEST_SKIP() << "python3-pymodbus is not installed";
     }
     netcfg_reset();
-    netcfg_map_port(502, free_tcp_port());   // the controller's own listener stays out of the way
+    // The controller's own listener stays out of the way, on a port held from the choice on.
+    ASSERT_NE(devtest::hand_over_port(SOCK_STREAM, 502, {0, 1, 2}), 0);
     g_server_port = free_tcp_port();
     PymodbusServer server;
     ASSERT_TRUE(server.start(g_server_port));
@@ -366,7 +370,7 @@ struct ScriptedServer {
 
 TEST(ModbusMasterPeer, ScriptedRepliesGiveTheirStatusAndStoreOnlyWhatIsWhole) {
     netcfg_reset();
-    netcfg_map_port(502, free_tcp_port());
+    ASSERT_NE(devtest::hand_over_port(SOCK_STREAM, 502, {0, 1, 2}), 0);
     ScriptedServer server;
     ASSERT_TRUE(server.start());
     g_server_port = server.port;

@@ -35,6 +35,8 @@
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
+#include "tests/platform/devices_test_support.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -230,30 +232,6 @@ std::string dotted(uint32_t a) {
     return t;
 }
 
-int free_port(int type) {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        int s = ::socket(AF_INET, type, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(netcfg_cpu_addr(0));
-        ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-        ::close(s);
-        const int port = ntohs(a.sin_port);
-        bool free_all = true;
-        for (int cpu = 0; cpu < 3; ++cpu) {
-            int t = ::socket(AF_INET, type, 0);
-            sockaddr_in b = a;
-            b.sin_addr.s_addr = htonl(netcfg_cpu_addr(cpu));
-            if (::bind(t, reinterpret_cast<sockaddr*>(&b), sizeof b) != 0) free_all = false;
-            ::close(t);
-        }
-        if (free_all) return port;
-    }
-    return 0;
-}
-
 // A socat pty pair: the CPU opens one end, the client the other.
 struct PtyPair {
     pid_t pid = -1;
@@ -290,10 +268,9 @@ protected:
         char tmpl[] = "/tmp/kzmodbusXXXXXX";
         dir_ = ::mkdtemp(tmpl);
         netcfg_reset();
-        tcp_port_ = free_port(SOCK_STREAM);
-        udp_port_ = free_port(SOCK_DGRAM);
-        netcfg_map_port(502, tcp_port_);
-        netcfg_map_port(5005, udp_port_);
+        // Bound from the choice on and handed to the CPUs: no other process can take them.
+        tcp_port_ = devtest::hand_over_port(SOCK_STREAM, 502, {0, 1, 2});
+        udp_port_ = devtest::hand_over_port(SOCK_DGRAM, 5005, {0, 1, 2});
         if (have_socat_) {
             pty_a_ = new PtyPair;
             pty_b_ = new PtyPair;
@@ -301,26 +278,26 @@ protected:
             if (pty_b_->start(dir_, "B")) netcfg_set_serial_path(1, pty_b_->cpu_end.c_str());
         }
         g_idle_only = false;
-        ChassisConfig cfg;
-        cfg.program = cpu_program;
-        cfg.pace = Pace::Real;
-        cfg.root_priority = 60;
-        chassis_ = new Chassis(cfg);
+        cpus_ = new ThreeCpus(cpu_program, {.root_priority = 60, .pace = Pace::Real});
+        chassis_ = &cpus_->ch;
         chassis_->start();
         // The ports sleep 2 s after the start before they serve.
-        ready_ = chassis_->run_until([] { return word(0, kReady) && word(1, kReady) && word(2, kReady); },
-                                     20'000'000'000ull);
+        ready_ = cpus_->run_until_set(kReady, 20'000'000'000ull);
         chassis_->run_for_ns(2'500'000'000ull);
     }
     static void TearDownTestSuite() {
         for (int cpu = 0; cpu < 3; ++cpu) chassis_->mailbox(cpu).word[kStop] = 1;
-        delete chassis_;
+        delete cpus_;
         delete pty_a_;
         delete pty_b_;
         netcfg_reset();
         std::system(("rm -rf " + dir_).c_str());
     }
-    void SetUp() override { ASSERT_TRUE(ready_); }
+    void SetUp() override {
+        ASSERT_NE(tcp_port_, 0);
+        ASSERT_NE(udp_port_, 0);
+        ASSERT_TRUE(ready_);
+    }
 
     static int32_t word(int cpu, int w) { return chassis_->mailbox(cpu).word[w]; }
     // Lets the TMR messages of what just happened run everywhere.
@@ -333,6 +310,7 @@ protected:
         }
     }
 
+    static ThreeCpus* cpus_;
     static Chassis* chassis_;
     static bool ready_, have_socat_;
     static int tcp_port_, udp_port_;
@@ -340,6 +318,7 @@ protected:
     static PtyPair* pty_a_;
     static PtyPair* pty_b_;
 };
+ThreeCpus* ModbusPorts::cpus_ = nullptr;
 Chassis* ModbusPorts::chassis_ = nullptr;
 bool ModbusPorts::ready_ = false;
 bool ModbusPorts::have_socat_ = false;
@@ -495,12 +474,10 @@ TEST_F(ModbusPorts, TenForeignUnitIdsInARowCloseTheConnection) {
 
 TEST(ModbusIdleLink, AnIdleTcpLinkCountsError23AboutEvery41Seconds) {
     netcfg_reset();
-    netcfg_map_port(502, free_port(SOCK_STREAM));
+    ASSERT_NE(devtest::hand_over_port(SOCK_STREAM, 502, {0, 1, 2}), 0);
     g_idle_only = true;
-    ChassisConfig cfg;
-    cfg.program = cpu_program;
-    cfg.root_priority = 60;
-    Chassis chassis(cfg);
+    ThreeCpus cpus(cpu_program, {.root_priority = 60});
+    Chassis& chassis = cpus.ch;
     chassis.start();
     const auto& w = chassis.mailbox(0).word;
     ASSERT_TRUE(chassis.run_until([&] { return w[kErrors] >= 1; }, 60'000'000'000ull));

@@ -4,6 +4,8 @@
 //
 //   svc_chassis --port N --run-dir DIR [--key K]
 //
+// With --port 0 the port is one the kernel picks, held bound from the choice on and handed to
+// the CPUs, so that no other process can take it first; "port N" says which.
 // With --key, the key table of every CPU holds {11, K}: the setting a client needs to raise a
 // session to the service level.
 // Prints "ready" once the chassis runs; the CPUs' state and event records are printed as
@@ -22,6 +24,7 @@
 #include "runtime/platform/netcfg.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
+#include "tests/platform/devices_test_support.h"
 
 namespace {
 
@@ -76,7 +79,7 @@ int main(int argc, char** argv) {
             g_have_key = true;
         }
     }
-    if (port <= 0 || port > 65535 || run_dir.empty()) {
+    if (port < 0 || port > 65535 || run_dir.empty()) {
         std::fprintf(stderr, "usage: svc_chassis --port N --run-dir DIR [--key K]\n");
         return 2;
     }
@@ -86,7 +89,16 @@ int main(int argc, char** argv) {
     sigaddset(&stop_set, SIGINT);
     sigaddset(&stop_set, SIGTERM);
     sigprocmask(SIG_BLOCK, &stop_set, nullptr);
-    netcfg_map_port(666, port);
+    if (port == 0) {
+        port = devtest::hand_over_port(SOCK_STREAM, 666, {0, 1, 2});
+        if (port == 0) {
+            std::fprintf(stderr, "svc_chassis: no port could be bound\n");
+            return 1;
+        }
+    } else {
+        netcfg_map_port(666, port);
+    }
+    std::printf("port %d\n", port);
 
     ChassisConfig cfg;
     cfg.program = os_image;

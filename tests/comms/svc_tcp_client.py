@@ -31,14 +31,6 @@ def check(name, cond, detail=""):
         print(f"FAILED: {name} {detail}", flush=True)
 
 
-def free_port():
-    s = socket.socket()
-    s.bind((CPU[0], 0))
-    p = s.getsockname()[1]
-    s.close()
-    return p
-
-
 class Session:
     def __init__(self, port, cpu=0, connect=True):
         self.s = socket.create_connection((CPU[cpu], port), timeout=5)
@@ -142,12 +134,13 @@ def fetch_sid(sess):
 def main():
     exe = sys.argv[1]
     run_dir = tempfile.mkdtemp(prefix="svc_chassis_")
-    port = free_port()
-    proc = subprocess.Popen([exe, "--port", str(port), "--run-dir", run_dir, "--key", hex(KEY)],
+    # The host binds the port itself (one the kernel picks) and says which.
+    proc = subprocess.Popen([exe, "--port", "0", "--run-dir", run_dir, "--key", hex(KEY)],
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     lines = []
     threading.Thread(target=lambda: [lines.append(l.decode("latin-1")) for l in proc.stdout], daemon=True).start()
     try:
+        port = host_port(lines)
         run(port, run_dir, lines)
     finally:
         proc.terminate()
@@ -157,6 +150,16 @@ def main():
             proc.kill()
     print(f"{RESULTS['passed']} passed, {RESULTS['failed']} failed")
     return 1 if RESULTS["failed"] else 0
+
+
+def host_port(lines):
+    end = time.time() + 30
+    while time.time() < end:
+        for line in list(lines):
+            if line.startswith("port "):
+                return int(line.split()[1])
+        time.sleep(0.05)
+    raise SystemExit("the host did not say its port within 30 s: " + "".join(lines))
 
 
 def wait_ready(port):

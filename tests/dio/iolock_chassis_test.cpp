@@ -18,6 +18,7 @@
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -67,14 +68,11 @@ std::string text_of(volatile int32_t* w) {
 }
 
 TEST(IdentityChassis, ALostCpuMakesTheSurvivorsAnnounceTheIdentityOnce) {
-    ChassisConfig cfg;
-    cfg.program = program;
-    cfg.pace = Pace::Test;
-    Chassis ch(cfg);
+    ThreeCpus cpus(program);
+    Chassis& ch = cpus.ch;
     ch.start();
-    auto w = [&](int c) { return ch.mailbox(c).word; };
-    ASSERT_TRUE(ch.run_until([&] { return w(0)[kEvents] >= 1 && w(1)[kEvents] >= 1 && w(2)[kEvents] >= 1; },
-                             8 * kSec));
+    auto w = [&](int c) { return cpus.w(c); };
+    ASSERT_TRUE(cpus.run_until_each([&](int c) { return w(c)[kEvents] >= 1; }, 8 * kSec));
     ch.run_for_ns(500 * kMs);
     int32_t before[3];
     for (int c = 0; c < 3; ++c) {
@@ -148,28 +146,22 @@ TEST(SaveChassis, TheSaveCommandRewritesEveryCpusEeFile) {
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     const fs::path run = tmpl;
     {
-        ChassisConfig cfg;
-        cfg.program = save_program;
-        cfg.pace = Pace::Test;
-        cfg.run_dir = run.string();
-        // 10:30 UTC: no hourly save in the minutes the test runs.
-        cfg.calendar_epoch_ns = int64_t{1773570600} * 1'000'000'000;
-        Chassis ch(cfg);
+        ThreeCpus cpus(save_program, {.run_dir = run.string(),
+                                      // 10:30 UTC: no hourly save in the minutes the test runs.
+                                      .calendar_epoch_ns = int64_t{1773570600} * 1'000'000'000});
+        Chassis& ch = cpus.ch;
         ch.start();
-        auto w = [&](int c) { return ch.mailbox(c).word; };
+        auto w = [&](int c) { return cpus.w(c); };
         auto write = [&](int32_t what, int32_t v) {
             w(0)[kWriteWhat] = what;
             w(0)[kWriteValue] = v;
             w(0)[kWriteSeq] = w(0)[kWriteSeq] + 1;
         };
         const char* const disks[3] = {"A", "B", "C"};
-        ASSERT_TRUE(ch.run_until([&] { return w(0)[kSaveStarted] && w(1)[kSaveStarted] && w(2)[kSaveStarted]; },
-                                 30 * kSec));
-        ASSERT_TRUE(ch.run_until([&] { return w(0)[kSaveGood] == 7 && w(1)[kSaveGood] == 7 && w(2)[kSaveGood] == 7; },
-                                 2 * kSec));
+        ASSERT_TRUE(cpus.run_until_set(kSaveStarted, 30 * kSec));
+        ASSERT_TRUE(cpus.run_until_each([&](int c) { return w(c)[kSaveGood] == 7; }, 2 * kSec));
         // The task that saves makes its first pass some 4 s after the application's start.
-        ASSERT_TRUE(ch.run_until([&] { return w(0)[kTty] != 0 && w(1)[kTty] != 0 && w(2)[kTty] != 0; },
-                                 8 * kSec));
+        ASSERT_TRUE(cpus.run_until_set(kTty, 8 * kSec));
         std::string before[3];
         for (int c = 0; c < 3; ++c) {
             before[c] = ee_file(run / disks[c]);
@@ -178,13 +170,12 @@ TEST(SaveChassis, TheSaveCommandRewritesEveryCpusEeFile) {
 
         // A saved value changed on all three: the files stay as they are until the save.
         write(kEachHour, 0);
-        ASSERT_TRUE(ch.run_until([&] { return w(0)[kSeen] == 0 && w(1)[kSeen] == 0 && w(2)[kSeen] == 0; },
-                                 4 * kSec));
+        ASSERT_TRUE(cpus.run_until_each([&](int c) { return w(c)[kSeen] == 0; }, 4 * kSec));
         ch.run_for_ns(500 * kMs);
         for (int c = 0; c < 3; ++c) EXPECT_EQ(ee_file(run / disks[c]), before[c]) << disks[c];
 
         write(kSaveButton, 1);
-        ASSERT_TRUE(ch.run_until([&] { return w(0)[kSaving] && w(1)[kSaving] && w(2)[kSaving]; }, 2 * kSec));
+        ASSERT_TRUE(cpus.run_until_set(kSaving, 2 * kSec));
         ch.run_for_ns(1 * kSec);   // held across a pass of the task that saves (every 400 ms)
         write(kSaveButton, 0);
         ASSERT_TRUE(ch.run_until(

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include "app/framework/appdata.h"
 #include "appgen/sheets/CNFG_AO.h"
@@ -17,6 +16,7 @@
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -70,10 +70,11 @@ int program(int cpu) {
 
 class AoCommandChassis : public ::testing::Test {
 protected:
-    std::unique_ptr<Chassis> ch;
+    ThreeCpus cpus{program};
+    Chassis& ch = cpus.ch;
 
-    volatile int32_t* w(int c) { return ch->mailbox(c).word; }
-    bool all(int word, int32_t v) { return w(0)[word] == v && w(1)[word] == v && w(2)[word] == v; }
+    volatile int32_t* w(int c) { return cpus.w(c); }
+    bool all(int word, int32_t v) { return cpus.all(word, v); }
     float timer(int c) {
         const int32_t bits = w(c)[kTimer];
         float f;
@@ -93,36 +94,32 @@ protected:
     }
 
     void SetUp() override {
-        ChassisConfig cfg;
-        cfg.program = program;
-        cfg.pace = Pace::Test;
-        ch = std::make_unique<Chassis>(cfg);
-        ch->start();
-        ASSERT_TRUE(ch->run_until([&] { return w(0)[kStarted] && w(1)[kStarted] && w(2)[kStarted]; }, 30 * kSec));
+        ch.start();
+        ASSERT_TRUE(cpus.run_until_set(kStarted, 30 * kSec));
         ASSERT_TRUE(all(kStarted, 1));
-        ASSERT_TRUE(ch->run_until([&] { return all(kGood, 7); }, 2 * kSec));
+        ASSERT_TRUE(ch.run_until([&] { return all(kGood, 7); }, 2 * kSec));
     }
     void TearDown() override {
         for (int c = 0; c < 3; ++c) w(c)[kStop] = 1;
-        EXPECT_TRUE(ch->run_until([&] { return all(kStopped, 1); }, 30 * kSec));
+        EXPECT_TRUE(ch.run_until([&] { return all(kStopped, 1); }, 30 * kSec));
     }
 };
 
 TEST_F(AoCommandChassis, AWriteStartsAndRestartsTheHoldWindowOnEveryCpu) {
-    const uint64_t t0 = ch->now_ns();
+    const uint64_t t0 = ch.now_ns();
     EXPECT_EQ(alike(), 60.0f) << "no window open";
     // The message task executes from 2 s after its start.
     write(1);
-    ASSERT_TRUE(ch->run_until([&] { return all(kOut, 1); }, 4 * kSec));
-    ch->run_for_ns(1 * kSec);
+    ASSERT_TRUE(ch.run_until([&] { return all(kOut, 1); }, 4 * kSec));
+    ch.run_for_ns(1 * kSec);
     const float first = alike();
     EXPECT_GT(first, 0.8f);
     EXPECT_LT(first, 1.5f);
 
     // Written again while held: the window starts over, alike on all three.
     write(1);
-    ASSERT_TRUE(ch->run_until([&] { return timer(0) < first && timer(1) < first && timer(2) < first; }, 1 * kSec));
-    ch->run_for_ns(300 * kMs);
+    ASSERT_TRUE(ch.run_until([&] { return timer(0) < first && timer(1) < first && timer(2) < first; }, 1 * kSec));
+    ch.run_for_ns(300 * kMs);
     const float again = alike();
     EXPECT_LT(again, 0.6f);
     EXPECT_TRUE(all(kIn, 1));
@@ -130,11 +127,11 @@ TEST_F(AoCommandChassis, AWriteStartsAndRestartsTheHoldWindowOnEveryCpu) {
 
     // Written 0: the window ends.
     write(0);
-    ASSERT_TRUE(ch->run_until([&] { return all(kOut, 0); }, 1 * kSec));
-    ch->run_for_ns(200 * kMs);
+    ASSERT_TRUE(ch.run_until([&] { return all(kOut, 0); }, 1 * kSec));
+    ch.run_for_ns(200 * kMs);
     EXPECT_EQ(alike(), 60.0f);
     EXPECT_TRUE(all(kIn, 0));
-    EXPECT_LT(ch->now_ns() - t0, 10 * kSec);
+    EXPECT_LT(ch.now_ns() - t0, 10 * kSec);
 }
 
 }  // namespace

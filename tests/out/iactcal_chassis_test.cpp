@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 
 #include "app/framework/appdata.h"
@@ -26,6 +25,7 @@
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
+#include "tests/platform/three_cpus.h"
 
 namespace fs = std::filesystem;
 
@@ -147,23 +147,19 @@ struct Record {
 
 class CalChassis {
 public:
-    explicit CalChassis(const fs::path& run) {
-        ChassisConfig cfg;
-        cfg.program = program;
-        cfg.pace = Pace::Test;
-        cfg.run_dir = run.string();
-        // 10:30 UTC: no hourly save in the minute the test runs.
-        cfg.calendar_epoch_ns = int64_t{1773570600} * 1'000'000'000;
-        ch = std::make_unique<Chassis>(cfg);
-        ch->start();
-        for (int c = 0; c < 2; ++c) hw_io_poke16(ch->hw(), c, kSlot6 + 0x156, 0x8000);   // channel 1 healthy
+    explicit CalChassis(const fs::path& run)
+        : cpus(program, {.run_dir = run.string(),
+                         // 10:30 UTC: no hourly save in the minute the test runs.
+                         .calendar_epoch_ns = int64_t{1773570600} * 1'000'000'000}) {
+        ch.start();
+        for (int c = 0; c < 2; ++c) hw_io_poke16(ch.hw(), c, kSlot6 + 0x156, 0x8000);   // channel 1 healthy
     }
-    volatile int32_t* w(int c) { return ch->mailbox(c).word; }
-    bool all(int word, int32_t v) { return w(0)[word] == v && w(1)[word] == v && w(2)[word] == v; }
+    volatile int32_t* w(int c) { return cpus.w(c); }
+    bool all(int word, int32_t v) { return cpus.all(word, v); }
     bool started() {
-        return ch->run_until([&] { return all(kStarted, 1); }, 30 * kSec) &&
-               ch->run_until([&] { return all(kGood, 7); }, 2 * kSec) &&
-               ch->run_until([&] { return all(kUp, 1); }, 12 * kSec);
+        return ch.run_until([&] { return all(kStarted, 1); }, 30 * kSec) &&
+               ch.run_until([&] { return all(kGood, 7); }, 2 * kSec) &&
+               ch.run_until([&] { return all(kUp, 1); }, 12 * kSec);
     }
     void write(int32_t what, int32_t v) {
         w(0)[kWriteWhat] = what;
@@ -173,11 +169,12 @@ public:
     // An operator command, written once; then past its 1 s hold.
     void command(int32_t what) {
         write(what, 1);
-        ch->run_for_ns(1500 * kMs);
+        ch.run_for_ns(1500 * kMs);
     }
-    uint16_t peek(int c, uint32_t reg) { return hw_io_peek16(ch->hw(), c, kSlot6 + reg); }
-    void poke(int c, uint32_t reg, uint16_t v) { hw_io_poke16(ch->hw(), c, kSlot6 + reg, v); }
-    std::unique_ptr<Chassis> ch;
+    uint16_t peek(int c, uint32_t reg) { return hw_io_peek16(ch.hw(), c, kSlot6 + reg); }
+    void poke(int c, uint32_t reg, uint16_t v) { hw_io_poke16(ch.hw(), c, kSlot6 + reg, v); }
+    ThreeCpus cpus;
+    Chassis& ch = cpus.ch;
 };
 
 TEST(ActuatorCalibrationChassis, ChannelARecordLandsInThePoolAndIsBackAfterARestart) {
@@ -190,12 +187,12 @@ TEST(ActuatorCalibrationChassis, ChannelARecordLandsInThePoolAndIsBackAfterARest
         CalChassis k(run);
         ASSERT_TRUE(k.started());
         // The message task executes from 2 s after its start.
-        k.ch->run_for_ns(2500 * kMs);
+        k.ch.run_for_ns(2500 * kMs);
         ASSERT_TRUE(k.all(kStep, kIdle));
         for (int i = 0; i < 12; ++i) ASSERT_NE(k.w(0)[kTemp + i], rec.pool(i)) << i;
 
         for (int c = 0; c < 3; ++c) k.w(c)[kCalMode] = 1;
-        k.ch->run_for_ns(400 * kMs);
+        k.ch.run_for_ns(400 * kMs);
         k.command(kStart);
         ASSERT_TRUE(k.all(kStep, kAMin));
         // Channel A's section enters calibration on CPU A's module only.
@@ -219,7 +216,7 @@ TEST(ActuatorCalibrationChassis, ChannelARecordLandsInThePoolAndIsBackAfterARest
         k.poke(0, 0x8C, rec.check);
         k.poke(0, 0x176, 1);
         k.poke(0, 0x178, 3);
-        k.ch->run_for_ns(500 * kMs);
+        k.ch.run_for_ns(500 * kMs);
         EXPECT_TRUE(k.all(kCalStatus, 3));
         k.command(kContinue);
         ASSERT_TRUE(k.all(kStep, kBMin));
@@ -234,28 +231,27 @@ TEST(ActuatorCalibrationChassis, ChannelARecordLandsInThePoolAndIsBackAfterARest
         for (int c = 0; c < 3; ++c) k.w(c)[kCalMode] = 0;
 
         // Saved with the save button.
-        ASSERT_TRUE(k.ch->run_until([&] { return k.w(0)[kTty] != 0 && k.w(1)[kTty] != 0 && k.w(2)[kTty] != 0; },
-                                    8 * kSec));
+        ASSERT_TRUE(k.cpus.run_until_set(kTty, 8 * kSec));
         std::string before[3];
         for (int c = 0; c < 3; ++c) before[c] = ee_file(run / disks[c]);
         k.write(kSaveButton, 1);
-        ASSERT_TRUE(k.ch->run_until([&] { return k.all(kSaving, 1); }, 2 * kSec));
-        k.ch->run_for_ns(1 * kSec);   // held across a pass of the task that saves
+        ASSERT_TRUE(k.ch.run_until([&] { return k.all(kSaving, 1); }, 2 * kSec));
+        k.ch.run_for_ns(1 * kSec);   // held across a pass of the task that saves
         k.write(kSaveButton, 0);
-        ASSERT_TRUE(k.ch->run_until(
+        ASSERT_TRUE(k.ch.run_until(
             [&] {
                 for (int c = 0; c < 3; ++c)
                     if (ee_file(run / disks[c]) == before[c]) return false;
                 return true;
             },
             3 * kSec));
-        k.ch->run_for_ns(300 * kMs);
+        k.ch.run_for_ns(300 * kMs);
     }
     {
         // A fresh chassis (blank modules) on the same disks.
         CalChassis k(run);
         ASSERT_TRUE(k.started());
-        k.ch->run_for_ns(1 * kSec);
+        k.ch.run_for_ns(1 * kSec);
         for (int c = 0; c < 3; ++c)
             for (int i = 0; i < 12; ++i) EXPECT_EQ(k.w(c)[kTemp + i], rec.pool(i)) << disks[c] << " TEMP__" << i + 1;
         // The module bring-up gave the retained record back to CPU A's module.

@@ -19,6 +19,7 @@
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
+#include "tests/platform/three_cpus.h"
 
 namespace fs = std::filesystem;
 
@@ -82,31 +83,20 @@ int program(int cpu) {
 }
 
 struct ChassisRun {
-    explicit ChassisRun(const std::string& dir) {
-        ChassisConfig cfg;
-        cfg.program = program;
-        cfg.pace = Pace::Test;
-        cfg.run_dir = dir;
-        ch = new Chassis(cfg);
+    // Its fixed ports on addresses no other chassis on the machine uses.
+    explicit ChassisRun(const std::string& dir)
+        : cpus(program, {.run_dir = dir, .own_addresses = true}) {
         ch->start();
     }
-    ~ChassisRun() { delete ch; }
-    bool all(int word) {
-        for (int c = 0; c < 3; ++c) {
-            if (ch->mailbox(c).word[word] == 0) return false;
-        }
-        return true;
-    }
-    bool wait_all(int word, uint64_t max_ns) {
-        return ch->run_until([&] { return all(word); }, max_ns);
-    }
+    bool wait_all(int word, uint64_t max_ns) { return cpus.run_until_set(word, max_ns); }
     void stop() {
         for (int c = 0; c < 3; ++c) ch->mailbox(c).word[kGo] = 1;
         wait_all(kEndDone, 10 * kSec);
         ch->wait_cpus_exit(10 * kSec);
     }
-    int32_t w(int c, int word) { return ch->mailbox(c).word[word]; }
-    Chassis* ch;
+    int32_t w(int c, int word) { return cpus.w(c)[word]; }
+    ThreeCpus cpus;
+    Chassis* ch = &cpus.ch;
 };
 
 std::vector<char> read_file(const fs::path& p) {

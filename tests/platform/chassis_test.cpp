@@ -14,6 +14,7 @@
 #include "runtime/platform/bsp_clock.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -64,15 +65,9 @@ int returning_program(int cpu) {
     return 20 + cpu;
 }
 
-ChassisConfig config(CpuProgram p) {
-    ChassisConfig cfg;
-    cfg.program = p;
-    cfg.pace = Pace::Test;
-    return cfg;
-}
-
 TEST(Chassis, ThreeCpusTickTogetherAndSeeTheirIdentity) {
-    Chassis ch(config(ticking_program));
+    ThreeCpus cpus(ticking_program);
+    Chassis& ch = cpus.ch;
     ch.start();
     ch.run_for_ns(100 * kMs);
     for (int c = 0; c < 3; ++c) {
@@ -91,7 +86,8 @@ TEST(Chassis, ThreeCpusTickTogetherAndSeeTheirIdentity) {
 }
 
 TEST(Chassis, FourHundredVirtualSecondsOfIdleCpusTakeWellUnderASecond) {
-    Chassis ch(config(idle_program));
+    ThreeCpus cpus(idle_program);
+    Chassis& ch = cpus.ch;
     ch.start();
     auto t0 = std::chrono::steady_clock::now();
     ch.run_for_ns(400 * kSec);
@@ -101,7 +97,8 @@ TEST(Chassis, FourHundredVirtualSecondsOfIdleCpusTakeWellUnderASecond) {
 }
 
 TEST(Chassis, KilledCpuCountsAsQuiescentAndARestartedOneRunsAgain) {
-    Chassis ch(config(ticking_program));
+    ThreeCpus cpus(ticking_program);
+    Chassis& ch = cpus.ch;
     ch.start();
     ch.run_for_ns(50 * kMs);
     ch.kill_cpu_process(1);
@@ -126,7 +123,8 @@ TEST(Chassis, KilledCpuCountsAsQuiescentAndARestartedOneRunsAgain) {
 }
 
 TEST(Chassis, FrozenCpuStopsWhileTheOthersGoOn) {
-    Chassis ch(config(ticking_program));
+    ThreeCpus cpus(ticking_program);
+    Chassis& ch = cpus.ch;
     ch.start();
     ch.run_for_ns(20 * kMs);
     ch.freeze_cpu(2, true);
@@ -142,7 +140,8 @@ TEST(Chassis, FrozenCpuStopsWhileTheOthersGoOn) {
 }
 
 TEST(Chassis, TickSkewMovesOneCpusTicks) {
-    Chassis ch(config(ticking_program));
+    ThreeCpus cpus(ticking_program);
+    Chassis& ch = cpus.ch;
     ch.set_tick_skew_ns(0, 2 * kMs);
     ch.start();
     ch.run_for_ns(6 * kMs);
@@ -153,9 +152,8 @@ TEST(Chassis, TickSkewMovesOneCpusTicks) {
 }
 
 TEST(Chassis, ProgramsReturnTheirResult) {
-    ChassisConfig cfg = config(returning_program);
-    cfg.cpu_present[2] = false;
-    Chassis ch(cfg);
+    ThreeCpus cpus(returning_program, {.cpu_present = {true, true, false}});
+    Chassis& ch = cpus.ch;
     ch.start();
     EXPECT_TRUE(ch.wait_cpus_exit(1 * kSec));
     EXPECT_EQ(ch.cpu_exit_code(0), 20);
@@ -177,9 +175,8 @@ TEST(Chassis, WaitCpusExitReturnsOnceEveryCpuHasEnded) {
     for (const Case& k : {Case{Pace::Test, return_at_once, 30}, Case{Pace::Test, returning_program, 20},
                           Case{Pace::Real, return_at_once, 30}, Case{Pace::Real, returning_program, 20}}) {
         SCOPED_TRACE(testing::Message() << (k.pace == Pace::Test ? "test pace " : "real pace ") << k.base);
-        ChassisConfig cfg = config(k.program);
-        cfg.pace = k.pace;
-        Chassis ch(cfg);
+        ThreeCpus cpus(k.program, {.pace = k.pace});
+        Chassis& ch = cpus.ch;
         ch.start();
         const auto w0 = std::chrono::steady_clock::now();
         ASSERT_TRUE(ch.wait_cpus_exit(10 * kSec));
@@ -202,10 +199,8 @@ TEST(Chassis, WaitCpusExitGivesUpAfterMaxNs) {
         for (bool frozen : {false, true}) {
             SCOPED_TRACE(testing::Message() << (pace == Pace::Test ? "test pace" : "real pace")
                                             << (frozen ? ", frozen" : ""));
-            ChassisConfig cfg = config(idle_program);
-            cfg.pace = pace;
-            cfg.cpu_present[1] = cfg.cpu_present[2] = false;
-            Chassis ch(cfg);
+            ThreeCpus cpus(idle_program, {.cpu_present = {true, false, false}, .pace = pace});
+            Chassis& ch = cpus.ch;
             ch.start();
             if (frozen) ch.freeze_cpu(0, true);
             const uint64_t t0 = ch.now_ns();
@@ -227,7 +222,8 @@ int request_program(int) {
 }
 
 TEST(Chassis, RequestInterruptReachesOnlyItsCpu) {
-    Chassis ch(config(request_program));
+    ThreeCpus cpus(request_program);
+    Chassis& ch = cpus.ch;
     ch.start();
     ch.run_until([&] { return ch.mailbox(0).word[kStarted] == 1 && ch.mailbox(1).word[kStarted] == 1; },
                  kSec);
@@ -275,7 +271,8 @@ uint64_t stored_at(const SimMailbox& mb) {
 TEST(Chassis, AWriteOfOneCpuReadiesAnotherCpusWaitInItsNextTurn) {
     ASSERT_EQ(pipe(g_pipe), 0);
     {
-        Chassis ch(config(pipe_program));
+        ThreeCpus cpus(pipe_program);
+        Chassis& ch = cpus.ch;
         ch.start();
         ch.run_for_ns(20 * kMs);
         const uint64_t written = stored_at(ch.mailbox(0));
@@ -293,7 +290,8 @@ TEST(Chassis, AWriteOfOneCpuReadiesAnotherCpusWaitInItsNextTurn) {
 TEST(Chassis, NothingOutlivesTheChassis) {
     int32_t pids[3];
     {
-        Chassis ch(config(ticking_program));
+        ThreeCpus cpus(ticking_program);
+        Chassis& ch = cpus.ch;
         ch.start();
         ch.run_for_ns(10 * kMs);
         ch.freeze_cpu(0, true);
@@ -327,20 +325,13 @@ uint64_t first_time(Chassis& ch, int cpu) {
 TEST(Chassis, EveryCpuStartsItsRootTaskAtTheSameVirtualTime) {
     for (Pace pace : {Pace::Test, Pace::Real}) {
         SCOPED_TRACE(pace == Pace::Test ? "test pace" : "real pace");
-        ChassisConfig cfg = config(first_instruction_program);
-        cfg.pace = pace;
         // Touched memory makes every fork of a CPU process slow (its page tables are copied),
         // so that a CPU forked first would otherwise run well before the next one exists.
         std::vector<char> ballast(pace == Pace::Real ? 32u << 20 : 0u, 1);
-        Chassis ch(cfg);
+        ThreeCpus cpus(first_instruction_program, {.pace = pace});
+        Chassis& ch = cpus.ch;
         ch.start();
-        ASSERT_TRUE(ch.run_until(
-            [&] {
-                for (int c = 0; c < 3; ++c)
-                    if (ch.mailbox(c).word[kFirstSeen] != 1) return false;
-                return true;
-            },
-            kSec));
+        ASSERT_TRUE(cpus.run_until_each([&](int c) { return ch.mailbox(c).word[kFirstSeen] == 1; }, kSec));
         for (int c = 0; c < 3; ++c) EXPECT_EQ(first_time(ch, c), 0u) << c;
         if (pace != Pace::Test) continue;
         // A restarted CPU joins the running chassis: its root task starts at the instant of the
@@ -378,7 +369,8 @@ TEST(Chassis, ConsoleKeepsEachCpusLinesApartWithItsLetter) {
     ::dup2(fd, 2);
     bool ended = false;
     {
-        Chassis ch(config(console_program));
+        ThreeCpus cpus(console_program);
+        Chassis& ch = cpus.ch;
         ch.start();
         ended = ch.wait_cpus_exit(10 * kSec);
     }

@@ -26,9 +26,10 @@ inline sockaddr_in addr_of(uint32_t host_addr, int port) {
 }
 
 // A socket of `type` bound to `cpu`'s own address at `host_port` (0: one the kernel picks);
-// -1 when the bind fails.
+// -1 when the bind fails. Closed on exec: the CPU processes are forks, the tools a test starts
+// have no business holding the port.
 inline int bind_own(int type, int cpu, int host_port) {
-    int fd = ::socket(AF_INET, type, 0);
+    int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
     sockaddr_in b = addr_of(netcfg_cpu_addr(cpu), host_port);
     if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&b), sizeof b) == 0) return fd;
     if (fd >= 0) ::close(fd);

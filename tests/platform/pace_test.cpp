@@ -19,6 +19,7 @@
 
 #include "tests/platform/handovers.h"
 #include "tests/platform/pace_fixture.h"
+#include "tests/platform/three_cpus.h"
 
 // ---- the slow-fsync shim: fsync and fdatasync of one CPU sleep first (host time) ----
 
@@ -62,11 +63,9 @@ RunResult run_default(int slow_ms, int busy_threads = 0) {
     g_slow_cpu = 1;
     g_slow_ms = slow_ms;
     pace::hash_at_ns = 3 * kSec;
-    ChassisConfig cfg;
-    cfg.program = pace::program;
-    cfg.pace = Pace::Test;
-    cfg.calendar_epoch_ns = 1'765'000'000'000'000'000;   // the same clock readings in every run
-    Chassis ch(cfg);
+    // The same clock readings in every run.
+    ThreeCpus cpus(pace::program, {.calendar_epoch_ns = 1'765'000'000'000'000'000});
+    Chassis& ch = cpus.ch;
     std::atomic<bool> stop_busy{false};
     std::vector<std::thread> busy;
     for (int i = 0; i < busy_threads; ++i) {
@@ -77,10 +76,9 @@ RunResult run_default(int slow_ms, int busy_threads = 0) {
     }
     ch.start();
     RunResult r;
-    auto w = [&](int c) { return ch.mailbox(c).word; };
-    r.started = ch.run_until([&] { return w(0)[pace::kStarted] && w(1)[pace::kStarted] && w(2)[pace::kStarted]; },
-                             30 * kSec);
-    ch.run_until([&] { return w(0)[pace::kHashed] && w(1)[pace::kHashed] && w(2)[pace::kHashed]; }, 10 * kSec);
+    auto w = [&](int c) { return cpus.w(c); };
+    r.started = cpus.run_until_set(pace::kStarted, 30 * kSec);
+    cpus.run_until_set(pace::kHashed, 10 * kSec);
     for (int c = 0; c < 3; ++c) {
         r.result[c] = w(c)[pace::kResult];
         r.lost[c] = w(c)[pace::kLost];
@@ -145,14 +143,11 @@ TEST(Pace, AnOversubscribedHostChangesNothing) {
 constexpr double kHandOversPerTickBound = 120;
 
 TEST(Pace, HandOversPerTickStayWithinTheirBound) {
-    ChassisConfig cfg;
-    cfg.program = pace::program;
-    cfg.pace = Pace::Test;
-    Chassis ch(cfg);
+    ThreeCpus cpus(pace::program);
+    Chassis& ch = cpus.ch;
     ch.start();
-    auto w = [&](int c) { return ch.mailbox(c).word; };
-    ASSERT_TRUE(ch.run_until([&] { return w(0)[pace::kStarted] && w(1)[pace::kStarted] && w(2)[pace::kStarted]; },
-                             30 * kSec));
+    auto w = [&](int c) { return cpus.w(c); };
+    ASSERT_TRUE(cpus.run_until_set(pace::kStarted, 30 * kSec));
     const pid_t self = getpid();
     uint64_t before = pace::switches(self, true), before_all = pace::switches(self);
     for (int c = 0; c < 3; ++c) {

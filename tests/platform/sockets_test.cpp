@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <netinet/tcp.h>
 
 #include <atomic>
 #include <cstring>
@@ -165,13 +166,16 @@ TEST(Sockets, ThreeCpusServeTheSamePortOnTheirOwnAddresses) {
             EXPECT_EQ(client.receive(&from), "r");
             EXPECT_EQ(ntohl(from.sin_addr.s_addr), netcfg_cpu_addr(cpu));
         }
-        // A TCP listener of each CPU on one port number, too.
+        // A TCP listener of each CPU on one port number, too, keeping what its owner set before
+        // the bind: a non-blocking listener whose accept blocked would stop its CPU.
         const int tcp_port = hand_over_port(SOCK_STREAM, 502, {0, 1, 2});
         ASSERT_NE(tcp_port, 0);
         int listeners[3];
         for (int cpu = 0; cpu < 3; ++cpu) {
             CpuSlot = slots[cpu];
-            listeners[cpu] = ::socket(AF_INET, SOCK_STREAM, 0);
+            listeners[cpu] = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            int on = 1;
+            ASSERT_EQ(setsockopt(listeners[cpu], IPPROTO_TCP, TCP_NODELAY, &on, sizeof on), 0);
             EXPECT_EQ(KZIO_bindOwnAddress(listeners[cpu], 502), 0) << cpu;
             EXPECT_EQ(::listen(listeners[cpu], 1), 0);
             sockaddr_in a{};
@@ -179,6 +183,11 @@ TEST(Sockets, ThreeCpusServeTheSamePortOnTheirOwnAddresses) {
             ::getsockname(listeners[cpu], reinterpret_cast<sockaddr*>(&a), &len);
             EXPECT_EQ(ntohl(a.sin_addr.s_addr), netcfg_cpu_addr(cpu));
             EXPECT_EQ(ntohs(a.sin_port), tcp_port);
+            EXPECT_NE(::fcntl(listeners[cpu], F_GETFL) & O_NONBLOCK, 0) << cpu;
+            int nodelay = 0;
+            len = sizeof nodelay;
+            ::getsockopt(listeners[cpu], IPPROTO_TCP, TCP_NODELAY, &nodelay, &len);
+            EXPECT_NE(nodelay, 0) << cpu;
         }
         for (int fd : listeners) ::close(fd);
     });

@@ -31,6 +31,7 @@
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
 #include "tests/platform/pace_fixture.h"
+#include "tests/platform/three_cpus.h"
 
 namespace campaign {
 
@@ -370,11 +371,8 @@ public:
     explicit Runner(const Schedule& s) : s_(s) {}
 
     Outcome run() {
-        ChassisConfig cfg;
-        cfg.program = program;
-        cfg.pace = Pace::Test;
-        cfg.calendar_epoch_ns = 1'765'000'000'000'000'000;
-        Chassis ch(cfg);
+        ThreeCpus cpus(program, {.calendar_epoch_ns = 1'765'000'000'000'000'000});
+        Chassis& ch = cpus.ch;
         ch_ = &ch;
         std::thread dog([this] { watch(); });
         ch.start();

@@ -17,6 +17,7 @@
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -94,12 +95,11 @@ int program(int) {
 class RejoinE2eTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        if (HasFailure() && ch_ != nullptr) dump();
-        delete ch_;
+        if (HasFailure()) dump();
     }
-    volatile int32_t* w(int c) { return ch_->mailbox(c).word; }
+    volatile int32_t* w(int c) { return cpus.w(c); }
     bool wait_for(int c, int word, int32_t value, uint64_t max_ns) {
-        return ch_->run_until([&] { return w(c)[word] == value; }, max_ns);
+        return ch.run_until([&] { return w(c)[word] == value; }, max_ns);
     }
     void dump() {
         for (int c = 0; c < 3; ++c) {
@@ -118,20 +118,16 @@ protected:
         return m;
     }
 
-    Chassis* ch_ = nullptr;
+    ThreeCpus cpus{program};
+    Chassis& ch = cpus.ch;
 };
 
 TEST_F(RejoinE2eTest, AKilledCpuIsPickedUpAndRunsInLockStepUntilTheStop) {
-    ChassisConfig cfg;
-    cfg.program = program;
-    cfg.pace = Pace::Test;
-    ch_ = new Chassis(cfg);
-    ch_->start();
+    ch.start();
 
     // 1. All three start and run together.
-    ASSERT_TRUE(ch_->run_until([&] { return w(0)[kStarted] && w(1)[kStarted] && w(2)[kStarted]; },
-                               30 * kSec));
-    ch_->run_for_ns(500 * kMs);
+    ASSERT_TRUE(cpus.run_until_set(kStarted, 30 * kSec));
+    ch.run_for_ns(500 * kMs);
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(w(c)[kResult], 0) << c;
         EXPECT_EQ(w(c)[kPickup], 0) << c;
@@ -140,21 +136,21 @@ TEST_F(RejoinE2eTest, AKilledCpuIsPickedUpAndRunsInLockStepUntilTheStop) {
     }
 
     // 2. C's process dies: A and B remove it and run on.
-    ch_->kill_cpu_process(2);
+    ch.kill_cpu_process(2);
     ASSERT_TRUE(wait_for(0, kGood, 3, 2 * kSec));
     ASSERT_TRUE(wait_for(1, kGood, 3, 2 * kSec));
     EXPECT_EQ(w(0)[kRunning], 1);
     EXPECT_EQ(w(1)[kRunning], 1);
 
     // 3. C starts again: it is a pickup, receives the copy and joins.
-    ch_->restart_cpu(2);
+    ch.restart_cpu(2);
     ASSERT_TRUE(wait_for(2, kLife, 2, 5 * kSec));
-    ASSERT_TRUE(ch_->run_until(
+    ASSERT_TRUE(ch.run_until(
         [&] { return w(0)[kGood] == 7 && w(1)[kGood] == 7 && w(2)[kGood] == 7 && w(2)[kStarted]; },
         30 * kSec));
     EXPECT_EQ(w(2)[kResult], 0);
     EXPECT_EQ(w(2)[kPickup], 1);
-    ch_->run_for_ns(200 * kMs);
+    ch.run_for_ns(200 * kMs);
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(w(c)[kRunning], 1) << c;
         EXPECT_EQ(w(c)[kGood], 7) << c;
@@ -173,9 +169,9 @@ TEST_F(RejoinE2eTest, AKilledCpuIsPickedUpAndRunsInLockStepUntilTheStop) {
 
     // 4. The stop ends all three.
     for (int c = 0; c < 3; ++c) w(c)[kStop] = 1;
-    ASSERT_TRUE(ch_->run_until(
+    ASSERT_TRUE(ch.run_until(
         [&] { return w(0)[kEndDone] && w(1)[kEndDone] && w(2)[kEndDone]; }, 60 * kSec));
-    ASSERT_TRUE(ch_->wait_cpus_exit(5 * kSec));
+    ASSERT_TRUE(ch.wait_cpus_exit(5 * kSec));
     for (int c = 0; c < 3; ++c) EXPECT_EQ(w(c)[kEndResult], 0) << c;
 }
 

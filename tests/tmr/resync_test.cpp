@@ -23,6 +23,7 @@
 #include "runtime/tmr/tmr_lock.h"
 #include "runtime/tmr/tmr_msg.h"
 #include "runtime/tmr/vote.h"
+#include "tests/platform/three_cpus.h"
 #include "tests/tmr/tmr_msg_fixture.h"
 
 // ---- the ladder programs and the NV log, observed ----
@@ -211,18 +212,20 @@ int cpu_program(int) {
     return run_program();
 }
 
+// The program set to run scenario `s`: set before the chassis is made, whose processes are
+// forked with the setting.
+CpuProgram program_for(Scenario s) {
+    g_scenario = s;
+    return cpu_program;
+}
+
 struct ResyncRun {
-    explicit ResyncRun(Scenario s) {
-        g_scenario = s;
-        ChassisConfig cfg;
-        cfg.program = cpu_program;
-        // The pickup polls for up to two seconds before the running CPUs probe: a coarser poll
-        // step keeps that short (every time-out here is many steps long).
-        cfg.poll_quantum_ns = kPollQuantumNs;
-        chassis = new Chassis(cfg);
+    // The pickup polls for up to two seconds before the running CPUs probe: a coarser poll
+    // step keeps that short (every time-out here is many steps long).
+    explicit ResyncRun(Scenario s)
+        : three(program_for(s), {.poll_quantum_ns = static_cast<uint32_t>(kPollQuantumNs)}) {
         chassis->start();
     }
-    ~ResyncRun() { delete chassis; }
     int32_t word(int cpu, int i) { return chassis->mailbox(cpu).word[i]; }
     bool until(bool (*pred)(ResyncRun&), uint64_t ns) {
         return chassis->run_until([&] { return pred(*this); }, ns);
@@ -260,7 +263,8 @@ struct ResyncRun {
         }
         return s;
     }
-    Chassis* chassis;
+    ThreeCpus three;
+    Chassis* chassis = &three.ch;
 };
 
 }  // namespace

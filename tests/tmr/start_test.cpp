@@ -23,6 +23,7 @@
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/taskload.h"
 #include "runtime/tmr/tmr_lock.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -281,23 +282,17 @@ class StartTest : public ::testing::Test {
 protected:
     void boot(Scenario s) {
         g_scenario = s;
-        ChassisConfig cfg;
-        cfg.program = program;
-        cfg.pace = Pace::Test;
-        ch_ = new Chassis(cfg);
+        cpus_ = new ThreeCpus(program);
     }
     void TearDown() override {
-        if (HasFailure() && ch_ != nullptr) dump();
-        delete ch_;
+        if (HasFailure() && cpus_ != nullptr) dump();
+        delete cpus_;
     }
 
-    Chassis& ch() { return *ch_; }
-    volatile int32_t* w(int c) { return ch_->mailbox(c).word; }
+    Chassis& ch() { return cpus_->ch; }
+    volatile int32_t* w(int c) { return cpus_->w(c); }
     bool all(int word, int32_t at_least) {
-        for (int c = 0; c < 3; ++c) {
-            if (w(c)[word] < at_least) return false;
-        }
-        return true;
+        return cpus_->each([&](int c) { return w(c)[word] >= at_least; });
     }
     bool wait_all(int word, int32_t value, uint64_t max_ns) {
         return ch().run_until([&] { return all(word, value); }, max_ns);
@@ -325,9 +320,9 @@ protected:
                         log(c).c_str());
         }
     }
-    std::string log(int c) { return std::string(const_cast<const char*>(ch_->mailbox(c).text)); }
+    std::string log(int c) { return std::string(const_cast<const char*>(ch().mailbox(c).text)); }
 
-    Chassis* ch_ = nullptr;
+    ThreeCpus* cpus_ = nullptr;
 };
 
 TEST_F(StartTest, StartsRunsReleasesTheGroupsAndStopsInOrder) {

@@ -15,6 +15,7 @@
 #include "runtime/tmr/resync.h"
 #include "runtime/tmr/tmr_msg.h"
 #include "runtime/tmr/vote.h"
+#include "tests/platform/three_cpus.h"
 #include "tests/tmr/tmr_msg_fixture.h"
 
 // ---- the neighbouring services, observed ----
@@ -220,22 +221,19 @@ int cpu_program(int) {
     return r;
 }
 
+// The program set to run scenario `s`: set before the chassis is made, whose processes are
+// forked with the setting.
+CpuProgram program_for(Scenario s) {
+    g_scenario = s;
+    return cpu_program;
+}
+
 struct MsgRun {
-    explicit MsgRun(Scenario s) {
-        g_scenario = s;
-        ChassisConfig cfg;
-        cfg.program = cpu_program;
-        chassis = new Chassis(cfg);
-        chassis->start();
-    }
-    ~MsgRun() { delete chassis; }
-    int32_t word(int cpu, int i) { return chassis->mailbox(cpu).word[i]; }
-    bool done() {
-        return chassis->run_until(
-            [&] { return word(0, kDone) == 1 && word(1, kDone) == 1 && word(2, kDone) == 1; },
-            60'000'000'000ull);
-    }
-    Chassis* chassis;
+    explicit MsgRun(Scenario s) : cpus(program_for(s)) { chassis->start(); }
+    int32_t word(int cpu, int i) { return cpus.w(cpu)[i]; }
+    bool done() { return cpus.run_until_each([&](int c) { return word(c, kDone) == 1; }, 60'000'000'000ull); }
+    ThreeCpus cpus;
+    Chassis* chassis = &cpus.ch;
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_lock.h"
 #include "runtime/tmr/vote.h"
+#include "tests/platform/three_cpus.h"
 
 namespace {
 
@@ -323,16 +324,16 @@ int cpu_program(int) {
     return r;
 }
 
+// The program set to run scenario `s`: set before the chassis is made, whose processes are
+// forked with the setting.
+CpuProgram program_for(Scenario s) {
+    g_scenario = s;
+    return cpu_program;
+}
+
 // A chassis of three CPUs running the scenario in test pace.
 struct TmrRun {
-    explicit TmrRun(Scenario s, bool c_present = true) {
-        g_scenario = s;
-        ChassisConfig cfg;
-        cfg.program = cpu_program;
-        cfg.cpu_present[2] = c_present;
-        chassis = new Chassis(cfg);
-    }
-    ~TmrRun() { delete chassis; }
+    explicit TmrRun(Scenario s) : three(program_for(s)) {}
     void start() { chassis->start(); }
     int32_t word(int cpu, int i) { return chassis->mailbox(cpu).word[i]; }
     int32_t res(int cpu, int i) { return word(cpu, kFirst + i); }
@@ -345,7 +346,8 @@ struct TmrRun {
             },
             60'000'000'000ull);
     }
-    Chassis* chassis;
+    ThreeCpus three;
+    Chassis* chassis = &three.ch;
 };
 
 TEST(ThreeCpus, AllAgree) {

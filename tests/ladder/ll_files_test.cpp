@@ -55,17 +55,17 @@ std::vector<uint32_t> fixed_reloc(bool b) {
 // A small program: a contact and a coil, an on-delay timer with its preset, an add.
 Asm program(uint32_t nv, uint32_t ram, const uint32_t (&base)[11], const char* date = kDate) {
     Asm a{nv, ram, date};
-    a.rung({{llc::kContactNO, at(llmap::kMrB, 1, base[llmap::kMrB])}, {llc::kBranchNC, at(llmap::kMwB, 0, base[llmap::kMwB])}},
-           {{llc::kCoil, at(llmap::kLlB, 2, base[llmap::kLlB])},
-            {llc::kTimerOn, at(llmap::kLlT, 1, base[llmap::kLlT])},
-            {llc::kAddInt, at(llmap::kLlI, 0, base[llmap::kLlI])},
-            {llc::kOpndInt, at(llmap::kMrI, 2, base[llmap::kMrI])},
-            {llc::kOpndReal, at(llmap::kMrR, 3, base[llmap::kMrR])}});
-    a.rung({}, {{llc::kCountUp, at(llmap::kLlC, 3, base[llmap::kLlC])}, {llc::kMoveReal, ram + 0x200}, {llc::kOpndReal, at(llmap::kLlR, 1, base[llmap::kLlR])}});
-    a.constant({llc::kTimerConst, at(llmap::kLlT, 1, base[llmap::kLlT])});
-    a.constant({llc::kOpndInt, at(llmap::kMwI, 0, base[llmap::kMwI])});
-    a.constant({llc::kCounterConst, at(llmap::kLlC, 3, base[llmap::kLlC])});
-    a.constant({llc::kOpndInt, at(llmap::kMrI, 7, base[llmap::kMrI])});
+    a.rung({{LL_CONTACT_NO, at(llmap::kMrB, 1, base[llmap::kMrB])}, {LL_BRANCH_NC, at(llmap::kMwB, 0, base[llmap::kMwB])}},
+           {{LL_COIL, at(llmap::kLlB, 2, base[llmap::kLlB])},
+            {LL_TIMER_ON, at(llmap::kLlT, 1, base[llmap::kLlT])},
+            {LL_ADD_INT, at(llmap::kLlI, 0, base[llmap::kLlI])},
+            {LL_OPND_INT, at(llmap::kMrI, 2, base[llmap::kMrI])},
+            {LL_OPND_REAL, at(llmap::kMrR, 3, base[llmap::kMrR])}});
+    a.rung({}, {{LL_COUNT_UP, at(llmap::kLlC, 3, base[llmap::kLlC])}, {LL_MOVE_REAL, ram + 0x200}, {LL_OPND_REAL, at(llmap::kLlR, 1, base[llmap::kLlR])}});
+    a.constant({LL_TIMER_PRESET, at(llmap::kLlT, 1, base[llmap::kLlT])});
+    a.constant({LL_OPND_INT, at(llmap::kMwI, 0, base[llmap::kMwI])});
+    a.constant({LL_COUNTER_PRESET, at(llmap::kLlC, 3, base[llmap::kLlC])});
+    a.constant({LL_OPND_INT, at(llmap::kMrI, 7, base[llmap::kMrI])});
     a.finish({11, 22, 33});
     return a;
 }
@@ -272,7 +272,7 @@ TEST_F(Files, TheInterpreterTaskRunsOneSliceForEachTickRelease) {
     bind_engine(true);
     Asm a{kLLNVAddrA, kLLRamAddrA, kDate};
     for (int k = 0; k < 3; ++k)
-        a.rung({}, {{llc::kAddInt, at(llmap::kLlI, k)}, {llc::kOpndInt, at(llmap::kLlI, k)}, {llc::kOpndInt, at(llmap::kMrI, 0)}});
+        a.rung({}, {{LL_ADD_INT, at(llmap::kLlI, k)}, {LL_OPND_INT, at(llmap::kLlI, k)}, {LL_OPND_INT, at(llmap::kMrI, 0)}});
     a.finish();
     load_image(a);
     g_pools.mr_i[0] = 1;

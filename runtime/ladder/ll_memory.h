@@ -80,7 +80,8 @@ struct LadderProgramFile {
 };
 static_assert(sizeof(LadderProgramFile) == kLLFileBytes);
 
-// As-built bases and counts of programs A and B, kept from their files' relocation words.
+// As-built bases and counts of programs A and B (prefixes A_LLZ_ and B_LLZ_), kept from their
+// files' relocation words.
 extern uint32_t A_LLZ_mr_r, A_LLZ_mr_i, A_LLZ_mr_b, A_LLZ_mw_r, A_LLZ_mw_i, A_LLZ_mw_b, A_LLZ_ll_r,
     A_LLZ_ll_i, A_LLZ_ll_b, A_LLZ_ll_t, A_LLZ_ll_c;
 extern int32_t A_LLZ_NUM_mr_r, A_LLZ_NUM_mr_i, A_LLZ_NUM_mr_b, A_LLZ_NUM_mw_real, A_LLZ_NUM_mw_int,

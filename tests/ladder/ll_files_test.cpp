@@ -348,6 +348,57 @@ TEST_F(Files, TheEngineStartsItsTasksKeepsItsFilesAndStops) {
     EXPECT_EQ(read_bytes(disk.file(false)), program(kLLNVAddrA, kLLRamAddrA, kFixed).file(fixed_reloc(false)));
 }
 
+TEST_F(Files, AFilesRelocationWordsBecomeItsProgramsAsBuiltWordsInFileOrder) {
+    // Every word distinct, so a word kept under the wrong name or program shows.
+    std::vector<uint32_t> words(kLLRelocWords);
+    for (int k = 0; k < kLLRelocWords; ++k) words[static_cast<size_t>(k)] = 0x04000000u + 0x10000u * static_cast<uint32_t>(k) + 3u;
+    Asm empty{kLLNVAddrB, kLLRamAddrB, kDate};
+    empty.nv.assign(llnv::kWords, 0);
+    write_bytes(disk.file(true), empty.file(words));
+    disk.run([] {
+        ll_engine_setup(2, 0);   // bind without reading
+        char name[kLLNameMax];
+        ll_file_name(&PgmBInfo, name, sizeof name);
+        ASSERT_EQ(UpdateLLRamFromFile(&PgmBInfo, name, LLNVBaseB), 1);
+    });
+    const struct {
+        const char* name;
+        uint32_t b, a;
+    } kept[kLLRelocWords] = {
+        {"mr_r", B_LLZ_mr_r, A_LLZ_mr_r},
+        {"NUM_mr_r", static_cast<uint32_t>(B_LLZ_NUM_mr_r), static_cast<uint32_t>(A_LLZ_NUM_mr_r)},
+        {"mr_i", B_LLZ_mr_i, A_LLZ_mr_i},
+        {"NUM_mr_i", static_cast<uint32_t>(B_LLZ_NUM_mr_i), static_cast<uint32_t>(A_LLZ_NUM_mr_i)},
+        {"mr_b", B_LLZ_mr_b, A_LLZ_mr_b},
+        {"NUM_mr_b", static_cast<uint32_t>(B_LLZ_NUM_mr_b), static_cast<uint32_t>(A_LLZ_NUM_mr_b)},
+        {"mw_r", B_LLZ_mw_r, A_LLZ_mw_r},
+        {"NUM_mw_real", static_cast<uint32_t>(B_LLZ_NUM_mw_real), static_cast<uint32_t>(A_LLZ_NUM_mw_real)},
+        {"mw_i", B_LLZ_mw_i, A_LLZ_mw_i},
+        {"NUM_mw_int", static_cast<uint32_t>(B_LLZ_NUM_mw_int), static_cast<uint32_t>(A_LLZ_NUM_mw_int)},
+        {"mw_b", B_LLZ_mw_b, A_LLZ_mw_b},
+        {"NUM_mw_bool", static_cast<uint32_t>(B_LLZ_NUM_mw_bool), static_cast<uint32_t>(A_LLZ_NUM_mw_bool)},
+        {"ll_r", B_LLZ_ll_r, A_LLZ_ll_r},
+        {"NUM_ll_real", static_cast<uint32_t>(B_LLZ_NUM_ll_real), static_cast<uint32_t>(A_LLZ_NUM_ll_real)},
+        {"ll_i", B_LLZ_ll_i, A_LLZ_ll_i},
+        {"NUM_ll_int", static_cast<uint32_t>(B_LLZ_NUM_ll_int), static_cast<uint32_t>(A_LLZ_NUM_ll_int)},
+        {"ll_b", B_LLZ_ll_b, A_LLZ_ll_b},
+        {"NUM_ll_bool", static_cast<uint32_t>(B_LLZ_NUM_ll_bool), static_cast<uint32_t>(A_LLZ_NUM_ll_bool)},
+        {"ll_t", B_LLZ_ll_t, A_LLZ_ll_t},
+        {"NUM_ll_t", static_cast<uint32_t>(B_LLZ_NUM_ll_t), static_cast<uint32_t>(A_LLZ_NUM_ll_t)},
+        {"ll_c", B_LLZ_ll_c, A_LLZ_ll_c},
+        {"NUM_ll_c", static_cast<uint32_t>(B_LLZ_NUM_ll_c), static_cast<uint32_t>(A_LLZ_NUM_ll_c)},
+        {"RamBase", LLZRamBaseB, LLZRamBaseA},
+    };
+    for (int k = 0; k < kLLRelocWords; ++k) {
+        EXPECT_EQ(kept[k].b, words[static_cast<size_t>(k)]) << "program B's " << kept[k].name;
+        EXPECT_EQ(kept[k].a, 0u) << "program A's " << kept[k].name << " left alone";
+    }
+    // The range tests read program B's words for any program number but 1.
+    EXPECT_EQ(isLlT(B_LLZ_ll_t, 2), 1);
+    EXPECT_EQ(isLlT(B_LLZ_ll_t, 1), 0);
+    EXPECT_EQ(isRamBase(LLZRamBaseB + 4, 3), 1);
+}
+
 TEST_F(Files, RelocatingAnImageWithoutAProgramTouchesOnlyItsHeader) {
     // A file from a CPU with other bases whose image holds no program, but stray words.
     Asm empty{0x05000000u, 0x06000000u, kDate};

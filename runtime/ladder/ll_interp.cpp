@@ -4,6 +4,7 @@
 #include "runtime/ladder/ll_interp.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -40,13 +41,15 @@ void ladder_ram_hook() {
 
 namespace {
 
-struct Elem {
-    int32_t code;
-    uint32_t opnd;
-};
+// Byte offsets of a rung's opening elements and of its contact list.
+constexpr uint32_t kRungNext = offsetof(LadderRung, next);
+constexpr uint32_t kRungOutputs = offsetof(LadderRung, outputs);
+constexpr uint32_t kRungState = offsetof(LadderRung, state);
+constexpr uint32_t kRungLink = offsetof(LadderRung, link);
+constexpr uint32_t kRungContacts = sizeof(LadderRung);
 
 // The element at addr; an element outside the map reads as the end code 0.
-Elem elem(uint32_t addr) {
+LadderElement elem(uint32_t addr) {
     const uint32_t* c = ll_word(addr);
     const uint32_t* o = ll_word(addr + 4);
     if (c == nullptr || o == nullptr) return {0, 0};
@@ -68,13 +71,13 @@ uint32_t real_bits(float f) {
     return b;
 }
 
-int32_t int_opnd(const Elem& e) {
+int32_t int_opnd(const LadderElement& e) {
     const uint32_t w = rd(e.opnd);
-    return e.code == llc::kOpndInt ? static_cast<int32_t>(w) : ll_real_to_int(as_real(w));
+    return e.code == LL_OPND_INT ? static_cast<int32_t>(w) : ll_real_to_int(as_real(w));
 }
-float real_opnd(const Elem& e) {
+float real_opnd(const LadderElement& e) {
     const uint32_t w = rd(e.opnd);
-    return e.code == llc::kOpndReal ? as_real(w) : static_cast<float>(static_cast<int32_t>(w));
+    return e.code == LL_OPND_REAL ? as_real(w) : static_cast<float>(static_cast<int32_t>(w));
 }
 
 // Shifts of 32 or more move every bit out.
@@ -83,15 +86,15 @@ uint32_t shr(uint32_t x, uint32_t n) { return n >= 32 ? 0 : x >> n; }
 
 int operand_count(int32_t code) {
     switch (code) {
-    case llc::kNegInt: case llc::kSqrtInt: case llc::kNegReal: case llc::kSqrtReal:
-    case llc::kNot: case llc::kMoveInt: case llc::kMoveReal:
+    case LL_NEG_INT: case LL_SQRT_INT: case LL_NEG_REAL: case LL_SQRT_REAL:
+    case LL_NOT: case LL_MOVE_INT: case LL_MOVE_REAL:
         return 1;
-    case llc::kLimit: case llc::kMaskedEq:
+    case LL_LIMIT: case LL_MASKED_EQ:
         return 3;
     default:
-        if ((code >= llc::kAddInt && code <= llc::kDivInt) || (code >= llc::kAddReal && code <= llc::kDivReal) ||
-            (code >= llc::kAnd && code <= llc::kXor) || (code >= llc::kEq && code <= llc::kGe) ||
-            code == llc::kMaskedMove || (code >= llc::kShiftLeft && code <= llc::kMax))
+        if ((code >= LL_ADD_INT && code <= LL_DIV_INT) || (code >= LL_ADD_REAL && code <= LL_DIV_REAL) ||
+            (code >= LL_AND && code <= LL_XOR) || (code >= LL_EQ && code <= LL_GE) ||
+            code == LL_MASKED_MOVE || (code >= LL_SHIFT_LEFT && code <= LL_MAX))
             return 2;
         return 0;
     }
@@ -115,7 +118,7 @@ void timer_step(int32_t code, LadderTimer& t, int32_t r) {
     const uint32_t p = *pw;
     uint32_t since = 0;
     switch (code) {
-    case llc::kTimerOn: {
+    case LL_TIMER_ON: {
         const uint32_t prev = bFirstPass != 0 ? 0 : t.enabled;
         if (r == 1 && prev == 0) {
             t.timing = 1;
@@ -140,7 +143,7 @@ void timer_step(int32_t code, LadderTimer& t, int32_t r) {
         t.enabled = static_cast<uint32_t>(r);
         break;
     }
-    case llc::kTimerOff: {
+    case LL_TIMER_OFF: {
         const bool released = t.enabled == 1 || bFirstPass != 0;
         if (r == 0 && released) {
             t.timing = 1;
@@ -205,7 +208,7 @@ void timer_step(int32_t code, LadderTimer& t, int32_t r) {
 void counter_step(int32_t code, LadderCounter& c, int32_t r, uint32_t prev) {
     if (r == 1 && prev == 0) {
         const uint32_t* pw = ll_data_word(static_cast<uint32_t>(c.preset));
-        c.count = static_cast<int32_t>(static_cast<uint32_t>(c.count) + (code == llc::kCountUp ? 1u : 0xFFFFFFFFu));
+        c.count = static_cast<int32_t>(static_cast<uint32_t>(c.count) + (code == LL_COUNT_UP ? 1u : 0xFFFFFFFFu));
         const int32_t p = pw != nullptr ? static_cast<int32_t>(*pw) : 0;
         if (c.count >= p) {
             c.done = 1;
@@ -215,19 +218,19 @@ void counter_step(int32_t code, LadderCounter& c, int32_t r, uint32_t prev) {
             c.in_range = 1;
         }
     }
-    if (code == llc::kCountUp) c.enabled = r;
+    if (code == LL_COUNT_UP) c.enabled = r;
 }
 
 // One output instruction at addr with its operand elements; r is the rung result and prev the
 // rung's previous result. Sets *link for a link-flag store.
-void execute(uint32_t addr, const Elem& ins, int32_t r, uint32_t prev, int32_t* link_flags, bool* linked) {
+void execute(uint32_t addr, const LadderElement& ins, int32_t r, uint32_t prev, int32_t* link_flags, bool* linked) {
     const int32_t code = ins.code;
     uint32_t* d = ll_data_word(ins.opnd);
-    Elem op[3] = {};
+    LadderElement op[3] = {};
     const int n = operand_count(code);
     for (int i = 0; i < n; ++i) op[i] = elem(addr + 8u * static_cast<uint32_t>(i + 1));
 
-    if (code == llc::kLinkSet) {
+    if (code == LL_LINK_SET) {
         if (ins.opnd >= 1 && ins.opnd <= 5) {
             link_flags[ins.opnd] = r;
             *linked = true;
@@ -235,26 +238,26 @@ void execute(uint32_t addr, const Elem& ins, int32_t r, uint32_t prev, int32_t* 
         return;
     }
     switch (code) {
-    case llc::kCoil: put_unlocked(d, r == 1 ? 1u : 0u); return;
-    case llc::kLatch: if (r == 1) put_unlocked(d, 1); return;
-    case llc::kUnlatch: if (r == 1) put_unlocked(d, 0); return;
-    case llc::kOneShot:
+    case LL_COIL: put_unlocked(d, r == 1 ? 1u : 0u); return;
+    case LL_LATCH: if (r == 1) put_unlocked(d, 1); return;
+    case LL_UNLATCH: if (r == 1) put_unlocked(d, 0); return;
+    case LL_ONE_SHOT:
         if (d == nullptr) return;
         if ((*d & kLLLocked) != 0) *d = r == 1 ? (*d | kLLEdge) : (*d & ~kLLEdgeBits);
         else if (r == 1) *d = (*d & kLLEdgeBits) == 0 ? (kLLEdge | 1u) : kLLEdge;
         else *d = 0;
         return;
-    case llc::kTimerOn: case llc::kTimerOff: case llc::kTimerRetentive: {
+    case LL_TIMER_ON: case LL_TIMER_OFF: case LL_TIMER_RETENTIVE: {
         uint32_t* t = ll_record(ins.opnd, llmap::kLlT);
         if (t != nullptr) timer_step(code, *reinterpret_cast<LadderTimer*>(t), r);
         return;
     }
-    case llc::kCountUp: case llc::kCountDown: {
+    case LL_COUNT_UP: case LL_COUNT_DOWN: {
         uint32_t* c = ll_record(ins.opnd, llmap::kLlC);
         if (c != nullptr) counter_step(code, *reinterpret_cast<LadderCounter*>(c), r, prev);
         return;
     }
-    case llc::kTimerReset: {
+    case LL_TIMER_RESET: {
         auto* t = reinterpret_cast<LadderTimer*>(ll_record(ins.opnd, llmap::kLlT));
         if (t != nullptr && r == 1) {
             t->accumulated = 0;
@@ -263,7 +266,7 @@ void execute(uint32_t addr, const Elem& ins, int32_t r, uint32_t prev, int32_t* 
         }
         return;
     }
-    case llc::kCounterReset: {
+    case LL_COUNTER_RESET: {
         auto* c = reinterpret_cast<LadderCounter*>(ll_record(ins.opnd, llmap::kLlC));
         if (c != nullptr && r == 1) {
             c->count = 0;
@@ -276,21 +279,21 @@ void execute(uint32_t addr, const Elem& ins, int32_t r, uint32_t prev, int32_t* 
     }
     if (d == nullptr) return;
     // Comparisons write their result, or 0 on a false rung, unless the word is locked.
-    if ((code >= llc::kEq && code <= llc::kLimit) || code == llc::kMaskedEq) {
+    if ((code >= LL_EQ && code <= LL_LIMIT) || code == LL_MASKED_EQ) {
         bool v = false;
         if (r == 1) {
-            if (code == llc::kMaskedEq) {
+            if (code == LL_MASKED_EQ) {
                 const uint32_t m = rd(op[2].opnd);
                 v = (rd(op[0].opnd) & m) == (rd(op[1].opnd) & m);
             } else {
                 const float a = real_opnd(op[0]), b = real_opnd(op[1]);
                 switch (code) {
-                case llc::kEq: v = a == b; break;
-                case llc::kNe: v = a != b; break;
-                case llc::kLt: v = a < b; break;
-                case llc::kGt: v = a > b; break;
-                case llc::kLe: v = a <= b; break;
-                case llc::kGe: v = a >= b; break;
+                case LL_EQ: v = a == b; break;
+                case LL_NE: v = a != b; break;
+                case LL_LT: v = a < b; break;
+                case LL_GT: v = a > b; break;
+                case LL_LE: v = a <= b; break;
+                case LL_GE: v = a >= b; break;
                 default: v = a <= b && a >= real_opnd(op[2]); break;   // a, high, low
                 }
             }
@@ -301,58 +304,58 @@ void execute(uint32_t addr, const Elem& ins, int32_t r, uint32_t prev, int32_t* 
     if (r != 1) return;
     const uint32_t ra = rd(op[0].opnd), rb = rd(op[1].opnd);
     switch (code) {
-    case llc::kResetWord: case llc::kClearWord: *d = 0; break;
-    case llc::kAddInt: *d = static_cast<uint32_t>(int_opnd(op[0])) + static_cast<uint32_t>(int_opnd(op[1])); break;
-    case llc::kSubInt: *d = static_cast<uint32_t>(int_opnd(op[0])) - static_cast<uint32_t>(int_opnd(op[1])); break;
-    case llc::kMulInt: *d = static_cast<uint32_t>(int_opnd(op[0])) * static_cast<uint32_t>(int_opnd(op[1])); break;
-    case llc::kDivInt: {
+    case LL_RESET_WORD: case LL_CLEAR_WORD: *d = 0; break;
+    case LL_ADD_INT: *d = static_cast<uint32_t>(int_opnd(op[0])) + static_cast<uint32_t>(int_opnd(op[1])); break;
+    case LL_SUB_INT: *d = static_cast<uint32_t>(int_opnd(op[0])) - static_cast<uint32_t>(int_opnd(op[1])); break;
+    case LL_MUL_INT: *d = static_cast<uint32_t>(int_opnd(op[0])) * static_cast<uint32_t>(int_opnd(op[1])); break;
+    case LL_DIV_INT: {
         const int32_t a = int_opnd(op[0]), b = int_opnd(op[1]);
         // No trap: a zero divisor gives 0, and INT_MIN / -1 wraps to INT_MIN.
         *d = b == 0 ? 0u : b == -1 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a / b);
         break;
     }
-    case llc::kNegInt: *d = 0u - static_cast<uint32_t>(int_opnd(op[0])); break;
-    case llc::kSqrtInt: {
+    case LL_NEG_INT: *d = 0u - static_cast<uint32_t>(int_opnd(op[0])); break;
+    case LL_SQRT_INT: {
         const float a = real_opnd(op[0]);
         *d = a > 0.0f ? static_cast<uint32_t>(ll_real_to_int(static_cast<float>(std::sqrt(static_cast<double>(a))))) : 0u;
         break;
     }
-    case llc::kAddReal: *d = real_bits(real_opnd(op[0]) + real_opnd(op[1])); break;
-    case llc::kSubReal: *d = real_bits(real_opnd(op[0]) - real_opnd(op[1])); break;
-    case llc::kMulReal: *d = real_bits(real_opnd(op[0]) * real_opnd(op[1])); break;
-    case llc::kDivReal: *d = real_bits(real_opnd(op[0]) / real_opnd(op[1])); break;
-    case llc::kNegReal: *d = real_bits(-real_opnd(op[0])); break;
-    case llc::kSqrtReal: {
+    case LL_ADD_REAL: *d = real_bits(real_opnd(op[0]) + real_opnd(op[1])); break;
+    case LL_SUB_REAL: *d = real_bits(real_opnd(op[0]) - real_opnd(op[1])); break;
+    case LL_MUL_REAL: *d = real_bits(real_opnd(op[0]) * real_opnd(op[1])); break;
+    case LL_DIV_REAL: *d = real_bits(real_opnd(op[0]) / real_opnd(op[1])); break;
+    case LL_NEG_REAL: *d = real_bits(-real_opnd(op[0])); break;
+    case LL_SQRT_REAL: {
         const float a = real_opnd(op[0]);
         *d = real_bits(a > 0.0f ? static_cast<float>(std::sqrt(static_cast<double>(a))) : 0.0f);
         break;
     }
-    case llc::kAnd: *d = static_cast<uint32_t>(int_opnd(op[0]) & int_opnd(op[1])); break;
-    case llc::kOr: *d = static_cast<uint32_t>(int_opnd(op[0]) | int_opnd(op[1])); break;
-    case llc::kXor: *d = static_cast<uint32_t>(int_opnd(op[0]) ^ int_opnd(op[1])); break;
-    case llc::kNot: *d = ~static_cast<uint32_t>(int_opnd(op[0])); break;
-    case llc::kMoveInt: *d = static_cast<uint32_t>(int_opnd(op[0])); break;
-    case llc::kMoveReal: *d = real_bits(real_opnd(op[0])); break;
-    case llc::kMaskedMove: *d = (ra & rb) | (*d & ~rb); break;
-    case llc::kShiftLeft: *d = shl(ra, rb & 63u); break;
-    case llc::kShiftRight: *d = shr(ra, rb & 63u); break;
-    case llc::kRotateLeft: {
+    case LL_AND: *d = static_cast<uint32_t>(int_opnd(op[0]) & int_opnd(op[1])); break;
+    case LL_OR: *d = static_cast<uint32_t>(int_opnd(op[0]) | int_opnd(op[1])); break;
+    case LL_XOR: *d = static_cast<uint32_t>(int_opnd(op[0]) ^ int_opnd(op[1])); break;
+    case LL_NOT: *d = ~static_cast<uint32_t>(int_opnd(op[0])); break;
+    case LL_MOVE_INT: *d = static_cast<uint32_t>(int_opnd(op[0])); break;
+    case LL_MOVE_REAL: *d = real_bits(real_opnd(op[0])); break;
+    case LL_MASKED_MOVE: *d = (ra & rb) | (*d & ~rb); break;
+    case LL_SHIFT_LEFT: *d = shl(ra, rb & 63u); break;
+    case LL_SHIFT_RIGHT: *d = shr(ra, rb & 63u); break;
+    case LL_ROTATE_LEFT: {
         const uint32_t c = rb & 31u;
         *d = c == 0 ? ra : (ra << c) | (ra >> (32u - c));
         break;
     }
-    case llc::kRotateRight: {
+    case LL_ROTATE_RIGHT: {
         const int32_t c0 = static_cast<int32_t>(rb);
         const uint32_t c = c0 > 31 ? static_cast<uint32_t>(c0) & 31u : static_cast<uint32_t>(c0);
         *d = shr(ra, c & 63u) | shl(ra, (32u - c) & 63u);
         break;
     }
-    case llc::kMin: {
+    case LL_MIN: {
         const float a = real_opnd(op[0]), b = real_opnd(op[1]);
         *d = real_bits(a <= b ? a : b);
         break;
     }
-    case llc::kMax: {
+    case LL_MAX: {
         const float a = real_opnd(op[0]), b = real_opnd(op[1]);
         *d = real_bits(a >= b ? a : b);
         break;
@@ -366,26 +369,26 @@ int32_t contacts(uint32_t addr) {
     int32_t branch = 1;
     int32_t bit = 0;
     for (;; addr += 8) {
-        const Elem e = elem(addr);
-        if (e.code == llc::kBit) {
+        const LadderElement e = elem(addr);
+        if (e.code == LL_BIT) {
             bit = static_cast<int32_t>(e.opnd);
             continue;
         }
-        if (e.code == llc::kContactNO || e.code == llc::kContactNC) {
-            if (branch == 1) branch = contact_value(e.opnd, bit, e.code == llc::kContactNO);
+        if (e.code == LL_CONTACT_NO || e.code == LL_CONTACT_NC) {
+            if (branch == 1) branch = contact_value(e.opnd, bit, e.code == LL_CONTACT_NO);
             bit = 0;
             continue;
         }
         if (branch == 1) return 1;
-        if (e.code != llc::kBranchNO && e.code != llc::kBranchNC) return 0;
-        branch = contact_value(e.opnd, bit, e.code == llc::kBranchNO);
+        if (e.code != LL_BRANCH_NO && e.code != LL_BRANCH_NC) return 0;
+        branch = contact_value(e.opnd, bit, e.code == LL_BRANCH_NO);
         bit = 0;
     }
 }
 
 void outputs(uint32_t addr, int32_t r, uint32_t prev, int32_t* link_flags, bool* linked) {
     for (;;) {
-        const Elem e = elem(addr);
+        const LadderElement e = elem(addr);
         if (e.code == 0 || e.code == 2) return;
         if (e.code < 4 || e.code > 63) {
             addr += 8;
@@ -393,17 +396,17 @@ void outputs(uint32_t addr, int32_t r, uint32_t prev, int32_t* link_flags, bool*
         }
         int key = 0;
         disableTMR(&key);
-        if (e.code == llc::kBit) {
-            const Elem out = elem(addr + 8);
+        if (e.code == LL_BIT) {
+            const LadderElement out = elem(addr + 8);
             uint32_t* w = ll_data_word(out.opnd);
-            if (w != nullptr && out.code >= llc::kCoil && out.code <= llc::kOneShot) {
+            if (w != nullptr && out.code >= LL_COIL && out.code <= LL_ONE_SHOT) {
                 const int32_t n = static_cast<int32_t>(e.opnd);
-                const bool set = out.code == llc::kCoil       ? r == 1
-                                 : out.code == llc::kOneShot  ? r == 1 && prev == 0
+                const bool set = out.code == LL_COIL       ? r == 1
+                                 : out.code == LL_ONE_SHOT  ? r == 1 && prev == 0
                                                               : false;
-                if (out.code == llc::kLatch) {
+                if (out.code == LL_LATCH) {
                     if (r == 1) set_bit_to_1(w, n);
-                } else if (out.code == llc::kUnlatch) {
+                } else if (out.code == LL_UNLATCH) {
                     if (r == 1) set_bit_to_0(w, n);
                 } else if (set) {
                     set_bit_to_1(w, n);
@@ -458,17 +461,17 @@ uint32_t calc_rung(uint32_t rung) {
     bool linked = false;
     const uint32_t first = rung;
     for (;;) {
-        const uint32_t index = elem(rung + 24).opnd;
+        const uint32_t index = elem(rung + kRungLink).opnd;
         int32_t r;
-        if (index != 0) r = index <= 5 ? (link_flags[index] != 0 ? contacts(rung + 32) : 0) : 0;
-        else r = contacts(rung + 32);
-        uint32_t* state = ll_data_word(elem(rung + 16).opnd);
+        if (index != 0) r = index <= 5 ? (link_flags[index] != 0 ? contacts(rung + kRungContacts) : 0) : 0;
+        else r = contacts(rung + kRungContacts);
+        uint32_t* state = ll_data_word(elem(rung + kRungState).opnd);
         const uint32_t prev = state != nullptr ? *state : 0;
-        outputs(elem(rung + 8).opnd, r, prev, link_flags, &linked);
+        outputs(elem(rung + kRungOutputs).opnd, r, prev, link_flags, &linked);
         if (state != nullptr) *state = static_cast<uint32_t>(r);
-        const uint32_t next = elem(rung).opnd;
+        const uint32_t next = elem(rung + kRungNext).opnd;
         // A chain of continuation rungs ends at the latest where it started.
-        if (!linked || next == first || elem(next + 24).opnd == 0) return rung;
+        if (!linked || next == first || elem(next + kRungLink).opnd == 0) return rung;
         rung = next;
     }
 }
@@ -476,13 +479,13 @@ uint32_t calc_rung(uint32_t rung) {
 // ---- load steps ----
 
 int32_t load_constants(uint32_t list) {
-    const Elem h = elem(list);
+    const LadderElement h = elem(list);
     if (list == 0 || h.code != 1 || h.opnd != 1) return 0;
     for (uint32_t a = list + 8;;) {
-        const Elem e = elem(a);
+        const LadderElement e = elem(a);
         if (e.code == 0) return 1;
-        if (e.code == llc::kTimerConst || e.code == llc::kCounterConst) {
-            uint32_t* rec = ll_record(e.opnd, e.code == llc::kTimerConst ? llmap::kLlT : llmap::kLlC);
+        if (e.code == LL_TIMER_PRESET || e.code == LL_COUNTER_PRESET) {
+            uint32_t* rec = ll_record(e.opnd, e.code == LL_TIMER_PRESET ? llmap::kLlT : llmap::kLlC);
             if (rec != nullptr) rec[4] = elem(a + 8).opnd;
             a += 16;
         } else {
@@ -606,7 +609,7 @@ int32_t UpdateRedundantLL(int32_t mode) {
         if (BackupCpuStatus == 0) {
             if (LLBackupCpuStatus == -1) {
                 LLBackupCpuStatus = 0;
-                SendSysMessage(tmrcmd::kLLSelect, CurPgm == PgmB ? 2 : 1, 0, 0);
+                SendSysMessage(tmrcmd::LL_RUN_CMD, CurPgm == PgmB ? 2 : 1, 0, 0);
             }
             KZIO_vmeWrite(VmeBase + 0x1000u, RedLLStateBuffer, at * 4, 11);
         } else {
@@ -628,30 +631,30 @@ bool in_image(const LadderProgramInfo* p, uint32_t addr) {
 bool outputs_ok(const LadderProgramInfo* p, uint32_t addr) {
     for (;;) {
         if (!in_image(p, addr)) return false;
-        const Elem e = elem(addr);
+        const LadderElement e = elem(addr);
         if (e.code == 0 || e.code == 2) return true;
         if (e.code < 4 || e.code > 63) {
             addr += 8;
             continue;
         }
-        if (e.code == llc::kBit) {
+        if (e.code == LL_BIT) {
             if (!in_image(p, addr + 8)) return false;
-            const Elem out = elem(addr + 8);
-            if (out.code >= llc::kCoil && out.code <= llc::kOneShot && !ll_is_scalar_word(out.opnd)) return false;
+            const LadderElement out = elem(addr + 8);
+            if (out.code >= LL_COIL && out.code <= LL_ONE_SHOT && !ll_is_scalar_word(out.opnd)) return false;
             addr += 16;
             continue;
         }
         bool ok = true;
         switch (e.code) {
-        case llc::kLinkSet: break;
-        case llc::kTimerOn: case llc::kTimerOff: case llc::kTimerRetentive: case llc::kTimerReset:
+        case LL_LINK_SET: break;
+        case LL_TIMER_ON: case LL_TIMER_OFF: case LL_TIMER_RETENTIVE: case LL_TIMER_RESET:
             ok = ll_record(e.opnd, llmap::kLlT) != nullptr;
             break;
-        case llc::kCountUp: case llc::kCountDown: case llc::kCounterReset:
+        case LL_COUNT_UP: case LL_COUNT_DOWN: case LL_COUNTER_RESET:
             ok = ll_record(e.opnd, llmap::kLlC) != nullptr;
             break;
         default:
-            if (e.code >= llc::kCoil) ok = e.code == 55 || ll_is_scalar_word(e.opnd);
+            if (e.code >= LL_COIL) ok = e.code == 55 || ll_is_scalar_word(e.opnd);
             break;
         }
         const int n = operand_count(e.code);
@@ -673,18 +676,18 @@ int32_t ll_check_program(const LadderProgramInfo* p) {
     uint32_t rung = first;
     // A rung takes at least four elements: more rungs than that means the list never closes.
     for (int32_t n = 0;; ++n) {
-        if (n > kLLNVBytes / 32 || !in_image(p, rung) || !in_image(p, rung + 24)) return 0;
-        if (!ll_is_scalar_word(elem(rung + 16).opnd)) return 0;
-        uint32_t a = rung + 32;
+        if (n > kLLNVBytes / 32 || !in_image(p, rung) || !in_image(p, rung + kRungLink)) return 0;
+        if (!ll_is_scalar_word(elem(rung + kRungState).opnd)) return 0;
+        uint32_t a = rung + kRungContacts;
         for (;; a += 8) {
             if (!in_image(p, a)) return 0;
-            const Elem e = elem(a);
-            if (e.code == llc::kBit) continue;
-            if (e.code < llc::kContactNO || e.code > llc::kBranchNC) break;
+            const LadderElement e = elem(a);
+            if (e.code == LL_BIT) continue;
+            if (e.code < LL_CONTACT_NO || e.code > LL_BRANCH_NC) break;
             if (!ll_is_scalar_word(e.opnd)) return 0;
         }
-        if (!outputs_ok(p, elem(rung + 8).opnd)) return 0;
-        rung = elem(rung).opnd;
+        if (!outputs_ok(p, elem(rung + kRungOutputs).opnd)) return 0;
+        rung = elem(rung + kRungNext).opnd;
         if (rung == first) break;
     }
     // The constant list: presets of timers and counters.
@@ -692,10 +695,10 @@ int32_t ll_check_program(const LadderProgramInfo* p) {
     if (!in_image(p, a)) return 0;
     for (a += 8;; a += 8) {
         if (!in_image(p, a)) return 0;
-        const Elem e = elem(a);
+        const LadderElement e = elem(a);
         if (e.code == 0) break;
-        if (e.code == llc::kTimerConst || e.code == llc::kCounterConst) {
-            if (ll_record(e.opnd, e.code == llc::kTimerConst ? llmap::kLlT : llmap::kLlC) == nullptr) return 0;
+        if (e.code == LL_TIMER_PRESET || e.code == LL_COUNTER_PRESET) {
+            if (ll_record(e.opnd, e.code == LL_TIMER_PRESET ? llmap::kLlT : llmap::kLlC) == nullptr) return 0;
             a += 8;
             if (!in_image(p, a) || !ll_is_scalar_word(elem(a).opnd)) return 0;
         }
@@ -764,7 +767,7 @@ int32_t ll_load_phase() {
         return 0;
     }
     const uint32_t code = nvw(p, llnv::kCodeStart);
-    const Elem h = elem(code);
+    const LadderElement h = elem(code);
     if (h.code != 1) {
         enter_code(3);
         return 0;
@@ -826,7 +829,7 @@ int32_t ll_run_slice() {
     }
     UpdateRedundantLL(0);
     for (int32_t i = 0; i < g_slice; ++i) {
-        g_rung = elem(calc_rung(g_rung)).opnd;
+        g_rung = elem(calc_rung(g_rung) + kRungNext).opnd;
         if (g_rung == g_first) {
             bFirstPass = 0;
             break;

@@ -10,64 +10,76 @@
 #include "runtime/tmr/start.h"
 
 // Element codes.
-namespace llc {
-constexpr int32_t kLinkSet = 4;
-constexpr int32_t kTimerConst = 5;      // constant list: a timer's preset
-constexpr int32_t kCounterConst = 6;    // constant list: a counter's preset
-constexpr int32_t kContactNO = 7;
-constexpr int32_t kContactNC = 8;
-constexpr int32_t kBranchNO = 9;
-constexpr int32_t kBranchNC = 10;
-constexpr int32_t kOpndInt = 11;
-constexpr int32_t kOpndReal = 12;
-constexpr int32_t kBit = 16;
-constexpr int32_t kCoil = 17;
-constexpr int32_t kLatch = 18;
-constexpr int32_t kUnlatch = 19;
-constexpr int32_t kOneShot = 20;
-constexpr int32_t kTimerOn = 21;
-constexpr int32_t kTimerOff = 22;
-constexpr int32_t kTimerRetentive = 23;
-constexpr int32_t kCountUp = 24;
-constexpr int32_t kCountDown = 25;
-constexpr int32_t kTimerReset = 26;
-constexpr int32_t kCounterReset = 27;
-constexpr int32_t kResetWord = 28;
-constexpr int32_t kAddInt = 29;
-constexpr int32_t kSubInt = 30;
-constexpr int32_t kMulInt = 31;
-constexpr int32_t kDivInt = 32;
-constexpr int32_t kNegInt = 33;
-constexpr int32_t kSqrtInt = 34;
-constexpr int32_t kClearWord = 35;
-constexpr int32_t kAddReal = 36;
-constexpr int32_t kSubReal = 37;
-constexpr int32_t kMulReal = 38;
-constexpr int32_t kDivReal = 39;
-constexpr int32_t kNegReal = 40;
-constexpr int32_t kSqrtReal = 41;
-constexpr int32_t kAnd = 42;
-constexpr int32_t kOr = 43;
-constexpr int32_t kXor = 44;
-constexpr int32_t kNot = 45;
-constexpr int32_t kEq = 46;
-constexpr int32_t kNe = 47;
-constexpr int32_t kLt = 48;
-constexpr int32_t kGt = 49;
-constexpr int32_t kLe = 50;
-constexpr int32_t kGe = 51;
-constexpr int32_t kLimit = 52;
-constexpr int32_t kMoveInt = 53;
-constexpr int32_t kMoveReal = 54;
-constexpr int32_t kMaskedMove = 56;
-constexpr int32_t kMaskedEq = 57;
-constexpr int32_t kShiftLeft = 58;
-constexpr int32_t kShiftRight = 59;
-constexpr int32_t kRotateLeft = 60;
-constexpr int32_t kRotateRight = 61;
-constexpr int32_t kMin = 62;
-constexpr int32_t kMax = 63;
-}  // namespace llc
+constexpr int32_t LL_LINK_SET = 4;
+constexpr int32_t LL_TIMER_PRESET = 5;      // constant list: a timer's preset
+constexpr int32_t LL_COUNTER_PRESET = 6;    // constant list: a counter's preset
+constexpr int32_t LL_CONTACT_NO = 7;
+constexpr int32_t LL_CONTACT_NC = 8;
+constexpr int32_t LL_BRANCH_NO = 9;
+constexpr int32_t LL_BRANCH_NC = 10;
+constexpr int32_t LL_OPND_INT = 11;
+constexpr int32_t LL_OPND_REAL = 12;
+constexpr int32_t LL_BIT = 16;
+constexpr int32_t LL_COIL = 17;
+constexpr int32_t LL_LATCH = 18;
+constexpr int32_t LL_UNLATCH = 19;
+constexpr int32_t LL_ONE_SHOT = 20;
+constexpr int32_t LL_TIMER_ON = 21;
+constexpr int32_t LL_TIMER_OFF = 22;
+constexpr int32_t LL_TIMER_RETENTIVE = 23;
+constexpr int32_t LL_COUNT_UP = 24;
+constexpr int32_t LL_COUNT_DOWN = 25;
+constexpr int32_t LL_TIMER_RESET = 26;
+constexpr int32_t LL_COUNTER_RESET = 27;
+constexpr int32_t LL_RESET_WORD = 28;
+constexpr int32_t LL_ADD_INT = 29;
+constexpr int32_t LL_SUB_INT = 30;
+constexpr int32_t LL_MUL_INT = 31;
+constexpr int32_t LL_DIV_INT = 32;
+constexpr int32_t LL_NEG_INT = 33;
+constexpr int32_t LL_SQRT_INT = 34;
+constexpr int32_t LL_CLEAR_WORD = 35;
+constexpr int32_t LL_ADD_REAL = 36;
+constexpr int32_t LL_SUB_REAL = 37;
+constexpr int32_t LL_MUL_REAL = 38;
+constexpr int32_t LL_DIV_REAL = 39;
+constexpr int32_t LL_NEG_REAL = 40;
+constexpr int32_t LL_SQRT_REAL = 41;
+constexpr int32_t LL_AND = 42;
+constexpr int32_t LL_OR = 43;
+constexpr int32_t LL_XOR = 44;
+constexpr int32_t LL_NOT = 45;
+constexpr int32_t LL_EQ = 46;
+constexpr int32_t LL_NE = 47;
+constexpr int32_t LL_LT = 48;
+constexpr int32_t LL_GT = 49;
+constexpr int32_t LL_LE = 50;
+constexpr int32_t LL_GE = 51;
+constexpr int32_t LL_LIMIT = 52;
+constexpr int32_t LL_MOVE_INT = 53;
+constexpr int32_t LL_MOVE_REAL = 54;
+constexpr int32_t LL_MASKED_MOVE = 56;
+constexpr int32_t LL_MASKED_EQ = 57;
+constexpr int32_t LL_SHIFT_LEFT = 58;
+constexpr int32_t LL_SHIFT_RIGHT = 59;
+constexpr int32_t LL_ROTATE_LEFT = 60;
+constexpr int32_t LL_ROTATE_RIGHT = 61;
+constexpr int32_t LL_MIN = 62;
+constexpr int32_t LL_MAX = 63;
+
+// One element of a program: a code and its operand (an address or an immediate number).
+struct LadderElement {
+    int32_t code;
+    uint32_t opnd;
+};
+// The four elements that open every rung (their codes are not read); the contact list follows.
+struct LadderRung {
+    LadderElement next;      // operand: address of the next rung (the last points to the first)
+    LadderElement outputs;   // operand: address of the rung's output list
+    LadderElement state;     // operand: address of the rung's state word
+    LadderElement link;      // operand: link index, 0 for an ordinary rung, 1 to 5 for a continuation
+};
+static_assert(sizeof(LadderElement) == 8 && sizeof(LadderRung) == 32);
 
 // Ladder word flags.
 constexpr uint32_t kLLLocked = 0x10000u;

@@ -32,7 +32,34 @@ uint8_t* LLRamBaseA = nullptr;
 uint8_t* LLRamBaseB = nullptr;
 LadderProgramInfo PgmAInfo, PgmBInfo;
 LLProgram* CurLoadPgm = nullptr;
-LLAsBuilt LLZ[2];
+uint32_t A_LLZ_mr_r = 0, A_LLZ_mr_i = 0, A_LLZ_mr_b = 0, A_LLZ_mw_r = 0, A_LLZ_mw_i = 0, A_LLZ_mw_b = 0,
+         A_LLZ_ll_r = 0, A_LLZ_ll_i = 0, A_LLZ_ll_b = 0, A_LLZ_ll_t = 0, A_LLZ_ll_c = 0;
+int32_t A_LLZ_NUM_mr_r = 0, A_LLZ_NUM_mr_i = 0, A_LLZ_NUM_mr_b = 0, A_LLZ_NUM_mw_real = 0, A_LLZ_NUM_mw_int = 0,
+        A_LLZ_NUM_mw_bool = 0, A_LLZ_NUM_ll_real = 0, A_LLZ_NUM_ll_int = 0, A_LLZ_NUM_ll_bool = 0,
+        A_LLZ_NUM_ll_t = 0, A_LLZ_NUM_ll_c = 0;
+uint32_t LLZRamBaseA = 0;
+uint32_t B_LLZ_mr_r = 0, B_LLZ_mr_i = 0, B_LLZ_mr_b = 0, B_LLZ_mw_r = 0, B_LLZ_mw_i = 0, B_LLZ_mw_b = 0,
+         B_LLZ_ll_r = 0, B_LLZ_ll_i = 0, B_LLZ_ll_b = 0, B_LLZ_ll_t = 0, B_LLZ_ll_c = 0;
+int32_t B_LLZ_NUM_mr_r = 0, B_LLZ_NUM_mr_i = 0, B_LLZ_NUM_mr_b = 0, B_LLZ_NUM_mw_real = 0, B_LLZ_NUM_mw_int = 0,
+        B_LLZ_NUM_mw_bool = 0, B_LLZ_NUM_ll_real = 0, B_LLZ_NUM_ll_int = 0, B_LLZ_NUM_ll_bool = 0,
+        B_LLZ_NUM_ll_t = 0, B_LLZ_NUM_ll_c = 0;
+uint32_t LLZRamBaseB = 0;
+const LLAsBuilt LLZ[2] = {
+    {{&A_LLZ_mr_r, &A_LLZ_mr_i, &A_LLZ_mr_b, &A_LLZ_mw_r, &A_LLZ_mw_i, &A_LLZ_mw_b, &A_LLZ_ll_r, &A_LLZ_ll_i,
+      &A_LLZ_ll_b, &A_LLZ_ll_t, &A_LLZ_ll_c},
+     {&A_LLZ_NUM_mr_r, &A_LLZ_NUM_mr_i, &A_LLZ_NUM_mr_b, &A_LLZ_NUM_mw_real, &A_LLZ_NUM_mw_int, &A_LLZ_NUM_mw_bool,
+      &A_LLZ_NUM_ll_real, &A_LLZ_NUM_ll_int, &A_LLZ_NUM_ll_bool, &A_LLZ_NUM_ll_t, &A_LLZ_NUM_ll_c},
+     &LLZRamBaseA},
+    {{&B_LLZ_mr_r, &B_LLZ_mr_i, &B_LLZ_mr_b, &B_LLZ_mw_r, &B_LLZ_mw_i, &B_LLZ_mw_b, &B_LLZ_ll_r, &B_LLZ_ll_i,
+      &B_LLZ_ll_b, &B_LLZ_ll_t, &B_LLZ_ll_c},
+     {&B_LLZ_NUM_mr_r, &B_LLZ_NUM_mr_i, &B_LLZ_NUM_mr_b, &B_LLZ_NUM_mw_real, &B_LLZ_NUM_mw_int, &B_LLZ_NUM_mw_bool,
+      &B_LLZ_NUM_ll_real, &B_LLZ_NUM_ll_int, &B_LLZ_NUM_ll_bool, &B_LLZ_NUM_ll_t, &B_LLZ_NUM_ll_c},
+     &LLZRamBaseB},
+};
+float* ll_r = nullptr;
+int32_t* ll_i = nullptr;
+LadderTimer* ll_t = nullptr;
+LadderCounter* ll_c = nullptr;
 int32_t pgm_switch = 0;
 int32_t LLFileUpdating = 0;
 uint32_t ram_nvLLDATE = 0;
@@ -132,9 +159,9 @@ bool ready(const LadderProgramInfo* p) {
 // As-built range test of pool k: base <= address < base + count * size, signed compare.
 int32_t in_pool(uint32_t address, int32_t program, int k) {
     const LLAsBuilt& z = LLZ[program == 1 ? 0 : 1];
-    const int64_t base = static_cast<int32_t>(z.base[k]);
+    const int64_t base = static_cast<int32_t>(*z.base[k]);
     const int64_t a = static_cast<int32_t>(address);
-    return a >= base && a < base + static_cast<int64_t>(z.count[k]) * ll_elem_bytes(k) ? 1 : 0;
+    return a >= base && a < base + static_cast<int64_t>(*z.count[k]) * ll_elem_bytes(k) ? 1 : 0;
 }
 
 }  // namespace
@@ -166,11 +193,29 @@ void ll_nv_attach(uint8_t* image_a, uint8_t* image_b) {
     LLNVBaseB = image_b;
 }
 
+void ll_as_built_clear() {
+    for (const LLAsBuilt& z : LLZ) {
+        for (int k = 0; k < llmap::kPools; ++k) {
+            *z.base[k] = 0;
+            *z.count[k] = 0;
+        }
+        *z.ram_base = 0;
+    }
+}
+
 void ll_bind_pool(int pool, void* host, int32_t count) {
     ll_map_bind_pool(pool, host, count);
-    if (pool == llmap::kLlB) {
-        ll_b = ll_regions[pool].host;
+    uint8_t* const bound = pool >= 0 && pool < llmap::kPools ? ll_regions[pool].host : nullptr;
+    switch (pool) {
+    case llmap::kLlR: ll_r = reinterpret_cast<float*>(bound); break;
+    case llmap::kLlI: ll_i = reinterpret_cast<int32_t*>(bound); break;
+    case llmap::kLlT: ll_t = reinterpret_cast<LadderTimer*>(bound); break;
+    case llmap::kLlC: ll_c = reinterpret_cast<LadderCounter*>(bound); break;
+    case llmap::kLlB:
+        ll_b = bound;
         LLBoolMemBytes = static_cast<int32_t>(ll_regions[pool].bytes);
+        break;
+    default: break;
     }
 }
 
@@ -216,7 +261,8 @@ int32_t UpdateLLFileFromRamRed(LadderProgramInfo* p, const int32_t* words, const
 }
 
 int32_t UpdateLLRamFromFile(LadderProgramInfo* p, const char* name, uint8_t* image) {
-    static uint8_t file[kLLFileBytes];
+    static LadderProgramFile stored;
+    uint8_t* const file = reinterpret_cast<uint8_t*>(&stored);
     uint32_t* nv = reinterpret_cast<uint32_t*>(image);
     const int fd = KZOS_OpenFileRead(name);
     if (fd == 0) {
@@ -237,13 +283,13 @@ int32_t UpdateLLRamFromFile(LadderProgramInfo* p, const char* name, uint8_t* ima
         return 0;
     }
     for (int w = 0; w < llnv::kWords; ++w) nv[w] = get_be(file + 4 * w);
-    LLAsBuilt& z = LLZ[side(p)];
-    const uint8_t* r = file + kLLNVBytes;
+    const LLAsBuilt& z = LLZ[side(p)];
+    const uint8_t* r = stored.reloc;
     for (int k = 0; k < llmap::kPools; ++k) {
-        z.base[k] = get_be(r + 8 * k);
-        z.count[k] = static_cast<int32_t>(get_be(r + 8 * k + 4));
+        *z.base[k] = get_be(r + 8 * k);
+        *z.count[k] = static_cast<int32_t>(get_be(r + 8 * k + 4));
     }
-    z.ram_base = get_be(r + 88);
+    *z.ram_base = get_be(r + 88);
     return 1;
 }
 
@@ -251,7 +297,7 @@ int32_t isBase(uint32_t address, int32_t, uint32_t base) {
     return address >= base && address - base < static_cast<uint32_t>(kLLNVBytes) ? 1 : 0;
 }
 int32_t isRamBase(uint32_t address, int32_t program) {
-    const uint32_t base = LLZ[program == 1 ? 0 : 1].ram_base;
+    const uint32_t base = program == 1 ? LLZRamBaseA : LLZRamBaseB;
     return address >= base && address - base < static_cast<uint32_t>(kLLNVBytes) ? 1 : 0;
 }
 int32_t isMrR(uint32_t a, int32_t p) { return in_pool(a, p, llmap::kMrR); }
@@ -276,22 +322,29 @@ void ConvertRamToVirtual(LadderProgramInfo* p, uint32_t nv_addr) {
     const int prog = p->number == 2 ? 2 : 1;
     const LLAsBuilt& z = LLZ[prog == 1 ? 0 : 1];
     uint32_t* nv = p->nv;
-    const uint32_t old_base = nv[llnv::kCodeStart] - static_cast<uint32_t>(kLLCodeOffset);
-    const uint32_t nv_off = old_base - nv_addr;
-    const uint32_t ram_off = z.ram_base - p->ram_addr;
+    // The image's build-time base, and how far it and the RAM area have moved since.
+    const uint32_t OldBase = nv[llnv::kCodeStart] - static_cast<uint32_t>(kLLCodeOffset);
+    const uint32_t LLNVOffset = OldBase - nv_addr;
+    const uint32_t LLRamOffset = *z.ram_base - p->ram_addr;
 
-    nv[llnv::kCodeStart] -= nv_off;
-    nv[llnv::kSec1End] -= nv_off;
+    nv[llnv::kCodeStart] -= LLNVOffset;
+    nv[llnv::kSec1End] -= LLNVOffset;
     for (int e = 0; e < 6; ++e) {
-        nv[llnv::kTmrTable + 3 * e] -= nv_off;
-        nv[llnv::kTmrTable + 3 * e + 1] -= ram_off;
+        nv[llnv::kTmrTable + 3 * e] -= LLNVOffset;
+        nv[llnv::kTmrTable + 3 * e + 1] -= LLRamOffset;
     }
-    for (int w = llnv::kSec2End; w <= llnv::kSec2End + 4; ++w) nv[w] -= nv_off;
-    nv[llnv::kRungState] -= ram_off;
-    if (RedundantCpusExpected != 0) nv[llnv::kRedTable] -= nv_off;
+    for (int w = llnv::kSec2End; w <= llnv::kSec2End + 4; ++w) nv[w] -= LLNVOffset;
+    nv[llnv::kRungState] -= LLRamOffset;
+    if (RedundantCpusExpected != 0) nv[llnv::kRedTable] -= LLNVOffset;
 
-    uint32_t pool_off[llmap::kPools];
-    for (int k = 0; k < llmap::kPools; ++k) pool_off[k] = z.base[k] - ll_pool_base(k);
+    // How far each pool has moved: as-built base minus current base.
+    auto moved = [&z](int k) { return *z.base[k] - ll_pool_base(k); };
+    const uint32_t MRR_Offset = moved(llmap::kMrR), MRI_Offset = moved(llmap::kMrI), MRB_Offset = moved(llmap::kMrB);
+    const uint32_t MWR_Offset = moved(llmap::kMwR), MWI_Offset = moved(llmap::kMwI), MWB_Offset = moved(llmap::kMwB);
+    const uint32_t LLR_Offset = moved(llmap::kLlR), LLI_Offset = moved(llmap::kLlI), LLB_Offset = moved(llmap::kLlB);
+    const uint32_t LLT_Offset = moved(llmap::kLlT), LLC_Offset = moved(llmap::kLlC);
+    const uint32_t pool_off[llmap::kPools] = {MRR_Offset, MRI_Offset, MRB_Offset, MWR_Offset, MWI_Offset, MWB_Offset,
+                                              LLR_Offset, LLI_Offset, LLB_Offset, LLT_Offset, LLC_Offset};
 
     // The range: from the code start to the end of the last table section of the build,
     // never past the end of the image.
@@ -315,8 +368,8 @@ void ConvertRamToVirtual(LadderProgramInfo* p, uint32_t nv_addr) {
                                                            isLlR, isLlI, isLlB, isLlT, isLlC};
     for (int64_t i = 0; i < count; ++i) {
         uint32_t& w = nv[first / 4 + i];
-        if (isBase(w, 0, old_base)) {
-            w -= nv_off;
+        if (isBase(w, 0, OldBase)) {
+            w -= LLNVOffset;
             continue;
         }
         bool done = false;
@@ -326,7 +379,7 @@ void ConvertRamToVirtual(LadderProgramInfo* p, uint32_t nv_addr) {
                 done = true;
             }
         }
-        if (!done && isRamBase(w, prog)) w -= ram_off;
+        if (!done && isRamBase(w, prog)) w -= LLRamOffset;
     }
 }
 

@@ -72,12 +72,36 @@ struct LadderProgramInfo : LLProgram {
 inline uint32_t& nvw(const LadderProgramInfo* p, int word) { return p->nv[word]; }
 inline LadderProgramInfo* ll_info(LLProgram* p) { return static_cast<LadderProgramInfo*>(p); }
 
-// As-built bases and counts of one program, kept from its file's relocation words.
-struct LLAsBuilt {
-    uint32_t base[llmap::kPools] = {};
-    int32_t count[llmap::kPools] = {};
-    uint32_t ram_base = 0;
+// A program file as stored: the image, then the relocation words (for each pool in map order
+// its base and its element count, then the program's RAM area base), every word big-endian.
+struct LadderProgramFile {
+    uint8_t image[kLLNVBytes];
+    uint8_t reloc[4 * kLLRelocWords];
 };
+static_assert(sizeof(LadderProgramFile) == kLLFileBytes);
+
+// As-built bases and counts of programs A and B (prefixes A_LLZ_ and B_LLZ_), kept from their
+// files' relocation words.
+extern uint32_t A_LLZ_mr_r, A_LLZ_mr_i, A_LLZ_mr_b, A_LLZ_mw_r, A_LLZ_mw_i, A_LLZ_mw_b, A_LLZ_ll_r,
+    A_LLZ_ll_i, A_LLZ_ll_b, A_LLZ_ll_t, A_LLZ_ll_c;
+extern int32_t A_LLZ_NUM_mr_r, A_LLZ_NUM_mr_i, A_LLZ_NUM_mr_b, A_LLZ_NUM_mw_real, A_LLZ_NUM_mw_int,
+    A_LLZ_NUM_mw_bool, A_LLZ_NUM_ll_real, A_LLZ_NUM_ll_int, A_LLZ_NUM_ll_bool, A_LLZ_NUM_ll_t, A_LLZ_NUM_ll_c;
+extern uint32_t LLZRamBaseA;
+extern uint32_t B_LLZ_mr_r, B_LLZ_mr_i, B_LLZ_mr_b, B_LLZ_mw_r, B_LLZ_mw_i, B_LLZ_mw_b, B_LLZ_ll_r,
+    B_LLZ_ll_i, B_LLZ_ll_b, B_LLZ_ll_t, B_LLZ_ll_c;
+extern int32_t B_LLZ_NUM_mr_r, B_LLZ_NUM_mr_i, B_LLZ_NUM_mr_b, B_LLZ_NUM_mw_real, B_LLZ_NUM_mw_int,
+    B_LLZ_NUM_mw_bool, B_LLZ_NUM_ll_real, B_LLZ_NUM_ll_int, B_LLZ_NUM_ll_bool, B_LLZ_NUM_ll_t, B_LLZ_NUM_ll_c;
+extern uint32_t LLZRamBaseB;
+
+// The as-built words of one program by pool index (map order), pointing at the words above.
+struct LLAsBuilt {
+    uint32_t* base[llmap::kPools];
+    int32_t* count[llmap::kPools];
+    uint32_t* ram_base;
+};
+extern const LLAsBuilt LLZ[2];      // [0] program A, [1] program B
+// Zeroes the as-built words of both programs.
+void ll_as_built_clear();
 
 // What the engine takes from the application: its name (file names) and build date.
 struct LadderApp {
@@ -93,7 +117,6 @@ extern uint8_t* LLRamBaseA;
 extern uint8_t* LLRamBaseB;
 extern LadderProgramInfo PgmAInfo, PgmBInfo;
 extern LLProgram* CurLoadPgm;
-extern LLAsBuilt LLZ[2];            // [0] program A, [1] program B
 extern int32_t pgm_switch;
 extern int32_t LLFileUpdating;
 extern uint32_t ram_nvLLDATE;
@@ -108,7 +131,15 @@ void ll_say(const char* line);
 // ---- storage of the images ----
 // Points LLNVBaseA and LLNVBaseB at two image blocks that outlive a restart of the engine.
 void ll_nv_attach(uint8_t* image_a, uint8_t* image_b);
-// Binds the eleven pools of the map; sets ll_b and LLBoolMemBytes for the message executor.
+// Host views of the ladder pools, set when a pool is bound (null while it is not).
+struct LadderTimer;
+struct LadderCounter;
+extern float* ll_r;
+extern int32_t* ll_i;
+extern LadderTimer* ll_t;
+extern LadderCounter* ll_c;
+// Binds the eleven pools of the map; sets the views above, and ll_b and LLBoolMemBytes for the
+// message executor.
 void ll_bind_pool(int pool, void* host, int32_t count);
 
 // ---- engine start and stop ----

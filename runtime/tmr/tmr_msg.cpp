@@ -300,7 +300,7 @@ void mark_current_ll_file() {
 
 void ladder_command(const TMRMessage& m) {
     switch (m.code) {
-    case tmrcmd::kLLSelect:
+    case tmrcmd::LL_RUN_CMD:
         if (m.index == 2) {
             CurPgm = PgmB;
             UpdateLLFileB = 1;
@@ -314,11 +314,11 @@ void ladder_command(const TMRMessage& m) {
         interrupt_lli = 0;
         LLResyncRunning = 1;
         break;
-    case tmrcmd::kLLStop:
+    case tmrcmd::LL_STOP_CMD:
         LLResyncRunning = 0;
         interrupt_lli = 1;
         break;
-    case tmrcmd::kLLWrite:
+    case tmrcmd::LL_WRITE_CMD:
         switch (m.index) {
         case 1: ll_store(LLNVBaseA, LLNVSize, m.value, m.extra); break;
         case 2: ll_store(LLNVBaseB, LLNVSize, m.value, m.extra); break;
@@ -330,14 +330,14 @@ void ladder_command(const TMRMessage& m) {
         }
         mark_current_ll_file();
         break;
-    case tmrcmd::kLLSwitch:
+    case tmrcmd::LL_IDENT_CMD:
         if (CurPgm != nullptr) {
             if (CurPgm->switch_val != nullptr) *CurPgm->switch_val = m.index;
             if (CurPgm->before_switch != nullptr) *CurPgm->before_switch = m.value;
         }
         mark_current_ll_file();
         break;
-    case tmrcmd::kLLConvert:
+    case tmrcmd::LL_LOAD_CMD:
         switch (m.index) {
         case 0: VConvertLLFileA = 1; break;
         case 1: VConvertLLFileB = 1; break;
@@ -477,11 +477,11 @@ void ExecuteTMRRecord(TMRMessage& m) {
     case tmrcmd::kSystem:
         system_command(m);
         break;
-    case tmrcmd::kLLSelect:
-    case tmrcmd::kLLStop:
-    case tmrcmd::kLLWrite:
-    case tmrcmd::kLLSwitch:
-    case tmrcmd::kLLConvert:
+    case tmrcmd::LL_RUN_CMD:
+    case tmrcmd::LL_STOP_CMD:
+    case tmrcmd::LL_WRITE_CMD:
+    case tmrcmd::LL_IDENT_CMD:
+    case tmrcmd::LL_LOAD_CMD:
         ladder_command(m);
         break;
     default:

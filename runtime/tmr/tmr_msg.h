@@ -42,11 +42,11 @@ constexpr int32_t kModSlaveWrite = 0x2208;
 constexpr int32_t kModLoopCount = 0x2211;
 constexpr int32_t kModLinkStatus = 0x2221;
 constexpr int32_t kSystem = 0x7710;
-constexpr int32_t kLLSelect = 0x8411;
-constexpr int32_t kLLStop = 0x8422;
-constexpr int32_t kLLWrite = 0x8433;
-constexpr int32_t kLLSwitch = 0x8444;
-constexpr int32_t kLLConvert = 0x8455;
+constexpr int32_t LL_RUN_CMD = 0x8411;
+constexpr int32_t LL_STOP_CMD = 0x8422;
+constexpr int32_t LL_WRITE_CMD = 0x8433;
+constexpr int32_t LL_IDENT_CMD = 0x8444;
+constexpr int32_t LL_LOAD_CMD = 0x8455;
 // System sub-codes (in the index word of kSystem).
 constexpr int32_t kSysSave = 0x1211;
 constexpr int32_t kSysShutdown = 0x1212;

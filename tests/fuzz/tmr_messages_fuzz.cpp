@@ -19,8 +19,8 @@ constexpr int32_t kCodes[] = {
     tmrcmd::kWriteTimer,    tmrcmd::kWriteArray,    tmrcmd::kWriteText0,    tmrcmd::kWriteText0 + 1,
     tmrcmd::kWriteText0 + 2, tmrcmd::kWriteText3,   tmrcmd::kWriteTextLast, tmrcmd::kModTransCount,
     tmrcmd::kModSlaveWrite, tmrcmd::kModLoopCount,  tmrcmd::kModLinkStatus, tmrcmd::kSystem,
-    tmrcmd::kLLSelect,      tmrcmd::kLLStop,        tmrcmd::kLLWrite,       tmrcmd::kLLSwitch,
-    tmrcmd::kLLConvert};
+    tmrcmd::LL_RUN_CMD,      tmrcmd::LL_STOP_CMD,        tmrcmd::LL_WRITE_CMD,       tmrcmd::LL_IDENT_CMD,
+    tmrcmd::LL_LOAD_CMD};
 constexpr int kCodeCount = static_cast<int>(std::size(kCodes));
 
 }  // namespace

@@ -188,7 +188,7 @@ inline void bind_engine(bool ram = true) {
     UpdateLLFileA = UpdateLLFileB = VConvertLLFileA = VConvertLLFileB = 0;
     bFirstPass = 0;
     current_time = 0;
-    for (auto& z : LLZ) z = LLAsBuilt{};
+    ll_as_built_clear();
 }
 
 // Copies an assembled image into program A's or B's image.

@@ -30,11 +30,11 @@ Asm downloaded() {
     for (int k = 0; k < 11; ++k) base[k] = 0x03000000u + static_cast<uint32_t>(k) * 0x20000u;
     const uint32_t ram = 0x07000000u;
     Asm a{kLLNVAddrA, ram, kDate};
-    a.rung({{llc::kContactNO, at(llmap::kMrB, 1, base[llmap::kMrB])}},
-           {{llc::kCoil, at(llmap::kLlB, 2, base[llmap::kLlB])}, {llc::kTimerOn, at(llmap::kLlT, 0, base[llmap::kLlT])}});
-    a.rung({}, {{llc::kMoveInt, ram + 0x200}, {llc::kOpndInt, at(llmap::kMrI, 3, base[llmap::kMrI])}});
-    a.constant({llc::kTimerConst, at(llmap::kLlT, 0, base[llmap::kLlT])});
-    a.constant({llc::kOpndInt, at(llmap::kMwI, 0, base[llmap::kMwI])});
+    a.rung({{LL_CONTACT_NO, at(llmap::kMrB, 1, base[llmap::kMrB])}},
+           {{LL_COIL, at(llmap::kLlB, 2, base[llmap::kLlB])}, {LL_TIMER_ON, at(llmap::kLlT, 0, base[llmap::kLlT])}});
+    a.rung({}, {{LL_MOVE_INT, ram + 0x200}, {LL_OPND_INT, at(llmap::kMrI, 3, base[llmap::kMrI])}});
+    a.constant({LL_TIMER_PRESET, at(llmap::kLlT, 0, base[llmap::kLlT])});
+    a.constant({LL_OPND_INT, at(llmap::kMwI, 0, base[llmap::kMwI])});
     a.finish({4, 5});
     int32_t counts[11];
     for (int k = 0; k < 11; ++k) counts[k] = kPoolCount[k];
@@ -46,10 +46,10 @@ Asm downloaded() {
 // What every CPU must end with: the same program at this map's addresses, and the edits.
 Asm expected() {
     Asm a{kLLNVAddrA, kLLRamAddrA, kDate};
-    a.rung({{llc::kContactNO, at(llmap::kMrB, 1)}}, {{llc::kCoil, at(llmap::kLlB, 2)}, {llc::kTimerOn, at(llmap::kLlT, 0)}});
-    a.rung({}, {{llc::kMoveInt, kLLRamAddrA + 0x200}, {llc::kOpndInt, at(llmap::kMrI, 3)}});
-    a.constant({llc::kTimerConst, at(llmap::kLlT, 0)});
-    a.constant({llc::kOpndInt, at(llmap::kMwI, 0)});
+    a.rung({{LL_CONTACT_NO, at(llmap::kMrB, 1)}}, {{LL_COIL, at(llmap::kLlB, 2)}, {LL_TIMER_ON, at(llmap::kLlT, 0)}});
+    a.rung({}, {{LL_MOVE_INT, kLLRamAddrA + 0x200}, {LL_OPND_INT, at(llmap::kMrI, 3)}});
+    a.constant({LL_TIMER_PRESET, at(llmap::kLlT, 0)});
+    a.constant({LL_OPND_INT, at(llmap::kMwI, 0)});
     a.finish({4, 0x99});
     a.nv[llnv::kEditCount] = 3;
     a.nv[llnv::kCurIdent] = 0x77;
@@ -70,15 +70,15 @@ int cpu_program(int) {
     if (who_i_am == 1) {
         const Asm a = downloaded();
         for (int w = 0; w < llnv::kWords; ++w)
-            if (a.nv[w] != 0) msgs.push_back({0, tmrcmd::kLLConvert, 2, 4 * w, static_cast<int32_t>(a.nv[w])});
+            if (a.nv[w] != 0) msgs.push_back({0, tmrcmd::LL_LOAD_CMD, 2, 4 * w, static_cast<int32_t>(a.nv[w])});
         for (int k = 0; k < kLLRelocWords; ++k)
-            msgs.push_back({0, tmrcmd::kLLConvert, 4, k, static_cast<int32_t>(a.rung_addrs[static_cast<size_t>(k)])});
-        msgs.push_back({0, tmrcmd::kLLConvert, 0, 0, 0});
-        msgs.push_back({0, tmrcmd::kLLSelect, 1, 0, 0});
-        msgs.push_back({0, tmrcmd::kLLSwitch, 3, 0x77, 0});
-        msgs.push_back({0, tmrcmd::kLLWrite, 1, 4 * (llnv::kData + 1), 0x99});
-        msgs.push_back({0, tmrcmd::kLLWrite, 3, 4, 1});
-        msgs.push_back({0, tmrcmd::kLLWrite, 3, 4 * 8, 1});   // past ll_b: refused everywhere
+            msgs.push_back({0, tmrcmd::LL_LOAD_CMD, 4, k, static_cast<int32_t>(a.rung_addrs[static_cast<size_t>(k)])});
+        msgs.push_back({0, tmrcmd::LL_LOAD_CMD, 0, 0, 0});
+        msgs.push_back({0, tmrcmd::LL_RUN_CMD, 1, 0, 0});
+        msgs.push_back({0, tmrcmd::LL_IDENT_CMD, 3, 0x77, 0});
+        msgs.push_back({0, tmrcmd::LL_WRITE_CMD, 1, 4 * (llnv::kData + 1), 0x99});
+        msgs.push_back({0, tmrcmd::LL_WRITE_CMD, 3, 4, 1});
+        msgs.push_back({0, tmrcmd::LL_WRITE_CMD, 3, 4 * 8, 1});   // past ll_b: refused everywhere
     }
     size_t next = 0;
     int32_t dropped = 0;

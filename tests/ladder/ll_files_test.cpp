@@ -55,17 +55,17 @@ std::vector<uint32_t> fixed_reloc(bool b) {
 // A small program: a contact and a coil, an on-delay timer with its preset, an add.
 Asm program(uint32_t nv, uint32_t ram, const uint32_t (&base)[11], const char* date = kDate) {
     Asm a{nv, ram, date};
-    a.rung({{llc::kContactNO, at(llmap::kMrB, 1, base[llmap::kMrB])}, {llc::kBranchNC, at(llmap::kMwB, 0, base[llmap::kMwB])}},
-           {{llc::kCoil, at(llmap::kLlB, 2, base[llmap::kLlB])},
-            {llc::kTimerOn, at(llmap::kLlT, 1, base[llmap::kLlT])},
-            {llc::kAddInt, at(llmap::kLlI, 0, base[llmap::kLlI])},
-            {llc::kOpndInt, at(llmap::kMrI, 2, base[llmap::kMrI])},
-            {llc::kOpndReal, at(llmap::kMrR, 3, base[llmap::kMrR])}});
-    a.rung({}, {{llc::kCountUp, at(llmap::kLlC, 3, base[llmap::kLlC])}, {llc::kMoveReal, ram + 0x200}, {llc::kOpndReal, at(llmap::kLlR, 1, base[llmap::kLlR])}});
-    a.constant({llc::kTimerConst, at(llmap::kLlT, 1, base[llmap::kLlT])});
-    a.constant({llc::kOpndInt, at(llmap::kMwI, 0, base[llmap::kMwI])});
-    a.constant({llc::kCounterConst, at(llmap::kLlC, 3, base[llmap::kLlC])});
-    a.constant({llc::kOpndInt, at(llmap::kMrI, 7, base[llmap::kMrI])});
+    a.rung({{LL_CONTACT_NO, at(llmap::kMrB, 1, base[llmap::kMrB])}, {LL_BRANCH_NC, at(llmap::kMwB, 0, base[llmap::kMwB])}},
+           {{LL_COIL, at(llmap::kLlB, 2, base[llmap::kLlB])},
+            {LL_TIMER_ON, at(llmap::kLlT, 1, base[llmap::kLlT])},
+            {LL_ADD_INT, at(llmap::kLlI, 0, base[llmap::kLlI])},
+            {LL_OPND_INT, at(llmap::kMrI, 2, base[llmap::kMrI])},
+            {LL_OPND_REAL, at(llmap::kMrR, 3, base[llmap::kMrR])}});
+    a.rung({}, {{LL_COUNT_UP, at(llmap::kLlC, 3, base[llmap::kLlC])}, {LL_MOVE_REAL, ram + 0x200}, {LL_OPND_REAL, at(llmap::kLlR, 1, base[llmap::kLlR])}});
+    a.constant({LL_TIMER_PRESET, at(llmap::kLlT, 1, base[llmap::kLlT])});
+    a.constant({LL_OPND_INT, at(llmap::kMwI, 0, base[llmap::kMwI])});
+    a.constant({LL_COUNTER_PRESET, at(llmap::kLlC, 3, base[llmap::kLlC])});
+    a.constant({LL_OPND_INT, at(llmap::kMrI, 7, base[llmap::kMrI])});
     a.finish({11, 22, 33});
     return a;
 }
@@ -272,7 +272,7 @@ TEST_F(Files, TheInterpreterTaskRunsOneSliceForEachTickRelease) {
     bind_engine(true);
     Asm a{kLLNVAddrA, kLLRamAddrA, kDate};
     for (int k = 0; k < 3; ++k)
-        a.rung({}, {{llc::kAddInt, at(llmap::kLlI, k)}, {llc::kOpndInt, at(llmap::kLlI, k)}, {llc::kOpndInt, at(llmap::kMrI, 0)}});
+        a.rung({}, {{LL_ADD_INT, at(llmap::kLlI, k)}, {LL_OPND_INT, at(llmap::kLlI, k)}, {LL_OPND_INT, at(llmap::kMrI, 0)}});
     a.finish();
     load_image(a);
     g_pools.mr_i[0] = 1;
@@ -346,6 +346,57 @@ TEST_F(Files, TheEngineStartsItsTasksKeepsItsFilesAndStops) {
     EXPECT_EQ(ll_port_type, 3);
     EXPECT_TRUE(said("LL Pgm A Running"));
     EXPECT_EQ(read_bytes(disk.file(false)), program(kLLNVAddrA, kLLRamAddrA, kFixed).file(fixed_reloc(false)));
+}
+
+TEST_F(Files, AFilesRelocationWordsBecomeItsProgramsAsBuiltWordsInFileOrder) {
+    // Every word distinct, so a word kept under the wrong name or program shows.
+    std::vector<uint32_t> words(kLLRelocWords);
+    for (int k = 0; k < kLLRelocWords; ++k) words[static_cast<size_t>(k)] = 0x04000000u + 0x10000u * static_cast<uint32_t>(k) + 3u;
+    Asm empty{kLLNVAddrB, kLLRamAddrB, kDate};
+    empty.nv.assign(llnv::kWords, 0);
+    write_bytes(disk.file(true), empty.file(words));
+    disk.run([] {
+        ll_engine_setup(2, 0);   // bind without reading
+        char name[kLLNameMax];
+        ll_file_name(&PgmBInfo, name, sizeof name);
+        ASSERT_EQ(UpdateLLRamFromFile(&PgmBInfo, name, LLNVBaseB), 1);
+    });
+    const struct {
+        const char* name;
+        uint32_t b, a;
+    } kept[kLLRelocWords] = {
+        {"mr_r", B_LLZ_mr_r, A_LLZ_mr_r},
+        {"NUM_mr_r", static_cast<uint32_t>(B_LLZ_NUM_mr_r), static_cast<uint32_t>(A_LLZ_NUM_mr_r)},
+        {"mr_i", B_LLZ_mr_i, A_LLZ_mr_i},
+        {"NUM_mr_i", static_cast<uint32_t>(B_LLZ_NUM_mr_i), static_cast<uint32_t>(A_LLZ_NUM_mr_i)},
+        {"mr_b", B_LLZ_mr_b, A_LLZ_mr_b},
+        {"NUM_mr_b", static_cast<uint32_t>(B_LLZ_NUM_mr_b), static_cast<uint32_t>(A_LLZ_NUM_mr_b)},
+        {"mw_r", B_LLZ_mw_r, A_LLZ_mw_r},
+        {"NUM_mw_real", static_cast<uint32_t>(B_LLZ_NUM_mw_real), static_cast<uint32_t>(A_LLZ_NUM_mw_real)},
+        {"mw_i", B_LLZ_mw_i, A_LLZ_mw_i},
+        {"NUM_mw_int", static_cast<uint32_t>(B_LLZ_NUM_mw_int), static_cast<uint32_t>(A_LLZ_NUM_mw_int)},
+        {"mw_b", B_LLZ_mw_b, A_LLZ_mw_b},
+        {"NUM_mw_bool", static_cast<uint32_t>(B_LLZ_NUM_mw_bool), static_cast<uint32_t>(A_LLZ_NUM_mw_bool)},
+        {"ll_r", B_LLZ_ll_r, A_LLZ_ll_r},
+        {"NUM_ll_real", static_cast<uint32_t>(B_LLZ_NUM_ll_real), static_cast<uint32_t>(A_LLZ_NUM_ll_real)},
+        {"ll_i", B_LLZ_ll_i, A_LLZ_ll_i},
+        {"NUM_ll_int", static_cast<uint32_t>(B_LLZ_NUM_ll_int), static_cast<uint32_t>(A_LLZ_NUM_ll_int)},
+        {"ll_b", B_LLZ_ll_b, A_LLZ_ll_b},
+        {"NUM_ll_bool", static_cast<uint32_t>(B_LLZ_NUM_ll_bool), static_cast<uint32_t>(A_LLZ_NUM_ll_bool)},
+        {"ll_t", B_LLZ_ll_t, A_LLZ_ll_t},
+        {"NUM_ll_t", static_cast<uint32_t>(B_LLZ_NUM_ll_t), static_cast<uint32_t>(A_LLZ_NUM_ll_t)},
+        {"ll_c", B_LLZ_ll_c, A_LLZ_ll_c},
+        {"NUM_ll_c", static_cast<uint32_t>(B_LLZ_NUM_ll_c), static_cast<uint32_t>(A_LLZ_NUM_ll_c)},
+        {"RamBase", LLZRamBaseB, LLZRamBaseA},
+    };
+    for (int k = 0; k < kLLRelocWords; ++k) {
+        EXPECT_EQ(kept[k].b, words[static_cast<size_t>(k)]) << "program B's " << kept[k].name;
+        EXPECT_EQ(kept[k].a, 0u) << "program A's " << kept[k].name << " left alone";
+    }
+    // The range tests read program B's words for any program number but 1.
+    EXPECT_EQ(isLlT(B_LLZ_ll_t, 2), 1);
+    EXPECT_EQ(isLlT(B_LLZ_ll_t, 1), 0);
+    EXPECT_EQ(isRamBase(LLZRamBaseB + 4, 3), 1);
 }
 
 TEST_F(Files, RelocatingAnImageWithoutAProgramTouchesOnlyItsHeader) {

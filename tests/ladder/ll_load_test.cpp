@@ -47,12 +47,12 @@ struct Load : ::testing::Test {
 // A valid two-rung program with a timer and a counter, changed by `edit` before it is loaded.
 void load_program(const std::function<void(Asm&)>& edit) {
     Asm a{kLLNVAddrA, kLLRamAddrA, kDate};
-    a.rung({{llc::kContactNO, MB(0)}}, {{llc::kCoil, B(0)}, {llc::kTimerOn, T(0)}});
-    a.rung({}, {{llc::kCountUp, C(1)}, {llc::kAddInt, I(0)}, {llc::kOpndInt, MI(0)}, {llc::kOpndInt, I(0)}});
-    a.constant({llc::kTimerConst, T(0)});
-    a.constant({llc::kOpndInt, MI(1)});
-    a.constant({llc::kCounterConst, C(1)});
-    a.constant({llc::kOpndInt, MI(2)});
+    a.rung({{LL_CONTACT_NO, MB(0)}}, {{LL_COIL, B(0)}, {LL_TIMER_ON, T(0)}});
+    a.rung({}, {{LL_COUNT_UP, C(1)}, {LL_ADD_INT, I(0)}, {LL_OPND_INT, MI(0)}, {LL_OPND_INT, I(0)}});
+    a.constant({LL_TIMER_PRESET, T(0)});
+    a.constant({LL_OPND_INT, MI(1)});
+    a.constant({LL_COUNTER_PRESET, C(1)});
+    a.constant({LL_OPND_INT, MI(2)});
     a.finish({5, 6, 7});
     edit(a);
     load_image(a);
@@ -179,7 +179,7 @@ TEST_F(Load, TheStateTableBoundsTheStateWords) {
 
 TEST_F(Load, ASliceStopsAtTheEndOfTheProgram) {
     Asm a{kLLNVAddrA, kLLRamAddrA, kDate};
-    for (int k = 0; k < 3; ++k) a.rung({}, {{llc::kAddInt, I(k)}, {llc::kOpndInt, I(k)}, {llc::kOpndInt, MI(0)}});
+    for (int k = 0; k < 3; ++k) a.rung({}, {{LL_ADD_INT, I(k)}, {LL_OPND_INT, I(k)}, {LL_OPND_INT, MI(0)}});
     a.finish();
     load_image(a);
     g_pools.mr_i[0] = 1;
@@ -210,9 +210,9 @@ TEST_F(Load, ASliceStopsAtTheEndOfTheProgram) {
 
 TEST_F(Load, TimersRunOnTheSchedulerTicks) {
     Asm a{kLLNVAddrA, kLLRamAddrA, kDate};
-    a.rung({}, {{llc::kTimerOn, T(0)}});
-    a.constant({llc::kTimerConst, T(0)});
-    a.constant({llc::kOpndInt, MI(0)});
+    a.rung({}, {{LL_TIMER_ON, T(0)}});
+    a.constant({LL_TIMER_PRESET, T(0)});
+    a.constant({LL_OPND_INT, MI(0)});
     a.finish();
     load_image(a);
     g_pools.mr_i[0] = 2;   // seconds
@@ -235,12 +235,12 @@ TEST_F(Load, TimersRunOnTheSchedulerTicks) {
 TEST_F(Load, AProgramSwitchFinishesThePassAndCarriesTheRungStatesOver) {
     // A: two rungs; B: three rungs whose first two states start from A's.
     Asm a{kLLNVAddrA, kLLRamAddrA, kDate};
-    a.rung({{llc::kContactNO, MB(0)}}, {});
-    a.rung({{llc::kContactNO, MB(1)}}, {});
+    a.rung({{LL_CONTACT_NO, MB(0)}}, {});
+    a.rung({{LL_CONTACT_NO, MB(1)}}, {});
     a.finish();
     load_image(a);
     Asm b{kLLNVAddrB, kLLRamAddrB, kDate};
-    for (int k = 0; k < 3; ++k) b.rung({{llc::kContactNO, MB(2)}}, {{llc::kOneShot, B(k)}});
+    for (int k = 0; k < 3; ++k) b.rung({{LL_CONTACT_NO, MB(2)}}, {{LL_ONE_SHOT, B(k)}});
     b.finish();
     load_image(b, true);
     g_pools.mr_b[0] = 1;

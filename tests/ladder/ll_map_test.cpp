@@ -7,6 +7,24 @@ using namespace lltest;
 
 namespace {
 
+TEST(LadderMap, BindingAPoolSetsItsHostViewAndUnbindingClearsIt) {
+    bind_engine();
+    EXPECT_EQ(ll_r, g_pools.ll_r);
+    EXPECT_EQ(ll_i, g_pools.ll_i);
+    EXPECT_EQ(ll_t, g_pools.ll_t);
+    EXPECT_EQ(ll_c, g_pools.ll_c);
+    EXPECT_EQ(ll_b, reinterpret_cast<uint8_t*>(g_pools.ll_b));
+    EXPECT_EQ(LLBoolMemBytes, 4 * kPoolCount[llmap::kLlB]);
+    for (int k : {llmap::kLlR, llmap::kLlI, llmap::kLlB, llmap::kLlT, llmap::kLlC}) ll_bind_pool(k, nullptr, 0);
+    EXPECT_EQ(ll_r, nullptr);
+    EXPECT_EQ(ll_i, nullptr);
+    EXPECT_EQ(ll_t, nullptr);
+    EXPECT_EQ(ll_c, nullptr);
+    EXPECT_EQ(ll_b, nullptr);
+    EXPECT_EQ(LLBoolMemBytes, 0);
+    bind_engine();
+}
+
 TEST(LadderMap, AddressesResolveOnlyInsideBoundRegions) {
     bind_engine();
     const uint32_t b = ll_pool_base(llmap::kLlB);

@@ -16,8 +16,8 @@ using namespace lltest;
 
 namespace {
 
-constexpr int32_t kInt = llc::kOpndInt;
-constexpr int32_t kReal = llc::kOpndReal;
+constexpr int32_t kInt = LL_OPND_INT;
+constexpr int32_t kReal = LL_OPND_REAL;
 
 uint32_t bits(float f) {
     uint32_t b;
@@ -84,7 +84,7 @@ TEST_F(Ladder, ContactListsGiveTheOrOfTheirBranches) {
     };
     for (const ContactCase& c : cases) {
         fresh();
-        a.rung(c.contacts, {{llc::kCoil, B(0)}});
+        a.rung(c.contacts, {{LL_COIL, B(0)}});
         load();
         g_pools.mr_b[0] = static_cast<int32_t>(c.w0);
         g_pools.mr_b[1] = static_cast<int32_t>(c.w1);
@@ -99,9 +99,9 @@ TEST_F(Ladder, ContactListsGiveTheOrOfTheirBranches) {
 
 TEST_F(Ladder, ContinuationRungsFollowTheLinkFlagsOfTheSameCall) {
     // Rung 0 stores link flag 2 from its contact; rung 1 continues on flag 2; rung 2 is plain.
-    a.rung({{7, MB(0)}}, {{llc::kLinkSet, 2}});
-    const uint32_t r1 = a.rung({}, {{llc::kCoil, B(1)}}, 2);
-    const uint32_t r2 = a.rung({}, {{llc::kCoil, B(2)}});
+    a.rung({{7, MB(0)}}, {{LL_LINK_SET, 2}});
+    const uint32_t r1 = a.rung({}, {{LL_COIL, B(1)}}, 2);
+    const uint32_t r2 = a.rung({}, {{LL_COIL, B(2)}});
     load();
     for (uint32_t in : {1u, 0u}) {
         g_pools.mr_b[0] = static_cast<int32_t>(in);
@@ -121,8 +121,8 @@ TEST_F(Ladder, ContinuationRungsFollowTheLinkFlagsOfTheSameCall) {
 }
 
 TEST_F(Ladder, LinkNumbersOutsideOneToFiveTouchNothing) {
-    a.rung({}, {{llc::kLinkSet, 6}, {llc::kLinkSet, 0xFFFFFFFFu}, {llc::kCoil, B(0)}});
-    a.rung({}, {{llc::kCoil, B(1)}}, 7);
+    a.rung({}, {{LL_LINK_SET, 6}, {LL_LINK_SET, 0xFFFFFFFFu}, {LL_COIL, B(0)}});
+    a.rung({}, {{LL_COIL, B(1)}}, 7);
     load();
     const Pools before = g_pools;
     EXPECT_EQ(calc_rung(first()), first()) << "no flag was stored, so no continuation";
@@ -146,82 +146,82 @@ struct OpCase {
 TEST_F(Ladder, EveryInstructionComputesItsResultOnATrueRung) {
     const uint32_t kMin = 0x80000000u;
     const OpCase cases[] = {
-        {"add", llc::kAddInt, {kInt, kInt}, {5, 7}, 0, 12},
-        {"add wraps", llc::kAddInt, {kInt, kInt}, {0x7FFFFFFF, 1}, 0, kMin},
-        {"subtract", llc::kSubInt, {kInt, kInt}, {3, 5}, 0, static_cast<uint32_t>(-2)},
-        {"multiply wraps", llc::kMulInt, {kInt, kInt}, {0x10000, 0x10000}, 0, 0},
-        {"divide truncates toward zero", llc::kDivInt, {kInt, kInt}, {7, static_cast<uint32_t>(-2)}, 9, static_cast<uint32_t>(-3)},
-        {"divide by zero", llc::kDivInt, {kInt, kInt}, {5, 0}, 9, 0},
-        {"INT_MIN / -1 without a trap", llc::kDivInt, {kInt, kInt}, {kMin, 0xFFFFFFFFu}, 9, kMin},
-        {"negate INT_MIN", llc::kNegInt, {kInt}, {kMin}, 0, kMin},
-        {"real operand truncated", llc::kAddInt, {kReal, kInt}, {bits(3.7f), 1}, 0, 4},
-        {"negative real truncated toward zero", llc::kMoveInt, {kReal}, {bits(-3.7f)}, 0, static_cast<uint32_t>(-3)},
-        {"NaN as an integer", llc::kMoveInt, {kReal}, {bits(kNaN)}, 0, kMin},
-        {"a real beyond the range", llc::kMoveInt, {kReal}, {bits(1e10f)}, 0, 0x7FFFFFFF},
-        {"a real below the range", llc::kMoveInt, {kReal}, {bits(-1e10f)}, 0, kMin},
-        {"integer square root", llc::kSqrtInt, {kInt}, {10}, 9, 3},
-        {"square root of a negative integer", llc::kSqrtInt, {kInt}, {static_cast<uint32_t>(-4)}, 9, 0},
-        {"clear", llc::kClearWord, {}, {}, 9, 0},
-        {"reset word", llc::kResetWord, {}, {}, 9, 0},
-        {"real add", llc::kAddReal, {kReal, kReal}, {bits(1.5f), bits(2.25f)}, 0, bits(3.75f)},
-        {"integer operand of a real add", llc::kAddReal, {kInt, kReal}, {3, bits(0.5f)}, 0, bits(3.5f)},
-        {"real subtract", llc::kSubReal, {kReal, kReal}, {bits(1.0f), bits(2.5f)}, 0, bits(-1.5f)},
-        {"real multiply", llc::kMulReal, {kReal, kReal}, {bits(1.5f), bits(-2.0f)}, 0, bits(-3.0f)},
-        {"real divide by zero", llc::kDivReal, {kReal, kReal}, {bits(1.0f), bits(0.0f)}, 0, bits(kInf)},
-        {"real negate", llc::kNegReal, {kReal}, {bits(2.0f)}, 0, bits(-2.0f)},
-        {"real square root", llc::kSqrtReal, {kReal}, {bits(2.0f)}, 9, bits(std::sqrt(2.0f))},
-        {"square root of NaN", llc::kSqrtReal, {kReal}, {bits(kNaN)}, 9, 0},
-        {"square root of a negative real", llc::kSqrtReal, {kReal}, {bits(-1.0f)}, 9, 0},
-        {"and", llc::kAnd, {kInt, kInt}, {0xFF00FF00u, 0x0FF00FF0u}, 0, 0x0F000F00u},
-        {"or", llc::kOr, {kInt, kInt}, {0xFF000000u, 0x000000FFu}, 0, 0xFF0000FFu},
-        {"xor", llc::kXor, {kInt, kInt}, {0xFFFF0000u, 0xFF00FF00u}, 0, 0x00FFFF00u},
-        {"not", llc::kNot, {kInt}, {0x0F0F0F0Fu}, 0, 0xF0F0F0F0u},
-        {"equal", llc::kEq, {kReal, kReal}, {bits(2.0f), bits(2.0f)}, 0, 1},
-        {"equal, NaN", llc::kEq, {kReal, kReal}, {bits(kNaN), bits(kNaN)}, 9, 0},
-        {"not equal, NaN", llc::kNe, {kReal, kReal}, {bits(kNaN), bits(1.0f)}, 0, 1},
-        {"less, NaN", llc::kLt, {kReal, kReal}, {bits(kNaN), bits(1.0f)}, 9, 0},
-        {"less", llc::kLt, {kReal, kReal}, {bits(1.0f), bits(2.0f)}, 0, 1},
-        {"greater, NaN", llc::kGt, {kReal, kReal}, {bits(1.0f), bits(kNaN)}, 9, 0},
-        {"less or equal, NaN", llc::kLe, {kReal, kReal}, {bits(kNaN), bits(kNaN)}, 9, 0},
-        {"greater or equal", llc::kGe, {kReal, kReal}, {bits(2.0f), bits(2.0f)}, 0, 1},
-        {"greater or equal, NaN", llc::kGe, {kReal, kReal}, {bits(2.0f), bits(kNaN)}, 9, 0},
-        {"compare mixes types", llc::kLt, {kInt, kReal}, {2, bits(2.5f)}, 0, 1},
-        {"limit inside", llc::kLimit, {kReal, kReal, kReal}, {bits(5.0f), bits(10.0f), bits(1.0f)}, 0, 1},
-        {"limit above", llc::kLimit, {kReal, kReal, kReal}, {bits(11.0f), bits(10.0f), bits(1.0f)}, 9, 0},
-        {"limit of NaN", llc::kLimit, {kReal, kReal, kReal}, {bits(kNaN), bits(10.0f), bits(1.0f)}, 9, 0},
-        {"move int", llc::kMoveInt, {kInt}, {0xDEADBEEFu}, 0, 0xDEADBEEFu},
-        {"move an integer into a real", llc::kMoveReal, {kInt}, {static_cast<uint32_t>(-7)}, 0, bits(-7.0f)},
-        {"masked move", llc::kMaskedMove, {kInt, kInt}, {0xAAAA5555u, 0x00FF00FFu}, 0x12345678u, 0x12AA5655u},
-        {"masked move reads raw words", llc::kMaskedMove, {kReal, kReal}, {0xAAAA5555u, 0x00FF00FFu}, 0x12345678u, 0x12AA5655u},
-        {"masked equal", llc::kMaskedEq, {kInt, kInt, kInt}, {0x12345678u, 0x99345699u, 0x00FFFF00u}, 0, 1},
-        {"masked unequal", llc::kMaskedEq, {kInt, kInt, kInt}, {0x12345678u, 0x12345679u, 0xFFu}, 9, 0},
-        {"shift left 31", llc::kShiftLeft, {kInt, kInt}, {1, 31}, 0, 0x80000000u},
-        {"shift left 32", llc::kShiftLeft, {kInt, kInt}, {1, 32}, 9, 0},
-        {"shift left 63", llc::kShiftLeft, {kInt, kInt}, {1, 63}, 9, 0},
-        {"shift left 64 is 0", llc::kShiftLeft, {kInt, kInt}, {1, 64}, 0, 1},
-        {"shift left 65 is 1", llc::kShiftLeft, {kInt, kInt}, {1, 65}, 0, 2},
-        {"shift right fills zeros", llc::kShiftRight, {kInt, kInt}, {0x80000000u, 31}, 0, 1},
-        {"shift right 32", llc::kShiftRight, {kInt, kInt}, {0xFFFFFFFFu, 32}, 9, 0},
-        {"shift right 70 is 6", llc::kShiftRight, {kInt, kInt}, {0x80000000u, 70}, 0, 0x02000000u},
-        {"rotate left 1", llc::kRotateLeft, {kInt, kInt}, {0x80000001u, 1}, 0, 3},
-        {"rotate left 33 is 1", llc::kRotateLeft, {kInt, kInt}, {0x80000001u, 33}, 0, 3},
-        {"rotate left 32 is 0", llc::kRotateLeft, {kInt, kInt}, {0x80000001u, 32}, 0, 0x80000001u},
-        {"rotate right 1", llc::kRotateRight, {kInt, kInt}, {0x80000001u, 1}, 0, 0xC0000000u},
-        {"rotate right 0", llc::kRotateRight, {kInt, kInt}, {0x80000001u, 0}, 0, 0x80000001u},
-        {"rotate right 33 is 1", llc::kRotateRight, {kInt, kInt}, {0x80000001u, 33}, 0, 0xC0000000u},
-        {"rotate right -1", llc::kRotateRight, {kInt, kInt}, {0x80000001u, 0xFFFFFFFFu}, 9, 0},
-        {"rotate right -32", llc::kRotateRight, {kInt, kInt}, {0x80000001u, static_cast<uint32_t>(-32)}, 0, 0x80000001u},
-        {"min", llc::kMin, {kReal, kReal}, {bits(1.0f), bits(2.0f)}, 0, bits(1.0f)},
-        {"min with NaN gives the second", llc::kMin, {kReal, kReal}, {bits(kNaN), bits(2.0f)}, 0, bits(2.0f)},
-        {"max", llc::kMax, {kReal, kReal}, {bits(1.0f), bits(2.0f)}, 0, bits(2.0f)},
-        {"max with NaN gives the second", llc::kMax, {kReal, kReal}, {bits(3.0f), bits(kNaN)}, 0, bits(kNaN)},
+        {"add", LL_ADD_INT, {kInt, kInt}, {5, 7}, 0, 12},
+        {"add wraps", LL_ADD_INT, {kInt, kInt}, {0x7FFFFFFF, 1}, 0, kMin},
+        {"subtract", LL_SUB_INT, {kInt, kInt}, {3, 5}, 0, static_cast<uint32_t>(-2)},
+        {"multiply wraps", LL_MUL_INT, {kInt, kInt}, {0x10000, 0x10000}, 0, 0},
+        {"divide truncates toward zero", LL_DIV_INT, {kInt, kInt}, {7, static_cast<uint32_t>(-2)}, 9, static_cast<uint32_t>(-3)},
+        {"divide by zero", LL_DIV_INT, {kInt, kInt}, {5, 0}, 9, 0},
+        {"INT_MIN / -1 without a trap", LL_DIV_INT, {kInt, kInt}, {kMin, 0xFFFFFFFFu}, 9, kMin},
+        {"negate INT_MIN", LL_NEG_INT, {kInt}, {kMin}, 0, kMin},
+        {"real operand truncated", LL_ADD_INT, {kReal, kInt}, {bits(3.7f), 1}, 0, 4},
+        {"negative real truncated toward zero", LL_MOVE_INT, {kReal}, {bits(-3.7f)}, 0, static_cast<uint32_t>(-3)},
+        {"NaN as an integer", LL_MOVE_INT, {kReal}, {bits(kNaN)}, 0, kMin},
+        {"a real beyond the range", LL_MOVE_INT, {kReal}, {bits(1e10f)}, 0, 0x7FFFFFFF},
+        {"a real below the range", LL_MOVE_INT, {kReal}, {bits(-1e10f)}, 0, kMin},
+        {"integer square root", LL_SQRT_INT, {kInt}, {10}, 9, 3},
+        {"square root of a negative integer", LL_SQRT_INT, {kInt}, {static_cast<uint32_t>(-4)}, 9, 0},
+        {"clear", LL_CLEAR_WORD, {}, {}, 9, 0},
+        {"reset word", LL_RESET_WORD, {}, {}, 9, 0},
+        {"real add", LL_ADD_REAL, {kReal, kReal}, {bits(1.5f), bits(2.25f)}, 0, bits(3.75f)},
+        {"integer operand of a real add", LL_ADD_REAL, {kInt, kReal}, {3, bits(0.5f)}, 0, bits(3.5f)},
+        {"real subtract", LL_SUB_REAL, {kReal, kReal}, {bits(1.0f), bits(2.5f)}, 0, bits(-1.5f)},
+        {"real multiply", LL_MUL_REAL, {kReal, kReal}, {bits(1.5f), bits(-2.0f)}, 0, bits(-3.0f)},
+        {"real divide by zero", LL_DIV_REAL, {kReal, kReal}, {bits(1.0f), bits(0.0f)}, 0, bits(kInf)},
+        {"real negate", LL_NEG_REAL, {kReal}, {bits(2.0f)}, 0, bits(-2.0f)},
+        {"real square root", LL_SQRT_REAL, {kReal}, {bits(2.0f)}, 9, bits(std::sqrt(2.0f))},
+        {"square root of NaN", LL_SQRT_REAL, {kReal}, {bits(kNaN)}, 9, 0},
+        {"square root of a negative real", LL_SQRT_REAL, {kReal}, {bits(-1.0f)}, 9, 0},
+        {"and", LL_AND, {kInt, kInt}, {0xFF00FF00u, 0x0FF00FF0u}, 0, 0x0F000F00u},
+        {"or", LL_OR, {kInt, kInt}, {0xFF000000u, 0x000000FFu}, 0, 0xFF0000FFu},
+        {"xor", LL_XOR, {kInt, kInt}, {0xFFFF0000u, 0xFF00FF00u}, 0, 0x00FFFF00u},
+        {"not", LL_NOT, {kInt}, {0x0F0F0F0Fu}, 0, 0xF0F0F0F0u},
+        {"equal", LL_EQ, {kReal, kReal}, {bits(2.0f), bits(2.0f)}, 0, 1},
+        {"equal, NaN", LL_EQ, {kReal, kReal}, {bits(kNaN), bits(kNaN)}, 9, 0},
+        {"not equal, NaN", LL_NE, {kReal, kReal}, {bits(kNaN), bits(1.0f)}, 0, 1},
+        {"less, NaN", LL_LT, {kReal, kReal}, {bits(kNaN), bits(1.0f)}, 9, 0},
+        {"less", LL_LT, {kReal, kReal}, {bits(1.0f), bits(2.0f)}, 0, 1},
+        {"greater, NaN", LL_GT, {kReal, kReal}, {bits(1.0f), bits(kNaN)}, 9, 0},
+        {"less or equal, NaN", LL_LE, {kReal, kReal}, {bits(kNaN), bits(kNaN)}, 9, 0},
+        {"greater or equal", LL_GE, {kReal, kReal}, {bits(2.0f), bits(2.0f)}, 0, 1},
+        {"greater or equal, NaN", LL_GE, {kReal, kReal}, {bits(2.0f), bits(kNaN)}, 9, 0},
+        {"compare mixes types", LL_LT, {kInt, kReal}, {2, bits(2.5f)}, 0, 1},
+        {"limit inside", LL_LIMIT, {kReal, kReal, kReal}, {bits(5.0f), bits(10.0f), bits(1.0f)}, 0, 1},
+        {"limit above", LL_LIMIT, {kReal, kReal, kReal}, {bits(11.0f), bits(10.0f), bits(1.0f)}, 9, 0},
+        {"limit of NaN", LL_LIMIT, {kReal, kReal, kReal}, {bits(kNaN), bits(10.0f), bits(1.0f)}, 9, 0},
+        {"move int", LL_MOVE_INT, {kInt}, {0xDEADBEEFu}, 0, 0xDEADBEEFu},
+        {"move an integer into a real", LL_MOVE_REAL, {kInt}, {static_cast<uint32_t>(-7)}, 0, bits(-7.0f)},
+        {"masked move", LL_MASKED_MOVE, {kInt, kInt}, {0xAAAA5555u, 0x00FF00FFu}, 0x12345678u, 0x12AA5655u},
+        {"masked move reads raw words", LL_MASKED_MOVE, {kReal, kReal}, {0xAAAA5555u, 0x00FF00FFu}, 0x12345678u, 0x12AA5655u},
+        {"masked equal", LL_MASKED_EQ, {kInt, kInt, kInt}, {0x12345678u, 0x99345699u, 0x00FFFF00u}, 0, 1},
+        {"masked unequal", LL_MASKED_EQ, {kInt, kInt, kInt}, {0x12345678u, 0x12345679u, 0xFFu}, 9, 0},
+        {"shift left 31", LL_SHIFT_LEFT, {kInt, kInt}, {1, 31}, 0, 0x80000000u},
+        {"shift left 32", LL_SHIFT_LEFT, {kInt, kInt}, {1, 32}, 9, 0},
+        {"shift left 63", LL_SHIFT_LEFT, {kInt, kInt}, {1, 63}, 9, 0},
+        {"shift left 64 is 0", LL_SHIFT_LEFT, {kInt, kInt}, {1, 64}, 0, 1},
+        {"shift left 65 is 1", LL_SHIFT_LEFT, {kInt, kInt}, {1, 65}, 0, 2},
+        {"shift right fills zeros", LL_SHIFT_RIGHT, {kInt, kInt}, {0x80000000u, 31}, 0, 1},
+        {"shift right 32", LL_SHIFT_RIGHT, {kInt, kInt}, {0xFFFFFFFFu, 32}, 9, 0},
+        {"shift right 70 is 6", LL_SHIFT_RIGHT, {kInt, kInt}, {0x80000000u, 70}, 0, 0x02000000u},
+        {"rotate left 1", LL_ROTATE_LEFT, {kInt, kInt}, {0x80000001u, 1}, 0, 3},
+        {"rotate left 33 is 1", LL_ROTATE_LEFT, {kInt, kInt}, {0x80000001u, 33}, 0, 3},
+        {"rotate left 32 is 0", LL_ROTATE_LEFT, {kInt, kInt}, {0x80000001u, 32}, 0, 0x80000001u},
+        {"rotate right 1", LL_ROTATE_RIGHT, {kInt, kInt}, {0x80000001u, 1}, 0, 0xC0000000u},
+        {"rotate right 0", LL_ROTATE_RIGHT, {kInt, kInt}, {0x80000001u, 0}, 0, 0x80000001u},
+        {"rotate right 33 is 1", LL_ROTATE_RIGHT, {kInt, kInt}, {0x80000001u, 33}, 0, 0xC0000000u},
+        {"rotate right -1", LL_ROTATE_RIGHT, {kInt, kInt}, {0x80000001u, 0xFFFFFFFFu}, 9, 0},
+        {"rotate right -32", LL_ROTATE_RIGHT, {kInt, kInt}, {0x80000001u, static_cast<uint32_t>(-32)}, 0, 0x80000001u},
+        {"min", LL_MIN, {kReal, kReal}, {bits(1.0f), bits(2.0f)}, 0, bits(1.0f)},
+        {"min with NaN gives the second", LL_MIN, {kReal, kReal}, {bits(kNaN), bits(2.0f)}, 0, bits(2.0f)},
+        {"max", LL_MAX, {kReal, kReal}, {bits(1.0f), bits(2.0f)}, 0, bits(2.0f)},
+        {"max with NaN gives the second", LL_MAX, {kReal, kReal}, {bits(3.0f), bits(kNaN)}, 0, bits(kNaN)},
     };
     for (const OpCase& c : cases) {
         fresh();
         std::vector<El> outs{{c.code, I(0)}};
         for (size_t k = 0; k < c.types.size(); ++k) outs.push_back({c.types[k], MI(static_cast<int>(k))});
         // A second instruction after it shows the operand count was taken right.
-        outs.push_back({llc::kCoil, B(0)});
+        outs.push_back({LL_COIL, B(0)});
         a.rung({}, outs);
         load();
         for (size_t k = 0; k < c.in.size(); ++k) g_pools.mr_i[k] = static_cast<int32_t>(c.in[k]);
@@ -234,7 +234,7 @@ TEST_F(Ladder, EveryInstructionComputesItsResultOnATrueRung) {
 }
 
 TEST_F(Ladder, RealDivisionOfZeroByZeroIsNaN) {
-    a.rung({}, {{llc::kDivReal, I(0)}, {kReal, MI(0)}, {kReal, MI(1)}});
+    a.rung({}, {{LL_DIV_REAL, I(0)}, {kReal, MI(0)}, {kReal, MI(1)}});
     load();
     g_pools.mr_i[0] = static_cast<int32_t>(bits(0.0f));
     g_pools.mr_i[1] = static_cast<int32_t>(bits(0.0f));
@@ -243,9 +243,9 @@ TEST_F(Ladder, RealDivisionOfZeroByZeroIsNaN) {
 }
 
 TEST_F(Ladder, AFalseRungLeavesArithmeticAloneAndClearsComparisons) {
-    a.rung({{7, MB(0)}}, {{llc::kAddInt, I(0)}, {kInt, MI(0)}, {kInt, MI(1)},
-                          {llc::kLt, I(1)}, {kReal, MI(0)}, {kReal, MI(1)},
-                          {llc::kLatch, B(0)}, {llc::kCoil, B(1)}});
+    a.rung({{7, MB(0)}}, {{LL_ADD_INT, I(0)}, {kInt, MI(0)}, {kInt, MI(1)},
+                          {LL_LT, I(1)}, {kReal, MI(0)}, {kReal, MI(1)},
+                          {LL_LATCH, B(0)}, {LL_COIL, B(1)}});
     load();
     g_pools.mr_i[0] = 1;
     g_pools.mr_i[1] = 2;
@@ -262,8 +262,8 @@ TEST_F(Ladder, AFalseRungLeavesArithmeticAloneAndClearsComparisons) {
 
 TEST_F(Ladder, LockedWordsKeepTheirValueUnderCoilsAndComparisons) {
     const uint32_t L = kLLLocked;
-    a.rung({{7, MB(0)}}, {{llc::kCoil, B(0)}, {llc::kUnlatch, B(1)}, {llc::kEq, B(2)}, {kInt, MI(0)}, {kInt, MI(0)},
-                          {llc::kAddInt, B(3)}, {kInt, MI(1)}, {kInt, MI(1)}});
+    a.rung({{7, MB(0)}}, {{LL_COIL, B(0)}, {LL_UNLATCH, B(1)}, {LL_EQ, B(2)}, {kInt, MI(0)}, {kInt, MI(0)},
+                          {LL_ADD_INT, B(3)}, {kInt, MI(1)}, {kInt, MI(1)}});
     load();
     g_pools.mr_i[1] = 2;
     for (uint32_t r : {1u, 0u}) {
@@ -286,7 +286,7 @@ TEST_F(Ladder, LockedWordsKeepTheirValueUnderCoilsAndComparisons) {
 }
 
 TEST_F(Ladder, TheWordOneShotPulsesOncePerRisingEdge) {
-    a.rung({{7, MB(0)}}, {{llc::kOneShot, B(0)}, {llc::kOneShot, B(1)}});
+    a.rung({{7, MB(0)}}, {{LL_ONE_SHOT, B(0)}, {LL_ONE_SHOT, B(1)}});
     load();
     g_pools.ll_b[1] = kLLLocked | 1;
     const struct {
@@ -308,8 +308,8 @@ TEST_F(Ladder, TheWordOneShotPulsesOncePerRisingEdge) {
 }
 
 TEST_F(Ladder, BitOutputsChangeOneBitAndIgnoreTheLock) {
-    a.rung({{7, MB(0)}}, {{16, 3}, {llc::kCoil, B(0)}, {16, 4}, {llc::kLatch, B(1)}, {16, 5}, {llc::kUnlatch, B(2)},
-                          {16, 6}, {llc::kOneShot, B(3)}, {16, 7}, {llc::kAddInt, B(4)}, {llc::kCoil, B(5)}});
+    a.rung({{7, MB(0)}}, {{16, 3}, {LL_COIL, B(0)}, {16, 4}, {LL_LATCH, B(1)}, {16, 5}, {LL_UNLATCH, B(2)},
+                          {16, 6}, {LL_ONE_SHOT, B(3)}, {16, 7}, {LL_ADD_INT, B(4)}, {LL_COIL, B(5)}});
     load();
     g_pools.ll_b[0] = kLLLocked;
     g_pools.ll_b[2] = 0xFF;
@@ -369,11 +369,11 @@ TEST(LadderTimes, AddSaturatesAndSubtractClampsAClockBehindTheStart) {
 // ---- counters ----
 
 TEST_F(Ladder, CountersStepOnRisingEdgesPastThePresetAndBelowZero) {
-    a.rung({{7, MB(0)}}, {{llc::kCountUp, C(0)}});
-    a.rung({{7, MB(1)}}, {{llc::kCountDown, C(1)}});
-    a.constant({llc::kCounterConst, C(0)});
+    a.rung({{7, MB(0)}}, {{LL_COUNT_UP, C(0)}});
+    a.rung({{7, MB(1)}}, {{LL_COUNT_DOWN, C(1)}});
+    a.constant({LL_COUNTER_PRESET, C(0)});
     a.constant({0, MI(0)});
-    a.constant({llc::kCounterConst, C(1)});
+    a.constant({LL_COUNTER_PRESET, C(1)});
     a.constant({0, MI(0)});
     load();
     g_pools.mr_i[0] = 2;
@@ -419,8 +419,8 @@ struct TimerStep {
 
 void run_timer(Ladder& t, int32_t code, std::initializer_list<TimerStep> steps, uint32_t preset, bool first_pass = false) {
     t.fresh();
-    t.a.rung({{7, MB(0)}}, {{code, T(0)}, {llc::kTimerReset, T(1)}});
-    t.a.constant({llc::kTimerConst, T(0)});
+    t.a.rung({{7, MB(0)}}, {{code, T(0)}, {LL_TIMER_RESET, T(1)}});
+    t.a.constant({LL_TIMER_PRESET, T(0)});
     t.a.constant({0, MI(0)});
     t.load();
     g_pools.mr_i[0] = static_cast<int32_t>(preset);
@@ -444,25 +444,25 @@ void run_timer(Ladder& t, int32_t code, std::initializer_list<TimerStep> steps, 
 }
 
 TEST_F(Ladder, OnDelayTimerRunsWhileTheRungHolds) {
-    run_timer(*this, llc::kTimerOn,
+    run_timer(*this, LL_TIMER_ON,
               {{10, 1, 0, 1, 0, 3}, {11, 1, 0, 1, 1, 2}, {13, 1, 1, 0, 3, 0}, {20, 1, 1, 0, 3, 0},
                {21, 0, 0, 0, 0, 3}, {22, 1, 0, 1, 0, 3}, {21, 1, 0, 1, 0, 3}, {25, 1, 1, 0, 4, 0}},
               3);
 }
 
 TEST_F(Ladder, OnDelayTimerSeesNoPreviousEnableInTheFirstPass) {
-    run_timer(*this, llc::kTimerOn, {{5, 1, 0, 1, 0, 4}}, 4, true);
+    run_timer(*this, LL_TIMER_ON, {{5, 1, 0, 1, 0, 4}}, 4, true);
 }
 
 TEST_F(Ladder, OffDelayTimerRunsAfterTheRungDrops) {
-    run_timer(*this, llc::kTimerOff,
+    run_timer(*this, LL_TIMER_OFF,
               {{0, 1, 0, 0, 0, 2}, {1, 0, 0, 1, 0, 2}, {2, 0, 0, 1, 1, 1}, {3, 0, 1, 0, 2, 0}, {9, 0, 1, 0, 2, 0},
                {10, 1, 0, 0, 0, 2}},
               2);
 }
 
 TEST_F(Ladder, RetentiveTimerKeepsItsTimeAndWrapsItsRemainder) {
-    run_timer(*this, llc::kTimerRetentive,
+    run_timer(*this, LL_TIMER_RETENTIVE,
               {{0, 1, 0, 1, 0, 5}, {2, 1, 0, 1, 2, 3}, {3, 0, 0, 0, 3, 2}, {7, 0, 0, 0, 3, 2}, {7, 1, 0, 1, 3, 2},
                {9, 1, 1, 0, 5, 0}, {10, 1, 1, 0, 6, 0xFFFFFFFFu}, {12, 1, 1, 0, 8, 0xFFFFFFFDu},
                {11, 1, 1, 0, 8, 0xFFFFFFFDu}},
@@ -471,7 +471,7 @@ TEST_F(Ladder, RetentiveTimerKeepsItsTimeAndWrapsItsRemainder) {
 
 TEST_F(Ladder, TimerResetClearsTheAccumulatedTime) {
     fresh();
-    a.rung({{7, MB(0)}}, {{llc::kTimerReset, T(0)}, {llc::kCounterReset, C(0)}});
+    a.rung({{7, MB(0)}}, {{LL_TIMER_RESET, T(0)}, {LL_COUNTER_RESET, C(0)}});
     load();
     g_pools.ll_t[0] = {1, 0, 1, 9, 0, 0, 2, 0};
     g_pools.ll_c[0] = {1, 1, 1, 7, 0};
@@ -495,8 +495,8 @@ TEST_F(Ladder, AddressesOutsideTheMapAreNeverWritten) {
                                 kLLRamAddrA + kLLRamBytes, kLLNVAddrA + 0x1000};
     for (uint32_t d : outside) {
         fresh();
-        a.rung({{8, d}}, {{llc::kCoil, d}, {llc::kMoveInt, d}, {kInt, d}, {llc::kTimerOn, d}, {llc::kCountUp, d},
-                          {llc::kOneShot, d}, {16, 2}, {llc::kCoil, d}, {llc::kCoil, B(0)}});
+        a.rung({{8, d}}, {{LL_COIL, d}, {LL_MOVE_INT, d}, {kInt, d}, {LL_TIMER_ON, d}, {LL_COUNT_UP, d},
+                          {LL_ONE_SHOT, d}, {16, 2}, {LL_COIL, d}, {LL_COIL, B(0)}});
         load();
         const Pools before = g_pools;
         const std::vector<uint8_t> image(g_nv[0], g_nv[0] + kLLNVBytes);

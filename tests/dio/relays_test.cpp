@@ -99,11 +99,13 @@ TEST_F(Relays, StateListEntriesFollowTheirOwnSources) {
         int k;
         const char* src;
     } cases[] = {{2, "BO_MUX.TRIPPED.B_NAME"},  {3, "BO_MUX.TRIP_RLY.B_NAME"}, {4, "BO_MUX.ALARM.B_NAME"},
-                 {5, "BO_MUX.ALARM_R.B_NAME"},  {7, "BO_MUX.OSPD_TRIP.B_NAME"}, {8, "BO_MUX.OSPD_TEST.B_NAME"}};
+                 {5, "BO_MUX.ALARM_R.B_NAME"},  {7, "BO_MUX.OSPD_TRIP.B_NAME"}, {8, "BO_MUX.OSPD_TEST.B_NAME"},
+                 {10, "BO_MUX.RMT_ENBLD.B_NAME"}, {11, "BO_MUX.RMT_CTRL.B_NAME"}};
+    // Some sources are R80 values: two R80 passes bring each to the R20 list.
     for (const auto& c : cases) h.hold(c.src, 0);
     for (const auto& on : cases) {
         h.hold(on.src, 1);
-        h.run_passes(R20, 2);
+        h.run_passes(R80, 2);
         for (const auto& c : cases)
             EXPECT_EQ(h.boolean("BO_MUX.SEL_STATES.LIST_" + std::to_string(c.k)), c.k == on.k ? 1 : 0)
                 << on.src << " set, entry " << c.k;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "app/frame/frame.h"
 #include "appgen/sheets/A1_A03_AIO.h"
@@ -410,6 +411,24 @@ TEST_F(AiSpeed, AllFailedOnlyWhenSectionsFailNotWhenAllAreDisabled) {
     for (const char* f : {"SPDSIG1.ALL_FAILED.AND", "SPDSIG2.ALL_FAILED.AND", "SPDSIG3.ALL_FAILED.AND",
                           "SPDSIG4.ALL_FAILED.AND"})
         EXPECT_EQ(b(f), 0) << f;
+}
+
+// Every channel fault of a kernel's slot-3 module counts in that kernel's module fault only.
+TEST_F(AiSpeed, EachChannelFaultCountsInItsOwnKernelsModuleFault) {
+    const char* const kernels[3] = {"A1_A03_AIO.", "B1_A03_AIO.", "C1_A03_AIO."};
+    for (int k = 0; k < 3; ++k)
+        for (int n = 1; n <= 12; ++n) {
+            char name[48];
+            std::snprintf(name, sizeof name, "%sAI_%02d.FAULT", kernels[k], n);
+            SCOPED_TRACE(name);
+            h.hold(name, 1);
+            wait_group(3);
+            pass();
+            for (int x = 0; x < 3; ++x) EXPECT_EQ(b(std::string(kernels[x]) + "A3MODFLT.OR"), x == k) << kernels[x];
+            h.hold(name, 0);
+            wait_group(3);
+            pass();
+        }
 }
 
 TEST_F(AiSpeed, ModuleFaultDisablesItsSectionUntilTwoSecondsAfterItClears) {

@@ -92,6 +92,27 @@ TEST_F(Relays, StateListConstantsAndSavedEntry) {
     }
 }
 
+// Each entry of the state list follows its own source: one source set at a time, only its
+// entry among these reads 1.
+TEST_F(Relays, StateListEntriesFollowTheirOwnSources) {
+    const struct {
+        int k;
+        const char* src;
+    } cases[] = {{2, "BO_MUX.TRIPPED.B_NAME"},  {3, "BO_MUX.TRIP_RLY.B_NAME"}, {4, "BO_MUX.ALARM.B_NAME"},
+                 {5, "BO_MUX.ALARM_R.B_NAME"},  {7, "BO_MUX.OSPD_TRIP.B_NAME"}, {8, "BO_MUX.OSPD_TEST.B_NAME"},
+                 {10, "BO_MUX.RMT_ENBLD.B_NAME"}, {11, "BO_MUX.RMT_CTRL.B_NAME"}};
+    // Some sources are R80 values: two R80 passes bring each to the R20 list.
+    for (const auto& c : cases) h.hold(c.src, 0);
+    for (const auto& on : cases) {
+        h.hold(on.src, 1);
+        h.run_passes(R80, 2);
+        for (const auto& c : cases)
+            EXPECT_EQ(h.boolean("BO_MUX.SEL_STATES.LIST_" + std::to_string(c.k)), c.k == on.k ? 1 : 0)
+                << on.src << " set, entry " << c.k;
+        h.hold(on.src, 0);
+    }
+}
+
 TEST_F(Relays, SignalListEntries) {
     h.set_real("BO_MUX.SEL_LSW.IN_1", 42.0f);
     h.hold("AO_MUX.SPEED.A_NAME", 3600.0);

@@ -37,12 +37,14 @@ TEST(AppdataInstanceTables, StepReachesEachInstanceThroughTheTable) {
 }
 
 // A table of values holds each entry as its group reads it: a slower group's value through the
-// reading group's copy (not its home slot), an own pin in place; a written table its own pins.
+// reading group's copy (not its home slot), an own pin in place, an empty entry as a null view;
+// a written table its own pins.
 TEST(AppdataInstanceTables, ValueTablesTakeTheSlotTheGroupReads) {
-    static_assert(app::ROUTE::kSeen.size() == 2 && app::ROUTE::kSrcOut.size() == 3);
+    static_assert(app::ROUTE::kSeen.size() == 3 && app::ROUTE::kSrcOut.size() == 3);
     EXPECT_EQ(app::ROUTE::kSeen[0].addr(), app::rd::R10::SLOW::SPD::A_NAME.addr());
     EXPECT_NE(app::ROUTE::kSeen[0].addr(), static_cast<const float*>(app::SLOW::SPD::A_NAME.addr()));
     EXPECT_EQ(app::ROUTE::kSeen[1].addr(), static_cast<const float*>(app::ROUTE::SRC_2::A_NAME.addr()));
+    EXPECT_EQ(app::ROUTE::kSeen[2].addr(), nullptr);
     const float* const want[] = {app::ROUTE::SRC_3::A_NAME.addr(), app::ROUTE::SRC_2::A_NAME.addr(),
                                  app::ROUTE::SRC_1::A_NAME.addr()};
     for (size_t k = 0; k < 3; ++k) EXPECT_EQ(app::ROUTE::kSrcOut[k].addr(), want[k]) << k;

@@ -305,6 +305,24 @@ TEST(AoSlot5, ImagePartsOfTheThreeKernels) {
     }
 }
 
+// Every channel of every kernel takes its own output's section demand: one value per output
+// and section, so a channel wired to a neighbour's demand shows the neighbour's.
+TEST(AoChannels, EachChannelTakesItsOwnOutputsSectionDemand) {
+    Rig r;
+    auto demand = [](int n, int k) { return float(n) + 0.25f * float(k + 1); };
+    for (int n = 1; n <= 4; ++n)
+        for (int k = 0; k < 3; ++k) r.h.hold(out(n) + "AO_RM.AO_" + std::to_string(k + 1) + "_OUT", demand(n, k));
+    for (int n = 5; n <= 12; ++n)
+        for (int k = 0; k < 3; ++k) r.h.hold(out(n) + "OUT_" + std::string(1, kK[k]) + ".A_NAME", demand(n, k));
+    r.run(R20, 2);
+    for (int k = 0; k < 3; ++k) {
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(r.h.real(ch3(k, n) + "DISPLAY"), demand(n, k)) << kK[k] << " output " << n;
+        for (int n = 5; n <= 12; ++n)
+            EXPECT_EQ(r.h.real(ch5(k, n) + "DISPLAY"), demand(n, k)) << kK[k] << " output " << n;
+    }
+}
+
 // FAULT from the counter (unchanged, or more than 9 ahead: stale; the fourth stale pass in a
 // row faults), from the status word and from the readback.
 TEST(AoSlot5, FaultFromCounterStatusAndReadback) {

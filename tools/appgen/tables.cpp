@@ -115,6 +115,14 @@ bool value_entry(Model& m, const std::string& sn, const Sheet& s, InstTable& t, 
         static const char* n[] = {"bool", "real", "int", "uint", "timer", "text"};
         return std::string(n[static_cast<int>(ty)]);
     };
+    if (e == "-") {   // no source: a null view, which the step reads as its documented constant
+        if (t.out) {
+            m.error(t.loc, "table " + t.name + ": a written table has no empty entry (-)");
+            return false;
+        }
+        t.slots.push_back({-1, -1});
+        return true;
+    }
     const Read* rd = nullptr;
     std::pair<std::string, size_t> key;
     for (size_t i = 0; i < s.reads.size() && !rd; ++i)
@@ -211,7 +219,7 @@ void check_tables(Model& m) {
             // written pin only once.
             std::set<std::string> seen;
             for (auto& e : t.entries)
-                if (!(t.values && !t.out) && !seen.insert(e).second)
+                if (!(t.values && !t.out) && e != "-" && !seen.insert(e).second)
                     m.error(t.loc, "table " + t.name + " names " + e + " twice");
             if (t.values) {
                 t.elem = t.out ? handle_of(t.ty) : view_of(t.ty);
@@ -257,7 +265,8 @@ std::string table_defs(const Model& m) {
     for (auto& [sn, s] : m.sheets)
         for (InstTable t : s.tables) {
             // Values: slots are known only now (snapshot slots are numbered after the tables).
-            for (auto& [var, snap] : t.slots) t.exprs.push_back(t.elem + "{&" + access_expr(m, var, snap) + "}");
+            for (auto& [var, snap] : t.slots)
+                t.exprs.push_back(var < 0 ? t.elem + "{nullptr}" : t.elem + "{&" + access_expr(m, var, snap) + "}");
             o << t.pre << "namespace app::" << sn << " {\nextern constinit const std::array<" << t.elem << ", "
               << t.exprs.size() << "> " << t.name << "{{";
             for (size_t i = 0; i < t.exprs.size(); ++i) o << (i ? ",\n    " : "\n    ") << t.exprs[i];

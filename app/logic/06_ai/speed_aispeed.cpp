@@ -6,6 +6,8 @@
 // Every CPU computes all three sections from the same voted R10 image; the open-wire test
 // commands go into the R10 output image, of which each CPU writes only its own section's words
 // to its module. Values of slower groups are their copies from this R10 frame's start.
+#include <span>
+
 #include "appgen/sheets/A1_A03_AIO.h"
 #include "appgen/sheets/B1_A03_AIO.h"
 #include "appgen/sheets/C1_A03_AIO.h"
@@ -105,7 +107,7 @@ void disable_and_override(const blk::DelayTimerBlock& offdly, bool cpu_or_mod3, 
 
 // Steps 1 to 3 and 5 of the fault chain of kernel B or C: the module identity, its analog
 // channel faults (R40), gated by the end of the boot period, or the CPU's fault.
-bool module_fault(int x, Bool io_flt, const BoolIn (&ai_fault)[12], Bool mod3flt, Bool mod3flt_and,
+bool module_fault(int x, Bool io_flt, std::span<const BoolIn, 12> ai_fault, Bool mod3flt, Bool mod3flt_and,
                   Bool kx_mod3_fault, BoolIn cpu_flt, Bool cpu_or_mod3) {
     blk::module_fault_step(VmeMasterController, static_cast<uint16_t>(image_part(x)[kIdentityWord]),
                            blk::kIdSlot3, io_flt.addr());
@@ -128,22 +130,14 @@ void A1_A03_AIO::aispeed_chain_a() {
 }
 
 void B1_A03_AIO::aispeed_chain_b() {
-    namespace F = rd::R10::B1_A03_AIO;
-    const BoolIn ai[12] = {F::AI_01::FAULT, F::AI_02::FAULT, F::AI_03::FAULT, F::AI_04::FAULT,
-                           F::AI_05::FAULT, F::AI_06::FAULT, F::AI_07::FAULT, F::AI_08::FAULT,
-                           F::AI_09::FAULT, F::AI_10::FAULT, F::AI_11::FAULT, F::AI_12::FAULT};
-    const bool flt = module_fault(1, FLT::IO_FLT, ai, A3MODFLT::OR, A3MODFLT_AND::AND, KB_MOD3_FAULT::B_NAME,
+    const bool flt = module_fault(1, FLT::IO_FLT, kAiFault, A3MODFLT::OR, A3MODFLT_AND::AND, KB_MOD3_FAULT::B_NAME,
                                   rd::R10::CHASSIS::CPU_B_FLT::OR, CPU_OR_MOD3::OR);
     disable_and_override(FLT_OFFDLY::blk, flt, DIS_KB::OR, DIS_KB::IN_3, MPU_OVRD::OVRD1B_OR::OR,
                          MPU_OVRD::OVRD1B_OR::IN_3);
 }
 
 void C1_A03_AIO::aispeed_chain_c() {
-    namespace F = rd::R10::C1_A03_AIO;
-    const BoolIn ai[12] = {F::AI_01::FAULT, F::AI_02::FAULT, F::AI_03::FAULT, F::AI_04::FAULT,
-                           F::AI_05::FAULT, F::AI_06::FAULT, F::AI_07::FAULT, F::AI_08::FAULT,
-                           F::AI_09::FAULT, F::AI_10::FAULT, F::AI_11::FAULT, F::AI_12::FAULT};
-    const bool flt = module_fault(2, FLT::IO_FLT, ai, A3MODFLT::OR, A3MODFLT_AND::AND, KC_MOD3_FAULT::B_NAME,
+    const bool flt = module_fault(2, FLT::IO_FLT, kAiFault, A3MODFLT::OR, A3MODFLT_AND::AND, KC_MOD3_FAULT::B_NAME,
                                   rd::R10::CHASSIS::CPU_C_FLT::OR, CPU_OR_MOD3::OR);
     disable_and_override(FLT_OFFDLY::blk, flt, DIS_KC::OR, DIS_KC::IN_3, MPU_OVRD::OVRD1C_OR::OR,
                          MPU_OVRD::OVRD1C_OR::IN_3);

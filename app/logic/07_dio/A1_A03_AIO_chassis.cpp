@@ -12,14 +12,8 @@ constexpr int16_t kSlot3Identity = 0x28A7;   // halfword 9 of kernel A's part of
 
 void chassis_slot3() {
     if (VmeMasterController == 1) FLT::IO_FLT.set(R7_TMRin[9] != kSlot3Identity);
-    const BoolIn channels[] = {rd::R10::A1_A03_AIO::AI_01::FAULT, rd::R10::A1_A03_AIO::AI_02::FAULT,
-                               rd::R10::A1_A03_AIO::AI_03::FAULT, rd::R10::A1_A03_AIO::AI_04::FAULT,
-                               rd::R10::A1_A03_AIO::AI_05::FAULT, rd::R10::A1_A03_AIO::AI_06::FAULT,
-                               rd::R10::A1_A03_AIO::AI_07::FAULT, rd::R10::A1_A03_AIO::AI_08::FAULT,
-                               rd::R10::A1_A03_AIO::AI_09::FAULT, rd::R10::A1_A03_AIO::AI_10::FAULT,
-                               rd::R10::A1_A03_AIO::AI_11::FAULT, rd::R10::A1_A03_AIO::AI_12::FAULT};
     bool fault = FLT::IO_FLT.get();
-    for (const BoolIn& c : channels) fault = fault || c.get();
+    for (const BoolIn& c : kChannelFault) fault = fault || c.get();
     A3MODFLT::OR.set(fault);
     // Reported only once the start-up and I/O-lock inhibit has ended.
     A3MODFLT_AND::AND.set(BOOTDONE::NOT.get() && fault);

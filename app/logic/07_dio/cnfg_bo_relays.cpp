@@ -1,7 +1,6 @@
 // The local relay outputs 2 to 12: their signal paths (R20 for relays 2 to 8, R80 for 9 to 12)
 // with the relay command words, and their configuration side in R160, at the chunks that hold
 // them (a block may be split between two chunks of the same pass).
-#include "app/logic/07_dio/relay_lists.h"
 #include "app/logic/07_dio/relay_output.h"
 #include "appgen/sheets/CNFG_BO.h"
 
@@ -14,22 +13,8 @@ using app::ub::relay_forcing;
 using app::ub::relay_outputs;
 using app::ub::relay_signal;
 
-const app::ub::RelayLists kListsR20 = {
-    {
-        KZ_RELAY_LIST_80(rd::R20::BO_MUX::SEL_STATES)
-    },
-    {
-        KZ_RELAY_LIST_35(rd::R20::BO_MUX::SEL_LSW)
-    }};
-
-const app::ub::RelayLists kListsR80 = {
-    {
-        KZ_RELAY_LIST_80(rd::R80::BO_MUX::SEL_STATES)
-    },
-    {
-        KZ_RELAY_LIST_35(rd::R80::BO_MUX::SEL_LSW)
-    }};
-
+const app::ub::RelayLists kListsR20 = {kStatesR20, kSignalsR20};
+const app::ub::RelayLists kListsR80 = {kStatesR80, kSignalsR80};
 // Step 9: the relay command word.
 void command(const app::ub::RelayOutputUserBlock& u, Bool cmd, BoolIn modfrc, BoolIn modbus) {
     cmd.set(modfrc.is1() ? modbus.get() : u.ENERGIZE_CMD.B_NAME.get());

@@ -3,6 +3,9 @@
 // which place them at their chunks and may split a block's steps between two chunks.
 #pragma once
 
+#include <cstddef>
+#include <span>
+
 #include "appgen/ub/RelayOutputUserBlock.h"
 
 namespace app::ub {
@@ -12,8 +15,8 @@ inline constexpr int kLevelSignals = 35;     // entries of the level-switch sign
 
 // The selection lists as the signal group reads them.
 struct RelayLists {
-    BoolIn states[kRelayFunctions];
-    RealIn signals[kLevelSignals];
+    std::span<const BoolIn, static_cast<size_t>(kRelayFunctions)> states;
+    std::span<const RealIn, static_cast<size_t>(kLevelSignals)> signals;
 };
 
 // Signal path, steps first .. last of: 1 function state, 2 level-switch signal, 3 level switch,

@@ -32,21 +32,6 @@ void unpack(std::span<const Bool, 16> out, float x) {
     }
     blk::bit_unpack(words, blk::real_to_int(x) & 0xFFFF);
 }
-
-#define KZ_FLAGS(B)                                                                                     \
-    B::OUT_1_1, B::OUT_2_1, B::OUT_3_1, B::OUT_4_1, B::OUT_5_1, B::OUT_6_1, B::OUT_7_1, B::OUT_8_1,  \
-        B::OUT_9_1, B::OUT_10_1, B::OUT_11_1, B::OUT_12_1, B::OUT_13_1, B::OUT_14_1, B::OUT_15_1,    \
-        B::OUT_16_1
-
-const Bool kAlmA1[16] = {KZ_FLAGS(CPU_A_ALM1)};
-const Bool kAlmA2[16] = {KZ_FLAGS(CPU_A_ALM2)};
-const Bool kAlmB1[16] = {KZ_FLAGS(CPU_B_ALM1)};
-const Bool kAlmB2[16] = {KZ_FLAGS(CPU_B_ALM2)};
-const Bool kAlmC1[16] = {KZ_FLAGS(CPU_C_ALM1)};
-const Bool kAlmC2[16] = {KZ_FLAGS(CPU_C_ALM2)};
-
-#undef KZ_FLAGS
-
 }  // namespace
 
 // Kernels A and B's values and kernel A's low flags.

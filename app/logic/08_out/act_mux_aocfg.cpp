@@ -9,15 +9,6 @@
 
 namespace {
 using U = app::ub::AnalogOutputUserBlock;
-#define KZ_O(k) app::ACT_MUX::ACT_USED::OUT_##k
-const app::Bool kActUsed[15] = {KZ_O(1), KZ_O(2), KZ_O(3), KZ_O(4), KZ_O(5), KZ_O(6), KZ_O(7), KZ_O(8), KZ_O(9), KZ_O(10), KZ_O(11), KZ_O(12), KZ_O(13), KZ_O(14), KZ_O(15)};
-#undef KZ_O
-#define KZ_O(k) app::ACT_MUX::FRC_ACTIVE::OUT_##k
-const app::Bool kFrcActive[15] = {KZ_O(1), KZ_O(2), KZ_O(3), KZ_O(4), KZ_O(5), KZ_O(6), KZ_O(7), KZ_O(8), KZ_O(9), KZ_O(10), KZ_O(11), KZ_O(12), KZ_O(13), KZ_O(14), KZ_O(15)};
-#undef KZ_O
-#define KZ_O(k) app::ACT_MUX::FRC_SEL::OUT_##k
-const app::Real kFrcSel[15] = {KZ_O(1), KZ_O(2), KZ_O(3), KZ_O(4), KZ_O(5), KZ_O(6), KZ_O(7), KZ_O(8), KZ_O(9), KZ_O(10), KZ_O(11), KZ_O(12), KZ_O(13), KZ_O(14), KZ_O(15)};
-#undef KZ_O
 
 // Coil flags of one output against its constants, and the dual-coil flag.
 struct Coil {

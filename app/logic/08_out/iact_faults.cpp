@@ -92,9 +92,6 @@ void group_steps(const Group& g, int first, int last) {
     }
 }
 
-#define KZ_SELS(L)                                                                                 \
-    {L::SEL_1, L::SEL_2, L::SEL_3, L::SEL_4, L::SEL_5, L::SEL_6, L::SEL_7, L::SEL_8, L::SEL_9,     \
-     L::SEL_10}
 #define KZ_GROUP(F, x, DRV, EXC, OPN, OPG, FEN, FFL, PE, RG, VF, CH, C, SD, RST, OVR)              \
     Group {                                                                                         \
         F::DRV::blk, F::DRV::DLY_TIME, F::EXC::AND, F::OPN::blk, F::OPN::DLY_TIME, F::OPG::AND,     \
@@ -103,13 +100,8 @@ void group_steps(const Group& g, int first, int last) {
             CH::EXC_FLT, CH::FB_OPEN_1, CH::FB_FAIL_1, CH::POS_ERROR, CH::POS_RNG_1,                \
             CH::FB_V_FLT_1, R::C::USE_EXCIT::B_NAME, R::C::DIS_FB_ALMS::NOT,                        \
             R::SD::RST::B_NAME, OVR, F::x##_ALM::OR, F::x##_FLTMP::OR, F::x##_DR_FLT::B_NAME,       \
-            F::x##_FB_ALM::B_NAME, kSels_##F##_##x                                                  \
+            F::x##_FB_ALM::B_NAME, F::kSels##x.data()                                                \
     }
-
-const Bool kSels_IACT1_FLT_A[10] = KZ_SELS(IACT1_FLT::A_FAULT);
-const Bool kSels_IACT1_FLT_B[10] = KZ_SELS(IACT1_FLT::B_FAULT);
-const Bool kSels_IACT2_FLT_A[10] = KZ_SELS(IACT2_FLT::A_FAULT);
-const Bool kSels_IACT2_FLT_B[10] = KZ_SELS(IACT2_FLT::B_FAULT);
 
 const Group kGroup[2][2] = {
     {KZ_GROUP(IACT1_FLT, A, ADRVFLTDLY, EXCFLTA_EN, FBOPEN1A, FBOPEN_1A, FB1AFAIL_ENA, FBFAIL_1A,

@@ -5,6 +5,7 @@
 // come from the 20 ms group (one frame old).
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "appgen/sheets/IACT1_FLT.h"
 #include "appgen/sheets/IACT1_SD.h"
@@ -38,7 +39,7 @@ const char* const kFltTexts[2][2][10] = {
       "IACT2 B Drvr - Position Range Fault", "IACT2 B Drvr - FDBK Voltage Fault"}},
 };
 
-void status_text(Text out, Int msg_sel, const BoolIn (&latched)[10], const char* const (&texts)[10]) {
+void status_text(Text out, Int msg_sel, std::span<const BoolIn, 10> latched, const char* const (&texts)[10]) {
     int32_t in[10];
     for (int k = 0; k < 10; ++k) in[k] = latched[k].raw();
     blk::bool_to_text(out.addr()->c, msg_sel.addr(), in, texts, kNoFaults);
@@ -152,30 +153,16 @@ void lvdt_ratio(Real out, Bool alm, float va, float vb) {
 namespace app::IACT1_FLT {
 void actcal_status() {
     using namespace app::actcal;
-    namespace f = rd::R160::IACT1_FLT;
-    const BoolIn a[10] = {f::A_FAULT::SEL_1, f::A_FAULT::SEL_2, f::A_FAULT::SEL_3, f::A_FAULT::SEL_4,
-                          f::A_FAULT::SEL_5, f::A_FAULT::SEL_6, f::A_FAULT::SEL_7, f::A_FAULT::SEL_8,
-                          f::A_FAULT::SEL_9, f::A_FAULT::SEL_10};
-    const BoolIn b[10] = {f::B_FAULT::SEL_1, f::B_FAULT::SEL_2, f::B_FAULT::SEL_3, f::B_FAULT::SEL_4,
-                          f::B_FAULT::SEL_5, f::B_FAULT::SEL_6, f::B_FAULT::SEL_7, f::B_FAULT::SEL_8,
-                          f::B_FAULT::SEL_9, f::B_FAULT::SEL_10};
-    status_text(CH1A_STAT::B_TO_STR, CH1A_STAT::MSG_SEL, a, kFltTexts[0][0]);
-    status_text(CH1B_STAT::B_TO_STR, CH1B_STAT::MSG_SEL, b, kFltTexts[0][1]);
+    status_text(CH1A_STAT::B_TO_STR, CH1A_STAT::MSG_SEL, kStatA, kFltTexts[0][0]);
+    status_text(CH1B_STAT::B_TO_STR, CH1B_STAT::MSG_SEL, kStatB, kFltTexts[0][1]);
 }
 }  // namespace app::IACT1_FLT
 
 namespace app::IACT2_FLT {
 void actcal_status() {
     using namespace app::actcal;
-    namespace f = rd::R160::IACT2_FLT;
-    const BoolIn a[10] = {f::A_FAULT::SEL_1, f::A_FAULT::SEL_2, f::A_FAULT::SEL_3, f::A_FAULT::SEL_4,
-                          f::A_FAULT::SEL_5, f::A_FAULT::SEL_6, f::A_FAULT::SEL_7, f::A_FAULT::SEL_8,
-                          f::A_FAULT::SEL_9, f::A_FAULT::SEL_10};
-    const BoolIn b[10] = {f::B_FAULT::SEL_1, f::B_FAULT::SEL_2, f::B_FAULT::SEL_3, f::B_FAULT::SEL_4,
-                          f::B_FAULT::SEL_5, f::B_FAULT::SEL_6, f::B_FAULT::SEL_7, f::B_FAULT::SEL_8,
-                          f::B_FAULT::SEL_9, f::B_FAULT::SEL_10};
-    status_text(CH2A_STAT::B_TO_STR, CH2A_STAT::MSG_SEL, a, kFltTexts[1][0]);
-    status_text(CH2B_STAT::B_TO_STR, CH2B_STAT::MSG_SEL, b, kFltTexts[1][1]);
+    status_text(CH2A_STAT::B_TO_STR, CH2A_STAT::MSG_SEL, kStatA, kFltTexts[1][0]);
+    status_text(CH2B_STAT::B_TO_STR, CH2B_STAT::MSG_SEL, kStatB, kFltTexts[1][1]);
 }
 }  // namespace app::IACT2_FLT
 

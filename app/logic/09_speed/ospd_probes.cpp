@@ -31,30 +31,19 @@ constexpr float kOwtPulse_s = 1.0f;    // REPEATn, TSTn_OS: the request and end-
 constexpr float kCommandHold_s = 1.0f; // OPENWIREn: an operator command shows for 1 s
 constexpr float kMonitorMax = 10000.0f;
 
-// The blocks of one probe's zero-motion evidence.
-struct ZeroMotion {
-    BoolIn a_min, a_tooth, b_min, b_tooth;   // the probe's channels of kernels A and B
-    Bool minspd, not_slow, tooth, valley, no_t_chk;
-    blk::DelayTimerBlock off;
-    RealIn off_time;
-    Bool slow, t_chk;
-    blk::DelayTimerBlock on;
-    RealIn on_time;
-    Bool no_move;
-};
-
-void zero_motion(const ZeroMotion& z, bool kernel_a_faulty) {
-    z.minspd.set(kernel_a_faulty ? z.b_min.get() : z.a_min.get());
-    z.not_slow.set(!z.minspd.get());
-    z.tooth.set(kernel_a_faulty ? z.b_tooth.get() : z.a_tooth.get());
-    z.valley.set(!z.tooth.get());
-    z.no_t_chk.set(z.valley.get() && z.minspd.get());
-    blk::delay_timer(z.off, z.no_t_chk.raw(), z.off_time.get(), 0.0f, ::blk::DT_R10);
+// Probe n's zero-motion evidence (0-based), from the sheet's tables of the three probes.
+void zero_motion(size_t n, bool kernel_a_faulty) {
+    kZmMinSpd[n].set(kernel_a_faulty ? kZmBMin[n].get() : kZmAMin[n].get());
+    kZmNotSlow[n].set(!kZmMinSpd[n].get());
+    kZmTooth[n].set(kernel_a_faulty ? kZmBTooth[n].get() : kZmATooth[n].get());
+    kZmValley[n].set(!kZmTooth[n].get());
+    kZmNoTChk[n].set(kZmValley[n].get() && kZmMinSpd[n].get());
+    blk::delay_timer(*kZmOff[n], kZmNoTChk[n].raw(), kZmOffTime[n].get(), 0.0f, ::blk::DT_R10);
     // A valley seen since the probe last fell to minimum speed; speed above minimum clears it.
-    blk::reset_latch(z.slow.addr(), z.no_t_chk.raw(), z.not_slow.raw());
-    z.t_chk.set(z.slow.get() && z.tooth.get() && z.minspd.get());
-    blk::delay_timer(z.on, z.t_chk.raw(), z.on_time.get(), 0.0f, ::blk::DT_R10);
-    z.no_move.set(*z.off.DELAY != 0 || *z.on.DELAY != 0);
+    blk::reset_latch(kZmSlow[n].addr(), kZmNoTChk[n].raw(), kZmNotSlow[n].raw());
+    kZmTChk[n].set(kZmSlow[n].get() && kZmTooth[n].get() && kZmMinSpd[n].get());
+    blk::delay_timer(*kZmOn[n], kZmTChk[n].raw(), kZmOnTime[n].get(), 0.0f, ::blk::DT_R10);
+    kZmNoMove[n].set(*kZmOff[n]->DELAY != 0 || *kZmOn[n]->DELAY != 0);
 }
 
 // The blocks of one probe's open-wire test request.
@@ -88,21 +77,7 @@ void owt_request(const OwtRequest& o, bool permitted) {
 // ---- zero motion (R10, after the channels of the pass) ----
 void ospd_zero_motion() {
     const bool a_faulty = rd::R10::A1_A03_AIO::FLT::IO_FLT.get();
-    const ZeroMotion probes[] = {
-        {A1_A03_AIO::SS_01::MIN_SPEED, A1_A03_AIO::SS_01::TOOTH_DET, B1_A03_AIO::SS_01::MIN_SPEED,
-         B1_A03_AIO::SS_01::TOOTH_DET, SPD1_MINSPD::B_SW, NOT_SLOW1::NOT, SPD1_TOOTH::B_SW, VALLEY1::NOT,
-         NO_T1_CHK::AND, TOOTH1_OFF::blk, TOOTH1_OFF::DLY_TIME, T1_SLOW::LATCH_R, T1_CHK::AND, TOOTH1_ON::blk,
-         TOOTH1_ON::DLY_TIME, NO_MOVE1::OR},
-        {A1_A03_AIO::SS_02::MIN_SPEED, A1_A03_AIO::SS_02::TOOTH_DET, B1_A03_AIO::SS_02::MIN_SPEED,
-         B1_A03_AIO::SS_02::TOOTH_DET, SPD2_MINSPD::B_SW, NOT_SLOW2::NOT, SPD2_TOOTH::B_SW, VALLEY2::NOT,
-         NO_T2_CHK::AND, TOOTH2_OFF::blk, TOOTH2_OFF::DLY_TIME, T2_SLOW::LATCH_R, T2_CHK::AND, TOOTH2_ON::blk,
-         TOOTH2_ON::DLY_TIME, NO_MOVE2::OR},
-        {A1_A03_AIO::SS_03::MIN_SPEED, A1_A03_AIO::SS_03::TOOTH_DET, B1_A03_AIO::SS_03::MIN_SPEED,
-         B1_A03_AIO::SS_03::TOOTH_DET, SPD3_MINSPD::B_SW, NOT_SLOW3::NOT, SPD3_TOOTH::B_SW, VALLEY3::NOT,
-         NO_T3_CHK::AND, TOOTH3_OFF::blk, TOOTH3_OFF::DLY_TIME, T3_SLOW::LATCH_R, T3_CHK::AND, TOOTH3_ON::blk,
-         TOOTH3_ON::DLY_TIME, NO_MOVE3::OR},
-    };
-    for (const ZeroMotion& z : probes) zero_motion(z, a_faulty);
+    for (size_t n = 0; n < kZmNoMove.size(); ++n) zero_motion(n, a_faulty);
 }
 
 // ---- types and tags (R10) ----

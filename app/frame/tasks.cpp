@@ -142,6 +142,10 @@ void pass(int k) {
     KZOS_WaitSemaphore(app_inited, -1);
     const TASK_ID self = KZOS_GetCurrentProcessid();
     const Body& b = kBodies[k - 1];
+    // The first pass runs before the scheduler has released the group: it takes the good CPUs as
+    // a release would, or every kernel's channels would read as failed in that pass and latch
+    // their faults at every start.
+    tmrSection.RGcpusgood[9 - k] = cpusgood;
     for (;;) {
         pass(k);
         KZOS_SuspendProcess(self);

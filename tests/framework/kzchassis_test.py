@@ -29,7 +29,8 @@ import time
 EXE = sys.argv[1]
 CASE = sys.argv[2]
 BASES = {"port_taken": "127.0.61.1", "bad_fault": "127.0.62.1", "can_log": "127.0.63.1",
-         "fault_run": "127.0.64.1", "side_by_side": "127.0.65.1", "side_by_side_2": "127.0.66.1"}
+         "fault_run": "127.0.64.1", "side_by_side": "127.0.65.1", "side_by_side_2": "127.0.66.1",
+         "event_date": "127.0.67.1"}
 
 
 def free_port(addr):
@@ -172,6 +173,23 @@ def fault_run(tmp):
         fail("B's second life did not run", out)
 
 
+def event_date(tmp):
+    # The start time 05:06:07 UTC in the default configuration's time zone (UTC-7), a few seconds
+    # into the run: the power-up events carry the chassis calendar, not the zero of the clock.
+    out = run(["--seconds", "10"], tmp)
+    if out.returncode != 0:
+        fail("the run failed", out)
+    for cpu in "ABC":
+        path = os.path.join(tmp, cpu, "HD1", "Harvelin", "Applications", "ae_eventlog.csv")
+        with open(path) as f:
+            lines = f.read().splitlines()
+        if not lines:
+            fail("CPU %s logged no event" % cpu, out)
+        for line in lines:
+            if not re.match(r"2026-Mar-03 22:06:1\d\.\d{3},", line):
+                fail("CPU %s: %s" % (cpu, line), out)
+
+
 def side_by_side(tmp):
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "comms"))
     import svc_tcp_client as svc
@@ -229,5 +247,5 @@ def side_by_side(tmp):
 
 with tempfile.TemporaryDirectory() as d:
     {"port_taken": port_taken, "bad_fault": bad_fault, "can_log": can_log, "fault_run": fault_run,
-     "side_by_side": side_by_side}[CASE](d)
+     "side_by_side": side_by_side, "event_date": event_date}[CASE](d)
 print("ok")

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kR10 = 1, kR20 = 2, kR40 = 3, kR80 = 4, kR160 = 5;
+constexpr int kR20 = 2, kR40 = 3, kR80 = 4, kR160 = 5;
 const char kKernel[3] = {'A', 'B', 'C'};
 
 int base(int nn) { return 225 + 5 * (nn - 1); }

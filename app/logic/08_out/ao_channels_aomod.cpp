@@ -120,8 +120,8 @@ void disable5(const Bool& out, const BoolIn& module_fault, const BoolIn& kernel_
 }  // namespace
 
 // ---- kernel A ----
-#define KZ_SLOT_TABLES Sections{kAo, kAoDemand, kAoOffset, kAoGain, kAoNumGood, kAoShutdown}
-#define KZ_SLOT5_TABLES Sections{kAo, kAoDemand, kAoOffset, kAoGain, kAoNumGood, kAoEnable}
+#define KZ_SLOT_TABLES Sections<4>{kAo, kAoDemand, kAoOffset, kAoGain, kAoNumGood, kAoShutdown}
+#define KZ_SLOT5_TABLES Sections<8>{kAo, kAoDemand, kAoOffset, kAoGain, kAoNumGood, kAoEnable}
 
 namespace app::A1_A03_AIO {
 void aomod_ch_01() { offset(1); slot3(0, KZ_SLOT_TABLES, 0); }

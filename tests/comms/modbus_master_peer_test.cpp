@@ -151,17 +151,28 @@ bool in_ci() {
     return ci != nullptr && std::strcmp(ci, "true") == 0;
 }
 
-int free_tcp_port() {
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(0x7F000001u);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
+// A port held for the test's whole run: a socket bound with SO_REUSEPORT and never listening keeps
+// every other process off the port, while the server (which sets SO_REUSEPORT too) can bind it,
+// stop and bind it again. Connections go to the listening socket only.
+struct HeldPort {
+    int fd = -1;
+    int port = 0;
+    HeldPort() {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(0x7F000001u);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return;
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~HeldPort() { ::close(fd); }
+    HeldPort(const HeldPort&) = delete;
+    HeldPort& operator=(const HeldPort&) = delete;
+};
 
 bool port_open(int port) {
     int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -242,7 +253,9 @@ TEST(ModbusMasterPeer, RegistersOfAPymodbusServerReachEveryCpuAndAStoppedServerS
     netcfg_reset();
     // The controller's own listener stays out of the way, on a port held from the choice on.
     ASSERT_NE(devtest::hand_over_port(SOCK_STREAM, 502, {0, 1, 2}), 0);
-    g_server_port = free_tcp_port();
+    const HeldPort held;
+    ASSERT_NE(held.port, 0);
+    g_server_port = held.port;
     PymodbusServer server;
     ASSERT_TRUE(server.start(g_server_port));
     MasterRun run(76);

@@ -47,11 +47,18 @@ def cpu_addr(base, cpu):
 
 
 def run(args, run_dir, timeout=240):
+    # A port chosen here can be taken by another process before the chassis binds it: the chassis
+    # then stops at once with its one-line port error, and the run is made again on new ports.
+    # A port the case gives itself is never replaced.
     base = BASES[CASE]
-    cmd = [EXE, "--run-dir", run_dir, "--pace", "test", "--addr-base", base,
-           "--svc-port", str(free_port(base)), "--modbus-tcp-port", str(free_port(base)),
-           "--modbus-udp-port", str(free_port(base)), "--start-time", "2026-03-04T05:06:07"] + args
-    return subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)
+    for attempt in range(5):
+        cmd = [EXE, "--run-dir", run_dir, "--pace", "test", "--addr-base", base,
+               "--svc-port", str(free_port(base)), "--modbus-tcp-port", str(free_port(base)),
+               "--modbus-udp-port", str(free_port(base)), "--start-time", "2026-03-04T05:06:07"] + args
+        out = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)
+        if "--svc-port" in args or out.returncode != 1 or "cannot open" not in out.stderr:
+            return out
+    return out
 
 
 def fail(why, out=None):

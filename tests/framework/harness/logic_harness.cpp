@@ -119,6 +119,7 @@ void LogicHarness::sched_tick() {
 void LogicHarness::hold(const std::string& name, double value) {
     unhold(name);
     holds_.push_back({address(name), type(name), value, name});
+    rebuild_held_words();
     apply_holds();
 }
 
@@ -126,21 +127,42 @@ void LogicHarness::unhold(const std::string& name) {
     for (size_t i = 0; i < holds_.size(); ++i)
         if (holds_[i].name == name) {
             holds_.erase(holds_.begin() + static_cast<long>(i));
-            return;
+            break;
         }
+    rebuild_held_words();
 }
 
-void LogicHarness::apply_holds() {
+void LogicHarness::rebuild_held_words() {
+    held_words_.clear();
     for (const Hold& h : holds_) {
+        int32_t* w = static_cast<int32_t*>(h.address);
         switch (h.type) {
-        case 'A': *static_cast<float*>(h.address) = static_cast<float>(h.value); break;
-        case 'B': *static_cast<int32_t*>(h.address) = h.value != 0.0 ? 1 : 0; break;
+        case 'A': {
+            const float f = static_cast<float>(h.value);
+            int32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            held_words_.push_back({w, bits});
+            break;
+        }
+        case 'B': held_words_.push_back({w, h.value != 0.0 ? 1 : 0}); break;
         case 'I':
-        case 'U': *static_cast<int32_t*>(h.address) = static_cast<int32_t>(h.value); break;
-        case 'T': *static_cast<TimerValue*>(h.address) = TimerValue{static_cast<int32_t>(h.value), 0}; break;
+        case 'U': held_words_.push_back({w, static_cast<int32_t>(h.value)}); break;
+        case 'T': {
+            const TimerValue t{static_cast<int32_t>(h.value), 0};
+            int32_t words[2];
+            static_assert(sizeof t == sizeof words);
+            std::memcpy(words, &t, sizeof words);
+            held_words_.push_back({w, words[0]});
+            held_words_.push_back({w + 1, words[1]});
+            break;
+        }
         default: break;
         }
     }
+}
+
+void LogicHarness::apply_holds() {
+    for (const HeldWord& h : held_words_) *h.address = h.value;
 }
 
 namespace {

@@ -67,7 +67,15 @@ private:
         double value;
         std::string name;
     };
+    // The held words as they are stored, in one compact list: applying the holds after every
+    // step is the harness's own hottest loop.
+    struct HeldWord {
+        int32_t* address;
+        int32_t value;
+    };
+    void rebuild_held_words();
     std::vector<Hold> holds_;
+    std::vector<HeldWord> held_words_;
     int ticks_ = 0;
     int released_[6] = {};
     int slip_[6] = {};

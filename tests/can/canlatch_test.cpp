@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <iterator>
 #include <cstdlib>
+#include <stdlib.h>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -290,6 +292,317 @@ TEST_F(MainLatch, ListIsReplicatedAndServedAsType20) {
     std::vector<int16_t> codes;
     for (uint32_t i = 0; GetNextLatchAEInfo(20, i, &code, tm) == 1; ++i) codes.push_back(code);
     EXPECT_EQ(codes, (std::vector<int16_t>{651, 633, 640}));
+}
+
+// ---------------------------------------------------------------- distributed I/O latches
+
+const char* const kNodes[5] = {"JV_NODE1_AIO", "JV_NODE2_AIO", "JV_NODE3_RTD_8C", "JV_NODE4_BI", "JV_NODE5_BO"};
+std::string node(const char* net, int n, const char* pin) {
+    return std::string(net) + "_CAN1_NTW." + kNodes[n - 1] + "." + pin;
+}
+std::string sum(const char* pin, int k = 0) {
+    return std::string("VTRX_ALMS.SUMMARY.") + pin + (k > 0 ? std::to_string(k) : "");
+}
+std::string trip(const char* pin, int k = 0) {
+    return std::string("VTRX_ALMS.TRIP_SUM.") + pin + (k > 0 ? std::to_string(k) : "");
+}
+
+// What the two latches queued (the main latch queues the harness's own alarms meanwhile).
+std::vector<Sent> vsent_all() {
+    std::vector<Sent> out;
+    for (const Sent& e : g_sent)
+        if (e.text.rfind("VTRX_ALMS", 0) == 0) out.push_back(e);
+    return out;
+}
+Sent vsent(size_t i) { return vsent_all().at(i); }
+std::vector<std::string> vtexts() {
+    std::vector<std::string> out;
+    for (const Sent& e : vsent_all()) out.push_back(e.text);
+    return out;
+}
+
+// The distributed I/O used, the networks paired, network A in control, every node enabled and
+// healthy; the latches empty.
+struct Dio {
+    LogicHarness h;
+    Dio() {
+        std::fill(std::begin(VTRX_ALMS_SUMMARY_nIndexT), std::end(VTRX_ALMS_SUMMARY_nIndexT), 0);
+        std::fill(std::begin(VTRX_ALMS_TRIP_SUM_nIndexT), std::end(VTRX_ALMS_TRIP_SUM_nIndexT), 0);
+        h.hold("CNFG_VTRX.TOD.T_NAME", kT0);
+        h.hold("CAN_CNTRL.USE_VTRX.B_NAME", 1);
+        h.hold("CAN_CNTRL.KAB_CAN1_PAIRED.B_NAME", 1);
+        h.hold("JV_CAN_CNTRL.KB_ACTIVE.B_NAME", 0);
+        for (int n = 1; n <= 5; ++n) h.hold("CNFG_VTRX.JV" + std::to_string(n) + "_ENA.B_NAME", 1);
+        h.run_passes(kR160, 2);
+        g_sent.clear();
+        blk::latch_ae_eventlog_send = capture;
+    }
+    ~Dio() { blk::latch_ae_eventlog_send = nullptr; }
+    void pass(int n = 1) { h.run_passes(kR80, n); }
+    int32_t b(const std::string& name) { return h.boolean(name); }
+};
+
+TEST(DioLatch, PortSideFaultOfTheNetworkInControlLatchesWhilePairedAndEnabled) {
+    struct Case {
+        bool paired, enabled, b_in_control, fault_on_b;
+        bool latches;
+    };
+    const Case cases[] = {
+        {true, true, false, false, true},  {true, true, true, true, true},
+        {false, true, false, false, false}, {true, false, false, false, false},
+        {true, true, true, false, false},  {true, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        Dio d;
+        d.h.hold("CAN_CNTRL.KAB_CAN1_PAIRED.B_NAME", c.paired);
+        d.h.hold("CNFG_VTRX.JV3_ENA.B_NAME", c.enabled);
+        d.h.hold("JV_CAN_CNTRL.KB_ACTIVE.B_NAME", c.b_in_control);
+        d.pass();
+        ASSERT_EQ(d.b(sum("LATCH_AE")), 0);
+        d.h.hold(node(c.fault_on_b ? "KB" : "KA", 3, "COMM_FLT_1"), 1);
+        d.pass();   // latched in the pass that sees the fault
+        const int32_t want = c.latches ? 1 : 0;
+        EXPECT_EQ(d.b(sum("SEL_", 3)), want) << c.paired << c.enabled << c.b_in_control << c.fault_on_b;
+        EXPECT_EQ(d.b(sum("LATCH_AE")), want);
+        EXPECT_EQ(d.b(sum("HORN")), want);
+        EXPECT_EQ(d.b("VTRX_OUTS.VTRX_ALM_SUM.B_NAME"), want);
+        EXPECT_EQ(d.h.integer("VTRX_OUTS.VTRX_ALM_FO.I_NAME"), c.latches ? 3 : 0);
+        EXPECT_EQ(d.h.integer(sum("FIRST_ALM")), c.latches ? 3 : 0);
+        EXPECT_EQ(d.b(sum("SEL_", 8)), 0);   // no failure entry from a port-side fault
+        if (c.latches) {
+            EXPECT_EQ(vtexts(), (std::vector<std::string>{"VTRX_ALMS.SUMMARY.SEL_3,Vantrix Node 3 Comm Fault,,500"}));
+            EXPECT_EQ(vsent(0).time.seconds, kT0);
+        }
+    }
+}
+
+// Network B's node faults count once the preference has passed through the slow group.
+TEST(DioLatch, NodeFailureOfNetworkBCountsOnlyWhenPreferred) {
+    Dio d;
+    d.h.hold(node("KB", 2, "CFG_FAULT"), 1);
+    d.h.run_passes(kR160, 3);
+    EXPECT_EQ(d.b(sum("SEL_", 7)), 0);
+    EXPECT_EQ(d.b("VTRX_ALMS.KB_JV2_FLT.OR"), 1);
+    EXPECT_EQ(d.b("VTRX_ALMS.KA_JV2_FLT.OR"), 0);
+    d.h.set_bool("VTRX_ALMS.USE_KB.IN_1", true);
+    d.pass();
+    EXPECT_EQ(d.b(sum("SEL_", 7)), 0);   // the R160 pass has not run yet
+    d.h.run_passes(kR160, 2);
+    EXPECT_EQ(d.b(sum("SEL_", 7)), 1);
+    EXPECT_EQ(vtexts(), (std::vector<std::string>{"VTRX_ALMS.SUMMARY.SEL_7,Vantrix Node 2 Failed,,500"}));
+    // Each of the three faults of network A fails its node.
+    for (const char* f : {"NODE_FLT", "CFG_FAULT", "ID_FAULT"}) {
+        Dio e;
+        e.h.hold(node("KA", 5, f), 1);
+        e.pass();
+        EXPECT_EQ(e.b(sum("SEL_", 10)), 1) << f;
+    }
+}
+
+TEST(DioLatch, MessageErrorsOnBothNetworksLatchInTheTwentySixthPass) {
+    Dio d;
+    d.h.hold("KA_CAN1_NTW.COPEN_ERRS.OR", 1);
+    d.h.hold("KB_CAN1_NTW.COPEN_ERRS.OR", 1);
+    int latched = 0;
+    for (int p = 1; p <= 30 && latched == 0; ++p) {
+        d.pass();
+        EXPECT_EQ(d.b("VTRX_ALMS.COPEN_FAULT.B_NAME"), d.b(sum("SEL_", 88)));
+        if (d.b(sum("SEL_", 88)) == 1) latched = p;
+    }
+    EXPECT_EQ(latched, 26);
+    d.h.hold("KB_CAN1_NTW.COPEN_ERRS.OR", 0);   // one network recovers: the flag drops at once
+    d.pass();
+    EXPECT_EQ(d.b("VTRX_ALMS.COPEN_FAULT.B_NAME"), 0);
+    EXPECT_EQ(d.b(sum("SEL_", 88)), 1);
+    // Both networks lost, and each network's failure, have entries of their own.
+    d.h.hold("KA_CAN1_NTW.CAN_FLT.AND", 1);
+    d.h.hold("KB_CAN1_NTW.CAN_FLT.AND", 1);
+    d.pass();
+    EXPECT_EQ(d.h.integer(sum("ALM_NO_", 87)), 2);
+    EXPECT_EQ(d.h.integer(sum("ALM_NO_", 89)), 3);
+    EXPECT_EQ(d.h.integer(sum("ALM_NO_", 90)), 4);
+}
+
+TEST(DioLatch, TripOverrideHoldsALevel2TripOffUntilCleared) {
+    Dio d;
+    d.h.set_bool("VTRX_ALMS.OVRD_SDS.IN_1", true);
+    d.h.hold("VTRX_ALMS.SD_JV1_AI1_LVL2.B_NAME", 1);
+    d.pass(3);
+    EXPECT_EQ(d.b(trip("SEL_", 2)), 0);
+    EXPECT_EQ(d.b(trip("LOGICAL_OR")), 1);
+    EXPECT_EQ(d.b("VTRX_OUTS.VTRX_TRIP_SUM.B_NAME"), 0);
+    d.h.set_bool("VTRX_ALMS.OVRD_SDS.IN_1", false);
+    d.pass();
+    EXPECT_EQ(d.b(trip("SEL_", 2)), 1);
+    EXPECT_EQ(d.b("VTRX_OUTS.VTRX_TRIP_SUM.B_NAME"), 1);
+    EXPECT_EQ(d.h.integer("VTRX_OUTS.VTRX_TRIP_FO.I_NAME"), 2);
+    EXPECT_EQ(vtexts(), (std::vector<std::string>{"VTRX_ALMS.TRIP_SUM.SEL_2,Node 1 AI_1 Level 2 Trip,,500"}));
+    EXPECT_EQ(d.b("VTRX_OUTS.VTRX_ALM_SUM.B_NAME"), 0);   // the summary alarm is another latch
+}
+
+TEST(DioLatch, ResetKeepsWhatIsStillPresentAndQueuesOneEntryPerLatch) {
+    Dio d;
+    d.h.hold(node("KA", 3, "COMM_FLT_1"), 1);
+    d.pass();
+    d.h.hold(node("KA", 4, "COMM_FLT_1"), 1);
+    d.pass();
+    d.h.hold(node("KA", 3, "COMM_FLT_1"), 0);
+    g_sent.clear();
+    d.h.hold("KA_CAN1_NTW.JV_RST.OR", 1);
+    d.pass(3);
+    d.h.hold("KA_CAN1_NTW.JV_RST.OR", 0);
+    d.pass();
+    EXPECT_EQ(d.b(sum("SEL_", 3)), 0);
+    EXPECT_EQ(d.h.integer(sum("ALM_NO_", 4)), 1);
+    EXPECT_EQ(d.h.integer(sum("FIRST_ALM")), 4);
+    EXPECT_EQ(vtexts(), (std::vector<std::string>{"VTRX_ALMS.SUMMARY,Reset command activated,,1",
+                                                 "VTRX_ALMS.TRIP_SUM,Reset command activated,,1"}));
+    EXPECT_EQ(GetLatchAESize(21), 2);   // the reset time, then entry 4
+    EXPECT_EQ(GetLatchAESize(22), 1);
+}
+
+// Not used: both overrides set, nothing latches and a reset empties both latches.
+TEST(DioLatch, UnusedNetworkLatchesNothingAndAResetEmptiesBoth) {
+    Dio d;
+    d.h.hold(node("KA", 1, "COMM_FLT_1"), 1);
+    d.h.hold("VTRX_ALMS.SD_JV3_RTD8_LVL2.B_NAME", 1);
+    d.pass();
+    ASSERT_EQ(d.b(sum("SEL_", 1)), 1);
+    ASSERT_EQ(d.b(trip("SEL_", 25)), 1);
+    d.h.hold("CAN_CNTRL.USE_VTRX.B_NAME", 0);
+    d.h.hold(node("KA", 2, "COMM_FLT_1"), 1);
+    d.pass(2);
+    EXPECT_EQ(d.b("VTRX_ALMS.OVRD_ALMS.OR"), 1);
+    EXPECT_EQ(d.b("VTRX_ALMS.OVRD_SDS.OR"), 1);
+    EXPECT_EQ(d.b(sum("SEL_", 2)), 0);
+    d.h.hold("KA_CAN1_NTW.JV_RST.OR", 1);
+    d.pass();
+    EXPECT_EQ(d.b(sum("LATCH_AE")), 0);
+    EXPECT_EQ(d.b(trip("LATCH_AE")), 0);
+    EXPECT_EQ(d.b("VTRX_OUTS.VTRX_TRIP_SUM.B_NAME"), 0);
+}
+
+// The test input and the spares latch with their texts; trip entries 31 to 35 have no input.
+TEST(DioLatch, TripEntriesAndTexts) {
+    Dio d;
+    d.h.set_bool(trip("IN_", 1), true);
+    for (int k = 26; k <= 30; ++k) d.h.set_bool(trip("IN_", k), true);
+    d.pass();
+    const latch_ae_entry* t = app::VTRX_ALMS::TRIP_SUM::blk.table;
+    EXPECT_EQ(app::VTRX_ALMS::TRIP_SUM::blk.n, 35);
+    EXPECT_EQ(vtexts().front(), "VTRX_ALMS.TRIP_SUM.SEL_1,Test Tunable -Trip,,500");
+    EXPECT_EQ(vtexts().back(), "VTRX_ALMS.TRIP_SUM.SEL_30,Spare30,,500");
+    EXPECT_EQ(vtexts().size(), 6u);
+    for (int k = 31; k <= 35; ++k) {
+        EXPECT_EQ(d.b(trip("SEL_", k)), 0) << k;
+        EXPECT_STREQ(t[k - 1].text, "") << k;
+        EXPECT_EQ(d.b(trip("IN_", k)), 0) << k;
+    }
+    struct Case {
+        const latch_ae_entry* table;
+        int entry;
+        const char* text;
+    };
+    const latch_ae_entry* s = app::VTRX_ALMS::SUMMARY::blk.table;
+    const Case cases[] = {
+        {s, 1, "VTRX_ALMS.SUMMARY.SEL_1,Vantrix Node 1 Comm Fault,,500"},
+        {s, 10, "VTRX_ALMS.SUMMARY.SEL_10,Vantrix Node 5 Failed,,500"},
+        {s, 11, "VTRX_ALMS.SUMMARY.SEL_11,Node 1 AI_1 Fault,,500"},
+        {s, 20, "VTRX_ALMS.SUMMARY.SEL_20,Node 1 AO_2 Fault,,500"},
+        {s, 29, "VTRX_ALMS.SUMMARY.SEL_29,Node 2 AO_1 Fault,,500"},
+        {s, 38, "VTRX_ALMS.SUMMARY.SEL_38,Node 3 RTD_8 Fault,,500"},
+        {s, 39, "VTRX_ALMS.SUMMARY.SEL_39,Node 1 AI 1 Alarm Level 1,,500"},
+        {s, 40, "VTRX_ALMS.SUMMARY.SEL_40,Node 1 AI 1 Alarm Level 2,,500"},
+        {s, 54, "VTRX_ALMS.SUMMARY.SEL_54,Node 1 AI 8 Alarm Level 2,,500"},
+        {s, 55, "VTRX_ALMS.SUMMARY.SEL_55,Node 2 AI 1 Alarm Level 1,,500"},
+        {s, 71, "VTRX_ALMS.SUMMARY.SEL_71,Node 3 RTD 1 Alarm Level 1,,500"},
+        {s, 86, "VTRX_ALMS.SUMMARY.SEL_86,Node 3 RTD 8 Alarm Level 2,,500"},
+        {s, 87, "VTRX_ALMS.SUMMARY.SEL_87,CAN2 Communication Link Error,,500"},
+        {s, 88, "VTRX_ALMS.SUMMARY.SEL_88,Errors on TX/RX messages,,500"},
+        {s, 90, "VTRX_ALMS.SUMMARY.SEL_90,KB CAN 1 Errors on TX/RX messages,,500"},
+        {s, 91, "VTRX_ALMS.SUMMARY,Reset command activated,,1"},
+        {s, 92, "VTRX_ALMS.SUMMARY,All events cleared,,1"},
+        {s, 93, "VTRX_ALMS.SUMMARY,Acknowledge command activated,,1"},
+        {t, 9, "VTRX_ALMS.TRIP_SUM.SEL_9,Node 1 AI_8 Level 2 Trip,,500"},
+        {t, 10, "VTRX_ALMS.TRIP_SUM.SEL_10,Node 2 AI_1 Level 2 Trip,,500"},
+        {t, 25, "VTRX_ALMS.TRIP_SUM.SEL_25,Node 3 RTD_8 Level 2 Trip,,500"},
+        {t, 36, "VTRX_ALMS.TRIP_SUM,Reset command activated,,1"},
+        {t, 38, "VTRX_ALMS.TRIP_SUM,Acknowledge command activated,,1"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(c.table[c.entry - 1].text, c.text) << c.entry;
+    // The channel entries read the user blocks' flags: level 1 and 2 of one alarm block in turn.
+    EXPECT_EQ(s[38].input, d.h.address("_ub105.ALARM_LVL1.B_NAME"));
+    EXPECT_EQ(s[39].input, d.h.address("_ub105.ALARM_LVL2.B_NAME"));
+    EXPECT_EQ(s[85].input, d.h.address("_ub156.ALARM_LVL2.B_NAME"));
+    EXPECT_EQ(s[18].input, d.h.address("_ub121.DBK_FLT.B_NAME"));
+    EXPECT_EQ(s[30].input, d.h.address("_ub141.CHNL_FLT.B_NAME"));
+    EXPECT_EQ(t[24].input, d.h.address("VTRX_ALMS.SD_JV3_RTD8_LVL2.B_NAME"));
+}
+
+// ---------------------------------------------------------------- event-log lines
+
+std::function<void()>* g_body = nullptr;
+int trampoline(int) {
+    (*g_body)();
+    return 0;
+}
+
+// The lines the event log writes for the latch's entries, split by Python's csv module: each
+// has its own time and text, even an entry a reset cleared before its line was written.
+TEST_F(MainLatch, EventLogLinesReadBackAsCsv) {
+    pLatchAEqueue = nullptr;
+    LogEventHead = LogEventTail = 0;
+    LogEventLostEvents = 0;
+    eventlog_publish_ring();
+    blk::latch_ae_eventlog_send = SendEventlogEntry;
+    alarm(631, true);
+    pass();
+    h.hold(kClock, kT0 + 1);
+    h.run_passes(kR40, 2);
+    alarm(633, true);
+    pass();
+    alarm(631, false);
+    alarm(633, false);
+    h.hold(kClock, kT0 + 2);
+    h.run_passes(kR40, 2);
+    reset(true);   // both cleared before any line is written
+    pass();
+    reset(false);
+    blk::latch_ae_eventlog_send = nullptr;
+    ASSERT_EQ(ev_tm(631).seconds, 0);
+
+    char tmpl[] = "/tmp/canlatch_test_XXXXXX";
+    const std::filesystem::path root = ::mkdtemp(tmpl);
+    std::function<void()> body = [] {
+        int error = 0;
+        for (int n = 0; n < 3; ++n) eventlog_pass(error);
+    };
+    {
+        SimLocalCpu cpu(0, root.string());
+        g_body = &body;
+        cpu.run(trampoline);
+        g_body = nullptr;
+    }
+    pLatchAEqueue = nullptr;
+    LogEventHead = LogEventTail = 0;
+    const std::filesystem::path csv = root / "HD1/Harvelin/Applications/ae_eventlog.csv";
+    const std::filesystem::path rows = root / "rows.txt";
+    const std::string cmd = "python3 -c \"import csv,sys\n"
+                            "out=open(sys.argv[2],'w')\n"
+                            "for r in csv.reader(open(sys.argv[1], newline='')): out.write('|'.join(r)+'\\\\n')\n\" " +
+                            csv.string() + " " + rows.string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::vector<std::string> got;
+    std::ifstream f(rows);
+    for (std::string l; std::getline(f, l);) got.push_back(l);
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       "2024-Dec-09 13:50:51.000|ALM_MASTR.ALM_LAT.SEL_631|ALM_631 TAJ11 Summary Alarm||500",
+                       "2024-Dec-09 13:50:52.000|ALM_MASTR.ALM_LAT.SEL_633|" +
+                           text_of(633).substr(26, text_of(633).size() - 26 - 5) + "||500",
+                       "2024-Dec-09 13:50:53.000|ALM_MASTR.ALM_LAT|Reset command activated||1",
+                       "2024-Dec-09 13:50:53.000|ALM_MASTR.ALM_LAT|All events cleared||1",
+                   }));
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -539,6 +539,33 @@ TEST(DioLatch, TripEntriesAndTexts) {
     EXPECT_EQ(t[24].input, d.h.address("VTRX_ALMS.SD_JV3_RTD8_LVL2.B_NAME"));
 }
 
+// All three latches stamp "All events cleared" one microsecond after the reset without carrying
+// into the seconds, and take their entries' times from their own clock copy.
+TEST(LatchInstances, AllClearedStampAddsOneMicrosecondWithoutCarry) {
+    LogicHarness h;
+    const blk::LatchAeBlock* blocks[] = {&app::ALM_MASTR::ALM_LAT::blk, &app::VTRX_ALMS::SUMMARY::blk,
+                                         &app::VTRX_ALMS::TRIP_SUM::blk};
+    EXPECT_EQ(blocks[0]->table[0].time_source, app::ALM_MASTR::rd::R40::CHASSIS::RTCLOCK::T_3_RM.addr());
+    EXPECT_EQ(blocks[1]->table[0].time_source, h.address("CNFG_VTRX.TOD.T_NAME"));
+    for (const blk::LatchAeBlock* b : blocks) {
+        std::fill(b->n_index, b->n_index + b->n + 2, 0);
+        *b->count = 0;
+        TimerValue* clock = const_cast<TimerValue*>(b->table[0].time_source);
+        *clock = TimerValue{kT0, 999999};
+        int32_t* in = const_cast<int32_t*>(b->table[1].input);
+        *in = 1;
+        blk::latch_ae(*b, 0, 0, 0, 0);
+        *in = 0;
+        g_sent.clear();
+        blk::latch_ae_eventlog_send = capture;
+        blk::latch_ae(*b, 1, 0, 0, 0);
+        blk::latch_ae_eventlog_send = nullptr;
+        ASSERT_EQ(g_sent.size(), 2u);
+        EXPECT_EQ(g_sent[1].time.seconds, kT0) << g_sent[1].text;
+        EXPECT_EQ(g_sent[1].time.microseconds, 1000000) << g_sent[1].text;
+    }
+}
+
 // ---------------------------------------------------------------- event-log lines
 
 std::function<void()>* g_body = nullptr;

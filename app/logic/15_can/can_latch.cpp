@@ -8,6 +8,12 @@
 #include "runtime/blocks/catalogue/alarms.h"
 #include "runtime/blocks/catalogue/timers.h"
 
+// Each latch's event flag of the pass (set by any event of the pass), by the names the
+// service side gives them.
+int32_t& bEventStatusChanged20 = ALM_MASTR_ALM_LAT_changed;
+int32_t& bEventStatusChanged21 = VTRX_ALMS_SUMMARY_changed;
+int32_t& bEventStatusChanged22 = VTRX_ALMS_TRIP_SUM_changed;
+
 namespace app::ALM_MASTR {
 
 // Every alarm event of the pass has run: the latch sees this pass's alarms. The power-up inhibit

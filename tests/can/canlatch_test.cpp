@@ -461,6 +461,26 @@ TEST(DioLatch, ResetKeepsWhatIsStillPresentAndQueuesOneEntryPerLatch) {
     EXPECT_EQ(GetLatchAESize(22), 1);
 }
 
+// Each latch has its own acknowledge setting: it silences that latch's horn, once per edge.
+TEST(DioLatch, EachLatchIsAcknowledgedByItsOwnSetting) {
+    Dio d;
+    d.h.hold(node("KA", 1, "COMM_FLT_1"), 1);
+    d.h.hold("VTRX_ALMS.SD_JV2_AI1_LVL2.B_NAME", 1);
+    d.pass();
+    ASSERT_EQ(d.b(sum("HORN")) + d.b(trip("HORN")), 2);
+    g_sent.clear();
+    d.h.set_bool(sum("ACKN"), true);
+    d.pass(3);
+    EXPECT_EQ(d.b(sum("HORN")), 0);
+    EXPECT_EQ(d.b(sum("LATCH_AE")), 1);
+    EXPECT_EQ(d.b(trip("HORN")), 1);
+    d.h.set_bool(trip("ACKN"), true);
+    d.pass();
+    EXPECT_EQ(d.b(trip("HORN")), 0);
+    EXPECT_EQ(vtexts(), (std::vector<std::string>{"VTRX_ALMS.SUMMARY,Acknowledge command activated,,1",
+                                                  "VTRX_ALMS.TRIP_SUM,Acknowledge command activated,,1"}));
+}
+
 // Not used: both overrides set, nothing latches and a reset empties both latches.
 TEST(DioLatch, UnusedNetworkLatchesNothingAndAResetEmptiesBoth) {
     Dio d;

@@ -157,10 +157,16 @@ TEST_F(RejoinStop, TheStopAfterARejoinRecordsNoFailure) {
 TEST_F(RejoinStop, ARejoinedCpuStampsTheEventsOfItsStartAtTheRejoin) {
     const std::vector<std::string> a = event_log_lines(0), b = event_log_lines(1);
     ASSERT_FALSE(a.empty());
-    ASSERT_EQ(b.size(), 2 * a.size());
-    for (size_t i = 0; i < a.size(); ++i) {
+    // A also logs what came while B was away (B's CPU fault, in the alarm latch); B, which took
+    // the latched state when it rejoined, does not.
+    ASSERT_EQ(b.size() % 2, 0u);
+    const size_t n = b.size() / 2;
+    ASSERT_GT(n, 0u);
+    ASSERT_GE(a.size(), n);
+    for (size_t i = n; i < a.size(); ++i) EXPECT_NE(a[i].find("Kernel B CPU Faulted"), std::string::npos) << a[i];
+    for (size_t i = 0; i < n; ++i) {
         EXPECT_EQ(b[i], a[i]) << "first start, line " << i;
-        const std::string& again = b[a.size() + i];
+        const std::string& again = b[n + i];
         // The same event text after the time stamp "YYYY-Mon-DD hh:mm:ss.mmm".
         ASSERT_GT(again.size(), 25u) << again;
         EXPECT_EQ(again.substr(24), a[i].substr(24)) << again;

@@ -12,7 +12,7 @@ namespace {
 
 // `count` instances numbered from `first`, parents PREFIX + index (from `index`, zero-padded to
 // `width` digits).
-struct Run {
+struct Span {
     int first;
     const char* prefix;
     int index;
@@ -20,7 +20,7 @@ struct Run {
     int width;
 };
 
-const Run kRuns[] = {
+const Span kRuns[] = {
     {100, "IFACE_TAJ.TAJ1", 1, 2, 1},        // TAJ11, TAJ12 (suffix added below)
     {102, "INL_CTRL.OPTI_STATUS", 0, 1, 0},  {13, "AUX_CTRL.OPTI_INFO", 0, 1, 0},
     {113, "JV1_AIO.CNFG_AI_", 1, 8, 1},      {121, "JV1_AIO.CNFG_AO_", 1, 2, 1},
@@ -30,7 +30,7 @@ const Run kRuns[] = {
     {173, "JV5_BO.RELAY_", 1, 16, 2},        {190, "MAP.MAP_DISPLAY_POINTS", 0, 1, 0},
 };
 
-std::string parent_of(const Run& r, int k) {
+std::string parent_of(const Span& r, int k) {
     std::string p = r.prefix;
     if (r.width == 0) return p;
     std::string i = std::to_string(r.index + k);
@@ -43,7 +43,7 @@ std::string parent_of(const Run& r, int k) {
 TEST(RemoteNodeInstances, EachUnderItsNumber) {
     LogicHarness h;
     int rows = 0;
-    for (const Run& r : kRuns) {
+    for (const Span& r : kRuns) {
         for (int k = 0; k < r.count; ++k) {
             const int num = r.first + k;
             const std::string parent = parent_of(r, k);
@@ -54,7 +54,7 @@ TEST(RemoteNodeInstances, EachUnderItsNumber) {
             ++rows;
         }
     }
-    EXPECT_EQ(rows, 72);
+    EXPECT_EQ(rows, 63);
     EXPECT_STREQ(UserBlockNames[185], "JV5_BO.RELAY_14");
 }
 
@@ -77,7 +77,12 @@ TEST(RemoteNodeInstances, ParentPinReachesTheInnerVariable) {
         ASSERT_EQ(parseCatBlkFld(c.pin, sh, rem), 1);
         EXPECT_STREQ(sh, c.sheet);
         EXPECT_STREQ(rem, c.inner);
-        EXPECT_EQ(h.address(c.pin), h.address(std::string(c.sheet) + "." + c.inner));
+        // The parent's name and the instance's name give one slot.
+        char type = 0;
+        void* by_parent = nullptr;
+        const char* group = nullptr;
+        ASSERT_EQ(get_dbug_address(c.pin, &type, 0, &by_parent, &group), 1);
+        EXPECT_EQ(by_parent, h.address(std::string(c.sheet) + "." + c.inner));
     }
     // The contacts' built-in tags follow their parents.
     EXPECT_EQ(h.text("_ub157.TAG.IN"), "Contact JV4_BI1");

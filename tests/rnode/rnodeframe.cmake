@@ -9,3 +9,8 @@ kz_add_test(rnode_frame_test LABEL rnode
 # The test records the rendezvous calls of the chunks through a wrapper of the rendezvous.
 target_link_options(rnode_frame_test PRIVATE -Wl,--wrap=_Z8x_rdzvouv)
 kz_logic_test(rnode_names_test LABEL rnode SOURCES ${CMAKE_CURRENT_LIST_DIR}/rnode_names_test.cpp)
+# The same chunks on three CPU processes with the real rendezvous: a CPU that stops before
+# chunk 181 is removed there.
+kz_add_test(rnode_chassis_test LABEL rnode
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rnode_chassis_test.cpp
+  LIBS rnode_fx kz_tmr kz_platform)

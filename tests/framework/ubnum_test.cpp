@@ -15,7 +15,7 @@
 
 namespace {
 
-enum Kind { kAlarm, kSelect, kTune, kAin, kAout, kContact, kRelay, kActuator, kRtd };
+enum Kind { kAlarm, kSelect, kTune, kAin, kAout, kContact, kRelay, kActuator, kRtd, kServo, kMap };
 
 struct Row {
     const char* parent;
@@ -117,6 +117,8 @@ const Row kRows[] = {
     {"CNFG_BO.RELAY_12", 95, kRelay},
     {"EXH_CTRL.OPTI_STATUS", 97, kTune},
     {"EXT_CTRL.OPTI_STATUS", 99, kTune},
+    {"IFACE_TAJ.TAJ11_DMD", 100, kServo},
+    {"IFACE_TAJ.TAJ12_DMD", 101, kServo},
     {"INL_CTRL.OPTI_STATUS", 102, kTune},
     {"KC_QM2.ZEM_DEVICE_1", 103, kActuator},
     {"KC_QM2.ZEM_DEVICE_2", 104, kActuator},
@@ -167,6 +169,22 @@ const Row kRows[] = {
     {"JV3_RTD.RTD_6_EVENT", 154, kAlarm},
     {"JV3_RTD.RTD_7_EVENT", 155, kAlarm},
     {"JV3_RTD.RTD_8_EVENT", 156, kAlarm},
+    {"JV4_BI.BI_1", 157, kContact},
+    {"JV4_BI.BI_10", 158, kContact},
+    {"JV4_BI.BI_11", 159, kContact},
+    {"JV4_BI.BI_12", 160, kContact},
+    {"JV4_BI.BI_13", 161, kContact},
+    {"JV4_BI.BI_14", 162, kContact},
+    {"JV4_BI.BI_15", 163, kContact},
+    {"JV4_BI.BI_16", 164, kContact},
+    {"JV4_BI.BI_2", 165, kContact},
+    {"JV4_BI.BI_3", 166, kContact},
+    {"JV4_BI.BI_4", 167, kContact},
+    {"JV4_BI.BI_5", 168, kContact},
+    {"JV4_BI.BI_6", 169, kContact},
+    {"JV4_BI.BI_7", 170, kContact},
+    {"JV4_BI.BI_8", 171, kContact},
+    {"JV4_BI.BI_9", 172, kContact},
     {"JV5_BO.RELAY_01", 173, kRelay},
     {"JV5_BO.RELAY_02", 174, kRelay},
     {"JV5_BO.RELAY_03", 175, kRelay},
@@ -183,6 +201,7 @@ const Row kRows[] = {
     {"JV5_BO.RELAY_14", 186, kRelay},
     {"JV5_BO.RELAY_15", 187, kRelay},
     {"JV5_BO.RELAY_16", 188, kRelay},
+    {"MAP.MAP_DISPLAY_POINTS", 190, kMap},
     {"SPD_CTRL.OPTI_STATUS", 194, kTune},
 };
 

@@ -72,6 +72,17 @@ inline void tunable(const TunableBlock<T>& b, T lo, T hi, int32_t enbl_enter,
     *b.HI_LIM_OUT = lo > hi ? lo : hi;
 }
 
+// A tunable with an enable input (the configuration tunables): while the enable is not exactly
+// 1 the block writes nothing, so value, output, LIMITED, the limit outputs and the sample
+// memory all hold; a value written meanwhile becomes the output in the first enabled pass.
+template <class T>
+inline void tunable_enabled(const TunableBlock<T>& b, int32_t enable, T lo, T hi, int32_t enbl_enter,
+                            int32_t all_rg_executed_wmmm,
+                            const std::type_identity_t<TunableSample<T>>* sample = nullptr) {
+    if (enable != 1) return;
+    tunable(b, lo, hi, enbl_enter, all_rg_executed_wmmm, sample);
+}
+
 // Named signals (BoolNameBlock, RealNameBlock, IntNameBlock, TimeNameBlock) are plain copies
 // made every pass; TextNameBlock copies the text.
 inline void text_name(char* s_name, const char* in) { text_copy(s_name, in); }

@@ -1,0 +1,186 @@
+// The isolated PID module through the real program's sheets: the controller's scaling, lag and
+// valve-position ramp, the setpoint raise/lower, entered and remote modes, the enable latch
+// and limiter sequence, and the valve demand path with its curve and status text. Values other
+// sheets produce are held; outside inputs (placeholders) are set.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "appgen/sheets/ISOL_CNTRL.h"
+#include "appgen/sheets/ISOL_EXT_LIN.h"
+#include "tests/framework/harness/logic_harness.h"
+
+namespace {
+
+constexpr int R80 = 4, R160 = 5;
+
+// Settings of the module that sit in the 160 ms group: two 160 ms passes bring them to the
+// 80 ms group's copies.
+void settle(LogicHarness& h) { h.run_passes(R160, 2); }
+
+// The module configured; `ext2`: it drives the second extraction valve through the limiter.
+void configure(LogicHarness& h, bool ext2) {
+    h.set_bool("IFACE_IN_ISOL.ISO_USED.B_NAME", true);
+    h.set_bool("IFACE_IN_ISOL.USE_EXT2_CTRL.B_NAME", ext2);
+    h.set_bool("IFACE_IN_ISOL.NOT_USED.B_NAME", !ext2);
+    h.set_bool("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", true);
+    h.set_real("IFACE_IN_VLV.LP_LIM_MAX.A_NAME", 100.0f);
+    h.hold("CNFG_SETPT.OST_LIMIT.A_NAME", 5000.0);
+    h.hold("CNFG_SETPT.MAX_GOV.A_NAME", 4000.0);
+    settle(h);
+}
+
+// Passes of the 80 ms group until `pred` holds (at most n); true when it did.
+template <class P>
+bool run_until(LogicHarness& h, P pred, int n = 400) {
+    for (int k = 0; k < n; ++k) {
+        if (pred()) return true;
+        h.run_passes(R80, 1);
+    }
+    return pred();
+}
+
+// Takes the module out of use and back: runs to the 80 ms pass of its initialisation pulse.
+bool to_init_pulse(LogicHarness& h) {
+    h.set_bool("IFACE_IN_ISOL.ISO_USED.B_NAME", false);
+    settle(h);
+    h.set_bool("IFACE_IN_ISOL.ISO_USED.B_NAME", true);
+    return run_until(h, [&] { return h.boolean("ISOL_SP.PID_INIT_P.B_ACTION") == 1; }, 20);
+}
+
+// ---- controller ----
+
+TEST(IsolController, NotConfiguredTheRampWritesZeroAndTheLowSelectGivesTheMinimum) {
+    for (float vmin : {0.0f, 5.0f}) {
+        SCOPED_TRACE(vmin);
+        LogicHarness h;
+        h.set_real("IFACE_IN_ISOL.VLV_MIN.A_NAME", vmin);
+        h.set_bool("IFACE_IN_ISOL.FORC_TOMAX.B_NAME", true);
+        h.hold("ISOL_RSE_LWR.FORC_UP.OR", 1);   // a select that would move a running ramp
+        settle(h);
+        h.run_passes(R80, 5);
+        EXPECT_EQ(h.real("ISOL_CNTRL.PID_VP.RAMP"), 0.0f);
+        EXPECT_EQ(h.real("ISOL_CNTRL.PID_VP_LSS_BUS.LSS_BUS"), vmin);
+        EXPECT_EQ(h.boolean("ISOL_CNTRL.PID_VP_LSS_BUS.LO_LIM_I"), 1);
+    }
+}
+
+// The failure-hold lag's time constant: proportional gain x factor, at most 3 s, at least
+// 2 x 0.08 / 3.14 s. Measured from two passes on a held input.
+TEST(IsolController, FailureHoldLagTimeConstant) {
+    struct Case {
+        float prop, factor, tau;
+    };
+    for (const Case c : {Case{0.0f, 1.0f, 0.05095541f}, Case{1.0f, 0.5f, 0.5f}, Case{5.0f, 1.0f, 3.0f}}) {
+        SCOPED_TRACE(c.prop);
+        LogicHarness h;
+        h.set_real("IFACE_IN_ISOL.PID_PROP.A_NAME", c.prop);
+        h.set_real("ISOL_CNTRL.MLT_LAG.IN_2", c.factor);
+        settle(h);
+        h.hold("ISOL_CNTRL.ZDMD1.ZMINUS1", 10.0);
+        h.run_passes(R80, 1);
+        const float l1 = h.real("ISOL_CNTRL.LAGFLT.LAG_2");
+        h.run_passes(R80, 1);
+        const float l2 = h.real("ISOL_CNTRL.LAGFLT.LAG_2");
+        const double k = (l2 - l1) / (20.0 - 2.0 * l1);
+        EXPECT_NEAR(k, 0.08 / (2.0 * c.tau + 0.08), 1e-5);
+    }
+}
+
+TEST(IsolController, ProcessTypeAndSelectModeReachThePidClamped) {
+    struct Case {
+        int proc, lss, proc_seen, lss_seen;
+    };
+    for (const Case c : {Case{7, -1, 4, 0}, Case{0, 3, 1, 2}, Case{3, 1, 3, 1}}) {
+        LogicHarness h;
+        h.set_int("ISOL_CNTRL.PID.PROC_TYPE", c.proc);
+        h.set_int("ISOL_CNTRL.PID.LSS_HSS", c.lss);
+        h.set_real("IFACE_IN_ISOL.PID_INT.A_NAME", 100.0f);   // integral gain above its bound
+        settle(h);
+        h.run_passes(R80, 1);
+        EXPECT_EQ(ISOL_CNTRL_PID_11907_vars.proc_type, c.proc_seen);
+        EXPECT_EQ(ISOL_CNTRL_PID_11907_vars.lss_hss, c.lss_seen);
+        EXPECT_EQ(ISOL_CNTRL_PID_11907_vars.i_gain, 50.0f);
+        EXPECT_EQ(h.integer("ISOL_CNTRL.PID.PROC_TYPE"), c.proc);   // the pin keeps its value
+    }
+}
+
+// The initialisation pulse wins over the fault latch: configured with the process value
+// already faulty, the latch sets in the pulse's pass, but the ramp jumps to the initial position.
+TEST(IsolController, InitialisationPulseWinsOverTheFaultLatch) {
+    LogicHarness h;
+    h.set_real("IFACE_IN_ISOL.VLV_INIT.A_NAME", 40.0f);
+    h.set_bool("IFACE_IN_ISOL.FORC_TOMAN.B_NAME", false);
+    h.set_bool("IFACE_IN_ISOL.FORC_TOMAX.B_NAME", true);
+    configure(h, false);
+    h.set_bool("IFACE_IN_ISOL.ISO_PID_PV_FLT.B_NAME", true);
+    ASSERT_TRUE(to_init_pulse(h));
+    EXPECT_EQ(h.boolean("ISOL_CNTRL.FLT_TO_MAN.LATCH"), 1);
+    EXPECT_EQ(h.integer("ISOL_CNTRL.PID_VP.POS_SEL"), 1);
+    EXPECT_EQ(h.real("ISOL_CNTRL.PID_VP.RAMP"), 40.0f);
+    // The next pass: the latch's failure position (maximum), at the valve ramp rate.
+    h.run_passes(R80, 1);
+    EXPECT_EQ(h.integer("ISOL_CNTRL.PID_VP.POS_SEL"), 2);
+    EXPECT_NEAR(h.real("ISOL_CNTRL.PID_VP.RAMP"), 40.08f, 1e-4);
+}
+
+// A process-value fault in automatic latches the failure position until the fault clears.
+TEST(IsolController, ProcessValueFaultInAutomaticGoesToTheFailurePosition) {
+    LogicHarness h;
+    h.set_bool("IFACE_IN_ISOL.FORC_TOMAN.B_NAME", false);
+    configure(h, false);
+    h.run_passes(R80, 10);
+    ASSERT_EQ(h.boolean("ISOL_SP.AUTO_DMD_EN.NOT"), 1);
+    h.set_bool("IFACE_IN_ISOL.ISO_PID_PV_FLT.B_NAME", true);
+    ASSERT_TRUE(run_until(h, [&] { return h.boolean("ISOL_CNTRL.FLT_TO_MAN.LATCH") == 1; }, 10));
+    EXPECT_EQ(h.integer("ISOL_CNTRL.PID_VP.POS_SEL"), 2);
+    EXPECT_EQ(h.boolean("ISOL_SP.GO_MAN.B_ACTION"), 1);
+    h.set_bool("IFACE_IN_ISOL.ISO_PID_PV_FLT.B_NAME", false);
+    ASSERT_TRUE(run_until(h, [&] { return h.boolean("ISOL_CNTRL.FLT_TO_MAN.LATCH") == 0; }, 10));
+}
+
+TEST(IsolController, LowSelectAndReverseAction) {
+    LogicHarness h;
+    configure(h, false);
+    // The default second input 101 never limits a demand inside 0..100 %; the maximum sets
+    // the high-limit flag. The initialisation pulse puts the ramp at the initial position.
+    for (float init : {50.0f, 100.0f}) {
+        h.set_real("IFACE_IN_ISOL.VLV_INIT.A_NAME", init);
+        ASSERT_TRUE(to_init_pulse(h));
+        EXPECT_EQ(h.real("ISOL_CNTRL.PID_VP_LSS_BUS.LSS_BUS"), init);
+        EXPECT_EQ(h.boolean("ISOL_CNTRL.PID_VP_LSS_BUS.SEL_1"), 1);
+        EXPECT_EQ(h.boolean("ISOL_CNTRL.PID_VP_LSS_BUS.HI_LIM_I"), init == 100.0f ? 1 : 0);
+    }
+
+    // Reverse acting: 100 - output for the demand and for the tracking feedback.
+    for (bool rev : {false, true}) {
+        h.set_bool("IFACE_IN_ISOL.PID_REV.B_NAME", rev);
+        settle(h);
+        h.hold("ISOL_EXT_CTRL.DEMAND.A_SW", 30.0);
+        h.run_passes(R80, 1);
+        const float out = h.real("ISOL_CNTRL.PID.PID_OPTI");
+        EXPECT_EQ(h.real("ISOL_CNTRL.INVRT_PROC.A_SW"), rev ? 100.0f - out : out);
+        EXPECT_EQ(h.real("ISOL_CNTRL.RMP_FBCK.A_SW"), rev ? 70.0f : 30.0f);
+    }
+}
+
+// A range of no width (or reversed) scales by 1e-9, never divides by 0.
+TEST(IsolController, EmptyRangeScalesByTheSmallestSpan) {
+    struct Case {
+        float mn, mx, span;
+    };
+    for (const Case c : {Case{50.0f, 50.0f, 1.0e-9f}, Case{80.0f, 20.0f, 1.0e-9f}, Case{0.0f, 200.0f, 200.0f}}) {
+        LogicHarness h;
+        h.set_real("IFACE_IN_ISOL.PV_MN.A_NAME", c.mn);
+        h.set_real("IFACE_IN_ISOL.PV_MX.A_NAME", c.mx);
+        h.set_real("IFACE_IN_ISOL.PV.A_NAME", 50.0f);
+        settle(h);
+        h.run_passes(R80, 2);
+        EXPECT_EQ(h.real("ISOL_CNTRL.RNG_LIM.A_MAX"), c.span);
+        EXPECT_TRUE(std::isfinite(h.real("ISOL_CNTRL.PID_PV_PCT.MULTIPLY")));
+    }
+}
+
+}  // namespace

@@ -29,6 +29,8 @@ void configure(LogicHarness& h, bool ext2) {
     h.set_real("IFACE_IN_VLV.LP_LIM_MAX.A_NAME", 100.0f);
     h.hold("CNFG_SETPT.OST_LIMIT.A_NAME", 5000.0);
     h.hold("CNFG_SETPT.MAX_GOV.A_NAME", 4000.0);
+    h.hold("SPDC.A00_STEP.SFC_STEP", 0);
+    h.hold("BI_MUX.ISO_EXT2_ENBL.B_NAME", 1);   // the enable contact closed: no disable edge
     settle(h);
 }
 
@@ -180,6 +182,135 @@ TEST(IsolController, EmptyRangeScalesByTheSmallestSpan) {
         h.run_passes(R80, 2);
         EXPECT_EQ(h.real("ISOL_CNTRL.RNG_LIM.A_MAX"), c.span);
         EXPECT_TRUE(std::isfinite(h.real("ISOL_CNTRL.PID_PV_PCT.MULTIPLY")));
+    }
+}
+
+// ---- enable latch and sequence ----
+
+const char* const kSteps[] = {"OFF", "RESET", "MANUAL", "AUTO_ENABLE", "AUTO_DISABLE"};
+
+std::string active_step(const LogicHarness& h) {
+    std::string s;
+    for (const char* st : kSteps) {
+        std::string name = "ISOL_EXT_SEQ.";
+        name.append(st).append(".SFC_STEP");
+        if (h.boolean(name) != 1) continue;
+        if (!s.empty()) s.push_back('+');
+        s.append(st);
+    }
+    return s;
+}
+
+// Module on the second extraction valve with automatic enable; the operator's enable command.
+void enable_by_operator(LogicHarness& h) {
+    h.set_bool("IFACE_IN_ISOL.USE_AUTO_ENABLE.B_NAME", true);
+    h.hold("IFACE_IN_ISOL.ISO_EXT_CMD.OUT_1", 1);
+    settle(h);
+    h.unhold("IFACE_IN_ISOL.ISO_EXT_CMD.OUT_1");
+    h.set_bool("IFACE_IN_ISOL.ISO_EXT_CMD.OUT_1", false);
+}
+
+// Open-in-disable: a limiter not at its disable end (fully open) is an enable trigger; the
+// chart goes OFF -> AUTO_ENABLE -> MANUAL, and rests there with the latch set.
+TEST(IsolSequence, EnableRunsThroughAutoEnableToManualAndStaysThere) {
+    LogicHarness h;
+    h.set_bool("IFACE_IN_ISOL.ISO_USED.B_NAME", true);
+    h.hold("SPDC.A00_STEP.SFC_STEP", 0);
+    h.hold("BI_MUX.ISO_EXT2_ENBL.B_NAME", 1);
+    settle(h);
+    EXPECT_EQ(active_step(h), "OFF");
+    h.set_bool("IFACE_IN_ISOL.USE_EXT2_CTRL.B_NAME", true);
+    h.set_bool("IFACE_IN_ISOL.NOT_USED.B_NAME", false);
+    h.set_bool("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", true);
+    std::vector<std::string> seen;
+    for (int k = 0; k < 60; ++k) {
+        h.run_passes(R80, 1);
+        if (seen.empty() || seen.back() != active_step(h)) seen.push_back(active_step(h));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"OFF", "AUTO_ENABLE", "MANUAL"}));
+    EXPECT_EQ(h.boolean("ISOL_EXT_ENBL.ENABLED.LATCH_R"), 1);
+    EXPECT_EQ(h.boolean("ISOL_EXT_SEQ.GO_ENABLE.B_ACTION"), 0);
+    EXPECT_EQ(h.boolean("IFACE_OUT_ISOL.EXT2_ENABLED.B_NAME"), 1);
+}
+
+// An enable trigger and a disable request together: the latch stays reset.
+TEST(IsolSequence, DisableWinsOverAnEnableTriggerOfTheSamePass) {
+    for (bool disable : {false, true}) {
+        SCOPED_TRACE(disable);
+        LogicHarness h;
+        h.hold("IFACE_IN_ISOL.ISO_EXT_CMD.OUT_2", disable ? 1 : 0);
+        configure(h, true);
+        EXPECT_EQ(h.boolean("ISOL_EXT_ENBL.ENABLED.LATCH_R"), disable ? 0 : 1);
+    }
+}
+
+// Without the extraction control's enable the latch and its pulses hold; the enable tag follows
+// the extraction's use.
+TEST(IsolSequence, ExtractionControlDisabledFreezesTheLatch) {
+    LogicHarness h;
+    configure(h, true);
+    ASSERT_EQ(h.boolean("ISOL_EXT_ENBL.ENABLED.LATCH_R"), 1);
+    h.set_bool("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", false);
+    h.set_bool("IFACE_IN_EXT.USE_EXT.B_NAME", false);
+    h.hold("IFACE_IN_ISOL.ISO_EXT_CMD.OUT_2", 1);
+    settle(h);
+    h.run_passes(R80, 4);
+    EXPECT_EQ(h.boolean("ISOL_EXT_ENBL.OR_DISABLE.OR"), 1);
+    EXPECT_EQ(h.boolean("ISOL_EXT_ENBL.ENABLED.LATCH_R"), 1);
+    EXPECT_EQ(h.boolean("ISOL_EXT_ENBL.EXT_EN.B_SW"), 0);
+    h.set_bool("IFACE_IN_EXT.USE_EXT.B_NAME", true);
+    settle(h);
+    EXPECT_EQ(h.boolean("ISOL_EXT_ENBL.EXT_EN.B_SW"), 1);
+    // Back on: the pending disable resets the latch.
+    h.set_bool("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", true);
+    settle(h);
+    EXPECT_EQ(h.boolean("ISOL_EXT_ENBL.ENABLED.LATCH_R"), 0);
+}
+
+// A shutdown in AUTO_ENABLE: GO_OFF is the first transition, and OFF is active at the end of
+// that pass. Close-in-disable: the limiter opens slowly to enable, so AUTO_ENABLE lasts.
+TEST(IsolSequence, ShutdownInAutoEnableGoesOffInThePass) {
+    LogicHarness h;
+    h.set_bool("IFACE_IN_ISOL.OPEN_IN_DISABLE.B_NAME", false);
+    h.set_bool("IFACE_IN_ISOL.CLOSE_IN_DISABLE.B_NAME", true);
+    configure(h, true);
+    enable_by_operator(h);
+    ASSERT_TRUE(run_until(h, [&] { return active_step(h) == "AUTO_ENABLE"; }, 50));
+    h.run_passes(R80, 2);
+    ASSERT_EQ(active_step(h), "AUTO_ENABLE");
+    h.set_bool("IFACE_IN_ISOL.ANY_SD.B_NAME", true);
+    ASSERT_TRUE(run_until(h, [&] { return h.boolean("ISOL_EXT_SEQ.GO_OFF.OR") == 1; }, 5));
+    EXPECT_EQ(h.boolean("ISOL_EXT_SEQ.AUTO_ENABLE.TRAN_1"), 1);
+    EXPECT_EQ(h.boolean("ISOL_EXT_SEQ.AUTO_ENABLE.TRAN_2"), 0);
+    EXPECT_EQ(active_step(h), "OFF");
+}
+
+// The speed chart's A00 takes OFF to RESET (open-in-disable); RESET goes to MANUAL only once
+// the limiter is at its maximum, also when close-in-disable is set meanwhile.
+TEST(IsolSequence, ResetGoesToManualOnlyAtTheLimiterMaximum) {
+    for (bool close : {false, true}) {
+        SCOPED_TRACE(close);
+        LogicHarness h;
+        h.set_real("IFACE_IN_ISOL.ISO_LMTR_RATE.IN", 50.0f);   // 4 % per pass
+        h.set_bool("ISOL_SP.MAN_DMD_EN.IN_1", true);   // PID not in automatic: no re-enable
+        configure(h, true);
+        h.set_bool("IFACE_IN_ISOL.ANY_SD.B_NAME", true);
+        ASSERT_TRUE(run_until(h, [&] { return active_step(h) == "OFF"; }, 10));
+        h.set_bool("IFACE_IN_ISOL.ANY_SD.B_NAME", false);
+        h.run_passes(R80, 30);
+        ASSERT_EQ(active_step(h), "OFF");
+        h.hold("SPDC.A00_STEP.SFC_STEP", 1);
+        ASSERT_TRUE(run_until(h, [&] { return active_step(h) == "RESET"; }, 10));
+        h.set_bool("IFACE_IN_ISOL.OPEN_IN_DISABLE.B_NAME", !close);
+        h.set_bool("IFACE_IN_ISOL.CLOSE_IN_DISABLE.B_NAME", close);
+        int passes = 0;
+        while (active_step(h) == "RESET" && passes < 100) {
+            h.run_passes(R80, 1);
+            ++passes;
+        }
+        EXPECT_EQ(active_step(h), "MANUAL");
+        EXPECT_EQ(h.boolean("ISOL_EXT_LMTR.AT_MAX_Z.ZMINUS1_B"), 1);
+        EXPECT_GE(passes, 20);   // 100 % at 4 % per pass
     }
 }
 

@@ -314,4 +314,142 @@ TEST(IsolSequence, ResetGoesToManualOnlyAtTheLimiterMaximum) {
     }
 }
 
+// ---- setpoint and modes ----
+
+TEST(IsolSetpoint, RaiseAndLowerTogetherLower) {
+    LogicHarness h;
+    configure(h, false);
+    ASSERT_EQ(h.real("ISOL_SP.PID_SP.RAMP"), 100.0f);   // the initial setpoint
+    h.hold("BI_MUX.ISO_SP_RSE.B_NAME", 1);
+    h.hold("BI_MUX.ISO_SP_LWR.B_NAME", 1);
+    h.run_passes(R80, 4);
+    EXPECT_EQ(h.boolean("ISOL_RSE_LWR.FORC_UP_OR.OR"), 1);
+    EXPECT_EQ(h.boolean("ISOL_RSE_LWR.FORC_DW_OR.OR"), 1);
+    EXPECT_EQ(h.integer("ISOL_SP.PID_SP.POS_SEL"), 3);
+    EXPECT_LT(h.real("ISOL_SP.PID_SP.RAMP"), 100.0f);
+}
+
+// A contact seen in one 80 ms pass is ignored; in two it raises.
+TEST(IsolSetpoint, OnePassContactIsIgnored) {
+    for (int seen : {1, 2}) {
+        SCOPED_TRACE(seen);
+        LogicHarness h;
+        h.set_real("IFACE_IN_ISOL.SP_INIT.A_NAME", 50.0f);
+        configure(h, false);
+        h.hold("BI_MUX.ISO_SP_RSE.B_NAME", 1);
+        int raised = 0;
+        for (int k = 0; k < seen; ++k) {
+            h.run_passes(R80, 1);
+            raised |= h.boolean("ISOL_RSE_LWR.FORC_UP_OR.OR");
+        }
+        h.hold("BI_MUX.ISO_SP_RSE.B_NAME", 0);
+        for (int k = 0; k < 5; ++k) {
+            h.run_passes(R80, 1);
+            raised |= h.boolean("ISOL_RSE_LWR.FORC_UP_OR.OR");
+        }
+        EXPECT_EQ(raised, seen == 2 ? 1 : 0);
+    }
+}
+
+// Held longer than DLY_4_FAST the raise switches to the fast rate; released and pressed
+// again it starts at the normal rate.
+TEST(IsolSetpoint, FastRateAfterTheHoldTime) {
+    LogicHarness h;
+    h.set_real("IFACE_IN_ISOL.SP_INIT.A_NAME", 0.0f);
+    configure(h, false);
+    h.hold("BI_MUX.ISO_SP_RSE.B_NAME", 1);
+    int passes = 0;
+    while (h.real("IFACE_IN_ISOL.PID_SPRT.A_SW") == 1.0f && passes < 200) {
+        h.run_passes(R80, 1);
+        ++passes;
+    }
+    EXPECT_EQ(h.real("IFACE_IN_ISOL.PID_SPRT.A_SW"), 3.0f);
+    EXPECT_GE(passes, 63);   // 5 s of 80 ms passes, after the contact's pick-up
+    EXPECT_LE(passes, 66);
+    const float sp = h.real("ISOL_SP.PID_SP.RAMP");
+    h.run_passes(R80, 1);
+    EXPECT_NEAR(h.real("ISOL_SP.PID_SP.RAMP") - sp, 3.0f * 0.08f, 1e-4);
+    h.hold("BI_MUX.ISO_SP_RSE.B_NAME", 0);
+    h.run_passes(R80, 3);
+    EXPECT_EQ(h.real("IFACE_IN_ISOL.PID_SPRT.A_SW"), 1.0f);
+    h.hold("BI_MUX.ISO_SP_RSE.B_NAME", 1);
+    h.run_passes(R80, 5);
+    EXPECT_EQ(h.boolean("ISOL_RSE_LWR.FORC_UP_OR.OR"), 1);
+    EXPECT_EQ(h.real("IFACE_IN_ISOL.PID_SPRT.A_SW"), 1.0f);
+}
+
+// The go-to command accepts an entry inside SP_MIN..SP_MAX, the ends included.
+TEST(IsolSetpoint, EnteredValueAtTheRangeEndsIsAccepted) {
+    struct Case {
+        float value;
+        bool accepted;
+    };
+    for (const Case c : {Case{100.0f, true}, Case{100.5f, false}, Case{0.0f, true}, Case{-0.5f, false}}) {
+        SCOPED_TRACE(c.value);
+        LogicHarness h;
+        h.set_real("IFACE_IN_ISOL.SP_INIT.A_NAME", 50.0f);
+        configure(h, false);
+        h.set_real("ISOL_ENTERED.ENTR_ISO_SP.TUNE", c.value);
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.boolean("ISOL_ENTERED.INVALID_SP.OR"), c.accepted ? 0 : 1);
+        h.hold("IFACE_IN_ISOL.RSE_LWR.OUT_5", 1);
+        int latched = 0;
+        for (int k = 0; k < 8 && latched == 0; ++k) {
+            h.run_passes(R160, 1);
+            latched = h.boolean("ISOL_ENTERED.H_SER_LAT.LATCH_R");
+        }
+        EXPECT_EQ(latched, c.accepted ? 1 : 0);
+        h.run_passes(R80, 3);
+        if (c.accepted) {
+            EXPECT_EQ(h.integer("ISOL_SP.PID_SP.POS_SEL"), 4);
+            EXPECT_EQ(h.real("ISOL_ENTERED.ENTRD_MUX.A_MUX_HSS"), c.value);
+        } else {
+            EXPECT_EQ(h.integer("ISOL_SP.PID_SP.POS_SEL"), 0);
+        }
+    }
+}
+
+// Tracking is off while the remote setpoint is selected: the remote target applies.
+TEST(IsolSetpoint, RemoteSetpointOverridesTracking) {
+    for (bool remote : {false, true}) {
+        SCOPED_TRACE(remote);
+        LogicHarness h;
+        h.set_real("IFACE_IN_ISOL.RMT_SP.A_NAME", 42.0f);
+        h.set_real("IFACE_IN_ISOL.PV.A_NAME", 30.0f);
+        h.set_real("IFACE_IN_ISOL.PV_MX.A_NAME", 100.0f);
+        configure(h, false);
+        h.hold("IFACE_IN_ISOL.DISPL_TOGCMD.OUT_1", 1);
+        if (remote) h.hold("IFACE_IN_ISOL.DISPL_TOGCMD.OUT_5", 1);
+        settle(h);
+        EXPECT_EQ(h.boolean("ISOL_SP.SP_TRACK.B_NAME"), 1);
+        EXPECT_EQ(h.boolean("ISOL_SP.REMOT_SP.B_ACTION"), remote ? 1 : 0);
+        EXPECT_EQ(h.boolean("ISOL_SP.PID_SP_TRK.AND"), remote ? 0 : 1);
+        EXPECT_EQ(h.integer("ISOL_SP.PID_SP.POS_SEL"), remote ? 6 : 2);
+        if (!remote) {
+            EXPECT_EQ(h.real("ISOL_SP.PID_SP.RAMP"), 30.0f);   // tracks at once
+        }
+    }
+}
+
+// Not configured: manual and tracking hold their state, the setpoint ramp writes 0.
+TEST(IsolSetpoint, NotConfiguredFreezesTheModes) {
+    LogicHarness h;
+    configure(h, false);
+    h.hold("IFACE_IN_ISOL.DISPL_TOGCMD.OUT_3", 1);
+    settle(h);
+    h.unhold("IFACE_IN_ISOL.DISPL_TOGCMD.OUT_3");
+    h.set_bool("IFACE_IN_ISOL.DISPL_TOGCMD.OUT_3", false);
+    ASSERT_EQ(h.boolean("ISOL_SP.GO_MAN.B_ACTION"), 1);
+    h.set_bool("IFACE_IN_ISOL.ISO_USED.B_NAME", false);
+    settle(h);
+    h.set_bool("MOD_BW.BW_CMD.SEL_141", true);   // manual off
+    h.run_passes(R80, 4);
+    EXPECT_EQ(h.boolean("ISOL_SP.GO_MAN.B_ACTION"), 1);
+    EXPECT_EQ(h.real("ISOL_SP.PID_SP.RAMP"), 0.0f);
+    EXPECT_EQ(h.real("ISOL_CNTRL.PID_VP.RAMP"), 0.0f);
+    h.set_bool("IFACE_IN_ISOL.ISO_USED.B_NAME", true);
+    settle(h);
+    EXPECT_EQ(h.boolean("ISOL_SP.GO_MAN.B_ACTION"), 0);
+}
+
 }  // namespace

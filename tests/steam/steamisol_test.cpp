@@ -452,4 +452,140 @@ TEST(IsolSetpoint, NotConfiguredFreezesTheModes) {
     EXPECT_EQ(h.boolean("ISOL_SP.GO_MAN.B_ACTION"), 0);
 }
 
+// ---- valve demand path ----
+
+// The second extraction path with the limiter raised by Modbus to P_SP_2 at 100 %/s, the PID
+// held in manual at 0 %, the speed limiter pushing out of the select (threshold 10 % below its
+// error) and LP_LIM_MAX as given.
+void limiter_raised(LogicHarness& h, float p_sp_2, float lp_lim_max) {
+    h.set_bool("ISOL_SP.MAN_DMD_EN.IN_1", true);
+    h.set_real("IFACE_IN_ISOL.ISO_LMTR_RATE.IN", 100.0f);
+    h.set_real("IFACE_IN_ISOL.VLV_MAX.A_NAME", 120.0f);
+    h.set_real("ISOL_EXT_LMTR.ISO_LIMITER.P_SP_2", p_sp_2);
+    h.set_real("ISOL_EXT_CTRL.SPEED_LIMITER.THRESH", 10.0f);
+    configure(h, true);
+    h.set_real("IFACE_IN_VLV.LP_LIM_MAX.A_NAME", lp_lim_max);
+    h.set_bool("MOD_BW.BW_CMD.SEL_138", true);
+    settle(h);
+    h.run_passes(R80, 20);
+    h.set_bool("MOD_BW.BW_CMD.SEL_138", false);
+    h.run_passes(R80, 1);
+}
+
+TEST(IsolDemand, NotUsedPassesThePidDemandExactly) {
+    LogicHarness h;
+    h.set_real("IFACE_IN_ISOL.VLV_INIT.A_NAME", 37.3f);
+    h.hold("MPU.TURB_SPD.A_NAME", 6000.0);   // far above the speed limit
+    h.set_bool("IFACE_IN_ISOL.ANY_SD.B_NAME", true);
+    configure(h, false);
+    for (int k = 0; k < 20; ++k) {
+        h.run_passes(R80, 1);
+        const float pid = h.real("ISOL_CNTRL.PID_VP_LSS_BUS.LSS_BUS");
+        EXPECT_EQ(h.real("ISOL_EXT_CTRL.DEMAND.A_SW"), pid);
+        EXPECT_EQ(h.real("IFACE_OUT_ISOL.ISOL_VLV_DMD.A_NAME"), pid);
+    }
+}
+
+// Points out of order are pulled 0.001 below their successor and flagged.
+TEST(IsolDemand, CurvePointsAreRepairedFromTheTop) {
+    struct Case {
+        float s19, s21, x10;
+        int alarm, first;
+    };
+    for (const Case c : {Case{90.0f, 100.0f, 90.0f, 0, 0}, Case{100.0f, 100.0f, 99.999f, 1, 10}}) {
+        SCOPED_TRACE(c.s19);
+        LogicHarness h;
+        h.set_real("ISOL_EXT_LIN.S19.A_NAME", c.s19);
+        h.set_real("ISOL_EXT_LIN.S21.A_NAME", c.s21);
+        settle(h);
+        h.run_passes(R80, 1);
+        EXPECT_EQ(app::ISOL_EXT_LIN::LINEARIZE::st::WX[9].get(), c.x10);
+        EXPECT_EQ(h.boolean("ISOL_EXT_LIN.LINEARIZE.LIMIT_ALM"), c.alarm);
+        EXPECT_EQ(h.integer("ISOL_EXT_LIN.LINEARIZE.FIRST_X_A"), c.first);
+    }
+}
+
+// Above the last point the last segment is extended (the limiter at 110 %, the shutdown ramp
+// and the speed limiter at 101 %).
+TEST(IsolDemand, CurveExtendsAboveTheTable) {
+    LogicHarness h;
+    limiter_raised(h, 110.0f, 200.0f);
+    EXPECT_EQ(h.real("ISOL_EXT_LMTR.ISO_LIMITER.RAMP"), 110.0f);
+    EXPECT_EQ(h.real("ISOL_EXT_CTRL.ISO_SD.LSS_BUS"), 101.0f);
+    EXPECT_EQ(h.real("ISOL_EXT_LIN.LINEARIZE.CURVES_2"), 101.0f);
+    EXPECT_EQ(h.real("IFACE_OUT_ISOL.ISOL_VLV_DMD.A_NAME"), 101.0f);
+}
+
+TEST(IsolDemand, LpLimiterMaximumBelowTheSelectionWins) {
+    LogicHarness h;
+    limiter_raised(h, 100.0f, 30.0f);
+    EXPECT_EQ(h.real("ISOL_EXT_CTRL.ADM_TURB.A_SW"), 100.0f);
+    EXPECT_EQ(h.real("ISOL_EXT_CTRL.ISO_SD.LSS_BUS"), 30.0f);
+    EXPECT_EQ(h.boolean("ISOL_EXT_CTRL.ISO_SD.HI_LIM_I"), 1);
+    EXPECT_EQ(h.real("IFACE_OUT_ISOL.ISOL_VLV_DMD.A_NAME"), 30.0f);
+}
+
+TEST(IsolDemand, RaiseAndLowerTogetherLowerTheLimiter) {
+    LogicHarness h;
+    limiter_raised(h, 100.0f, 100.0f);
+    h.set_real("IFACE_IN_ISOL.ISO_LMTR_RATE.IN", 1.0f);
+    h.set_bool("MOD_BW.BW_CMD.SEL_138", true);
+    h.set_bool("MOD_BW.BW_CMD.SEL_139", true);
+    h.run_passes(R80, 2);
+    EXPECT_EQ(h.boolean("ISOL_EXT_LMTR.LOWER_AUTO.OR"), 1);
+    EXPECT_EQ(h.boolean("ISOL_EXT_LMTR.RAISE_AUTO.OR"), 1);
+    EXPECT_EQ(h.integer("ISOL_EXT_LMTR.ISO_LIMITER.POS_SEL"), 1);
+    EXPECT_EQ(h.boolean("ISOL_EXT_LMTR.ISO_LIMITER.MOVING_DN"), 1);
+}
+
+// A shutdown lowers the limiter at once and drops the curve input to -1 in the same pass.
+TEST(IsolDemand, ShutdownDropsTheDemandInThePass) {
+    LogicHarness h;
+    limiter_raised(h, 100.0f, 100.0f);
+    ASSERT_EQ(h.real("ISOL_EXT_LMTR.ISO_LIMITER.RAMP"), 100.0f);
+    h.set_bool("IFACE_IN_ISOL.ANY_SD.B_NAME", true);
+    ASSERT_TRUE(run_until(h, [&] { return h.real("ISOL_EXT_CTRL.SD.A_SW") == -1.0f; }, 5));
+    EXPECT_EQ(h.real("ISOL_EXT_LMTR.ISO_LIMITER.RAMP"), 0.0f);
+    EXPECT_EQ(h.real("ISOL_EXT_CTRL.SD_RATE.RATE_LIMIT"), -1.0f);
+    EXPECT_EQ(h.real("ISOL_EXT_CTRL.ISO_SD.LSS_BUS"), -1.0f);
+    EXPECT_EQ(h.real("IFACE_OUT_ISOL.ISOL_VLV_DMD.A_NAME"), -1.0f);
+}
+
+// After a shutdown the ramp's input climbs at the limiter rate, or returns at once when the
+// ramp is not enabled.
+TEST(IsolDemand, ShutdownRampReturn) {
+    for (bool enbl : {true, false}) {
+        SCOPED_TRACE(enbl);
+        LogicHarness h;
+        h.set_bool("ISOL_EXT_CTRL.SD_RATE.ENBL", enbl);
+        configure(h, true);
+        h.set_bool("IFACE_IN_ISOL.ANY_SD.B_NAME", true);
+        ASSERT_TRUE(run_until(h, [&] { return h.real("ISOL_EXT_CTRL.SD.A_SW") == -1.0f; }, 5));
+        h.set_bool("IFACE_IN_ISOL.ANY_SD.B_NAME", false);
+        ASSERT_TRUE(run_until(h, [&] { return h.real("ISOL_EXT_CTRL.SD.A_SW") == 101.0f; }, 5));
+        EXPECT_NEAR(h.real("ISOL_EXT_CTRL.SD_RATE.RATE_LIMIT"), enbl ? -0.92f : 101.0f, 1e-5);
+    }
+}
+
+// Status without the second extraction path: only manual and PID control show.
+TEST(IsolDemand, StatusTextWithoutTheSecondExtraction) {
+    struct Case {
+        const char* what;
+        int msg;
+        const char* text;
+    };
+    for (const Case c : {Case{"manual", 4, "Manual Demand In Control"}, Case{"auto", 5, "PID is in Control"},
+                         Case{"neither", 0, "Disabled"}}) {
+        SCOPED_TRACE(c.what);
+        LogicHarness h;
+        configure(h, false);
+        if (std::string(c.what) == "manual") h.hold("IFACE_IN_ISOL.DISPL_TOGCMD.OUT_3", 1);
+        if (std::string(c.what) == "neither") h.set_bool("ISOL_SP.MAN_DMD_EN.IN_1", true);
+        h.run_passes(R160, 10);
+        EXPECT_EQ(h.boolean("IFACE_OUT_ISOL.ENABLED.B_SW"), 1);
+        EXPECT_EQ(h.integer("IFACE_OUT_ISOL.F_ISO.MSG_SEL"), c.msg);
+        EXPECT_EQ(h.text("IFACE_OUT_ISOL.F_ISO.B_TO_STR"), c.text);
+    }
+}
+
 }  // namespace

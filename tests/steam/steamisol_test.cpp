@@ -233,14 +233,26 @@ TEST(IsolSequence, EnableRunsThroughAutoEnableToManualAndStaysThere) {
     EXPECT_EQ(h.boolean("IFACE_OUT_ISOL.EXT2_ENABLED.B_NAME"), 1);
 }
 
-// An enable trigger and a disable request together: the latch stays reset.
+// An enable trigger and a disable request together: the latch stays reset, in every pass.
 TEST(IsolSequence, DisableWinsOverAnEnableTriggerOfTheSamePass) {
     for (bool disable : {false, true}) {
         SCOPED_TRACE(disable);
         LogicHarness h;
         h.hold("IFACE_IN_ISOL.ISO_EXT_CMD.OUT_2", disable ? 1 : 0);
-        configure(h, true);
-        EXPECT_EQ(h.boolean("ISOL_EXT_ENBL.ENABLED.LATCH_R"), disable ? 0 : 1);
+        h.hold("SPDC.A00_STEP.SFC_STEP", 0);
+        h.hold("BI_MUX.ISO_EXT2_ENBL.B_NAME", 1);
+        h.set_bool("IFACE_IN_ISOL.ISO_USED.B_NAME", true);
+        h.set_bool("IFACE_IN_ISOL.USE_EXT2_CTRL.B_NAME", true);
+        h.set_bool("IFACE_IN_ISOL.NOT_USED.B_NAME", false);
+        h.set_bool("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", true);
+        int latched = 0, triggers = 0;
+        for (int k = 0; k < 40; ++k) {
+            h.run_passes(R80, 1);
+            latched |= h.boolean("ISOL_EXT_ENBL.ENABLED.LATCH_R");
+            triggers += h.boolean("ISOL_EXT_ENBL.PLS_ON.B_ACTION");
+        }
+        EXPECT_GE(triggers, 1);
+        EXPECT_EQ(latched, disable ? 0 : 1);
     }
 }
 

@@ -421,6 +421,28 @@ TEST(IsolSetpoint, EnteredValueAtTheRangeEndsIsAccepted) {
     }
 }
 
+// An invalid entry is replaced by the last accepted value after the delay (3 s).
+TEST(IsolSetpoint, InvalidEntryIsReplacedByTheLastAccepted) {
+    LogicHarness h;
+    h.set_real("IFACE_IN_ISOL.SP_INIT.A_NAME", 50.0f);
+    configure(h, false);
+    h.set_real("ISOL_ENTERED.ENTR_ISO_SP.TUNE", 60.0f);
+    h.run_passes(R160, 2);
+    h.hold("IFACE_IN_ISOL.RSE_LWR.OUT_5", 1);
+    h.run_passes(R160, 8);
+    h.unhold("IFACE_IN_ISOL.RSE_LWR.OUT_5");
+    ASSERT_EQ(h.real("ISOL_ENTERED.ENTR_ISO_SP_A_SW.A_SW"), 60.0f);
+    h.set_real("ISOL_ENTERED.ENTR_ISO_SP.TUNE", 150.0f);
+    int passes = 0;
+    while (h.real("ISOL_ENTERED.ENTR_ISO_SP.TUNE") == 150.0f && passes < 40) {
+        h.run_passes(R160, 1);
+        ++passes;
+    }
+    EXPECT_EQ(h.real("ISOL_ENTERED.ENTR_ISO_SP.TUNE"), 60.0f);
+    EXPECT_GE(passes, 19);   // 3 s of 160 ms passes
+    EXPECT_LE(passes, 22);
+}
+
 // Tracking is off while the remote setpoint is selected: the remote target applies.
 TEST(IsolSetpoint, RemoteSetpointOverridesTracking) {
     for (bool remote : {false, true}) {

@@ -69,6 +69,26 @@ TEST(ModbusRegister, ConversionTable) {
     EXPECT_EQ(maps::modbus_register(2.5f), 3);   // an entry without multiplier
 }
 
+// The slave ports find a link's words by their place beside its pins.
+TEST(ModbusMap, LinkWordsLieBesideTheLinkPins) {
+    LogicHarness h;
+    auto gap = [&](const char* pin, int n) {
+        return static_cast<const char*>(h.address(link_pin(pin, n + 1))) -
+               static_cast<const char*>(h.address(link_pin(pin, n)));
+    };
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(gap("ERR_NUM_", n), 6 * 4) << n;   // last error, address, 2 counts, 2 totals
+        EXPECT_EQ(static_cast<const char*>(h.address(link_pin("TIME_OUT_", n + 1))) -
+                      static_cast<const char*>(h.address(link_pin("ERR_PCT_", n))),
+                  2 * 4)
+            << n;   // percentage, silence timer
+        EXPECT_EQ(static_cast<const char*>(h.address(link_pin("LNK_ERR_", n + 1))) -
+                      static_cast<const char*>(h.address(link_pin("EX_ERR_", n))),
+                  3 * 4)
+            << n;   // error latch, coil and register write enables
+    }
+}
+
 TEST(ModbusMap, InputRegisterTakesValueTimesItsMultiplierOnePassLate) {
     Map m;
     // Entry 206 carries the analog input 1 selector (chunk 158) with the multiplier LIST_207.

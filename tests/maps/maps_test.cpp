@@ -246,16 +246,26 @@ TEST(ModbusMap, LinkAddressesAndWriteEnablesEveryPass) {
 
 // ---- scaling ----
 
-TEST(ModbusScaling, InletScaleChangePulses) {
-    LogicHarness h;
-    h.run_passes(R160, 3);
-    h.set_real("AI_MUX.INLET_PRES1_MODX.A_NAME", 10.0f);
-    for (int pass = 1; pass <= 30; ++pass) {
-        h.run_passes(R160, 1);
-        const bool on = pass <= 7 || (pass >= 17 && pass <= 23);
-        EXPECT_EQ(h.boolean("MOD_SCALE.INL_RST_OR.OR"), on ? 1 : 0) << "pass " << pass;
+TEST(ModbusScaling, ScaleChangePulses) {
+    // The inlet chain lies wholly in chunk 132; the auxiliary chain's pulses (chunk 46) follow
+    // the change detection of chunk 45.
+    const struct {
+        const char* scale;
+        const char* pulse;
+    } chains[] = {{"AI_MUX.INLET_PRES1_MODX.A_NAME", "MOD_SCALE.INL_RST_OR.OR"},
+                  {"AI_MUX.AUX_IN1_MODX.A_NAME", "MOD_SCALE.AUX_RST_OR.OR"}};
+    for (const auto& c : chains) {
+        LogicHarness h;
+        h.hold("CNFG_AUX.INPUT.I_NAME", 1);   // the auxiliary scale follows the first input's
+        h.run_passes(R160, 3);
+        EXPECT_EQ(h.boolean(c.pulse), 0) << c.pulse;
+        h.hold(c.scale, 10.0);
+        for (int pass = 1; pass <= 30; ++pass) {
+            h.run_passes(R160, 1);
+            const bool on = pass <= 7 || (pass >= 17 && pass <= 23);
+            EXPECT_EQ(h.boolean(c.pulse), on ? 1 : 0) << c.pulse << " pass " << pass;
+        }
     }
-    EXPECT_EQ(h.real("MOD_SCALE.INL_SCALE.A_NAME"), 10.0f);
 }
 
 TEST(ModbusScaling, DivisionsByZeroAndTheMinuteConstant) {

@@ -11,6 +11,7 @@
 #include "app/framework/appdata.h"
 #include "app/framework/framework_start.h"
 #include "app/framework/io_support.h"
+#include "app/framework/modbus_map.h"
 #include "app/framework/ports.h"
 #include "appgen/tmr_section.h"
 #include "runtime/blocks/catalogue/alarms.h"
@@ -124,6 +125,9 @@ constexpr SlavePort kSlaves[5] = {
      {143, 885, 315, 10}},
 };
 
+// The map tables each port id serves, as the application's map handed them over.
+ModbusPortTables g_port_tables[kModbusPortsMax] = {};
+
 int32_t* bool_after(int32_t* p, int k) {
     int32_t* const first = tmrSection.mr_b;
     if (p == nullptr || p < first || p + k >= first + NUM_mr_b) return nullptr;
@@ -181,9 +185,9 @@ void start_master() {
 
 // The slave ports over the application's link words: the three integers after the link's
 // last-error pin are its address, error count and transaction count, the two booleans after its
-// exception flag its coil and register write enables. The map's four tables come with the
-// application's Modbus blocks; until an application declares them a port has empty tables (every
-// request is refused with exception 2).
+// exception flag its coil and register write enables. The map's four tables come from the
+// application's map block (init_blks_modbus_tables); a port whose map handed none over has
+// empty tables (every request is refused with exception 2).
 void start_modbus() {
     for (const SlavePort& s : kSlaves) {
         int32_t* device = int_slot(s.device);
@@ -197,8 +201,9 @@ void start_modbus() {
         set_word(errors, 0);
         set_word(transactions, 0);
         set_word(last_error, 0);
-        modbus(device, address, int_slot(s.mode), _MODBUS_READ, nullptr, 0, s.counts[0], nullptr,
-               0, s.counts[1], nullptr, 0, s.counts[2], nullptr, 0, s.counts[3], errors,
+        const ModbusPortTables& t = g_port_tables[s.port_id];
+        modbus(device, address, int_slot(s.mode), _MODBUS_READ, t.coils, 0, s.counts[0], t.inputs,
+               0, s.counts[1], t.in_regs, 0, s.counts[2], t.hold_regs, 0, s.counts[3], errors,
                transactions, last_error, s.port_id, 0,
                real_slot(block + ".TIME_OUT_" + s.link), bool_after(ex_err, 1), bool_after(ex_err, 2));
         set_real(real_after(real_slot(block + ".ERR_PCT_" + s.link), 1), 0.0f);
@@ -207,6 +212,10 @@ void start_modbus() {
 }
 
 }  // namespace
+
+void init_blks_modbus_tables(int32_t port_id, const ModbusPortTables& tables) {
+    if (port_id >= 0 && port_id < kModbusPortsMax) g_port_tables[port_id] = tables;
+}
 
 TASK_ID init_blks_start_task(TASK_ENTRY entry, int stack, int priority, const char* name) {
     const TASK_ID tid = KZOS_CreateProcess(entry, stack, priority, name, 0);

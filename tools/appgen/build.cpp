@@ -454,8 +454,30 @@ void make_vars(Model& m) {
                 return v;
             };
             std::vector<bool> used(raw.size(), false);
+            auto add_states = [&, &b = b](Ty ty, const std::string& name, int count, const std::optional<std::string>& init,
+                                  bool ee, const Loc& loc) {
+                for (int j = 0; j < count; ++j) {
+                    Var v = mk("", ty, PinAttrs{}, loc);
+                    v.state = true;
+                    v.stname = name.empty() ? "" : (count > 1 ? name + "#" + std::to_string(j) : name);
+                    v.a.init = init;
+                    v.a.ee = ee;
+                    b.states.push_back(add_var(m, v));
+                    b.order.push_back(b.states.back());
+                }
+            };
+            // A kind's state line written between two pins lies between them in the pools.
+            size_t kstate = 0;
+            auto states_before = [&](size_t pin) {
+                for (; k && kstate < k->states.size() && k->states[kstate].before <= pin; ++kstate) {
+                    const KindState& ks = k->states[kstate];
+                    add_states(ks.ty, ks.name, ks.count, ks.init, ks.ee, k->loc);
+                }
+            };
             if (k) {
-                for (auto& kp : k->pins) {
+                for (size_t kpi = 0; kpi < k->pins.size(); ++kpi) {
+                    const KindPin& kp = k->pins[kpi];
+                    states_before(kpi);
                     PinAttrs a = kp.a;
                     Loc loc = b.loc;
                     bool named = false;
@@ -485,6 +507,7 @@ void make_vars(Model& m) {
                     }
                     if (kp.opt && !named) continue;
                     b.pins.push_back(add_var(m, mk(kp.name, kp.ty, a, loc)));
+                    b.order.push_back(b.pins.back());
                 }
             }
             for (size_t i = 0; i < raw.size(); ++i) {
@@ -499,20 +522,9 @@ void make_vars(Model& m) {
                     continue;
                 }
                 b.pins.push_back(add_var(m, mk(raw[i].name, raw[i].ty, raw[i].a, raw[i].loc)));
+                b.order.push_back(b.pins.back());
             }
-            auto add_states = [&, &b = b](Ty ty, const std::string& name, int count, const std::optional<std::string>& init,
-                                  bool ee, const Loc& loc) {
-                for (int j = 0; j < count; ++j) {
-                    Var v = mk("", ty, PinAttrs{}, loc);
-                    v.state = true;
-                    v.stname = name.empty() ? "" : (count > 1 ? name + "#" + std::to_string(j) : name);
-                    v.a.init = init;
-                    v.a.ee = ee;
-                    b.states.push_back(add_var(m, v));
-                }
-            };
-            if (k)
-                for (auto& ks : k->states) add_states(ks.ty, ks.name, ks.count, ks.init, ks.ee, k->loc);
+            states_before(SIZE_MAX);
             for (auto& r : raw)
                 if (r.state) add_states(r.ty, r.name, r.count, r.a.init, r.a.ee, r.loc);
             if (k) kind_records(m, sn, b, *k);
@@ -617,12 +629,9 @@ void layout(Model& m) {
                 return g == band && pool_of(v.ty) == p;
             };
             for (auto& [sn, s] : m.sheets)
-                for (auto& [bn, b] : s.blocks) {
-                    for (int id : b.pins)
+                for (auto& [bn, b] : s.blocks)
+                    for (int id : b.order)
                         if (inband(m.vars[id])) m.vars[id].index = n++;
-                    for (int id : b.states)
-                        if (inband(m.vars[id])) m.vars[id].index = n++;
-                }
             for (int id : ph)
                 if (inband(m.vars[id])) m.vars[id].index = n++;
         }

@@ -62,6 +62,7 @@ struct KindState {
     std::optional<std::string> init;
     bool ee = false;
     bool copy = false;  // the step hands it to the runtime by copy: no struct or record field takes it
+    size_t before = SIZE_MAX;   // declared before the kind's pin of this index: laid out in front of it
 };
 
 // One item of a wiring list: FIELD=SOURCE (see the guide, section 7).
@@ -162,6 +163,7 @@ struct Block {
     int grp = GNone;
     std::vector<int> pins;            // var ids, in pin order
     std::vector<int> states;          // var ids
+    std::vector<int> order;           // pins and states in pool order (states of a kind may lie between pins)
     std::vector<Record> records;
     std::vector<WireItem> wires;              // the instance's own wire items
     std::map<std::string, std::string> recNames;   // kind record role -> name given by the sheet

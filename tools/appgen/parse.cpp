@@ -499,6 +499,7 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
             s.init = sw.init;
             s.ee = sw.ee;
             s.copy = sw.copy;
+            s.before = k.pins.size();
             k.states.push_back(s);
             return;
         }

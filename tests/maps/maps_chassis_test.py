@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""The main Modbus map on the run command, through outside masters.
+
+  maps_chassis_test.py KZCHASSIS
+
+Link 1 of the map serves Modbus TCP on CPU A (its start-up device). mbpoll and pymodbus read
+the four tables with the sizes of the map (143 coils, 885 discrete inputs, 315 input registers,
+10 holding registers): a read that starts past a table's end is refused with exception 2. A coil
+written while the link's write permission is 0 (the configuration's default) is answered and not
+taken: the coil and its output MOD.MOD1.BW_V_ stay 0, read by the service client on all three
+CPUs.
+
+Exit 77 (skipped) when a peer is missing, unless CI=true.
+"""
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+EXE = sys.argv[1]
+BASE = "127.0.72.1"
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "comms"))
+
+
+def skip(why):
+    if os.environ.get("CI") == "true":
+        print("FAIL: " + why)
+        sys.exit(1)
+    print("SKIP: " + why)
+    sys.exit(77)
+
+
+try:
+    from pymodbus.client import ModbusTcpClient
+except ImportError:
+    skip("pymodbus is not installed")
+if shutil.which("mbpoll") is None:
+    skip("mbpoll is not installed")
+import svc_tcp_client as svc  # noqa: E402
+
+
+def free_port(addr):
+    s = socket.socket()
+    s.bind((addr, 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+FAILED = []
+
+
+def check(name, cond, detail=""):
+    print(("ok   " if cond else "FAIL ") + name + ("" if cond else ": " + str(detail)))
+    if not cond:
+        FAILED.append(name)
+
+
+def mbpoll(port, *args):
+    cmd = ["mbpoll", "-m", "tcp", "-a", "1", "-1", "-0", "-p", str(port)] + list(args) + [BASE]
+    return subprocess.run(cmd, capture_output=True, text=True, timeout=20)
+
+
+def values(out):
+    # "[12]: \t34" lines of an mbpoll poll
+    vals = {}
+    for line in out.stdout.splitlines():
+        if line.startswith("["):
+            k, v = line.split(":", 1)
+            vals[int(k.strip("[]"))] = int(v.split()[0])
+    return vals
+
+
+def main():
+    run_dir = tempfile.mkdtemp(prefix="maps_chassis_")
+    svc_port, mb_port = free_port(BASE), free_port(BASE)
+    cmd = [EXE, "--run-dir", run_dir, "--pace", "real", "--seconds", "90", "--addr-base", BASE,
+           "--svc-port", str(svc_port), "--modbus-tcp-port", str(mb_port),
+           "--modbus-udp-port", str(free_port(BASE)), "--start-time", "2026-03-04T05:06:07"]
+    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        # The slave port starts 2 s after the application.
+        end = time.time() + 60
+        out = None
+        while time.time() < end:
+            out = mbpoll(mb_port, "-t", "3", "-r", "0", "-c", "10")
+            if out.returncode == 0 and len(values(out)) == 10:
+                break
+            time.sleep(0.5)
+        check("mbpoll reads 10 input registers", out is not None and len(values(out)) == 10,
+              out.stdout[-500:] if out else "")
+        last = mbpoll(mb_port, "-t", "3", "-r", "314", "-c", "1")
+        check("mbpoll reads the last input register", values(last) == {314: 0}, last.stdout[-300:])
+        past = mbpoll(mb_port, "-t", "3", "-r", "315", "-c", "1")
+        check("mbpoll: input register 315 is past the table", 315 not in values(past), past.stdout[-300:])
+
+        c = ModbusTcpClient(BASE, port=mb_port, timeout=3)
+        check("pymodbus connects", c.connect())
+        reads = [
+            ("input registers 310..314", lambda a, n: c.read_input_registers(a, n, slave=1), 310, 5, 315),
+            ("holding registers 0..9", lambda a, n: c.read_holding_registers(a, n, slave=1), 0, 10, 10),
+            ("coils 0..142", lambda a, n: c.read_coils(a, n, slave=1), 0, 143, 143),
+            ("discrete inputs 880..884", lambda a, n: c.read_discrete_inputs(a, n, slave=1), 880, 5, 885),
+        ]
+        for name, fn, first, count, size in reads:
+            r = fn(first, count)
+            check("pymodbus reads " + name, not r.isError(), r)
+            r = fn(size, 1)
+            check("pymodbus: %s start past the table refused with exception 2" % name,
+                  r.isError() and getattr(r, "exception_code", None) == 2, r)
+
+        # Coil 39 (selects remote speed control) written while writes are not permitted.
+        r = c.write_coil(38, True, slave=1)
+        check("pymodbus writes coil 39: answered", not r.isError(), r)
+        c.close()
+        svc.CPU = [BASE, BASE[:-1] + "2", BASE[:-1] + "3"]
+        sessions = [svc.Session(svc_port, cpu) for cpu in range(3)]
+        _, names = svc.fetch_sid(sessions[0])
+        h = names.get("MOD.MOD1.BW_V_39")
+        check("MOD.MOD1.BW_V_39 is served", h is not None)
+        if h is not None:
+            time.sleep(1.0)   # several R160 passes
+            for cpu, s in enumerate(sessions):
+                r = svc.read(s, h)
+                check("BW_V_39 stays 0 on CPU " + "ABC"[cpu], r[:1] == b"\x00" and not any(r[1:]), r.hex())
+        for s in sessions:
+            s.close()
+        coils = mbpoll(mb_port, "-t", "0", "-r", "38", "-c", "1")
+        check("coil 39 reads back 0", values(coils) == {38: 0}, coils.stdout[-300:])
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(30)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+        shutil.rmtree(run_dir, ignore_errors=True)
+    print("%d failed" % len(FAILED))
+    return 1 if FAILED else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

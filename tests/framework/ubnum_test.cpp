@@ -15,7 +15,7 @@
 
 namespace {
 
-enum Kind { kAlarm, kSelect, kTune, kAin, kAout, kContact, kRelay, kActuator, kRtd };
+enum Kind { kAlarm, kSelect, kTune, kAin, kAout, kContact, kRelay, kActuator, kRtd, kCFunc };
 
 struct Row {
     const char* parent;
@@ -115,6 +115,7 @@ const Row kRows[] = {
     {"CNFG_BO.RELAY_10", 93, kRelay},
     {"CNFG_BO.RELAY_11", 94, kRelay},
     {"CNFG_BO.RELAY_12", 95, kRelay},
+    {"CNFG_CHECK_MAP.MODE_D_CALCS", 96, kCFunc},
     {"EXH_CTRL.OPTI_STATUS", 97, kTune},
     {"EXT_CTRL.OPTI_STATUS", 99, kTune},
     {"INL_CTRL.OPTI_STATUS", 102, kTune},
@@ -183,6 +184,7 @@ const Row kRows[] = {
     {"JV5_BO.RELAY_14", 186, kRelay},
     {"JV5_BO.RELAY_15", 187, kRelay},
     {"JV5_BO.RELAY_16", 188, kRelay},
+    {"MAP.K_VALUES", 189, kCFunc},
     {"SPD_CTRL.OPTI_STATUS", 194, kTune},
 };
 
@@ -241,8 +243,11 @@ TEST(UserBlockNumbers, SavedValuesCarryTheInstanceNumber) {
         }
     }
     // Every kind of the application saves something (its configuration), so the check above
-    // covers every instance.
-    for (auto& [kind, names] : first) EXPECT_FALSE(names.empty()) << "kind " << kind;
+    // covers every instance; a custom-function block has only outputs.
+    for (auto& [kind, names] : first)
+        if (kind != kCFunc) {
+            EXPECT_FALSE(names.empty()) << "kind " << kind;
+        }
 }
 
 }  // namespace

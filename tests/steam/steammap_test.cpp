@@ -1,0 +1,349 @@
+// The steam map on the real program's sheets: the configured points become K1..K6, an invalid
+// map keeps the last valid coefficients, the coefficients reach the tunables only through a
+// sample, and configuration mode is entered, left and recovered. Values of sheets not built
+// yet (the turbine type's producer aside) are held.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "tests/framework/harness/logic_harness.h"
+
+namespace {
+
+constexpr int R10 = 1, R160 = 5;
+
+const char* const kSel[6] = {"IFACE_OUT_RATIO.K1_SEL.A_NAME", "IFACE_OUT_RATIO.K2_SEL.A_NAME",
+                             "IFACE_OUT_RATIO.K3_SEL.A_NAME", "IFACE_OUT_RATIO.K4_SEL.A_NAME",
+                             "IFACE_OUT_RATIO.K5_SEL.A_NAME", "IFACE_OUT_RATIO.K6_SEL.A_NAME"};
+
+// A name with one number or word filled in.
+std::string name(const char* format, int n) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, format, n);
+    return buf;
+}
+std::string name(const char* format, const char* word) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, format, word);
+    return buf;
+}
+std::string k_out(const char* block, int n) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "MAP_CONV.%s.A_OUT_%d", block, n);
+    return buf;
+}
+
+// Past the start-up: the 1 s exit pulse and the 2 s power-up sample window are over, so no
+// sample comes unless a test asks for one.
+void settle(LogicHarness& h, int type) {
+    h.hold("IFACE_IN_RATIO.TURBINE_TYPE.I_NAME", type);
+    h.run_passes(R160, 20);
+}
+
+// Changes the map's point A load while map changes are accepted (the list follows it).
+void move_point_a(LogicHarness& h, float sa) {
+    h.set_real("IFACE_IN_RATIO.CONFIG_A.IN_1", sa);
+    h.run_passes(R160, 1);
+}
+
+// One pulse of an operator command that lasts a few passes, as the 1 s hold would.
+void command(LogicHarness& h, const char* name) {
+    h.hold(name, 1);
+    h.run_passes(R160, 2);
+    h.unhold(name);
+    h.set_bool(name, false);
+    h.run_passes(R160, 1);
+}
+
+// Enters configuration mode with the permissive and leaves it again; the exit pulse follows.
+void enter_and_leave_configuration(LogicHarness& h) {
+    h.hold("CALMODE.CALPERM.B_NAME", 1);
+    command(h, "MASTER.COMMANDS.OUT_2");
+    EXPECT_EQ(h.boolean("MASTER.LOCK_IO.LATCH"), 1);
+    command(h, "MASTER.COMMANDS.OUT_3");
+    EXPECT_EQ(h.boolean("MASTER.LOCK_IO.LATCH"), 0);
+    h.run_passes(R160, 8);
+}
+
+// ---- coefficients ----
+
+struct MapCase {
+    int type;
+    const char* block;
+    float k[6];
+    float load_at_zero_flow;
+    float tol[6];
+};
+
+TEST(SteamMap, DefaultMapCoefficientsReachTheLimiterTunables) {
+    const MapCase cases[] = {
+        {1, "K_EXTRACT", {0.30758f, 0.74058f, 0.0f, 1.10730f, -0.36668f, 16.6095f}, -33.062f,
+         {5e-5f, 5e-5f, 1e-6f, 5e-5f, 5e-5f, 5e-4f}},
+        {3, "K_EXT_ADM", {0.30758f, 0.79861f, -15.9721f, 1.10730f, -0.45835f, 25.7765f}, -33.062f,
+         {5e-5f, 5e-5f, 5e-4f, 5e-5f, 5e-5f, 5e-4f}},
+    };
+    for (const MapCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type);
+        LogicHarness h;
+        // The start-up pulse samples the type-0 map (the type's producer gives 0 until the
+        // configuration lock); once it ends, the power-up window samples every other pass.
+        h.hold("IFACE_IN_RATIO.TURBINE_TYPE.I_NAME", c.type);
+        h.run_passes(R160, 12);
+        for (int n = 1; n <= 6; ++n) {
+            SCOPED_TRACE(testing::Message() << "K" << n);
+            EXPECT_NEAR(h.real(k_out(c.block, n)), c.k[n - 1], c.tol[n - 1]);
+            EXPECT_NEAR(h.real(kSel[n - 1]), c.k[n - 1], c.tol[n - 1]);
+            EXPECT_NEAR(h.real(name("K_VALS.K%d_ADJ.TUNE", n)), c.k[n - 1], c.tol[n - 1]);
+        }
+        EXPECT_NEAR(h.real(k_out(c.block, 7)), c.load_at_zero_flow, 5e-3f);
+        EXPECT_EQ(h.boolean(name("MAP_CONV.%s.B_OUT_1", c.block)), 0);
+        if (c.type == 3) {
+            EXPECT_NEAR(h.real("MAP_CONV.K_EXT_ADM.A_OUT_10"), 20.0f, 1e-4f);   // X
+        }
+        // The admission checks are the extraction checks mirrored: this map fails them.
+        EXPECT_EQ(h.boolean("MAP_CONV.K_ADM.B_OUT_1"), 1);
+        EXPECT_EQ(h.boolean("MAP_CONV.K_ADM.B_OUT_2"), 1);
+        EXPECT_EQ(h.boolean("MAP_CONV.K_ADM.ALM"), 0);
+    }
+}
+
+TEST(SteamMap, InvalidMapKeepsTheCoefficientsAndShowsTheRawPoints) {
+    LogicHarness h;
+    settle(h, 1);
+    float before[6];
+    for (int n = 1; n <= 6; ++n) before[n - 1] = h.real(k_out("K_EXTRACT", n));
+    h.set_real("IFACE_IN_RATIO.CONFIG_A.IN_5", 16000.0f);   // SC above SA (and above SB)
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.boolean("MAP_CONV.K_EXTRACT.B_OUT_1"), 1);
+    EXPECT_EQ(h.boolean("MAP_CONV.K_EXTRACT.B_OUT_2"), 1);
+    EXPECT_EQ(h.boolean("MAP_CONV.K_EXTRACT.B_OUT_3"), 1);
+    EXPECT_EQ(h.boolean("MAP_CONV.K_EXTRACT.B_OUT_4"), 0);
+    EXPECT_EQ(h.boolean("MAP_CONV.K_EXTRACT.B_OUT_5"), 0);
+    for (int n = 1; n <= 6; ++n) EXPECT_EQ(h.real(k_out("K_EXTRACT", n)), before[n - 1]) << "K" << n;
+    const float raw[6] = {15062.0f, 36000.0f, 3623.0f, 86000.0f, 16000.0f, 6000.0f};
+    for (int n = 9; n <= 14; ++n) EXPECT_EQ(h.real(k_out("K_EXTRACT", n)), raw[n - 9]) << "A_OUT_" << n;
+    EXPECT_EQ(h.boolean("MAP_CONV.K_EXTRACT.ALM"), 0);
+    // Valid again: the points show normalised.
+    h.set_real("IFACE_IN_RATIO.CONFIG_A.IN_5", -3000.0f);
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.boolean("MAP_CONV.K_EXTRACT.B_OUT_1"), 0);
+    EXPECT_NEAR(h.real(k_out("K_EXTRACT", 9)), 75.31f, 1e-4f);
+}
+
+TEST(SteamMap, ZeroDivisorGivesZeroAndLatchesTheAlarm) {
+    LogicHarness h;
+    settle(h, 1);
+    h.set_real("IFACE_IN_RATIO.CONFIG_A.IN_8", 0.0f);   // no full-scale HP flow
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.real(k_out("K_EXTRACT", 1)), 0.0f);
+    EXPECT_EQ(h.boolean("MAP_CONV.K_EXTRACT.ALM"), 1);
+    EXPECT_EQ(h.boolean("MAP_CONV.K_EXT_ADM.ALM"), 1);
+    h.set_real("IFACE_IN_RATIO.CONFIG_A.IN_8", 108000.0f);
+    h.run_passes(R160, 1);
+    EXPECT_NEAR(h.real(k_out("K_EXTRACT", 1)), 0.30758f, 5e-5f);
+    EXPECT_EQ(h.boolean("MAP_CONV.K_EXTRACT.ALM"), 1);   // never cleared
+}
+
+TEST(SteamMap, TurbineTypeOutsideTheMapsKeepsTheSelection) {
+    LogicHarness h;
+    settle(h, 1);
+    const float k1 = h.real("MAP_CONV.K1_MUX.A_MUX_N_1");
+    for (int type : {0, 4, -1}) {
+        h.hold("IFACE_IN_RATIO.TURBINE_TYPE.I_NAME", type);
+        move_point_a(h, 14000.0f + static_cast<float>(type));
+        EXPECT_EQ(h.real("MAP_CONV.K1_MUX.A_MUX_N_1"), k1) << "type " << type;
+        EXPECT_NE(h.real(k_out("K_EXTRACT", 1)), k1);
+    }
+}
+
+// ---- sampling ----
+
+struct SampleCase {
+    const char* what;
+    bool hold_changes, no_map_used, online;
+    int trigger;   // 0: leave configuration mode, 1: UPDATE_MAP with ratio control off
+    bool samples;
+};
+
+TEST(SteamMap, CoefficientsFollowTheMapOnlyThroughASample) {
+    const SampleCase cases[] = {
+        {"exit", false, false, false, 0, true},
+        {"exit held", true, false, false, 0, false},
+        {"exit, map not used", false, true, false, 0, false},
+        {"update", false, false, false, 1, true},
+        {"update, map not used", false, true, false, 1, false},
+        {"update on line, map not used", false, true, true, 1, true},
+    };
+    for (const SampleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogicHarness h;
+        settle(h, 1);
+        const float k1 = h.real(kSel[0]);
+        move_point_a(h, 12000.0f);   // K1 of the map changes, the tunable not yet
+        const float map_k1 = h.real("MAP.K1.A_NAME");
+        ASSERT_GT(std::fabs(map_k1 - k1), 1e-3f);
+        EXPECT_EQ(h.real(kSel[0]), k1);
+        h.hold("IFACE_IN_RATIO.ONL_ADJUST.OR", c.online);
+        h.hold("IFACE_IN_RATIO.HOLD_CHANGES_EXT.IN", c.hold_changes);
+        h.hold("K_VALS.NO_MAP_USED.IN", c.no_map_used);
+        h.hold("IFACE_OUT_RATIO.OFF_RATIO.B_NAME", 1);
+        h.run_passes(R160, 2);
+        if (c.trigger == 0) {
+            enter_and_leave_configuration(h);
+        } else {
+            h.set_bool("IFACE_IN_RATIO.UPDATE_MAP.IN", true);
+            h.run_passes(R160, 2);
+        }
+        EXPECT_FLOAT_EQ(h.real(kSel[0]), c.samples ? map_k1 : k1);
+    }
+}
+
+TEST(SteamMap, UpdateHeldAtOneLoadsOnce) {
+    LogicHarness h;
+    settle(h, 1);
+    h.set_bool("IFACE_IN_RATIO.UPDATE_MAP.IN", true);   // on line (the list follows its entries)
+    h.run_passes(R160, 1);
+    const float k1 = h.real(kSel[0]);
+    move_point_a(h, 12000.0f);
+    h.run_passes(R160, 3);
+    EXPECT_EQ(h.real(kSel[0]), k1);
+    EXPECT_NE(h.real("MAP.K1.A_NAME"), k1);
+    h.set_bool("IFACE_IN_RATIO.UPDATE_MAP.IN", false);
+    h.run_passes(R160, 1);
+    h.set_bool("IFACE_IN_RATIO.UPDATE_MAP.IN", true);
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.real(kSel[0]), h.real("MAP.K1.A_NAME"));
+}
+
+TEST(SteamMap, TunablesClampOnlyOnceAllGroupsHaveRun) {
+    LogicHarness h;
+    settle(h, 1);
+    struct Case {
+        const char* tune;
+        float written, live, sampled_hi;
+        bool limited;
+    } cases[] = {
+        {"K_VALS.K4_ADJ", 355.0f, 100.0f, 0, true},
+        {"K_VALS.K4_ADJ", 50.0f, 50.0f, 0, false},
+        {"K_VALS.K3_ADJ", -2000.0f, -1000.0f, 0, true},
+        {"K_VALS.K1_ADJ", -1.0f, 0.0f, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tune << " " << c.written);
+        h.set_real(name("%s.TUNE", c.tune), c.written);
+        h.run_passes(R160, 1);
+        EXPECT_EQ(h.real(name("%s.TUNE", c.tune)), c.live);
+        EXPECT_EQ(h.real(name("%s.SAMP_TUNE", c.tune)), c.live);
+        EXPECT_EQ(h.boolean(name("%s.LIMITED", c.tune)), c.limited ? 1 : 0);
+    }
+    EXPECT_EQ(h.real(kSel[3]), 50.0f);
+}
+
+// The new coefficients reach the ratio limiter's group through its copy of the slower group:
+// from the next R160 release on (mode 0 hands K2 on as D2).
+TEST(SteamMap, LimiterGroupSeesTheSampleFromTheNextRelease) {
+    LogicHarness h;
+    settle(h, 1);
+    ASSERT_EQ(h.integer("RATIO_LIM.RATIO_LIM2.MODE"), 0);
+    const float before = h.real(kSel[1]);
+    h.set_real("K_VALS.K2_ADJ.TUNE", 0.5f);
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.real(kSel[1]), 0.5f);
+    h.run_passes(R10, 1);
+    EXPECT_EQ(h.real("RATIO_LIM.RATIO_LIM2.D2"), before);   // until the next release, the old copy
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.real("RATIO_LIM.RATIO_LIM2.D2"), 0.5f);
+}
+
+// ---- configuration mode ----
+
+TEST(SteamMap, ConfigurationNeedsThePermissive) {
+    LogicHarness h;
+    settle(h, 1);
+    h.hold("CALMODE.CALPERM.B_NAME", 0);
+    command(h, "MASTER.COMMANDS.OUT_2");
+    EXPECT_EQ(h.boolean("MASTER.LOCK_IO.LATCH"), 0);
+    h.hold("CALMODE.CALPERM.B_NAME", 1);
+    command(h, "MASTER.COMMANDS.OUT_2");
+    EXPECT_EQ(h.boolean("MASTER.LOCK_IO.LATCH"), 1);
+    EXPECT_EQ(h.boolean("MASTER.CNFG_EXIT.NOT"), 0);
+}
+
+TEST(SteamMap, ConfigurationWithoutTheIoLockIsLeftAfterTheDelay) {
+    LogicHarness h;
+    settle(h, 1);
+    h.hold("_MASTER._SYS_INFO.C_PWD", 0);
+    h.hold("CALMODE.CALPERM.B_NAME", 1);
+    command(h, "MASTER.COMMANDS.OUT_2");
+    ASSERT_EQ(h.boolean("MASTER.LOCK_IO.LATCH"), 1);
+    // Confirmed after 2 s, then 10 s without the lock: the reset pulse ends configuration.
+    int passes = 0;
+    while (h.boolean("MASTER.LOCK_IO.LATCH") == 1 && passes < 200) {
+        h.run_passes(R160, 1);
+        ++passes;
+    }
+    EXPECT_GE(passes * 0.16, 12.0);
+    EXPECT_LE(passes * 0.16, 13.0);
+    EXPECT_EQ(h.boolean("MASTER.SET_FAIL_RST_OS.ONE_SHOT"), 1);
+    EXPECT_EQ(h.boolean("MASTER.OS_ON_EXIT.ONE_SHOT"), 1);
+    int pulse = 0;
+    while (h.boolean("MASTER.SET_FAIL_RST_OS.ONE_SHOT") == 1 && pulse < 20) {
+        h.run_passes(R160, 1);
+        ++pulse;
+    }
+    EXPECT_NEAR((pulse + 1) * 0.16, 0.32, 0.17);
+    EXPECT_EQ(h.boolean("MASTER.LOCK_IO.LATCH"), 0);
+}
+
+TEST(SteamMap, IoStillLockedAfterConfigurationReentersIt) {
+    LogicHarness h;
+    settle(h, 1);
+    h.hold("CALMODE.CALPERM.B_NAME", 0);   // the lock pulse alone cannot enter
+    h.hold("_MASTER._SYS_INFO.C_PWD", 1);
+    int passes = 0;
+    while (h.boolean("MASTER.LOCK_IO.LATCH") == 0 && passes < 200) {
+        h.run_passes(R160, 1);
+        ++passes;
+    }
+    EXPECT_GE(passes * 0.16, 10.0);
+    EXPECT_LE(passes * 0.16, 11.0);
+    EXPECT_EQ(h.boolean("MASTER.RST_FAIL_SET_OS.ONE_SHOT"), 1);
+}
+
+// ---- the direct map's percent points ----
+
+TEST(SteamMap, PercentPointOfAZeroLoadRangeIsLargeBySign) {
+    struct Case {
+        float sa;
+        float expected;
+    } cases[] = {{15062.0f, -1.0e34f}, {20000.0f, 1.0e34f}, {25000.0f, 1.0e34f}};
+    LogicHarness h;
+    settle(h, 1);
+    h.hold("MAP_CONV.S0_VALUE.ZMINUS1", 20000.0f);   // S_MIN equal to S_MAX
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sa);
+        move_point_a(h, c.sa);
+        EXPECT_EQ(h.real("MAP.DIVIDE_SA.DIVIDE"), c.expected);
+    }
+    EXPECT_EQ(h.real("IFACE_IN_RATIO.S_MIN.A_NAME"), 20000.0f);
+}
+
+TEST(SteamMap, ModeOneDecouplingFromTheCoefficientsInUse) {
+    LogicHarness h;
+    settle(h, 1);
+    // Mode 1: 0, 1, 0, K4 - K1 K5 / K2, K5 / K2, K6 - K3 K5 / K2.
+    const float k1 = h.real(kSel[0]), k2 = h.real(kSel[1]), k3 = h.real(kSel[2]);
+    const float k4 = h.real(kSel[3]), k5 = h.real(kSel[4]), k6 = h.real(kSel[5]);
+    EXPECT_EQ(h.real("_ub96._C_FUNC.A_OUT_2"), 1.0f);
+    EXPECT_NEAR(h.real("_ub96._C_FUNC.A_OUT_4"), k4 - k1 * k5 / k2, 1e-4f);
+    EXPECT_NEAR(h.real("_ub96._C_FUNC.A_OUT_5"), k5 / k2, 1e-5f);
+    EXPECT_NEAR(h.real("_ub96._C_FUNC.A_OUT_6"), k6 - k3 * k5 / k2, 1e-3f);
+    EXPECT_EQ(h.boolean("_ub96._C_FUNC.B_OUT_1"), 1);
+    EXPECT_EQ(h.boolean("CNFG_CHECK_MAP.MODE1_D1.A_COMPARE"), 1);   // D1 = 0
+    EXPECT_EQ(h.boolean("CNFG_CHECK_MAP.MODE1_D1.A_EQUAL"), 1);
+    EXPECT_EQ(h.boolean("_ub189._C_FUNC.B_OUT_1"), 1);
+}
+
+}  // namespace

@@ -346,4 +346,138 @@ TEST(SteamMap, ModeOneDecouplingFromTheCoefficientsInUse) {
     EXPECT_EQ(h.boolean("_ub189._C_FUNC.B_OUT_1"), 1);
 }
 
+// ---- the operating-map display ----
+
+// Holds the coefficients in use and the turbine type, and runs the display's chunks.
+void show_map(LogicHarness& h, int type, const float (&k)[6]) {
+    for (int n = 0; n < 6; ++n) h.hold(kSel[n], k[n]);
+    h.hold("IFACE_IN_RATIO.TURBINE_TYPE.I_NAME", type);
+    h.run_passes(R160, 2);
+}
+
+float ub(const LogicHarness& h, const char* block_field) { return h.real(name("_ub190.%s", block_field)); }
+float tag(const LogicHarness& h, const char* block) { return h.real(name("IFACE_OUT_RATIO.%s.A_NAME", block)); }
+
+TEST(MapDisplay, ExtractionTurbineCorners) {
+    LogicHarness h;
+    h.hold("IFACE_IN_RATIO.HP_MIN_LIFT.A_NAME", 7.0f);   // not used by an extraction turbine
+    show_map(h, 1, {0.4f, 0.6f, 0.0f, 1.5f, -0.37f, -20.0f});
+    const struct {
+        const char* calc;
+        float expected;
+    } corners[] = {{"CALC_SA.CALCULATE", 80.0f}, {"CALC_HPA.CALCULATE", 32.0f}, {"CALC_SC.CALCULATE", 13.333f},
+                   {"CALC_HPC.CALCULATE", 5.333f}, {"CALC_SB.CALCULATE", 38.0f}, {"CALC_HPB.CALCULATE", 75.2f}};
+    for (const auto& c : corners) EXPECT_NEAR(ub(h, c.calc), c.expected, 1e-3f) << c.calc;
+    EXPECT_EQ(ub(h, "HP_MIN_SEL_GATE.A_SW"), 0.0f);
+    const struct {
+        const char* out;
+        const char* calc;
+    } same[] = {{"HA", "CALC_HPA"}, {"HB", "CALC_HPB"}, {"HC", "CALC_HPC"}, {"HG", "CALC_HPC"}, {"HH", "CALC_HPC"},
+                {"SA", "CALC_SA"},  {"SB", "CALC_SB"},  {"SC", "CALC_SC"},  {"SG", "CALC_SC"},  {"SH", "CALC_SC"}};
+    for (const auto& c : same) {
+        EXPECT_EQ(tag(h, c.out), ub(h, name("%s.CALCULATE", c.calc).c_str())) << c.out;
+        EXPECT_EQ(ub(h, name("%s_.A_NAME", c.out).c_str()), tag(h, c.out)) << c.out;
+    }
+    // No zero-admission line on an extraction turbine.
+    EXPECT_EQ(h.boolean("IFACE_OUT_RATIO.DISP_EA_0.B_NAME"), 0);
+    for (const char* t : {"H_EA_0_PT1", "S_EA_0_PT1", "H_EA_0_PT2", "S_EA_0_PT2"}) EXPECT_EQ(tag(h, t), 0.0f) << t;
+}
+
+// Where the P = 100 line meets the LP = 100 line inside the square, corners D, E and F are
+// that crossing; it lies on both lines.
+TEST(MapDisplay, CrossingInsideTheSquareIsCornersDEF) {
+    LogicHarness h;
+    const float k[6] = {0.4f, 0.5f, 0.0f, 2.0f, -0.5f, 0.0f};
+    show_map(h, 1, k);
+    EXPECT_EQ(h.boolean("_ub190.NOR.NOR"), 1);
+    EXPECT_NEAR(tag(h, "SF"), 75.0f, 1e-3f);
+    EXPECT_NEAR(tag(h, "HF"), 80.0f, 1e-3f);
+    EXPECT_NEAR(k[3] * tag(h, "SF") + 100.0f * k[4] + k[5], 100.0f, 1e-3f);   // LP = 100
+    EXPECT_NEAR(k[0] * tag(h, "SF") + 100.0f * k[1] + k[2], tag(h, "HF"), 1e-3f);   // P = 100
+    for (const char* t : {"SD", "SE"}) EXPECT_EQ(tag(h, t), tag(h, "SF")) << t;
+    for (const char* t : {"HD", "HE"}) EXPECT_EQ(tag(h, t), tag(h, "HF")) << t;
+}
+
+TEST(MapDisplay, ZeroAdmissionLineOnTheZeroExtractionLineWhenShareIsZero) {
+    LogicHarness h;
+    h.hold("K_VALS.EA_0_ADJ.SAMP_TUNE", 0.0f);
+    h.hold("IFACE_IN_RATIO.HP_MIN_LIFT.A_NAME", 5.0f);
+    const float k[6] = {0.30758f, 0.79861f, -15.9721f, 1.10730f, -0.45835f, 25.7765f};
+    show_map(h, 3, k);
+    EXPECT_EQ(h.boolean("IFACE_OUT_RATIO.DISP_EA_0.B_NAME"), 1);
+    EXPECT_EQ(ub(h, "CALC_EA0_INT.CALCULATE"), k[2]);
+    // Both ends lie on the P = 0 line H = K1 S + K3.
+    for (const char* pt : {"PT1", "PT2"}) {
+        SCOPED_TRACE(pt);
+        const float s = tag(h, name("S_EA_0_%s", pt).c_str()), hh = tag(h, name("H_EA_0_%s", pt).c_str());
+        EXPECT_NEAR(hh, k[0] * s + k[2], 1e-3f) << "S " << s;
+    }
+    EXPECT_NE(tag(h, "S_EA_0_PT1"), tag(h, "S_EA_0_PT2"));
+    // A type other than 1 and 3 hides the line.
+    h.hold("IFACE_IN_RATIO.TURBINE_TYPE.I_NAME", 2);
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.boolean("IFACE_OUT_RATIO.DISP_EA_0.B_NAME"), 0);
+    for (const char* t : {"H_EA_0_PT1", "S_EA_0_PT1", "H_EA_0_PT2", "S_EA_0_PT2"}) EXPECT_EQ(tag(h, t), 0.0f) << t;
+}
+
+TEST(MapDisplay, ParallelLinesGiveZerosWithoutAlarm) {
+    LogicHarness h;
+    show_map(h, 3, {0.4f, 0.6f, 0.0f, 0.0f, -0.37f, -20.0f});   // K4 = 0: the LP lines are vertical
+    for (const char* c : {"CALC_SA", "CALC_SC", "CALC_SB", "CALC_CA_BG_SLOPE"}) {
+        EXPECT_EQ(ub(h, name("%s.CALCULATE", c).c_str()), 0.0f) << c;
+        EXPECT_EQ(h.boolean(name("_ub190.%s.ALM", c)), 0) << c;
+    }
+    for (const char* t : {"HA", "HB", "HC", "HD", "HE", "HF", "HG", "HH", "SA", "SB", "SC", "SD", "SE", "SF", "SG",
+                          "SH", "H_EA_0_PT1", "S_EA_0_PT1", "H_EA_0_PT2", "S_EA_0_PT2"})
+        EXPECT_TRUE(std::isfinite(tag(h, t))) << t;
+}
+
+TEST(MapDisplay, OperatingPointFromTheLimiterOrTheProcess) {
+    LogicHarness h;
+    h.hold("IFACE_OUT_VLV.HP_LSS_OUT.A_NAME", 42.0f);
+    h.hold("RATIO_LIM.RATIO_LIM2.S_FDBK", 55.0f);
+    h.hold("CNFG_CHECK.GEN_SET.B_NAME", 1);
+    h.hold("DROOP.DROOP_PV_SW.A_SW", 60.0f);
+    h.hold("CNFG_EXTRACT.MIN_SP.A_NAME", 10.0f);
+    h.hold("CNFG_EXTRACT.MAX_SP.A_NAME", 30.0f);
+    h.hold("IFACE_IN_RATIO.EXT_INPUT.A_NAME", 15.0f);   // P = 25 %
+    show_map(h, 1, {0.4f, 0.6f, 2.0f, 1.5f, -0.37f, -20.0f});
+    EXPECT_EQ(tag(h, "HP_DSPLY"), 42.0f);
+    EXPECT_EQ(tag(h, "S_DSPLY"), 55.0f);
+    h.set_bool("MAP_CONV.USE_REAL_OP.IN", true);
+    h.run_passes(R160, 1);
+    EXPECT_NEAR(tag(h, "S_DSPLY"), 60.0f, 1e-4f);
+    EXPECT_NEAR(tag(h, "HP_DSPLY"), 0.4f * 60.0f + 0.6f * 25.0f + 2.0f, 1e-4f);
+    // A compressor: speed in percent of the governor range, never below 0.
+    h.hold("CNFG_CHECK.GEN_SET.B_NAME", 0);
+    h.hold("CNFG_SETPT.MIN_GOV.A_NAME", 3000.0f);
+    h.hold("CNFG_SETPT.MAX_GOV.A_NAME", 5000.0f);
+    h.hold("IFACE_IN_RATIO.SPEED.A_NAME", 4500.0f);
+    h.run_passes(R160, 2);
+    EXPECT_NEAR(tag(h, "S_DSPLY"), 75.0f, 1e-4f);
+    h.hold("IFACE_IN_RATIO.SPEED.A_NAME", 2000.0f);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(tag(h, "S_DSPLY"), 0.0f);
+}
+
+TEST(MapDisplay, EnteredValuesArePublished) {
+    LogicHarness h;
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.boolean("_ub190.DIPS_MIN_LOAD_.B_NAME"), 1);
+    EXPECT_EQ(ub(h, "S_MAX_.A_NAME"), 100.0f);
+    EXPECT_EQ(ub(h, "POWER_MAX.A_NAME"), 100.0f);
+    EXPECT_EQ(tag(h, "MIN_LOAD_AT_100"), 100.0f);
+    h.set_real("_ub190.S_HP_RAMP_PT1_.IN", 12.5f);
+    h.set_bool("_ub190.DIPS_HP_RAMP_.IN", true);
+    h.run_passes(R160, 1);
+    EXPECT_EQ(ub(h, "S_HP_RAMP_PT1_.A_NAME"), 12.5f);
+    EXPECT_EQ(h.boolean("_ub190.DIPS_HP_RAMP_.B_NAME"), 1);
+    // The minimum-load line's loads in percent of the full-scale load.
+    h.hold("IFACE_IN_RATIO.S0.A_NAME", 2000.0f);
+    h.hold("IFACE_IN_RATIO.S100.A_NAME", 5000.0f);
+    h.run_passes(R160, 1);
+    EXPECT_NEAR(tag(h, "MIN_LOAD_0"), 10.0f, 1e-4f);
+    EXPECT_NEAR(tag(h, "MIN_LOAD_100"), 25.0f, 1e-4f);
+}
+
 }  // namespace

@@ -15,7 +15,7 @@
 
 namespace {
 
-enum Kind { kAlarm, kSelect, kTune, kAin, kAout, kContact, kRelay, kActuator, kRtd, kCFunc };
+enum Kind { kAlarm, kSelect, kTune, kAin, kAout, kContact, kRelay, kActuator, kRtd, kCFunc, kMapDisplay };
 
 struct Row {
     const char* parent;
@@ -185,6 +185,7 @@ const Row kRows[] = {
     {"JV5_BO.RELAY_15", 187, kRelay},
     {"JV5_BO.RELAY_16", 188, kRelay},
     {"MAP.K_VALUES", 189, kCFunc},
+    {"MAP.MAP_DISPLAY_POINTS", 190, kMapDisplay},
     {"SPD_CTRL.OPTI_STATUS", 194, kTune},
 };
 

@@ -348,11 +348,12 @@ TEST(SteamMap, ModeOneDecouplingFromTheCoefficientsInUse) {
 
 // ---- the operating-map display ----
 
-// Holds the coefficients in use and the turbine type, and runs the display's chunks.
+// Holds the coefficients in use and the turbine type, and runs the display's chunks once:
+// every point follows within the pass.
 void show_map(LogicHarness& h, int type, const float (&k)[6]) {
     for (int n = 0; n < 6; ++n) h.hold(kSel[n], k[n]);
     h.hold("IFACE_IN_RATIO.TURBINE_TYPE.I_NAME", type);
-    h.run_passes(R160, 2);
+    h.run_passes(R160, 1);
 }
 
 float ub(const LogicHarness& h, const char* block_field) { return h.real(name("_ub190.%s", block_field)); }
@@ -478,6 +479,51 @@ TEST(MapDisplay, EnteredValuesArePublished) {
     h.run_passes(R160, 1);
     EXPECT_NEAR(tag(h, "MIN_LOAD_0"), 10.0f, 1e-4f);
     EXPECT_NEAR(tag(h, "MIN_LOAD_100"), 25.0f, 1e-4f);
+}
+
+// Every corner of the envelope lies inside it and on at least two of its bounds: P = 0 or 100,
+// LP = 0 or 100, H = the HP minimum or 100, S = 100. P and LP are found from the corner's S
+// and H through the map, independently of how the display computed the corner.
+void expect_corners_on_the_envelope(const LogicHarness& h, const float (&k)[6], float hp_min) {
+    constexpr float kTol = 2e-3f;
+    for (const char c : std::string("ABCDEFGH")) {
+        SCOPED_TRACE(testing::Message() << "corner " << c);
+        const char s_name[3] = {'S', c, 0}, h_name[3] = {'H', c, 0};
+        const float s = tag(h, s_name), hh = tag(h, h_name);
+        const float p = (hh - k[0] * s - k[2]) / k[1];
+        const float lp = k[3] * s + k[4] * p + k[5];
+        EXPECT_GE(p, -kTol);
+        EXPECT_LE(p, 100.0f + kTol);
+        EXPECT_GE(lp, -kTol);
+        EXPECT_LE(lp, 100.0f + kTol);
+        EXPECT_GE(hh, hp_min - kTol);
+        EXPECT_LE(hh, 100.0f + kTol);
+        EXPECT_LE(s, 100.0f + kTol);
+        const auto on = [&](float v, float bound) { return std::fabs(v - bound) <= kTol ? 1 : 0; };
+        const int bounds = on(p, 0) + on(p, 100) + on(lp, 0) + on(lp, 100) + on(hh, hp_min) + on(hh, 100) + on(s, 100);
+        EXPECT_GE(bounds, 2) << "S " << s << " H " << hh << " P " << p << " LP " << lp;
+    }
+}
+
+TEST(MapDisplay, CornersLieOnTheEnvelope) {
+    struct Case {
+        int type;
+        float k[6];
+        float hp_min;
+    } cases[] = {
+        {1, {0.4f, 0.6f, 0.0f, 1.5f, -0.37f, -20.0f}, 0.0f},
+        {1, {0.4f, 0.5f, 0.0f, 2.0f, -0.5f, 0.0f}, 0.0f},
+        {3, {0.30758f, 0.79861f, -15.9721f, 1.10730f, -0.45835f, 25.7765f}, 5.0f},
+        {3, {0.30758f, 0.79861f, -15.9721f, 1.10730f, -0.45835f, 25.7765f}, 0.0f},
+        {3, {0.4f, 0.5f, 0.0f, 2.0f, -0.5f, 0.0f}, 10.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " K1 " << c.k[0] << " HP minimum " << c.hp_min);
+        LogicHarness h;
+        h.hold("IFACE_IN_RATIO.HP_MIN_LIFT.A_NAME", c.hp_min);
+        show_map(h, c.type, c.k);
+        expect_corners_on_the_envelope(h, c.k, c.type == 1 ? 0.0f : c.hp_min);
+    }
 }
 
 }  // namespace

@@ -35,9 +35,17 @@ std::string k_out(const char* block, int n) {
     return buf;
 }
 
+// The map's S0 at 0: the sample at start-up would otherwise take the load at zero flow of the
+// map for it.
+void hold_s0_zero(LogicHarness& h) {
+    h.hold("MAP_CONV.S0_Z.ZMINUS1", 0.0f);
+    h.hold("MAP_CONV.S0_VALUE.ZMINUS1", 0.0f);
+}
+
 // Past the start-up: the 1 s exit pulse and the 2 s power-up sample window are over, so no
 // sample comes unless a test asks for one.
 void settle(LogicHarness& h, int type) {
+    hold_s0_zero(h);
     h.hold("IFACE_IN_RATIO.TURBINE_TYPE.I_NAME", type);
     h.run_passes(R160, 20);
 }
@@ -89,6 +97,7 @@ TEST(SteamMap, DefaultMapCoefficientsReachTheLimiterTunables) {
         LogicHarness h;
         // The start-up pulse samples the type-0 map (the type's producer gives 0 until the
         // configuration lock); once it ends, the power-up window samples every other pass.
+        hold_s0_zero(h);
         h.hold("IFACE_IN_RATIO.TURBINE_TYPE.I_NAME", c.type);
         h.run_passes(R160, 12);
         for (int n = 1; n <= 6; ++n) {
@@ -107,6 +116,36 @@ TEST(SteamMap, DefaultMapCoefficientsReachTheLimiterTunables) {
         EXPECT_EQ(h.boolean("MAP_CONV.K_ADM.B_OUT_2"), 1);
         EXPECT_EQ(h.boolean("MAP_CONV.K_ADM.ALM"), 0);
     }
+}
+
+// S0 (percent of the full-scale load) maps to 0 and 100 stays 100; the slope K1 scales with
+// the remaining range.
+TEST(SteamMap, LoadIsNormalisedAboveS0) {
+    const struct {
+        float s0, n_a, k1, k4;
+    } cases[] = {{0.0f, 75.31f, 0.30758f, 1.10730f}, {20.0f, 69.1375f, 0.246064f, 0.885837f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "S0 " << c.s0);
+        LogicHarness h;
+        settle(h, 1);
+        h.hold("MAP_CONV.S0_Z.ZMINUS1", c.s0);
+        h.run_passes(R160, 1);
+        EXPECT_NEAR(h.real(k_out("K_EXTRACT", 9)), c.n_a, 1e-3f);
+        EXPECT_NEAR(h.real(k_out("K_EXTRACT", 1)), c.k1, 5e-5f);
+        EXPECT_NEAR(h.real(k_out("K_EXTRACT", 4)), c.k4, 5e-5f);
+    }
+}
+
+// The map's S0 in use reaches the conversions through the previous pass.
+TEST(SteamMap, S0InUseComesFromThePreviousPass) {
+    LogicHarness h;
+    h.hold("IFACE_IN_RATIO.TURBINE_TYPE.I_NAME", 1);
+    h.run_passes(R160, 20);
+    const float s0 = h.real("MAP_CONV.S0_DNORM.MULTIPLY");
+    EXPECT_EQ(h.real("MAP_CONV.S0_Z.ZMINUS1"), s0);
+    EXPECT_EQ(h.real("MAP_CONV.S0_VALUE.ZMINUS1"), h.real("MAP_CONV.S0.SAMP_TUNE"));
+    EXPECT_EQ(h.real("IFACE_IN_RATIO.S_MIN.A_NAME"), h.real("MAP_CONV.S0.SAMP_TUNE"));
+    EXPECT_NEAR(h.real(k_out("K_EXTRACT", 9)), (75.31f - s0) / (100.0f - s0) * 100.0f, 1e-3f);
 }
 
 TEST(SteamMap, InvalidMapKeepsTheCoefficientsAndShowsTheRawPoints) {

@@ -14,6 +14,8 @@
 #include "appgen/ub/MapDisplayUserBlock.h"
 #include "runtime/blocks/catalogue/logic.h"
 
+namespace app::MAP {
+
 namespace {
 
 using U = app::ub::MapDisplayUserBlock;
@@ -45,8 +47,6 @@ int32_t ext(const U& u) { return u.EXTR_SYSTEM.EQ.raw(); }
 int32_t ext_adm(const U& u) { return u.EXTR_ADM_SYSTEM.EQ.raw(); }
 
 }  // namespace
-
-namespace app::MAP {
 
 namespace O = app::IFACE_OUT_RATIO;
 

@@ -21,6 +21,33 @@
 #include "runtime/blocks/catalogue/tunables.h"
 #include "runtime/blocks/custom_blocks.h"
 
+namespace app::IFACE_IN_RATIO {
+
+// The map list follows its stored entries only while map changes are accepted.
+void steammap_points() {
+    const Real in[] = {CONFIG_A::IN_1, CONFIG_A::IN_2, CONFIG_A::IN_3, CONFIG_A::IN_4,
+                       CONFIG_A::IN_5, CONFIG_A::IN_6, CONFIG_A::IN_7, CONFIG_A::IN_8,
+                       CONFIG_A::IN_9, CONFIG_A::IN_10, CONFIG_A::IN_11};
+    const Real list[] = {CONFIG_A::LIST_1, CONFIG_A::LIST_2, CONFIG_A::LIST_3, CONFIG_A::LIST_4,
+                         CONFIG_A::LIST_5, CONFIG_A::LIST_6, CONFIG_A::LIST_7, CONFIG_A::LIST_8,
+                         CONFIG_A::LIST_9, CONFIG_A::LIST_10, CONFIG_A::LIST_11};
+    if (rd::R160::IFACE_IN_RATIO::ONL_ADJUST::OR.get())
+        for (size_t k = 0; k < 11; ++k) list[k].set(in[k].get());
+    SA::A_NAME.set(CONFIG_A::LIST_1.get());
+    HA::A_NAME.set(CONFIG_A::LIST_2.get());
+    SB::A_NAME.set(CONFIG_A::LIST_3.get());
+    HB::A_NAME.set(CONFIG_A::LIST_4.get());
+    SC::A_NAME.set(CONFIG_A::LIST_5.get());
+    HC::A_NAME.set(CONFIG_A::LIST_6.get());
+    S_MAX::A_NAME.set(CONFIG_A::LIST_7.get());
+    HP_MAX_FLOW::A_NAME.set(CONFIG_A::LIST_8.get());
+    MAX_ADM::A_NAME.set(CONFIG_A::LIST_11.get());
+}
+
+}  // namespace app::IFACE_IN_RATIO
+
+namespace app::MAP_CONV {
+
 namespace {
 
 // The configured points and the map's S0, as every conversion sees them.
@@ -48,7 +75,7 @@ MapPoints map_points() {
     m.hA = m.HA * 100.0f / h_max;
     m.hB = m.HB * 100.0f / h_max;
     m.hC = m.HC * 100.0f / h_max;
-    m.s0 = app::MAP_CONV::rd::R160::MAP_CONV::S0_Z::ZMINUS1.get();
+    m.s0 = app::MAP_CONV::S0_Z::ZMINUS1.get();
     m.nA = (m.sA - m.s0) / (100.0f - m.s0) * 100.0f;
     m.nB = (m.sB - m.s0) / (100.0f - m.s0) * 100.0f;
     m.nC = (m.sC - m.s0) / (100.0f - m.s0) * 100.0f;
@@ -71,33 +98,6 @@ bool map_checks(const app::Bool (&flag)[6], float a1, float a2, float b1, float 
 }
 
 }  // namespace
-
-namespace app::IFACE_IN_RATIO {
-
-// The map list follows its stored entries only while map changes are accepted.
-void steammap_points() {
-    const Real in[] = {CONFIG_A::IN_1, CONFIG_A::IN_2, CONFIG_A::IN_3, CONFIG_A::IN_4,
-                       CONFIG_A::IN_5, CONFIG_A::IN_6, CONFIG_A::IN_7, CONFIG_A::IN_8,
-                       CONFIG_A::IN_9, CONFIG_A::IN_10, CONFIG_A::IN_11};
-    const Real list[] = {CONFIG_A::LIST_1, CONFIG_A::LIST_2, CONFIG_A::LIST_3, CONFIG_A::LIST_4,
-                         CONFIG_A::LIST_5, CONFIG_A::LIST_6, CONFIG_A::LIST_7, CONFIG_A::LIST_8,
-                         CONFIG_A::LIST_9, CONFIG_A::LIST_10, CONFIG_A::LIST_11};
-    if (rd::R160::IFACE_IN_RATIO::ONL_ADJUST::OR.get())
-        for (size_t k = 0; k < 11; ++k) list[k].set(in[k].get());
-    SA::A_NAME.set(CONFIG_A::LIST_1.get());
-    HA::A_NAME.set(CONFIG_A::LIST_2.get());
-    SB::A_NAME.set(CONFIG_A::LIST_3.get());
-    HB::A_NAME.set(CONFIG_A::LIST_4.get());
-    SC::A_NAME.set(CONFIG_A::LIST_5.get());
-    HC::A_NAME.set(CONFIG_A::LIST_6.get());
-    S_MAX::A_NAME.set(CONFIG_A::LIST_7.get());
-    HP_MAX_FLOW::A_NAME.set(CONFIG_A::LIST_8.get());
-    MAX_ADM::A_NAME.set(CONFIG_A::LIST_11.get());
-}
-
-}  // namespace app::IFACE_IN_RATIO
-
-namespace app::MAP_CONV {
 
 namespace {
 
@@ -294,7 +294,7 @@ void flow_percent(Real div, Real mult, float h, float h_max) {
 
 void steammap_percent_points() {
     namespace I = app::IFACE_IN_RATIO;
-    I::S_MIN::A_NAME.set(MAP_CONV::rd::R160::MAP_CONV::S0_VALUE::ZMINUS1.get());
+    I::S_MIN::A_NAME.set(MAP_CONV::S0_VALUE::ZMINUS1.get());
     const float s_min = I::S_MIN::A_NAME.get();
     SMAX_ABS::SUBTRACT.set(::blk::subtract(I::S_MAX::A_NAME.get(), s_min));
     const float s_range = SMAX_ABS::SUBTRACT.get();

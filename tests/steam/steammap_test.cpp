@@ -261,13 +261,13 @@ TEST(SteamMap, TunablesClampOnlyOnceAllGroupsHaveRun) {
     settle(h, 1);
     struct Case {
         const char* tune;
-        float written, live, sampled_hi;
+        float written, live;
         bool limited;
     } cases[] = {
-        {"K_VALS.K4_ADJ", 355.0f, 100.0f, 0, true},
-        {"K_VALS.K4_ADJ", 50.0f, 50.0f, 0, false},
-        {"K_VALS.K3_ADJ", -2000.0f, -1000.0f, 0, true},
-        {"K_VALS.K1_ADJ", -1.0f, 0.0f, 0, true},
+        {"K_VALS.K4_ADJ", 355.0f, 100.0f, true},
+        {"K_VALS.K4_ADJ", 50.0f, 50.0f, false},
+        {"K_VALS.K3_ADJ", -2000.0f, -1000.0f, true},
+        {"K_VALS.K1_ADJ", -1.0f, 0.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tune << " " << c.written);

@@ -15,7 +15,7 @@
 
 namespace {
 
-enum Kind { kAlarm, kSelect, kTune, kAin, kAout, kContact, kRelay, kActuator, kRtd, kServo, kMap };
+enum Kind { kAlarm, kSelect, kTune, kAin, kAout, kContact, kRelay, kActuator, kRtd, kServo, kCFunc, kMapDisplay };
 
 struct Row {
     const char* parent;
@@ -115,6 +115,7 @@ const Row kRows[] = {
     {"CNFG_BO.RELAY_10", 93, kRelay},
     {"CNFG_BO.RELAY_11", 94, kRelay},
     {"CNFG_BO.RELAY_12", 95, kRelay},
+    {"CNFG_CHECK_MAP.MODE_D_CALCS", 96, kCFunc},
     {"EXH_CTRL.OPTI_STATUS", 97, kTune},
     {"EXT_CTRL.OPTI_STATUS", 99, kTune},
     {"IFACE_TAJ.TAJ11_DMD", 100, kServo},
@@ -201,7 +202,8 @@ const Row kRows[] = {
     {"JV5_BO.RELAY_14", 186, kRelay},
     {"JV5_BO.RELAY_15", 187, kRelay},
     {"JV5_BO.RELAY_16", 188, kRelay},
-    {"MAP.MAP_DISPLAY_POINTS", 190, kMap},
+    {"MAP.K_VALUES", 189, kCFunc},
+    {"MAP.MAP_DISPLAY_POINTS", 190, kMapDisplay},
     {"SPD_CTRL.OPTI_STATUS", 194, kTune},
 };
 
@@ -260,8 +262,11 @@ TEST(UserBlockNumbers, SavedValuesCarryTheInstanceNumber) {
         }
     }
     // Every kind of the application saves something (its configuration), so the check above
-    // covers every instance.
-    for (auto& [kind, names] : first) EXPECT_FALSE(names.empty()) << "kind " << kind;
+    // covers every instance; a custom-function block has only outputs.
+    for (auto& [kind, names] : first)
+        if (kind != kCFunc) {
+            EXPECT_FALSE(names.empty()) << "kind " << kind;
+        }
 }
 
 }  // namespace

@@ -338,6 +338,7 @@ TEST(ValveDemand, TransferRampBlendsSteamMapAndRatioLimiterDemands) {
     // A zero K1 makes the map value non-finite: 0 and the alarm.
     LogicHarness h;
     lp_config(h);
+    h.hold("IFACE_OUT_RATIO.K1_SEL.A_NAME", 0.0f);
     settle(h);
     EXPECT_EQ(h.real("K_VALS.LP_EA_0.CALCULATE"), 0.0f);
     EXPECT_EQ(h.boolean("K_VALS.LP_EA_0.ALM"), 1);

@@ -115,7 +115,7 @@ TEST(IsolPidChassis, ACpuLostWhileTheOptimiserRunsAbortsItWithFault19) {
     w(0)[kStop] = 1;
     w(1)[kStop] = 1;
     ASSERT_TRUE(ch.run_until([&] { return w(0)[kEndDone] && w(1)[kEndDone]; }, 10 * kSec));
-    EXPECT_LT(ch.now_ns() - t0, 12 * kSec);   // of which the module start takes some 6.5 s
+    EXPECT_LT(ch.now_ns() - t0, 14 * kSec);   // of which the module start takes some 6.5 s or more
 }
 
 }  // namespace

@@ -1,0 +1,363 @@
+// The trip road on the real application through the logic harness: the power-up trip and its
+// event-log lines, the first-out latch with its reset refused during the trip pulse, the trip
+// relay and relay 1's command, the shutdown events with the emergency-stop vote and the
+// two-channel redundancy, the horn and flasher, and the trip history.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "runtime/blocks/catalogue/alarms.h"
+#include "runtime/persist/eventlog.h"
+#include "runtime/platform/chassis.h"
+#include "tests/framework/harness/logic_harness.h"
+
+namespace {
+
+constexpr int kR10 = 1, kR20 = 2, kR80 = 4;
+
+std::string sel(const char* pin, int k) {
+    char b[64];
+    std::snprintf(b, sizeof b, "SHUTDOWNS.TRIPSD_LAT.%s_%d", pin, k);
+    return b;
+}
+std::string list(int k) {
+    char b[64];
+    std::snprintf(b, sizeof b, "SD_MASTR.CORE728KV_SD.LIST_%d", k);
+    return b;
+}
+std::string ev(int k, const char* pin) {
+    char b[64];
+    std::snprintf(b, sizeof b, "SD_MASTR.EVENT%d.%s", k, pin);
+    return b;
+}
+
+// Entry texts the latch sends, in order.
+std::vector<std::string> g_sent;
+latch_ae_entry* capture(latch_ae_entry* e) {
+    if (e->text != nullptr && std::string(e->text).rfind("SHUTDOWNS.", 0) == 0) g_sent.emplace_back(e->text);
+    return e;
+}
+
+class Trip : public ::testing::Test {
+protected:
+    LogicHarness h;
+
+    // The harness has no I/O modules, chassis or speed set points: their faults and the
+    // overspeed are held absent, as is the reset.
+    void SetUp() override {
+        for (const char* n : {"CHASSIS.A_FAULT.B_NAME", "CHASSIS.B_FAULT.B_NAME", "CHASSIS.C_FAULT.B_NAME",
+                              "A1_A03_AIO.KA_MOD3_FAULT.B_NAME", "B1_A03_AIO.KB_MOD3_FAULT.B_NAME",
+                              "C1_A03_AIO.KC_MOD3_FAULT.B_NAME", "A1_A04_DIO.KA_MOD4_FAULT.B_NAME",
+                              "B1_A04_DIO.KB_MOD4_FAULT.B_NAME", "C1_A04_DIO.KC_MOD4_FAULT.B_NAME",
+                              "SHUTDOWNS.SD_11.B_ALARM", "RESET.RESET.B_NAME", "RESET.RST.ONE_SHOT"})
+            h.hold(n, 0);
+        // The emergency stop and the external trip contacts closed (no trip).
+        h.hold("SD_MASTR.ESTOP.B_NAME", 0);
+        for (int n = 2; n <= 15; ++n) h.hold("BI_MUX.EXT_TRIP_" + std::to_string(n) + ".B_NAME", 1);
+        reset(2);   // the start-up reset clears what the first pass raised without inputs
+    }
+    void TearDown() override { blk::latch_ae_eventlog_send = nullptr; }
+    // Without the power-up trip: nothing is latched once the power-up inhibit has ended.
+    void no_power_up_trip() {
+        h.hold("S_ALARMS.S6.B_NAME", 0);
+        to(1.0);
+        ASSERT_EQ(b("SHUTDOWNS.TRIPSD_LAT.LATCH_AE"), 0) << latched();
+    }
+    int32_t b(const std::string& n) const { return h.boolean(n); }
+    // The latched entries, for failure messages.
+    std::string latched() const {
+        std::string s;
+        for (int k = 1; k <= 80; ++k)
+            if (h.boolean(sel("SEL", k)) != 0) s += std::to_string(k) + ' ';
+        return s;
+    }
+    // Runs R10 passes up to about t seconds after start.
+    void to(double t) {
+        while (h.passes(kR10) < static_cast<int>(t * 100.0 + 0.5)) h.run_passes(kR10, 1);
+    }
+    // A global reset pulse of n R80 passes.
+    void reset(int n = 13) {
+        h.hold("RESET.RESET.B_NAME", 1);
+        h.run_passes(kR80, n);
+        h.hold("RESET.RESET.B_NAME", 0);
+        h.run_passes(kR80, 1);
+    }
+    // Latches entry k by its list input for a few passes, then lets it go.
+    void trip(int k) {
+        h.hold(list(k), 1);
+        h.run_passes(kR10, 3);
+        h.hold(list(k), 0);
+    }
+    // A trip, then its reset once the trip pulse is over.
+    void trip_and_reset(int k) {
+        trip(k);
+        h.run_passes(kR10, 110);
+        reset();
+        ASSERT_EQ(b("SHUTDOWNS.TRIPSD_LAT.LATCH_AE"), 0) << k << ": " << latched();
+    }
+};
+
+// ---- the power-up trip, the refused and the accepted reset, and the event log ----
+
+std::vector<std::vector<std::string>> csv_rows(const std::string& bytes) {
+    char dir[] = "/tmp/alarm_trip_csv_XXXXXX";
+    if (::mkdtemp(dir) == nullptr) return {};
+    const std::string d = dir;
+    std::FILE* f = std::fopen((d + "/log.csv").c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    f = std::fopen((d + "/rows.py").c_str(), "w");
+    std::fputs("import csv, sys\n"
+               "with open(sys.argv[1], newline='') as f:\n"
+               "    for row in csv.reader(f):\n"
+               "        sys.stdout.write('\\x1f'.join(row) + '\\n')\n",
+               f);
+    std::fclose(f);
+    const std::string cmd = "python3 " + d + "/rows.py " + d + "/log.csv > " + d + "/rows.txt";
+    std::vector<std::vector<std::string>> rows;
+    if (std::system(cmd.c_str()) == 0) {
+        f = std::fopen((d + "/rows.txt").c_str(), "r");
+        std::vector<std::string> row(1);
+        for (int ch; (ch = std::fgetc(f)) != EOF;) {
+            if (ch == '\n') {
+                rows.push_back(row);
+                row.assign(1, "");
+            } else if (ch == '\x1f') {
+                row.emplace_back();
+            } else {
+                row.back() += static_cast<char>(ch);
+            }
+        }
+        std::fclose(f);
+    }
+    std::system(("rm -rf " + d).c_str());
+    return rows;
+}
+
+std::string g_log;
+
+int write_event_log(int) {
+    int error = 0;
+    for (int pass = 0; pass < 3; ++pass) eventlog_pass(error);
+    std::FILE* f = std::fopen((sim_disk_root() + "/HD1/Harvelin/Applications/ae_eventlog.csv").c_str(), "rb");
+    if (f == nullptr) return 1;
+    g_log.clear();
+    for (int ch; (ch = std::fgetc(f)) != EOF;) g_log += static_cast<char>(ch);
+    std::fclose(f);
+    return error;
+}
+
+TEST(TripStartUp, PowerUpTripLatchesRefusesAnEarlyResetAndLogsItsLines) {
+    eventlog_publish_ring();   // the ring exists before the first pass
+    blk::latch_ae_eventlog_send = SendEventlogEntry;
+    {
+        LogicHarness h;
+        for (const char* n : {"CHASSIS.A_FAULT.B_NAME", "CHASSIS.B_FAULT.B_NAME", "CHASSIS.C_FAULT.B_NAME",
+                              "A1_A03_AIO.KA_MOD3_FAULT.B_NAME", "B1_A03_AIO.KB_MOD3_FAULT.B_NAME",
+                              "C1_A03_AIO.KC_MOD3_FAULT.B_NAME", "SHUTDOWNS.SD_11.B_ALARM", "RESET.RESET.B_NAME"})
+            h.hold(n, 0);
+        h.hold("CHASSIS.RTCLOCK.T_3_RM", 1733752251);   // 2024-12-09 13:50:51
+        h.hold("RESET.RESET.B_NAME", 1);   // the start-up reset, within the power-up inhibit
+        h.run_passes(kR80, 2);
+        h.hold("RESET.RESET.B_NAME", 0);
+        int latched = 0;
+        while (h.passes(kR10) < 100 && latched == 0) {
+            h.run_passes(kR10, 1);
+            if (h.boolean(sel("SEL", 1)) == 1) latched = h.passes(kR10);
+        }
+        EXPECT_GE(latched, 51);   // after the 0.5 s inhibit ...
+        EXPECT_LE(latched, 81);   // ... within the 0.8 s power-up trip pulse
+        EXPECT_EQ(h.integer("SHUTDOWNS.TRIPSD_LAT.FIRST_ALM"), 1);
+        EXPECT_EQ(h.boolean("SHUTDOWNS.ANY_SD.B_NAME"), 1) << "in the pass of the latch";
+        EXPECT_EQ(h.boolean("SHUTDOWNS.SUM_TRIP.B_NAME"), 0);
+        h.run_passes(kR10, 1);
+        EXPECT_EQ(h.boolean("SHUTDOWNS.SUM_TRIP.B_NAME"), 1) << "one pass later";
+        EXPECT_EQ(h.boolean("SHUTDOWNS.SD_ONESHOT.ONE_SHOT"), 1);
+
+        // A reset at about 1.0 s, after the power-up trip pulse but within the 1 s trip pulse, is
+        // refused.
+        while (h.passes(kR10) < 100) h.run_passes(kR10, 1);
+        h.hold("RESET.RESET.B_NAME", 1);
+        h.run_passes(kR80, 2);
+        h.hold("RESET.RESET.B_NAME", 0);
+        h.run_passes(kR80, 2);
+        EXPECT_EQ(h.boolean("SHUTDOWNS.TRIPSD_LAT.LATCH_AE"), 1);
+        EXPECT_EQ(h.boolean("SHUTDOWNS.SD_01.B_ALARM"), 0) << "the shutdown itself is cleared";
+        // At about 1.6 s the same reset clears the latch.
+        while (h.passes(kR10) < 160) h.run_passes(kR10, 1);
+        EXPECT_EQ(h.boolean("SHUTDOWNS.SD_ONESHOT.ONE_SHOT"), 0);
+        h.hold("RESET.RESET.B_NAME", 1);
+        h.run_passes(kR80, 2);
+        h.hold("RESET.RESET.B_NAME", 0);
+        h.run_passes(kR80, 2);
+        EXPECT_EQ(h.boolean("SHUTDOWNS.TRIPSD_LAT.LATCH_AE"), 0);
+        EXPECT_EQ(h.integer("SHUTDOWNS.TRIPSD_LAT.FIRST_ALM"), 0);
+    }
+    blk::latch_ae_eventlog_send = nullptr;
+    ASSERT_EQ(run_on_local_cpu(write_event_log), 0);
+    std::vector<std::vector<std::string>> ours;
+    for (const auto& row : csv_rows(g_log))
+        if (row.size() > 1 && row[1].rfind("SHUTDOWNS.", 0) == 0) ours.push_back(row);
+    const std::string t = "2024-Dec-09 13:50:51.000";
+    const std::vector<std::vector<std::string>> expected = {
+        {t, "SHUTDOWNS.TRIPSD_LAT", "Reset command activated", "", "1"},   // the start-up reset
+        {t, "SHUTDOWNS.TRIPSD_LAT.SEL_1", "SD_01 Power Up Trip", "", "500"},
+        {t, "SHUTDOWNS.TRIPSD_LAT", "Reset command activated", "", "1"},
+        {"2024-Dec-09 13:50:51.000", "SHUTDOWNS.TRIPSD_LAT", "All events cleared", "", "1"}};
+    EXPECT_EQ(ours, expected);
+}
+
+// ---- the latch ----
+
+TEST_F(Trip, EntriesOfOnePassTakeTheLowerFirstAndAResetKeepsWhatIsStillPresent) {
+    no_power_up_trip();
+    blk::latch_ae_eventlog_send = capture;
+    g_sent.clear();
+    h.hold(list(5), 1);
+    h.hold(list(3), 1);
+    h.run_passes(kR10, 1);
+    EXPECT_EQ(h.integer("SHUTDOWNS.TRIPSD_LAT.FIRST_ALM"), 3);
+    EXPECT_EQ(h.integer(sel("ALM_NO", 3)), 1);
+    EXPECT_EQ(h.integer(sel("ALM_NO", 5)), 2);
+    EXPECT_EQ(b("SHUTDOWNS.SD_HORN.B_NAME"), 1);
+    EXPECT_EQ(h.real("SHUTDOWNS.ZSD_FRSTOUT.A_NAME"), 3.0f);
+
+    h.hold(list(3), 0);   // entry 3 goes, entry 5 stays
+    h.run_passes(kR10, 110);
+    reset();
+    EXPECT_EQ(b(sel("SEL", 3)), 0);
+    EXPECT_EQ(b(sel("SEL", 5)), 1);
+    EXPECT_EQ(h.integer(sel("ALM_NO", 5)), 1) << "renumbered";
+    EXPECT_EQ(h.integer(sel("ALM_NO", 3)), 0);
+    EXPECT_EQ(h.integer("SHUTDOWNS.TRIPSD_LAT.FIRST_ALM"), 5);
+    EXPECT_EQ(b("SHUTDOWNS.TRIPSD_LAT.LATCH_AE"), 1);
+    const std::vector<std::string> sent = {"SHUTDOWNS.TRIPSD_LAT.SEL_3,SD_03 Trip Command from Modbus,,500",
+                                           "SHUTDOWNS.TRIPSD_LAT.SEL_5,SD_05 Unit in Calibration Mode,,500",
+                                           "SHUTDOWNS.TRIPSD_LAT,Reset command activated,,1"};
+    EXPECT_EQ(g_sent, sent) << "no \"All events cleared\" while entry 5 is present";
+}
+
+TEST_F(Trip, ShutdownsDuringThePowerUpOverride) {
+    no_power_up_trip();   // at 1 s, within the 8 s power-up override
+    h.hold("DRVR_EVENTS.LP_FLT.B_NAME", 1);
+    h.hold("DRVR_EVENTS.LP2_FLT_P.B_NAME", 1);
+    h.run_passes(kR10, 2);
+    EXPECT_EQ(b(sel("SEL", 33)), 1) << "no inhibit";
+    EXPECT_EQ(b(sel("SEL", 32)), 0) << "inhibited by the override";
+}
+
+// ---- the trip relay and relay 1 ----
+
+TEST_F(Trip, TripRelayByFirstOutAndSetting) {
+    struct Case {
+        int entry;
+        int ext_relay;
+        int relay;
+    };
+    // An external trip first out (55 .. 69) drives the relay only with the setting; 70 always.
+    for (const Case c : {Case{55, 0, 0}, Case{69, 0, 0}, Case{70, 0, 1}, Case{54, 0, 1}, Case{55, 1, 1}}) {
+        SCOPED_TRACE(c.entry);
+        LogicHarness& hh = h;
+        hh.hold("CNFG_OPERATE.EXT_TRIPS_RELAY.B_NAME", c.ext_relay);
+        hh.hold("S_ALARMS.S6.B_NAME", 0);
+        to(1.0);
+        hh.hold(ev(c.entry, "B_ALARM"), 1);
+        hh.run_passes(kR10, 20);   // an R80 event reaches the latch at the next R80 release
+        EXPECT_EQ(hh.integer("SHUTDOWNS.TRIPSD_LAT.FIRST_ALM"), c.entry);
+        EXPECT_EQ(b("SHUTDOWNS.SUM_TRIP.B_NAME"), 1);
+        EXPECT_EQ(b("SHUTDOWNS.TRIP_RELAY.AND"), c.relay);
+        EXPECT_EQ(b("SHUTDOWNS.RELY_NOT.NOT"), 1 - c.relay);
+        hh.unhold(ev(c.entry, "B_ALARM"));
+        hh.hold(ev(c.entry, "B_ALARM"), 0);
+        h.run_passes(kR10, 110);
+        reset();
+        hh.unhold(ev(c.entry, "B_ALARM"));
+        ASSERT_EQ(b("SHUTDOWNS.TRIPSD_LAT.LATCH_AE"), 0);
+    }
+}
+
+TEST_F(Trip, ResetClearsTripHoldsTheRelayUntilTheOperatorReset) {
+    no_power_up_trip();
+    h.hold("SHUTDOWNS.RST_CLRTRP.B_NAME", 1);
+    h.hold("CNFG_OPERATE.EXT_TRIPS_RELAY.B_NAME", 1);
+    trip(70 - 40);   // any entry
+    h.run_passes(kR10, 110);
+    reset();
+    EXPECT_EQ(b("SHUTDOWNS.TRIPSD_LAT.LATCH_AE"), 0);
+    h.run_passes(kR10, 20);
+    EXPECT_EQ(b("SHUTDOWNS.SD_REL_SW.B_SW"), 1) << "held by the release latch";
+    EXPECT_EQ(b("SHUTDOWNS.TRIP_RELAY.AND"), 1);
+    h.hold("RESET.RST.ONE_SHOT", 1);
+    h.run_passes(kR80, 1);
+    h.hold("RESET.RST.ONE_SHOT", 0);
+    h.run_passes(kR10, 2);
+    EXPECT_EQ(b("SHUTDOWNS.SD_REL_SW.B_SW"), 0);
+}
+
+TEST_F(Trip, RelayOneCommandByFunctionInversionAndForcing) {
+    struct Case {
+        int function, inverted, forcing, force_state, tripped, out;
+    };
+    // Function 1: the latch state; function 2: the trip relay's negation; inversion flips;
+    // forcing takes the forced state.
+    const Case cases[] = {{1, 0, 0, 0, 1, 1}, {1, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 1, 0}, {2, 0, 0, 0, 0, 1},
+                          {1, 1, 0, 0, 1, 0}, {2, 1, 0, 0, 0, 0}, {1, 0, 1, 0, 1, 0}, {2, 0, 1, 1, 1, 1}};
+    no_power_up_trip();
+    h.hold("CNFG_OPERATE.EXT_TRIPS_RELAY.B_NAME", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.function << c.inverted << c.forcing << c.force_state << c.tripped);
+        h.hold("CNFG_BO.RLY1_FUNCTION.SAMP_ITUNE", c.function);
+        h.hold("CNFG_BO.INVERTED.LATCH", c.inverted);
+        h.hold("CNFG_BO.FORCING_ENBLD.LATCH_R", c.forcing);
+        h.hold("CNFG_BO.FORCE_STATE.EQ", c.force_state);
+        if (c.tripped) trip(30);
+        h.run_passes(kR10, 20);
+        EXPECT_EQ(b("CNFG_BO.RLY1_OUT.B_SW"), c.out);
+        if (c.tripped) {
+            h.run_passes(kR10, 100);
+            reset();
+            ASSERT_EQ(b("SHUTDOWNS.TRIPSD_LAT.LATCH_AE"), 0) << latched();
+        }
+    }
+    // Another function number keeps the selection.
+    h.hold("CNFG_BO.RLY1_FUNCTION.SAMP_ITUNE", 1);
+    h.hold("CNFG_BO.INVERTED.LATCH", 0);
+    h.hold("CNFG_BO.FORCING_ENBLD.LATCH_R", 0);
+    h.run_passes(kR10, 20);   // the settings' R160 copies
+    trip(30);
+    h.run_passes(kR10, 2);
+    ASSERT_EQ(b("CNFG_BO.RLY1_OUT.B_SW"), 1);
+    h.hold("CNFG_BO.RLY1_FUNCTION.SAMP_ITUNE", 3);
+    h.run_passes(kR10, 110);
+    reset();
+    EXPECT_EQ(b("SHUTDOWNS.TRIPSD_LAT.LATCH_AE"), 0);
+    EXPECT_EQ(b("CNFG_BO.RLY1_OUT.B_SW"), 1);
+}
+
+// ---- horn and flasher ----
+
+TEST_F(Trip, FlasherAlternatesWhileTheHornSoundsAndStaysWhenItStops) {
+    no_power_up_trip();
+    trip(30);
+    int changes = 0;
+    int last = b("SHUTDOWNS.FLASHING.B_SW");
+    for (int p = 0; p < 60; ++p) {   // 4.8 s
+        h.run_passes(kR80, 1);
+        if (b("SHUTDOWNS.FLASHING.B_SW") != last) ++changes;
+        last = b("SHUTDOWNS.FLASHING.B_SW");
+    }
+    EXPECT_GE(changes, 3);
+    EXPECT_LE(changes, 5);
+    h.hold("RESET.ACKN.B_NAME", 1);   // acknowledged: the horn stops
+    h.run_passes(kR80, 5);
+    EXPECT_EQ(b("SHUTDOWNS.SD_HORN.B_NAME"), 0);
+    EXPECT_EQ(b("SHUTDOWNS.NO_HORN.NOT"), 1);
+    last = b("SHUTDOWNS.FLASHING.B_SW");
+    h.run_passes(kR80, 40);
+    EXPECT_EQ(b("SHUTDOWNS.FLASHING.B_SW"), last);
+}
+
+}  // namespace

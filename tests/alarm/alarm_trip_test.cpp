@@ -12,6 +12,7 @@
 #include "runtime/blocks/catalogue/alarms.h"
 #include "runtime/persist/eventlog.h"
 #include "runtime/platform/chassis.h"
+#include "runtime/platform/kztime.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
@@ -67,6 +68,10 @@ protected:
         ASSERT_EQ(b("SHUTDOWNS.TRIPSD_LAT.LATCH_AE"), 0) << latched();
     }
     int32_t b(const std::string& n) const { return h.boolean(n); }
+    // Seconds of slot k's time stamp.
+    int32_t stamp(int k) const {
+        return static_cast<const TimerValue*>(h.address("SHUTDOWNS.TIME_STAMP_SD" + std::to_string(k) + ".T_NAME"))->seconds;
+    }
     // The latched entries, for failure messages.
     std::string latched() const {
         std::string s;
@@ -335,6 +340,171 @@ TEST_F(Trip, RelayOneCommandByFunctionInversionAndForcing) {
     reset();
     EXPECT_EQ(b("SHUTDOWNS.TRIPSD_LAT.LATCH_AE"), 0);
     EXPECT_EQ(b("CNFG_BO.RLY1_OUT.B_SW"), 1);
+}
+
+
+// ---- shutdown events and their inputs ----
+
+TEST_F(Trip, EventsLatchAfterTheirDelayOnceThePowerUpOverrideHasEnded) {
+    no_power_up_trip();
+    to(8.2);   // past the 8 s power-up override
+    ASSERT_EQ(b("SHUTDOWNS.PWR_UP_OVRD.ONE_SHOT"), 0);
+    // External trip #2 (event 56, R10, no delay): latched in the first pass the contact is open.
+    h.hold("BI_MUX.EXT_TRIP_2.B_NAME", 0);
+    for (int p = 0; p < 10 && b("SD_MASTR.EXTP2.B_NAME") == 0; ++p) h.run_passes(kR10, 1);
+    ASSERT_EQ(b("SD_MASTR.EXTP2.B_NAME"), 1);
+    EXPECT_EQ(b(ev(56, "B_ALARM")), 1);
+    // External trip #6 (event 60, R20, 1.0 s): 50 R20 passes with the contact open are not enough.
+    h.hold("BI_MUX.EXT_TRIP_6.B_NAME", 0);
+    int passes = 0;
+    while (b(ev(60, "B_ALARM")) == 0 && passes < 80) {
+        h.run_passes(kR20, 1);
+        ++passes;
+    }
+    EXPECT_GE(passes, 50);
+    EXPECT_LE(passes, 52);
+    // A reset while the contact is open leaves it; once closed the next reset clears it.
+    h.run_passes(kR10, 110);
+    reset();
+    EXPECT_EQ(b(ev(60, "B_ALARM")), 1);
+    h.hold("BI_MUX.EXT_TRIP_6.B_NAME", 1);
+    h.run_passes(kR20, 2);
+    reset();
+    EXPECT_EQ(b(ev(60, "B_ALARM")), 0);
+    // Slot 5 all failed is gated off by default; the spares never latch.
+    for (const char* n : {"SLOTS_A5_A6.KA_MOD5_FLT.B_NAME", "SLOTS_A5_A6.KB_MOD5_FLT.B_NAME", "SLOTS_A5_A6.KC_MOD5_FLT.B_NAME"})
+        h.hold(n, 1);
+    h.run_passes(kR80, 3);
+    EXPECT_EQ(b(ev(54, "B_ALARM")), 0);
+    for (int k = 71; k <= 80; ++k) EXPECT_EQ(b(ev(k, "B_ALARM")), 0) << k;
+    h.set_bool("SD_MASTR.MOD5_ALL_FAIL.IN_4", true);
+    h.run_passes(kR80, 2);
+    EXPECT_EQ(b(ev(54, "B_ALARM")), 1);
+}
+
+TEST_F(Trip, EmergencyStopVoteOverTheEnabledKernels) {
+    h.unhold("SD_MASTR.ESTOP.B_NAME");
+    h.set_real("CNFG_DI01.VAL_SEL.DLY_TIME", 0.05f);
+    struct Case {
+        int a, b, c;       // contact in trip sense per kernel
+        int dis_c;         // kernel C's slot-4 module failed
+        int vote, good;
+    };
+    // Three: the majority; two that differ: the default 0; two that agree: their value.
+    const Case cases[] = {{1, 1, 0, 0, 1, 3}, {0, 0, 1, 0, 0, 3}, {1, 0, 1, 1, 0, 2}, {1, 1, 0, 1, 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << c.b << c.c << c.dis_c);
+        h.hold("A1_A04_BI1.DI_01.BI_NOT", c.a);
+        h.hold("B1_A04_BI1.DI_01.BI_NOT", c.b);
+        h.hold("C1_A04_BI1.DI_01.BI_NOT", c.c);
+        h.hold("C1_A04_DIO.KC_MOD4_FAULT.B_NAME", c.dis_c);
+        h.run_passes(kR20, 2);
+        h.run_passes(kR10, 1);
+        EXPECT_EQ(b("CNFG_DI01.DI01_VAL.B_NAME"), c.vote);
+        EXPECT_EQ(h.integer("CNFG_DI01.VAL_SEL.NUM_GOOD"), c.good);
+        EXPECT_EQ(b("CNFG_DI01.ESD_BI01.XOR"), c.vote);
+    }
+    // The dissenter of three is flagged after the delay and stays flagged until a reset.
+    h.hold("C1_A04_DIO.KC_MOD4_FAULT.B_NAME", 0);
+    h.hold("A1_A04_BI1.DI_01.BI_NOT", 0);
+    h.hold("B1_A04_BI1.DI_01.BI_NOT", 0);
+    h.hold("C1_A04_BI1.DI_01.BI_NOT", 0);
+    reset();
+    h.hold("B1_A04_BI1.DI_01.BI_NOT", 1);
+    h.run_passes(kR10, 4);
+    EXPECT_EQ(b("CNFG_DI01.VAL_SEL.FLT_2"), 0);
+    h.run_passes(kR10, 4);
+    EXPECT_EQ(b("CNFG_DI01.VAL_SEL.FLT_2"), 1);
+    EXPECT_EQ(b("CNFG_DI01.VAL_SEL.FLT_1") + b("CNFG_DI01.VAL_SEL.FLT_3"), 0);
+    h.hold("B1_A04_BI1.DI_01.BI_NOT", 0);
+    h.run_passes(kR10, 4);
+    EXPECT_EQ(b("CNFG_DI01.VAL_SEL.FLT_2"), 1);
+    reset();
+    EXPECT_EQ(b("CNFG_DI01.VAL_SEL.FLT_2"), 0);
+}
+
+TEST_F(Trip, EmergencyStopRedundancyComparesTheVoteBeforeTheInversion) {
+    h.unhold("SD_MASTR.ESTOP.B_NAME");
+    h.hold("SD_MASTR.ENA_REDUND.AND", 1);
+    for (const char* n : {"A1_A04_BI1.DI_01.BI_NOT", "B1_A04_BI1.DI_01.BI_NOT", "C1_A04_BI1.DI_01.BI_NOT"}) h.hold(n, 1);
+    h.hold("BI_MUX.RED_ESTOP_1.B_NAME", 0);   // second channel: trip too
+    h.hold("CNFG_DI01.INVRT_OR_SIM.OR", 1);   // the inversion flips only the direct value
+    h.run_passes(kR20, 20);
+    EXPECT_EQ(b("CNFG_DI01.ESD_BI01.XOR"), 0);
+    EXPECT_EQ(b("SD_MASTR.ESTOP_RDNT.B_2_RM"), 1);
+    EXPECT_EQ(b("SD_MASTR.ESTOP.B_NAME"), 1);
+    EXPECT_EQ(b("SD_MASTR.ESTOP_RDNT.ALM"), 0);
+    // Disagreement: the default at once, the alarm after 2.0 s.
+    h.hold("BI_MUX.RED_ESTOP_1.B_NAME", 1);
+    h.run_passes(kR20, 2);
+    EXPECT_EQ(b("SD_MASTR.ESTOP.B_NAME"), 0);
+    h.run_passes(kR10, 190);
+    EXPECT_EQ(b("SD_MASTR.ESTOP_RDNT.ALM"), 0);
+    h.run_passes(kR10, 20);
+    EXPECT_EQ(b("SD_MASTR.ESTOP_RDNT.ALM"), 1);
+    h.hold("SD_MASTR.RED_TRIP1USED.B_NAME", 1);
+    h.run_passes(kR20, 10);   // the setting's R160 copy
+    EXPECT_EQ(b("SD_MASTR.REXTP1_ERR.AND"), 1);
+    // Disabled, the block holds its outputs although the channels agree again.
+    h.set_bool("SD_MASTR.ESTOP_RDNT.B_ENABLE", false);
+    h.hold("BI_MUX.RED_ESTOP_1.B_NAME", 0);
+    h.run_passes(kR20, 3);
+    EXPECT_EQ(b("SD_MASTR.ESTOP_RDNT.B_2_RM"), 0);
+    EXPECT_EQ(b("SD_MASTR.ESTOP_RDNT.ALM"), 1);
+    h.set_bool("SD_MASTR.ESTOP_RDNT.B_ENABLE", true);
+    h.run_passes(kR20, 2);
+    EXPECT_EQ(b("SD_MASTR.ESTOP_RDNT.B_2_RM"), 1);
+    EXPECT_EQ(b("SD_MASTR.ESTOP_RDNT.ALM"), 0);
+}
+
+// ---- trip history ----
+
+TEST_F(Trip, HistoryTakesTheNextSlotPerTripAndShowsTheNewestFirst) {
+    no_power_up_trip();
+    to(10.2);   // trips count from 10 s
+    const int entries[] = {21, 22, 23, 24, 25};   // slots 2 .. 6
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const int slot = k + 2;
+        h.hold("CHASSIS.RTCLOCK.T_3_RM", 1000 + k);
+        h.run_passes(kR20, 2);
+        EXPECT_EQ(stamp(6), 1000 + k) << "an unused slot follows the clock";
+        trip_and_reset(entries[k]);
+        h.hold("CHASSIS.RTCLOCK.T_3_RM", 5000);
+        h.run_passes(kR20, 2);
+        EXPECT_EQ(h.real("SHUTDOWNS.COUNTER.COUNTER"), static_cast<float>(slot));
+        EXPECT_EQ(h.real("SHUTDOWNS.HOLD_SD" + std::to_string(slot) + ".OUT_1"), static_cast<float>(entries[k]));
+        EXPECT_EQ(stamp(slot), 1000 + k) << "held at the trip";
+        EXPECT_EQ(h.integer("SHUTDOWNS.LAST_5_SD.I_OUT_1"), entries[k]);
+    }
+    // The sixth trip makes the counter 7 for one pass and lands in slot 1 in the next.
+    h.hold(list(26), 1);
+    while (b("SHUTDOWNS.ANY_SD.B_NAME") == 0) h.run_passes(kR10, 1);
+    EXPECT_EQ(h.real("SHUTDOWNS.COUNTER.COUNTER"), 7.0f);
+    EXPECT_EQ(h.real("SHUTDOWNS.HOLD_SD1.OUT_1"), 0.0f);
+    h.run_passes(kR10, 1);
+    EXPECT_EQ(h.real("SHUTDOWNS.COUNTER.COUNTER"), 1.0f);
+    EXPECT_EQ(h.real("SHUTDOWNS.HOLD_SD1.OUT_1"), 26.0f);
+    const int newest[] = {26, 25, 24, 23, 22, 21};   // slots 1, 6, 5, 4, 3, 2
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_EQ(h.integer("SHUTDOWNS.LAST_5_SD.I_OUT_" + std::to_string(n)), newest[n - 1]) << n;
+    // The records stay after the reset.
+    h.hold(list(26), 0);
+    h.run_passes(kR10, 110);
+    reset();
+    EXPECT_EQ(h.real("SHUTDOWNS.HOLD_SD1.OUT_1"), 26.0f);
+    EXPECT_EQ(h.integer("SHUTDOWNS.LAST_5_SD.I_OUT_1"), 26);
+}
+
+TEST_F(Trip, PowerUpTripStillLatchedAtTenSecondsIsRecordedAgain) {
+    to(9.9);
+    ASSERT_EQ(b(sel("SEL", 1)), 1);
+    EXPECT_EQ(h.real("SHUTDOWNS.COUNTER.COUNTER"), 1.0f);
+    EXPECT_EQ(h.real("SHUTDOWNS.HOLD_SD1.OUT_1"), 1.0f);
+    EXPECT_EQ(h.real("SHUTDOWNS.HOLD_SD2.OUT_1"), 0.0f);
+    to(10.2);
+    EXPECT_EQ(h.real("SHUTDOWNS.COUNTER.COUNTER"), 2.0f);
+    EXPECT_EQ(h.real("SHUTDOWNS.HOLD_SD2.OUT_1"), 1.0f);
 }
 
 // ---- horn and flasher ----

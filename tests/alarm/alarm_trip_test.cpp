@@ -265,21 +265,20 @@ TEST_F(Trip, TripRelayByFirstOutAndSetting) {
     // An external trip first out (55 .. 69) drives the relay only with the setting; 70 always.
     for (const Case c : {Case{55, 0, 0}, Case{69, 0, 0}, Case{70, 0, 1}, Case{54, 0, 1}, Case{55, 1, 1}}) {
         SCOPED_TRACE(c.entry);
-        LogicHarness& hh = h;
-        hh.hold("CNFG_OPERATE.EXT_TRIPS_RELAY.B_NAME", c.ext_relay);
-        hh.hold("S_ALARMS.S6.B_NAME", 0);
+        h.hold("CNFG_OPERATE.EXT_TRIPS_RELAY.B_NAME", c.ext_relay);
+        h.hold("S_ALARMS.S6.B_NAME", 0);
         to(1.0);
-        hh.hold(ev(c.entry, "B_ALARM"), 1);
-        hh.run_passes(kR10, 20);   // an R80 event reaches the latch at the next R80 release
-        EXPECT_EQ(hh.integer("SHUTDOWNS.TRIPSD_LAT.FIRST_ALM"), c.entry);
+        h.hold(ev(c.entry, "B_ALARM"), 1);
+        h.run_passes(kR10, 20);   // an R80 event reaches the latch at the next R80 release
+        EXPECT_EQ(h.integer("SHUTDOWNS.TRIPSD_LAT.FIRST_ALM"), c.entry);
         EXPECT_EQ(b("SHUTDOWNS.SUM_TRIP.B_NAME"), 1);
         EXPECT_EQ(b("SHUTDOWNS.TRIP_RELAY.AND"), c.relay);
         EXPECT_EQ(b("SHUTDOWNS.RELY_NOT.NOT"), 1 - c.relay);
-        hh.unhold(ev(c.entry, "B_ALARM"));
-        hh.hold(ev(c.entry, "B_ALARM"), 0);
+        h.unhold(ev(c.entry, "B_ALARM"));
+        h.hold(ev(c.entry, "B_ALARM"), 0);
         h.run_passes(kR10, 110);
         reset();
-        hh.unhold(ev(c.entry, "B_ALARM"));
+        h.unhold(ev(c.entry, "B_ALARM"));
         ASSERT_EQ(b("SHUTDOWNS.TRIPSD_LAT.LATCH_AE"), 0);
     }
 }
@@ -528,6 +527,13 @@ TEST_F(Trip, FlasherAlternatesWhileTheHornSoundsAndStaysWhenItStops) {
     last = b("SHUTDOWNS.FLASHING.B_SW");
     h.run_passes(kR80, 40);
     EXPECT_EQ(b("SHUTDOWNS.FLASHING.B_SW"), last);
+    // The alarm horn sounds through the selection only where the setting joins it.
+    h.hold("ALM_MASTR.ALM_HORN.B_NAME", 1);
+    h.run_passes(kR80, 2);
+    EXPECT_EQ(b("SHUTDOWNS.HORN_SEL.B_SW"), 0);
+    h.set_bool("SHUTDOWNS.HORN_SEL.CTRL", true);
+    h.run_passes(kR80, 2);
+    EXPECT_EQ(b("SHUTDOWNS.HORN_SEL.B_SW"), 1);
 }
 
 }  // namespace

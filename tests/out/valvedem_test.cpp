@@ -37,6 +37,7 @@ void trip_config(LogicHarness& h) {
 
 TEST(ValveDriverShutdown, TripReachesSumTripThenTheDriverShutdowns) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     trip_config(h);
     ASSERT_EQ(h.boolean("DRVR_SCALE.SDDRV_HP.B_NAME"), 0);
     h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 1);
@@ -70,6 +71,7 @@ TEST(ValveDriverShutdown, CalibrationPrewarmAndDisableMaskTheDriverShutdowns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         trip_config(h);
         h.hold("CNFG_OPERATE.TRIP_ACTS.B_NAME", c.acts);
         h.hold("CALMODE.CALMODE.B_NAME", c.calmode);
@@ -122,6 +124,7 @@ TEST(ValveDriverShutdown, TripPulseLastsWhatTheSinglePrecisionTimerGives) {
     {
         SCOPED_TRACE("one pass of trip");
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         trip_config(h);
         std::vector<int> p = pulse(h, {1, 0}, 80);
         EXPECT_EQ(ones(p), n);
@@ -132,12 +135,14 @@ TEST(ValveDriverShutdown, TripPulseLastsWhatTheSinglePrecisionTimerGives) {
     {
         SCOPED_TRACE("trip held: one pulse");
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         trip_config(h);
         EXPECT_EQ(ones(pulse(h, {1}, 200)), n);
     }
     {
         SCOPED_TRACE("trip again right after the pulse: no new pulse until both were low a pass");
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         trip_config(h);
         std::vector<int> trip(n + 1, 1);
         trip.push_back(0);
@@ -149,6 +154,7 @@ TEST(ValveDriverShutdown, TripPulseLastsWhatTheSinglePrecisionTimerGives) {
 
 TEST(ValveDriverShutdown, ReleaseLatchKeepsTheShutdownUntilTheResetPulse) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     trip_config(h);
     h.hold("SHUTDOWNS.RST_CLRTRP.B_NAME", 1);
     h.hold("RESET.RST.ONE_SHOT", 0);
@@ -174,6 +180,7 @@ TEST(ValveDriverShutdown, TripSwitchOnlyForSelfPoweredNonInvertedIdleRatedDriver
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.idle_rated << c.self_pw << c.invert);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         trip_config(h);
         h.hold("CNFG_START.IDLE_RATED_SEQ.B_NAME", c.idle_rated);
         h.hold("IFACE_IN_VLV.SELF_PWACT.B_NAME", c.self_pw);
@@ -187,6 +194,7 @@ TEST(ValveDriverShutdown, TripSwitchOnlyForSelfPoweredNonInvertedIdleRatedDriver
 
 TEST(ValveDriverShutdown, NothingLatchesAtStart) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     settle(h);
     for (const char* n : {"SHUTDOWNS.SUM_TRIP.B_NAME", "SHUTDOWNS.SD_PLS.ONE_SHOT", "SHUTDOWNS.REL_LATCH.LATCH",
                           "DRVR_SCALE.SDDRV_HP.B_NAME", "DRVR_SCALE.SDDRV_LP.B_NAME", "IFACE_OUT_ISOL.SD_DRIVER.B_NAME",
@@ -200,6 +208,7 @@ TEST(ValveDriverShutdown, NothingLatchesAtStart) {
 
 TEST(ValveConfig, DefaultsGiveIdentityCurvesAndTheDerivedRates) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", 1);
     settle(h);
     for (const char* s : {"ACT1ADJUST", "ACT2ADJUST", "ACTLPADJUST"})
@@ -233,6 +242,7 @@ TEST(ValveConfig, TurbineTypeFlags) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", 1);
         h.set_int("IFACE_IN_RATIO.CONFIG_I.IN_1", c.type);
         settle(h);
@@ -247,6 +257,7 @@ TEST(ValveConfig, TurbineTypeFlags) {
 
 TEST(ValveConfig, ListsChangeOnlyUnderTheIoLock) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", 1);
     settle(h);
     h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", 0);
@@ -294,6 +305,7 @@ void lp_config(LogicHarness& h) {
 
 TEST(ValveDemand, ShutdownDropsTheLpDemandAtOnceAndItRisesAtTheFastRate) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     lp_config(h);
     h.run_passes(R10, 300);   // the shutdown limit has risen to 101
     EXPECT_EQ(h.real("LP_DRIVER.LP_SD.LSS_BUS"), 40.0f);
@@ -325,6 +337,7 @@ TEST(ValveDemand, TransferRampBlendsSteamMapAndRatioLimiterDemands) {
     for (float ramp : {0.0f, 0.25f, 1.0f}) {
         SCOPED_TRACE(ramp);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         lp_config(h);
         h.hold("IFACE_IN_VLV.FULL_DECUP.B_NAME", 0);
         for (int i = 0; i < 6; ++i) h.hold("IFACE_OUT_RATIO.K" + std::to_string(i + 1) + "_SEL.A_NAME", k[i]);
@@ -337,6 +350,7 @@ TEST(ValveDemand, TransferRampBlendsSteamMapAndRatioLimiterDemands) {
     }
     // A zero K1 makes the map value non-finite: 0 and the alarm.
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     lp_config(h);
     h.hold("IFACE_OUT_RATIO.K1_SEL.A_NAME", 0.0f);
     settle(h);
@@ -346,6 +360,7 @@ TEST(ValveDemand, TransferRampBlendsSteamMapAndRatioLimiterDemands) {
 
 TEST(ValveDemand, LoadRejectForceLimitsTheLpDemandUntilReset) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     lp_config(h);
     h.hold("IFACE_OUT_RATIO.ANY_ADM_TURB.B_NAME", 1);   // armed whatever the load
     h.hold("IFACE_IN_SPEED.LP_VLV_PCT_LDREJCT.A_NAME", 20.0f);
@@ -377,6 +392,7 @@ TEST(ValveDemand, CoilFaultGivesTheOtherCoilTheFullDemand) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         lp_config(h);
         h.hold("HP_DRIVER.HP_ACT.A_NAME", 40.0f);
         h.hold("ACT_MUX.HP_COIL_A_FLT.OR", c.a_flt);
@@ -398,6 +414,7 @@ TEST(ValveDemand, CoilFaultGivesTheOtherCoilTheFullDemand) {
 
 TEST(ValveDemand, HpTailTakesTheSelfPoweredRampOnTripAndTheLimiterInPrewarm) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("HP_DRIVER.HP_ACT.A_NAME", 40.0f);
     h.hold("DRVR_SCALE.SELF_PWR_R.RAMP", 30.0f);
     h.hold("IFACE_OUT_VLV.V1LMTR_VAL.A_NAME", 15.0f);
@@ -424,6 +441,7 @@ TEST(ValveDemand, SecondValvesOpenAboveTheirOffset) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         for (const char* v : {"HP2", "LP2"}) {
             const std::string d = std::string(v) + "_DRIVER.";
             h.hold(d + (v[0] == 'H' ? "V1B" : "V2B") + "_OFFSET.SUBTRACT", 30.0f);
@@ -445,6 +463,7 @@ TEST(ValveDemand, SecondValvesOpenAboveTheirOffset) {
 
 TEST(ValveDemand, FinalClampHoldsWhileTheValveIsNotUsed) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("ACT_MUX.HP2_FRC_ENBL.B_NAME", 1);
     h.hold("IFACE_IN_VLV.HP2_USED.B_NAME", 1);
     h.hold("ACT_MUX.FRC_SEL.OUT_12", 150.0f);   // beyond the curve: held at Y11, then clamped
@@ -461,6 +480,7 @@ TEST(ValveDemand, FinalClampHoldsWhileTheValveIsNotUsed) {
 
 TEST(ValveDemand, EqualCurvePointsAreCorrectedAndFlagged) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.set_real("ACTLPADJUST.S19.IN", 100.0f);   // X10 = X11
     settle(h);
     EXPECT_EQ(h.boolean("LP_DRIVER.LINEARIZE.LIMIT_ALM"), 1);
@@ -482,6 +502,7 @@ TEST(ValveDemand, CurveLookupFromThePreviousSegmentMatchesLinearInterpolation) {
     const float X[11] = {-5.0f, 3.0f, 10.0f, 22.0f, 30.0f, 41.0f, 55.0f, 60.0f, 72.5f, 90.0f, 104.0f};
     const float Y[11] = {0.0f, 2.0f, 9.0f, 20.0f, 35.0f, 40.0f, 41.0f, 60.0f, 80.0f, 95.0f, 100.0f};
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     for (int k = 0; k < 11; ++k) {
         h.set_real(pt("ACTLPADJUST", 2 * k + 1, "IN"), X[k]);
         h.set_real(pt("ACTLPADJUST", 2 * k + 2, "IN"), Y[k]);
@@ -505,6 +526,7 @@ TEST(ValveDemand, CurveLookupFromThePreviousSegmentMatchesLinearInterpolation) {
 
 TEST(DriverEvents, DigitalDriverFlagGatesEveryHpDeviceFault) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     for (const char* n : {"KC_QM2.HP_ZEM1.AND", "KC_QM2.HP_ZEM2.AND", "DRVR_EVENTS.ZEM1_FLTS.OR",
                           "DRVR_EVENTS.ZEM2_FLT2.AND", "CNFG_TAJ.TAJ11_FUNC.OUT_2", "CNFG_TAJ.TAJ12_FUNC.OUT_2",
                           "KC_TAJ11.FLT_SUM.B_NAME", "KC_TAJ12.FLT_SUM.B_NAME"})
@@ -527,6 +549,7 @@ TEST(DriverEvents, QmDeviceFaults) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id3 << c.id4 << c.qmdx);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("DRVR_EVENTS.CAN_ID3_SD.NOT", c.id3);
         h.hold("DRVR_EVENTS.CAN_ID4_SD.NOT", c.id4);
         h.hold("CNFG_DRIVER.HP_IS_QMDX.B_NAME", c.qmdx);
@@ -549,6 +572,7 @@ TEST(DriverEvents, PositionControllerBackupFaultsReadTheirValvesFlags) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         for (const char* n : {"KC_TAJ11.MSG_ERR.OR", "KC_TAJ12.MSG_ERR.OR", "CNFG_TAJ.TAJ11_USE_AI.B_NAME",
                               "CNFG_TAJ.TAJ12_USE_AI.B_NAME"})
             h.hold(n, 1);
@@ -567,6 +591,7 @@ TEST(DriverEvents, PositionControllerBackupFaultsReadTheirValvesFlags) {
 
 TEST(DriverEvents, SelfPoweredRampReachesItsPositionInFiveSecondsAndDropsOnShutdown) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("IFACE_IN_START.SELFPWRPCT.A_NAME", 50.0f);
     settle(h);
     h.hold("DRVR_SCALE.SLF_PWR_GO.AND", 1);
@@ -602,6 +627,7 @@ TEST(DriverEvents, SelfPoweredRampReachesItsPositionInFiveSecondsAndDropsOnShutd
 // name exactly as the diagram writes it, and reach the slot of the handle derived from it.
 TEST(ValveDriverShutdown, PunctuatedBlockNameIsCarriedAsWritten) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     const char* name = "DRVR_SCALE.SELFPWRACT_OK:IN_3!.NOT";
     EXPECT_EQ(h.address(name), static_cast<void*>(app::DRVR_SCALE::SELFPWRACT_OK_IN_3::NOT.addr()));
     char type = 0;

@@ -19,6 +19,7 @@ constexpr int kR10PerSec = 100;
 // With every other input at its start value nothing is selected, latched or running.
 TEST(DroopStart, NothingLatchesAfterTheFirstPasses) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.run_passes(R160, 3);
     for (const char* name : {"DROOP_CMD.INVALID_SP.OR", "DROOP_CMD.SEL_FR.LATCH_R", "DROOP_CMD.SEL_M1.LATCH_R",
                              "DROOP_CMD.SEL_REM.LATCH_R", "SPD_CTRL.ENA_FREQ_TEST.ONE_SHOT", "SLOW_SPD.STOPPED.B_NAME",
@@ -31,6 +32,7 @@ TEST(DroopStart, NothingLatchesAfterTheFirstPasses) {
 struct Droop : ::testing::Test {
     LogicHarness h;
     Droop() {
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         // Fast lags, so the lagged valve position follows within a few passes.
         h.set_real("DROOP.SPD_DP_LAG.LAG_TAU", 0.0f);
         h.set_real("DROOP.SPD_DP_LAG_LAG.LAG_TAU", 0.0f);
@@ -308,6 +310,7 @@ TEST_F(DroopSetpoint, TheModbusValueIsSampledIntoTheRangeAndTheRemoteValueWins) 
 struct FreqTest : ::testing::Test {
     LogicHarness h;
     FreqTest() {
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("CNFG_SETPT.RATED.A_NAME", 3600.0);
         h.hold("IFACE_IN_SPEED.SPEED.A_NAME", 3600.0);
         h.run_passes(R160, 2);
@@ -377,6 +380,7 @@ TEST_F(FreqTest, TheTestBiasesTheSpeedThePidSeesForItsTime) {
 
 TEST(SpeedMessages, TextsFollowTheirDelayedFlags) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.run_passes(R160, 8);
     EXPECT_EQ(h.text("SPD_MESS.SPEED_MSG.B_TO_STR"), "Active");
     EXPECT_EQ(h.integer("SPD_MESS.SPEED_MSG.MSG_SEL"), 3);
@@ -420,6 +424,7 @@ TEST(SpeedMessages, TextsFollowTheirDelayedFlags) {
 
 TEST(SlowSpeed, AProbeAtRestStopsTheTurbineAfterThirtySeconds) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("SLOW_SPD.PROX_FLTR.LAG_2", 8.0);
     h.hold("MPU.RM_123.A_3_RM", 0.0);
     h.hold("CNFG_SPEED.LOWSP4_SW.A_SW", 100.0);
@@ -449,6 +454,7 @@ TEST(SlowSpeed, AProbeAtRestStopsTheTurbineAfterThirtySeconds) {
 // a stored text that fills all 40 bytes is cut to 39 characters.
 TEST(ExhaustPressureAlarm, MessageListFollowsTheStoredTexts) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     const std::string p = user_block_prefix("AI_EVENT.EXH_PRESS");
     h.run_passes(R40, 1);
     EXPECT_EQ(h.text(p + "MSG.LIST_1"), "Exhaust Steam PR ALM1");

@@ -36,6 +36,7 @@ void generator_set(LogicHarness& h, int gen_brkr, int util_tie) {
 
 TEST(LoadChart, StartsOffLineAndStaysWithoutAGeneratorSet) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     EXPECT_EQ(active(h), "A00_STEP");
     h.hold("BI_MUX.GEN_BRKR_CONT.B_NAME", 1);
     h.hold("SPDC.A08_STEP.SFC_STEP", 1);
@@ -55,6 +56,7 @@ TEST(LoadChart, StartsOffLineAndStaysWithoutAGeneratorSet) {
 
 TEST(LoadChart, ConditionsHoldWhileNotAGeneratorSet) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("CNFG_CHECK.GEN_SET.B_NAME", 1);
     h.hold("SYNC.GENSET.B_NAME", 1);
     h.hold("SYNC.DISABLED.NOT", 1);   // with the breaker open: leave synchroniser control
@@ -93,6 +95,7 @@ TEST(LoadChart, BreakerClosingPaths) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         generator_set(h, 0, r.util_tie);
         h.hold("IFACE_IN_SPEED.USE_MIN_LOAD.B_NAME", r.min_load);
         h.run_passes(R160, 3);
@@ -120,6 +123,7 @@ TEST(LoadChart, MinimumLoadExits) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         generator_set(h, 1, 1);
         h.hold("IFACE_IN_SPEED.USE_MIN_LOAD.B_NAME", 1);
         h.run_passes(R160, 3);
@@ -138,6 +142,7 @@ TEST(LoadChart, MinimumLoadExits) {
 TEST(LoadLimiter, ActiveAfterOneSecondBothWays) {
     // 1 s of 0.16 s passes: the flag changes in the eighth consecutive pass of the new state.
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("LOAD_LIM.ENABL.AND", 1);
     h.hold("HP_DRIVER.S_LSS.SEL_6", 1);
     int with = 0;
@@ -169,6 +174,7 @@ TEST(LoadLimiter, Scaling) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.max_load);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("LOAD_LIM.MW_SEL.A_SW", r.limit);
         h.hold("IFACE_IN_SPEED.MAX_LOAD.A_NAME", r.max_load);
         h.run_passes(R160, 1);
@@ -180,6 +186,7 @@ TEST(LoadLimiter, Scaling) {
 
 TEST(LoadChart, MinimumLoadSelectionsAndFlags) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("IFACE_IN_SPEED.USE_MIN_LOAD.B_NAME", 1);
     h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", 1);
     h.set_bool("CNFG_OPERATE.CONFIG_B.IN_7", 1);

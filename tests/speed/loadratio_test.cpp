@@ -41,6 +41,7 @@ TEST(AccelerationInput, FailedProbesAndNonFiniteDerivatives) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("SPDSIG1.SPD1_DERIV.DERIV", r.d1);
         h.hold("SPDSIG1.SPD2_DERIV.DERIV", r.d2);
         h.hold("MPU_OVRD.SPD1_FLD.A_COMPARE", r.fld1);
@@ -67,6 +68,7 @@ TEST(LoadRejection, AccelerationTriggerOffByDefault) {
     for (int enable : {0, 1}) {
         SCOPED_TRACE(enable);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         loaded_unit(h);
         h.set_bool("LOAD_REJECT.ACCEL_TRIG.IN_6", enable);
         h.hold("LOAD_REJECT.ACCEL_ENAB.B_NAME", 1);
@@ -94,6 +96,7 @@ TEST(LoadRejection, BreakerOpeningTriggersOnlyWhenLoaded) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         loaded_unit(h);
         h.hold("IFACE_IN_SPEED.SPEED.A_NAME", 3700.0);
         h.run_passes(R10, r.closed_passes);
@@ -107,6 +110,7 @@ TEST(LoadRejection, BreakerOpeningTriggersOnlyWhenLoaded) {
 
 TEST(LoadRejection, ForceLastsWhileAtOrAboveOverFrequency) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     loaded_unit(h);
     h.hold("IFACE_IN_SPEED.SPEED.A_NAME", 3700.0);
     h.run_passes(R10, 600);
@@ -140,6 +144,7 @@ TEST(LoadRejection, ResetWinsOverATriggerInTheSamePass) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         loaded_unit(h);
         h.hold("IFACE_IN_SPEED.SPEED.A_NAME", r.speed);
         if (r.reset != nullptr) h.hold(r.reset, r.value);
@@ -166,6 +171,7 @@ void ratio_permitted(LogicHarness& h) {
 
 TEST(RatioTransfer, RampsInAndJumpsOutOnShutdown) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     ratio_permitted(h);
     EXPECT_EQ(h.boolean("IFACE_OUT_RATIO.OFF_RATIO.B_NAME"), 1);
     EXPECT_EQ(h.boolean("IFACE_OUT_RATIO.ON_RATIO.B_NAME"), 0);
@@ -193,6 +199,7 @@ TEST(RatioTransfer, RampsInAndJumpsOutOnShutdown) {
 
 TEST(RatioTransfer, OfflineEnableHoldsTheTargetUntilCleared) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     ratio_permitted(h);
     h.hold("RATIO_XFER.OFFLINE_ENA.B_ACTION", 1);
     h.run_passes(R160, 3);
@@ -217,6 +224,7 @@ TEST(RatioTransfer, EachResetClearsTheEnable) {
     for (const char* reset : resets) {
         SCOPED_TRACE(reset);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         ratio_permitted(h);
         h.hold("RATIO_XFER.LP_LIM_ON_DLY.DELAY", 1);
         h.run_passes(R10, 30);
@@ -233,6 +241,7 @@ TEST(RatioTransfer, EachResetClearsTheEnable) {
 
 TEST(RatioTransfer, HpMaximumSpeedProtectionOffRatioOnly) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     for (const char* name : {"HP_DRIVER.RESET_MAX_LIM.AND", "IFACE_OUT_SPEED.MIN_SPD_REACHED.B_NAME",
                              "IFACE_OUT_EXT_DMD.NOT_F_DECUP.NOT", "IFACE_OUT_RATIO.TWO_VALVES_USED.B_NAME"})
         h.hold(name, 1);
@@ -257,6 +266,7 @@ TEST(ExtractionReadiness, Chain) {
     };
     for (const Row& r : rows) {
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("EXT_ACTIVE.UTIL_DIS.AND", r.util_dis);
         h.hold("BI_MUX.UTL_BRKR_CONT.B_NAME", r.tie);
         h.hold("BI_MUX.GEN_BRKR_CONT.B_NAME", r.gen);
@@ -277,6 +287,7 @@ TEST(ExtractionReadiness, Chain) {
 
 TEST(AccelerationPeaks, LimitsAndResets) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("ACCEL_CTRL.ACCEL_PV.A_NAME", 60000.0);
     h.run_passes(R10, 2);
     EXPECT_EQ(h.real("ACCEL.MAX_RATE.A_NAME"), 50000.0f);
@@ -314,6 +325,7 @@ TEST(AccelerationPeaks, LimitsAndResets) {
 
 TEST(AccelerationPeaks, StartReference) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("ACCEL_SETPT.MAX_OFF_RATE.A_MAX", 300.0);
     h.hold("IFACE_IN_ACCEL.RATE_MIN_SPD.A_NAME", 120.0);
     for (int band : {0, 1}) {
@@ -345,6 +357,7 @@ void modbus(LogicHarness& h, const char* sel) {
 
 TEST(SyncEnable, CommandsAndResetDominance) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     sync_configured(h);
     EXPECT_EQ(h.boolean("SYNC.ENABLED.LATCH_R"), 0);
     modbus(h, "MOD_BW.BW_CMD.SEL_21");
@@ -378,6 +391,7 @@ TEST(SyncEnable, ContactBlockedInRemoteMode) {
     for (int remote : {0, 1}) {
         SCOPED_TRACE(remote);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("REMOTE.REMOTE.B_NAME", remote);
         sync_configured(h);
         h.hold("BI_MUX.SYNC_ENBL_CONT.B_NAME", 1);
@@ -395,6 +409,7 @@ TEST(SyncEnable, GeneratorBreakerClosingDisables) {
     for (int mechanical : {0, 1}) {
         SCOPED_TRACE(mechanical);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("SYNC.MECHANICAL.NOT", mechanical);
         // A mechanical drive is not a generator set: the OR_OFF disable holds; check the pulse.
         sync_configured(h);
@@ -412,6 +427,7 @@ TEST(SyncEnable, GeneratorBreakerClosingDisables) {
 
 TEST(SyncEnable, NotConfiguredHoldsAndInhibits) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     sync_configured(h);
     modbus(h, "MOD_BW.BW_CMD.SEL_21");
     ASSERT_EQ(h.boolean("SYNC.ENABLED.LATCH_R"), 1);
@@ -433,6 +449,7 @@ TEST(SyncEnable, InhibitShowsThisPassInputs) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.input);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         sync_configured(h);
         h.hold(r.input, 1);
         h.run_passes(R160, 2);
@@ -461,6 +478,7 @@ TEST(LoadSharing, InControlRules) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("SYNC.NO_SYNC.NOT", 0);   // synchroniser or load sharing configured
         h.hold("SYNC.ENABLED.LATCH_R", r.enabled);
         h.hold("CNFG_CHECK.USE_SYNC.B_NAME", r.use_sync);
@@ -474,6 +492,7 @@ TEST(LoadSharing, InControlRules) {
 
 TEST(StatusFlags, ResetPulseAndCopies) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("RESET.RESET.B_NAME", 1);
     int ones = 0;
     for (int k = 0; k < 60; ++k) {
@@ -493,6 +512,7 @@ TEST(StatusFlags, ResetPulseAndCopies) {
 
 TEST(StartUp, NoForceNoRatioWithDefaultInputs) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.run_passes(R160, 3);
     EXPECT_EQ(h.boolean("LOAD_REJECT.FORCE.LATCH_R"), 0);
     EXPECT_EQ(h.boolean("RATIO_XFER.RATIO_EN.B_ACTION"), 0);

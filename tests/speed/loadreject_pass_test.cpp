@@ -86,6 +86,7 @@ TEST(LoadRejectionPass, ReadersSeeTheMovedValuesInTheSamePass) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         r.setup(h);
         ASSERT_FALSE(r.changed(h)) << r.source << " changed before the pass under test";
         int pass = 0;

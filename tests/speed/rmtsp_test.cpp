@@ -19,6 +19,7 @@ using Holds = std::vector<std::pair<const char*, double>>;
 struct Fixture {
     LogicHarness h;
     explicit Fixture(const Holds& holds = {}) {
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         for (const auto& [n, v] : holds) h.hold(n, v);
         h.run_passes(R160, 3);
     }
@@ -52,6 +53,7 @@ constexpr int kPowerUpPasses = 14;
 
 TEST(RemoteLocal, RemoteFromTheFirstPassAndKeptWithoutSwitching) {
     LogicHarness h;   // the start-up release ran the first R160 pass
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     EXPECT_EQ(h.boolean(kRmtSel), 1);
     EXPECT_EQ(h.boolean("RMT_LOCAL.REMOTE_MODE.B_NAME"), 1);
     EXPECT_EQ(h.boolean("RMT_LOCAL.PWRUP_OS.ONE_SHOT"), 1);
@@ -489,6 +491,7 @@ TEST(RemoteLimits, LowLimitsFollowMinimumLoadOnAGeneratorSet) {
 // The placeholders' start values: minimum load applies to both setpoints by default.
 TEST(RemoteLimits, MinimumLoadAppliesByDefault) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     EXPECT_EQ(h.boolean("IFACE_IN_SPEED.USE_RMT_SP_MIN_LD.B_NAME"), 1);
     EXPECT_EQ(h.boolean("IFACE_IN_SPEED.USE_MIN_LD.B_NAME"), 1);
     EXPECT_EQ(h.boolean("RMT_SETPT.USE_MIN_LD.B_NAME"), 1);
@@ -526,6 +529,7 @@ TEST(RemoteLimits, EnteredValuesAreClampedAfterTheSecondSlowPass) {
         SCOPED_TRACE(testing::Message() << c.tune << " " << c.entered);
         const std::string t = c.tune;
         LogicHarness h;   // the first slow pass has run
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         for (const auto& [n, v] : kLimits) h.hold(n, v);
         h.set_real(t + ".TUNE", c.entered);
         h.run_passes(R160, 1);   // the second: not yet clamped
@@ -743,6 +747,7 @@ TEST(ProcessRemoteEnable, ContactChangedWhileGateClosedIsSeenWhenItOpens) {
 // Extraction: with the dual override off the opening still pulses but does not disable.
 TEST(ProcessRemoteEnable, ExtractionDualOverride) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     EXPECT_EQ(h.boolean("RMT_EXT_EN.OVRD_DUAL.B_NAME"), 1);   // stored default true
     for (const int dual : {1, 0}) {
         SCOPED_TRACE(dual ? "override on" : "override off");

@@ -39,6 +39,7 @@ std::string active_a(const LogicHarness& h) {
 struct Fixture {
     LogicHarness h;
     explicit Fixture(const Holds& extra = {}) {
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         for (const auto& [n, v] : kDefaults) h.hold(n, v);
         for (const auto& [n, v] : extra) h.hold(n, v);
         h.run_passes(R160, 4);

@@ -72,9 +72,10 @@ int demo_step(const LogicHarness& h) {
 
 TEST(StartMsg, StartUpValues) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.run_passes(R160, 3);
-    // Texts stay empty until an index in range arrives; nothing trips, the lamp is off.
-    EXPECT_EQ(h.text("SHUTDOWNS.ALM_MSG.S_MUX_N_1"), "");
+    // Nothing latched: the first-out message reads "CLEAR"; nothing trips, the lamp is off.
+    EXPECT_EQ(h.text("SHUTDOWNS.ALM_MSG.S_MUX_N_1"), "CLEAR");
     EXPECT_EQ(h.text("SHUTDOWNS.SD_FO_NOW.S_MUX_N_1"), "");
     EXPECT_EQ(h.real("SHUTDOWNS.LAST_TRIP.OUT_1"), 0.0f);
     EXPECT_EQ(h.boolean("SHUTDOWNS.TRIPPED_LED.B_NAME"), 0);
@@ -117,6 +118,7 @@ TEST(StartMsg, HotTimeDisplays) {
     };
     for (const Case& c : cases) {
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("IFACE_OUT_START.HOT_TIME_REMAINING.A_NAME", c.t);
         h.run_passes(R160, 1);
         SCOPED_TRACE(c.t);
@@ -146,6 +148,7 @@ TEST(StartMsg, WholeDaysUntilCold) {
                  {-3.0e9f, INT32_MIN, INT32_MAX}};   // integer arithmetic wraps
     for (const Case& c : cases) {
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("IFACE_OUT_START.COLD_DAY.DAY", c.day);
         h.run_passes(R160, 1);
         SCOPED_TRACE(c.day);
@@ -158,6 +161,7 @@ TEST(StartMsg, WholeDaysUntilCold) {
 
 TEST(StartMsg, FirstOutMessage) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     struct Step {
         int eq, first;
         int index;
@@ -185,6 +189,7 @@ TEST(StartMsg, FirstOutMessage) {
 
 TEST(StartMsg, MostRecentShutdownText) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     struct Step {
         int number;
         const char* text;
@@ -210,6 +215,7 @@ TEST(StartMsg, MostRecentShutdownText) {
 
 TEST(StartMsg, LastTripTakenWhenATripLatches) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     struct Step {
         int latched;
         float number, shown;
@@ -234,6 +240,7 @@ TEST(StartMsg, MomentaryCommandsLastTheirHoldTime) {
         {"TUTORIAL.SP_TUT_COMMANDS.IN_2", "TUTORIAL.SP_TUT_COMMANDS.OUT_2", 126}};
     for (const Case& c : cases) {
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.run_passes(R160, 2);
         EXPECT_EQ(h.boolean(c.out), 0) << c.out;   // no command at power-up
         write_command(h, c.in);
@@ -249,6 +256,7 @@ TEST(StartMsg, MomentaryCommandsLastTheirHoldTime) {
 
 TEST(StartMsg, TrippedLampFollowsTheTrip) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("SHUTDOWNS.SUM_TRIP.B_NAME", 1);
     settle(h);
     EXPECT_EQ(h.boolean("SHUTDOWNS.TRIPPED_LED.B_NAME"), 1);
@@ -259,6 +267,7 @@ TEST(StartMsg, TrippedLampFollowsTheTrip) {
 
 TEST(StartMsg, ShutdownEventsLatchUntilResetWithTheConditionGone) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.run_passes(R160, 2);
     // Modbus trip: a reset while the command is present keeps it; gone and reset clears it.
     h.hold("MOD.MOD1_SW.B_SW", 1);
@@ -313,6 +322,7 @@ TEST(StartMsg, ShutdownEventsLatchUntilResetWithTheConditionGone) {
 
 TEST(StartMsg, OperatorTripSwitchAndResetSelection) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.set_bool("SHUTDOWNS.TUNABLE_TRIP.IN", true);
     h.hold("CNFG_OPERATE.RST_CLRS_TRIP.B_NAME", 1);
     settle(h);
@@ -340,6 +350,7 @@ TEST(StartMsg, AutomaticStartState) {
     };
     for (const Case& c : cases) {
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         hold_steps(h, c.steps);
         h.hold("IFACE_OUT_START.IN_CRIT.B_NAME", c.in_crit);
         settle(h);
@@ -350,6 +361,7 @@ TEST(StartMsg, AutomaticStartState) {
 
 TEST(StartMsg, AutomaticSequencePromptFallsBackAfterAShutdown) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     hold_steps(h, {});
     h.hold("AUTO_SEQ.CONTINUE.LATCH_R", 1);
     settle(h);
@@ -390,6 +402,7 @@ TEST(StartMsg, StartInhibitTexts) {
     };
     for (const Case& c : cases) {
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         hold_inhibits(h, c.inhibits);
         h.run_passes(R160, 3);   // past the late service selector's first pass
         SCOPED_TRACE(c.text);
@@ -422,6 +435,7 @@ TEST(StartMsg, IdleRatedTexts) {
                                    "Yes to Go to Rated"};
     for (const Case& c : cases) {
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         hold_steps(h, c.steps);
         h.hold("IDLE_RATE.RATED.LATCH_R", c.rated);
         h.hold("IDLE_RATE.RATE_LACT.NOT", c.rate_lact);
@@ -452,6 +466,7 @@ TEST(StartMsg, HotWarmColdNumberAndControlledStop) {
                  {0.0f, 1, 0, 2, 3, "Stopped"}};
     for (const Case& c : cases) {
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("TURB_TIME.COLD_TIMER.A_MAX", c.cold);
         h.hold("MESSAGE_START.HOT_MESS.A_EQUAL", c.hot);
         h.hold("CNTRL_STOP.NSD_ENABLED.AND", c.nsd);
@@ -466,6 +481,7 @@ TEST(StartMsg, HotWarmColdNumberAndControlledStop) {
 
 TEST(StartMsg, TutorialEnteredSetpointIsSampled) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.run_passes(R160, 3);
     EXPECT_EQ(h.boolean("TUTORIAL.SP_MIN.A_EQUAL"), 1);
     h.hold("TUTORIAL.ENTR_SETPT_HOLD_Z.ZMINUS1", 42.0);
@@ -484,6 +500,7 @@ TEST(StartMsg, TutorialEnteredSetpointIsSampled) {
 struct Demo {
     LogicHarness h;
     Demo() {
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         hold_steps(h, {"A00_STEP"});
         for (const char* n : {"UNIT_DEMO1.DEMO_START.ONE_SHOT", "UNIT_DEMO1.DEMO_TRIP.ONE_SHOT",
                               "UNIT_DEMO1.DEMO_RESET.ONE_SHOT", "UNIT_DEMO1.DELAY5.DELAY",
@@ -582,6 +599,7 @@ TEST(StartMsg, DemoEmergencyStop) {
 
 TEST(StartMsg, BlinkResetInverter) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("X_RESET.BLINK_RST2.ONE_SHOT", 1);
     h.run_passes(R80, 2);
     EXPECT_EQ(h.boolean("X_RESET.N_BLINK2.NOT"), 0);

@@ -30,6 +30,7 @@ const Holds kStartable = {
 struct Fixture {
     LogicHarness h;
     explicit Fixture(const Holds& extra = {}) {
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         for (const auto& [n, v] : kStartable) h.hold(n, v);
         for (const auto& [n, v] : extra) h.hold(n, v);
         h.run_passes(R160, 6);
@@ -47,6 +48,7 @@ struct Fixture {
 
 TEST(StartSeq, PowerUpDelayOfTheResetLogic) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     int last_r_time = h.integer("RESET.DLYPWRUPR.R_TIME");
     EXPECT_EQ(last_r_time, 7);   // whole seconds left after the first pass's 5 ms
     std::vector<int> seen = {last_r_time};

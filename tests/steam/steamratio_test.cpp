@@ -59,6 +59,7 @@ namespace {
 
 TEST(SteamChunks, RendezvousOpensExactlyTheNineChunks) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     ASSERT_EQ(steam_chunks().size(), 64u);
     int opened = 0;
     for (const Chunk& c : steam_chunks()) {
@@ -84,6 +85,7 @@ TEST(SteamChunks, RendezvousOpensExactlyTheNineChunks) {
 // transfer inhibit that needs mode 0 in the previous pass comes only in the second pass.
 TEST(SteamChunks, FirstPassDelaysReadZero) {
     LogicHarness h;   // its start-up release is the first pass of every group
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     ASSERT_EQ(h.passes(R10), 1);
     ASSERT_EQ(h.boolean("RATIO_MODE_REQ.FORCE_MODE_0.B_NAME"), 1);
     EXPECT_EQ(h.integer("RATIO_LIM.MODE_MUX_OFFSET.I_ADD"), 1);
@@ -131,6 +133,7 @@ TEST(RatioLimiter, HpMaximumLowSelect) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         for (int i = 0; i < 4; ++i) h.hold(names[i], r.in[i]);
         h.run_passes(R160, 2);   // the lift limit arrives through the 160 ms copy
         EXPECT_FLOAT_EQ(h.real("RATIO_LIM.HP_MAX.LSS_BUS"), r.out);
@@ -155,6 +158,7 @@ TEST(RatioLimiter, TestSwitchesGiveFixedValues) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.sw);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("RATIO_XFER.RATIO_XFER_P_LIM_2_Z.ZMINUS1_B", 0);
         h.hold("HP_DRIVER.S_LSS.LSS_BUS", 63.0);
         h.hold("IFACE_OUT_EXT_DMD.DMD_SP.A_NAME", 27.0);
@@ -181,6 +185,7 @@ TEST(RatioLimiter, TestSwitchesGiveFixedValues) {
 // The limiter's call: S and P mapped through the coefficients onto HP and LP.
 TEST(RatioLimiter, MapsSpeedAndExtractionOntoValveDemands) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     legal_map(h);
     open_limits(h);
     h.hold("RATIO_XFER.RATIO_XFER_P_LIM_2_Z.ZMINUS1_B", 0);
@@ -214,6 +219,7 @@ TEST(RatioLimiter, MapLoadFromValveFeedbacks) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         legal_map(h);
         h.hold("HP_DRIVER.S_LSS.LSS_BUS", 63.0);
         h.hold("HP_DRIVER.FDBK_TO_RLIM.ZMINUS1", r.hpf);
@@ -244,6 +250,7 @@ TEST(RatioLimiter, IllegalCoefficientsGiveZero) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         for (int i = 0; i < 6; ++i) h.hold("IFACE_OUT_RATIO.K" + std::to_string(i + 1) + "_SEL.A_NAME", r.k[i]);
         h.hold("HP_DRIVER.FDBK_TO_RLIM.ZMINUS1", 30.0);
         h.hold("LP_DRIVER.FDBK_TO_RLIM.ZMINUS1", r.lpf);
@@ -269,6 +276,7 @@ TEST(RatioLimiter, PublishedModeInFullDecoupledDemand) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.published);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("IFACE_OUT_EXT_DMD.F_DECUP_MODE.B_NAME", r.decoupled);
         h.hold("RATIO_LIM.DE_COUP_MODE.I_SW", r.decoup_mode);
         h.run_passes(R160, 2);
@@ -285,6 +293,7 @@ TEST(RatioLimiter, RequestedModeOutOfRangeInhibitsTransfer) {
     for (int sel : {-1, 6, 9}) {
         SCOPED_TRACE(sel);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         legal_map(h);
         open_limits(h);
         h.hold("IFACE_OUT_RATIO.OFF_RATIO.B_NAME", 0);
@@ -304,6 +313,7 @@ TEST(RatioPriority, ConfiguredModeZeroPriority) {
     for (int speed : {1, 0}) {
         SCOPED_TRACE(speed);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("RATIO_LIM_PRIORITY.PRIO_MODE_0.B_SW", speed);
         h.hold("IFACE_OUT_RATIO.OFF_RATIO.B_NAME", 1);
         h.run_passes(R10, 2);
@@ -325,6 +335,7 @@ TEST(RatioPriority, MapLimitHoldsThePriority) {
     for (const char* allow : rows) {
         SCOPED_TRACE(allow ? allow : "map-limited");
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("RATIO_LIM_PRIORITY.PRIO_MODE_0.B_SW", 1);
         h.hold("IFACE_OUT_RATIO.OFF_RATIO.B_NAME", 1);
         h.run_passes(R160, 1);
@@ -357,6 +368,7 @@ TEST(RatioPriority, ForceSwitchesAndLpMaximum) {
         for (int sel : {0, 1}) {
             SCOPED_TRACE(std::string(prios[forced]) + " against " + std::to_string(sel));
             LogicHarness h;
+            h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
             h.hold("RATIO_LIM_PRIORITY.PRIO_MODE_0.B_SW", sel);
             h.hold("IFACE_OUT_RATIO.OFF_RATIO.B_NAME", 1);
             const std::string sw = std::string("RATIO_LIM_PRIORITY.") + prios[forced] + "_PRIO_FRC";
@@ -370,6 +382,7 @@ TEST(RatioPriority, ForceSwitchesAndLpMaximum) {
                     << prios[i];
         }
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("RATIO_LIM_PRIORITY.PRIO_MODE_0.B_SW", 1);
     h.hold("IFACE_OUT_RATIO.OFF_RATIO.B_NAME", 1);
     h.hold("IFACE_IN_RATIO.LP_MAX_EXT_PRIO.B_NAME", 1);
@@ -393,6 +406,7 @@ TEST(RatioPriority, ExhaustPriorityByMode) {
         for (int sel : {1, 0}) {
             SCOPED_TRACE("mode " + std::to_string(r.mode) + " priority " + std::to_string(sel));
             LogicHarness h;
+            h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
             h.hold("RATIO_LIM_PRIORITY.PRIO_MODE_0.B_SW", sel);
             h.hold("RATIO_LIM_PRIORITY.PRIO_MODE_1.B_SW", sel);
             h.hold("RATIO_LIM_PRIORITY.PRIO_MODE_3.B_SW", sel);
@@ -429,6 +443,7 @@ TEST(RatioPriority, ControllerInControl) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         // Settle with every member off (limiter not in control, valve limiter holding HP).
         h.hold("IFACE_OUT_RATIO.ON_RATIO.B_NAME", 0);
         h.hold("HP_DRIVER.HP_LSS.SEL_2", 1);
@@ -471,6 +486,7 @@ TEST(RatioPriority, ModeZeroPriorityLatch) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", r.ext_en);
         h.hold("IFACE_IN_EXT.REMOTE.B_NAME", r.remote);
         h.hold("BI_MUX.PRIORITY_SEL.B_NAME", 1);
@@ -491,6 +507,7 @@ TEST(RatioPriority, ModeZeroPriorityLatch) {
     }
     // Operator requests: the latest wins; Modbus requests for both at once give extraction.
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     struct Step {
         const char* request;
         int latch;
@@ -523,6 +540,7 @@ TEST(RatioModes, TablesOfThePreviousMode) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.mode);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("RATIO_LIM.MODE_Z.ZMINUS1_I", r.mode);
         h.run_passes(R10, 1);
         EXPECT_EQ(h.boolean("RATIO_MODE.S_CTRL_MODE.B_MUX_N_1"), r.s);
@@ -568,6 +586,7 @@ TEST(RatioModes, ForceModeZero) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("IFACE_OUT_RATIO.OFF_RATIO.B_NAME", 0);
         h.hold("RATIO_LIM.MODE_Z.ZMINUS1_I", r.mode);
         h.hold("RATIO_LIM.MODE_0_ACT_Z.ZMINUS1_B", r.mode0_before);
@@ -590,6 +609,7 @@ TEST(RatioModes, ForceModeZero) {
 // The fault flag and the force appear in the same pass.
 TEST(RatioModes, ExhaustFaultForcesInTheSamePass) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("IFACE_OUT_RATIO.OFF_RATIO.B_NAME", 0);
     h.hold("RATIO_LIM.MODE_Z.ZMINUS1_I", 3);
     h.hold("RATIO_LIM.MODE_0_ACT_Z.ZMINUS1_B", 0);
@@ -637,6 +657,7 @@ TEST(RatioEnable, LatchesAfterTheSettlingDelay) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.ext_enabled);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.run_passes(R80, 2);
         EXPECT_EQ(h.boolean("RATIO_ENBL.NOT_ENBLED.NOT"), 1);
         extraction_in_control(h, r.ext_enabled);
@@ -666,6 +687,7 @@ TEST(RatioEnable, LatchesAfterTheSettlingDelay) {
 // becomes active.
 TEST(RatioEnable, ShortDipAndSingleValve) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     extraction_in_control(h, 1);
     h.run_passes(R80, 12);
     ASSERT_EQ(h.boolean("RATIO_ENBL.ENABLED.LATCH_R"), 1);
@@ -701,6 +723,7 @@ TEST(RatioEnable, DisablesWinOverTheEnablePulse) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.run_passes(R80, 2);
         if (r.pulse_only) {
             h.hold(r.disable, 1);
@@ -723,6 +746,7 @@ TEST(RatioEnable, DisablesWinOverTheEnablePulse) {
 // enables again.
 TEST(RatioEnable, ControlledStop) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     extraction_in_control(h, 0);
     h.run_passes(R80, 4);
     ASSERT_EQ(h.boolean("RATIO_ENBL.ENABLED.LATCH_R"), 1);
@@ -754,6 +778,7 @@ TEST(RatioEnable, CoupledDisable) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         extraction_in_control(h, 0);
         h.hold("IFACE_OUT_RATIO.ANY_ADM_TURB.B_NAME", r.admission);
         h.hold("EXT_DMD_RAMP.DEMAND.P_LIM_5", r.at_initial);
@@ -776,6 +801,7 @@ TEST(RatioEnable, SpeedControlLost) {
     for (int configured : {0, 1}) {
         SCOPED_TRACE(configured);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         extraction_in_control(h, 0);
         h.hold("RATIO_XFER.ON_RATIO.NOT", 1);
         h.hold("IFACE_OUT_RATIO.EXTRACTION_ONLY.B_NAME", 1);
@@ -821,6 +847,7 @@ TEST(RatioModeRequests, AlternateModeCommand) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("IFACE_OUT_RATIO.OFF_RATIO.B_NAME", 0);   // nothing forces mode 0
         h.hold("RATIO_LIM.RATIO_LIM2.ALT_MODE_ACT", 0);  // the limiter stays in mode 0
         h.hold("IFACE_IN_RATIO.MODE_SEL.I_NAME", 3);
@@ -848,6 +875,7 @@ TEST(RatioModeRequests, AlternateModeCommand) {
 // unless mode 0 is already enabled.
 TEST(RatioModeRequests, ModeZeroCommandAndTransferRequest) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("IFACE_IN_RATIO.MODE_SEL.I_NAME", 2);
     h.hold("RATIO_LIM.RATIO_LIM2.ALT_MODE_ACT", 1);
     h.hold("IFACE_OUT_RATIO.MODE_0_ENABLED.B_NAME", 0);
@@ -883,6 +911,7 @@ TEST(RatioModeRequests, StoredCommandsDoNotFireAtStartUp) {
     for (int primed : {1, 0}) {
         SCOPED_TRACE(primed);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("IFACE_IN_RATIO.MODE_SEL.I_NAME", 1);
         h.hold("RATIO_MODE_REQ.S_INL_AVAIL.AND", 1);
         h.hold("IFACE_OUT_RATIO.MODE_0_ENABLED.B_NAME", 0);
@@ -911,6 +940,7 @@ TEST(RatioTransfer, RateFromTransferTime) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.time);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("IFACE_IN_VLV.RATIO_XFER_TIME.A_NAME", r.time);
         h.hold("IFACE_IN_VLV.USE_INST_XFER.B_NAME", r.instant);
         h.run_passes(R160, 1);
@@ -938,6 +968,7 @@ TEST(RatioTransfer, OfflineEnable) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.set_bool("RATIO_XFER.OFFLINE_ENA.RST_4", false);
         h.set_bool("RATIO_XFER.USE_OFFLINE.IN", r.use_offline);
         h.hold("IFACE_OUT_RATIO.K3_SEL.A_NAME", r.k3);
@@ -957,6 +988,7 @@ TEST(RatioTransfer, OfflineEnable) {
 // Pulses of 0.32 s as the controllers enter and leave the active pair (mode 0 to mode 3).
 TEST(RatioModes, EdgePulsesOfTheTables) {
     LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("RATIO_LIM.MODE_Z.ZMINUS1_I", 0);
     h.run_passes(R10, 40);
     h.hold("RATIO_LIM.MODE_Z.ZMINUS1_I", 3);

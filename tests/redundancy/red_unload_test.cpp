@@ -57,8 +57,10 @@ struct Areas {
     std::vector<uint32_t> rmt = std::vector<uint32_t>(20, kUnset);
     std::vector<uint32_t> latch = std::vector<uint32_t>(16, kUnset);
     uint32_t change_counter = 0xFFFFFFFFu;
-    LatchAeRedEntry table[2] = {{0, 0, nullptr, 40, nullptr, 0, 0},
-                                {-1, -1, nullptr, -1, nullptr, -1, -1}};
+    // Two entries; a third lies behind them that the table's length does not include.
+    LatchAeRedEntry table[3] = {{0, 0, nullptr, 40, nullptr, 0, 0},
+                                {-1, -1, nullptr, -1, nullptr, -1, -1},
+                                {0, 0, nullptr, 40, nullptr, 0, 0}};
     LatchAeRedEntry* const load_table = LatchAeRedundantTable;
     Areas() {
         vDataR160 = r160.data();
@@ -73,6 +75,8 @@ struct Areas {
         RmtRdBuffer1Words = 20;
         table[0].dest = latch.data();
         table[0].counter = &change_counter;
+        table[2].dest = latch.data();
+        table[2].counter = &change_counter;
         LatchAeRedundantTable = table;
         LatchAeRedundantEntries = 2;
         TotalNumLatchAeBlocks = 23;
@@ -152,7 +156,7 @@ TEST(UnloadBlockData, LatchBlocksByTheirIndex) {
         {"entry 0, size 40", 0, 0xFFFFFFFFu, 10, 1},
         {"counter counts", 0, 5, 10, 6},
         {"entry that takes no part", 1, 5, 0, 5},
-        {"beyond the table, below the block count", 5, 5, 0, 5},
+        {"beyond the table, below the block count", 2, 5, 0, 5},
         {"the block count", 23, 5, 0, 5},
         {"far out", 0xFFFF, 5, 0, 5},
     };

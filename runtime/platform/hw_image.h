@@ -83,7 +83,8 @@ constexpr uint32_t kFpgaMemoryBytes = 16000;
 // Peer windows of the dual-CPU configuration: VME addresses through which one CPU module
 // reaches another's FPGA space. Window offset o < 0x10000 reaches the FPGA word at
 // 0x80800000 + o, and 0x100000 + o the same word (the register block lies at 0x10F000 + its
-// offset). 0x8A000000 reaches CPU A's board (the master slot), 0x8B000000 CPU B's.
+// offset). 0x8A000000 reaches CPU A's board (the master slot), 0x8B000000 CPU B's. They
+// answer only in a dual-CPU chassis (hw_set_peer_windows); the TMR chassis has no peer.
 constexpr uint32_t kPeerWindowA = 0x8A000000;
 constexpr uint32_t kPeerWindowB = 0x8B000000;
 constexpr uint32_t kPeerWindowBytes = 0x1000000;
@@ -187,6 +188,7 @@ struct HwImage {
     HwWord dp[hw::kDpMems][hw::kDpWords];
     HwCpuBoard cpu[hw::kCpus];
     std::atomic<uint32_t> chassis_switch;  // bits 0x70 of 0x8080F014 on every CPU
+    std::atomic<int32_t> peer_windows;     // 1: the peer windows answer (dual-CPU chassis)
     HwCan can;                             // CAN controllers and buses (can_image.h)
 };
 
@@ -231,6 +233,8 @@ void hw_set_engine_fault(HwImage& hw, int cpu, int engine, bool stuck_busy, bool
 int hw_add_vme_fault(HwImage& hw, int cpu, uint32_t first, uint32_t last, int32_t mode,
                      int32_t result = hw::kResultBusError, int32_t count = -1);
 void hw_clear_vme_faults(HwImage& hw, int cpu);
+// Makes the chassis a dual-CPU one: the peer windows answer (off at power-on).
+void hw_set_peer_windows(HwImage& hw, bool on);
 // Sets CPU-request flags of `cpu` (ORed into 0x8080F012); the interrupt itself is raised by
 // sim_raise_fpga_request (bsp_clock.h), which calls this.
 void hw_set_request_flags(HwImage& hw, int cpu, uint16_t flags);

@@ -295,7 +295,12 @@ namespace {
 
 }  // namespace
 
-VmeDecode vme_decode(const HwImage& /*hw*/, int cpu, uint32_t addr) { return decode(cpu, addr); }
+VmeDecode vme_decode(const HwImage& hw, int cpu, uint32_t addr) {
+    VmeDecode d = decode(cpu, addr);
+    // The peer windows answer only in a dual-CPU chassis.
+    if (d.target == VmeTarget::PeerFpga && hw.peer_windows.load(kRelaxed) == 0) d = VmeDecode{};
+    return d;
+}
 
 int vme_cycle(HwImage& hw, int cpu, uint32_t addr, int width, bool write, uint32_t& data) {
     if (!write) data = 0;
@@ -317,7 +322,7 @@ int vme_cycle(HwImage& hw, int cpu, uint32_t addr, int width, bool write, uint32
         }
     }
     uint32_t bytes = width == 32 ? 4 : 2;
-    VmeDecode d = decode(cpu, addr);
+    VmeDecode d = vme_decode(hw, cpu, addr);
     bool ok = (width == 16 || width == 32) && (addr & (bytes - 1)) == 0;   // bytes is 2 or 4
     if (ok) {
         switch (d.target) {
@@ -612,6 +617,8 @@ void hw_io_poke32(HwImage& h, int cpu, uint32_t vme_addr, uint32_t value) {
         w[1].store(uint16_t(value));
     }
 }
+
+void hw_set_peer_windows(HwImage& h, bool on) { h.peer_windows.store(on ? 1 : 0); }
 
 void hw_set_request_flags(HwImage& h, int cpu, uint16_t flags) {
     if (cpu < 0 || cpu >= kCpus) return;

@@ -13,13 +13,15 @@
 #include "runtime/redundancy/redundancy.h"
 #include "runtime/tmr/app_event.h"
 
-// Runs `body` as the root task of a fresh local CPU `cpu`, with the module's words reset.
+// Runs `body` as the root task of a fresh local CPU `cpu` of a dual-CPU chassis (the peer
+// windows answer), with the module's words reset.
 inline void red_on_cpu(int cpu, std::function<void(HwImage&)> body) {
     static std::function<void(HwImage&)> s_body;
     static HwImage* s_hw = nullptr;
     SimLocalCpu local(cpu);
     s_body = std::move(body);
     s_hw = &local.hw();
+    hw_set_peer_windows(*s_hw, true);
     local.run([](int) {
         VmeMasterController = 1;
         VmeMasterControllerDelay = 0;

@@ -6,7 +6,5 @@
 
 #define KZ_STANDIN __attribute__((weak))
 
-// Ladder logic and dual redundancy (idle in this configuration).
-KZ_STANDIN void RedFpgaRequest() {}
-KZ_STANDIN void RedFpgaRequestInit() {}
+// Dual redundancy (idle in this configuration).
 KZ_STANDIN int32_t TempBackupCpuStatus = -1;

@@ -65,7 +65,6 @@ int32_t LLFileUpdating = 0;
 uint32_t ram_nvLLDATE = 0;
 int32_t ll_created = 0, ll_port_type = 0;
 TASK_ID llComm1 = 0, llComm2 = 0, lliTask = 0, llFileTask = 0;
-int32_t RedundantCpusExpected = 0;
 void (*ll_console_hook)(const char* line) = nullptr;
 
 namespace {

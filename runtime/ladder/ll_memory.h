@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "runtime/ladder/ll_map.h"
+#include "runtime/redundancy/redundancy.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/tmr_msg.h"
 
@@ -122,7 +123,6 @@ extern int32_t LLFileUpdating;
 extern uint32_t ram_nvLLDATE;
 extern int32_t ll_created, ll_port_type;
 extern TASK_ID llComm1, llComm2, lliTask, llFileTask;
-extern int32_t RedundantCpusExpected;   // 1: master/backup build
 
 // Console lines of the engine also go here when set (tests).
 extern void (*ll_console_hook)(const char* line);

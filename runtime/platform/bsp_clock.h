@@ -34,3 +34,6 @@ uint32_t KZGetTimer();
 // Raises the FPGA request interrupt of CPU `cpu` (0, 1, 2). Callable from the chassis process,
 // a test body, or a CPU process (for any CPU of the chassis).
 void sim_raise_cpu_request(int cpu);
+// The switch of a hardware event: sets CPU-request `flags` (0x8080F012) of CPU `cpu` and raises
+// its request interrupt.
+void sim_raise_fpga_request(int cpu, uint16_t flags);

@@ -60,20 +60,43 @@ constexpr uint32_t kRegSlotAddress = 0x8080F014; // chassis switch in bits 0x70
 constexpr uint32_t kRegPowerFail = 0x8080F016;   // 0x0200 PS1 fault, 0x0100 PS2 fault
 constexpr uint32_t kRegMftFanFail = 0x8080F018;  // MFT field bits 8-10, 0x0040 fan fault
 constexpr uint32_t kRegHealthFaults = 0x8080F01C;
+constexpr uint32_t kRegPldControl = 0x8080F01E; // standby-logic test state (1 or 2)
 constexpr uint32_t kRegCsr = 0x8080F020;
 constexpr uint32_t kRegScCommand = 0x8080F022;   // single-cycle command (write) / status (read)
 constexpr uint32_t kRegScAddress = 0x8080F024;   // 32 bits
 constexpr uint32_t kRegScData32 = 0x8080F028;    // 32 bits
 constexpr uint32_t kRegScData16 = 0x8080F02A;    // low half of the data register
-constexpr uint32_t kRegMftBias2 = 0x8080F032;
+constexpr uint32_t kRegFailCause = 0x8080F030;
+constexpr uint32_t kRegMftBias2 = 0x8080F032;    // also the CPU-request enable mask
 constexpr uint32_t kRegGoodCpus = 0x8080F034;
 constexpr uint32_t kRegIdentity = 0x8080F036;    // (value >> 1) & 7 = CPU index
 constexpr uint32_t kRegCanTimeStamp = 0x8080F05A; // free-running 2 MHz count (CAN time stamp)
+constexpr uint32_t kRegDebug0 = 0x8080F060;      // bits 5-4 follow the standby-logic test state
 constexpr uint32_t kRegEngine1 = 0x8080F070;     // command / status; +2 count; +4, +6 address;
 constexpr uint32_t kRegEngine2 = 0x8080F090;     // +8 buffer offset; +0xA .. +0x10 mailbox
 constexpr uint32_t kBlockBuffer1 = 0x80801000;
 constexpr uint32_t kBlockBuffer2 = 0x80803000;
 constexpr uint32_t kBlockBufferBytes = 0x2000;
+// The redundancy shared memory: the first 16,000 bytes of the FPGA space.
+constexpr uint32_t kFpgaMemoryBytes = 16000;
+
+// Peer windows of the dual-CPU configuration: VME addresses through which one CPU module
+// reaches another's FPGA space. Window offset o < 0x10000 reaches the FPGA word at
+// 0x80800000 + o, and 0x100000 + o the same word (the register block lies at 0x10F000 + its
+// offset). 0x8A000000 reaches CPU A's board (the master slot), 0x8B000000 CPU B's. They
+// answer only in a dual-CPU chassis (hw_set_peer_windows); the TMR chassis has no peer.
+constexpr uint32_t kPeerWindowA = 0x8A000000;
+constexpr uint32_t kPeerWindowB = 0x8B000000;
+constexpr uint32_t kPeerWindowBytes = 0x1000000;
+// The standby-logic test cycles: write (0x8A00, 0x8400) and read (0x8B00, 0x8500) commands that
+// reach the peer's standby logic at any address of its window, odd ones included; the logic
+// latches one 32-bit word for odd and one for even addresses.
+constexpr uint16_t kCmdStandbyWriteOdd = 0x8A00, kCmdStandbyWriteEven = 0x8400;
+constexpr uint16_t kCmdStandbyReadOdd = 0x8B00, kCmdStandbyReadEven = 0x8500;
+
+// CPU-request flags (0x8080F012): the program writes 1 (then 0) to clear all of them, or one
+// of the block-move flags alone to acknowledge it.
+constexpr uint16_t kIrqBlockMask = 0x00F0;
 
 // Single-cycle engine: status bits and result codes of the model.
 constexpr uint16_t kScDone = 0x0010;
@@ -140,6 +163,11 @@ struct HwCpuBoard {
     std::atomic<int32_t> board_absent; // 1: the neighbours' windows into this board fail
     std::atomic<int32_t> eng_stuck_busy[2];  // 1: the engine always reads busy
     std::atomic<int32_t> eng_never_done[2];  // 1: a started move never ends
+    std::atomic<int32_t> pld_stuck;    // 1: SR_Debug0 bits 5-4 read 0 whatever the test state
+    std::atomic<uint32_t> mem_stuck_addr;   // FPGA word (local address) with stuck bits, 0 none
+    std::atomic<uint32_t> mem_stuck_ones;   // bits of it that read 1
+    std::atomic<uint32_t> mem_stuck_zeros;  // bits of it that read 0
+    std::atomic<uint32_t> standby_latch[2]; // standby-logic test words: even, odd addresses
     HwVmeFault vme_fault[hw::kVmeFaults];
 
     // Counters for tests and inspection.
@@ -160,6 +188,7 @@ struct HwImage {
     HwWord dp[hw::kDpMems][hw::kDpWords];
     HwCpuBoard cpu[hw::kCpus];
     std::atomic<uint32_t> chassis_switch;  // bits 0x70 of 0x8080F014 on every CPU
+    std::atomic<int32_t> peer_windows;     // 1: the peer windows answer (dual-CPU chassis)
     HwCan can;                             // CAN controllers and buses (can_image.h)
 };
 
@@ -204,3 +233,13 @@ void hw_set_engine_fault(HwImage& hw, int cpu, int engine, bool stuck_busy, bool
 int hw_add_vme_fault(HwImage& hw, int cpu, uint32_t first, uint32_t last, int32_t mode,
                      int32_t result = hw::kResultBusError, int32_t count = -1);
 void hw_clear_vme_faults(HwImage& hw, int cpu);
+// Makes the chassis a dual-CPU one: the peer windows answer (off at power-on).
+void hw_set_peer_windows(HwImage& hw, bool on);
+// Sets CPU-request flags of `cpu` (ORed into 0x8080F012); the interrupt itself is raised by
+// sim_raise_fpga_request (bsp_clock.h), which calls this.
+void hw_set_request_flags(HwImage& hw, int cpu, uint16_t flags);
+// The standby logic of `cpu` reports no test state (SR_Debug0 bits 5-4 read 0).
+void hw_set_pld_fault(HwImage& hw, int cpu, bool stuck);
+// Bits of one 16-bit FPGA word of `cpu` (local address, even) stuck at 1 (`ones`) and at 0
+// (`zeros`) on every read; addr 0 removes the fault.
+void hw_set_fpga_stuck_bits(HwImage& hw, int cpu, uint32_t addr, uint16_t ones, uint16_t zeros);

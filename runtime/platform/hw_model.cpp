@@ -82,6 +82,19 @@ bool any_vme_fault_armed(const HwCpuBoard& b) {
     return false;
 }
 
+// The local FPGA address that peer-window offset `off` reaches, or 0 (nothing answers).
+uint32_t peer_local_address(uint32_t off) {
+    if (off < kFpgaBytes) return kFpgaBase + off;
+    if (off >= 0x100000 && off - 0x100000 < kFpgaBytes) return kFpgaBase + (off - 0x100000);
+    return 0;
+}
+
+// Reads word `addr` of a board's FPGA with its stuck-bit fault applied.
+uint16_t with_stuck_bits(const HwCpuBoard& b, uint32_t addr, uint16_t v) {
+    if (addr != b.mem_stuck_addr.load(kRelaxed)) return v;
+    return uint16_t((v | b.mem_stuck_ones.load(kRelaxed)) & ~b.mem_stuck_zeros.load(kRelaxed));
+}
+
 // The words of a dual-port memory that `bytes` at the decoded address `d` (a DpMemory target)
 // reach, when the memory's board answers and they lie inside it; else nullptr. The one check of
 // a single cycle and of a whole move.
@@ -187,6 +200,33 @@ void single_cycle(HwImage& hw, int cpu, uint16_t cmd) {
             st(fpga_word(hw, cpu, kRegScData16), uint16_t(data));
         }
         break;
+    case kCmdStandbyWriteOdd:
+    case kCmdStandbyWriteEven:
+    case kCmdStandbyReadOdd:
+    case kCmdStandbyReadEven: {
+        // Standby-logic test: reaches the peer board's latch of the address's parity.
+        count(b.vme_cycles);
+        const int forced = vme_fault_hit(hw, cpu, addr);
+        const VmeDecode d = vme_decode(hw, cpu, addr);
+        const bool write = cmd == kCmdStandbyWriteOdd || cmd == kCmdStandbyWriteEven;
+        if (forced >= 0) {
+            result = forced;
+        } else if (d.target != VmeTarget::PeerFpga || hw.cpu[d.index].board_absent.load()) {
+            result = kResultBusError;
+        } else {
+            std::atomic<uint32_t>& latch = hw.cpu[d.index].standby_latch[addr & 1];
+            if (write) {
+                latch.store(data32);
+            } else {
+                data = latch.load();
+                st(fpga_word(hw, cpu, kRegScData32), uint16_t(data >> 16));
+                st(fpga_word(hw, cpu, kRegScData16), uint16_t(data));
+            }
+            result = kResultNormal;
+        }
+        if (result != kResultNormal) b.vme_failed.fetch_add(1);
+        break;
+    }
     default:
         break;
     }
@@ -235,6 +275,13 @@ namespace {
         }
         return d;
     }
+    static_assert(kPeerWindowB == kPeerWindowA + kPeerWindowBytes);
+    if (addr >= kPeerWindowA && addr < kPeerWindowB + kPeerWindowBytes) {
+        d.target = VmeTarget::PeerFpga;
+        d.index = addr >= kPeerWindowB ? 1 : 0;
+        d.offset = addr - (d.index == 1 ? kPeerWindowB : kPeerWindowA);
+        return d;
+    }
     switch (addr) {
     case kFailOutA: d.target = VmeTarget::FailOutput; d.index = 0; break;
     case kFailOutB: d.target = VmeTarget::FailOutput; d.index = 1; break;
@@ -248,7 +295,12 @@ namespace {
 
 }  // namespace
 
-VmeDecode vme_decode(const HwImage& /*hw*/, int cpu, uint32_t addr) { return decode(cpu, addr); }
+VmeDecode vme_decode(const HwImage& hw, int cpu, uint32_t addr) {
+    VmeDecode d = decode(cpu, addr);
+    // The peer windows answer only in a dual-CPU chassis.
+    if (d.target == VmeTarget::PeerFpga && hw.peer_windows.load(kRelaxed) == 0) d = VmeDecode{};
+    return d;
+}
 
 int vme_cycle(HwImage& hw, int cpu, uint32_t addr, int width, bool write, uint32_t& data) {
     if (!write) data = 0;
@@ -270,7 +322,7 @@ int vme_cycle(HwImage& hw, int cpu, uint32_t addr, int width, bool write, uint32
         }
     }
     uint32_t bytes = width == 32 ? 4 : 2;
-    VmeDecode d = decode(cpu, addr);
+    VmeDecode d = vme_decode(hw, cpu, addr);
     bool ok = (width == 16 || width == 32) && (addr & (bytes - 1)) == 0;   // bytes is 2 or 4
     if (ok) {
         switch (d.target) {
@@ -300,6 +352,19 @@ int vme_cycle(HwImage& hw, int cpu, uint32_t addr, int width, bool write, uint32
                 store_words(hw.dp[dp_right_mem(cpu)], d.offset, width, data);
             }
             break;
+        case VmeTarget::PeerFpga: {
+            const uint32_t local = peer_local_address(d.offset);
+            ok = local != 0 && !hw.cpu[d.index].board_absent.load();
+            if (ok) {
+                if (write) {
+                    if (width == 16) fpga_write16(hw, d.index, local, uint16_t(data));
+                    else fpga_write32(hw, d.index, local, data);
+                } else {
+                    data = width == 16 ? fpga_read16(hw, d.index, local) : fpga_read32(hw, d.index, local);
+                }
+            }
+            break;
+        }
         case VmeTarget::FailOutput:
         case VmeTarget::NbrEnable: {
             ok = width == 16;
@@ -337,10 +402,14 @@ uint16_t fpga_read16(HwImage& hw, int cpu, uint32_t addr) {
         }
         return ld(b.eng_status[e]);
     }
-    uint16_t v = ld(fpga_word(hw, cpu, addr));
+    uint16_t v = with_stuck_bits(b, addr, ld(fpga_word(hw, cpu, addr)));
     switch (addr) {
     case kRegScCommand:
         return ld(b.sc_status);
+    case kRegDebug0: {
+        const uint16_t state = b.pld_stuck.load() ? 0 : uint16_t(ld(fpga_word(hw, cpu, kRegPldControl)) & 3u);
+        return uint16_t((v & ~0x0030u) | (state << 4));
+    }
     case kRegVmeState:
         return uint16_t((v & ~0x0020u) | (b.sync_dropped.load() ? 0u : 0x0020u));
     case kRegSlotAddress:
@@ -371,6 +440,14 @@ void fpga_write16(HwImage& hw, int cpu, uint32_t addr, uint16_t value) {
         single_cycle(hw, cpu, value);
         return;
     }
+    if (addr == kRegIrqStatus) {
+        // 1 clears every flag; one block-move flag alone acknowledges that request.
+        HwWord& flags = fpga_word(hw, cpu, addr);
+        if (value == 1) st(flags, 0);
+        else if ((value & ~kIrqBlockMask) == 0 && (value & (value - 1)) == 0)
+            st(flags, uint16_t(ld(flags) & ~value));
+        return;
+    }
     st(fpga_word(hw, cpu, addr), value);
     if (addr == kRegCsr) b.csr_writes.fetch_add(1);
 }
@@ -388,7 +465,7 @@ uint16_t fpga_single_cycle(HwImage& hw, int cpu, uint32_t addr, uint16_t command
 }
 
 void fpga_read_block(HwImage& hw, int cpu, uint32_t addr, uint32_t* dst, uint32_t n) {
-    if (!valid_cpu(cpu) || !fpga_plain(addr, 4 * n)) {
+    if (!valid_cpu(cpu) || !fpga_plain(addr, 4 * n) || hw.cpu[cpu].mem_stuck_addr.load(kRelaxed) != 0) {
         for (uint32_t i = 0; i < n; ++i) dst[i] = fpga_read32(hw, cpu, addr + 4 * i);
         return;
     }
@@ -460,6 +537,8 @@ void board_power_on(HwCpuBoard& b, int cpu) {
         b.eng_command[e].store(0);
         b.eng_pending[e].store(0);
     }
+    b.standby_latch[0].store(0);
+    b.standby_latch[1].store(0);
     for (HwWord& f : b.fail_out) f.store(0);
     b.nbr_enable_left.store(1);
     b.nbr_enable_right.store(1);
@@ -537,6 +616,25 @@ void hw_io_poke32(HwImage& h, int cpu, uint32_t vme_addr, uint32_t value) {
         w[0].store(uint16_t(value >> 16));
         w[1].store(uint16_t(value));
     }
+}
+
+void hw_set_peer_windows(HwImage& h, bool on) { h.peer_windows.store(on ? 1 : 0); }
+
+void hw_set_request_flags(HwImage& h, int cpu, uint16_t flags) {
+    if (cpu < 0 || cpu >= kCpus) return;
+    h.cpu[cpu].fpga[(kRegIrqStatus - kFpgaBase) / 2].fetch_or(flags);
+}
+
+void hw_set_pld_fault(HwImage& h, int cpu, bool stuck) {
+    if (cpu >= 0 && cpu < kCpus) h.cpu[cpu].pld_stuck.store(stuck ? 1 : 0);
+}
+
+void hw_set_fpga_stuck_bits(HwImage& h, int cpu, uint32_t addr, uint16_t ones, uint16_t zeros) {
+    if (cpu < 0 || cpu >= kCpus) return;
+    HwCpuBoard& b = h.cpu[cpu];
+    b.mem_stuck_ones.store(ones);
+    b.mem_stuck_zeros.store(zeros);
+    b.mem_stuck_addr.store(addr % 2 == 0 && fpga_contains(addr, 2) ? addr : 0);
 }
 
 void hw_set_sync_line(HwImage& h, int cpu, bool present) {

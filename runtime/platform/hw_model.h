@@ -18,6 +18,7 @@ enum class VmeTarget {
     DpBroadcast,   // offset into both own memories (write only)
     FailOutput,    // index = CPU 0 .. 2 whose fail output it is
     NbrEnable,     // index 0 left, 1 right
+    PeerFpga,      // index = CPU whose FPGA space a peer window reaches, offset in the window
 };
 
 struct VmeDecode {

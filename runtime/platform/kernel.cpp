@@ -1532,6 +1532,13 @@ void sim_raise_cpu_request(int cpu) {
     want_turn(*seg, cpu);
 }
 
+void sim_raise_fpga_request(int cpu, uint16_t flags) {
+    Segment* seg = g_seg;
+    if (!seg || cpu < 0 || cpu >= kCpus) return;
+    hw_set_request_flags(seg->hw, cpu, flags);
+    sim_raise_cpu_request(cpu);
+}
+
 // ---------------------------------------------------------------- OS image services
 
 namespace sim {

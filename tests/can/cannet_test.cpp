@@ -215,6 +215,14 @@ TEST_F(Can, HeldGoOperationalRequestSendsOneCommandToTheOwnNode) {
     EXPECT_TRUE(sent(1).empty());
     h.set_bool("KC_CAN2_NTW.DRVRS_NTW.NODE_OP", true);
     EXPECT_EQ(sent(1).size(), 1u) << "a new rising edge";
+    // An own node id outside 1..127 (from the file, before the clamp) addresses nobody.
+    for (int32_t id : {0, 128, 287}) {
+        h.set_bool("KC_CAN2_NTW.DRVRS_NTW.NODE_OP", false);
+        h.set_int("KC_CAN2_NTW.DRVRS_NTW.NODE_ID", id);
+        sent(1);
+        h.set_bool("KC_CAN2_NTW.DRVRS_NTW.NODE_OP", true);
+        EXPECT_TRUE(sent(3).empty()) << id;
+    }
 }
 
 TEST_F(Can, PowerUpGoOperationalOnBothNetworksWhenNotPaired) {

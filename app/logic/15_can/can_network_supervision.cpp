@@ -44,6 +44,10 @@ CanOpenImage* image_of(int32_t port) {
     return nullptr;
 }
 
+// A node id from the tunables file is clamped only once the slow group has run twice: an id
+// outside 1..127 gets no node command (its low byte could address another node, or all).
+bool valid_node_id(int32_t id) { return id >= 1 && id <= 127; }
+
 // ---- network block ----
 
 struct NetBlock {
@@ -104,7 +108,7 @@ void network_block(const NetBlock& b, const NetTiming& t, int32_t goop_request) 
     }
     if (goop_request == 1) {
         if (!b.GOOP_EDGE.is1()) {
-            CanOpenNodeGoOperational(t.port, b.NODE_ID.get() & 0xFF);
+            if (valid_node_id(b.NODE_ID.get())) CanOpenNodeGoOperational(t.port, b.NODE_ID.get());
             b.GOOP_EDGE.set(true);
         }
     } else {
@@ -173,8 +177,19 @@ struct NodeBlock {
     const app::Real* RATE;
     const app::Int* SLIP;
     app::Bool RST_LATCH, STBY_LATCH, INIT_LATCH;
-    app::Int ERR_TMR, TEMP_TMR, BOOT_STEP, LOSS_CNT;
+    app::Int LOSS_CNT;
 };
+
+// Per-CPU state of a node block. It follows this CPU's node record, which only the owner's SDO
+// engine moves, so like the pending words it may differ between the CPUs and lives outside
+// tmrSection on purpose; no pool word is computed from it.
+struct NodeLocal {
+    int32_t error_ms;      // error-register read timer
+    int32_t temp_ms;       // temperature read timer
+    int32_t boot_step;     // boot-up evaluation step 0, 1 or 2
+    bool reset_latch;      // communication reset taken for this idle node
+};
+NodeLocal g_node_local[2][5];
 
 // The inputs of a node block that come from its network's chain and configuration.
 struct NodeInputs {
@@ -246,6 +261,7 @@ void node_block(const NodeBlock& b, const NodeInputs& in) {
     ensure_can_words();
     ZKentNodeRecord& r = *can_node_record(b.net, b.node);
     CanNodeWords& w = can_net_words.net[b.net].node[b.node];
+    NodeLocal& local = g_node_local[b.net][b.node];
     int32_t& p_id = *w.shadow[CanNodeWords::kIdFault];
     int32_t& p_cfg = *w.shadow[CanNodeWords::kCfgFault];
     int32_t& p_run = *w.shadow[CanNodeWords::kNodeRun];
@@ -266,30 +282,40 @@ void node_block(const NodeBlock& b, const NodeInputs& in) {
                                                                                    : no_responses;
     const int n = b.messages;
 
-    // 1. Communication reset (acts on an idle node only).
+    // 1. Communication reset. Its effect on the node's own view (pending faults, SDO slips and
+    // error, service timers) needs the node idle on this CPU; the pool side (intervals, silence
+    // and slip counts, COMM_FLT_2) is cleared on the request's edge on every CPU alike, and the
+    // published faults follow their cleared pending words through the owner's publication, so
+    // the pools stay equal whatever stage the owner's node has reached.
     *r.sdo_timer = add_saturated(*r.sdo_timer, kR80_ms);
+    const bool reset_edge = in.comm_reset == 1 && !b.RST_LATCH.is1();
     if (in.comm_reset == 1) {
-        if (!b.RST_LATCH.is1() && (bits(r) & kFinished) != 0) {
-            b.RST_LATCH.set(true);
+        if (!local.reset_latch && (bits(r) & kFinished) != 0) {
+            local.reset_latch = true;
             *w.goop_sent = 0;
+            p_comm = 0;
+            p_port = 0;
+            sdo_slips = 0;
+            clear_bits(r, kSdoError);
+            local.error_ms = 0;
+            local.temp_ms = 0;
+        }
+        if (!b.RST_LATCH.is1()) {
+            b.RST_LATCH.set(true);
             for (int m = 0; m < n; ++m) {
                 b.RATE[m].set(0.0f);
                 b.SILENCE[m].set(0);
                 b.SLIP[m].set(0);
             }
-            p_comm = 0;
-            b.SDO_FLT.set(false);
-            p_port = 0;
-            b.COMM_FLT_1.set(false);
             b.COMM_FLT_2.set(false);
-            sdo_slips = 0;
-            clear_bits(r, kSdoError);
-            b.ERR_TMR.set(0);
-            b.TEMP_TMR.set(0);
         }
     } else {
+        local.reset_latch = false;
         b.RST_LATCH.set(false);
     }
+    // The published faults as this pass sees them: cleared by the reset's edge.
+    const bool comm_published = b.SDO_FLT.is1() && !reset_edge;
+    const bool port_published = b.COMM_FLT_1.is1() && !reset_edge;
     // 2.
     if (!b.INIT_PERM.is1()) clear_bits(r, kStartPending);
     // 3. Standby.
@@ -338,9 +364,9 @@ void node_block(const NodeBlock& b, const NodeInputs& in) {
                 b.SILENCE[m].set(0);
                 b.SLIP[m].set(0);
             }
-            b.BOOT_STEP.set(0);
-            b.ERR_TMR.set(0);
-            b.TEMP_TMR.set(0);
+            local.boot_step = 0;
+            local.error_ms = 0;
+            local.temp_ms = 0;
             p_temp = 0;
             p_comm = 0;
             p_port = 0;
@@ -359,29 +385,29 @@ void node_block(const NodeBlock& b, const NodeInputs& in) {
     // 5.
     for (int m = 0; m < n; ++m) b.NEW_MSG[m].set(*received_flag(b.net, b.node, m) != 0);
     // 6. Error register and temperature reads in service.
-    if (!b.COMM_FLT_1.is1()) {
+    if (!port_published) {
         const bool in_service = (bits(r) & kFinished) != 0 && sdo != 1 && sdo != 5 && !b.CFG_FAULT.is1() &&
                                 !b.ID_FAULT.is1();
         if (sdo == 2 && sdo_at_start == 2) {
-            b.ERR_TMR.set(0);
+            local.error_ms = 0;
             sdo = 0;
         }
         if (in_service) {
-            b.ERR_TMR.set(add_saturated(b.ERR_TMR.get(), kR80_ms));
-            if (b.ERR_TMR.get() > kServiceRead_ms) sdo = 1;
+            local.error_ms = add_saturated(local.error_ms, kR80_ms);
+            if (local.error_ms > kServiceRead_ms) sdo = 1;
         }
         p_nflt = (*r.Node_Diag & 0x01) != 0 ? 1 : 0;
         p_talm = (*r.Node_Diag & 0x08) != 0 ? 1 : 0;
         if (sdo == 6) {
-            b.TEMP_TMR.set(0);
+            local.temp_ms = 0;
             sdo = 0;
             p_temp = static_cast<int32_t>(*r.Node_Temp) - 40;
         }
         const bool in_service_now = (bits(r) & kFinished) != 0 && sdo != 1 && sdo != 5 && !b.CFG_FAULT.is1() &&
                                     !b.ID_FAULT.is1();
         if (b.NODE_T_EN.p != nullptr && b.NODE_T_EN.is1() && in_service_now) {
-            b.TEMP_TMR.set(add_saturated(b.TEMP_TMR.get(), kR80_ms));
-            if (b.TEMP_TMR.get() > kServiceRead_ms) sdo = 5;
+            local.temp_ms = add_saturated(local.temp_ms, kR80_ms);
+            if (local.temp_ms > kServiceRead_ms) sdo = 5;
         }
     }
     // 7. Receive-message supervision.
@@ -397,7 +423,7 @@ void node_block(const NodeBlock& b, const NodeInputs& in) {
             continue;
         }
         if (age != kCanAgeNever) b.AGE[m].set(add_saturated(age, kR80_ms));
-        if (!b.NODE_RUN.is1() || b.SDO_FLT.is1() || b.CFG_FAULT.is1()) {
+        if (!b.NODE_RUN.is1() || comm_published || b.CFG_FAULT.is1()) {
             b.SLIP[m].set(0);
             b.SILENCE[m].set(0);
             continue;
@@ -413,7 +439,7 @@ void node_block(const NodeBlock& b, const NodeInputs& in) {
         if (b.SLIP[m].get() > kSlipFault) p_comm = 1;
     }
     // 8. Port-side fault.
-    if ((bits(r) & kFinished) != 0 && sdo != 12 && sdo != 13 && b.SDO_FLT.is1()) {
+    if ((bits(r) & kFinished) != 0 && sdo != 12 && sdo != 13 && comm_published) {
         const uint8_t port = *r.This_Port;
         if (port == 0 || port == 16 || port == 17 || port == 34)
             p_port = 1;
@@ -423,13 +449,13 @@ void node_block(const NodeBlock& b, const NodeInputs& in) {
     // 9, 10.
     for (int m = 0; m < n; ++m) {
         b.DBS[m].set(b.SLIP[m].get());
-        if (b.SDO_FLT.is1()) b.RATE[m].set(kRateFaulted);
+        if (comm_published) b.RATE[m].set(kRateFaulted);
         b.MSG_RATE[m].set(b.RATE[m].get());
         b.LAST_MSG[m].set(b.AGE[m].get());
     }
     // 11. ACTIVE: the deciding message seen within three expected periods (not clamped).
     const int64_t limit = 3 * static_cast<int64_t>(*r.Node_Msg_Info[b.first_slot + b.deciding]);
-    b.ACTIVE.set(!b.SDO_FLT.is1() && b.NODE_RUN.is1() && b.LAST_MSG[b.deciding].get() < limit);
+    b.ACTIVE.set(!comm_published && b.NODE_RUN.is1() && b.LAST_MSG[b.deciding].get() < limit);
     if (b.node == 4) {
         const bool standby = b.STBY_COPY.is1();
         const bool lost = blk::can_node_loss_pass(b.LOSS_CNT.addr(), standby);
@@ -447,7 +473,7 @@ void node_block(const NodeBlock& b, const NodeInputs& in) {
         if (sdo == 15) {
             const int c = boot_count;
             boot_count = 0;
-            const int32_t step = b.BOOT_STEP.get();
+            const int32_t step = local.boot_step;
             auto give_up = [&] {
                 p_comm = 1;
                 p_id = 1;
@@ -457,9 +483,9 @@ void node_block(const NodeBlock& b, const NodeInputs& in) {
             if (step == 0) {
                 if (c >= 2) {
                     sdo = 14;
-                    b.BOOT_STEP.set(1);
+                    local.boot_step = 1;
                 } else if (c == 1) {
-                    b.BOOT_STEP.set(2);
+                    local.boot_step = 2;
                     responses = 0;
                     sdo = 12;
                 } else {
@@ -491,7 +517,7 @@ void node_block(const NodeBlock& b, const NodeInputs& in) {
         }
         // 15. Port assignment.
         if (sdo == 17) {
-            if (b.SDO_FLT.is1()) {
+            if (comm_published) {
                 sdo = 18;
             } else if (*r.This_Port == 1) {
                 sdo = 10;
@@ -516,7 +542,7 @@ void node_block(const NodeBlock& b, const NodeInputs& in) {
     }
     // 18. I/O lock: the operational node goes back to pre-operational.
     if (b.NODE_RUN.is1() && IsIOLockSet() == 1) {
-        CanOpenNodeGoPreOperational(b.port, *r.NODE_ID & 0xFF);
+        if (valid_node_id(*r.NODE_ID)) CanOpenNodeGoPreOperational(b.port, *r.NODE_ID);
         p_run = 0;
         *w.node_oper = 0;
     }
@@ -531,8 +557,7 @@ void node_block(const NodeBlock& b, const NodeInputs& in) {
 
 #define KZ_NODE_STATE(S, B)                                                                                  \
     S::B::NODE_RUN, S::B::STBY_COPY, S::B::SDO_FLT, S::B::st::AGE, S::B::st::SILENCE, S::B::st::RATE, \
-        S::B::st::SLIP, S::B::st::RST_LATCH, S::B::st::STBY_LATCH, S::B::st::INIT_LATCH, S::B::st::ERR_TMR,   \
-        S::B::st::TEMP_TMR, S::B::st::BOOT_STEP, S::B::st::LOSS_CNT
+        S::B::st::SLIP, S::B::st::RST_LATCH, S::B::st::STBY_LATCH, S::B::st::INIT_LATCH, S::B::st::LOSS_CNT
 
 #define KZ_MSG3(S, B)                                                                                         \
     {S::B::NEW_MSG_1, S::B::NEW_MSG_2, S::B::NEW_MSG_3}, {S::B::MSG_1_RATE, S::B::MSG_2_RATE, S::B::MSG_3_RATE}, \

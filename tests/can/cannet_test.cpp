@@ -242,14 +242,20 @@ TEST_F(Can, LinkAlarmAndErrorAfterTheirSilentPasses) {
         const char* reset;
         int group;
         int port;
+        int32_t alarm_ms, error_ms;   // 0: the default time-outs
         int alarm_pass, error_pass;
     } cases[] = {
-        {"KC_CAN2_NTW.P_STAT", "KC_CAN2_NTW.CAN_RST.OR", R20, 5, 2, 5},        // 39 and 81 ms, 20 ms passes
-        {"KB_CAN1_NTW.CAN_P_STAT", "KB_CAN1_NTW.CAN_P_RST.IN_5", R80, 2, 3, 4},   // 200 and 300 ms, 80 ms
+        {"KC_CAN2_NTW.P_STAT", "KC_CAN2_NTW.CAN_RST.OR", R20, 5, 0, 0, 2, 5},        // 39 and 81 ms, 20 ms passes
+        {"KC_CAN2_NTW.P_STAT", "KC_CAN2_NTW.CAN_RST.OR", R20, 5, 40, 100, 2, 5},     // reached exactly
+        {"KB_CAN1_NTW.CAN_P_STAT", "KB_CAN1_NTW.CAN_P_RST.IN_5", R80, 2, 0, 0, 3, 4},   // 200 and 300 ms, 80 ms
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.block);
+        SCOPED_TRACE(testing::Message() << c.block << " " << c.alarm_ms);
         LogicHarness fresh;
+        if (c.alarm_ms != 0) {
+            fresh.set_int("KC_CAN2_NTW.P_STAT.A_TIMEOUT", c.alarm_ms);
+            fresh.set_int("KC_CAN2_NTW.P_STAT.E_TIMEOUT", c.error_ms);
+        }
         // The port was silent since start-up: its flags are latched until the chain's reset,
         // given here while frames arrive.
         fresh.hold(c.reset, 1);

@@ -237,10 +237,8 @@ void clear_received_words(int net, int node) {
 // The record and pending words are the runtime's; bound once by the CAN set-up (a harness
 // without it gets the runtime's spare words).
 void ensure_can_words() {
-    if (can_net_words.vtrx_baud == nullptr) {
-        can_net_default_words();
-        can_node_records_bind();
-    }
+    if (can_net_words.vtrx_baud == nullptr) can_net_default_words();
+    if (can_node_record(0, 0)->flags == nullptr) can_node_records_bind();
 }
 
 uint32_t bits(const ZKentNodeRecord& r) { return static_cast<uint32_t>(*r.flags); }

@@ -11,6 +11,7 @@ captured with --can-log.
 """
 import os
 import re
+import socket
 import subprocess
 import sys
 import tempfile
@@ -18,6 +19,14 @@ import tempfile
 EXE = sys.argv[1]
 BASE = "127.0.71.1"
 LINE = re.compile(r"^\((\d+)\.(\d{6})\) can(\d) ([0-9A-F]{3})#([0-9A-F]*)$")
+
+
+def free_port():
+    s = socket.socket()
+    s.bind((BASE, 0))
+    port = s.getsockname()[1]
+    s.close()
+    return str(port)
 
 
 def fail(why, out=None):
@@ -46,7 +55,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         logs = os.path.join(tmp, "can")
         cmd = [EXE, "--run-dir", os.path.join(tmp, "run"), "--pace", "test", "--addr-base", BASE,
-               "--svc-port", "21666", "--modbus-tcp-port", "21502", "--modbus-udp-port", "21505",
+               "--svc-port", free_port(), "--modbus-tcp-port", free_port(), "--modbus-udp-port", free_port(),
                "--start-time", "2026-03-04T05:06:07", "--seconds", "25", "--can-log", logs]
         out = subprocess.run(cmd, capture_output=True, text=True, timeout=240)
         if out.returncode != 0:

@@ -327,19 +327,20 @@ struct Node {
     LogicHarness& h;
     int k;   // 0 .. 4
     std::string b;
-    ZKentNodeRecord& rec() const { return *can_node_record(0, k); }
-    CanNodeWords& words() const { return can_net_words.net[0].node[k]; }
+    int net = 0;   // 0 network A, 1 network B
+    ZKentNodeRecord& rec() const { return *can_node_record(net, k); }
+    CanNodeWords& words() const { return can_net_words.net[net].node[k]; }
     int32_t& pending(int p) const { return *words().shadow[p]; }
     uint8_t& sdo() const { return *rec().Current_SDO; }
     uint32_t flags() const { return static_cast<uint32_t>(*rec().flags); }
     int32_t& received(int m) const {
-        RemoteIoNetWords& w = remote_io_KA_CAN1;
+        RemoteIoNetWords& w = net == 0 ? remote_io_KA_CAN1 : remote_io_KB_CAN1;
         return k == 2 ? w.rtd.received[m] : k == 3 ? w.bi.received : k == 4 ? w.bo.received : w.aio[k].received[m];
     }
     // What the owner's chassis task does every 20 ms: pending words into the pins, for the five
     // nodes of the network.
     void publish() const {
-        for (CanNodeWords& w : can_net_words.net[0].node)
+        for (CanNodeWords& w : can_net_words.net[net].node)
             for (int p = 0; p < CanNodeWords::kPubs; ++p)
                 if (p != CanNodeWords::kStbyCopy) *w.pub[p] = *w.shadow[p];
     }
@@ -391,6 +392,46 @@ TEST_F(Can, InitialisationStartsTheSequenceWithTheConfigurationFaultPending) {
     n.pass(3);
     EXPECT_NE(n.flags() & zkent::kReleased, 0u) << "one initialisation per request";
     EXPECT_EQ(*n.rec().NODE_ID, 44);
+}
+
+TEST_F(Can, ErrorRegisterAndTemperatureAreReadAboutOnceASecond) {
+    struct Case {
+        int net;
+        const char* block;
+        bool temperature;   // NODE_T_EN: 1 on network B's contact node, absent on network A's
+    } cases[] = {{0, "KA_CAN1_NTW.JV_NODE4_BI.", false}, {1, "KB_CAN1_NTW.JV_NODE4_BI.", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        LogicHarness fresh;
+        init_can_protocols();
+        can_net_hooks.send_message = nullptr;
+        Node n{fresh, 3, c.block, c.net};
+        n.in_service();
+        std::string requests;
+        for (int pass = 1; pass <= 30; ++pass) {
+            n.received(0) = 1;   // the node keeps sending
+            n.pass();
+            if (n.sdo() == 1) {   // the engine reads the error register: faults and alarm bits set
+                requests += 'E';
+                *n.rec().Node_Diag = 0x09;
+                n.sdo() = 2;
+            } else if (n.sdo() == 5) {
+                requests += 'T';
+                *n.rec().Node_Temp = 75;
+                n.sdo() = 6;
+            } else {
+                requests += '.';
+            }
+        }
+        // 13 passes (1040 ms > 999) to the first read, then 13 more; the temperature timer runs
+        // beside it and waits while the error register is being read.
+        const std::string errors = "............E............E....";
+        const std::string both = "............ET...........E.T..";
+        EXPECT_EQ(requests, c.temperature ? both : errors);
+        EXPECT_EQ(fresh.boolean(n.b + "NODE_FLT"), 1);
+        EXPECT_EQ(fresh.boolean(n.b + "NODE_T_ALM"), 1);
+        EXPECT_EQ(fresh.integer(n.b + "NODE_TEMP"), c.temperature ? 35 : 0);
+    }
 }
 
 TEST_F(Can, NeverReceivedMessageKeepsItsAgeAndTheNodeInactive) {

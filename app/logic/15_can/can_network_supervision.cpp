@@ -384,12 +384,13 @@ void node_block(const NodeBlock& b, const NodeInputs& in) {
     for (int m = 0; m < n; ++m) b.NEW_MSG[m].set(*received_flag(b.net, b.node, m) != 0);
     // 6. Error register and temperature reads in service.
     if (!port_published) {
-        const bool in_service = (bits(r) & kFinished) != 0 && sdo != 1 && sdo != 5 && !b.CFG_FAULT.is1() &&
-                                !b.ID_FAULT.is1();
         if (sdo == 2 && sdo_at_start == 2) {
             local.error_ms = 0;
             sdo = 0;
         }
+        // A 2 still waiting for its pass is not overwritten by a new read request.
+        const bool in_service = (bits(r) & kFinished) != 0 && sdo != 1 && sdo != 5 && sdo != 2 &&
+                                !b.CFG_FAULT.is1() && !b.ID_FAULT.is1();
         if (in_service) {
             local.error_ms = add_saturated(local.error_ms, kR80_ms);
             if (local.error_ms > kServiceRead_ms) sdo = 1;
@@ -401,8 +402,8 @@ void node_block(const NodeBlock& b, const NodeInputs& in) {
             sdo = 0;
             p_temp = static_cast<int32_t>(*r.Node_Temp) - 40;
         }
-        const bool in_service_now = (bits(r) & kFinished) != 0 && sdo != 1 && sdo != 5 && !b.CFG_FAULT.is1() &&
-                                    !b.ID_FAULT.is1();
+        const bool in_service_now = (bits(r) & kFinished) != 0 && sdo != 1 && sdo != 5 && sdo != 2 &&
+                                    !b.CFG_FAULT.is1() && !b.ID_FAULT.is1();
         if (b.NODE_T_EN.p != nullptr && b.NODE_T_EN.is1() && in_service_now) {
             local.temp_ms = add_saturated(local.temp_ms, kR80_ms);
             if (local.temp_ms > kServiceRead_ms) sdo = 5;

@@ -600,6 +600,23 @@ TEST_F(Can, StandbyParksTheNodeAndLeavingItResumesOperation) {
     EXPECT_EQ(h.boolean(n.b + "NODE_RUN"), 1) << "an enabled node resumes as operational";
 }
 
+TEST_F(Can, StandbyEnteredWhenAnErrorRegisterReadIsDueKeepsItsHandOver) {
+    Node n{h, 3, kNodeBlocks[3]};
+    n.in_service();
+    for (int i = 0; i < 12; ++i) {   // 960 ms of the one-second read timer
+        n.received(0) = 1;
+        n.pass();
+    }
+    ASSERT_EQ(n.sdo(), 0);
+    h.hold("CAN_CNTRL.KAB_CAN1_PAIRED.B_NAME", 1);
+    h.hold("JV_CAN_BU.KAIN_STNDBY.OR", 1);
+    n.received(0) = 1;
+    n.pass();
+    EXPECT_EQ(n.sdo(), 2) << "no read request over the standby hand-over";
+    n.pass();
+    EXPECT_EQ(n.sdo(), 0);
+}
+
 TEST_F(Can, PortResetClearsTheFaultsOfIdleNodesOnly) {
     Node idle{h, 3, kNodeBlocks[3]}, busy{h, 2, kNodeBlocks[2]};
     idle.in_service();

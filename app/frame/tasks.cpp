@@ -271,13 +271,14 @@ bool intake_net(const Net& n, bool first_net) {
 // sheet owns both words once it exists).
 struct SyncHook {
     const char* mode_name;
+    const char* accumulator_name;
     int32_t* mode;
     int32_t* accumulator;
     int32_t spare_mode;
     int32_t spare_acc;
 };
-SyncHook g_sync_R20 = {"KC_CAN2_NTW.DRVRS_NTW.NMT_MSTR", nullptr, nullptr, 0, 0};
-SyncHook g_sync_R80 = {"KA_CAN1_NTW.VTRX_NTW.NMT_MSTR", nullptr, nullptr, 0, 0};
+SyncHook g_sync_R20 = {"KC_CAN2_NTW.DRVRS_NTW.NMT_MSTR", "KC_CAN2_NTW.DRVRS_NTW.SYNC_MS", nullptr, nullptr, 0, 0};
+SyncHook g_sync_R80 = {"KA_CAN1_NTW.VTRX_NTW.NMT_MSTR", "KA_CAN1_NTW.VTRX_NTW.SYNC_MS", nullptr, nullptr, 0, 0};
 
 void bind_sync(SyncHook& h) {
     if (h.mode != nullptr) return;
@@ -286,6 +287,7 @@ void bind_sync(SyncHook& h) {
     void* p = io_find_slot(h.mode_name, 'I');
     if (p == nullptr) p = io_find_slot(h.mode_name, 'U');
     if (p != nullptr) h.mode = static_cast<int32_t*>(p);
+    if (void* acc = io_find_slot(h.accumulator_name, 'I')) h.accumulator = static_cast<int32_t*>(acc);
 }
 
 }  // namespace

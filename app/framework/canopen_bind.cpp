@@ -52,6 +52,9 @@ void init_can_protocols() {
         bind(n.red_led, b + "RED_LED");
         bind(n.grn_led, b + "GRN_LED");
         bind(can_net_hooks.reset_request[i], std::string(kNet[i]) + ".MAN_CANRST");
+        bind(can_net_hooks.load_counters[i][0], b + "PREV_BYTES");
+        bind(can_net_hooks.load_counters[i][1], b + "PREV_IRQ");
+        bind(can_net_hooks.load_counters[i][2], b + "PREV_IRQE");
         // The supervised nodes' replicated words and the supervision's own.
         static const char* const kNode[5] = {"JV_NODE1_AIO", "JV_NODE2_AIO", "JV_NODE3_RTD_8C",
                                              "JV_NODE4_BI", "JV_NODE5_BO"};
@@ -83,6 +86,9 @@ void init_can_protocols() {
     bind(w.c_red_led, c + "RED_LED");
     bind(w.c_grn_led, c + "GRN_LED");
     bind(can_net_hooks.reset_request[2], "KC_CAN2_NTW.CAN_RST_OS");
+    bind(can_net_hooks.load_counters[2][0], c + "PREV_BYTES");
+    bind(can_net_hooks.load_counters[2][1], c + "PREV_IRQ");
+    bind(can_net_hooks.load_counters[2][2], c + "PREV_IRQE");
     const char* const kDevice[4] = {"KC_TAJ11.CAN_TAJ11", "KC_TAJ12.CAN_TAJ12", "KC_QM2.ZEM1",
                                     "KC_QM2.ZEM2"};
     const char* const kNodeId[4] = {"CNFG_TAJ.TAJ11_NOD_ID", "CNFG_TAJ.TAJ12_NOD_ID",

@@ -35,6 +35,7 @@
 #include "app/framework/chassis_faults.h"
 #include "appgen/tmr_section.h"
 #include "runtime/appif/appdata_tables.h"
+#include "runtime/platform/can_node.h"
 #include "runtime/platform/can_sim.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/devices.h"
@@ -277,6 +278,28 @@ bool parse_port(const char* s, int* out) {
     if (e == s || *e != '\0' || v < 1 || v > 65535) return false;
     *out = static_cast<int>(v);
     return true;
+}
+
+// ---- the CAN modules of the distributed I/O ----
+
+// The five I/O modules of the default configuration on each distributed-I/O bus (bus 0 is
+// network A's port 0, bus 1 network B's port 2), with the node ids the configuration gives
+// (1 .. 5): two analog modules, the RTD module, the contact-input and the relay-output module.
+void add_can_modules(HwImage& hw) {
+    struct Module {
+        uint8_t id;
+        uint32_t function;
+        const char* name;
+    };
+    static constexpr Module kModules[5] = {{1, 0x6001, "JV AIO 10 channels"},
+                                           {2, 0x6001, "JV AIO 10 channels"},
+                                           {3, 0x1001, "JV RTD 8 channels"},
+                                           {4, 0x5001, "JV BI 16 channels"},
+                                           {5, 0x4001, "JV BO 16 channels"}};
+    for (int bus = 0; bus < 2; ++bus)
+        for (const Module& m : kModules)
+            can_node_add_io_module(hw, bus, m.id, m.function, m.name, "rev 1.0",
+                                   0x1000u * static_cast<uint32_t>(bus + 1) + m.id);
 }
 
 // ---- the fault rows: each switch at its time, and its end after the hold ----
@@ -537,6 +560,7 @@ int main(int argc, char** argv) {
     if (!can_dir.empty() && !open_can_log(can_log, can_dir)) return 1;
     print_summary(cfg.run_dir, cfg.calendar_epoch_ns);
     Chassis chassis(cfg);
+    add_can_modules(chassis.hw());
     chassis.start();
     fprintf(stderr, "kzchassis: running (%s pace, run dir %s); Ctrl-C stops\n",
             cfg.pace == Pace::Real ? "real" : "test", cfg.run_dir.c_str());

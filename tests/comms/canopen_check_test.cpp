@@ -91,11 +91,13 @@ TEST(CanNetCheck, OpensAfterTheSecondPassAndResetsOncePerRequest) {
         EXPECT_EQ(boot_ups_since(seq), 1);
         EXPECT_EQ(IdentityA.Entry[0], can_vendor_id);
         EXPECT_EQ(IdentityA.Entry[1], KZGetCanOpenPartNumber());
-        EXPECT_EQ(g_msgs.size(), 3u);
-        if (g_msgs.size() == 3) {
+        EXPECT_EQ(g_msgs.size(), 4u);
+        if (g_msgs.size() == 4) {
             EXPECT_EQ(g_msgs[0].code, 0x9000);   // STATE 1
-            EXPECT_EQ(g_msgs[1].code, 0x9002);   // NTW_OPENED 1
-            EXPECT_EQ(g_msgs[2].value, 2);       // STATE 2
+            EXPECT_EQ(g_msgs[1].code, 0x9000);   // NMT_STATUS: the owner's open result, to all CPUs
+            EXPECT_EQ(g_msgs[1].value, 0);
+            EXPECT_EQ(g_msgs[2].code, 0x9002);   // NTW_OPENED 1
+            EXPECT_EQ(g_msgs[3].value, 2);       // STATE 2
         }
 
         // The request still high: one reset, then nothing until it drops and rises.

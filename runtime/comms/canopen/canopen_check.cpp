@@ -102,7 +102,8 @@ void run_check(Check& c) {
         message(kMsgWriteInt, w.state, 1);
         if (rebuild(c) == nullptr) return;
         if (me == c.owner) {
-            *w.nmt_status = CanOpenOpen(c.port);
+            // NMT_STATUS is a pool word: the owner's result reaches all three CPUs by message.
+            message(kMsgWriteInt, w.nmt_status, CanOpenOpen(c.port));
             message(kMsgWriteBool, w.opened, 1);
         }
         message(kMsgWriteInt, w.state, 2);
@@ -121,7 +122,7 @@ void run_check(Check& c) {
     for (int32_t* counter : h.load_counters[c.net]) message(kMsgWriteInt, counter, 0);
     if (rebuild(c) == nullptr) return;
     if (me == c.owner) {
-        *w.nmt_status = CanOpenOpen(c.port);
+        message(kMsgWriteInt, w.nmt_status, CanOpenOpen(c.port));
         *w.latch = 1;
         message(kMsgWriteBool, w.opened, 1);
     } else {

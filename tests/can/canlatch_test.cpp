@@ -33,8 +33,9 @@ struct Sent {
     TimerValue time;
 };
 std::vector<Sent> g_sent;
+// The entries of the latches under test; the trip latch's own (its power-up trip) are left out.
 latch_ae_entry* capture(latch_ae_entry* e) {
-    g_sent.push_back({e->text, *e->ev_tm});
+    if (std::string(e->text).rfind("SHUTDOWNS.", 0) != 0) g_sent.push_back({e->text, *e->ev_tm});
     return e;
 }
 std::vector<std::string> texts() {
@@ -641,7 +642,8 @@ TEST_F(MainLatch, EventLogLinesReadBackAsCsv) {
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::vector<std::string> got;
     std::ifstream f(rows);
-    for (std::string l; std::getline(f, l);) got.push_back(l);
+    for (std::string l; std::getline(f, l);)
+        if (l.find("|SHUTDOWNS.") == std::string::npos) got.push_back(l);   // the trip latch's own lines
     EXPECT_EQ(got, (std::vector<std::string>{
                        "2024-Dec-09 13:50:51.000|ALM_MASTR.ALM_LAT.SEL_631|ALM_631 TAJ11 Summary Alarm||500",
                        "2024-Dec-09 13:50:52.000|ALM_MASTR.ALM_LAT.SEL_633|" +

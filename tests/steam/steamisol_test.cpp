@@ -22,6 +22,7 @@ void settle(LogicHarness& h) { h.run_passes(R160, 2); }
 
 // The module configured; `ext2`: it drives the second extraction valve through the limiter.
 void configure(LogicHarness& h, bool ext2) {
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.set_bool("IFACE_IN_ISOL.ISO_USED.B_NAME", true);
     h.set_bool("IFACE_IN_ISOL.USE_EXT2_CTRL.B_NAME", ext2);
     h.set_bool("IFACE_IN_ISOL.NOT_USED.B_NAME", !ext2);

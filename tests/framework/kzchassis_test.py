@@ -19,6 +19,7 @@ Exit 77 (skipped) when a reader is missing, unless CI=true.
 """
 import os
 import re
+import shutil
 import socket
 import subprocess
 import sys
@@ -235,6 +236,24 @@ def side_by_side(tmp):
                     if time.time() > end:
                         fail("CPU %s of the chassis on %s does not answer: %s" % ("ABC"[c], base, reply))
                     time.sleep(0.25)
+        # Each chassis answers mbpoll on its own Modbus TCP port and address (link 1 on CPU A).
+        if shutil.which("mbpoll") is None:
+            if os.environ.get("CI") == "true":
+                fail("mbpoll is missing")
+            print("mbpoll missing: the Modbus part skipped")
+        else:
+            for base, port, args, proc, lines in chassis:
+                mb_port = args[args.index("--modbus-tcp-port") + 1]
+                end = time.time() + 60
+                while True:
+                    out = subprocess.run(["mbpoll", "-m", "tcp", "-a", "1", "-t", "3", "-r", "0", "-c", "10",
+                                          "-1", "-0", "-p", mb_port, cpu_addr(base, 0)],
+                                         capture_output=True, text=True, timeout=20)
+                    if out.returncode == 0 and sum(l.startswith("[") for l in out.stdout.splitlines()) == 10:
+                        break
+                    if time.time() > end:
+                        fail("the chassis on %s does not answer mbpoll on port %s" % (base, mb_port), out)
+                    time.sleep(0.5)
         # A third chassis on the first one's addresses and ports.
         out = subprocess.run(chassis[0][2][:2] + [os.path.join(tmp, "run2")] + chassis[0][2][3:],
                              capture_output=True, text=True, timeout=60)

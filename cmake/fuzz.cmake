@@ -17,6 +17,22 @@ if(KZ_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# kz_no_fuzz_coverage(<targets...>): no coverage feedback in these targets. For the real
+# application and its logic tests, which no harness links: the callbacks at every compare
+# would only slow down the sanitizer test runs of the whole program.
+function(kz_no_fuzz_coverage)
+  if(NOT KZ_FUZZ)
+    return()
+  endif()
+  foreach(t ${ARGN})
+    get_target_property(opts ${t} COMPILE_OPTIONS)
+    if(opts)
+      list(REMOVE_ITEM opts -fsanitize=fuzzer-no-link)
+      set_target_properties(${t} PROPERTIES COMPILE_OPTIONS "${opts}")
+    endif()
+  endforeach()
+endfunction()
+
 function(kz_fuzz_target name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
   set(exe fuzz_${name})

@@ -64,6 +64,7 @@ function(kz_logic_harness app)
   if(NOT TARGET ${app}_harness)
     add_library(${app}_harness STATIC ${PROJECT_SOURCE_DIR}/tests/framework/harness/logic_harness.cpp)
     target_link_libraries(${app}_harness PUBLIC ${app} kz_platform)
+    kz_no_fuzz_coverage(${app}_harness)
   endif()
 endfunction()
 
@@ -82,4 +83,5 @@ function(kz_logic_test name)
   kz_add_test(${name} LABEL ${T_LABEL} ${_to}
     SOURCES ${T_SOURCES}
     LIBS kz_app_harness kz_app kz_platform ${T_LIBS})
+  kz_no_fuzz_coverage(${name})
 endfunction()

@@ -134,3 +134,4 @@ kz_appgen_library(kz_app
   IDENTITY ${CMAKE_CURRENT_LIST_DIR}/identity.app
   LIBS ${_kz_app_libs}
   REPORT)
+kz_no_fuzz_coverage(kz_app)

@@ -162,7 +162,9 @@ void LogicHarness::rebuild_held_words() {
 }
 
 void LogicHarness::apply_holds() {
-    for (const HeldWord& h : held_words_) *h.address = h.value;
+    // Plain pointers: the iterator calls are not inlined in the sanitizer build.
+    const HeldWord* h = held_words_.data();
+    for (const HeldWord* const end = h + held_words_.size(); h != end; ++h) *h->address = h->value;
 }
 
 namespace {

@@ -78,22 +78,35 @@ def values(out):
 
 def main():
     run_dir = tempfile.mkdtemp(prefix="maps_chassis_")
-    svc_port, mb_port = free_port(BASE), free_port(BASE)
-    cmd = [EXE, "--run-dir", run_dir, "--pace", "real", "--seconds", "90", "--addr-base", BASE,
-           "--svc-port", str(svc_port), "--modbus-tcp-port", str(mb_port),
-           "--modbus-udp-port", str(free_port(BASE)), "--start-time", "2026-03-04T05:06:07"]
-    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    console = tempfile.TemporaryFile(mode="w+")
+    # A port chosen here can be taken by another process before the chassis binds it: the chassis
+    # then stops at once with its one-line port error, and it is started again on new ports.
+    for attempt in range(5):
+        svc_port, mb_port = free_port(BASE), free_port(BASE)
+        cmd = [EXE, "--run-dir", run_dir, "--pace", "real", "--seconds", "90", "--addr-base", BASE,
+               "--svc-port", str(svc_port), "--modbus-tcp-port", str(mb_port),
+               "--modbus-udp-port", str(free_port(BASE)), "--start-time", "2026-03-04T05:06:07"]
+        console.seek(0)
+        console.truncate()
+        proc = subprocess.Popen(cmd, stdout=console, stderr=subprocess.STDOUT)
+        time.sleep(1.0)
+        console.seek(0)
+        if proc.poll() is None or "cannot open" not in console.read():
+            break
     try:
         # The slave port starts 2 s after the application.
         end = time.time() + 60
         out = None
-        while time.time() < end:
+        while time.time() < end and proc.poll() is None:
             out = mbpoll(mb_port, "-t", "3", "-r", "0", "-c", "10")
             if out.returncode == 0 and len(values(out)) == 10:
                 break
             time.sleep(0.5)
-        check("mbpoll reads 10 input registers", out is not None and len(values(out)) == 10,
-              out.stdout[-500:] if out else "")
+        ok = out is not None and len(values(out)) == 10
+        check("mbpoll reads 10 input registers", ok, out.stdout[-500:] if out else "")
+        if not ok:
+            console.seek(0)
+            print("--- the chassis's console (last lines):\n" + "".join(console.readlines()[-40:]))
         last = mbpoll(mb_port, "-t", "3", "-r", "314", "-c", "1")
         check("mbpoll reads the last input register", values(last) == {314: 0}, last.stdout[-300:])
         past = mbpoll(mb_port, "-t", "3", "-r", "315", "-c", "1")

@@ -4,6 +4,7 @@
 // selected-function state. Values other sheets produce are held.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "tests/framework/harness/logic_harness.h"
@@ -306,6 +307,16 @@ TEST_F(History, AlarmClearedAndBackTakesTheNextSlot) {
     h.set_bool("AL_HISTORY.STARTCNT.IN_1", true);
     h.run_passes(kR40, 1);
     EXPECT_EQ(counter(), 1.0f);
+}
+
+// The code block's rule: a real output that is not finite is zeroed and raises its alarm.
+TEST_F(History, CodeBlockZeroesANonFiniteRealOutput) {
+    h.run_passes(kR40, 1);
+    EXPECT_EQ(h.boolean("AL_HISTORY.LAST_5_AL.ALM"), 0);
+    h.set_real("AL_HISTORY.LAST_5_AL.A_OUT_1", std::numeric_limits<float>::quiet_NaN());
+    h.run_passes(kR40, 1);
+    EXPECT_EQ(h.real("AL_HISTORY.LAST_5_AL.A_OUT_1"), 0.0f);
+    EXPECT_EQ(h.boolean("AL_HISTORY.LAST_5_AL.ALM"), 1);
 }
 
 // ---- the event alarm range ----

@@ -1,5 +1,6 @@
 // The alarm history ring, the first-out alarm number, the alarm lamp's blink and the event
 // alarm range check.
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -83,13 +84,18 @@ void maps_alarm_history() {
     }
 
     // Newest first: the highest slot the pointer has reached decides (slot 6 also while the
-    // pointer stands at 7); with none reached the outputs hold. A_OUT_1, B_OUT_1 and ALM are
-    // not written here and stay 0.
+    // pointer stands at 7); with none reached the outputs hold. B_OUT_1 is not written and
+    // stays 0, as do A_OUT_1 and ALM while A_OUT_1 is finite.
     int newest = 0;
     for (int k = 0; k < kSlots; ++k)
         if (kSlotGe[k].get()) newest = k + 1;
     if (newest > 0)
         for (int n = 1; n <= kSlots; ++n) kNewest[n - 1].set(kLastOut[newest_slot(newest, n) - 1].get());
+    // The code block's own rule on its real output (written only by a tool).
+    if (!std::isfinite(LAST_5_AL::A_OUT_1.get())) {
+        LAST_5_AL::A_OUT_1.set(0.0f);
+        LAST_5_AL::ALM.set(true);
+    }
 }
 
 }  // namespace app::AL_HISTORY

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <tuple>
 
 #include "appgen/sheets/AL_HISTORY.h"
 #include "appgen/sheets/ALM_MASTR.h"
@@ -39,6 +40,9 @@ namespace {
 
 constexpr int kSlots = 6;
 constexpr float kCountLimit = 7.0f;   // one past the last slot: back to slot 1 in the next pass
+static_assert(std::tuple_size_v<decltype(kSlotEq)> == kSlots && std::tuple_size_v<decltype(kSlotGe)> == kSlots &&
+              std::tuple_size_v<decltype(kSlot)> == kSlots && std::tuple_size_v<decltype(kHold)> == kSlots &&
+              std::tuple_size_v<decltype(kLastOut)> == kSlots && std::tuple_size_v<decltype(kNewest)> == kSlots);
 
 // Slot of the n-th newest record (n = 1 .. 6) when the newest is in slot c (1 .. 6): counted
 // backwards from c, wrapping from slot 1 to slot 6.

@@ -1,10 +1,18 @@
 // Customer trends: the list of trendable values, the five selectors and their display settings.
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
 
 #include "appgen/sheets/CUST_TREND.h"
 
 namespace app::CUST_TREND {
+
+template <class A, class B>
+constexpr bool same_size = std::tuple_size_v<A> == std::tuple_size_v<B>;
+static_assert(same_size<decltype(kSources), decltype(kList)>);
+static_assert(same_size<decltype(kPick), decltype(kSel)> && same_size<decltype(kSel), decltype(kValue)>);
+static_assert(same_size<decltype(kIntIn), decltype(kIntOut)> && same_size<decltype(kColorIn), decltype(kColorOut)> &&
+              same_size<decltype(kAxisIn), decltype(kAxisOut)>);
 
 // R40: fill the list, then each line's selector takes the entry its selection names; a
 // selection outside the list keeps the last value.

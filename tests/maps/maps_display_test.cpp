@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kR10 = 1, kR40 = 3, kR80 = 4, kR160 = 5;
+constexpr int kR40 = 3, kR80 = 4, kR160 = 5;
 
 std::string pin(const char* sheet_block, int n, const char* rest) {
     return std::string(sheet_block) + std::to_string(n) + rest;

@@ -264,6 +264,7 @@ TEST(LampPositionError, RaiseOrLowerBeyondTheBand) {
         {50, 44, true, 1, 0, 0},  {44, 50, true, 0, 1, 0},   {50, 45, true, 0, 0, 0},
         {45, 50, true, 0, 0, 0},  {50, 44, false, 0, 0, 0},  {150, 44, true, 1, 0, 1},
         {-60, 44, true, 0, 1, 1}, {NAN, 44, true, 0, 0, 0},  {50, NAN, true, 0, 0, 0},
+        {50, 30, true, 1, 0, 0},  {144, 44, true, 1, 0, 0},  {44, 144.5f, true, 0, 1, 1},
     };
     for (const Valve& v : kValves) {
         LogicHarness h;

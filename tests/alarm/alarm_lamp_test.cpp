@@ -192,6 +192,17 @@ TEST(LampMaintenance, RewriteReadsTheEnteredRunTimeForFiveSeconds) {
     }
 }
 
+TEST(LampMaintenance, RestoredCommandDoesNotReplay) {
+    // A 1 found in the command at start (no write since): the hold timer starts expired.
+    for (const char* cmd : {"COND_MON.REWRITE_NV_CMD", "JX_ALM_LOGIC.SERVONLY_RSET", "ALM_MASTR.LED_TEST"}) {
+        LogicHarness h;
+        h.set_bool(std::string(cmd) + ".IN_1", true);
+        pass(h);
+        EXPECT_EQ(h.boolean(std::string(cmd) + ".OUT_1"), 0) << cmd;
+        EXPECT_EQ(h.boolean(std::string(cmd) + ".IN_1"), 0) << cmd;
+    }
+}
+
 TEST(LampMaintenance, NegativeOrHugeRunTimeSaturates) {
     LogicHarness h;
     struct Case {

@@ -392,7 +392,9 @@ TEST_F(Load, TheMasterGathersTheStateWordsSendsThemToAnAvailableBackupAndRestart
     EXPECT_EQ(KZDB_LLRedBufferError, 0) << "a rejected entry is counted on the backup only";
     bus_block_piece_hook = nullptr;
     BackupCpuStatus = -1;
+    LLBackupCpuStatus = -1;
     VmeBase = 0;
+    initTMRMessageQueue();
 }
 
 TEST_F(Load, ChecksumsAddTheWordsOfARangeWithWrapAround) {

@@ -57,6 +57,7 @@ int init_application() {
     VmeMasterController = 1;
 
     init_blk_ram();
+    ll_bind_app();
     init_eeram();
     init_stest();
     InitEthPorts();

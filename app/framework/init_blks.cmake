@@ -5,5 +5,6 @@
 set(KZ_START_MODULE_SOURCES ${KZ_START_MODULE_SOURCES}
     ${CMAKE_CURRENT_LIST_DIR}/init_blks_steps.cpp
     ${CMAKE_CURRENT_LIST_DIR}/canopen_bind.cpp   # the CAN networks' pool words, bound by name
+    ${CMAKE_CURRENT_LIST_DIR}/ladder_bind.cpp    # the ladder engine's pools, images and hooks
     CACHE INTERNAL "module start/stop and scheduler sources compiled into each application library")
 target_sources(kz_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/init_blks_standins.cpp)

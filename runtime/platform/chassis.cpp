@@ -477,6 +477,11 @@ uint32_t sim_timer_counts() {
 
 SimMailbox& sim_mailbox() { return g_seg->cpu[g_cpu_index < 0 ? 0 : g_cpu_index].mailbox; }
 
+uint8_t* sim_ladder_nv(int block) {
+    if (g_seg == nullptr || block < 0 || block >= hw::kLadderNvBlocks) return nullptr;
+    return g_seg->hw.cpu[g_cpu_index < 0 ? 0 : g_cpu_index].ladder_nv[block];
+}
+
 // ---------------------------------------------------------------- the chassis
 
 struct Chassis::Impl {

@@ -128,6 +128,9 @@ private:
 
 // The mailbox of the calling CPU process.
 SimMailbox& sim_mailbox();
+// Block 0 or 1 of the calling CPU's ladder NV memory (hw::kLadderNvBytes each); null outside a
+// CPU or for another block number.
+uint8_t* sim_ladder_nv(int block);
 
 // One CPU in this process, for logic tests: a private segment, a kernel and a clock master
 // thread. run() starts `program` as the root task and returns its result when it returns; the

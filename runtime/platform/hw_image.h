@@ -116,6 +116,10 @@ constexpr int kIoSlots = 16;
 constexpr uint32_t kIoImageBytes = 0x10000;
 constexpr uint32_t kIoImageWords = kIoImageBytes / 2;
 
+// Non-volatile memory of a CPU board that holds the two ladder program images.
+constexpr int kLadderNvBlocks = 2;
+constexpr uint32_t kLadderNvBytes = 0xA0000;
+
 constexpr int kVmeFaults = 8;          // fault switches per CPU
 
 }  // namespace hw
@@ -181,6 +185,10 @@ struct HwCpuBoard {
     std::atomic<int32_t> flash_led_code[2];   // the last two code numbers
     volatile char flash_led_text[80];         // the last text (NUL-terminated)
     std::atomic<int32_t> can_led[2];          // 0 off, 1 green, 2 red
+
+    // Non-volatile memory: only this board's own CPU writes it; it keeps its content when the
+    // CPU process is started again (board_power_on leaves it), and is 0 at power-on.
+    alignas(8) uint8_t ladder_nv[hw::kLadderNvBlocks][hw::kLadderNvBytes];
 };
 
 struct HwImage {

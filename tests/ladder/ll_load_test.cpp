@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "runtime/platform/bus.h"
+#include "runtime/platform/bus_internal.h"
+#include "runtime/tmr/tmr_msg.h"
 #include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 #include "tests/ladder/ll_asm.h"
@@ -304,6 +306,95 @@ TEST_F(Load, TheStateCopyOfABackupKeepsPresetAddressesAndStopsAtABadEntry) {
     VmeMasterController = 1;
     RedundantCpusExpected = 0;
     EXPECT_EQ(UpdateRedundantLL(1), 0) << "nothing outside a redundant build";
+}
+
+// What the master's state copy hands to the bus: each block piece as (peer, tag, words).
+struct Piece {
+    uint32_t peer;
+    uint16_t tag;
+    std::vector<uint32_t> words;
+};
+std::vector<Piece> g_pieces;
+void keep_piece(uint32_t peer, const void* source, int32_t bytes, uint16_t tag) {
+    const auto* w = static_cast<const uint32_t*>(source);
+    g_pieces.push_back({peer, tag, std::vector<uint32_t>(w, w + bytes / 4)});
+}
+
+TEST_F(Load, TheMasterGathersTheStateWordsSendsThemToAnAvailableBackupAndRestartsItsProgramOnce) {
+    RedundantCpusExpected = 1;
+    VmeMasterController = 1;
+    VmeBase = 0x8B000000u;
+    load_program([](Asm& a) {
+        const int t = 0x10000;
+        a.nv[llnv::kRedTable] = a.addr_of_word(t);
+        a.nv[llnv::kRedCount] = 5;
+        a.words_at(t, {kLLRedMarker[0], kLLRedMarker[1], kLLRedMarker[2],
+                       2, I(1), 8,                     // two integers
+                       5, C(1), 20,                    // one counter, its preset address included
+                       4, T(0) + 4, 32,                // not at a record boundary: the gathering ends
+                       2, I(3), 4});
+    });
+    // The index of the run command follows CurPgm: B here, sharing A's image for the test.
+    CurPgm = PgmB;
+    PgmBInfo.nv = PgmAInfo.nv;
+    KZDB_LLRedBufferError = 0;
+    for (uint32_t& w : RedLLStateBuffer) w = 0xDEADu;
+    g_pools.ll_i[1] = 11;
+    g_pools.ll_i[2] = 12;
+    g_pools.ll_c[1] = {1, 1, 0, 7, 9};
+    g_pools.ll_i[3] = 13;
+    const std::vector<uint32_t> gathered = {11, 12, 1, 1, 0, 7, 9};
+    bus_block_piece_hook = keep_piece;
+    initTMRMessageQueue();
+    g_pieces.clear();
+
+    struct Step {
+        int32_t backup;            // BackupCpuStatus
+        int32_t ll_before;         // LLBackupCpuStatus before the call
+        int32_t ll_after;
+        bool run_sent;             // LL_RUN_CMD queued
+        bool written;              // the buffer written to the backup
+    };
+    const Step steps[] = {
+        {-1, 0, -1, false, false},   // backup gone: remembered, nothing written
+        {0, -1, 0, true, true},      // back: told to run the program, then the states
+        {0, 0, 0, false, true},      // still there: the states only
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.backup * 10 + s.ll_before);
+        BackupCpuStatus = s.backup;
+        LLBackupCpuStatus = s.ll_before;
+        const int32_t head = TMRMessHead;
+        g_pieces.clear();
+        EXPECT_EQ(UpdateRedundantLL(0), 7);
+        EXPECT_EQ(LLBackupCpuStatus, s.ll_after);
+        EXPECT_EQ(std::vector<uint32_t>(RedLLStateBuffer, RedLLStateBuffer + 8), (std::vector<uint32_t>{11, 12, 1, 1, 0, 7, 9, 0xDEAD}))
+            << "gathered in table order, nothing past the rejected entry";
+        if (s.run_sent) {
+            ASSERT_NE(TMRMessHead, head);
+            const TMRMessage& m = TMRMessQueue[head];
+            EXPECT_EQ(m.code, tmrcmd::LL_RUN_CMD);
+            EXPECT_EQ(m.index, 2) << "program B is current";
+            EXPECT_EQ(m.value, 0);
+            EXPECT_EQ(m.extra, 0);
+        } else {
+            EXPECT_EQ(TMRMessHead, head);
+        }
+        if (s.written) {
+            ASSERT_EQ(g_pieces.size(), 1u);
+            EXPECT_EQ(g_pieces[0].peer, 0x8B001000u);
+            EXPECT_EQ(g_pieces[0].tag, 11);
+            EXPECT_EQ(g_pieces[0].words, gathered);
+        } else {
+            EXPECT_TRUE(g_pieces.empty());
+        }
+    }
+    EXPECT_EQ(KZDB_LLRedBufferError, 0) << "a rejected entry is counted on the backup only";
+    bus_block_piece_hook = nullptr;
+    BackupCpuStatus = -1;
+    LLBackupCpuStatus = -1;
+    VmeBase = 0;
+    initTMRMessageQueue();
 }
 
 TEST_F(Load, ChecksumsAddTheWordsOfARangeWithWrapAround) {

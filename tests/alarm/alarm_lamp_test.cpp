@@ -445,6 +445,7 @@ TEST(LampBlink, NoAlarmNoBlinkAndLampFollowsTheLatchDrive) {
 
 TEST(LampTest, LightsThirtyTwoPassesThenClearsItsCommand) {
     LogicHarness h;
+    h.hold("ALM_MASTR.BLINK.B_SW", 0);   // no alarm drives the lamp: the test alone lights it
     pass(h, 3);
     EXPECT_EQ(h.boolean("ALM_MASTR.ALARM_LED.B_NAME"), 0);
     write_command(h, "ALM_MASTR.LED_TEST.IN_1", true);

@@ -1,0 +1,139 @@
+// Manual valve demand: the enable latch and its disable causes (10 ms, chunk 9), the gate that
+// hands the manual HP demand to the HP low select (10 ms, chunk 14), the entered position and
+// the enable pulse with the no-move timeout (160 ms). Also the load-rejection demand of the HP
+// low select and the load-sharing settings of the steam chunks.
+#include <array>
+#include <span>
+
+#include "appgen/sheets/HP_DRIVER.h"
+#include "appgen/sheets/HP_MAN_RAMP.h"
+#include "appgen/sheets/IFACE_IN_HP_MAN.h"
+#include "appgen/sheets/IFACE_OUT_MAN.h"
+#include "appgen/sheets/IFACE_OUT_SPEED.h"
+#include "appgen/sheets/IFACE_OUT_VLV.h"
+#include "appgen/sheets/LOAD_REJECT.h"
+#include "appgen/sheets/LOAD_SHARE.h"
+#include "appgen/sheets/MAN_ENBL.h"
+#include "appgen/sheets/SPD_REF.h"
+#include "runtime/blocks/catalogue/logic.h"
+#include "runtime/blocks/catalogue/sfc.h"
+#include "runtime/blocks/catalogue/timers.h"
+#include "runtime/blocks/catalogue/tunables.h"
+
+namespace {
+constexpr float kNotSelected = 101.0f;   // above every demand: never wins a low select
+}  // namespace
+
+namespace app::MAN_ENBL {
+
+namespace {
+namespace r10 = ::app::MAN_ENBL::rd::R10;
+namespace r160 = ::app::MAN_ENBL::rd::R160;
+namespace hm = ::app::IFACE_IN_HP_MAN;
+}  // namespace
+
+void hpvalve_manual_enable() {
+    hm::ANY_SD::B_NAME.set(::app::rd::R10::SHUTDOWNS::ANY_SD::B_NAME.get());
+    hm::TURB_SPD::A_NAME.set(::app::rd::R10::MPU::TURB_SPD::A_NAME.get());
+    blk::real_compare(LT_MIN_GOV::A_COMPARE.addr(), LT_MIN_GOV::A_EQUAL.addr(),
+                      r10::IFACE_IN_HP_MAN::MIN_GOV::A_NAME.get(), hm::TURB_SPD::A_NAME.get(),
+                      LT_MIN_GOV::HYSTER.get());
+    blk::real_compare(GT_MAX_GOV::A_COMPARE.addr(), GT_MAX_GOV::A_EQUAL.addr(), hm::TURB_SPD::A_NAME.get(),
+                      r10::IFACE_IN_HP_MAN::MAX_GOV::A_NAME.get(), GT_MAX_GOV::HYSTER.get());
+    hm::BOTH_BRKRS::B_NAME.set(r10::IFACE_OUT_LOAD::BOTH_BRKRS::B_NAME.get());
+    BOTH_BRKRS_NOT::NOT.set(!hm::BOTH_BRKRS::B_NAME.get());
+    BOTH_BRKRS_NOT_AND::AND.set(
+        blk::and_gate({BOTH_BRKRS_NOT::NOT.raw(), r10::IFACE_IN_HP_MAN::USE_GENSET::B_NAME.raw()}));
+    hm::DISABLE::B_NAME.set(hm::DISABLE::IN.get());
+    OR_DISABLE::OR.set(blk::or_gate({hm::DISABLE::B_NAME.raw(), r10::MAN_ENBL::NOT_USED::NOT.raw(),
+                                     hm::ANY_SD::B_NAME.raw(), r10::MAN_ENBL::START_COMP_NOT::NOT.raw(),
+                                     LT_MIN_GOV::A_COMPARE.raw(), GT_MAX_GOV::A_COMPARE.raw(),
+                                     BOTH_BRKRS_NOT_AND::AND.raw(), r10::MAN_ENBL::SH_OFF::ONE_SHOT.raw()}));
+    blk::reset_latch(ENABLED::LATCH_R.addr(), r10::MAN_ENBL::PLS_ON::B_ACTION.raw(), OR_DISABLE::OR.raw());
+    ::app::IFACE_OUT_MAN::ENABLED::B_NAME.set(ENABLED::LATCH_R.get());
+}
+
+// The manual demand stays in the HP low select after a disable for as long as it was in
+// control in the previous pass.
+void hpvalve_manual_gate() {
+    namespace ramp = ::app::HP_MAN_RAMP;
+    DISABLED::NOT.set(!ENABLED::LATCH_R.get());
+    const bool in_ctrl = ::app::HP_DRIVER::HP_LSS_SEL_3_Z::ZMINUS1_B.get();
+    ::app::IFACE_OUT_VLV::HP_LSS_SEL_3::B_NAME.set(in_ctrl);
+    hm::MAN_CTRL::B_NAME.set(in_ctrl);
+    ramp::MAN_CTRL_NOT::NOT.set(!hm::MAN_CTRL::B_NAME.get());
+    ramp::DIS_AND::AND.set(blk::and_gate({DISABLED::NOT.raw(), ramp::MAN_CTRL_NOT::NOT.raw()}));
+    ramp::MAN_DMD_SW::A_SW.set(ramp::DIS_AND::AND.get() ? kNotSelected : ramp::MAN_DMD_Z::ZMINUS1.get());
+    ::app::IFACE_OUT_MAN::HP_MAN_OUT::A_NAME.set(ramp::MAN_DMD_SW::A_SW.get());
+}
+
+void hpvalve_manual_timeout() {
+    hm::ENABLE::B_NAME.set(hm::ENABLE::IN.get());
+    OR_ENABLE::OR.set(hm::ENABLE::B_NAME.get());
+    const std::array<int32_t, 1> blocked{
+        blk::or_gate({r160::MAN_ENBL::RATIO_MODE_0::B_NAME.raw(), r160::MAN_ENBL::NO_RATIO_XFER::NOT.raw()})};
+    blk::action(PLS_ON::blk, blk::Q_P, OR_ENABLE::OR.raw(), blocked, 0.0f, blk::DT_R160);
+    MV_REF::OR.set(blk::or_gate({r160::HP_MAN_RAMP::LOWER::B_ACTION.raw(), r160::HP_MAN_RAMP::RAISE::B_ACTION.raw(),
+                                 r160::HP_MAN_RAMP::GOTO_CMD::B_ACTION.raw(), PLS_ON::B_ACTION.raw(),
+                                 r160::LP_MAN_RAMP::LOWER::B_ACTION.raw(), r160::LP_MAN_RAMP::RAISE::B_ACTION.raw(),
+                                 r160::LP_MAN_RAMP::GOTO_CMD::B_ACTION.raw()}));
+    NO_MV::NOT.set(!MV_REF::OR.get());
+    blk::delay_timer(DLY_NOMOV::blk, NO_MV::NOT.raw(), hm::NOMOV_DLY::A_NAME.get(), 0.0f, blk::DT_R160);
+    ::app::IFACE_OUT_MAN::DIS_TIMEOUT::I_NAME.set(DLY_NOMOV::R_TIME.get());
+}
+
+// The enable request is saved: its edge memory starts at the loaded value, so a saved request
+// does not switch manual control on after a restart.
+void hpvalve_manual_edge_init() {
+    hm::NOMOV_DLY::A_NAME.set(hm::NOMOV_DLY::IN.get());
+    PLS_ON::st::M1.set(hm::ENABLE::IN.get());
+}
+
+}  // namespace app::MAN_ENBL
+
+namespace app::HP_MAN_RAMP {
+
+// On the switch-on edge the entered position starts at the valve position.
+void hpvalve_manual_entry() {
+    namespace r160 = ::app::HP_MAN_RAMP::rd::R160;
+    const blk::TunableSample<float> sample{r160::HP_MAN_RAMP::MAN_DMD_Z::ZMINUS1.get(),
+                                           r160::MAN_ENBL::ENABLED::LATCH_R.raw(), 0.0f, 100.0f};
+    blk::tunable(ENTR_SETPT::blk, 0.0f, 100.0f, ENTR_SETPT::ENBL_ENTER.raw(), AllRgExecutedwMMM, &sample);
+}
+
+}  // namespace app::HP_MAN_RAMP
+
+namespace app::LOAD_REJECT {
+
+void hpvalve_load_reject() {
+    namespace r10 = ::app::LOAD_REJECT::rd::R10;
+    LD_REJECT::A_SW.set(r10::LOAD_REJECT::FORCE::LATCH_R.get() ? r10::IFACE_IN_SPEED::VLV_PCT_LDREJCT::A_NAME.get()
+                                                                : kNotSelected);
+    ::app::IFACE_OUT_SPEED::LD_REJCT_LSS::A_NAME.set(LD_REJECT::A_SW.get());
+}
+
+}  // namespace app::LOAD_REJECT
+
+namespace app::LOAD_SHARE {
+
+void hpvalve_load_share() {
+    namespace r = ::app::LOAD_SHARE::rd::R160;
+    namespace lr = ::app::LOAD_REJECT::rd::R160;
+    blk::real_compare(::app::LOAD_REJECT::CP_SPEED::A_COMPARE.addr(), ::app::LOAD_REJECT::CP_SPEED::A_EQUAL.addr(),
+                      lr::IFACE_IN_SPEED::SPEED::A_NAME.get(), lr::CNFG_SETPT::MIN_GOV::A_NAME.get() - 50.0f, 0.0f);
+    DROOP_PCT::A_MAX.set(blk::max_of({r::DROOP::SPD_DRP::A_NAME.get(), 3.0f}));
+    HIGH_LIMIT::SUBTRACT.set(r::IFACE_IN_SPEED::MAX_GOV::A_NAME.get() - r::DROOP::RATED::A_NAME.get());
+    LOW_LIMIT::SUBTRACT.set(lr::CNFG_SETPT::MIN_GOV::A_NAME.get() - r::DROOP::RATED::A_NAME.get());
+    RATED_DIV::MULTIPLY.set(r::DROOP::RATED::A_NAME.get() * 0.01f * 0.01f);
+    USE_LD_SHR_NOT::NOT.set(!r::CNFG_CHECK::USE_LD_SHR::B_NAME.get());
+}
+
+void hpvalve_speed_dev() {
+    namespace r = ::app::SPD_REF::rd::R160;
+    namespace sr = ::app::SPD_REF;
+    sr::SUB_REF::SUBTRACT.set(r::IFACE_OUT_SPEED::SPD_REF::A_NAME.get() - r::IFACE_IN_SPEED::SPEED::A_NAME.get());
+    blk::real_compare(sr::CP_DEV::A_COMPARE.addr(), sr::CP_DEV::A_EQUAL.addr(), sr::SUB_REF::SUBTRACT.get(), 200.0f,
+                      sr::CP_DEV::HYSTER.get());
+}
+
+}  // namespace app::LOAD_SHARE

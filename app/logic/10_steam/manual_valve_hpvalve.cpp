@@ -69,6 +69,7 @@ void hpvalve_manual_gate() {
 
 void hpvalve_manual_timeout() {
     hm::ENABLE::B_NAME.set(hm::ENABLE::IN.get());
+    hm::NOMOV_DLY::A_NAME.set(hm::NOMOV_DLY::IN.get());
     OR_ENABLE::OR.set(hm::ENABLE::B_NAME.get());
     const std::array<int32_t, 1> blocked{
         blk::or_gate({r160::MAN_ENBL::RATIO_MODE_0::B_NAME.raw(), r160::MAN_ENBL::NO_RATIO_XFER::NOT.raw()})};
@@ -85,7 +86,6 @@ void hpvalve_manual_timeout() {
 // The enable request is saved: its edge memory starts at the loaded value, so a saved request
 // does not switch manual control on after a restart.
 void hpvalve_manual_edge_init() {
-    hm::NOMOV_DLY::A_NAME.set(hm::NOMOV_DLY::IN.get());
     PLS_ON::st::M1.set(hm::ENABLE::IN.get());
 }
 

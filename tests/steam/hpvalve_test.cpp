@@ -1,0 +1,330 @@
+// The HP valve demand path through the real program's sheets: the speed-side low select, the
+// maximum-S limit, the S-bias transfer, manual override, trip, acting direction and
+// linearisation; the HP2/LP2 actuator settings; the manual valve enable and demand gate; the
+// load-rejection demand and the load-sharing settings. Values other sheets produce are held.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/framework/harness/logic_harness.h"
+
+namespace {
+
+constexpr int R10 = 1, R160 = 5;
+
+// The control untripped, the HP path free: every input of the HP low select but the automatic
+// demand out of the way, the maximum-S limit open.
+void free_hp_path(LogicHarness& h) {
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);
+    h.hold("SHUTDOWNS.ANY_SD.B_NAME", 0);
+    h.hold("IFACE_OUT_VLV.V1LMTR_VAL.A_NAME", 101.0);
+    h.hold("IFACE_OUT_MAN.HP_MAN_OUT.A_NAME", 101.0);
+    h.hold("IFACE_OUT_SPEED.LD_REJCT_LSS.A_NAME", 101.0);
+    h.hold("HP_DRIVER.HP_MAX_S_LIM.A_MIN", 100.0);
+    h.run_passes(R160, 2);   // the slower groups' copies arrive
+}
+
+const char* const kSInputs[6] = {"IFACE_IN_VLV.SPD_PID.A_NAME",   "IFACE_IN_VLV.AUX_USE.A_NAME",
+                                 "IFACE_IN_VLV.INL_USE.A_NAME",   "IFACE_IN_VLV.EXH_USE.A_NAME",
+                                 "IFACE_OUT_ACCEL.ACCEL_PID_LSS.A_NAME", "LOAD_LIM.IS_ACTIVE.A_SW"};
+
+// ---- speed-side low select ----
+
+TEST(HpSSelect, SmallestInputWinsEarlierOnTiesAndTheBusIsClamped) {
+    struct Case {
+        float in[6];
+        float bus;
+        int sel;   // 1-based winner
+        int hi, lo;
+    };
+    const std::vector<Case> cases = {
+        {{101, 101, 101, 101, 101, 101}, 100.0f, 1, 1, 0},
+        {{60, 101, 40, 40, 101, 101}, 40.0f, 3, 0, 0},
+        {{70, 101, 101, 101, 101, 25}, 25.0f, 6, 0, 0},
+        {{70, 101, 101, 101, 35, 101}, 35.0f, 5, 0, 0},
+        {{50, 50, 101, 101, 101, 101}, 50.0f, 1, 0, 0},
+        {{30, 101, 101, -4, 101, 101}, 0.0f, 4, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bus);
+        LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);
+        for (int k = 0; k < 6; ++k) h.hold(kSInputs[k], c.in[k]);
+        h.run_passes(R10, 20);   // the slower groups' copies arrive
+        EXPECT_FLOAT_EQ(h.real("HP_DRIVER.S_LSS.LSS_BUS"), c.bus);
+        for (int k = 1; k <= 6; ++k)
+            EXPECT_EQ(h.boolean("HP_DRIVER.S_LSS.SEL_" + std::to_string(k)), k == c.sel ? 1 : 0) << k;
+        EXPECT_EQ(h.boolean("HP_DRIVER.S_LSS.HI_LIM_I"), c.hi);
+        EXPECT_EQ(h.boolean("HP_DRIVER.S_LSS.LO_LIM_I"), c.lo);
+        // The acceleration input's selection one pass later.
+        EXPECT_EQ(h.boolean("HP_DRIVER.LSS_SEL_5_Z.ZMINUS1_B"), c.sel == 5 ? 1 : 0);
+        EXPECT_EQ(h.boolean("IFACE_OUT_VLV.ACT_LSS_SEL_1.B_NAME"), c.sel == 1 ? 1 : 0);
+    }
+}
+
+// ---- HP demand ----
+
+TEST(HpDemand, BlendManualOverrideAndTrip) {
+    LogicHarness h;
+    free_hp_path(h);
+    h.hold("_ub192._C_FUNC.A_OUT_1", 60.0);
+    h.hold("HP_DRIVER.S_LSS.LSS_BUS", 40.0);
+    h.hold("RATIO_XFER.RATIO_XFER_SW.A_SW", 0.5);
+    h.run_passes(R10, 2);
+    EXPECT_FLOAT_EQ(h.real("IFACE_IN_VLV.HP_DMD.A_NAME"), 60.0f);
+    EXPECT_FLOAT_EQ(h.real("HP_DRIVER.XT_S_BIAS.ADD"), 50.0f);
+    EXPECT_FLOAT_EQ(h.real("HP_DRIVER.HP_LSS.LSS_BUS"), 50.0f);
+    EXPECT_EQ(h.boolean("HP_DRIVER.HP_LSS.SEL_1"), 1);
+    EXPECT_FLOAT_EQ(h.real("HP_DRIVER.HP_ACT.A_NAME"), 50.0f);   // default curve: identity
+    h.run_passes(R10, 1);
+    EXPECT_FLOAT_EQ(h.real("HP_DRIVER.FDBK_TO_RLIM.ZMINUS1"), 50.0f);
+
+    // Factor 0 passes the S demand, 1 the ratio limiter's HP demand.
+    h.hold("RATIO_XFER.RATIO_XFER_SW.A_SW", 0.0);
+    h.run_passes(R10, 1);
+    EXPECT_FLOAT_EQ(h.real("HP_DRIVER.XT_S_BIAS.ADD"), 40.0f);
+    h.hold("RATIO_XFER.RATIO_XFER_SW.A_SW", 1.0);
+    h.run_passes(R10, 1);
+    EXPECT_FLOAT_EQ(h.real("HP_DRIVER.XT_S_BIAS.ADD"), 60.0f);
+
+    // Manual: the automatic input steps aside to 100.
+    h.hold("IFACE_OUT_MAN.ENABLED.B_NAME", 1);
+    h.run_passes(R10, 1);
+    EXPECT_FLOAT_EQ(h.real("HP_DRIVER.MAN_OVRD.A_SW"), 100.0f);
+    EXPECT_FLOAT_EQ(h.real("IFACE_OUT_VLV.HP_CONTROL_VAL.A_NAME"), 100.0f);
+    h.hold("IFACE_OUT_MAN.HP_MAN_OUT.A_NAME", 22.0);
+    h.run_passes(R10, 1);
+    EXPECT_FLOAT_EQ(h.real("HP_DRIVER.HP_LSS.LSS_BUS"), 22.0f);
+    EXPECT_EQ(h.boolean("HP_DRIVER.HP_LSS.SEL_3"), 1);
+
+    // A shutdown forces 0 whatever the inputs.
+    h.hold("SHUTDOWNS.ANY_SD.B_NAME", 1);
+    h.run_passes(R10, 1);
+    EXPECT_FLOAT_EQ(h.real("HP_DRIVER.TRIP.A_SW"), 0.0f);
+    EXPECT_FLOAT_EQ(h.real("HP_DRIVER.HP_LSS.LSS_BUS"), 0.0f);
+    EXPECT_EQ(h.boolean("HP_DRIVER.HP_LSS.SEL_5"), 1);
+    EXPECT_FLOAT_EQ(h.real("HP_DRIVER.HP_ACT.A_NAME"), 0.0f);
+}
+
+TEST(HpDemand, MaximumSLimitClampsAndIsSeenOnePassLater) {
+    LogicHarness h;
+    free_hp_path(h);
+    h.hold("_ub192._C_FUNC.A_OUT_1", 60.0);
+    h.hold("RATIO_XFER.RATIO_XFER_SW.A_SW", 1.0);
+    h.run_passes(R10, 2);
+    EXPECT_EQ(h.boolean("HP_DRIVER.HP_HI_LIM_Z.ZMINUS1_B"), 0);
+    h.hold("HP_DRIVER.HP_MAX_S_LIM.A_MIN", 30.0);
+    h.run_passes(R10, 1);
+    EXPECT_FLOAT_EQ(h.real("HP_DRIVER.HP_LSS.LSS_BUS"), 30.0f);
+    EXPECT_EQ(h.boolean("HP_DRIVER.HP_LSS.HI_LIM_I"), 1);
+    h.run_passes(R10, 1);
+    EXPECT_EQ(h.boolean("HP_DRIVER.HP_HI_LIM_Z.ZMINUS1_B"), 1);
+}
+
+TEST(HpDemand, ReverseActingAndLinearisation) {
+    LogicHarness h;
+    free_hp_path(h);
+    h.hold("IFACE_OUT_MAN.ENABLED.B_NAME", 1);   // automatic input at 100
+    h.hold("HP_DRIVER.HP_MAX_S_LIM.A_MIN", 30.0);
+    h.hold("CNFG_DRIVER.INVERT.B_NAME", 1);
+    h.run_passes(R160, 3);
+    EXPECT_FLOAT_EQ(h.real("HP_DRIVER.HP_MAX.A_MIN"), 30.0f);
+    EXPECT_FLOAT_EQ(h.real("HP_DRIVER.FORWRD_REV.PROP"), 70.0f);
+    EXPECT_FLOAT_EQ(h.real("HP_DRIVER.HP_ACT.A_NAME"), 70.0f);
+    h.hold("CNFG_DRIVER.INVERT.B_NAME", 0);
+    h.run_passes(R160, 3);
+    EXPECT_FLOAT_EQ(h.real("HP_DRIVER.FORWRD_REV.PROP"), 30.0f);
+
+    // The forced (stroke) demand, beyond the table: the end segments extended.
+    h.hold("ACT_MUX.HP_FRC_ENBL.B_NAME", 1);
+    for (float x : {105.0f, -3.0f, 45.0f}) {
+        h.hold("ACT_MUX.FRC_SEL.OUT_2", x);
+        h.run_passes(R160, 2);
+        EXPECT_FLOAT_EQ(h.real("HP_DRIVER.HP_ACT.A_NAME"), x);
+    }
+    EXPECT_EQ(h.boolean("HP_DRIVER.LINEARIZE.LIMIT_ALM"), 0);
+
+    // x3 above x4: repaired below x4, flagged.
+    h.set_real("ACT1ADJUST.S5.IN", 25.0f);
+    h.set_real("ACT1ADJUST.S7.IN", 20.0f);
+    h.run_passes(R160, 3);
+    EXPECT_EQ(h.boolean("HP_DRIVER.LINEARIZE.LIMIT_ALM"), 1);
+    EXPECT_EQ(h.integer("HP_DRIVER.LINEARIZE.FIRST_X_A"), 3);
+    EXPECT_EQ(h.boolean("IFACE_OUT_VLV.LINEARIZATION_ALM.B_NAME"), 1);
+    EXPECT_EQ(h.boolean("IFACE_OUT_VLV.HP_HP2_LIN_ALM.OR"), 1);
+}
+
+// The maximum-S limit rises at its rate while the turbine runs; the off-ratio edge lets it
+// take its target at once, for exactly one pass.
+TEST(HpMaxSLimit, OffRatioEdgeSkipsTheRateForOnePass) {
+    LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);
+    h.hold("SHUTDOWNS.NO_HARD_SD.NOT", 1);
+    h.hold("SPDC.A00_STEP.SFC_STEP", 0);
+    h.hold("HP_DRIVER.USE_MAX_S_PROT.AND", 1);
+    h.hold("IFACE_IN_VLV.ADMISS_EXTRACT.B_NAME", 0);
+    h.hold("IFACE_IN_VLV.HP_MAX_LIFT.A_NAME", 100.0);
+    h.hold("IFACE_OUT_RATIO.OFF_RATIO.B_NAME", 0);
+    h.hold("RATIO_LIM.HP_MAX_S_LIM_Z.ZMINUS1", 0.0);
+    h.run_passes(R10, 40);
+    ASSERT_EQ(h.boolean("HP_DRIVER.RESET_MAX_LIM_OR.AND"), 1);
+    h.hold("RATIO_LIM.HP_MAX_S_LIM_Z.ZMINUS1", 50.0);
+    h.run_passes(R10, 20);
+    const float before = h.real("HP_DRIVER.MAX_HP_RATE_LIM.RATE_LIMIT");
+    EXPECT_NEAR(before, 0.2f, 1e-4f);   // 1 %/s from 0
+    h.run_passes(R10, 1);
+    EXPECT_NEAR(h.real("HP_DRIVER.MAX_HP_RATE_LIM.RATE_LIMIT") - before, 0.01f, 1e-4f);
+
+    h.hold("IFACE_OUT_RATIO.OFF_RATIO.B_NAME", 1);
+    int pulses = 0;
+    h.run_passes(R10, 1);
+    pulses += h.boolean("HP_DRIVER.OFF_RATIO_ONE_SHOT.ONE_SHOT");
+    EXPECT_FLOAT_EQ(h.real("HP_DRIVER.HP_MAX_S_LIM.A_MIN"), 50.0f);
+    h.hold("RATIO_LIM.HP_MAX_S_LIM_Z.ZMINUS1", 60.0);
+    for (int k = 0; k < 10; ++k) {
+        h.run_passes(R10, 1);
+        pulses += h.boolean("HP_DRIVER.OFF_RATIO_ONE_SHOT.ONE_SHOT");
+    }
+    EXPECT_EQ(pulses, 1);
+    EXPECT_NEAR(h.real("HP_DRIVER.HP_MAX_S_LIM.A_MIN"), 50.1f, 1e-3f);
+
+    // A hard shutdown: the limit jumps to its target.
+    h.hold("SHUTDOWNS.NO_HARD_SD.NOT", 0);
+    h.run_passes(R10, 20);
+    EXPECT_FLOAT_EQ(h.real("HP_DRIVER.HP_MAX_S_LIM.A_MIN"), 60.0f);
+}
+
+// ---- second actuators and LP settings ----
+
+TEST(ValveSettings, SecondActuatorGainOffsetAndLpLift) {
+    struct Case {
+        bool used;
+        float offset, gain, off_calc, v_offset;
+    };
+    for (const Case& c : {Case{true, 20.0f, 1.2f, 83.333f, 16.667f}, Case{false, 20.0f, 1.0f, 100.0f, 0.0f}}) {
+        SCOPED_TRACE(c.used);
+        LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);
+        h.hold("IFACE_IN_VLV.LP2_USED.B_NAME", c.used);
+        h.hold("CNFG_DRIVER.LP2_OFFSET.A_NAME", c.offset);
+        h.hold("CNFG_DRIVER.HP2_REQUIRED.B_NAME", c.used);
+        h.hold("CNFG_DRIVER.HP2_OFFSET.A_NAME", c.offset);
+        h.hold("IFACE_IN_RATIO.LP_MAX_LIFT.A_NAME", 120.0);
+        h.run_passes(R160, 2);
+        for (const std::string s : {"LP2_DRIVER", "HP2_DRIVER"}) {
+            SCOPED_TRACE(s);
+            EXPECT_NEAR(h.real(s + ".GAIN.DIVIDE"), c.gain, 1e-5f);
+            EXPECT_NEAR(h.real(s + ".OFF_CALC.DIVIDE"), c.off_calc, 1e-3f);
+        }
+        EXPECT_NEAR(h.real("LP2_DRIVER.V2B_OFFSET.SUBTRACT"), c.v_offset, 1e-3f);
+        EXPECT_NEAR(h.real("HP2_DRIVER.V1B_OFFSET.SUBTRACT"), c.v_offset, 1e-3f);
+        EXPECT_FLOAT_EQ(h.real("LP_DRIVER.MAX_VLV.A_MIN"), 100.0f);
+        // The HP chain multiplies by the HP2 gain.
+        h.run_passes(R10, 20);
+        EXPECT_NEAR(h.real("HP_DRIVER.ACT_1.MULTIPLY"), h.real("HP_DRIVER.HP_P_COMP.MULTIPLY") * c.gain, 1e-4f);
+    }
+}
+
+// ---- manual valve demand ----
+
+// Manual control allowed: nothing disables it.
+void manual_allowed(LogicHarness& h) {
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);
+    h.hold("SHUTDOWNS.ANY_SD.B_NAME", 0);
+    h.hold("MAN_ENBL.NOT_USED.NOT", 0);
+    h.hold("MAN_ENBL.SH_OFF.ONE_SHOT", 0);
+    h.hold("IFACE_IN_HP_MAN.MIN_GOV.A_NAME", 1000.0);
+    h.hold("IFACE_IN_HP_MAN.MAX_GOV.A_NAME", 4000.0);
+    h.hold("MPU.TURB_SPD.A_NAME", 3000.0);
+    h.run_passes(R160, 2);   // the 160 ms settings reach the 10 ms group
+}
+
+TEST(ManualValve, GovernorBandHysteresis) {
+    LogicHarness h;
+    manual_allowed(h);
+    struct Step {
+        float speed;
+        int lt_min, gt_max;
+    };
+    const std::vector<Step> steps = {{995, 0, 0},  {990, 1, 0},  {995, 1, 0},  {1000, 1, 0}, {1001, 0, 0},
+                                     {4000, 0, 1}, {3999.5f, 0, 1}, {3999, 0, 1}, {3998.9f, 0, 0}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.speed);
+        h.hold("MPU.TURB_SPD.A_NAME", s.speed);
+        h.run_passes(R10, 1);
+        EXPECT_EQ(h.boolean("MAN_ENBL.LT_MIN_GOV.A_COMPARE"), s.lt_min);
+        EXPECT_EQ(h.boolean("MAN_ENBL.GT_MAX_GOV.A_COMPARE"), s.gt_max);
+        EXPECT_EQ(h.boolean("MAN_ENBL.OR_DISABLE.OR"), s.lt_min | s.gt_max);
+    }
+}
+
+TEST(ManualValve, EnableLoadsTheEnteredPositionAndADisableKeepsTheDemandWhileInControl) {
+    LogicHarness h;
+    manual_allowed(h);
+    h.hold("HP_MAN_RAMP.MAN_DMD.RAMP", 37.5);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.boolean("MAN_ENBL.ENABLED.LATCH_R"), 0);
+    EXPECT_FLOAT_EQ(h.real("IFACE_OUT_MAN.HP_MAN_OUT.A_NAME"), 101.0f);
+    h.set_bool("IFACE_IN_HP_MAN.ENABLE.IN", true);
+    // The pulse (160 ms), the latch (10 ms), the entered position one 160 ms pass later.
+    h.run_passes(R160, 3);
+    EXPECT_EQ(h.boolean("MAN_ENBL.ENABLED.LATCH_R"), 1);
+    EXPECT_EQ(h.boolean("IFACE_OUT_MAN.ENABLED.B_NAME"), 1);
+    EXPECT_FLOAT_EQ(h.real("HP_MAN_RAMP.ENTR_SETPT.TUNE"), 37.5f);
+    EXPECT_FLOAT_EQ(h.real("IFACE_OUT_MAN.HP_MAN_OUT.A_NAME"), 37.5f);
+    EXPECT_FLOAT_EQ(h.real("HP_DRIVER.MAN_OVRD.A_SW"), 100.0f);
+
+    // The manual demand in control: a disable keeps it until input 3 is deselected.
+    h.hold("HP_DRIVER.HP_LSS_SEL_3_Z.ZMINUS1_B", 1);
+    h.set_bool("IFACE_IN_HP_MAN.DISABLE.IN", true);
+    h.run_passes(R10, 3);
+    EXPECT_EQ(h.boolean("MAN_ENBL.ENABLED.LATCH_R"), 0);
+    EXPECT_FLOAT_EQ(h.real("IFACE_OUT_MAN.HP_MAN_OUT.A_NAME"), 37.5f);
+    EXPECT_EQ(h.boolean("IFACE_OUT_VLV.HP_LSS_SEL_3.B_NAME"), 1);
+    h.hold("HP_DRIVER.HP_LSS_SEL_3_Z.ZMINUS1_B", 0);
+    h.run_passes(R10, 1);
+    EXPECT_FLOAT_EQ(h.real("IFACE_OUT_MAN.HP_MAN_OUT.A_NAME"), 101.0f);
+}
+
+TEST(ManualValve, NoMoveTimeoutPicksUpAfterTheDelay) {
+    LogicHarness h;
+    manual_allowed(h);
+    h.set_real("IFACE_IN_HP_MAN.NOMOV_DLY.IN", 10.0f);
+    h.set_bool("IFACE_IN_HP_MAN.ENABLE.IN", true);   // the enable pulse is a command
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.boolean("MAN_ENBL.DLY_NOMOV.DELAY"), 0);
+    EXPECT_EQ(h.integer("IFACE_OUT_MAN.DIS_TIMEOUT.I_NAME"), 9);
+    // 10 s = 62.5 passes of 0.16 s.
+    h.run_passes(R160, 58);
+    EXPECT_EQ(h.boolean("MAN_ENBL.DLY_NOMOV.DELAY"), 0);
+    h.run_passes(R160, 8);
+    EXPECT_EQ(h.boolean("MAN_ENBL.DLY_NOMOV.DELAY"), 1);
+}
+
+// ---- load rejection and load sharing ----
+
+TEST(LoadRejectShare, RejectionDemandDroopAndSpeedDeviation) {
+    LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);
+    h.hold("LOAD_REJECT.FORCE.LATCH_R", 0);
+    h.hold("IFACE_IN_SPEED.VLV_PCT_LDREJCT.A_NAME", 15.0);
+    h.hold("DROOP.SPD_DRP.A_NAME", 2.0);
+    h.hold("IFACE_OUT_SPEED.SPD_REF.A_NAME", 3200.0);
+    h.hold("IFACE_IN_SPEED.SPEED.A_NAME", 3000.0);
+    h.run_passes(R160, 3);
+    EXPECT_FLOAT_EQ(h.real("IFACE_OUT_SPEED.LD_REJCT_LSS.A_NAME"), 101.0f);
+    EXPECT_EQ(h.boolean("HP_DRIVER.HP_LSS.SEL_4"), 0);
+    EXPECT_FLOAT_EQ(h.real("LOAD_SHARE.DROOP_PCT.A_MAX"), 3.0f);
+    EXPECT_EQ(h.boolean("SPD_REF.CP_DEV.A_COMPARE"), 1);
+    EXPECT_EQ(h.boolean("SPD_REF.CP_DEV.A_EQUAL"), 1);
+    h.hold("LOAD_REJECT.FORCE.LATCH_R", 1);
+    h.hold("DROOP.SPD_DRP.A_NAME", 5.0);
+    h.hold("IFACE_IN_SPEED.SPEED.A_NAME", 3001.0);
+    h.run_passes(R160, 3);
+    EXPECT_FLOAT_EQ(h.real("IFACE_OUT_SPEED.LD_REJCT_LSS.A_NAME"), 15.0f);
+    EXPECT_FLOAT_EQ(h.real("LOAD_SHARE.DROOP_PCT.A_MAX"), 5.0f);
+    EXPECT_EQ(h.boolean("SPD_REF.CP_DEV.A_COMPARE"), 0);
+}
+
+}  // namespace

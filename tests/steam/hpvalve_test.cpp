@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int R10 = 1, R160 = 5;
+constexpr int R10 = 1, R80 = 4, R160 = 5;
 
 // The control untripped, the HP path free: every input of the HP low select but the automatic
 // demand out of the way, the maximum-S limit open.
@@ -325,6 +325,141 @@ TEST(LoadRejectShare, RejectionDemandDroopAndSpeedDeviation) {
     EXPECT_FLOAT_EQ(h.real("IFACE_OUT_SPEED.LD_REJCT_LSS.A_NAME"), 15.0f);
     EXPECT_FLOAT_EQ(h.real("LOAD_SHARE.DROOP_PCT.A_MAX"), 5.0f);
     EXPECT_EQ(h.boolean("SPD_REF.CP_DEV.A_COMPARE"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- acceleration control ----
+
+// Acceleration control used and wanted: nothing soft-disables it.
+void accel_wanted(LogicHarness& h) {
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);
+    h.hold("IFACE_IN_ACCEL.ACCEL_USED.B_NAME", 1);
+    h.hold("ACCEL_CTRL.NOR.NOR", 0);
+    h.hold("IFACE_IN_ACCEL.START_COMP.B_NAME", 0);
+    h.hold("IFACE_IN_ACCEL.OST_ACTIVE.B_NAME", 0);
+    h.hold("IFACE_IN_ACCEL.OST_ABORTED.B_NAME", 0);
+    h.run_passes(R160, 2);
+}
+
+TEST(AccelControl, CriticalBandEdgesCountAsInside) {
+    LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);
+    h.hold("START.RUN_CMD.LATCH_R", 1);
+    h.hold("CRIT_SPD.CRIT_BAND.OR", 0);
+    for (int n = 1; n <= 3; ++n) {
+        h.hold("CRIT_SPD.SET_HIGH" + std::to_string(n) + "_SUB.SUBTRACT", 1000.0 * n + 200.0);
+        h.hold("IFACE_IN_START.SET_LOW" + std::to_string(n) + ".A_NAME", 1000.0 * n);
+    }
+    h.hold("CNFG_CHECK.CRIT_BAND1.B_NAME", 1);
+    h.hold("CNFG_CHECK.CRIT_BAND2.AND", 1);
+    h.hold("CNFG_CHECK.CRIT_BAND3.AND", 1);
+    h.run_passes(R160, 2);
+    struct Case {
+        float speed;
+        int band;   // 0: none
+    };
+    for (const Case& c : {Case{999.9f, 0}, Case{1000.0f, 1}, Case{1200.0f, 1}, Case{1200.1f, 0}, Case{2000.0f, 2},
+                          Case{3200.0f, 3}, Case{3100.0f, 3}}) {
+        SCOPED_TRACE(c.speed);
+        h.hold("MPU.TURB_SPD.A_NAME", c.speed);
+        h.run_passes(R10, 1);
+        for (int n = 1; n <= 3; ++n)
+            EXPECT_EQ(h.boolean("CRIT_SPD.CRIT_PROB" + std::to_string(n) + ".AND"), c.band == n ? 1 : 0) << n;
+        EXPECT_EQ(h.boolean("CRIT_SPD.CRIT.OR"), c.band != 0 ? 1 : 0);
+        EXPECT_EQ(h.boolean("IFACE_OUT_START.IN_CRIT.B_NAME"), c.band != 0 ? 1 : 0);
+    }
+    // Not running: no band from the speed; the reference's band flag still counts.
+    h.hold("START.RUN_CMD.LATCH_R", 0);
+    h.hold("CRIT_SPD.CRIT_BAND.OR", 1);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.boolean("CRIT_SPD.CRIT_PROB3.AND"), 0);
+    EXPECT_EQ(h.boolean("CRIT_SPD.CRIT.OR"), 1);
+}
+
+TEST(AccelControl, NotUsedGives101AndSoftDisableRampsAway) {
+    {
+        LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);
+        h.hold("IFACE_IN_ACCEL.ACCEL_USED.B_NAME", 0);
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_FLOAT_EQ(h.real("IFACE_OUT_ACCEL.ACCEL_PID_LSS.A_NAME"), 101.0f);
+            h.run_passes(R10, 1);
+        }
+        EXPECT_EQ(h.boolean("ACCEL_CTRL.NO_ACCEL.AND"), 1);
+    }
+    LogicHarness h;
+    accel_wanted(h);
+    h.run_passes(R10, 1);
+    EXPECT_EQ(h.boolean("ACCEL_CTRL.SOFT_DISABLE.OR"), 0);
+    const float pid = h.real("ACCEL_CTRL.ACCEL_PID.PID_2");
+    EXPECT_LT(pid, 101.0f);
+    EXPECT_FLOAT_EQ(h.real("IFACE_OUT_ACCEL.ACCEL_PID_LSS.A_NAME"), pid);   // no delay
+    EXPECT_EQ(h.boolean("ACCEL_CTRL.ACCEL_EN.P_LIM_2"), 1);
+    // Soft-disabled: towards 101 at 5 %/s, 0.05 per pass.
+    h.hold("IFACE_IN_ACCEL.START_COMP.B_NAME", 1);
+    int passes = 0;
+    while (h.boolean("ACCEL_CTRL.SOFT_DISABLE.OR") == 0) h.run_passes(R10, 1);
+    const float from = h.real("IFACE_OUT_ACCEL.ACCEL_PID_LSS.A_NAME");
+    while (h.boolean("ACCEL_CTRL.ACCEL_EN.P_LIM_1") == 0 && passes < 3000) {
+        const float before = h.real("ACCEL_CTRL.ACCEL_EN.RAMP");
+        h.run_passes(R10, 1);
+        ++passes;
+        if (h.boolean("ACCEL_CTRL.ACCEL_EN.P_LIM_1") == 0) {
+            ASSERT_EQ(h.boolean("ACCEL_CTRL.ACCEL_EN.MOVING_UP"), 1);
+            ASSERT_NEAR(h.real("ACCEL_CTRL.ACCEL_EN.RAMP") - before, 0.05f, 1e-3f);
+        }
+    }
+    EXPECT_NEAR(passes, (101.0f - from) / 0.05f, 2.0f);
+    EXPECT_FLOAT_EQ(h.real("IFACE_OUT_ACCEL.ACCEL_PID_LSS.A_NAME"), 101.0f);
+    EXPECT_EQ(h.boolean("ACCEL_CTRL.ACCEL_EN.MOVING_UP"), 0);
+}
+
+TEST(AccelControl, NoControlDelayDropsOnThe2001stPass) {
+    for (int n : {2000, 2001}) {
+        SCOPED_TRACE(n);
+        LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);
+        h.run_passes(R10, 2);
+        ASSERT_EQ(h.boolean("ACCEL_CTRL.NO_CTRL_DELAY.DELAY"), 1);
+        h.hold("HP_DRIVER.LSS_SEL_5_Z.ZMINUS1_B", 1);   // the acceleration input in control
+        for (int k = 0; k < n; ++k) h.run_passes(R10, 1);
+        EXPECT_EQ(h.boolean("ACCEL_CTRL.NO_CTRL_DELAY.DELAY"), n == 2000 ? 1 : 0);
+        EXPECT_EQ(h.boolean("IFACE_OUT_VLV.ACT_LSS_SEL_5.B_NAME"), 1);
+    }
+}
+
+// ---- load limiter setpoint ----
+
+TEST(LoadLimiter, SetpointUnitAndEnable) {
+    struct Case {
+        bool enabled, mw;
+        float kw_sp, mw_sel, setpoint;
+    };
+    for (const Case& c : {Case{false, false, 10000, 10000, 100000}, Case{true, false, 10000, 10000, 10000},
+                          Case{true, true, 25000, 25, 25}}) {
+        SCOPED_TRACE(c.setpoint);
+        LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);
+        h.hold("CNFG_CHECK.USE_GEN.B_NAME", 1);
+        h.hold("CNFG_CHECK.KW1_SIG_USED.B_NAME", 1);
+        h.hold("IFACE_IN_LOAD.GEN_BRKR.B_NAME", 1);
+        h.hold("DROOP.KW_OK.AND", 1);
+        h.set_bool("LOAD_LIM.LOADLIM_ENA.IN", c.enabled);
+        h.set_bool("S_DROOP.S5.IN", c.mw);
+        h.set_int("LOAD_LIM.LOADLIM_SP.IN", static_cast<int32_t>(c.kw_sp));
+        h.run_passes(R160, 3);
+        EXPECT_EQ(h.boolean("LOAD_LIM.ENABL.AND"), c.enabled ? 1 : 0);
+        EXPECT_FLOAT_EQ(h.real("LOAD_LIM.MW_SEL.A_SW"), c.mw_sel);
+        EXPECT_FLOAT_EQ(h.real("LOAD_LIM.LD_SETPOINT.A_SW"), c.setpoint);
+        // The release hysteresis scales with the limit's unit.
+        EXPECT_FLOAT_EQ(h.real("LOAD_LIM.HYS_PCT.MULTIPLY"), -0.03f * c.mw_sel);
+        // Until the limiter's engage test and PID run, its input of the S select is 101.
+        EXPECT_FLOAT_EQ(h.real("LOAD_LIM.IS_ACTIVE.A_SW"), 101.0f);
+        EXPECT_EQ(h.boolean("HP_DRIVER.S_LSS.SEL_6"), 0);
+    }
 }
 
 }  // namespace

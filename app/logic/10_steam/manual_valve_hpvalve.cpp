@@ -11,7 +11,10 @@
 #include "appgen/sheets/IFACE_OUT_MAN.h"
 #include "appgen/sheets/IFACE_OUT_SPEED.h"
 #include "appgen/sheets/IFACE_OUT_VLV.h"
+#include "appgen/sheets/GENERAL_MESS.h"
+#include "appgen/sheets/LOAD_LIM.h"
 #include "appgen/sheets/LOAD_REJECT.h"
+#include "appgen/sheets/S_DROOP.h"
 #include "appgen/sheets/LOAD_SHARE.h"
 #include "appgen/sheets/MAN_ENBL.h"
 #include "appgen/sheets/SPD_REF.h"
@@ -137,3 +140,24 @@ void hpvalve_speed_dev() {
 }
 
 }  // namespace app::LOAD_SHARE
+
+namespace app::LOAD_LIM {
+
+// The load limit in kW, or in MW when the load is shown in MW; no limit while not enabled.
+void hpvalve_load_limit() {
+    namespace r = ::app::LOAD_LIM::rd::R160;
+    GEN_WITH_KW::AND.set(blk::and_gate({r::CNFG_CHECK::USE_GEN::B_NAME.raw(), r::CNFG_CHECK::KW1_SIG_USED::B_NAME.raw()}));
+    AVAILABLE::B_NAME.set(GEN_WITH_KW::AND.get());
+    LOADLIM_ENA::B_NAME.set(LOADLIM_ENA::IN.get());
+    ENABL::AND.set(blk::and_gate({GEN_WITH_KW::AND.raw(), r::IFACE_IN_LOAD::GEN_BRKR::B_NAME.raw(),
+                                  r::DROOP::KW_OK::AND.raw(), LOADLIM_ENA::B_NAME.raw(), ENABL::IN_5.raw()}));
+    ::app::S_DROOP::S5::B_NAME.set(::app::S_DROOP::S5::IN.get());
+    ::app::GENERAL_MESS::SEL_MW::B_NAME.set(::app::S_DROOP::S5::B_NAME.get());
+    LOADLIM_SP::I_NAME.set(LOADLIM_SP::IN.get());
+    KW_LIM::OUT_1.set(blk::int_to_real_block(LOADLIM_SP::I_NAME.get()));
+    KW_TO_MW::DIVIDE.set(blk::divide(KW_LIM::OUT_1.get(), KW_TO_MW::IN_2.get()));
+    MW_SEL::A_SW.set(::app::S_DROOP::S5::B_NAME.get() ? KW_TO_MW::DIVIDE.get() : KW_LIM::OUT_1.get());
+    LD_SETPOINT::A_SW.set(ENABL::AND.get() ? MW_SEL::A_SW.get() : LD_SETPOINT::NC.get());
+}
+
+}  // namespace app::LOAD_LIM

@@ -463,3 +463,66 @@ TEST(LoadLimiter, SetpointUnitAndEnable) {
 }
 
 }  // namespace
+
+void special_case_tune(void* address, int32_t second);
+
+namespace {
+
+// ---- operator commands and the remaining settings ----
+
+TEST(ManualCommands, RaiseWrittenOnceLastsSixtySeconds) {
+    LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);
+    h.run_passes(R160, 2);
+    for (const std::string s : {"IFACE_IN_HP_MAN", "IFACE_IN_LP_MAN"}) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(h.boolean(s + ".RSE_LWR.OUT_1"), 0);   // nothing held from power-up
+        h.set_bool(s + ".RSE_LWR.IN_1", true);
+        special_case_tune(h.address(s + ".RSE_LWR.IN_1"), 0);
+    }
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.boolean("IFACE_IN_HP_MAN.RSE_LWR.OUT_1"), 1);
+    EXPECT_EQ(h.boolean("LP_MAN_RAMP.RSE_CMD.B_NAME"), 1);
+    h.run_passes(R160, 372);   // 59.7 s
+    EXPECT_EQ(h.boolean("IFACE_IN_HP_MAN.RSE_LWR.OUT_1"), 1);
+    EXPECT_EQ(h.boolean("IFACE_IN_LP_MAN.RSE_LWR.OUT_1"), 1);
+    h.run_passes(R160, 4);
+    for (const std::string s : {"IFACE_IN_HP_MAN", "IFACE_IN_LP_MAN"}) {
+        EXPECT_EQ(h.boolean(s + ".RSE_LWR.OUT_1"), 0);
+        EXPECT_EQ(h.boolean(s + ".RSE_LWR.IN_1"), 0);   // the command cleared
+    }
+}
+
+TEST(SpeedSettings, SharingGainProbeOverrideAndOverrideTime) {
+    LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);
+    h.hold("DROOP.SPD_DRP.A_NAME", 4.0);
+    h.hold("DROOP.RATED.A_NAME", 3600.0);
+    h.hold("IFACE_IN_LOAD.HOLD_CHANGES.B_NAME", 0);
+    h.hold("CNFG_SPEED.SPD1_LOW_SP.A_NAME", 250.0);
+    h.hold("MPU.TURB_SPD.A_NAME", 299.0);
+    h.hold("IFACE_IN_START.MPU_OVRD_TIME.A_NAME", 5.0);
+    h.hold("IFACE_728KV.RUN_CMD.B_NAME", 0);
+    h.run_passes(R160, 2);
+    EXPECT_FLOAT_EQ(h.real("LOAD_SHARE.LS_GAIN.TUNE"), 5.0f);
+    h.hold("RESET.PWR_UP_RST.ONE_SHOT", 1);   // the power-up pulse reloads the gain from the droop
+    h.run_passes(R160, 2);
+    h.hold("RESET.PWR_UP_RST.ONE_SHOT", 0);
+    h.run_passes(R160, 2);
+    EXPECT_FLOAT_EQ(h.real("LOAD_SHARE.LS_GAIN.TUNE"), 4.0f);
+    EXPECT_FLOAT_EQ(h.real("LOAD_SHARE.LS_RPM_RANGE.MULTIPLY"), 3600.0f * 0.01f * 0.01f * 4.0f);
+    // The probe override ends at the first probe's low setpoint + 50 rpm.
+    EXPECT_EQ(h.boolean("HP_LIMTER.OVERR_ON.NOT"), 1);
+    h.hold("MPU.TURB_SPD.A_NAME", 300.0);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.boolean("MPU_OVRD.OVRD_OFF_1.A_COMPARE"), 1);
+    EXPECT_EQ(h.boolean("HP_LIMTER.OVERR_ON.NOT"), 0);
+    // The override time runs from the run command.
+    h.hold("IFACE_728KV.RUN_CMD.B_NAME", 1);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.integer("IFACE_OUT_START.MPU_OVRD_TIME_REM.I_NAME"), 4);
+    h.run_passes(R160, 32);
+    EXPECT_EQ(h.boolean("MPU_OVRD.STRT_DLY.DELAY"), 1);
+}
+
+}  // namespace

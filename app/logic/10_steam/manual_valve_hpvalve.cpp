@@ -12,6 +12,10 @@
 #include "appgen/sheets/IFACE_OUT_SPEED.h"
 #include "appgen/sheets/IFACE_OUT_VLV.h"
 #include "appgen/sheets/GENERAL_MESS.h"
+#include "appgen/sheets/GOTO_MIN.h"
+#include "appgen/sheets/HP_LIMTER.h"
+#include "appgen/sheets/IFACE_OUT_START.h"
+#include "appgen/sheets/MPU_OVRD.h"
 #include "appgen/sheets/LOAD_LIM.h"
 #include "appgen/sheets/LOAD_REJECT.h"
 #include "appgen/sheets/S_DROOP.h"
@@ -127,11 +131,24 @@ void hpvalve_load_share() {
     DROOP_PCT::A_MAX.set(blk::max_of({r::DROOP::SPD_DRP::A_NAME.get(), 3.0f}));
     HIGH_LIMIT::SUBTRACT.set(r::IFACE_IN_SPEED::MAX_GOV::A_NAME.get() - r::DROOP::RATED::A_NAME.get());
     LOW_LIMIT::SUBTRACT.set(lr::CNFG_SETPT::MIN_GOV::A_NAME.get() - r::DROOP::RATED::A_NAME.get());
+    // The sharing gain restarts at the droop on the power-up pulse unless changes are held.
+    H_LDSHR_S::B_SW.set(r::IFACE_IN_LOAD::HOLD_CHANGES::B_NAME.get() ? false : r::RESET::PWR_UP_RST::ONE_SHOT.get());
+    const blk::TunableSample<float> sample{DROOP_PCT::A_MAX.get(), H_LDSHR_S::B_SW.raw(), 0.0f, 100.0f};
+    blk::tunable(LS_GAIN::blk, 0.0f, 100.0f, LS_GAIN::ENBL_ENTER.raw(), AllRgExecutedwMMM, &sample);
     RATED_DIV::MULTIPLY.set(r::DROOP::RATED::A_NAME.get() * 0.01f * 0.01f);
+    LS_RPM_RANGE::MULTIPLY.set(RATED_DIV::MULTIPLY.get() * LS_GAIN::SAMP_TUNE.get());
     USE_LD_SHR_NOT::NOT.set(!r::CNFG_CHECK::USE_LD_SHR::B_NAME.get());
 }
 
 void hpvalve_speed_dev() {
+    namespace lr = ::app::LOAD_SHARE::rd::R160;
+    DSPLY_SP::A_SW.set(lr::LOAD_SHARE::LS_CTRL::AND.get() ? lr::IFACE_OUT_SPEED::SPD_REF::A_NAME.get()
+                                                          : lr::SPD_CTRL::SPD_SETPT::A_NAME.get());
+    namespace gm = ::app::GOTO_MIN;
+    namespace gr = ::app::GOTO_MIN::rd::R160;
+    gm::PERMISIV::NOT.set(!gr::BI_MUX::IDLE_RATED_PERM::B_NAME.get());
+    gm::PERMUSED::AND.set(blk::and_gate({gr::BI_MUX::IDLE_PERM_USED::B_NAME.raw(), gm::PERMISIV::NOT.raw(),
+                                         gr::IDLE_RATE::RATE_LACT::NOT.raw()}));
     namespace r = ::app::SPD_REF::rd::R160;
     namespace sr = ::app::SPD_REF;
     sr::SUB_REF::SUBTRACT.set(r::IFACE_OUT_SPEED::SPD_REF::A_NAME.get() - r::IFACE_IN_SPEED::SPEED::A_NAME.get());
@@ -161,3 +178,22 @@ void hpvalve_load_limit() {
 }
 
 }  // namespace app::LOAD_LIM
+
+namespace app::MPU_OVRD {
+
+void hpvalve_probe_override() {
+    namespace r = ::app::MPU_OVRD::rd::R160;
+    MIN_LVL_1::ADD.set(r::CNFG_SPEED::SPD1_LOW_SP::A_NAME.get() + MIN_LVL_1::IN_2.get());
+    blk::real_compare(OVRD_OFF_1::A_COMPARE.addr(), OVRD_OFF_1::A_EQUAL.addr(), r::MPU::TURB_SPD::A_NAME.get(),
+                      MIN_LVL_1::ADD.get(), 0.0f);
+    ::app::HP_LIMTER::OVERR_ON::NOT.set(!OVRD_OFF_1::A_COMPARE.get());
+}
+
+void hpvalve_probe_override_time() {
+    namespace r = ::app::MPU_OVRD::rd::R160;
+    blk::delay_timer(STRT_DLY::blk, r::IFACE_728KV::RUN_CMD::B_NAME.raw(), r::IFACE_IN_START::MPU_OVRD_TIME::A_NAME.get(),
+                     0.0f, blk::DT_R160);
+    ::app::IFACE_OUT_START::MPU_OVRD_TIME_REM::I_NAME.set(STRT_DLY::R_TIME.get());
+}
+
+}  // namespace app::MPU_OVRD

@@ -526,3 +526,25 @@ TEST(SpeedSettings, SharingGainProbeOverrideAndOverrideTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ValveSettings, FullDecouplingControlFollowsTheTurbineTypesSelect) {
+    struct Case {
+        bool adm, lss_sel1, hss_sel1;
+        int expected;
+    };
+    for (const Case& c : {Case{true, true, false, 1}, Case{true, false, true, 0}, Case{false, true, false, 0},
+                          Case{false, false, true, 1}}) {
+        SCOPED_TRACE(std::to_string(c.adm) + std::to_string(c.lss_sel1) + std::to_string(c.hss_sel1));
+        LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);
+        h.hold("IFACE_IN_VLV.ADM_EA_TURB.B_NAME", c.adm);
+        h.hold("LP_DRIVER.LP_LSS.SEL_1", c.lss_sel1);
+        h.hold("LP_DRIVER.LP_HSS.SEL_1", c.hss_sel1);
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.boolean("IFACE_OUT_VLV.FULL_DCPL_P_CNTRL.B_NAME"), c.expected);
+    }
+}
+
+}  // namespace

@@ -44,3 +44,22 @@ void hpvalve_lp2_points() {
     S23::A_NAME.set(::app::LPACT2ADJUST::rd::R160::LP2_DRIVER::FORWRD_REV::PROP.get());
 }
 }  // namespace app::LPACT2ADJUST
+
+#include "appgen/sheets/IFACE_OUT_VLV.h"
+
+namespace app::LP_DRIVER {
+// The LP path's state for the tools and the other subsystems (10 ms, end of the pass).
+void hpvalve_lp_tags() {
+    namespace r = ::app::LP_DRIVER::rd::R10;
+    namespace out = ::app::IFACE_OUT_VLV;
+    FULL_DCPL_P_CNTL::B_SW.set(r::IFACE_IN_VLV::ADM_EA_TURB::B_NAME.get() ? ADM_RL_CNTL_Z::ZMINUS1_B.get()
+                                                                          : EXT_RL_CNTL_Z::ZMINUS1_B.get());
+    out::FULL_DCPL_P_CNTRL::B_NAME.set(FULL_DCPL_P_CNTL::B_SW.get());
+    out::LP_LIM_CNTRL::B_NAME.set(r::LP_DRIVER::LP_LIM_CTRL::B_NAME.get());
+    out::LP_LIM_SD::B_NAME.set(LP_SD::SEL_2.get());
+    out::LP_LINEAR_ALM::B_NAME.set(LINEARIZE::LIMIT_ALM.get());
+    out::LP_LSS_DMD::A_NAME.set(LP_DMD::A_SW.get());
+    out::LP_SD_DMD::A_NAME.set(SD_RATE::RATE_LIMIT.get());
+    out::MAX_LP::B_NAME.set(LP_SD::HI_LIM_I.get());
+}
+}  // namespace app::LP_DRIVER

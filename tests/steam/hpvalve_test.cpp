@@ -390,6 +390,17 @@ TEST(AccelControl, NotUsedGives101AndSoftDisableRampsAway) {
         }
         EXPECT_EQ(h.boolean("ACCEL_CTRL.NO_ACCEL.AND"), 1);
     }
+    {
+        // Taken out of use while not in control: 101 at once, no ramp.
+        LogicHarness u;
+        accel_wanted(u);
+        u.run_passes(R10, 1);
+        ASSERT_LT(u.real("IFACE_OUT_ACCEL.ACCEL_PID_LSS.A_NAME"), 99.0f);
+        u.hold("IFACE_IN_ACCEL.ACCEL_USED.B_NAME", 0);
+        u.run_passes(R160, 2);
+        EXPECT_FLOAT_EQ(u.real("IFACE_OUT_ACCEL.ACCEL_PID_LSS.A_NAME"), 101.0f);
+        EXPECT_LT(u.real("ACCEL_CTRL.ACCEL_EN.RAMP"), 101.0f);
+    }
     LogicHarness h;
     accel_wanted(h);
     h.run_passes(R10, 1);

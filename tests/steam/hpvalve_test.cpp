@@ -470,6 +470,16 @@ TEST(LoadLimiter, SetpointUnitAndEnable) {
         // Until the limiter's engage test and PID run, its input of the S select is 101.
         EXPECT_FLOAT_EQ(h.real("LOAD_LIM.IS_ACTIVE.A_SW"), 101.0f);
         EXPECT_EQ(h.boolean("HP_DRIVER.S_LSS.SEL_6"), 0);
+        // The limiter's demand (set by name) below the others: it holds the S demand, and the
+        // status follows after its 1 s pick-up while enabled.
+        for (const char* in : kSInputs) h.hold(in, 101.0);
+        h.hold("LOAD_LIM.IS_ACTIVE.A_SW", 30.0);
+        h.run_passes(R160, 2);
+        EXPECT_FLOAT_EQ(h.real("HP_DRIVER.S_LSS.LSS_BUS"), 30.0f);
+        EXPECT_EQ(h.boolean("HP_DRIVER.S_LSS.SEL_6"), 1);
+        EXPECT_EQ(h.boolean("LOAD_LIM.ACTIVE.B_NAME"), 0);
+        h.run_passes(R160, 8);
+        EXPECT_EQ(h.boolean("LOAD_LIM.ACTIVE.B_NAME"), c.enabled ? 1 : 0);
     }
 }
 

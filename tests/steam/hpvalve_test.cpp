@@ -569,3 +569,33 @@ TEST(ValveSettings, FullDecouplingControlFollowsTheTurbineTypesSelect) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stroke latch is set by the 1.5 s enable pulse only during a hard shutdown, in
+// calibration mode and without a configuration error.
+TEST(HpStroke, LatchNeedsAHardShutdownAndCalibrationMode) {
+    struct Case {
+        int no_hard_sd, not_calmode, cnfg_err, latched;
+    };
+    for (const Case& c : {Case{0, 0, 0, 1}, Case{1, 0, 0, 0}, Case{0, 1, 0, 0}, Case{0, 0, 1, 0}}) {
+        SCOPED_TRACE(std::to_string(c.no_hard_sd) + std::to_string(c.not_calmode) + std::to_string(c.cnfg_err));
+        LogicHarness h;
+        h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);
+        h.hold("SHUTDOWNS.ANY_SD.B_NAME", 1);
+        h.hold("SHUTDOWNS.NO_HARD_SD.NOT", c.no_hard_sd);
+        h.hold("CALMODE.NOTCALMODE.B_NAME", c.not_calmode);
+        h.hold("CNFG_LATCH.ANY.LATCH_AE", c.cnfg_err);
+        h.run_passes(R160, 2);
+        h.set_bool("IFACE_IN_VLV.HP_STRK_ENBL.IN", true);
+        h.run_passes(R160, 3);
+        EXPECT_EQ(h.boolean("HP_DRIVER.YES_PLS.ONE_SHOT"), 1);
+        EXPECT_EQ(h.boolean("HP_DRIVER.STRK_LTCH.LATCH_R"), c.latched);
+        EXPECT_EQ(h.boolean("HP_DRIVER.NOT_STRK.NOT"), 1 - c.latched);
+        h.run_passes(R160, 12);   // the pulse over: the latch holds
+        EXPECT_EQ(h.boolean("HP_DRIVER.YES_PLS.ONE_SHOT"), 0);
+        EXPECT_EQ(h.boolean("HP_DRIVER.STRK_LTCH.LATCH_R"), c.latched);
+    }
+}
+
+}  // namespace

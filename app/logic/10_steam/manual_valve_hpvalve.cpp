@@ -75,6 +75,7 @@ void hpvalve_manual_gate() {
 }
 
 void hpvalve_manual_timeout() {
+    hm::USE_MAN_DMD::B_NAME.set(hm::USE_MAN_DMD::IN.get());
     hm::ENABLE::B_NAME.set(hm::ENABLE::IN.get());
     hm::NOMOV_DLY::A_NAME.set(hm::NOMOV_DLY::IN.get());
     OR_ENABLE::OR.set(hm::ENABLE::B_NAME.get());

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int R10 = 1, R80 = 4, R160 = 5;
+constexpr int R10 = 1, R160 = 5;
 
 // The control untripped, the HP path free: every input of the HP low select but the automatic
 // demand out of the way, the maximum-S limit open.

@@ -335,6 +335,7 @@ TEST(HpManualRamp, RaiseLowerAndGoTo) {
         {"go-to again", {0, 0, 1}, 0, 0, 1},
     };
     LogicHarness h;
+    h.hold("MAN_ENBL.DISABLED.NOT", 0);   // manual control enabled
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         pass(h, s.q);
@@ -363,6 +364,7 @@ TEST(HpManualRamp, StepAndRates) {
     for (int step : {0, 1}) {
         SCOPED_TRACE(step);
         LogicHarness h;
+        h.hold("MAN_ENBL.DISABLED.NOT", 0);   // manual control enabled
         h.set_bool("HP_MAN_RAMP.STEP_VLV.CTRL", step);
         pass(h, {0, 0, 0});
         EXPECT_EQ(h.real("IFACE_IN_HP_MAN.MAN_RATE.A_NAME"), 0.25f);

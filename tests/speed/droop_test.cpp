@@ -119,6 +119,7 @@ TEST_F(Droop, DroopTermIsLoadTimesDroopTimesRatedSpeedWhileDroopControlIsSelecte
 
 TEST_F(Droop, AFailedKwSignalHandsOverToTheValveLoadWithoutAStep) {
     h.hold("DROOP.KW_DROOP_USED_AND.AND", 1);
+    valve(0.0f);   // the no-load position the breaker closing takes
     breaker(true);
     seconds(0.1);
     valve(50.0f);

@@ -64,6 +64,7 @@ void nbr_speed_reference() {
                                                                    : r::DROOP::RATED_USED::MULTIPLY.get());
     GEN_LS_SNAP::OR.set(!r::IFACE_IN_SPEED::GEN_SET::B_NAME.get() || ALLOW_SP_SNAP_LS::AND.get());
     MIN_REF::A_MIN.set(blk::min_of({r::SPDC::MN_REF::ZMINUS1.get(), GENOPN_SP::A_SW.get()}));
+    XT_ALT_MODE::B_NAME.set(r::RATIO_MODE::S_CTRL_MODE_NOT::NOT.get() && r::IFACE_OUT_RATIO::TWO_VALVES_USED::B_NAME.get());
     const float fb = r::SPD_CTRL::SETPT_FB::A_NAME.get();
     SPD_REF::HOLDMINRPM::NO.set(fb);
     if (!gen_brkr) SPD_REF::HOLDMINRPM::NC.set(fb);
@@ -175,15 +176,15 @@ namespace app::LP_MAN_RAMP {
 
 void nbr_lp_manual_ramp() {
     namespace r = rd::R10;
-    SOFT_DIS::AND.set(r::MAN_ENBL::DISABLED::NOT.get() && r::IFACE_IN_LP_MAN::MAN_CTRL::B_NAME.get());
-    SOFT_DIS_AND::B_NAME.set(SOFT_DIS::AND.get());
+    SOFT_DIS_AND::AND.set(r::MAN_ENBL::DISABLED::NOT.get() && r::IFACE_IN_LP_MAN::MAN_CTRL::B_NAME.get());
+    SOFT_DIS::B_NAME.set(SOFT_DIS_AND::AND.get());
     TRACK::B_NAME.set(r::MAN_ENBL::DISABLED::NOT.get());
-    const int32_t sel[5] = {SOFT_DIS::AND.raw(), TRACK::B_NAME.raw(), r::LP_MAN_RAMP::LOWER::B_ACTION.raw(),
+    const int32_t sel[5] = {SOFT_DIS::B_NAME.raw(), TRACK::B_NAME.raw(), r::LP_MAN_RAMP::LOWER::B_ACTION.raw(),
                             r::LP_MAN_RAMP::RAISE::B_ACTION.raw(), r::LP_MAN_RAMP::GOTO_CMD::B_ACTION.raw()};
     const float sp[5] = {101.0f, r::IFACE_IN_LP_MAN::LSS_OUT::A_NAME.get(), 0.0f, 100.0f,
                          r::LP_MAN_RAMP::ENTR_SETPT_A_SW::A_SW.get()};
     // A soft disable at its own rate; tracking steps at once; otherwise the manual rate.
-    const float rate = SOFT_DIS::AND.get()                  ? r::LP_MAN_RAMP::SOFT_DIS_RATE::MULTIPLY.get()
+    const float rate = SOFT_DIS::B_NAME.get()             ? r::LP_MAN_RAMP::SOFT_DIS_RATE::MULTIPLY.get()
                        : r::LP_MAN_RAMP::TRACK_OR::OR.get() ? blk::RATE_OPEN
                                                             : r::IFACE_IN_LP_MAN::MAN_RATE::A_NAME.get();
     blk::ramp(MAN_DMD::blk, sel, sp, {}, {}, rate, kGroupDt[kR10]);

@@ -5,6 +5,7 @@
 // ramp, the online gain initialisation, and the speed and auxiliary feedback.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/frame/frame.h"

@@ -59,6 +59,8 @@ protected:
         *app::A1_A03_AIO::FLT_OFFDLY::blk.DELAY = 0;
         *app::A1_A03_AIO::FLT_OFFDLY::blk.prev = 0;
         h.hold("MASTER.IO_LOCK.B_NAME", 0);
+        // The harness's unit is tripped, which latches the probe override: held off here.
+        h.hold("MPU_OVRD.OVRD_MPU_1.B_SW", 0);
         // The slot-3 analog channels (not fed here) count as healthy in the module fault chains.
         for (const char* sec : kSection)
             for (int n = 1; n <= 12; ++n)

@@ -46,14 +46,15 @@ class Trip : public ::testing::Test {
 protected:
     LogicHarness h;
 
-    // The harness has no I/O modules, chassis or speed set points: their faults and the
+    // The harness has no I/O modules, speed probes, chassis or speed set points: their faults and the
     // overspeed are held absent, as is the reset.
     void SetUp() override {
         for (const char* n : {"CHASSIS.A_FAULT.B_NAME", "CHASSIS.B_FAULT.B_NAME", "CHASSIS.C_FAULT.B_NAME",
                               "A1_A03_AIO.KA_MOD3_FAULT.B_NAME", "B1_A03_AIO.KB_MOD3_FAULT.B_NAME",
                               "C1_A03_AIO.KC_MOD3_FAULT.B_NAME", "A1_A04_DIO.KA_MOD4_FAULT.B_NAME",
                               "B1_A04_DIO.KB_MOD4_FAULT.B_NAME", "C1_A04_DIO.KC_MOD4_FAULT.B_NAME",
-                              "SHUTDOWNS.SD_11.B_ALARM", "RESET.RESET.B_NAME", "RESET.RST.ONE_SHOT"})
+                              "SHUTDOWNS.SD_11.B_ALARM", "MPU_OVRD.ALLMPU_FLD.B_NAME", "RESET.RESET.B_NAME",
+                              "RESET.RST.ONE_SHOT"})
             h.hold(n, 0);
         // The emergency stop and the external trip contacts closed (no trip).
         h.hold("SD_MASTR.ESTOP.B_NAME", 0);

@@ -22,7 +22,8 @@ namespace {
 
 constexpr uint64_t kMs = 1'000'000;
 constexpr uint64_t kSec = 1000 * kMs;
-constexpr const char* kEnableName = "SPD_CTRL.ENA_OPTI_DELAY.DELAY";
+// The optimiser test command; the enable follows it through its 0.1 s pick-up delay.
+constexpr const char* kEnableName = "SPD_CTRL.TEST_ENA.IN_1";
 
 // Mailbox words.
 enum : int {

@@ -11,6 +11,7 @@
 #include "appgen/sheets/JV_CAN_CNTRL.h"
 #include "appgen/sheets/KA_CAN1_NTW.h"
 #include "appgen/sheets/KB_CAN1_NTW.h"
+#include "appgen/sheets/VTRX_OUTS.h"
 #include "runtime/blocks/catalogue/common.h"
 #include "runtime/blocks/catalogue/logic.h"
 #include "runtime/blocks/catalogue/sfc.h"
@@ -18,7 +19,9 @@
 #include "runtime/blocks/catalogue/tunables.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <tuple>
 
 namespace {
 
@@ -122,6 +125,7 @@ void canbusup_readiness() {
 // end of the pass, so a step entered now tests its transitions from the next pass on.
 void canbusup_chart() {
     namespace r = rd::R80;
+    namespace cc = ::app::JV_CAN_CNTRL;
     const int32_t ka_fault = r::JV_CAN_BU::KA_FAULT::OR.raw();
     const int32_t kb_fault = r::JV_CAN_BU::KB_FAULT::OR.raw();
     const int32_t ka_standby = ::app::KA_CAN1_NTW::KA_STANDBY::B_SW.raw();
@@ -129,7 +133,11 @@ void canbusup_chart() {
 
     const std::array<int32_t, 2> ka_off{r::VTRX_ALMS::JV_NOT_USED::NOT.raw(), r::KA_CAN1_NTW::ENA_JV::OR.raw()};
     const std::array<int32_t, 2> ka_check{ka_fault, ENABL::AND.raw()};
-    const std::array<int32_t, 3> ka_init{ka_fault, r::JV_CAN_CNTRL::KA_FAIL_INIT::DELAY.raw(), KA_NTW_OK::DELAY.raw()};
+    // The give-up delay reaches this group a slow pass late, so it may still be 1 from the last
+    // attempt when INIT is entered again: it counts only while this attempt is over its time.
+    const int32_t ka_gave_up = blk::b01(r::JV_CAN_CNTRL::KA_FAIL_INIT::DELAY.is1() && cc::KA_NTW_ERR::A_COMPARE.is1());
+    const int32_t kb_gave_up = blk::b01(r::JV_CAN_CNTRL::KB_FAILED_INIT::DELAY.is1() && cc::KB_NTW_ERR::A_COMPARE.is1());
+    const std::array<int32_t, 3> ka_init{ka_fault, ka_gave_up, KA_NTW_OK::DELAY.raw()};
     const std::array<int32_t, 2> ka_goto{ka_fault, r::KA_CAN1_NTW::GO_OPERDLY::DELAY.raw()};
     const std::array<int32_t, 2> ka_cntrl{ka_fault, ka_standby};
     const std::array<int32_t, 2> ka_stby{ka_fault, KA_GOACTIVE::NOT.raw()};
@@ -142,8 +150,7 @@ void canbusup_chart() {
 
     const std::array<int32_t, 2> kb_off{r::KB_CAN1_NTW::KB_NOT_USED::NOT.raw(), r::KB_CAN1_NTW::ENA_JV::OR.raw()};
     const std::array<int32_t, 2> kb_check{kb_fault, KA_RDY::AND.raw()};
-    const std::array<int32_t, 3> kb_init{kb_fault, r::JV_CAN_CNTRL::KB_FAILED_INIT::DELAY.raw(),
-                                         KB_NTW_OK::DELAY.raw()};
+    const std::array<int32_t, 3> kb_init{kb_fault, kb_gave_up, KB_NTW_OK::DELAY.raw()};
     const std::array<int32_t, 2> kb_goto{kb_fault, r::KB_CAN1_NTW::GO_OPERDLY::DELAY.raw()};
     const std::array<int32_t, 2> kb_cntrl{kb_fault, kb_standby};
     const std::array<int32_t, 2> kb_stby{kb_fault, KB_GOACTIVE::NOT.raw()};
@@ -270,3 +277,43 @@ void canbusup_settings() {
 }
 
 }  // namespace app::CNFG_VTRX
+
+namespace app::VTRX_OUTS {
+
+namespace {
+
+// Entry k of the list takes source k, in channel order.
+template <class Src, class Dst>
+void copy_list(const Src& src, const Dst& dst) {
+    static_assert(std::tuple_size_v<Src> == std::tuple_size_v<Dst>);
+    for (size_t k = 0; k < dst.size(); ++k) dst[k].set(src[k].get());
+}
+
+}  // namespace
+
+void canbusup_ai_lists() {
+    copy_list(kAinSrc, kAinOut);
+    copy_list(kAiFltSrc, kAiFltOut);
+}
+
+void canbusup_node_lists() {
+    copy_list(kRtdSrc, kRtdOut);
+    copy_list(kRtdFltSrc, kRtdFltOut);
+    copy_list(kRtdFunSrc, kRtdFunOut);
+    copy_list(kBinSrc, kBinOut);
+    copy_list(kBinFunSrc, kBinFunOut);
+    TO_MOD1::OUT_1.set(static_cast<float>(rd::R80::VTRX_ALMS::SUMMARY::FIRST_ALM.get()));
+    TO_MOD1::OUT_2.set(static_cast<float>(rd::R80::VTRX_ALMS::TRIP_SUM::FIRST_ALM.get()));
+}
+
+void canbusup_ai_funct() { copy_list(kFunctSrc, kFunctOut); }
+void canbusup_ai_maxs() { copy_list(kMaxSrc, kMaxOut); }
+void canbusup_ai_mins() { copy_list(kMinSrc, kMinOut); }
+void canbusup_ai_modmult() { copy_list(kMultSrc, kMultOut); }
+
+void canbusup_ai_texts() {
+    copy_list(kDecimSrc, kDecimOut);
+    copy_list(kUnitSrc, kUnitOut);
+}
+
+}  // namespace app::VTRX_OUTS

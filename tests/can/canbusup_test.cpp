@@ -391,4 +391,70 @@ TEST(CanSettings, SettingsAndStatusCopies) {
     EXPECT_EQ(h.boolean("KB_CAN1_NTW.KB_NOT_USED.NOT"), 1);
 }
 
+// Every output list carries its sources in channel order.
+TEST(CanLists, EveryListCarriesItsSourcesInChannelOrder) {
+    LogicHarness h;
+    std::vector<std::string> ai, rtd, bi;
+    for (int u : {113, 114, 115, 116, 117, 118, 119, 120, 131, 132, 133, 134, 135, 136, 137, 138})
+        ai.push_back("_ub" + std::to_string(u) + ".");
+    for (int u = 141; u <= 148; ++u) rtd.push_back("_ub" + std::to_string(u) + ".");
+    for (int u : {157, 165, 166, 167, 168, 169, 170, 171, 172, 158, 159, 160, 161, 162, 163, 164})
+        bi.push_back("_ub" + std::to_string(u) + ".");
+    std::vector<std::string> rtd_val;
+    for (int n = 1; n <= 8; ++n) rtd_val.push_back("JV3_RTD.RTD" + std::to_string(n) + ".");
+    struct List {
+        const char* list;
+        const std::vector<std::string>* src;
+        const char* field;
+        char type;   // r real, i integer, b boolean, t text
+    } lists[] = {
+        {"JV_AINS", &ai, "VALUE.A_NAME", 'r'},          {"JV_AI_FLTS", &ai, "CHNL_FLT.B_NAME", 'b'},
+        {"JV_AI_FUNCT", &ai, "FORCE_NOT_CONFIG.I_SW", 'i'}, {"JV_AI_MAXS", &ai, "MAX.SAMP_TUNE", 'r'},
+        {"JV_AI_MINS", &ai, "MIN.SAMP_TUNE", 'r'},      {"JV_AI_MODMULT", &ai, "MOD_MULT.A_NAME", 'r'},
+        {"JV_AI_DECIM", &ai, "JX_DECIMALS.I_NAME", 'i'}, {"JV_AI_UNITS", &ai, "ENG_UNIT.S_NAME", 't'},
+        {"JV_RTDS", &rtd_val, "A_SW", 'r'},             {"JV_RTD_FLTS", &rtd, "CHNL_FLT.B_NAME", 'b'},
+        {"JV_RTD_FUNCT", &rtd, "FUN_NUM.SAMP_ITUNE", 'i'}, {"JV_BINS", &bi, "BI_SIGNAL.B_NAME", 'b'},
+        {"JV_BINS_FUN", &bi, "FUNCT_INT.I_NAME", 'i'},
+    };
+    auto settle = [&h] {
+        h.run_passes(kR160, 2);
+        h.run_passes(kR80, 2);
+    };
+    for (const List& l : lists) {
+        SCOPED_TRACE(l.list);
+        const std::vector<std::string>& src = *l.src;
+        const std::string out = std::string("VTRX_OUTS.") + l.list + ".LIST_";
+        if (l.type == 'b') {
+            // One channel at a time, so a swapped pair shows.
+            for (size_t k = 0; k < src.size(); ++k) {
+                for (size_t j = 0; j < src.size(); ++j) h.hold(src[j] + l.field, j == k);
+                settle();
+                for (size_t j = 0; j < src.size(); ++j)
+                    ASSERT_EQ(h.boolean(out + std::to_string(j + 1)), j == k ? 1 : 0) << k << " " << j;
+            }
+            continue;
+        }
+        for (size_t k = 0; k < src.size(); ++k) {
+            if (l.type == 't') h.set_text(src[k] + l.field, ("u" + std::to_string(k + 1)).c_str());
+            else h.hold(src[k] + l.field, 10.0 * static_cast<double>(k + 1) + 0.5 * (l.type == 'r'));
+        }
+        settle();
+        for (size_t k = 0; k < src.size(); ++k) {
+            const std::string o = out + std::to_string(k + 1);
+            if (l.type == 'r') {
+                EXPECT_FLOAT_EQ(h.real(o), 10.0f * static_cast<float>(k + 1) + 0.5f) << o;
+            } else if (l.type == 'i') {
+                EXPECT_EQ(h.integer(o), 10 * static_cast<int>(k + 1)) << o;
+            } else {
+                EXPECT_EQ(h.text(o), "u" + std::to_string(k + 1)) << o;
+            }
+        }
+    }
+    h.hold("VTRX_ALMS.SUMMARY.FIRST_ALM", 17);
+    h.hold("VTRX_ALMS.TRIP_SUM.FIRST_ALM", 42);
+    settle();
+    EXPECT_FLOAT_EQ(h.real("VTRX_OUTS.TO_MOD1.OUT_1"), 17.0f);
+    EXPECT_FLOAT_EQ(h.real("VTRX_OUTS.TO_MOD1.OUT_2"), 42.0f);
+}
+
 }  // namespace

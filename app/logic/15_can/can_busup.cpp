@@ -25,17 +25,17 @@
 
 namespace {
 
-constexpr float kDt80 = ::blk::DT_R80;
-constexpr float kDt160 = ::blk::DT_R160;
-constexpr float kInControlGood_s = 5.0f;   // a network counts as good after this long in control
-constexpr float kStepDelay_s = 2.0f;       // port reset / go-operational come this long into a step
-constexpr float kPulse_s = 2.0f;           // port reset and go-operational pulses
-constexpr float kPuntA_s = 15.0f;          // network A faulted, B healthy: end the pairing
-constexpr float kGiveUp_s = 1.0f;          // initialisation given up this long after the limit
-constexpr float kPairingEnd_s = 1.0f;      // end-of-pairing pulse
-constexpr float kOperConfirmPulse_s = 1.0f;  // port chain reset once operational long enough
-constexpr float kForceRateLo = 0.1f;       // force rate of the remote analog outputs
-constexpr float kForceRateHi = 100.0f;
+constexpr float kBusUpDt80 = ::blk::DT_R80;
+constexpr float kBusUpDt160 = ::blk::DT_R160;
+constexpr float kBusUpGood_s = 5.0f;         // a network counts as good after this long in control
+constexpr float kBusUpStepDelay_s = 2.0f;    // port reset / go-operational come this long into a step
+constexpr float kBusUpPulse_s = 2.0f;        // port reset and go-operational pulses
+constexpr float kBusUpPuntA_s = 15.0f;       // network A faulted, B healthy: end the pairing
+constexpr float kBusUpGiveUp_s = 1.0f;       // initialisation given up this long after the limit
+constexpr float kBusUpPairingEnd_s = 1.0f;   // end-of-pairing pulse
+constexpr float kBusUpOperPulse_s = 1.0f;    // port chain reset once operational long enough
+constexpr float kBusUpForceRateLo = 0.1f;    // force rate of the remote analog outputs
+constexpr float kBusUpForceRateHi = 100.0f;
 
 }  // namespace
 
@@ -59,13 +59,13 @@ void canbusup_standby() {
 
     CLR_A::AND.set(prev_kb_stby && boot_done);
     blk::set_latch(A_STANDBY1::LATCH.addr(), r::JV_CAN_BU::KB_INIT_PAIR::AND.raw(), CLR_A::AND.raw());
-    blk::delay_timer(KB_GOOD::blk, KB_IN_CNTRL::SFC_STEP.raw(), kInControlGood_s, 0.0f, kDt80);
+    blk::delay_timer(KB_GOOD::blk, KB_IN_CNTRL::SFC_STEP.raw(), kBusUpGood_s, 0.0f, kBusUpDt80);
     KA_NO_OP::AND.set(KB_GOOD::DELAY.get() && ka::NOT_IN_OP::OR.get() && boot_done);
     IS_B_OK::NOT.set(!xfer_b);
     KA_FLT_INHIB::AND.set(boot_done && paired && xfer_a && !xfer_b);
     KA_STDBY::OR.set(KA_FLT_INHIB::AND.get() || KA_NO_OP::AND.get() || KA_STDBY::IN_2.get());
     KB_GO_STDBY::AND.set(KB_GOOD::DELAY.get() && pairing);
-    blk::delay_timer(KA_INIT_DELAY::blk, KA_INIT::SFC_STEP.raw(), kStepDelay_s, 0.0f, kDt80);
+    blk::delay_timer(KA_INIT_DELAY::blk, KA_INIT::SFC_STEP.raw(), kBusUpStepDelay_s, 0.0f, kBusUpDt80);
     KA_INIT_PAIR::AND.set(KA_INIT_DELAY::DELAY.get() && paired && pairing);
     RST_KBSTBY::OR.set(prev_ka_stby || r::JV_CAN_CNTRL::KA_FAIL_INIT::DELAY.get());
     blk::set_latch(B_STANDBY1::LATCH.addr(), KA_INIT_PAIR::AND.raw(), RST_KBSTBY::OR.raw());
@@ -84,8 +84,8 @@ void canbusup_standby() {
 
 // Network B's go-operational command: a 2 s pulse 2 s into its GOTO_OP step.
 void canbusup_kb_timers() {
-    blk::delay_timer(KB_OP_DELAY::blk, KB_GOTO_OP::SFC_STEP.raw(), kStepDelay_s, 0.0f, kDt80);
-    blk::one_shot(KB_GO_OP::blk, KB_OP_DELAY::DELAY.raw(), kPulse_s, 0, kDt80);
+    blk::delay_timer(KB_OP_DELAY::blk, KB_GOTO_OP::SFC_STEP.raw(), kBusUpStepDelay_s, 0.0f, kBusUpDt80);
+    blk::one_shot(KB_GO_OP::blk, KB_OP_DELAY::DELAY.raw(), kBusUpPulse_s, 0, kBusUpDt80);
 }
 
 // Readiness of both networks: when A may initialise, when B may follow, A's port reset, the
@@ -103,10 +103,10 @@ void canbusup_readiness() {
     INIT_KB::OR.set(r::JV_CAN_BU::KA_FLT::AND.get() || r::JV_CAN_BU::PUNT_KA::DELAY.get() ||
                     r::JV_CAN_BU::KA_LAT::LATCH.get() || r::JV_CAN_BU::KAB_NOT_PAIRED::NOT.get() ||
                     r::JV_CAN_BU::KA_OWNS::AND.get());
-    blk::one_shot(KA_CANRST::blk, KA_INIT_DELAY::DELAY.raw(), kPulse_s, 0, kDt80);
+    blk::one_shot(KA_CANRST::blk, KA_INIT_DELAY::DELAY.raw(), kBusUpPulse_s, 0, kBusUpDt80);
     KA_GOACTIVE::NOT.set(!ka::KA_STANDBY::B_SW.get());
     KA_NTWFDBK_AND::AND.set(ka::NODES_ALIVE::NAND.get() && NO_KA_FLT::NOT.get() && KA_NTWFDBK_AND::IN_4.get());
-    blk::delay_timer(KA_NTW_OK::blk, KA_NTWFDBK_AND::AND.raw(), KA_NTW_OK::DLY_TIME.get(), 0.0f, kDt80);
+    blk::delay_timer(KA_NTW_OK::blk, KA_NTWFDBK_AND::AND.raw(), KA_NTW_OK::DLY_TIME.get(), 0.0f, kBusUpDt80);
     KA_NOT_RED::NOT.set(!ka::VTRX_NTW::RED_LED.get());
     blk::real_compare(KA_NTWFDBK::A_COMPARE.addr(), KA_NTWFDBK::A_EQUAL.addr(), ka::VTRX_NTW::CAN_LOAD.get(),
                       KA_NTWFDBK::IN_2.get(), 0.0f);
@@ -115,7 +115,7 @@ void canbusup_readiness() {
 
     KB_GOACTIVE::NOT.set(!kb::KB_STANDBY::B_SW.get());
     KB_NTWFDBK_AND::AND.set(kb::NODES_ALIVE::NAND.get() && NO_KB_FLT::NOT.get() && KB_NTWFDBK_AND::IN_4.get());
-    blk::delay_timer(KB_NTW_OK::blk, KB_NTWFDBK_AND::AND.raw(), KB_NTW_OK::DLY_TIME.get(), 0.0f, kDt80);
+    blk::delay_timer(KB_NTW_OK::blk, KB_NTWFDBK_AND::AND.raw(), KB_NTW_OK::DLY_TIME.get(), 0.0f, kBusUpDt80);
     KB_NOT_RED::NOT.set(!kb::VTRX_NTW::RED_LED.get());
     blk::real_compare(KB_NTWFDBK::A_COMPARE.addr(), KB_NTWFDBK::A_EQUAL.addr(), kb::VTRX_NTW::CAN_LOAD.get(),
                       KB_NTWFDBK::IN_2.get(), 0.0f);
@@ -135,18 +135,20 @@ void canbusup_chart() {
     const std::array<int32_t, 2> ka_check{ka_fault, ENABL::AND.raw()};
     // The give-up delay reaches this group a slow pass late, so it may still be 1 from the last
     // attempt when INIT is entered again: it counts only while this attempt is over its time.
-    const int32_t ka_gave_up = blk::b01(r::JV_CAN_CNTRL::KA_FAIL_INIT::DELAY.is1() && cc::KA_NTW_ERR::A_COMPARE.is1());
-    const int32_t kb_gave_up = blk::b01(r::JV_CAN_CNTRL::KB_FAILED_INIT::DELAY.is1() && cc::KB_NTW_ERR::A_COMPARE.is1());
+    const int32_t ka_gave_up =
+        blk::b01(r::JV_CAN_CNTRL::KA_FAIL_INIT::DELAY.is1() && cc::KA_NTW_ERR::A_COMPARE.is1());
+    const int32_t kb_gave_up =
+        blk::b01(r::JV_CAN_CNTRL::KB_FAILED_INIT::DELAY.is1() && cc::KB_NTW_ERR::A_COMPARE.is1());
     const std::array<int32_t, 3> ka_init{ka_fault, ka_gave_up, KA_NTW_OK::DELAY.raw()};
     const std::array<int32_t, 2> ka_goto{ka_fault, r::KA_CAN1_NTW::GO_OPERDLY::DELAY.raw()};
     const std::array<int32_t, 2> ka_cntrl{ka_fault, ka_standby};
     const std::array<int32_t, 2> ka_stby{ka_fault, KA_GOACTIVE::NOT.raw()};
-    blk::sfc_step(KA_OFF::blk, ka_off, kDt80);
-    blk::sfc_step(KA_CHECK::blk, ka_check, kDt80);
-    blk::sfc_step(KA_INIT::blk, ka_init, kDt80);
-    blk::sfc_step(KA_GOTO_OP::blk, ka_goto, kDt80);
-    blk::sfc_step(KA_IN_CNTRL::blk, ka_cntrl, kDt80);
-    blk::sfc_step(KA_IN_STANDBY::blk, ka_stby, kDt80);
+    blk::sfc_step(KA_OFF::blk, ka_off, kBusUpDt80);
+    blk::sfc_step(KA_CHECK::blk, ka_check, kBusUpDt80);
+    blk::sfc_step(KA_INIT::blk, ka_init, kBusUpDt80);
+    blk::sfc_step(KA_GOTO_OP::blk, ka_goto, kBusUpDt80);
+    blk::sfc_step(KA_IN_CNTRL::blk, ka_cntrl, kBusUpDt80);
+    blk::sfc_step(KA_IN_STANDBY::blk, ka_stby, kBusUpDt80);
 
     const std::array<int32_t, 2> kb_off{r::KB_CAN1_NTW::KB_NOT_USED::NOT.raw(), r::KB_CAN1_NTW::ENA_JV::OR.raw()};
     const std::array<int32_t, 2> kb_check{kb_fault, KA_RDY::AND.raw()};
@@ -154,12 +156,12 @@ void canbusup_chart() {
     const std::array<int32_t, 2> kb_goto{kb_fault, r::KB_CAN1_NTW::GO_OPERDLY::DELAY.raw()};
     const std::array<int32_t, 2> kb_cntrl{kb_fault, kb_standby};
     const std::array<int32_t, 2> kb_stby{kb_fault, KB_GOACTIVE::NOT.raw()};
-    blk::sfc_step(KB_OFF::blk, kb_off, kDt80);
-    blk::sfc_step(KB_CHECK::blk, kb_check, kDt80);
-    blk::sfc_step(KB_INIT::blk, kb_init, kDt80);
-    blk::sfc_step(KB_GOTO_OP::blk, kb_goto, kDt80);
-    blk::sfc_step(KB_IN_CNTRL::blk, kb_cntrl, kDt80);
-    blk::sfc_step(KB_IN_STANDBY::blk, kb_stby, kDt80);
+    blk::sfc_step(KB_OFF::blk, kb_off, kBusUpDt80);
+    blk::sfc_step(KB_CHECK::blk, kb_check, kBusUpDt80);
+    blk::sfc_step(KB_INIT::blk, kb_init, kBusUpDt80);
+    blk::sfc_step(KB_GOTO_OP::blk, kb_goto, kBusUpDt80);
+    blk::sfc_step(KB_IN_CNTRL::blk, kb_cntrl, kBusUpDt80);
+    blk::sfc_step(KB_IN_STANDBY::blk, kb_stby, kBusUpDt80);
 }
 
 // End of the boot pairing: network A done with B in control, B given up, or A punted, each held
@@ -168,11 +170,11 @@ void canbusup_pairing_end() {
     namespace r = rd::R160;
     namespace cc = ::app::JV_CAN_CNTRL;
     KA_FLTD::AND.set(r::JV_CAN_BU::KA_FAULT::OR.get() && r::JV_CAN_BU::NO_KB_FLT::NOT.get());
-    blk::delay_timer(PUNT_KA::blk, KA_FLTD::AND.raw(), kPuntA_s, 0.0f, kDt160);
+    blk::delay_timer(PUNT_KA::blk, KA_FLTD::AND.raw(), kBusUpPuntA_s, 0.0f, kBusUpDt160);
     KB_OK_OR_NOT::OR.set(r::JV_CAN_BU::INIT_DONE_B::AND.get() || KB_OK_OR_NOT::IN_2.get() ||
                          cc::KB_FAILED_INIT::DELAY.get() || PUNT_KA::DELAY.get());
-    blk::delay_timer(DELAY2::blk, KB_OK_OR_NOT::OR.raw(), DELAY2::DLY_TIME.get(), 0.0f, kDt160);
-    blk::one_shot(INIT_DONE_OS::blk, DELAY2::DELAY.raw(), kPairingEnd_s, 0, kDt160);
+    blk::delay_timer(DELAY2::blk, KB_OK_OR_NOT::OR.raw(), DELAY2::DLY_TIME.get(), 0.0f, kBusUpDt160);
+    blk::one_shot(INIT_DONE_OS::blk, DELAY2::DELAY.raw(), kBusUpPairingEnd_s, 0, kBusUpDt160);
     KAB_NOT_PAIRED::NOT.set(!r::CAN_CNTRL::KAB_CAN1_PAIRED::B_NAME.get());
     KA_FLT::AND.set(cc::KA_FAIL_INIT::DELAY.get() && r::JV_CAN_BU::BOOT_KAB_PAIR::LATCH.get());
 }
@@ -214,8 +216,10 @@ void canbusup_network_checks() {
 // A network that has stayed in INIT for its error time gives up one second later.
 void canbusup_init_failed() {
     namespace r = rd::R160;
-    blk::delay_timer(KA_FAIL_INIT::blk, r::JV_CAN_CNTRL::KA_NTW_ERR::A_COMPARE.raw(), kGiveUp_s, 0.0f, kDt160);
-    blk::delay_timer(KB_FAILED_INIT::blk, r::JV_CAN_CNTRL::KB_NTW_ERR::A_COMPARE.raw(), kGiveUp_s, 0.0f, kDt160);
+    blk::delay_timer(KA_FAIL_INIT::blk, r::JV_CAN_CNTRL::KA_NTW_ERR::A_COMPARE.raw(), kBusUpGiveUp_s, 0.0f,
+                     kBusUpDt160);
+    blk::delay_timer(KB_FAILED_INIT::blk, r::JV_CAN_CNTRL::KB_NTW_ERR::A_COMPARE.raw(), kBusUpGiveUp_s, 0.0f,
+                     kBusUpDt160);
 }
 
 }  // namespace app::JV_CAN_CNTRL
@@ -228,8 +232,8 @@ void canbusup_ka_status() {
     namespace r = rd::R160;
     CAN_RST::OR.set(r::KA_CAN1_NTW::CAN_RST_OS::ONE_SHOT.get() || r::JV_CAN_BU::KA_CANRST::ONE_SHOT.get());
     ENA_JV::OR.set(r::CAN_CNTRL::ENA_KA_CAN1::B_NAME.get() || ENA_JV::IN_2.get());
-    blk::delay_timer(GO_OPERDLY::blk, r::KA_CAN1_NTW::STAT_5::EQ.raw(), GO_OPERDLY::DLY_TIME.get(), 0.0f, kDt160);
-    blk::one_shot(GO_OPER_RST::blk, GO_OPERDLY::DELAY.raw(), kOperConfirmPulse_s, 0, kDt160);
+    blk::delay_timer(GO_OPERDLY::blk, r::KA_CAN1_NTW::STAT_5::EQ.raw(), GO_OPERDLY::DLY_TIME.get(), 0.0f, kBusUpDt160);
+    blk::one_shot(GO_OPER_RST::blk, GO_OPERDLY::DELAY.raw(), kBusUpOperPulse_s, 0, kBusUpDt160);
     NMT_STATUS::I_NAME.set(r::KA_CAN1_NTW::VTRX_NTW::NMT_STATUS.get());
     STATE::I_NAME.set(r::KA_CAN1_NTW::VTRX_NTW::STATE.get());
 }
@@ -243,8 +247,9 @@ void canbusup_kb_status() {
     CAN_RST::OR.set(r::KB_CAN1_NTW::CAN_RST_OS::ONE_SHOT.get() || r::JV_CAN_BU::KB_CANRST::ONE_SHOT.get());
     ENA_JV::OR.set(r::CAN_CNTRL::ENA_KB_CAN1::B_NAME.get() || ENA_JV::IN_2.get());
     KB_NOT_USED::NOT.set(!ENA_JV::OR.get());
-    blk::delay_timer(GO_OPERDLY::blk, r::KB_CAN1_NTW::STATUS_5::EQ.raw(), GO_OPERDLY::DLY_TIME.get(), 0.0f, kDt160);
-    blk::one_shot(GO_OPER_RST::blk, GO_OPERDLY::DELAY.raw(), kOperConfirmPulse_s, 0, kDt160);
+    blk::delay_timer(GO_OPERDLY::blk, r::KB_CAN1_NTW::STATUS_5::EQ.raw(), GO_OPERDLY::DLY_TIME.get(), 0.0f,
+                     kBusUpDt160);
+    blk::one_shot(GO_OPER_RST::blk, GO_OPERDLY::DELAY.raw(), kBusUpOperPulse_s, 0, kBusUpDt160);
     NMT_STATUS::I_NAME.set(r::KB_CAN1_NTW::VTRX_NTW::NMT_STATUS.get());
     STATE::I_NAME.set(r::KB_CAN1_NTW::VTRX_NTW::STATE.get());
 }
@@ -266,7 +271,8 @@ void canbusup_settings() {
     NODE_ID3::I_NAME.set(NODE_ID3::IN.get());
     NODE_ID4::I_NAME.set(NODE_ID4::IN.get());
     NODE_ID5::I_NAME.set(NODE_ID5::IN.get());
-    blk::tunable(AO_FORCE_RATE::blk, kForceRateLo, kForceRateHi, AO_FORCE_RATE::ENBL_ENTER.raw(), AllRgExecutedwMMM);
+    blk::tunable(AO_FORCE_RATE::blk, kBusUpForceRateLo, kBusUpForceRateHi, AO_FORCE_RATE::ENBL_ENTER.raw(),
+                 AllRgExecutedwMMM);
     CALMODE::B_NAME.set(r::CALMODE::CALMODE::B_NAME.get());
     NOT_INCAL::NOT.set(!r::CALMODE::CALMODE::B_NAME.get());
     CNFG_LIVE::B_NAME.set(CNFG_LIVE::IN.get());
@@ -284,7 +290,7 @@ namespace {
 
 // Entry k of the list takes source k, in channel order.
 template <class Src, class Dst>
-void copy_list(const Src& src, const Dst& dst) {
+void busup_copy_list(const Src& src, const Dst& dst) {
     static_assert(std::tuple_size_v<Src> == std::tuple_size_v<Dst>);
     for (size_t k = 0; k < dst.size(); ++k) dst[k].set(src[k].get());
 }
@@ -292,28 +298,28 @@ void copy_list(const Src& src, const Dst& dst) {
 }  // namespace
 
 void canbusup_ai_lists() {
-    copy_list(kAinSrc, kAinOut);
-    copy_list(kAiFltSrc, kAiFltOut);
+    busup_copy_list(kAinSrc, kAinOut);
+    busup_copy_list(kAiFltSrc, kAiFltOut);
 }
 
 void canbusup_node_lists() {
-    copy_list(kRtdSrc, kRtdOut);
-    copy_list(kRtdFltSrc, kRtdFltOut);
-    copy_list(kRtdFunSrc, kRtdFunOut);
-    copy_list(kBinSrc, kBinOut);
-    copy_list(kBinFunSrc, kBinFunOut);
+    busup_copy_list(kRtdSrc, kRtdOut);
+    busup_copy_list(kRtdFltSrc, kRtdFltOut);
+    busup_copy_list(kRtdFunSrc, kRtdFunOut);
+    busup_copy_list(kBinSrc, kBinOut);
+    busup_copy_list(kBinFunSrc, kBinFunOut);
     TO_MOD1::OUT_1.set(static_cast<float>(rd::R80::VTRX_ALMS::SUMMARY::FIRST_ALM.get()));
     TO_MOD1::OUT_2.set(static_cast<float>(rd::R80::VTRX_ALMS::TRIP_SUM::FIRST_ALM.get()));
 }
 
-void canbusup_ai_funct() { copy_list(kFunctSrc, kFunctOut); }
-void canbusup_ai_maxs() { copy_list(kMaxSrc, kMaxOut); }
-void canbusup_ai_mins() { copy_list(kMinSrc, kMinOut); }
-void canbusup_ai_modmult() { copy_list(kMultSrc, kMultOut); }
+void canbusup_ai_funct() { busup_copy_list(kFunctSrc, kFunctOut); }
+void canbusup_ai_maxs() { busup_copy_list(kMaxSrc, kMaxOut); }
+void canbusup_ai_mins() { busup_copy_list(kMinSrc, kMinOut); }
+void canbusup_ai_modmult() { busup_copy_list(kMultSrc, kMultOut); }
 
 void canbusup_ai_texts() {
-    copy_list(kDecimSrc, kDecimOut);
-    copy_list(kUnitSrc, kUnitOut);
+    busup_copy_list(kDecimSrc, kDecimOut);
+    busup_copy_list(kUnitSrc, kUnitOut);
 }
 
 }  // namespace app::VTRX_OUTS

@@ -372,8 +372,8 @@ const char* const kNodeBlocks[5] = {"KA_CAN1_NTW.JV_NODE1_AIO.", "KA_CAN1_NTW.JV
 
 TEST_F(Can, InitialisationStartsTheSequenceWithTheConfigurationFaultPending) {
     Node n{h, 3, kNodeBlocks[3]};
-    h.set_int("CNFG_VTRX.NODE_ID4.I_NAME", 44);
-    h.run_passes(R80, 3);   // the configuration reaches R80 with the next slow pass
+    h.set_int("CNFG_VTRX.NODE_ID4.IN", 44);
+    h.run_passes(R80, 5);   // the setting is copied in the slow group and reaches R80 after it
     n.start_up();
     EXPECT_EQ(n.flags() & (zkent::kReleased | zkent::kStandbyReset | zkent::kStartRequest), zkent::kStartRequest);
     EXPECT_EQ(n.sdo(), 0);
@@ -383,7 +383,7 @@ TEST_F(Can, InitialisationStartsTheSequenceWithTheConfigurationFaultPending) {
     EXPECT_EQ(h.integer(n.b + "LAST_MSG_1"), blk::kCanAgeNever);
     EXPECT_EQ(h.boolean(n.b + "ACTIVE"), 0);
     // An init request re-initialises once per request, without taking the node id again.
-    h.set_int("CNFG_VTRX.NODE_ID4.I_NAME", 45);
+    h.set_int("CNFG_VTRX.NODE_ID4.IN", 45);
     *n.rec().flags |= static_cast<int32_t>(zkent::kReleased);
     h.hold("CNFG_VTRX.INIT_NODES.OUT_4", 1);
     n.pass();
@@ -635,9 +635,9 @@ TEST_F(Can, PortResetClearsTheFaultsOfIdleNodesOnly) {
 }
 
 TEST_F(Can, IoLockSendsOnePreOperationalCommandPerOperationalNode) {
-    h.set_int("CNFG_VTRX.NODE_ID3.I_NAME", 33);
-    h.set_int("CNFG_VTRX.NODE_ID4.I_NAME", 44);
-    h.run_passes(R80, 3);
+    h.set_int("CNFG_VTRX.NODE_ID3.IN", 33);
+    h.set_int("CNFG_VTRX.NODE_ID4.IN", 44);
+    h.run_passes(R80, 5);
     Node n3{h, 2, kNodeBlocks[2]}, n4{h, 3, kNodeBlocks[3]}, n5{h, 4, kNodeBlocks[4]};
     n3.in_service();
     n4.in_service();

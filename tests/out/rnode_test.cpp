@@ -333,8 +333,16 @@ const Net kNet[2] = {
      {"KB_CAN1_NTW.CAN_FLT.AND", "JV_CAN_CNTRL.KB_ERR_2.AND", "JV_CAN_CNTRL.KB_NTW_ERR.A_COMPARE"}},
 };
 
+// The latch inputs held at their healthy values: the bus-up logic computes them from the
+// network flags, which show no operational network in the harness.
+void healthy(LogicHarness& h) {
+    for (const Net& n : kNet)
+        for (const char* in : n.in) h.hold(in, 0);
+}
+
 TEST(NetworkErrorLatches, NothingLatchesAtStartUp) {
     LogicHarness h;
+    healthy(h);
     h.run_passes(R160, 3);
     for (const Net& n : kNet) {
         EXPECT_EQ(h.boolean(std::string(n.latch) + ".LATCH1"), 0) << n.latch;
@@ -350,6 +358,7 @@ TEST(NetworkErrorLatches, FaultDuringBootLatchesInTheFirstPassAfterIt) {
         for (int k = 0; k < 3; ++k) {
             SCOPED_TRACE(std::string(n.in[k]));
             LogicHarness h;
+            healthy(h);
             const std::string l = n.latch;
             h.hold("JV_CAN_BU.BOOT_KAB_PAIR.LATCH", 1);
             h.hold(n.in[k], 1);
@@ -385,6 +394,7 @@ TEST(NetworkErrorLatches, InputsLatchingTogetherNameTheLowest) {
     for (const Net& n : kNet)
         for (const Case& c : cases) {
             LogicHarness h;
+            healthy(h);
             for (int k = 0; k < 3; ++k) h.hold(n.in[k], c.in[k]);
             h.run_passes(R160, 2);
             const std::string l = n.latch;
@@ -397,6 +407,7 @@ TEST(NetworkErrorLatches, InputsLatchingTogetherNameTheLowest) {
         }
     // FIRST_ALM in the arrival pass itself: hold the boot latch, then release it.
     LogicHarness h;
+    healthy(h);
     h.hold("JV_CAN_BU.BOOT_KAB_PAIR.LATCH", 1);
     h.hold(kNet[1].in[1], 1);
     h.hold(kNet[1].in[2], 1);

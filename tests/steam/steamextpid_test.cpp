@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "appgen/sheets/IFACE_IN_EXT.h"
 #include "appgen/sheets/IFACE_IN_RATIO.h"
 #include "tests/framework/harness/logic_harness.h"
 
@@ -289,6 +290,217 @@ TEST(ControllerConfiguration, DemandRemoteSetpointNeedsTheDemandInUse) {
             EXPECT_EQ(h.boolean("CNFG_EXT_DMD.EXT_RMT.B_NAME"), used && rmt);
         }
     }
+}
+
+// ---- the extraction controller ----
+
+// The extraction PID's operator command k (1 learn, 2 abort, 3 accept gains).
+void ext_command(int k) {
+    namespace A = app::IFACE_IN_EXT::ANLYZ;
+    (k == 1 ? A::IN_1 : k == 2 ? A::IN_2 : A::IN_3).set(true);
+    A::st::TMR[k - 1].set(0.0f);
+}
+
+// Extraction used, an input of 0..200 with a negative offset of -50 (span 250), input at 100,
+// setpoint ramp at 75.
+void ext_plant(LogicHarness& h) {
+    h.hold("IFACE_IN_EXT.USE_EXT.B_NAME", 1);
+    h.hold("AI_MUX.EXT_ADM_IN1_MAX.A_NAME", 200.0);
+    h.hold("EXT_SETPT.NEG_OFFSET.A_SW", -50.0);
+    h.hold("EXT_CTRL.EXT_INPUT.A_SW", 100.0);
+    h.hold("EXT_SETPT.SETPT.RAMP", 75.0);
+    h.run_passes(R160, 3);
+}
+
+TEST(ExtractionController, DefaultsScaleProcessAndSetpointToPercentOfTheSpan) {
+    LogicHarness h;
+    ext_plant(h);
+    EXPECT_FLOAT_EQ(h.real("EXT_CTRL.EXT_MAX.SUBTRACT"), 125.0f);
+    EXPECT_FLOAT_EQ(h.real("EXT_CTRL.INV_MX_EXT.DIVIDE"), 0.4f);
+    EXPECT_FLOAT_EQ(h.real("EXT_CTRL.PROC_MULT.MULTIPLY"), 40.0f);   // 100 x 100 / 250
+    EXPECT_FLOAT_EQ(h.real("EXT_CTRL.SP.A_SW"), 30.0f);              // 75 x 100 / 250
+    EXPECT_EQ(h.real("EXT_CTRL.DROOP_MULT.MULTIPLY"), 0.0f);
+    EXPECT_EQ(h.real("EXT_CTRL.EXT_FLD_SP.A_SW"), -250.0f);
+    EXPECT_EQ(h.real("EXT_CTRL.THRESH_SW.A_SW"), 100.0f);   // a controller that controls
+    EXPECT_EQ(h.integer("EXT_CTRL.PROCTYP_SW.I_SW"), 1);
+    // A span of no width scales by the divide block's large value, not by infinity.
+    h.hold("AI_MUX.EXT_ADM_IN1_MAX.A_NAME", -50.0);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.real("EXT_CTRL.INV_MX_EXT.DIVIDE"), 1.0e34f);
+}
+
+// Inversion and the output minimum; the droop, routed to the PID, changes sign when inverted.
+TEST(ExtractionController, InversionDroopSignAndOutputMinimum) {
+    struct Case {
+        int inverted;
+        float pid_min;
+    };
+    for (const Case c : {Case{0, 0.0f}, Case{1, 0.0f}, Case{0, 60.0f}, Case{1, 60.0f}}) {
+        SCOPED_TRACE(testing::Message() << "inverted " << c.inverted << " min " << c.pid_min);
+        LogicHarness h;
+        h.hold("IFACE_IN_EXT.INVERT_EXT.B_NAME", c.inverted);
+        h.hold("IFACE_IN_EXT.PID_MIN.A_NAME", c.pid_min);
+        h.hold("IFACE_IN_EXT.DROOP.A_NAME", 5.0);
+        h.hold("IFACE_IN_EXT.FEEDBACK.A_NAME", 50.0);
+        h.set_bool("IFACE_IN_EXT.USE_DROOP.IN", true);
+        h.set_real("EXT_CTRL.RTD_SETPT.TUNE", 100.0f);   // at the configured maximum
+        ext_plant(h);
+        h.run_passes(R10, 600);   // the two feedback lags settle
+        const float sign = c.inverted ? -1.0f : 1.0f;
+        EXPECT_NEAR(h.real("EXT_CTRL.DROOP.A_SW"), sign * 2.5f, 1e-3f);   // 5 % x 50 % x 100
+        EXPECT_NEAR(h.real("EXT_CTRL.DROOP_MULT.MULTIPLY"), sign * 1.0f, 1e-3f);
+        EXPECT_EQ(h.real("EXT_CTRL.EXT__DROOP.NC"), 0.0f);
+        EXPECT_EQ(h.real("EXT_CTRL.EXT_FLD_SP.A_SW"), c.inverted ? 125.0f : -250.0f);
+        const float pid = h.real("EXT_CTRL.EXT_PID.PID_OPTI");
+        const float shaped = c.inverted ? 100.0f - pid : pid;
+        EXPECT_FLOAT_EQ(h.real("IFACE_IN_EXT_DMD.PID_INV.A_NAME"), 100.0f - pid);
+        EXPECT_FLOAT_EQ(h.real("IFACE_OUT_EXT.EXT_PID.A_NAME"), shaped > c.pid_min ? shaped : c.pid_min);
+        EXPECT_FLOAT_EQ(h.real("IFACE_IN_EXT_DMD.INPUT.A_NAME"), h.real("IFACE_OUT_EXT.EXT_PID.A_NAME"));
+        EXPECT_GE(h.real("IFACE_OUT_EXT.EXT_PID.A_NAME"), c.pid_min);
+    }
+}
+
+// A manual reset: with the zero-error permission the setpoint takes process value plus droop
+// in the reset passes; without it the scaled setpoint stays.
+TEST(ExtractionController, ZeroErrorSetpointDuringReset) {
+    for (int perm : {0, 1}) {
+        SCOPED_TRACE(perm);
+        LogicHarness h;
+        h.set_bool("EXT_CTRL.ZERO_ERROR_PERM.IN_2", perm);
+        ext_plant(h);
+        h.set_bool("EXT_CTRL.PID_RST_OS.TRIGGER", true);
+        int reset_passes = 0;
+        for (int k = 0; k < 6; ++k) {
+            h.run_passes(R10, 1);
+            if (!h.boolean("EXT_CTRL.PID_RST_OS_OR.OR")) continue;
+            ++reset_passes;
+            EXPECT_EQ(h.boolean("EXT_CTRL.ZERO_ERROR_PERM.AND"), perm);
+            EXPECT_FLOAT_EQ(h.real("EXT_CTRL.SP.A_SW"), perm ? h.real("EXT_CTRL.ZERO_ERROR.ADD") : 30.0f);
+        }
+        EXPECT_EQ(reset_passes, 2);   // 0.02 s of 10 ms passes
+        h.run_passes(R10, 2);
+        EXPECT_FLOAT_EQ(h.real("EXT_CTRL.SP.A_SW"), 30.0f);
+    }
+}
+
+// Which pulse resets the PID: the speed-control transfer where extraction has priority off
+// ratio or the turbine admits; otherwise the enable one-shot, only where a reset is allowed.
+TEST(ExtractionController, ResetSources) {
+    struct Case {
+        int any_adm, ext_prio, off_ratio, use_dmd;
+        int by_xfer, by_enable;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, 1, 0},   // admission turbine
+        {0, 1, 1, 0, 1, 0},   // extraction priority off ratio
+        {0, 0, 1, 0, 0, 1},   // off ratio, LP reset allowed
+        {0, 0, 0, 1, 0, 1},   // demand mode
+        {0, 0, 0, 0, 0, 0},   // on ratio: no reset
+    };
+    for (const Case& c : cases) {
+        for (int source : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.any_adm << c.ext_prio << c.off_ratio << c.use_dmd << " source "
+                                            << (source ? "enable" : "xfer"));
+            LogicHarness h;
+            h.hold("IFACE_OUT_RATIO.ANY_ADM_TURB.B_NAME", c.any_adm);
+            h.hold("RATIO_LIM_PRIORITY.EXT_PRIO.AND", c.ext_prio);
+            h.hold("IFACE_OUT_RATIO.OFF_RATIO.B_NAME", c.off_ratio);
+            h.hold("EXT_DMD_ACTIVE.USE_DMD.AND", c.use_dmd);
+            h.hold("SPD_CTRL.XFER.OR", 0);
+            h.hold("EXT_ACTIVE.EXT_EN_N_FLD.AND", 0);
+            h.hold("RATIO_MODE_REQ.EXT_MODE_REQ.AND", 0);
+            h.run_passes(R160, 2);
+            h.hold(source ? "EXT_ACTIVE.EXT_EN_N_FLD.AND" : "SPD_CTRL.XFER.OR", 1);
+            int reset = 0;
+            for (int k = 0; k < 4; ++k) {
+                h.run_passes(R10, 1);
+                reset |= h.boolean("EXT_CTRL.RST_DLY.DELAY");
+            }
+            EXPECT_EQ(reset, source ? c.by_enable : c.by_xfer);
+        }
+    }
+}
+
+TEST(ExtractionController, LearnNeedsItsPermissionAndTheControllerInControl) {
+    struct Case {
+        int learn_in1, in_ctrl, enabled;
+    };
+    for (const Case c : {Case{1, 1, 1}, Case{0, 1, 0}, Case{1, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.learn_in1 << c.in_ctrl);
+        LogicHarness h;
+        h.set_bool("EXT_CTRL.LEARN.IN_1", c.learn_in1);
+        h.hold("IFACE_IN_EXT.FEEDBACK1.B_NAME", c.in_ctrl);
+        // Past the power-up second, in which the enable's zero remaining time fires the reset.
+        h.run_passes(R80, 30);
+        ext_command(1);
+        int on = 0, delayed = 0;
+        for (int k = 0; k < 20; ++k) {
+            h.run_passes(R40, 1);
+            on |= h.boolean("EXT_CTRL.ENA_OPTI.B_ACTION");
+            delayed |= h.boolean("EXT_CTRL.ENA_OPTI_DELAY.DELAY");
+        }
+        EXPECT_EQ(on, c.enabled);
+        EXPECT_EQ(delayed, c.enabled);
+        if (c.enabled) {
+            EXPECT_EQ(h.real("EXT_CTRL.ENA_OPTI.D_TIME"), 400.0f);
+            ext_command(2);   // abort
+            h.run_passes(R40, 1);
+            EXPECT_EQ(h.boolean("EXT_CTRL.ENA_OPTI.B_ACTION"), 0);
+            EXPECT_EQ(h.boolean("EXT_CTRL.RST_OPTIRATIO.OR"), 1);
+        }
+    }
+}
+
+// Accepted gains are loaded once after completion within the tunables' ranges, then held in
+// the blocks' own limits.
+TEST(ExtractionController, AcceptLoadsTheComputedGainsOnlyAfterCompletion) {
+    struct Case {
+        float p, i, d;            // computed
+        float want_p, want_i, want_d;
+    };
+    const Case cases[] = {
+        {150.0f, 80.0f, 70.0f, 100.0f, 50.0f, 70.0f},
+        {-5.0f, 0.0001f, 0.001f, 0.0f, 0.001f, 0.01f},
+    };
+    for (int complete : {0, 1}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "complete " << complete << " p " << c.p);
+            LogicHarness h;
+            h.run_passes(R160, 2);
+            h.hold("_ub99.OPTI_CMPLT.EQ", complete);
+            h.hold("EXT_CTRL.EXT_PID.CALC_P", c.p);
+            h.hold("EXT_CTRL.EXT_PID.CALC_I", c.i);
+            h.hold("EXT_CTRL.EXT_PID.CALC_SDR", c.d);
+            ext_command(3);
+            h.run_passes(R160, 3);
+            EXPECT_EQ(h.boolean("EXT_CTRL.ACPT_OPTI.AND"), complete);
+            EXPECT_FLOAT_EQ(h.real("EXT_CTRL.P_GAIN.TUNE"), complete ? c.want_p : 1.0f);
+            EXPECT_FLOAT_EQ(h.real("EXT_CTRL.I_GAIN.TUNE"), complete ? c.want_i : 0.3f);
+            EXPECT_FLOAT_EQ(h.real("EXT_CTRL.D_GAIN.TUNE"), complete ? c.want_d : 100.0f);
+            // Loaded once: a value entered while the accept still stands is kept.
+            h.set_real("EXT_CTRL.P_GAIN.TUNE", 7.0f);
+            h.run_passes(R160, 2);
+            EXPECT_FLOAT_EQ(h.real("EXT_CTRL.P_GAIN.TUNE"), 7.0f);
+        }
+    }
+}
+
+TEST(ExtractionController, FastSlowAdjustmentRampsInWholePercent) {
+    LogicHarness h;
+    h.hold("IFACE_IN_EXT.ADJ_FAST_SLOW.OUT_2", 1);
+    h.run_passes(R160, 10);   // 2 %/s for 1.6 s
+    EXPECT_NEAR(h.real("EXT_CTRL.FAST_SLOW_RAMP.RAMP"), 3.2f, 1e-3f);
+    EXPECT_EQ(h.real("EXT_CTRL.FAST_SLOW.A_NAME"), 3.0f);
+    h.run_passes(R160, 400);
+    EXPECT_EQ(h.real("EXT_CTRL.FAST_SLOW.A_NAME"), 100.0f);
+    EXPECT_EQ(h.boolean("EXT_CTRL.FAST_SLOW_RAMP.P_LIM_2"), 1);
+    h.hold("IFACE_IN_EXT.ADJ_FAST_SLOW.OUT_2", 0);
+    h.hold("IFACE_IN_EXT.ADJ_FAST_SLOW.OUT_1", 1);
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.boolean("EXT_CTRL.FAST_SLOW_RAMP.MOVING_DN"), 1);
+    EXPECT_EQ(h.real("EXT_CTRL.FAST_SLOW.A_NAME"), 99.0f);
+    h.run_passes(R160, 400);
+    EXPECT_EQ(h.real("EXT_CTRL.FAST_SLOW.A_NAME"), 0.0f);
 }
 
 }  // namespace

@@ -204,6 +204,7 @@ const Row kRows[] = {
     {"JV5_BO.RELAY_16", 188, kRelay},
     {"MAP.K_VALUES", 189, kCFunc},
     {"MAP.MAP_DISPLAY_POINTS", 190, kMapDisplay},
+    {"OPTI_RATIO.RUN_OPTI_RATIO", 192, kCFunc},
     {"RATIO_LIM.FDBK_CALC", 193, kCFunc},
     {"SPD_CTRL.OPTI_STATUS", 194, kTune},
 };

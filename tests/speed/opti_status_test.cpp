@@ -409,6 +409,7 @@ TEST(OptiStartUp, NothingLatchesWithQuietInputs) {
     LogicHarness h;
     h.hold("SPD_CTRL.SPD_PID.OPTI_STATUS", 0);   // the speed optimiser off
     h.hold("AUX_CTRL.AUX_PID.OPTI_STATUS", 0);   // and the auxiliary one
+    h.hold("EXT_CTRL.EXT_PID.OPTI_STATUS", 0);   // and the extraction one
     h.run_passes(R160, 3);
     for (const char* parent : {"SPD_CTRL.OPTI_STATUS", "EXT_CTRL.OPTI_STATUS", "EXH_CTRL.OPTI_STATUS",
                                "INL_CTRL.OPTI_STATUS", "AUX_CTRL.OPTI_INFO"}) {

@@ -497,10 +497,15 @@ TEST(RatioPriority, ModeZeroPriorityLatch) {
         h.run_passes(R160, 2);
         EXPECT_EQ(h.boolean("RATIO_LIM_PRIORITY.MODE_0_PRIO.LATCH_R"), 1);
         h.hold("BI_MUX.PRIORITY_SEL.B_NAME", 0);
-        int pulses = 0;
+        // Pulses counted as rising edges: while the contact does not count, the pulse block is
+        // not run and keeps what the start-up passes left (extraction control is configured
+        // there, as the extraction configuration always has it).
+        int pulses = 0, was = h.boolean("RATIO_LIM_PRIORITY.BI_OFF.B_ACTION");
         for (int k = 0; k < 4; ++k) {
             h.run_passes(R160, 1);
-            pulses += h.boolean("RATIO_LIM_PRIORITY.BI_OFF.B_ACTION");
+            const int now = h.boolean("RATIO_LIM_PRIORITY.BI_OFF.B_ACTION");
+            pulses += now && !was;
+            was = now;
         }
         EXPECT_EQ(pulses, 1 - r.after_open);
         EXPECT_EQ(h.boolean("RATIO_LIM_PRIORITY.MODE_0_PRIO.LATCH_R"), r.after_open);

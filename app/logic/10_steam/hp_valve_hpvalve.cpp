@@ -79,7 +79,6 @@ float linearize(float x) {
 }  // namespace
 
 void hpvalve_hp_demand() {
-    in::HP_DMD::A_NAME.set(r10::_ub192::_C_FUNC::A_OUT_1.get());
     const float s = S_LSS::LSS_BUS.get();
     XT_S_DIFF::SUBTRACT.set(in::HP_DMD::A_NAME.get() - s);
     XT_S_XFER::MULTIPLY.set(XT_S_DIFF::SUBTRACT.get() * r10::RATIO_XFER::RATIO_XFER_SW::A_SW.get());

@@ -80,7 +80,7 @@ void hpvalve_manual_timeout() {
     hm::NOMOV_DLY::A_NAME.set(hm::NOMOV_DLY::IN.get());
     OR_ENABLE::OR.set(hm::ENABLE::B_NAME.get());
     const std::array<int32_t, 1> blocked{
-        blk::or_gate({r160::MAN_ENBL::RATIO_MODE_0::B_NAME.raw(), r160::MAN_ENBL::NO_RATIO_XFER::NOT.raw()})};
+        blk::or_gate({r160::MAN_ENBL::RATIO_MODE_0::AND.raw(), r160::MAN_ENBL::NO_RATIO_XFER::NOT.raw()})};
     blk::action(PLS_ON::blk, blk::Q_P, OR_ENABLE::OR.raw(), blocked, 0.0f, blk::DT_R160);
     MV_REF::OR.set(blk::or_gate({r160::HP_MAN_RAMP::LOWER::B_ACTION.raw(), r160::HP_MAN_RAMP::RAISE::B_ACTION.raw(),
                                  r160::HP_MAN_RAMP::GOTO_CMD::B_ACTION.raw(), PLS_ON::B_ACTION.raw(),

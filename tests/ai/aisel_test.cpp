@@ -42,6 +42,8 @@ protected:
     LogicHarness h;
     const Inst* in = &kInst[4];   // generator load unless a test says otherwise
     std::string u = ub(in->parent);
+    // No reset (the power-up one included) unless a test gives one.
+    void SetUp() override { h.hold("RESET.RESET.B_NAME", 0); }
 
     void use(const Inst& i) {
         in = &i;

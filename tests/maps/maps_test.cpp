@@ -38,6 +38,7 @@ struct Map {
     LogicHarness h;
     Map() {
         h.set_bool("MOD.OR_INI.OR", false);
+        h.hold("RESET.RST.ONE_SHOT", 0);   // no reset unless a test gives one
         for (int n = 1; n <= 4; ++n) h.set_real(link_pin("TIME_OUT_", n), 1.0f);
     }
     // One R160 pass in which link n (0: none) handled a request.
@@ -178,10 +179,10 @@ TEST(ModbusMap, ErrorLatchAndResetInTheSamePass) {
     Map m;
     Link l{m.h, 2};
     l.errs() = 1;
-    m.h.set_bool("RESET.RST.ONE_SHOT", true);
+    m.h.hold("RESET.RST.ONE_SHOT", 1);
     m.pass(2);
     EXPECT_EQ(m.h.boolean("MOD.MOD1.EX_ERR_2"), 0);   // the reset cleared the pass's count first
-    m.h.set_bool("RESET.RST.ONE_SHOT", false);
+    m.h.hold("RESET.RST.ONE_SHOT", 0);
     l.errs() = 1;
     m.h.set_int("MOD.MOD1.ERR_NUM_2", 3);
     m.pass(2);
@@ -189,7 +190,7 @@ TEST(ModbusMap, ErrorLatchAndResetInTheSamePass) {
     m.pass(2);
     EXPECT_EQ(m.h.boolean("MOD.MOD1.EX_ERR_2"), 1);    // latched
     EXPECT_EQ(m.h.integer("MOD.MOD1.ERR_NUM_2"), 3);
-    m.h.set_bool("RESET.RST.ONE_SHOT", true);
+    m.h.hold("RESET.RST.ONE_SHOT", 1);
     m.pass(2);
     EXPECT_EQ(m.h.boolean("MOD.MOD1.EX_ERR_2"), 0);
     EXPECT_EQ(m.h.integer("MOD.MOD1.ERR_NUM_2"), 0);
@@ -231,9 +232,9 @@ TEST(ModbusMap, TimeOutZeroFailsEveryPassWithoutTransaction) {
 
 TEST(ModbusMap, LinkAddressesAndWriteEnablesEveryPass) {
     Map m;
-    m.h.set_int("CNFG_COMMS.P2_ADDR.I_SW", 7);
-    m.h.set_int("CNFG_COMMS.P4_ADDR.I_SW", 247);
-    m.h.set_bool("MOD.PORT3_ENBL_WRT.AND", true);
+    m.h.hold("CNFG_COMMS.P2_ADDR.I_SW", 7);
+    m.h.hold("CNFG_COMMS.P4_ADDR.I_SW", 247);
+    for (int n = 1; n <= 4; ++n) m.h.hold("MOD.PORT" + std::to_string(n) + "_ENBL_WRT.AND", n == 3);
     m.pass();
     const int32_t addr[4] = {1, 7, 2, 247};
     for (int n = 1; n <= 4; ++n) {

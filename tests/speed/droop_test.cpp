@@ -312,6 +312,8 @@ struct FreqTest : ::testing::Test {
     LogicHarness h;
     FreqTest() {
         h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
+        h.hold("RESET.RESET.B_NAME", 0);              // and past its power-up reset
+        h.hold("RESET.PWR_UP_RST.ONE_SHOT", 0);
         h.hold("CNFG_SETPT.RATED.A_NAME", 3600.0);
         h.hold("IFACE_IN_SPEED.SPEED.A_NAME", 3600.0);
         h.run_passes(R160, 2);

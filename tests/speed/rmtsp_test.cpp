@@ -441,6 +441,7 @@ const Holds kLimits = {
     {"IFACE_IN_SPEED.MIN_GOV.A_NAME", 3000},        {"CNFG_SETPT.MIN_GOV.A_NAME", 3000},
     {"MOD_SPD_SP.MIN_LOAD.ADD", 3618},              {"IFACE_IN_SPEED.RMTSPD_MAX.A_NAME", 3700},
     {"IFACE_IN_SPEED.RMTSPD_MIN.A_NAME", 3100},     {"MASTER.IO_LOCK.B_NAME", 0},
+    {"RESET.PWR_UP_RST.ONE_SHOT", 0},   // past the power-up reset
 };
 
 TEST(RemoteLimits, WorkedExample) {

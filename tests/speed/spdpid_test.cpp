@@ -22,6 +22,8 @@ struct SpeedPid : ::testing::Test {
     LogicHarness h;
     SpeedPid() {
         h.hold("IFACE_IN_SPEED.OST_LIMIT.A_NAME", kOstLimit);
+        h.hold("RESET.RESET.B_NAME", 0);   // no reset (the power-up one included) in these tests
+        h.hold("RESET.PWR_UP_RST.ONE_SHOT", 0);
         // Deadband reference limits that do not bind.
         h.hold("DROOP.ADD_OFSET.ADD", 0.0);
         h.hold("DROOP.SUB_RPM2.SUBTRACT", 1.0e6);

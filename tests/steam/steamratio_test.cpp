@@ -513,6 +513,7 @@ TEST(RatioPriority, ModeZeroPriorityLatch) {
     // Operator requests: the latest wins; Modbus requests for both at once give extraction.
     LogicHarness h;
     h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
+    h.hold("RESET.PWR_UP_RST.ONE_SHOT", 0);       // past the power-up reset
     struct Step {
         const char* request;
         int latch;

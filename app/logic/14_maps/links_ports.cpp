@@ -1,0 +1,61 @@
+// Modbus port settings and the per-port flags of the map and the port alarms (R160 chunk 36),
+// and link 4's pairing switches (chunk 78, before the map takes the addresses).
+#include "appgen/sheets/ALARMS.h"
+#include "appgen/sheets/CNFG_COMMS.h"
+#include "appgen/sheets/MOD.h"
+#include "runtime/blocks/catalogue/logic.h"
+
+namespace app::CNFG_COMMS {
+
+void links_ports() {
+    namespace m = app::MOD;
+    namespace al = app::ALARMS;
+    USE_MODBUS::B_NAME.set(USE_MODBUS::IN.get());
+    PORT1_USED::B_NAME.set(PORT1_USED::IN.get());
+    PORT2_USED::B_NAME.set(PORT2_USED::IN.get());
+    PORT3_USED::B_NAME.set(PORT3_USED::IN.get());
+    PORT1_WRT_ENBL::B_NAME.set(PORT1_WRT_ENBL::IN.get());
+    PORT2_WRT_ENBL::B_NAME.set(PORT2_WRT_ENBL::IN.get());
+    PORT3_WRT_ENBL::B_NAME.set(PORT3_WRT_ENBL::IN.get());
+    PAIR_P1_P2::B_NAME.set(PAIR_P1_P2::IN.get());
+    const int32_t use = USE_MODBUS::B_NAME.raw();
+    MOD_PORT1_USED::AND.set(blk::and_gate({PORT1_USED::B_NAME.raw(), use}));
+    MOD_PORT2_USED::AND.set(blk::and_gate({PORT2_USED::B_NAME.raw(), use}));
+    MOD_PORT3_USED::AND.set(blk::and_gate({PORT3_USED::B_NAME.raw(), use}));
+    // A paired link 2 follows link 1's use and write settings.
+    const bool paired = PAIR_P1_P2::B_NAME.get();
+    P2_USED::B_SW.set(paired ? MOD_PORT1_USED::AND.get() : MOD_PORT2_USED::AND.get());
+    P2_WRITES::B_SW.set(paired ? PORT1_WRT_ENBL::B_NAME.get() : PORT2_WRT_ENBL::B_NAME.get());
+
+    // Per port: in use, and writes permitted only one pass after the link's error has cleared.
+    const bool used[3] = {MOD_PORT1_USED::AND.get(), P2_USED::B_SW.get(), MOD_PORT3_USED::AND.get()};
+    const bool wrt[3] = {PORT1_WRT_ENBL::B_NAME.get(), P2_WRITES::B_SW.get(), PORT3_WRT_ENBL::B_NAME.get()};
+    const Bool port_used[3] = {m::PORT1_USED::B_NAME, m::PORT2_USED::B_NAME, m::PORT3_USED::B_NAME};
+    const Bool no_port[3] = {m::NO_PORT1::NOT, m::NO_PORT2::NOT, m::NO_PORT3::NOT};
+    const BoolIn err_z[3] = {m::LNK1_ERR_Z::ZMINUS1_B, m::LNK2_ERR_Z::ZMINUS1_B, m::LNK3_ERR_Z::ZMINUS1_B};
+    const Bool err_not[3] = {m::LNK1_ERR_NOT::NOT, m::LNK2_ERR_NOT::NOT, m::LNK3_ERR_NOT::NOT};
+    const Bool enbl_wrt[3] = {m::PORT1_ENBL_WRT::AND, m::PORT2_ENBL_WRT::AND, m::PORT3_ENBL_WRT::AND};
+    const Bool no_write[3] = {al::PORT1_NO_WRITE::NOT, al::PORT2_NO_WRITE::NOT, al::PORT3_NO_WRITE::NOT};
+    for (int k = 0; k < 3; ++k) {
+        port_used[k].set(used[k]);
+        no_port[k].set(blk::not_gate(port_used[k].raw()));
+        err_not[k].set(blk::not_gate(err_z[k].raw()));
+        enbl_wrt[k].set(blk::and_gate({err_not[k].raw(), static_cast<int32_t>(wrt[k])}));
+        no_write[k].set(blk::not_gate(enbl_wrt[k].raw()));
+    }
+    // Link alarm conditions of ports 1 and 2: out of use, latched alarm entry, or not writing.
+    al::LINK1_ALM_USED::OR.set(blk::or_gate(
+        {m::NO_PORT1::NOT.raw(), rd::R160::ALM_MASTR::ALM_LAT::SEL_2.raw(), al::PORT1_NO_WRITE::NOT.raw()}));
+    al::LINK2_ALM_USED::OR.set(blk::or_gate(
+        {m::NO_PORT2::NOT.raw(), rd::R160::ALM_MASTR::ALM_LAT::SEL_3.raw(), al::PORT2_NO_WRITE::NOT.raw()}));
+}
+
+void links_port4_pairing() {
+    PORT4_NET_ADDR::I_NAME.set(PORT4_NET_ADDR::IN.get());
+    const bool paired = rd::R160::CNFG_COMMS::PAIR_P3_P4::B_NAME.get();
+    P4_ADDR::I_SW.set(paired ? rd::R160::CNFG_COMMS::PORT3_NET_ADDR::I_NAME.get() : PORT4_NET_ADDR::I_NAME.get());
+    P4_PROTO::I_SW.set(paired ? rd::R160::CNFG_COMMS::PORT3_PROTO::I_NAME.get()
+                              : rd::R160::CNFG_COMMS::PORT4_PROTO::I_NAME.get());
+}
+
+}  // namespace app::CNFG_COMMS

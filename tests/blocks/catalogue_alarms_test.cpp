@@ -156,6 +156,20 @@ TEST_F(CatalogueLatchAe, ArrivalsAreNumberedStampedAndSent) {
     EXPECT_EQ(l.any, 1);
 }
 
+// An instance without block events carries empty entries in their places: a reset, the
+// all-cleared and an acknowledge log no line (a line with no name and no text before).
+TEST_F(CatalogueLatchAe, AnInstanceWithoutBlockEventsLogsNoneOfThem) {
+    LatchAe l;
+    for (int e = LatchAe::N; e < LatchAe::N + 3; ++e) l.texts[e].clear();
+    l.in[0] = 1;
+    l.pass();
+    l.in[0] = 0;
+    l.pass(1, 1);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].first, "CPU_VOTERR.TMR_CHAS.SEL_1,TMRChas Alarm,,500");
+    EXPECT_EQ(l.latch, 0);   // the reset acts all the same
+}
+
 TEST_F(CatalogueLatchAe, ResetClearsGoneEntriesAndRenumbers) {
     // Inputs 2 (first) and 4 latched; input 2 returns to 0 before the reset.
     LatchAe l;

@@ -33,9 +33,11 @@ struct Sent {
     TimerValue time;
 };
 std::vector<Sent> g_sent;
-// The entries of the latches under test; the trip latch's own (its power-up trip) are left out.
+// The entries of the latches under test only: other latches of the program (the trip latch's power-up
+// trip, the entries a power-up reset queues) are left out.
 latch_ae_entry* capture(latch_ae_entry* e) {
-    if (std::string(e->text).rfind("SHUTDOWNS.", 0) != 0) g_sent.push_back({e->text, *e->ev_tm});
+    const std::string text = e->text;
+    if (text.rfind("ALM_MASTR.", 0) == 0 || text.rfind("VTRX_", 0) == 0) g_sent.push_back({e->text, *e->ev_tm});
     return e;
 }
 std::vector<std::string> texts() {

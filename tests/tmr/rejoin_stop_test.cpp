@@ -119,10 +119,15 @@ protected:
         std::vector<std::string> lines;
         size_t from = 0;
         // The trip latch records only after its 0.5 s power-up inhibit, so whether B's first
-        // start saw its entries depends on when B was removed: its lines are left out.
-        for (size_t nl; (nl = bytes.find('\n', from)) != std::string::npos; from = nl + 1)
-            if (bytes.substr(from, nl - from).find("SHUTDOWNS.TRIPSD_LAT") == std::string::npos)
-                lines.push_back(bytes.substr(from, nl - from));
+        // start saw its entries depends on when B was removed; the power-up reset pulse comes
+        // after the start, and a rejoining CPU takes the running state without it: the lines of
+        // both are left out.
+        for (size_t nl; (nl = bytes.find('\n', from)) != std::string::npos; from = nl + 1) {
+            const std::string line = bytes.substr(from, nl - from);
+            if (line.find("SHUTDOWNS.TRIPSD_LAT") == std::string::npos &&
+                line.find("Reset command activated") == std::string::npos)
+                lines.push_back(line);
+        }
         return lines;
     }
 
@@ -162,7 +167,11 @@ TEST_F(RejoinStop, ARejoinedCpuStampsTheEventsOfItsStartAtTheRejoin) {
     ASSERT_FALSE(a.empty());
     // A also logs what came while B was away (B's CPU fault, in the alarm latch); B, which took
     // the latched state when it rejoined, does not.
-    ASSERT_EQ(b.size() % 2, 0u);
+    std::string logs = "A:\n";
+    for (const std::string& l : a) logs += "  " + l + "\n";
+    logs += "B:\n";
+    for (const std::string& l : b) logs += "  " + l + "\n";
+    ASSERT_EQ(b.size() % 2, 0u) << logs;
     const size_t n = b.size() / 2;
     ASSERT_GT(n, 0u);
     ASSERT_GE(a.size(), n);

@@ -8,6 +8,8 @@ EventlogSendFn latch_ae_eventlog_send = nullptr;
 namespace {
 
 void send(const LatchAeBlock& b, latch_ae_entry* e) {
+    // An instance without block events has empty entries in their places: nothing to log.
+    if (e->text == nullptr || e->text[0] == '\0') return;
     if (b.log_events && latch_ae_eventlog_send != nullptr) latch_ae_eventlog_send(e);
 }
 

@@ -259,6 +259,7 @@ TEST_F(Aux, ModbusSetpointChangeHeldOffWhileTheScaleSourceSwitches) {
     h.hold("IFACE_IN_AUX.MIN_AUX_SETPT.A_NAME", 0.0);
     h.hold("IFACE_IN_AUX.MAX_AUX_SETPT.A_NAME", 1000.0);
     h.hold("MOD.PORT1_USED.B_NAME", 1);
+    h.hold("ALARMS.ANY_MOD1_ALM.AND", 0);   // a Modbus link is up
     h.set_bool("RMT_LOCAL.MOD1_ENB.IN", true);
     h.hold("CNFG_AUX.INPUT.I_NAME", 1);
     h.hold("AI_MUX.AUX_IN1_MODX.A_NAME", 10.0);

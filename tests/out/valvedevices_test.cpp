@@ -601,6 +601,7 @@ TEST(LpManualPieces, EntryRestartsAtThePresentDemand) {
     EXPECT_EQ(h.real("LP_MAN_RAMP.ENTR_SETPT_A_SW.A_SW"), 60.0f);
     EXPECT_EQ(h.real("LP_MAN_RAMP.SOFT_DIS_RATE.MULTIPLY"), 0.125f);   // half the default 0.25 %/s
     // The go-to steps the valve (tracking) only when so set.
+    h.hold("LP_MAN_RAMP.TRACK.B_NAME", 0);   // manual enabled: no tracking of its own
     for (int step : {0, 1}) {
         h.set_bool("LP_MAN_RAMP.STEP_VLV.CTRL", step);
         h.hold("LP_MAN_RAMP.GOTO_CMD.B_ACTION", 1);

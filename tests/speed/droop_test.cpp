@@ -280,6 +280,7 @@ TEST_F(DroopSetpoint, WithoutAGeneratorSetTheSelectionLatchesKeepTheirStates) {
 
 TEST_F(DroopSetpoint, TheModbusValueIsSampledIntoTheRangeAndTheRemoteValueWins) {
     h.hold("RMT_LOCAL.ANY_MOD_EN.OR", 1);
+    h.hold("ALARMS.ANY_MOD1_ALM.AND", 0);   // a Modbus link is up
     struct Step {
         float written;   // droop x 100
         float sampled;

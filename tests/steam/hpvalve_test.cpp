@@ -68,7 +68,7 @@ TEST(HpSSelect, SmallestInputWinsEarlierOnTiesAndTheBusIsClamped) {
 TEST(HpDemand, BlendManualOverrideAndTrip) {
     LogicHarness h;
     free_hp_path(h);
-    h.hold("_ub192._C_FUNC.A_OUT_1", 60.0);
+    h.hold("RATIO_LIM.RATIO_LIM2.HP_DMD", 60.0);   // passed through by the idle optimiser call
     h.hold("HP_DRIVER.S_LSS.LSS_BUS", 40.0);
     h.hold("RATIO_XFER.RATIO_XFER_SW.A_SW", 0.5);
     h.run_passes(R10, 2);
@@ -110,7 +110,7 @@ TEST(HpDemand, BlendManualOverrideAndTrip) {
 TEST(HpDemand, MaximumSLimitClampsAndIsSeenOnePassLater) {
     LogicHarness h;
     free_hp_path(h);
-    h.hold("_ub192._C_FUNC.A_OUT_1", 60.0);
+    h.hold("RATIO_LIM.RATIO_LIM2.HP_DMD", 60.0);   // passed through by the idle optimiser call
     h.hold("RATIO_XFER.RATIO_XFER_SW.A_SW", 1.0);
     h.run_passes(R10, 2);
     EXPECT_EQ(h.boolean("HP_DRIVER.HP_HI_LIM_Z.ZMINUS1_B"), 0);
@@ -524,6 +524,7 @@ TEST(SpeedSettings, SharingGainProbeOverrideAndOverrideTime) {
     h.hold("MPU.TURB_SPD.A_NAME", 299.0);
     h.hold("IFACE_IN_START.MPU_OVRD_TIME.A_NAME", 5.0);
     h.hold("IFACE_728KV.RUN_CMD.B_NAME", 0);
+    h.hold("RESET.PWR_UP_RST.ONE_SHOT", 0);   // no power-up pulse yet: the gain keeps its default
     h.run_passes(R160, 2);
     EXPECT_FLOAT_EQ(h.real("LOAD_SHARE.LS_GAIN.TUNE"), 5.0f);
     h.hold("RESET.PWR_UP_RST.ONE_SHOT", 1);   // the power-up pulse reloads the gain from the droop

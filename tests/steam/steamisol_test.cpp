@@ -215,14 +215,16 @@ void enable_by_operator(LogicHarness& h) {
 // chart goes OFF -> AUTO_ENABLE -> MANUAL, and rests there with the latch set.
 TEST(IsolSequence, EnableRunsThroughAutoEnableToManualAndStaysThere) {
     LogicHarness h;
+    h.hold("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", 0);   // the extraction control's enable off until configured
     h.set_bool("IFACE_IN_ISOL.ISO_USED.B_NAME", true);
     h.hold("SPDC.A00_STEP.SFC_STEP", 0);
     h.hold("BI_MUX.ISO_EXT2_ENBL.B_NAME", 1);
+    h.hold("ISOL_EXT_ENBL.BI_OFF.B_ACTION", 0);   // no contact-off pulse while the contact copy arrives
     settle(h);
     EXPECT_EQ(active_step(h), "OFF");
     h.set_bool("IFACE_IN_ISOL.USE_EXT2_CTRL.B_NAME", true);
     h.set_bool("IFACE_IN_ISOL.NOT_USED.B_NAME", false);
-    h.set_bool("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", true);
+    h.hold("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", 1);
     std::vector<std::string> seen;
     for (int k = 0; k < 60; ++k) {
         h.run_passes(R80, 1);
@@ -242,6 +244,7 @@ TEST(IsolSequence, DisableWinsOverAnEnableTriggerOfTheSamePass) {
         h.hold("IFACE_IN_ISOL.ISO_EXT_CMD.OUT_2", disable ? 1 : 0);
         h.hold("SPDC.A00_STEP.SFC_STEP", 0);
         h.hold("BI_MUX.ISO_EXT2_ENBL.B_NAME", 1);
+        h.hold("ISOL_EXT_ENBL.BI_OFF.B_ACTION", 0);   // no contact-off pulse while the contact copy arrives
         h.set_bool("IFACE_IN_ISOL.ISO_USED.B_NAME", true);
         h.set_bool("IFACE_IN_ISOL.USE_EXT2_CTRL.B_NAME", true);
         h.set_bool("IFACE_IN_ISOL.NOT_USED.B_NAME", false);
@@ -261,9 +264,10 @@ TEST(IsolSequence, DisableWinsOverAnEnableTriggerOfTheSamePass) {
 // the extraction's use.
 TEST(IsolSequence, ExtractionControlDisabledFreezesTheLatch) {
     LogicHarness h;
+    h.hold("ISOL_EXT_ENBL.BI_OFF.B_ACTION", 0);   // no contact-off pulse while the contact copy arrives
     configure(h, true);
     ASSERT_EQ(h.boolean("ISOL_EXT_ENBL.ENABLED.LATCH_R"), 1);
-    h.set_bool("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", false);
+    h.hold("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", 0);   // held: the extraction controller produces it
     h.set_bool("IFACE_IN_EXT.USE_EXT.B_NAME", false);
     h.hold("IFACE_IN_ISOL.ISO_EXT_CMD.OUT_2", 1);
     settle(h);
@@ -275,7 +279,7 @@ TEST(IsolSequence, ExtractionControlDisabledFreezesTheLatch) {
     settle(h);
     EXPECT_EQ(h.boolean("ISOL_EXT_ENBL.EXT_EN.B_SW"), 1);
     // Back on: the pending disable resets the latch.
-    h.set_bool("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", true);
+    h.hold("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", 1);
     settle(h);
     EXPECT_EQ(h.boolean("ISOL_EXT_ENBL.ENABLED.LATCH_R"), 0);
 }

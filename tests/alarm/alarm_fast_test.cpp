@@ -276,6 +276,7 @@ TEST_F(Fast, LpRampTracksInOnePassAndSoftDisableWins) {
 // ---- online gain initialisation ----
 
 TEST_F(Fast, InitOnlineNeverActsDuringPowerUpOverride) {
+    h.hold("OPTI_RATIO.DELAY.DELAY", 0);   // an optimiser run in progress: its accept latch is not cleared
     h.hold("SHUTDOWNS.PWR_UP_OVRD.ONE_SHOT", 1);
     h.hold("SPD_GAINS.INIT_ONLINE.IN_2", 1);
     run_s(1.0);

@@ -67,11 +67,18 @@ TEST(LampModbusFlags, NoPortInUseMeansNoLinkAndNoPulse) {
     EXPECT_EQ(count_ones(again), 7);
 }
 
-TEST(LampModbusFlags, LinkUsableFromPowerUpGivesOnePulse) {
-    LogicHarness h;   // links 1 and 2 read 0 (usable) from the first pass
+TEST(LampModbusFlags, LinkConfiguredAfterPowerUpGivesOnePulse) {
+    LogicHarness h;   // the default settings use no Modbus port: no link usable from power-up
+    EXPECT_EQ(h.boolean("ALARMS.ANY_MOD1_ALM.AND"), 1);
+    EXPECT_EQ(h.boolean("ALARMS.LK1_NT_PLS.ONE_SHOT"), 0);
+    // Port 1 set in use and writing through the settings: link 1 usable, one 1 s pulse.
+    h.set_bool("CNFG_COMMS.USE_MODBUS.IN", true);
+    h.set_bool("CNFG_COMMS.PORT1_USED.IN", true);
+    h.set_bool("CNFG_COMMS.PORT1_WRT_ENBL.IN", true);
+    const std::vector<int> pls = trace(h, "ALARMS.LK1_NT_PLS.ONE_SHOT", 30);
+    EXPECT_EQ(h.boolean("ALARMS.LINK1_ALM_USED.OR"), 0);
     EXPECT_EQ(h.boolean("ALARMS.ANY_MOD1_ALM.AND"), 0);
-    EXPECT_EQ(h.boolean("ALARMS.LK1_NT_PLS.ONE_SHOT"), 1);
-    EXPECT_EQ(count_ones(trace(h, "ALARMS.LK1_NT_PLS.ONE_SHOT", 30)), 6);   // 7 with the start-up pass
+    EXPECT_EQ(count_ones(pls), 7);
 }
 
 TEST(LampModbusFlags, Port4UseAndWrites) {
@@ -478,6 +485,7 @@ TEST(LampResetDelay, EndsBlinkingOnlyWithinTheResetPulse) {
         SCOPED_TRACE(c.delay);
         LogicHarness h;
         h.set_real("ALM_MASTR.RST_DLY.DLY_TIME", c.delay);
+        h.hold("RESET.RST.ONE_SHOT", 0);   // past the power-up reset: the lamp's pulse is re-armed
         pass(h, 2);
         EXPECT_EQ(h.integer("ALM_MASTR.RST_B_OS.R_TIME"), 1);
         h.hold("RESET.RST.ONE_SHOT", 1);

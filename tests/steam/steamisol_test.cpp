@@ -481,7 +481,7 @@ TEST(IsolSetpoint, NotConfiguredFreezesTheModes) {
     ASSERT_EQ(h.boolean("ISOL_SP.GO_MAN.B_ACTION"), 1);
     h.set_bool("IFACE_IN_ISOL.ISO_USED.B_NAME", false);
     settle(h);
-    h.set_bool("MOD_BW.BW_CMD.SEL_141", true);   // manual off
+    h.hold("MOD_BW.BW_CMD.SEL_141", 1);   // manual off
     h.run_passes(R80, 4);
     EXPECT_EQ(h.boolean("ISOL_SP.GO_MAN.B_ACTION"), 1);
     EXPECT_EQ(h.real("ISOL_SP.PID_SP.RAMP"), 0.0f);
@@ -504,10 +504,10 @@ void limiter_raised(LogicHarness& h, float p_sp_2, float lp_lim_max) {
     h.set_real("ISOL_EXT_CTRL.SPEED_LIMITER.THRESH", 10.0f);
     configure(h, true);
     h.set_real("IFACE_IN_VLV.LP_LIM_MAX.A_NAME", lp_lim_max);
-    h.set_bool("MOD_BW.BW_CMD.SEL_138", true);
+    h.hold("MOD_BW.BW_CMD.SEL_138", 1);
     settle(h);
     h.run_passes(R80, 20);
-    h.set_bool("MOD_BW.BW_CMD.SEL_138", false);
+    h.hold("MOD_BW.BW_CMD.SEL_138", 0);
     h.run_passes(R80, 1);
 }
 
@@ -568,8 +568,8 @@ TEST(IsolDemand, RaiseAndLowerTogetherLowerTheLimiter) {
     LogicHarness h;
     limiter_raised(h, 100.0f, 100.0f);
     h.set_real("IFACE_IN_ISOL.ISO_LMTR_RATE.IN", 1.0f);
-    h.set_bool("MOD_BW.BW_CMD.SEL_138", true);
-    h.set_bool("MOD_BW.BW_CMD.SEL_139", true);
+    h.hold("MOD_BW.BW_CMD.SEL_138", 1);
+    h.hold("MOD_BW.BW_CMD.SEL_139", 1);
     h.run_passes(R80, 2);
     EXPECT_EQ(h.boolean("ISOL_EXT_LMTR.LOWER_AUTO.OR"), 1);
     EXPECT_EQ(h.boolean("ISOL_EXT_LMTR.RAISE_AUTO.OR"), 1);

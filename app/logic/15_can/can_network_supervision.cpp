@@ -616,6 +616,18 @@ constexpr NetTiming kTimingC{5, 49, kR20_ms, 0.02f};
 #undef KZ_NODE
 #undef KZ_NET
 
+// A network's node summary: some node without a configuration fault (NAND), no node active (NOR).
+inline void node_summary(const app::Bool (&cfg)[5], const app::Bool (&active)[5], app::Bool alive,
+                         app::Bool none_active) {
+    bool all_cfg = true, any_active = false;
+    for (int k = 0; k < 5; ++k) {
+        all_cfg = all_cfg && cfg[k].get();
+        any_active = any_active || active[k].get();
+    }
+    alive.set(!all_cfg);
+    none_active.set(!any_active);
+}
+
 }  // namespace can_sup
 
 
@@ -698,17 +710,11 @@ void ka_node5() { node(4); }
 
 // Nodes 3 and 4 have run in this pass, nodes 1, 2 and 5 show their previous pass.
 void ka_summary() {
-    const app::Bool cfg[5] = {JV_NODE1_AIO::CFG_FAULT, JV_NODE2_AIO::CFG_FAULT, JV_NODE3_RTD_8C::CFG_FAULT,
-                              JV_NODE4_BI::CFG_FAULT, JV_NODE5_BO::CFG_FAULT};
-    const app::Bool active[5] = {JV_NODE1_AIO::ACTIVE, JV_NODE2_AIO::ACTIVE, JV_NODE3_RTD_8C::ACTIVE,
-                                 JV_NODE4_BI::ACTIVE, JV_NODE5_BO::ACTIVE};
-    bool all_cfg = true, any_active = false;
-    for (int k = 0; k < 5; ++k) {
-        all_cfg = all_cfg && cfg[k].get();
-        any_active = any_active || active[k].get();
-    }
-    NODES_ALIVE::NAND.set(!all_cfg);
-    NONE_ACTIV::NOR.set(!any_active);
+    node_summary({JV_NODE1_AIO::CFG_FAULT, JV_NODE2_AIO::CFG_FAULT, JV_NODE3_RTD_8C::CFG_FAULT,
+                  JV_NODE4_BI::CFG_FAULT, JV_NODE5_BO::CFG_FAULT},
+                 {JV_NODE1_AIO::ACTIVE, JV_NODE2_AIO::ACTIVE, JV_NODE3_RTD_8C::ACTIVE, JV_NODE4_BI::ACTIVE,
+                  JV_NODE5_BO::ACTIVE},
+                 NODES_ALIVE::NAND, NONE_ACTIV::NOR);
 }
 
 }  // namespace app::KA_CAN1_NTW
@@ -745,17 +751,11 @@ void kb_node5() { node(4); }
 
 // Nodes 3 and 4 have run in this pass, nodes 1, 2 and 5 show their previous pass.
 void kb_summary() {
-    const app::Bool cfg[5] = {JV_NODE1_AIO::CFG_FAULT, JV_NODE2_AIO::CFG_FAULT, JV_NODE3_RTD_8C::CFG_FAULT,
-                              JV_NODE4_BI::CFG_FAULT, JV_NODE5_BO::CFG_FAULT};
-    const app::Bool active[5] = {JV_NODE1_AIO::ACTIVE, JV_NODE2_AIO::ACTIVE, JV_NODE3_RTD_8C::ACTIVE,
-                                 JV_NODE4_BI::ACTIVE, JV_NODE5_BO::ACTIVE};
-    bool all_cfg = true, any_active = false;
-    for (int k = 0; k < 5; ++k) {
-        all_cfg = all_cfg && cfg[k].get();
-        any_active = any_active || active[k].get();
-    }
-    NODES_ALIVE::NAND.set(!all_cfg);
-    NONE_ACTIV::NOR.set(!any_active);
+    node_summary({JV_NODE1_AIO::CFG_FAULT, JV_NODE2_AIO::CFG_FAULT, JV_NODE3_RTD_8C::CFG_FAULT,
+                  JV_NODE4_BI::CFG_FAULT, JV_NODE5_BO::CFG_FAULT},
+                 {JV_NODE1_AIO::ACTIVE, JV_NODE2_AIO::ACTIVE, JV_NODE3_RTD_8C::ACTIVE, JV_NODE4_BI::ACTIVE,
+                  JV_NODE5_BO::ACTIVE},
+                 NODES_ALIVE::NAND, NONE_ACTIV::NOR);
 }
 
 }  // namespace app::KB_CAN1_NTW

@@ -1,0 +1,4 @@
+# The turbine-control pieces of the CAN subsystem's fast chunks on the real program's sheets:
+# external trips and their events, the inlet input and speed-priority forcing, the speed and
+# acceleration references, the kW limiter and idle average, the optimiser supervision.
+kz_logic_test(canfast_test LABEL can SOURCES ${CMAKE_CURRENT_LIST_DIR}/canfast_test.cpp)

@@ -321,6 +321,29 @@ TEST_F(SpeedRef, TrackingRateHighestSelectWins) {
     EXPECT_EQ(h.boolean("SPDC.RMT_MAX_RATE_SEL.LT"), 1);
 }
 
+TEST_F(SpeedRef, CriticalBandRateIsAtLeastTheCriticalSpeedRate) {
+    h.hold("CNFG_SETPT.CRIT_SPD_RATE.A_NAME", 50.0);
+    struct Case {
+        float step_rate;
+        int band;
+        float rate;
+    } cases[] = {{20.0f, 0, 20.0f}, {20.0f, 1, 50.0f}, {80.0f, 1, 80.0f}, {80.0f, 0, 80.0f}};
+    for (const Case& c : cases) {
+        h.hold("SPDC.RP_PV.A_MUX_HSS", c.step_rate);
+        h.hold("CRIT_SPD.CRIT_BAND.OR", c.band);
+        h.run_passes(kR160, 2);
+        EXPECT_EQ(h.real("SPDC.MX_RATE.A_MAX"), std::max(c.step_rate, 50.0f));
+        EXPECT_EQ(h.real("SPDC.SW_RATE.A_SW"), c.rate) << c.step_rate << " band " << c.band;
+    }
+    // The ramp takes it while ACTIV_RATE selects it.
+    h.hold("SPDC.ACTIV_RATE.NAND", 1);
+    h.hold("SPDC.SPDSTEP_OS.ONE_SHOT", 1);
+    h.hold("MOD_SPD_SP.STEP_SP_LMT.A_LIMITER", 1000.0);
+    const float before = ref();
+    pass();
+    EXPECT_FLOAT_EQ(ref() - before, 80.0f * 0.04f);
+}
+
 TEST(AccelRef, IsochronousFlagDropsOutAfterItsDelay) {
     LogicHarness h;
     h.hold("IFACE_IN_ACCEL.ISOCH.B_NAME", 1);

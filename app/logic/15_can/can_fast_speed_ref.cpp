@@ -40,6 +40,7 @@ namespace app::SPDC {
 // Inside a critical speed band the reference moves at least at the critical-speed rate.
 void canfast_speed_rate() {
     MX_RATE::A_MAX.set(blk::max_of({RP_PV::A_MUX_HSS.get(), rd::R40::CNFG_SETPT::CRIT_SPD_RATE::A_NAME.get()}));
+    SW_RATE::A_SW.set(blk::select2(rd::R40::CRIT_SPD::CRIT_BAND::OR.raw(), MX_RATE::A_MAX.get(), RP_PV::A_MUX_HSS.get()));
 }
 
 // Rate used while an instant move is asked for: 1300 rpm within one 40 ms pass.

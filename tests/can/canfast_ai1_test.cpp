@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kR40 = 3, kR160 = 5;
+constexpr int kR40 = 3;
 constexpr uint16_t k12mA = 31457;   // 12.0 mA at 0.00038147555 mA per count
 
 struct ImageReset {

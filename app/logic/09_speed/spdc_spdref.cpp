@@ -164,8 +164,8 @@ void spdref_r160() {
     MIN_LOAD_DEC::DIVIDE.set(blk::divide(s::DROOP::F_MIN_LOAD::SAMP_TUNE.get(),
                                          s::RMT_SETPT::RPM_RANGE::MULTIPLY.get()));
     MIN_LOAD_PCT::MULTIPLY.set(MIN_LOAD_PCT::IN_2.get() * MIN_LOAD_DEC::DIVIDE.get());
-    SPD_REF::N_HIGH::NOT.set(!s::SPD_REF::CP_DEV::A_COMPARE.get());
-    N_HIGH_OR::OR.set(SPD_REF::N_HIGH::NOT.get() || s::CRIT_SPD::FRC_TOMIN::B_ACTION.get());
+    ::app::SPD_REF::N_HIGH::NOT.set(!s::SPD_REF::CP_DEV::A_COMPARE.get());
+    N_HIGH_OR::OR.set(::app::SPD_REF::N_HIGH::NOT.get() || s::CRIT_SPD::FRC_TOMIN::B_ACTION.get());
     blk::one_shot(SH_OSPDOFF::blk, *s::SPDC::DLY_NOMOV::DELAY.addr(), SH_OSPDOFF::DLY_TIME.get(), 0,
                   ::blk::DT_R160);
     blk::one_shot(ENTR_RESET::blk, *s::ENTR_SETPT::IN_OVRSPD::B_SW.addr(),

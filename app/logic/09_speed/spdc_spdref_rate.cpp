@@ -49,10 +49,8 @@ void spdref_rate_flags() {
                      RP_PV::INT_SEL.get(), 0);
     const bool no_critact = r::SPDC::NO_CRITACT::NOT.get();
     ACTIV_RATE::NAND.set(!(CP_RATE::EQ.get() && no_critact));
-    // Inside a critical band at least the critical-speed rate.
-    const float rp = RP_PV::A_MUX_HSS.get();
-    SW_RATE::A_SW.set(!no_critact ? blk::max_of({rp, r::CNFG_SETPT::CRIT_SPD_RATE::A_NAME.get()})
-                                  : rp);
+    // The rate inside a critical band (SW_RATE) follows after the flags, in the CAN subsystem's
+    // chunk before the ramp.
 
     INSTANT::OR.set(r::SHUTDOWNS::ANY_SD::B_NAME.get() || r::SPDC::Z00_STEP::SFC_STEP.is1() ||
                     r::SPDC::A00_STEP::SFC_STEP.is1() || r::SPDC::A00ASTEP::SFC_STEP.is1() ||

@@ -66,8 +66,8 @@ void nbr_speed_reference() {
     MIN_REF::A_MIN.set(blk::min_of({r::SPDC::MN_REF::ZMINUS1.get(), GENOPN_SP::A_SW.get()}));
     XT_ALT_MODE::B_NAME.set(r::RATIO_MODE::S_CTRL_MODE_NOT::NOT.get() && r::IFACE_OUT_RATIO::TWO_VALVES_USED::B_NAME.get());
     const float fb = r::SPD_CTRL::SETPT_FB::A_NAME.get();
-    SPD_REF::HOLDMINRPM::NO.set(fb);
-    if (!gen_brkr) SPD_REF::HOLDMINRPM::NC.set(fb);
+    ::app::SPD_REF::HOLDMINRPM::NO.set(fb);
+    if (!gen_brkr) ::app::SPD_REF::HOLDMINRPM::NC.set(fb);
 }
 
 }  // namespace app::SPDC

@@ -99,25 +99,14 @@ void trip_list() {
     for (size_t k = 0; k < kCoreList.size(); ++k) kCoreList[k].set(kShutdowns[k].get());
 }
 
-// Contact polarity of external trips 2 to 8, the discrepancy alarms, slot 4 all failed, and
-// events 53 and 58 to 61 (R20).
+// The discrepancy alarms of the redundant trips 1 to 3 (R20). The trip contacts, slot 4 all
+// failed and events 53 and 58 to 61 run after the driver devices (app/logic/15_can).
 void trip_contacts_r20() {
     namespace r = rd::R20;
-    for (size_t k = 0; k < kTripContacts.size(); ++k) kTripNot[k].set(!kTripContacts[k].get());
-    for (size_t k = 0; k < 7; ++k) kTripSwitch[k].set(kTripCtrl[k].get() ? kTripNot[k].get() : kTripContacts[k].get());
     RED_ESTOP_NOT::NOT.set(!r::BI_MUX::RED_ESTOP_1::B_NAME.get());
     REXTP1_ERR::AND.set(r::SD_MASTR::ESTOP_RDNT::ALM.get() && r::SD_MASTR::RED_TRIP1USED::B_NAME.get());
     REXTP2_ERR::AND.set(r::SD_MASTR::EXTP2_RDNT::ALM.get() && r::SD_MASTR::RED_TRIP2USED::B_NAME.get());
     REXTP3_ERR::AND.set(r::SD_MASTR::EXTP3_RDNT::ALM.get() && r::SD_MASTR::RED_TRIP3USED::B_NAME.get());
-    MOD4_ALL_FAIL::AND.set(r::A1_A04_DIO::KA_MOD4_FAULT::B_NAME.get() && r::B1_A04_DIO::KB_MOD4_FAULT::B_NAME.get() &&
-                           r::C1_A04_DIO::KC_MOD4_FAULT::B_NAME.get());
-    const bool reset = r::RESET::RESET::B_NAME.get();
-    const bool pu = r::SHUTDOWNS::PWR_UP_OVRD::ONE_SHOT.get();
-    const float dt = kGroupDt[2];
-    event(EVENT53::blk, EVENT53::DLY_TIME, MOD4_ALL_FAIL::AND.get(), pu, reset, dt);
-    // Events 58 to 61 take external trips 4 to 7.
-    for (size_t k = 1; k < kEventsR20a.size(); ++k)
-        blk::alarm_event(*kEventsR20a[k], kTripSwitch[k + 1].raw(), pu ? 1 : 0, *kEventsR20a[k]->dly_time, reset ? 1 : 0, dt);
 }
 
 // External trips 9 to 15 and events 62 to 69 (external trips 8 to 15, R20).

@@ -152,13 +152,6 @@ namespace app::SD_LOGIC {
 // Breaker-open trips are enabled outside the first step of the speed reference chart (R160).
 void trip_breaker_enable() { CTRL_SD_NT::NOT.set(!rd::R160::SPDC::Z01_STEP::SFC_STEP.get()); }
 
-void trip_breaker_open() {
-    namespace r = rd::R20;
-    const bool ctrl = r::SD_LOGIC::CTRL_SD_NT::NOT.get();
-    USE_GEN::AND.set(ctrl && r::BRKR_LOGIC::GEN_OP_PLS::AND.get() && r::CNFG_OPERATE::GEN_BRKR_OPN_TRIP::B_NAME.get());
-    USE_TIE::AND.set(r::BRKR_LOGIC::TIE_OP_PLS::AND.get() && r::CNFG_OPERATE::TIE_BRKR_OPN_TRIP::B_NAME.get() && ctrl);
-}
-
 // A controller's lost-signal trip holds for 0.2 s after it left control; the remote display's
 // trip command gives a 1 s pulse on the rising edge of its trigger (R80).
 void trip_lost_pv_hold() {

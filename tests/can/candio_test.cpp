@@ -113,6 +113,7 @@ TEST(DioAnalog, RawWordsRemappingAndCalibration) {
         {0x1000, 0, 100, 1, 0, 0.0f, 0, 0, 1},        // 4 mA: VAL_MIN, below LO_SP
         {0x3000, 0, 100, 1, 0, 50.0f, 0, 1, 0},       // 12 mA: half way
         {0x2800, 4, 20, 2, -4, 16.0f, 0, 0, 0},       // 10 mA, gain 2, offset -4
+        {0x2800, 4, 20, 0.5f, 3, 8.0f, 0, 0, 0},      // the same on node 1
     };
     int i = 0;
     for (const auto& c : cases) {

@@ -53,6 +53,7 @@ struct ClearWords {
         std::memset(&remote_io_KA_CAN1, 0, sizeof remote_io_KA_CAN1);
         std::memset(&remote_io_KB_CAN1, 0, sizeof remote_io_KB_CAN1);
         VmeMasterController = 1;
+        _SYS_INFO_C_PWD = 0;
     }
 };
 
@@ -71,7 +72,10 @@ struct Rig {
         }
         h.run_passes(kR160, 1);
     }
-    ~Rig() { VmeMasterController = 1; }
+    ~Rig() {
+        VmeMasterController = 1;
+        _SYS_INFO_C_PWD = 0;
+    }
     // Node n (0-based) of network net: published communication fault, ACTIVE, published
     // standby copy, NODE_FLT.
     void node(int net, int n, int comm, int active, int standby, int flt) {
@@ -497,6 +501,69 @@ TEST(DioRelays, ReadbackSelection) {
             EXPECT_EQ(r.h.boolean("JV5_BO.CH" + two(k) + "_RDBK.B_SW"), (c.expect >> (k - 1)) & 1)
                 << "relay " << k << " case " << c.a << "/" << c.b;
     }
+}
+
+// The remote relay node's first relay through its user block: a function number outside the
+// list keeps the last selection; the level switch with ON above OFF and reversed; the I/O lock
+// holds the node's command at 0 while the relay still demands it.
+TEST(DioRelays, RemoteRelayPathCases) {
+    Rig r;
+    const std::string u = ub(173);
+    // Not in calibration mode, configuration enabled: a number written is in force next pass.
+    r.h.hold("CALMODE.NOTCALMODE.B_NAME", 1);
+    r.h.hold("CALMODE.ENA_MODFRC.B_NAME", 0);
+    r.h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", 1);
+    r.h.hold("CALMODE.CFG_SAMPL_OK.B_NAME", 0);
+    r.h.run_passes(kR160, 8);
+    auto settle = [&] {
+        r.h.run_passes(kR160, 1);
+        r.passes(2);
+    };
+    const struct {
+        int function, sel;
+    } functions[] = {{6, 1}, {81, 1}, {0, 1}, {1, 0}, {81, 0}, {0, 0}, {6, 1}};
+    for (const auto& c : functions) {
+        r.h.set_int(u + ".RLY_FUNCTION.TUNE", c.function);
+        settle();
+        EXPECT_EQ(r.h.boolean(u + ".RLY_SEL_STAT.B_MUX_N_1"), c.sel) << "function " << c.function;
+        EXPECT_EQ(r.h.boolean(u + ".ENERGIZE_CMD.B_NAME"), c.sel);
+        EXPECT_EQ(r.h.boolean("JV5KA1_BO.BOUT_01.DISPLAY"), c.sel);
+        EXPECT_EQ(r.h.boolean("JV5KB1_BO.BOUT_01.DISPLAY"), c.sel);
+    }
+    // Level switch on signal 2.
+    r.h.set_bool(u + ".USE_LVL_SW.IN", true);
+    r.h.set_int(u + ".RLY_LVL_FUNCT.TUNE", 2);
+    const struct {
+        float on, off, v;
+        int out;
+    } levels[] = {{80, 70, 75, 0}, {80, 70, 80, 1}, {80, 70, 70.5f, 1}, {80, 70, 70, 0},
+                  {80, 70, 79, 0}, {70, 80, 75, 0}, {70, 80, 70, 1}, {70, 80, 79.5f, 1},
+                  {70, 80, 80, 0}};
+    for (const auto& c : levels) {
+        r.h.set_real(u + ".LVL_ON.IN", c.on);
+        r.h.set_real(u + ".LVL_OFF.IN", c.off);
+        r.h.hold("AO_MUX.SPEED.A_NAME", c.v);
+        settle();
+        EXPECT_EQ(r.h.boolean(u + ".LSW_CALC.B_OUT_1"), c.out) << c.on << "/" << c.off << " at " << c.v;
+        EXPECT_EQ(r.h.boolean(u + ".LSW_CALC.B_OUT_2"), c.on < c.off ? 1 : 0);
+        EXPECT_EQ(r.h.boolean("JV5KA1_BO.BOUT_01.DISPLAY"), c.out);
+    }
+    // I/O lock: the node word is 0 while the relay demands 1, and follows again in the pass the
+    // lock clears.
+    r.h.set_bool(u + ".USE_LVL_SW.IN", false);
+    r.h.set_int(u + ".RLY_FUNCTION.TUNE", 6);
+    settle();
+    ASSERT_EQ(r.h.boolean(u + ".ENERGIZE_CMD.B_NAME"), 1);
+    _SYS_INFO_C_PWD = 1;
+    r.passes(1);
+    EXPECT_EQ(r.h.boolean(u + ".ENERGIZE_CMD.B_NAME"), 1);
+    EXPECT_EQ(r.h.boolean(u + ".RLY_OUT.B_SW"), 1);
+    EXPECT_EQ(r.h.boolean("JV5KA1_BO.BOUT_01.DISPLAY"), 0);
+    EXPECT_EQ(r.h.boolean("JV5KB1_BO.BOUT_01.DISPLAY"), 0);
+    _SYS_INFO_C_PWD = 0;
+    r.passes(1);
+    EXPECT_EQ(r.h.boolean("JV5KA1_BO.BOUT_01.DISPLAY"), 1);
+    EXPECT_EQ(r.h.boolean("JV5KB1_BO.BOUT_01.DISPLAY"), 1);
 }
 
 }  // namespace

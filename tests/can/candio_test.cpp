@@ -15,6 +15,7 @@
 
 #include "app/frame/frame.h"
 #include "app/logic/15_can/can_dio.h"
+#include "runtime/appif/appdata_tables.h"
 #include "runtime/platform/bus.h"
 #include "tests/framework/harness/logic_harness.h"
 
@@ -339,6 +340,21 @@ TEST(DioRtd, DeviceAndUnitsWordsAndDecoding) {
         EXPECT_EQ(r.h.boolean(rtd(net, ch) + ".LATCH_OR"), c.fault);
         EXPECT_NEAR(r.h.real("JV3_RTD.CH" + std::to_string(ch) + "_VAL.A_SW"), c.value, 1e-3);
         EXPECT_EQ(r.h.boolean("JV3_RTD.CH" + std::to_string(ch) + "_FLT.B_SW"), c.fault);
+    }
+}
+
+// The device and units words lie in the replicated section: a CPU that rejoins receives them
+// with the rest and decodes its RTD channels as the other two do.
+TEST(DioRtd, ChannelWordsAreReplicated) {
+    const auto* begin = static_cast<const char*>(tmr_section_start());
+    const auto* end = begin + tmr_section_length();
+    for (int32_t* const* tab : {CO_Z_KENT_KA_CAN1_NTW_JV_NODE3_RTD_8C_12179_Chan_Config_Data,
+                                CO_Z_KENT_KB_CAN1_NTW_JV_NODE3_RTD_8C_12233_Chan_Config_Data}) {
+        for (int e = 0; e < 16; ++e) {
+            const auto* p = reinterpret_cast<const char*>(tab[e]);
+            EXPECT_TRUE(p >= begin && p + sizeof(int32_t) <= end) << e;
+            for (int f = 0; f < e; ++f) EXPECT_NE(tab[e], tab[f]);
+        }
     }
 }
 

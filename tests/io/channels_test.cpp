@@ -432,10 +432,11 @@ TEST(Channels, RemoteAnalogInputScaling) {
         remote_analog_input_step(b, 1, c.word, NodeState{0, 1, 1, 0}, 1.0f, 0.0f, 0, 0);
         EXPECT_FLOAT_EQ(v, c.value);
         EXPECT_EQ(fault, 0);
-        // A node that never delivers: faulted on the fifth pass, value 0.
-        for (int pass = 1; pass <= 5; ++pass) {
+        // A node that is not active outside standby: forced on the sixth pass (the count, 0 .. 4
+        // before the increment, is tested first), value 0.
+        for (int pass = 1; pass <= 6; ++pass) {
             remote_analog_input_step(b, 1, c.word, NodeState{0, 0, 0, 0}, 1.0f, 0.0f, 0, 0);
-            EXPECT_EQ(fault, pass == 5 ? 1 : 0) << pass;
+            EXPECT_EQ(fault, pass == 6 ? 1 : 0) << pass;
         }
         EXPECT_EQ(v, 0.0f);
     }

@@ -12,6 +12,7 @@
 #include "appgen/sheets/KB_CAN1_NTW.h"
 #include "appgen/sheets/KC_CAN2_NTW.h"
 #include "app/frame/frame.h"
+#include "app/logic/15_can/can_dio.h"
 #include "runtime/blocks/can_blocks.h"
 #include "runtime/blocks/catalogue/common.h"
 #include "runtime/blocks/catalogue/logic.h"
@@ -370,6 +371,7 @@ void node_block(const NodeBlock& b, const NodeInputs& in) {
             p_port = 0;
             b.COMM_FLT_2.set(false);
             clear_received_words(b.net, b.node);
+            if (b.node == 2) can_rtd_channel_setup(b.net);
             sdo_slips = 0;
             boot_count = 0;
             p_id = 0;

@@ -25,13 +25,15 @@ void delayed_latch(bool cond, float delay, float* timer, int32_t* latch, int32_t
 
 bool rule_n_fault(const NodeState& n, int32_t stale_count) {
     if (n.failed == 1) return true;
-    return n.active == 0 && n.new_data == 0 && stale_count > 4;
+    return n.active == 0 && n.standby == 0 && stale_count > 4;
 }
 
 bool rule_n(const NodeState& n, int32_t* stale_count) {
-    if (n.new_data != 0) *stale_count = 0;
+    const bool forced = rule_n_fault(n, *stale_count);
+    if (n.standby == 1) *stale_count = 0;
     else if (*stale_count < 1000) ++*stale_count;
-    return rule_n_fault(n, *stale_count);
+    else *stale_count = 1000;
+    return forced;
 }
 
 void remote_analog_input_step(const RemoteAnalogInput& b, int32_t vme_master, int32_t word,
@@ -103,6 +105,12 @@ void remote_rtd_input_step(const RemoteRtdInput& b, int32_t vme_master, int32_t 
     const float a = 0.08f / (2.0f * tau + 0.08f);
     *b.filter = *b.filter + a * (value + *b.previous - 2.0f * *b.filter);
     *b.previous = value;
+    // One input that is not a number (a gain or offset loaded bad) must not hold the channel
+    // at NaN until restart: the filter starts again from 0.
+    if (!std::isfinite(*b.filter) || !std::isfinite(*b.previous)) {
+        *b.filter = 0.0f;
+        *b.previous = 0.0f;
+    }
     delayed_latch(value >= cfg.range_hi, *b.LATCH_DLY, b.hi_timer, b.HI_LATCH, reset);
     delayed_latch(*b.OVRD == 0 && value < cfg.range_lo, *b.LATCH_DLY, b.lo_timer, b.LO_LATCH,
                   reset);

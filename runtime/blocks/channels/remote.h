@@ -7,14 +7,16 @@ namespace blk {
 
 // Node state from the node's supervision block.
 struct NodeState {
-    int32_t failed;       // the state word after ACTIVE: 1 = node failed
+    int32_t failed;       // the published communication fault: 1 = node lost
     int32_t active;       // ACTIVE
-    int32_t new_data;     // non-zero: data arrived this pass
+    int32_t standby;      // the published standby copy: 1 while the network stands by
     int32_t node_flt;     // NODE_FLT
 };
 
-// Rule N: updates the stale count (cleared on new data, else +1 up to 1000) and answers whether
-// the channel is faulted (node failed, or not active with no new data and a count above 4).
+// Rule N: answers whether the channel is forced (node lost, or not active outside standby with a
+// count above 4, the count as it stood before this pass), then updates the count (0 on standby,
+// else +1 up to 1000). A node that is not active is thus forced from the sixth pass after its
+// network left standby.
 bool rule_n(const NodeState& n, int32_t* stale_count);
 // The same test on the count as it stands, without updating it.
 bool rule_n_fault(const NodeState& n, int32_t stale_count);
@@ -73,6 +75,14 @@ int32_t rtd_units_code(const char* unit);
 // Contact k (1 .. 16) of a contact node.
 void remote_contact_step(int32_t* JV_BIN, int32_t vme_master, int32_t word, int k,
                          const NodeState& node, int32_t* stale);
+struct RemoteContactInput {
+    int32_t* JV_BIN;
+    int32_t* stale;
+};
+inline void remote_contact_step(const RemoteContactInput& b, int32_t vme_master, int32_t word,
+                                int k, const NodeState& node) {
+    remote_contact_step(b.JV_BIN, vme_master, word, k, node, b.stale);
+}
 
 void remote_relay_step(int32_t* DISPLAY, int32_t* RDBK, int32_t vme_master, int32_t command,
                        int32_t io_locked, int32_t feedback_word);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/appif/appdata_tables.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
@@ -318,6 +319,31 @@ TEST(AiCfgChannels, NonFiniteInlineOutputRaisesTheCheckAlarm) {
     h.run_passes(R160, 1);
     EXPECT_FLOAT_EQ(h.real(u + "CNTRL_AI_CHK.A_OUT_1"), 0.0f);
     EXPECT_EQ(h.boolean(u + "CNTRL_AI_CHK.ALM"), 1);
+}
+
+// The parent pins by which other sheets and the service tool reach an instance.
+TEST(AiCfgChannels, ParentPinsLeadToTheInstanceSlots) {
+    LogicHarness h;
+    const struct {
+        const char* pin;
+        std::string slot;
+    } pins[] = {
+        {"CNFG_AI.AI_07.FUNCT_C", local(7) + "FUNCT.IN"},
+        {"CNFG_AI.AI_07.WIZ_ENA_IN", local(7) + "WIZ_ENA.IN"},
+        {"CNFG_AI.AI_36.JX_DEC_IN", local(36) + "JX_DECIMALS.IN"},
+        {"CNFG_AI.AI_01.FUNCT_INT_OUT", local(1) + "FORCE_NOT_CONFIG.I_SW"},
+        {"CNFG_AI.AI_01.MAX_OUT", local(1) + "MAX.SAMP_TUNE"},
+        {"JV1_AIO.CNFG_AI_1.CH_DSBL_OUT", remote(1) + "CH_DISAB.B_NAME"},
+        {"JV2_AIO.CNFG_AI_8.FUN_STRG_OUT", remote(16) + "FUN_STRG_S_SW.S_SW"},
+        {"JV2_AIO.CNFG_AI_8.TYPE_SEL_OUT", remote(16) + "TYPE_SEL.I_NAME"},
+    };
+    for (const auto& p : pins) {
+        char type = 0;
+        void* address = nullptr;
+        const char* group = nullptr;
+        ASSERT_EQ(get_dbug_address(p.pin, &type, 0, &address, &group), 1) << p.pin;
+        EXPECT_EQ(address, h.address(p.slot)) << p.pin;
+    }
 }
 
 // ---- function multiplexer ----

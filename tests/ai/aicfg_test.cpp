@@ -465,6 +465,25 @@ TEST(AiCfgMux, LaterChannelWinsButChannelThreeUnitsFollowChannelFour) {
     EXPECT_EQ(h.text(mux("EXT_ADM_UNITS.S_NAME")), "bar");
 }
 
+// The unit texts are gathered before most local channels copy theirs: a new unit of a channel
+// copied late in the pass reaches its function one pass later, one copied early in the same pass.
+TEST(AiCfgMux, UnitTextOfALateChannelArrivesOnePassLater) {
+    LogicHarness h;
+    lock_io(h, true);
+    configure_local(h, 5, 14);    // its unit text is copied early
+    configure_local(h, 9, 17);    // its unit text is copied with its other texts
+    h.run_passes(R160, 3);
+    ASSERT_EQ(h.text(mux("EXH_PR_UNITS.S_NAME")), "EU");
+    h.set_text(local(5) + "ENG_UNIT.IN", "psig");
+    h.set_text(local(9) + "ENG_UNIT.IN", "kPa");
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.text(mux("INL_PR_UNITS.S_NAME")), "psig");
+    EXPECT_EQ(h.text(local(9) + "ENG_UNIT.S_NAME"), "kPa");
+    EXPECT_EQ(h.text(mux("EXH_PR_UNITS.S_NAME")), "EU");
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.text(mux("EXH_PR_UNITS.S_NAME")), "kPa");
+}
+
 TEST(AiCfgMux, ThirdExhaustInputAlsoFeedsTheHotColdStartData) {
     LogicHarness h;
     lock_io(h, true);

@@ -92,21 +92,22 @@ void sampled_range(const U& u, const B& b, float entered) {
                          &sample);
 }
 
-// Steps 8 and 9: the comparison of the effective function number with 1 and the enable.
+// The comparison of the effective function number with 1, and the channel enable.
 void use_flags(const U& u) {
     blk::int_compare(u.AI_USE.EQ.addr(), u.AI_USE.GT.addr(), u.AI_USE.LT.addr(), u.FORCE_NOT_CONFIG.I_SW.get(), 1);
     u.AI_USE_GT_OR.OR.set(u.AI_USE.GT.get() || u.GENERIC_INPUT.B_NAME.get());
     u.CH_ENABL.B_NAME.set(u.AI_USE_GT_OR.OR.get());
 }
 
-// Step 10: a channel that is not generic and carries function 1 is configured as not used.
+// A channel that is not generic and carries function 1 is configured as not used.
 void disable_flags(const U& u) {
     u.NOT_GENERIC.NOT.set(!u.GENERIC_INPUT.B_NAME.get());
     u.AI_USED.AND.set(u.NOT_GENERIC.NOT.get() && u.AI_USE.EQ.get());
     u.CH_DISAB.B_NAME.set(u.AI_USED.AND.get());
 }
 
-// Steps 1 to 7 (and 8, 9 for a local channel): the function number.
+// The function number (and for a local channel its enable): permission, sample pulse and the
+// working number, then the effective number.
 void select_function(const U& u, bool remote) {
     u.GENERIC_INPUT.B_NAME.set(u.GENERIC_INPUT.IN.get());
     u.CNFG_ENBL.B_NAME.set(remote ? u.rd__CNFG_VTRX__CNFG_VTRX__B_NAME.get()
@@ -127,7 +128,7 @@ void select_function(const U& u, bool remote) {
 
 void unit_text(const U& u) { u.ENG_UNIT.S_NAME.set(u.ENG_UNIT.IN.get()); }
 
-// Step 15 after the unit text: loop power and the input type.
+// Loop power and the input type.
 void loop_power(const U& u) {
     u.LOOP_PWR.B_NAME.set(u.LOOP_PWR.IN.get());
     u.AI_TYPE_SEL.I_SW.set(u.LOOP_PWR.B_NAME.get() ? 2 : 1);
@@ -135,7 +136,7 @@ void loop_power(const U& u) {
 
 void filter_time(const U& u) { u.CH_FILTR.A_NAME.set(u.CH_FILTR.IN.get()); }
 
-// Steps 16 to 18: control-input check, texts, spike-mask permission, tag and input type.
+// Control-input check, texts, spike-mask permission, tag and input type.
 void texts_and_masks(const U& u) {
     const int32_t f = u.FORCE_NOT_CONFIG.I_SW.get();
     u.CNTRL_AI_CHK.B_OUT_1.set(f == 39 || f <= 22);
@@ -177,7 +178,7 @@ void range_lo_stage(int first, int last) {
     }
 }
 
-// Step 13: a selector outside 1 .. 5 keeps the previous multiplier.
+// The Modbus multiplier: a selector outside 1 .. 5 keeps the previous one.
 void modbus_stage(int first, int last) {
     for (int k = first; k <= last; ++k) {
         const U& u = channel(k);
@@ -203,7 +204,7 @@ void disable_stage(int first, int last) {
     for (int k = first; k <= last; ++k) disable_flags(channel(k));
 }
 
-// The remote channels' late steps: loop power with their enable and disable flags, then the
+// The remote channels' late part: loop power with their enable and disable flags, then the
 // filter, the texts and the masks.
 void remote_late_stage(int first, int last) {
     for (int k = first; k <= last; ++k) {
@@ -228,6 +229,7 @@ void local_late_stage(int first, int last) {
 
 }  // namespace
 
+// The steps, chunk by chunk: indices into the channel table.
 void aicfg_select_10() { select_stage(0, 1); }
 void aicfg_select_11() { select_stage(2, 5); }
 void aicfg_select_12() { select_stage(6, 9); }

@@ -99,6 +99,9 @@ TEST_F(Mux, FunctionBeyondTheValueSlotsReachesOnlyFaultAndPercent) {
     EXPECT_EQ(r("AI_MUX.AI_PERCENT.OUT_51"), 0.0f);
     // The constant first input takes slot 1 by default; the channels win over it.
     EXPECT_EQ(b("AI_MUX.AI_FLTS.OUT_1"), 0);
+    // Every later channel carries function 1 by default and would win over channel 7.
+    for (int k = 8; k <= 36; ++k) h.hold(local(k) + "FORCE_NOT_CONFIG.I_SW", 0);
+    for (int k = 1; k <= 16; ++k) h.hold("VTRX_OUTS.JV_AI_FUNCT.LIST_" + std::to_string(k), 0);
     local_in(7, 1, 33.0f, true, 44.0f);
     settle();
     EXPECT_EQ(b("AI_MUX.AI_FLTS.OUT_1"), 1);

@@ -156,6 +156,7 @@ TEST_F(AiSignal, ChannelFilterCoefficient) {
         {0.0f, k_floor()}, {0.02f, k_floor()}, {1.0f, 0.04f / 2.04f},
         {std::numeric_limits<float>::quiet_NaN(), k_floor()},
     };
+    h.hold(u + "MASK_ON.OR", 0);   // the step is no spike: keep the rate mask out of it
     for (const Case& c : cases) {
         ma(4.0f);
         config("CH_FILTR.A_NAME", 0.0f);

@@ -435,7 +435,8 @@ TEST(CanLists, EveryListCarriesItsSourcesInChannelOrder) {
             continue;
         }
         for (size_t k = 0; k < src.size(); ++k) {
-            if (l.type == 't') h.set_text(src[k] + l.field, ("u" + std::to_string(k + 1)).c_str());
+            // A channel's unit text is the copy of its saved text, made every R160 pass.
+            if (l.type == 't') h.set_text(src[k] + "ENG_UNIT.IN", ("u" + std::to_string(k + 1)).c_str());
             else h.hold(src[k] + l.field, 10.0 * static_cast<double>(k + 1) + 0.5 * (l.type == 'r'));
         }
         settle();

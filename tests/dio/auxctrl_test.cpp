@@ -33,7 +33,7 @@ TEST(AuxStart, NothingLatchesAfterTheFirstPasses) {
     h.run_passes(R160, 3);
     const char* const zero[] = {"AUX_ENBL.ENABLED.LATCH_R",   "AUX_ENBL.PLS_ENABL.B_ACTION", "AUX_ENBL.PLS_ON.B_ACTION",
                                 "AUX_ENBL.BI_ON.B_ACTION",    "AUX_ENBL.BI_OFF.B_ACTION",    "AUX_ENBL.INHIBITED.LATCH1",
-                                "AUX_ENTRD.GOTO_M1_SP.LATCH_R", "AUX_ENTRD.M1_PLS.ONE_SHOT", "MOD_SCALE.AUX_CHG_OS.ONE_SHOT",
+                                "AUX_ENTRD.GOTO_M1_SP.LATCH_R", "AUX_ENTRD.M1_PLS.ONE_SHOT",
                                 "AUX_CTRL.PID_RST_OS.ONE_SHOT", "AUX_ACTIVE.GEN_OPN_AL.AND",  "AUX_ACTIVE.TIE_OPN_AL.AND",
                                 "AUX_ENTRD.M1_CHANGED.NOR"};
     for (const char* n : zero) {
@@ -47,6 +47,11 @@ TEST(AuxStart, NothingLatchesAfterTheFirstPasses) {
     EXPECT_EQ(h.real("AUX_CTRL.THRESH_SW.A_SW"), 10.0f);
     EXPECT_EQ(h.integer("AUX_CTRL.SINGLE_VLV.I_SW"), 1);
     EXPECT_EQ(AUX_CTRL_AUX_PID_2116_vars.syscon_fail, 0);
+    // The auxiliary Modbus scale arrives in the first pass (0 to its preset 1.0): its change
+    // pulse runs its 5 s and no more.
+    EXPECT_EQ(h.boolean("MOD_SCALE.AUX_CHG_OS.ONE_SHOT"), 1);
+    h.run_passes(R160, 32);
+    EXPECT_EQ(h.boolean("MOD_SCALE.AUX_CHG_OS.ONE_SHOT"), 0);
 }
 
 // ---- R20 core ----

@@ -109,7 +109,7 @@ TEST(ModbusMap, InputRegisterTakesValueTimesItsMultiplierOnePassLate) {
 
 TEST(ModbusMap, StartTemperatureRegisterUsesItsOwnScale) {
     Map m;
-    m.h.set_real("AI_MUX.AI_MULT.OUT_41", 10.0f);   // the Modbus scale of start temperature 1
+    m.h.hold("AI_MUX.AI_MULT.OUT_41", 10.0);   // the Modbus scale of start temperature 1
     m.h.hold("AI_MUX.START_TEMP_1.A_NAME", 12.5f);
     m.pass();
     EXPECT_EQ(m.h.real("AI_MUX.START_TEMP_1_MODX.A_NAME"), 10.0f);
@@ -258,7 +258,8 @@ TEST(ModbusScaling, ScaleChangePulses) {
     for (const auto& c : chains) {
         LogicHarness h;
         h.hold("CNFG_AUX.INPUT.I_NAME", 1);   // the auxiliary scale follows the first input's
-        h.run_passes(R160, 3);
+        // The scales arrive in the first pass (0 to their preset 1.0): let those pulses end.
+        h.run_passes(R160, 60);
         EXPECT_EQ(h.boolean(c.pulse), 0) << c.pulse;
         h.hold(c.scale, 10.0);
         for (int pass = 1; pass <= 30; ++pass) {
@@ -372,8 +373,9 @@ TEST(ModbusRangeCopies, FiveFunctionsUnderTheirNames) {
         {"AI_MUX.AI_MULT.OUT_24", "AI_MUX.SYNC_LD_SHARE_MODX.A_NAME"},
     };
     float v = 1.5f;
-    for (const auto& c : cases) h.set_real(c.src, v += 1.0f);
-    h.set_bool("AI_MUX.AI_FUNC_USED.OUT_24", true);
+    // The distributors write their outputs every pass: hold them against it.
+    for (const auto& c : cases) h.hold(c.src, v += 1.0f);
+    h.hold("AI_MUX.AI_FUNC_USED.OUT_24", 1);
     h.run_passes(R160, 1);
     v = 1.5f;
     for (const auto& c : cases) EXPECT_EQ(h.real(c.copy), v += 1.0f) << c.copy;

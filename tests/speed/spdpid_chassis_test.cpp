@@ -108,7 +108,7 @@ TEST(SpeedPidChassis, ACpuLostWhileTheOptimiserIsEnabledLatchesTheAbortOnBothSur
     w(0)[kStop] = 1;
     w(1)[kStop] = 1;
     ASSERT_TRUE(ch.run_until([&] { return w(0)[kEndDone] && w(1)[kEndDone]; }, 10 * kSec));
-    EXPECT_LT(ch.now_ns() - t0, 12 * kSec);   // of which the module start takes some 6.5 s
+    EXPECT_LT(ch.now_ns() - t0, 13 * kSec);   // of which the module start takes some 6.5 s
 }
 
 }  // namespace

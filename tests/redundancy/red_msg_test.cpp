@@ -110,6 +110,24 @@ TEST(RedRing, FullRingThatDrainsWhileTheSenderWaitsTakesTheMessage) {
     });
 }
 
+TEST(RedRing, SenderWaitingOnAFullRingGivesUpWhenItsRoleChanges) {
+    on_link_cpu([](HwImage&) {
+        master();
+        set_mem(redq::kMHead, 104);
+        set_mem(redq::kMTail, 0);
+        KZOS_CreateProcess([](intptr_t) -> int {
+            KZOS_SleepMillisec(35);
+            VmeMasterController = 0;
+            return 0;
+        }, 8192, 30, "failover", 0);
+        const uint64_t t0 = sim_now_ns();
+        EXPECT_EQ(SendRedMessage(0x2201, 1, 0, 0), -1);
+        EXPECT_LT(sim_now_ns() - t0, 100 * kMs);
+        EXPECT_EQ(KZDB_RedQueueOverflow3, 0u);
+        EXPECT_EQ(mem(redq::kMHead), 104u);
+    });
+}
+
 TEST(RedRing, NothingIsSentWithoutABackupInService) {
     on_link_cpu([](HwImage&) {
         master();
@@ -519,6 +537,44 @@ TEST(RedPorts, SerialPortFaultsAreSharedByAMessagePerPort) {
         EXPECT_EQ(TMRMessQueue[0].extra, 0);
         devtab[3] = saved;
         TMRMessHead = TMRMessTail = 0;
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RedRing, ConsoleDumpShowsBothRingsFromEachSide) {
+    on_link_cpu([](HwImage&) {
+        backup();
+        ASSERT_EQ(SendRedMessage(0x2201, 3, 4, 5), 0);
+        ASSERT_EQ(SendRedMessage(0x2211, 6, 7, 8), 0);
+        testing::internal::CaptureStdout();
+        KZDisplayRedQueue(0);
+        const std::string backup_view = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(backup_view,
+                  "I am the Backup\n"
+                  "B-Queue Start = 0x80800910\nB-Queue Head  = 0x2\nB-Queue Tail  = 0x0\n"
+                  "Data1 = 0x2201\nData2 = 0x3\nData3 = 0x4\nData4 = 0x5\n"
+                  "M-Queue Start = 0x80800210\nM-Queue Head  = 0x0\nM-Queue Tail  = 0x0\n"
+                  "Data1 = 0x0\nData2 = 0x0\nData3 = 0x0\nData4 = 0x0\n");
+        testing::internal::CaptureStdout();
+        KZDisplayRedQueue(1);
+        const std::string special = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(special.substr(backup_view.size()),
+                  "Special Request for line 1\n"
+                  "   B-Data1 = 0x2211\n   B-Data2 = 0x6\n   B-Data3 = 0x7\n   B-Data4 = 0x8\n"
+                  "   M-Data1 = 0x0\n   M-Data2 = 0x0\n   M-Data3 = 0x0\n   M-Data4 = 0x0\n");
+        master();
+        testing::internal::CaptureStdout();
+        KZDisplayRedQueue(200);   // not a slot: no special request
+        const std::string master_view = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(master_view.rfind("I am the Master\nB-Queue Start = 0x8B000910\nB-Queue Head  = 0x2\n", 0), 0u);
+        EXPECT_NE(master_view.find("Backup Queue\nB-Queue Start = 0x80800910\n"), std::string::npos);
+        EXPECT_EQ(master_view.find("Special Request"), std::string::npos);
+        // The dump takes nothing from the rings.
+        EXPECT_EQ(mem(redq::kBTail), 0u);
+        EXPECT_EQ(slot_words(redq::kBSlots, 0).code, 0x2201u);
     });
 }
 

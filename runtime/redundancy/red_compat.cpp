@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "runtime/ladder/ll_map.h"
 #include "runtime/ladder/ll_memory.h"
@@ -287,13 +288,12 @@ void LoadCompatableData() {
     pack_text(red_app.build_date, redmem::kDateBytes, redmem::kBuildDate);
     for (int i = 0; i < redmem::kBlockCountWords; ++i)
         own_wr(redmem::kBlockCounts + 4 * static_cast<uint32_t>(i), BlockRgCount[i]);
-    // Empty message rings.
-    own_wr(redq::kMHead, 0);
-    own_wr(redq::kMTail, 0);
-    for (uint32_t off = redq::kMSlots; off < redq::kMSlots + redq::kSlots * redq::kSlotBytes; off += 4) own_wr(off, 0);
-    own_wr(redq::kBHead, 0);
-    own_wr(redq::kBTail, 0);
-    for (uint32_t off = redq::kBSlots; off < redq::kEnd; off += 4) own_wr(off, 0);
+    // Empty message rings, every one of their 105 slots cleared.
+    for (uint32_t ring : {redq::kMHead, redq::kBHead}) {
+        own_wr(ring, 0);
+        own_wr(ring + 4, 0);
+        for (uint32_t off = ring + 0x10; off < ring + 0x10 + redq::kSlots * redq::kSlotBytes; off += 4) own_wr(off, 0);
+    }
     own_wr(redmem::kCopyControl, redcopy::kReady);
     peer_wr(redmem::kCopyControl, redcopy::kReady);
     peer_wr(redmem::kStatus, 0);
@@ -342,6 +342,8 @@ int32_t RedMemoryUpdateMaster() {
 }
 
 int32_t RedMemoryUpdateNew() {
+    PgmA = &PgmAInfo;
+    PgmB = &PgmBInfo;
     for (;;) {
         int read = 0;
         while (own_rd(redmem::kCopyControl) == redcopy::kReady) {

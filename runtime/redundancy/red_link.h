@@ -33,7 +33,7 @@ constexpr uint32_t kMSlots = 0x210;
 constexpr uint32_t kBHead = 0x900;
 constexpr uint32_t kBTail = 0x904;
 constexpr uint32_t kBSlots = 0x910;
-constexpr uint32_t kEnd = 0xF90;            // first byte behind the B ring
+static_assert(kMSlots == kMHead + 0x10 && kBSlots == kBHead + 0x10);
 constexpr int kFullWaits = 22;              // 10 ms sleeps before a message on a full ring is dropped
 }  // namespace redq
 

@@ -56,7 +56,7 @@ void put_text(uint32_t off, const char* text, int bytes) {
 
 TEST(RedCompat, RecordHoldsTheTextsCountsAndFootprint) {
     on_link_cpu([](HwImage&) {
-        for (uint32_t off = 0x200; off < 0xF90; off += 4) set_mem(off, 0x5A5A5A5A);
+        for (uint32_t off = 0x200; off <= 0xFA0; off += 4) set_mem(off, 0x5A5A5A5A);
         BlockRgCount[0] = 11;
         BlockRgCount[6] = 17;
         _SysBaselineVal[0] = 5;
@@ -74,7 +74,7 @@ TEST(RedCompat, RecordHoldsTheTextsCountsAndFootprint) {
         EXPECT_EQ(mem(0xB4), 0u);        // publish() cleared the baseline again before loading
         EXPECT_EQ(mem(0x98), 0xA033u);
         // The rings are empty and cleared.
-        for (uint32_t off : {0x200u, 0x204u, 0x210u, 0x88Cu, 0x900u, 0x904u, 0x910u, 0xF8Cu}) EXPECT_EQ(mem(off), 0u) << off;
+        for (uint32_t off : {0x200u, 0x204u, 0x210u, 0x89Cu, 0x900u, 0x904u, 0x910u, 0xF9Cu}) EXPECT_EQ(mem(off), 0u) << off;
         CpuSlot = 13;
         LoadRgBlockCount();
         EXPECT_EQ(mem(0x1A0 + 24), 17u);
@@ -82,6 +82,7 @@ TEST(RedCompat, RecordHoldsTheTextsCountsAndFootprint) {
         EXPECT_EQ(mem(0x18), 0u);
         EXPECT_EQ(mem(0x34), 0u);
         EXPECT_EQ(mem(0x98), 0xA033u);   // beyond the invalidated words
+        EXPECT_EQ(mem(0xFA0), 0x5A5A5A5Au);   // the word behind the B ring is not the record's
         BlockRgCount[0] = BlockRgCount[6] = 0;
     });
 }

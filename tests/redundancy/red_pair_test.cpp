@@ -22,7 +22,7 @@ namespace {
 constexpr uint64_t kMs = 1'000'000;
 constexpr uint64_t kSec = 1000 * kMs;
 
-enum : int { kLoaded, kGo, kVerdict, kMatch, kAlarm, kCopying, kCopy, kSum, kDone, kLast };
+enum : int { kLoaded, kGo, kVerdict, kMatch, kAlarm, kCopying, kCopy, kSum, kDone, kMessages, kLast };
 
 enum class Scenario { SameBuild, OtherBuildNoPermissive, Copy20000 };
 Scenario g_scenario = Scenario::SameBuild;   // set before the chassis forks its CPUs
@@ -94,6 +94,19 @@ int program(int cpu) {
         mb[kCopy] = master ? RedMemoryUpdateMaster() : RedMemoryUpdateNew();
         mb[kSum] = pool_sum();
     }
+    // After a good copy each side sends the other two messages and executes what it receives.
+    if (mb[kVerdict] == 0 && mb[kCopy] == 0) {
+        VmeMasterController = master ? 1 : 0;
+        SendRedMessage(0x9000, 3, master ? 1234 : 4321, 0);
+        SendRedMessage(0x2201, 3, 0, 0);
+        const int32_t want = master ? 4322 : 1235;
+        for (int pass = 0; pass < 200 && g_i[3] != want; ++pass) {
+            taskDelay(1);
+            if (master) CheckRedMessagePrimary();
+            else CheckRedMessageBackup();
+        }
+        mb[kMessages] = g_i[3];
+    }
     mb[kDone] = 1;
     return 0;
 }
@@ -132,6 +145,9 @@ TEST(RedPair, SameBuildIsCompatibleOnBothAndTheBackupGetsTheMastersPools) {
     EXPECT_EQ(p.text(0), "CPU: SysCon - Backup Application running - REVISION 0");
     EXPECT_NE(p.w(0)[kSum], 0);
     EXPECT_EQ(p.w(1)[kSum], p.w(0)[kSum]);
+    // The rings carry messages both ways over the peer windows.
+    EXPECT_EQ(p.w(0)[kMessages], 4322);
+    EXPECT_EQ(p.w(1)[kMessages], 1235);
 }
 
 TEST(RedPair, OtherBuildWithoutThePermissiveIsRefusedOnBoth) {

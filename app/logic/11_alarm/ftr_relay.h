@@ -79,8 +79,10 @@ inline void copy_drives(const Drives& from, const Drives& to) {
 }
 
 // The record's constant part: readbacks (in the given order), drives, the summary fault, the
-// group period as the per-pass increment and the 80 ms step time; the behaviour state starts idle.
+// group period as the per-pass increment and the 80 ms step time; the behaviour state starts
+// idle, with no fault, request or sample count left from an earlier start.
 inline void bind(ftr_relay_vars& v, const BoolIn (&readback)[FTR_CONTACTS], const Drives& d, Bool fault, float dt) {
+    v = ftr_relay_vars{};
     const Bool drive[FTR_CONTACTS] = {d.a1, d.a2, d.b1, d.b2, d.c1, d.c2};
     for (int k = 0; k < FTR_CONTACTS; ++k) {
         v.readback[k] = readback[k].addr();
@@ -89,9 +91,6 @@ inline void bind(ftr_relay_vars& v, const BoolIn (&readback)[FTR_CONTACTS], cons
     v.fault = fault.addr();
     v.group_period = dt;
     v.step_time = 0.08f;
-    v.step_timer = 0.0f;
-    v.state = 0.0f;
-    v.interval_timer = 0.0f;
 }
 
 struct ManagerInputs {

@@ -338,3 +338,23 @@ TEST(FtrRelays, ReadbackInputsAreBoundCrosswise) {
 }
 
 }  // namespace
+
+namespace {
+
+// The test interval is summed from relay 1's 10 ms steps; a sum past 2^18 s (about 73 h, within
+// the 1000 h the interval may be set to) must keep growing, or the periodic test never comes.
+TEST(FtrRelays, LongTestIntervalStillComesDue) {
+    for (float start : {1000.0f, 262143.0f, 3599000.0f}) {
+        SCOPED_TRACE(start);
+        Bench b(1);
+        b.h.hold(command(1), 1);
+        b.select(3, (start + 2.0) / 3600.0);   // due 2 s after the start value
+        b.passes(20);
+        b.rec().interval_timer = start;
+        const int n = b.until([&] { return b.rec().state != 0.0f; }, 1000);
+        EXPECT_GE(n, 170);   // within the float resolution of the interval itself
+        EXPECT_LE(n, 230);
+    }
+}
+
+}  // namespace

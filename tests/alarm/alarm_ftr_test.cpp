@@ -14,6 +14,7 @@
 #include "appgen/sheets/FTR_A_02.h"
 #include "appgen/sheets/FTR_A_09.h"
 #include "appgen/sheets/FTR_A_12.h"
+#include "runtime/blocks/tuning_events.h"
 #include "tests/alarm/ftr_field.h"
 #include "tests/framework/harness/logic_harness.h"
 
@@ -28,7 +29,7 @@ using ftr_field::C2;
 using ftr_field::Field;
 using ftr_field::kName;
 
-constexpr int kR10 = 1, kR20 = 2, kR80 = 4;
+constexpr int kR10 = 1, kR20 = 2, kR80 = 4, kR160 = 5;
 constexpr int kFaults = 10;
 const char* const kFaultPins[kFaults] = {"FLT_A1", "FLT_A2",   "FLT_B1",   "FLT_B2",   "FLT_C1",
                                          "FLT_C2", "FLT_A1B1", "FLT_B2C1", "FLT_C2A2", "FLT_POWER"};
@@ -354,6 +355,231 @@ TEST(FtrRelays, LongTestIntervalStillComesDue) {
         const int n = b.until([&] { return b.rec().state != 0.0f; }, 1000);
         EXPECT_GE(n, 170);   // within the float resolution of the interval itself
         EXPECT_LE(n, 230);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- module supervision and relay reset ----
+
+class Modules : public ::testing::Test {
+protected:
+    LogicHarness h;
+    const char* const health[3] = {"A1_A04_DIO.A4HEALTHY.NOT", "B1_A04_DIO.B4HEALTHY.NOT", "C1_A04_DIO.C4HEALTHY.NOT"};
+    Modules() {
+        h.hold("RESET.RESET.B_NAME", 0);
+        for (const char* n : health) h.hold(n, 0);
+        h.run_passes(kR20, 100);
+    }
+    int32_t b(const std::string& n) const { return h.boolean(n); }
+};
+
+// A module is reported OK from the 5th pass it is healthy and not OK in the pass it is not; it
+// gives a reset pulse of 51 passes from its 12th healthy pass, which runs to its end even when the
+// module drops again. A shorter healthy period gives no pulse.
+TEST_F(Modules, OkFlagAndResetPulseOfAModule) {
+    struct Case {
+        int healthy;      // passes the module is healthy
+        int ok_from;      // first healthy pass with A_OK_DLY 1 (0: never)
+        int pulse_from;   // first pass with the reset pulse (0: none)
+    };
+    for (const Case& c : {Case{4, 0, 0}, Case{6, 5, 0}, Case{11, 5, 0}, Case{12, 5, 12}, Case{80, 5, 12}}) {
+        SCOPED_TRACE("healthy for " + std::to_string(c.healthy));
+        h.hold(health[0], 1);
+        int first_ok = 0, first_pulse = 0, pulse = 0;
+        for (int n = 1; n <= 120; ++n) {
+            if (n == c.healthy + 1) h.hold(health[0], 0);
+            h.run_passes(kR20, 1);
+            const bool up = n <= c.healthy;
+            if (b("FTR_A_01.A_OK_DLY.B_NAME") != 0) {
+                if (first_ok == 0) first_ok = n;
+                ASSERT_TRUE(up) << "pass " << n;   // not OK in the pass the module drops
+            }
+            ASSERT_EQ(b("FTR_A_01.A_MOD_OK.AND"), b("FTR_A_01.A_OK_DLY.B_NAME"));
+            if (b("FTR_A_01.AOK_PLS.ONE_SHOT") != 0) {
+                if (first_pulse == 0) first_pulse = n;
+                ++pulse;
+                ASSERT_EQ(b("FTR_A_01.RST_RLYS.B_SW"), 1) << "pass " << n;
+            }
+        }
+        EXPECT_EQ(first_ok, c.ok_from);
+        EXPECT_EQ(first_pulse, c.pulse_from);
+        EXPECT_EQ(pulse, c.pulse_from != 0 ? 51 : 0);
+        EXPECT_EQ(b("FTR_A_01.RST_RLYS.B_SW"), 0);
+    }
+}
+
+// Two modules becoming healthy 0.5 s apart: their pulses overlap into one reset of about 1.5 s.
+TEST_F(Modules, TwoModulesHalfASecondApartHoldTheResetAboutOneAndAHalfSeconds) {
+    int on = 0, first = 0, last = 0;
+    for (int n = 1; n <= 200; ++n) {
+        if (n == 1) h.hold(health[0], 1);
+        if (n == 26) h.hold(health[2], 1);
+        h.run_passes(kR20, 1);
+        if (b("FTR_A_01.RST_RLYS.B_SW") != 0) {
+            ++on;
+            if (first == 0) first = n;
+            last = n;
+        }
+    }
+    EXPECT_EQ(first, 12);
+    EXPECT_EQ(last, 25 + 12 + 50);
+    EXPECT_EQ(on, last - first + 1);   // one unbroken reset
+    EXPECT_EQ(on, 76);                 // 1.52 s
+}
+
+// The relay reset is the global reset or a module pulse; with the reset not always enabled, the
+// power-up override replaces it by the saved value.
+TEST_F(Modules, ResetBlockedDuringThePowerUpOverride) {
+    struct Case {
+        int ctrl, override_on, reset, no, expect;
+    };
+    for (const Case& c : {Case{1, 1, 1, 0, 1}, Case{1, 0, 0, 1, 0}, Case{0, 0, 1, 0, 1}, Case{0, 1, 1, 0, 0},
+                          Case{0, 1, 0, 1, 1}}) {
+        h.set_bool("FTR_A_01.ENBL_RST.CTRL", c.ctrl != 0);
+        h.set_bool("FTR_A_01.RST_RLYS.NO", c.no != 0);
+        h.hold("RESET.PWRUP_OVRD.ONE_SHOT", c.override_on);
+        h.hold("RESET.RESET.B_NAME", c.reset);
+        h.run_passes(kR80, 2);
+        EXPECT_EQ(b("FTR_A_01.RST_RLYS.B_SW"), c.expect)
+            << c.ctrl << " " << c.override_on << " " << c.reset << " " << c.no;
+    }
+}
+
+// ---- service-tool controls ----
+
+void write_command(LogicHarness& h, int k, bool v) {
+    const std::string n = "FTR_QLSET.LATENTPULS.IN_" + std::to_string(k);
+    h.set_bool(n, v);
+    special_case_tune(h.address(n), 0);
+}
+
+// A manual test command shows for 13 R80 passes and clears itself; written again while it shows,
+// it starts its hold again.
+TEST(FtrService, ManualTestCommandIsHeldOneSecond) {
+    LogicHarness h;
+    h.run_passes(kR80, 4);
+    write_command(h, 3, true);
+    int shown = 0;
+    for (int n = 1; n <= 40; ++n) {
+        if (n == 9) write_command(h, 3, true);
+        h.run_passes(kR80, 1);
+        shown += h.boolean("FTR_QLSET.LATENTPULS.OUT_3");
+        EXPECT_EQ(h.boolean("FTR_QLSET.LATENTPULS.OUT_4"), 0);
+    }
+    EXPECT_EQ(shown, 8 + 13);
+    EXPECT_EQ(h.boolean("FTR_QLSET.LATENTPULS.IN_3"), 0);
+}
+
+// The service tool's switch: without it a manual test command moves no relay; with it the command
+// withholds the test enables, the manager requests a test, and the test starts when the command
+// ends, long before the interval. With no test selected the switch lets the manager request one.
+TEST(FtrService, ManualTestStartsATestOnlyWithTheSwitch) {
+    for (int enabled : {0, 1}) {
+        SCOPED_TRACE(enabled);
+        Bench b(1);
+        b.select(3, 48.0);
+        b.h.hold(command(1), 1);
+        b.h.set_bool("FTR_QLSET.ENA_TEST.IN", enabled != 0);
+        b.passes(30);
+        write_command(b.h, 1, true);
+        bool pulse = false, requested = false;
+        for (int n = 0; n < 300 && b.rec().state == 0.0f; ++n) {
+            b.passes(1);
+            pulse = pulse || b.h.boolean("FTR_A_01.QSET_TST.AND") != 0;
+            requested = requested || b.rec().closed_test_request != 0;
+            ASSERT_TRUE(b.rec().state != 0.0f || b.drives_at(1));
+        }
+        EXPECT_EQ(pulse, enabled != 0);
+        EXPECT_EQ(requested, enabled != 0);
+        EXPECT_EQ(b.rec().state != 0.0f, enabled != 0);
+    }
+    Bench b(2);
+    b.h.hold(command(2), 0);
+    b.h.set_bool("FTR_QLSET.ENA_TEST.IN", true);
+    b.passes_of(kR80, 6);
+    EXPECT_EQ(b.h.boolean("FTR_A_02.STOP_TEST.B_SW"), 0);
+    EXPECT_EQ(b.rec().open_test_request, 1);
+    EXPECT_EQ(b.rec().state, 0.0f);
+    EXPECT_TRUE(b.drives_at(0));
+}
+
+// A kernel down or a relay not in use stops testing unless calibration mode or the switch forces it.
+TEST(FtrService, StopInputs) {
+    struct Case {
+        int selection, kern_down, notused, calmode, stop_no, expect;
+    };
+    Bench b(4);
+    for (const Case& c : {Case{3, 0, 0, 0, 0, 0}, Case{3, 1, 0, 0, 0, 1}, Case{3, 0, 1, 0, 0, 1}, Case{1, 0, 0, 0, 0, 1},
+                          Case{1, 1, 1, 1, 0, 0}, Case{3, 0, 0, 1, 1, 1}}) {
+        b.h.set_int("FTR_A_04.TRIP_TEST.IN", c.selection);
+        b.h.hold("CHASSIS.KERN_DOWN.OR", c.kern_down);
+        b.h.hold("FTR_A_04.NOTUSED.NOT", c.notused);
+        b.h.hold("CALMODE.CALMODE.B_NAME", c.calmode);
+        b.h.set_bool("FTR_A_04.STOP_TEST.NO", c.stop_no != 0);
+        b.passes_of(kR160, 2);
+        EXPECT_EQ(b.h.boolean("FTR_A_04.STOP_TEST.B_SW"), c.expect)
+            << c.selection << c.kern_down << c.notused << c.calmode << c.stop_no;
+    }
+}
+
+// ---- relays 10 to 12 ----
+
+// In the Modbus forcing mode the relays follow the Modbus commands (latch-on wins over latch-off in
+// one pass; no command gives 0), otherwise their level switch; the manager's drives take the
+// command in the pass it is computed.
+TEST(FtrCommands, ModbusAndLevelSwitchCommandsOfRelays10To12) {
+    struct Relay {
+        int n;
+        int on, off;
+    };
+    for (const Relay& r : {Relay{10, 130, 131}, Relay{11, 132, 133}, Relay{12, 134, 135}}) {
+        SCOPED_TRACE("relay " + std::to_string(r.n));
+        LogicHarness h;
+        const std::string u = user_block_prefix("CNFG_BO.RELAY_" + std::to_string(r.n));
+        ASSERT_FALSE(u.empty());
+        const std::string cmd = command(r.n), drive = sheet(r.n) + ".RELAY_RM.DO_C2";
+        const std::string on = "MOD_BW.BW_CMD.SEL_" + std::to_string(r.on), off = "MOD_BW.BW_CMD.SEL_" + std::to_string(r.off);
+        h.hold("CALMODE.NOTCALMODE.B_NAME", 1);
+        h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", 1);
+        h.hold("CALMODE.CFG_SAMPL_OK.B_NAME", 0);
+        h.hold("CALMODE.ENA_MODFRC.B_NAME", 1);
+        h.hold(on, 0);
+        h.hold(off, 0);
+        h.run_passes(kR160, 8);
+        EXPECT_EQ(h.boolean(cmd), 0);
+        h.hold(on, 1);
+        h.hold(off, 1);
+        h.run_passes(kR80, 1);
+        EXPECT_EQ(h.boolean("MOD_RELAY.RELAY_" + std::to_string(r.n) + ".LATCH"), 1);
+        EXPECT_EQ(h.boolean(cmd), 1);
+        EXPECT_EQ(h.boolean(drive), 1);
+        h.hold(on, 0);
+        h.run_passes(kR80, 1);
+        EXPECT_EQ(h.boolean(cmd), 0);
+        EXPECT_EQ(h.boolean(drive), 0);
+        // The level switch on analog 2, worked values rising (on 80, off 20) and falling.
+        h.hold(off, 0);
+        h.hold("CALMODE.ENA_MODFRC.B_NAME", 0);
+        h.set_bool(u + "USE_LVL_SW.IN", true);
+        h.set_int(u + "RLY_LVL_FUNCT.TUNE", 2);
+        h.set_int(u + "RLY_FUNCTION.TUNE", 6);
+        struct Step {
+            float on, off, x;
+            int out;
+        };
+        for (const Step& s : {Step{80, 20, 90, 1}, Step{80, 20, 50, 1}, Step{80, 20, 20, 0}, Step{80, 20, 50, 0},
+                              Step{20, 80, 10, 1}, Step{20, 80, 50, 1}, Step{20, 80, 80, 0}}) {
+            h.set_real(u + "LVL_ON.IN", s.on);
+            h.set_real(u + "LVL_OFF.IN", s.off);
+            h.hold("AO_MUX.SPEED.A_NAME", s.x);
+            h.run_passes(kR160, 1);
+            h.run_passes(kR80, 2);
+            EXPECT_EQ(h.boolean(cmd), s.out) << s.on << " " << s.off << " " << s.x;
+            EXPECT_EQ(h.boolean(drive), s.out);
+        }
     }
 }
 

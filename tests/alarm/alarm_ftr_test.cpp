@@ -506,6 +506,26 @@ TEST(FtrService, ManualTestStartsATestOnlyWithTheSwitch) {
     EXPECT_TRUE(b.drives_at(0));
 }
 
+// The four selections: none, open state, closed state, both; the same on every relay, whichever
+// group and chunks its selection runs in.
+TEST(FtrService, Selections) {
+    struct Case {
+        int selection, no_test, open, closed, use_test;
+    };
+    LogicHarness h;
+    for (const Case& c : {Case{1, 1, 0, 0, 0}, Case{2, 0, 1, 0, 0}, Case{3, 0, 0, 1, 1}, Case{4, 0, 1, 1, 1}}) {
+        for (int r : {1, 2, 5, 7, 9, 10, 12}) h.set_int(sheet(r) + ".TRIP_TEST.IN", c.selection);
+        h.run_passes(kR80, 3);
+        for (int r : {1, 2, 5, 7, 9, 10, 12}) {
+            SCOPED_TRACE("relay " + std::to_string(r) + " selection " + std::to_string(c.selection));
+            EXPECT_EQ(h.boolean(sheet(r) + ".NO_TEST.B_NAME"), c.no_test);
+            EXPECT_EQ(h.boolean(sheet(r) + ".TST_OPEN.B_SW"), c.open);
+            EXPECT_EQ(h.boolean(sheet(r) + ".TST_CLSD.B_SW"), c.closed);
+            EXPECT_EQ(h.boolean(sheet(r) + ".USE_TEST.B_NAME"), c.use_test);
+        }
+    }
+}
+
 // A kernel down or a relay not in use stops testing unless calibration mode or the switch forces it.
 TEST(FtrService, StopInputs) {
     struct Case {

@@ -107,6 +107,15 @@ void drive_pattern(ftr_relay_vars* v, uint8_t switched, bool closed_test) {
     }
 }
 
+// Adds one increment to the test-interval timer, carrying what the sum loses to rounding into
+// the next addition, so that a long interval still comes due.
+void advance_interval(ftr_relay_vars* v) {
+    const float step = v->group_period - v->interval_carry;
+    const float sum = v->interval_timer + step;
+    v->interval_carry = (sum - v->interval_timer) - step;
+    v->interval_timer = sum;
+}
+
 // State 0 of either function: watch the readbacks and start a test when one is due.
 void idle(ftr_relay_vars* v, bool closed) {
     const int32_t healthy = closed ? 0 : 1;
@@ -125,12 +134,13 @@ void idle(ftr_relay_vars* v, bool closed) {
             v->reset_armed = 0;
             request = 0;
             v->interval_timer = 0.0f;
+            v->interval_carry = 0.0f;
             clear_faults(v);
             if (closed) v->first_leg_reading = 0;
             v->step_timer = 0.0f;
             v->state = 1.0f;
         } else {
-            v->interval_timer += v->group_period;
+            advance_interval(v);
             if (v->reset == 0) v->reset_armed = 1;
         }
         return;

@@ -42,6 +42,9 @@ struct ftr_relay_vars {
     float step_timer;
     float state;                         // 0 idle, 1 .. 12 test steps, 13 complete
     float interval_timer;                // s since the last test
+    float interval_carry;                // what the single-precision sum of the increments has
+                                         // not taken in yet (beyond 2^18 s a 0.01 s step is
+                                         // below half the float's resolution and would be lost)
 };
 
 void test_ftr_closed(ftr_relay_vars* v);

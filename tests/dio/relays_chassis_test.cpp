@@ -1,7 +1,8 @@
 // Relay section words under the chassis: three CPU processes of the real program with the
-// simulated slot-4 modules. Contact commands that differ per kernel, written through the TMR
-// message queue, show that each CPU writes only its own kernel's command word to its slot-4
-// register 0x010C; a kernel whose module counter stops de-energises only its own contacts.
+// simulated slot-4 modules. A contact test of relay 8, set up through the TMR message queue,
+// switches its contacts one kernel at a time: each CPU writes only its own kernel's contacts to
+// its slot-4 register 0x010C. A kernel whose module counter stops de-energises only its own
+// contacts and faults only its own section.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,18 +27,20 @@ namespace {
 constexpr uint64_t kMs = 1'000'000;
 constexpr uint64_t kSec = 1000 * kMs;
 
-// Contact commands, one per kernel: relay 1 contact A1 (bit 0 of kernel A's word), relay 8
-// contact B2 (bit 15 of B's), relay 2 contact C1 (bit 2 of C's).
-const char* const kCommands[3] = {"FTR_A_01.OUT_A1.B_NAME", "FTR_A_08.OUT_B2.B_NAME",
-                                  "FTR_A_02.OUT_C1.B_NAME"};
-constexpr uint16_t kWords[3] = {0x0001, 0x8000, 0x0004};
+// Relay 8 with its contacts normally closed, so that its de-energised command is the closed
+// state, and its closed-state test due at once: the test opens contact A1 alone first (bit 14 of
+// kernel A's word), later B2 alone (bit 15 of B's) and C1 alone (bit 14 of C's).
+const char* const kSelection = "FTR_A_08.TRIP_TEST.IN";
+const char* const kInterval = "FTR_A_01.TESTFREQ.A_NAME";
+const char* const kNormOpen = "FTR_A_08.NORM_OPEN.B_NAME";
+constexpr uint16_t kAlone[3][3] = {{0x4000, 0, 0}, {0, 0x8000, 0}, {0, 0, 0x4000}};
 
 // Mailbox words.
 enum : int {
     kStarted = 0,   // 1 when every name was found, -1 when not
     kGood,
     kModuleUp,      // this CPU's slot-4 module runs
-    kWriteSeq,      // CPU A: the test bumps it, the CPU then writes the three commands as 1
+    kWriteSeq,      // CPU A: the test bumps it, the CPU then sets relay 8's test up
     kFaults,        // FAULT of the kernels' section 1, bits 0 .. 2
 };
 
@@ -45,15 +48,16 @@ int program(int cpu) {
     volatile int32_t* mb = sim_mailbox().word;
     os_image_install(nullptr);
     tRGStart();
-    int32_t* cmd[3];
+    auto* selection = static_cast<int32_t*>(io_find_slot(kSelection, 'I'));
+    auto* interval = static_cast<float*>(io_find_slot(kInterval, 'A'));
+    auto* norm_open = static_cast<int32_t*>(io_find_slot(kNormOpen, 'B'));
     const int32_t* fault[3];
     const char* const faults[3] = {"A1_A04_DIO.BO01.FAULT", "B1_A04_DIO.BO01.FAULT",
                                    "C1_A04_DIO.BO01.FAULT"};
-    bool ok = true;
+    bool ok = selection != nullptr && interval != nullptr && norm_open != nullptr;
     for (int k = 0; k < 3; ++k) {
-        cmd[k] = static_cast<int32_t*>(io_find_slot(kCommands[k], 'B'));
         fault[k] = static_cast<const int32_t*>(io_find_slot(faults[k], 'B'));
-        ok = ok && cmd[k] != nullptr && fault[k] != nullptr;
+        ok = ok && fault[k] != nullptr;
     }
     mb[kStarted] = ok ? 1 : -1;
     if (!ok) return 0;
@@ -62,7 +66,9 @@ int program(int cpu) {
     for (;;) {
         if (cpu == 0 && mb[kWriteSeq] != seen) {
             seen = mb[kWriteSeq];
-            for (int k = 0; k < 3; ++k) SendSysMessage(tmrcmd::kWriteBool, static_cast<int32_t>(cmd[k] - mr_b), 1, 0);
+            SendSysMessage(tmrcmd::kWriteBool, static_cast<int32_t>(norm_open - mr_b), 0, 0);
+            SendSysMessage(tmrcmd::kWriteReal, static_cast<int32_t>(interval - mr_r), 0, 0);   // 0.0f
+            SendSysMessage(tmrcmd::kWriteInt, static_cast<int32_t>(selection - mr_i), 3, 0);
         }
         const int key = intLock();
         mb[kGood] = cpusgood;
@@ -95,21 +101,28 @@ TEST(RelaySectionChassis, EachCpuWritesItsOwnKernelsWordAndAStoppedCounterDeEner
         EXPECT_EQ(w(c)[kFaults], 0) << c;
     }
 
+    // The test switches one kernel's contacts at a time: each of the three patterns shows on the
+    // registers, each on its own kernel's register only.
     w(0)[kWriteSeq] = w(0)[kWriteSeq] + 1;
-    ASSERT_TRUE(cpus.run_until_each(
-        [&](int c) { return relay_register(ch, c) == kWords[c]; },
-        1 * kSec));
-    ch.run_for_ns(100 * kMs);
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(relay_register(ch, c), kWords[c]) << "CPU " << c;
+    bool seen[3] = {false, false, false};
+    const bool all_seen = ch.run_until(
+        [&] {
+            for (int k = 0; k < 3; ++k) {
+                bool match = true;
+                for (int c = 0; c < 3; ++c) match = match && relay_register(ch, c) == kAlone[k][c];
+                seen[k] = seen[k] || match;
+            }
+            return seen[0] && seen[1] && seen[2];
+        },
+        3 * kSec);
+    EXPECT_TRUE(all_seen) << seen[0] << seen[1] << seen[2];
 
     // Kernel B's module counter stops: after four stale R10 passes B's word is 0 and B's section
-    // faults on every CPU; A's and C's contacts stay energised.
+    // faults on every CPU, A's and C's do not.
     hw::io_module_set_switches(ch.hw(), 1, hw::kModDiscrete, hw::kModFrozen);
-    ASSERT_TRUE(ch.run_until([&] { return relay_register(ch, 1) == 0; }, 1 * kSec));
+    ASSERT_TRUE(ch.run_until([&] { return w(0)[kFaults] == 2; }, 1 * kSec));
     ch.run_for_ns(100 * kMs);
-    EXPECT_EQ(relay_register(ch, 0), kWords[0]);
     EXPECT_EQ(relay_register(ch, 1), 0);
-    EXPECT_EQ(relay_register(ch, 2), kWords[2]);
     for (int c = 0; c < 3; ++c) EXPECT_EQ(w(c)[kFaults], 2) << "CPU " << c;
 }
 

@@ -27,10 +27,9 @@ import time
 
 EXE = sys.argv[1]
 EE_TOOL = sys.argv[2] if len(sys.argv) > 2 else None
-if EE_TOOL:
-    BASE = "127.0.74.1"   # its own addresses: the two runs of this test may run at once
 WRITES = ["CNFG_COMMS.USE_MODBUS.IN=1", "CNFG_COMMS.PORT1_USED.IN=1", "CNFG_COMMS.PORT1_WRT_ENBL.IN=1"]
-BASE = "127.0.72.1"
+# The run with writes has its own addresses: the two runs of this test may go at once.
+BASE = "127.0.74.1" if EE_TOOL else "127.0.72.1"
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "comms"))
 

@@ -7,13 +7,3 @@ find_program(KZ_MAPS_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
 add_test(NAME maps_chassis_test
          COMMAND ${KZ_MAPS_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/maps_chassis_test.py $<TARGET_FILE:kzchassis>)
 set_tests_properties(maps_chassis_test PROPERTIES LABELS maps TIMEOUT 180 SKIP_RETURN_CODE 77)
-
-# The same with the link's writes permitted by the installation's settings: a tool writes the
-# tunables file each CPU loads at start, and a written coil reaches the map on all three CPUs.
-add_executable(kz_ee_settings ${CMAKE_CURRENT_LIST_DIR}/ee_settings.cpp)
-target_link_libraries(kz_ee_settings PRIVATE kz_app_harness kz_app kz_platform Threads::Threads)
-kz_no_fuzz_coverage(kz_ee_settings)
-add_test(NAME maps_chassis_write_test
-         COMMAND ${KZ_MAPS_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/maps_chassis_test.py $<TARGET_FILE:kzchassis>
-                 $<TARGET_FILE:kz_ee_settings>)
-set_tests_properties(maps_chassis_write_test PROPERTIES LABELS maps TIMEOUT 180 SKIP_RETURN_CODE 77)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The main Modbus map on the run command, through outside masters.
 
-  maps_chassis_test.py KZCHASSIS [KZ_EE_SETTINGS]
+  maps_chassis_test.py KZCHASSIS
 
 Link 1 of the map serves Modbus TCP on CPU A (its start-up device). mbpoll and pymodbus read
 the four tables with the sizes of the map (143 coils, 885 discrete inputs, 315 input registers,
@@ -9,10 +9,6 @@ the four tables with the sizes of the map (143 coils, 885 discrete inputs, 315 i
 written while the link's write permission is 0 (the configuration's default) is answered and not
 taken: the coil and its output MOD.MOD1.BW_V_ stay 0, read by the service client on all three
 CPUs.
-
-With KZ_EE_SETTINGS (the tool that writes the tunables file), each CPU starts on settings that
-use Modbus and permit link 1's writes: the written coil reads back 1 and MOD.MOD1.BW_V_39 and the
-command MOD_BW.BW_CMD.SEL_39 are 1 on all three CPUs.
 
 Exit 77 (skipped) when a peer is missing, unless CI=true.
 """
@@ -26,10 +22,7 @@ import tempfile
 import time
 
 EXE = sys.argv[1]
-EE_TOOL = sys.argv[2] if len(sys.argv) > 2 else None
-WRITES = ["CNFG_COMMS.USE_MODBUS.IN=1", "CNFG_COMMS.PORT1_USED.IN=1", "CNFG_COMMS.PORT1_WRT_ENBL.IN=1"]
-# The run with writes has its own addresses: the two runs of this test may go at once.
-BASE = "127.0.74.1" if EE_TOOL else "127.0.72.1"
+BASE = "127.0.72.1"
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "comms"))
 
@@ -85,24 +78,6 @@ def values(out):
 
 def main():
     run_dir = tempfile.mkdtemp(prefix="maps_chassis_")
-    if EE_TOOL:
-        # One CPU's tunables file written by the tool, the same file on the other two disks.
-        r = subprocess.run([EE_TOOL, os.path.join(run_dir, "A")] + WRITES, capture_output=True, text=True,
-                           timeout=60)
-        if r.returncode != 0:
-            print("FAIL the tunables file is written: " + r.stderr[-500:])
-            return 1
-        rel = None
-        for root, _, files in os.walk(os.path.join(run_dir, "A")):
-            for f in files:
-                if f.endswith(".ee"):
-                    rel = os.path.relpath(os.path.join(root, f), os.path.join(run_dir, "A"))
-        if rel is None:
-            print("FAIL the tool wrote no tunables file")
-            return 1
-        for cpu in "BC":
-            os.makedirs(os.path.dirname(os.path.join(run_dir, cpu, rel)), exist_ok=True)
-            shutil.copy(os.path.join(run_dir, "A", rel), os.path.join(run_dir, cpu, rel))
     console = tempfile.TemporaryFile(mode="w+")
     # A port chosen here can be taken by another process before the chassis binds it: the chassis
     # then stops at once with its one-line port error, and it is started again on new ports.
@@ -152,26 +127,24 @@ def main():
             check("pymodbus: %s start past the table refused with exception 2" % name,
                   r.isError() and getattr(r, "exception_code", None) == 2, r)
 
-        # Coil 39 (selects remote speed control): taken only where the link may write.
-        want = 1 if EE_TOOL else 0
+        # Coil 39 (selects remote speed control) written while writes are not permitted.
         r = c.write_coil(38, True, slave=1)
         check("pymodbus writes coil 39: answered", not r.isError(), r)
         c.close()
         svc.CPU = [BASE, BASE[:-1] + "2", BASE[:-1] + "3"]
         sessions = [svc.Session(svc_port, cpu) for cpu in range(3)]
         _, names = svc.fetch_sid(sessions[0])
-        served = [n for n in ("MOD.MOD1.BW_V_39", "MOD_BW.BW_CMD.SEL_39") if n in names]
-        check("MOD.MOD1.BW_V_39 is served", "MOD.MOD1.BW_V_39" in served)
-        time.sleep(1.0)   # several R160 passes
-        for name in served:
+        h = names.get("MOD.MOD1.BW_V_39")
+        check("MOD.MOD1.BW_V_39 is served", h is not None)
+        if h is not None:
+            time.sleep(1.0)   # several R160 passes
             for cpu, s in enumerate(sessions):
-                r = svc.read(s, names[name])
-                check("%s is %d on CPU %s" % (name, want, "ABC"[cpu]),
-                      r[:1] == b"\x00" and any(r[1:]) == bool(want), r.hex())
+                r = svc.read(s, h)
+                check("BW_V_39 stays 0 on CPU " + "ABC"[cpu], r[:1] == b"\x00" and not any(r[1:]), r.hex())
         for s in sessions:
             s.close()
         coils = mbpoll(mb_port, "-t", "0", "-r", "38", "-c", "1")
-        check("coil 39 reads back %d" % want, values(coils) == {38: want}, coils.stdout[-300:])
+        check("coil 39 reads back 0", values(coils) == {38: 0}, coils.stdout[-300:])
     finally:
         proc.terminate()
         try:

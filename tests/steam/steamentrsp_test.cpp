@@ -81,6 +81,7 @@ TEST(CriticalBands, OnePulseAndItsDelayedFlag) {
     EXPECT_EQ(entered, 9);
     EXPECT_EQ(cancel, 40);   // the setpoint stays in the band: the previous pass's flag cancels
     EXPECT_EQ(h.boolean("ENTR_SETPT.MOD_DIS.OR"), 1);
+    EXPECT_EQ(h.boolean("ENTR_SETPT.SER_DIS_Z.ZMINUS1_B"), 1);
 }
 
 TEST(EntryEnable, WithdrawnDuringOverspeed) {
@@ -112,6 +113,7 @@ TEST(EntryEnable, SampledSetpointAndModbusLatch) {
     h.hold("ENTR_SETPT.ENTR_SETPT.SAMP_TUNE", 3500.0);
     h.run_passes(R160, 2);
     EXPECT_EQ(h.real("ENTR_SETPT.ENTR_SETPT_A_SW.A_SW"), 3000.0f);
+    EXPECT_EQ(h.real("ENTR_SETPT.ENTR_SETPT_Z.ZMINUS1"), 3000.0f);
 
     h.hold("MOD_SPD_SP.M1_PLS.ONE_SHOT", 1);
     h.hold("MOD_SPD_SP.RST_M1.OR", 0);
@@ -136,6 +138,7 @@ TEST(EntryEnable, LimitedAfterItsDelay) {
         ++passes;
     }
     EXPECT_EQ(passes, 20);   // 3 s in 160 ms passes, flagged in the pass after the timer reaches it
+    EXPECT_EQ(h.boolean("ENTR_SETPT.SAMPLE_Z.ZMINUS1_B"), 1);   // loaded for the next pass
 }
 
 // Input range halves, span and failed-input value; they keep their values while the exhaust

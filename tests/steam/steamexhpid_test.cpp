@@ -203,6 +203,45 @@ TEST(ExhaustController, LearnEnableAndFaultReset) {
     }
 }
 
+// A running exhaust optimisation ends by itself: after an accepted completion (0.1 s accept
+// delay, then the 1 s reset pulse) or after its longest run time.
+TEST(ExhaustController, OptimisationEndsAfterAcceptOrItsTime) {
+    for (int accept : {1, 0}) {
+        SCOPED_TRACE(accept);
+        LogicHarness h;
+        h.hold("IFACE_IN_EXH.FEEDBACK1.B_NAME", 1);
+        h.set_bool("EXH_CTRL.LEARN.IN_1", true);
+        h.set_bool("EXH_CTRL.ENA_OPTI.RST_3", false);
+        h.set_real("EXH_CTRL.ENA_OPTI.D_TIME", 10.0f);
+        h.run_passes(R80, 30);
+        exh_command(1);
+        h.run_passes(R40, 30);
+        ASSERT_EQ(h.boolean("EXH_CTRL.ENA_OPTI.B_ACTION"), 1);
+        if (accept) {
+            h.hold("_ub97.OPTI_CMPLT.EQ", 1);
+            exh_command(3);
+            int passes = 0;
+            while (h.boolean("EXH_CTRL.ENA_OPTI.B_ACTION") && passes < 100) {
+                h.run_passes(R40, 1);
+                ++passes;
+            }
+            EXPECT_LT(passes, 15);   // accept, 0.1 s delay, the time-out flag and the pulse
+            EXPECT_EQ(h.boolean("EXH_CTRL.AUTO_RST.OR"), 1);
+        } else {
+            int passes = 0;
+            while (h.boolean("EXH_CTRL.ENA_OPTI.B_ACTION") && passes < 1000) {
+                h.run_passes(R40, 1);
+                ++passes;
+            }
+            EXPECT_NEAR((passes + 30) * 0.04, 10.0, 0.2);   // 10 s from the learn command
+            EXPECT_EQ(h.boolean("EXH_CTRL.ENA_TO.A_EQUAL"), 1);
+        }
+        // Once ended, the stored action stays off.
+        h.run_passes(R40, 50);
+        EXPECT_EQ(h.boolean("EXH_CTRL.ENA_OPTI.B_ACTION"), 0);
+    }
+}
+
 // The three controllers' fast/slow adjustments ramp to 25 % at 2 %/s after start-up and hand
 // the PID whole percent.
 TEST(FastSlowAdjustment, RampsToPosition3AtTheDefaultRate) {

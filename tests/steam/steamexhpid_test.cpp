@@ -317,6 +317,25 @@ TEST(InletController, ScalingInversionAndHpSelectValue) {
     }
 }
 
+// The process type: on ratio the on-ratio number, otherwise the single-valve number, each
+// with or without droop.
+TEST(InletController, ProcessTypeFollowsTheRatioLimiterAndDroop) {
+    struct Case {
+        int on_ratio, droop, type;
+    };
+    for (const Case c : {Case{0, 0, 1}, Case{0, 1, 2}, Case{1, 0, 3}, Case{1, 1, 4}}) {
+        SCOPED_TRACE(testing::Message() << "on ratio " << c.on_ratio << " droop " << c.droop);
+        LogicHarness h;
+        h.hold("IFACE_OUT_RATIO.ON_RATIO.B_NAME", c.on_ratio);
+        h.hold("IFACE_IN_INL.USE_DROOP.B_NAME", c.droop);
+        h.set_bool("IFACE_IN_EXH.USE_DROOP.IN", c.droop);
+        h.run_passes(R160, 3);
+        EXPECT_EQ(h.boolean("IFACE_IN_SPEED.ON_RATIO.B_NAME"), c.on_ratio);
+        EXPECT_EQ(h.integer("INL_CTRL.PROCTYP_SW.I_SW"), c.type);
+        EXPECT_EQ(h.integer("EXH_CTRL.PROCTYP_SW.I_SW"), c.type);
+    }
+}
+
 // The auxiliary failed-input substitute is twice the span half, positive when inverted; the
 // auxiliary process types follow the exhaust droop flag.
 TEST(AuxiliaryController, FailedInputValueAndProcessTypes) {

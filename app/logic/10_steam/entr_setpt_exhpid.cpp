@@ -34,7 +34,6 @@ void entrsp_bands() {
     const std::array<Bool, 3> band{CRIT_BND_1::AND, CRIT_BND_2::AND, CRIT_BND_3::AND};
     for (size_t k = 0; k < 3; ++k) {
         ::blk::real_compare(hc[k].addr(), he[k].addr(), hi[k], sp, 0.0f);
-        he[k].set(sp == hi[k]);
         ::blk::real_compare(lc[k].addr(), le[k].addr(), sp, lo[k], 0.0f);
         band[k].set(::blk::and_gate({hc[k].raw(), en[k], lc[k].raw()}));
     }

@@ -1,7 +1,7 @@
 // The auxiliary PID's CPU-set flag under the chassis: three CPU processes run the real
-// program; the optimiser enable is written through the TMR message queue from CPU A, CPU C's
-// process is killed while it is 1, and both survivors set the CPU-set flag of the PID record alike
-// until the enable drops.
+// program; the optimiser is started (learning allowed, in control, learn) through the TMR message
+// queue from CPU A, CPU C's process is killed while it is enabled, and both survivors set the
+// CPU-set flag of the PID record alike until the operator's abort drops the enable.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,12 +22,25 @@ namespace {
 
 constexpr uint64_t kMs = 1'000'000;
 constexpr uint64_t kSec = 1000 * kMs;
-constexpr const char* kEnableName = "AUX_CTRL.ENA_OPTI.B_ACTION";
+// The writes of the test, in request order (request k writes entry k - 1).
+struct Write {
+    const char* name;
+    int32_t value;
+};
+constexpr Write kWrites[] = {
+    {"AUX_CTRL.LEARN.IN_1", 1},               // learning allowed
+    {"AUX_CTRL.ENA_OPTI.RST_3", 0},           // the stored reset released
+    {"IFACE_IN_AUX.FEEDBACK1.B_NAME", 1},     // the auxiliary output is the selected one
+    {"IFACE_IN_AUX.ANLYZ.OUT_1", 1},          // learn
+    {"IFACE_IN_AUX.ANLYZ.OUT_1", 0},
+    {"IFACE_IN_AUX.ANLYZ.OUT_2", 1},          // abort
+};
+constexpr int kWriteCount = sizeof(kWrites) / sizeof(kWrites[0]);
 
 // Mailbox words.
 enum : int {
     kStarted = 0,   // tRGStart returned 0
-    kEnableReq,     // set by the test on CPU A: the enable to write (+1; 0 = nothing asked)
+    kEnableReq,     // set by the test on CPU A: the request number (0 = nothing asked)
     kEnableSent,    // the request last queued
     kGood,          // cpusgood
     kEnable,        // the record's enable field
@@ -49,11 +62,12 @@ int program(int cpu) {
     os_image_install(nullptr);
     if (tRGStart() != 0) return 1;
     mb()[kStarted] = 1;
-    const int32_t index = b_index(kEnableName);
+    int32_t index[kWriteCount];
+    for (int k = 0; k < kWriteCount; ++k) index[k] = b_index(kWrites[k].name);
     while (mb()[kStop] == 0) {
         const int32_t req = mb()[kEnableReq];
-        if (cpu == 0 && req != 0 && req != mb()[kEnableSent] && index >= 0) {
-            SendSysMessage(tmrcmd::kWriteBool, index, req - 1, 0);
+        if (cpu == 0 && req > 0 && req <= kWriteCount && req != mb()[kEnableSent] && index[req - 1] >= 0) {
+            SendSysMessage(tmrcmd::kWriteBool, index[req - 1], kWrites[req - 1].value, 0);
             mb()[kEnableSent] = req;
         }
         const int key = intLock();
@@ -69,7 +83,7 @@ int program(int cpu) {
 }
 
 TEST(AuxPidChassis, ACpuLostWhileTheOptimiserIsEnabledSetsTheFlagOnBothSurvivors) {
-    ASSERT_GE(b_index(kEnableName), 0);
+    for (const Write& wr : kWrites) ASSERT_GE(b_index(wr.name), 0) << wr.name;
     ThreeCpus cpus(program);
     Chassis& ch = cpus.ch;
     ch.start();
@@ -81,10 +95,13 @@ TEST(AuxPidChassis, ACpuLostWhileTheOptimiserIsEnabledSetsTheFlagOnBothSurvivors
     ASSERT_TRUE(ch.run_until([&] { return both(kGood, 7) && w(2)[kGood] == 7; }, 2 * kSec));
     EXPECT_TRUE(both(kFlag, 0));
 
-    // Enabled on all three; no change of the mask yet, so no flag.
-    w(0)[kEnableReq] = 1 + 1;
-    // The message task begins executing 2 s after its start; R20 reads the enable at the next
-    // R160 release.
+    // Enabled on all three; no change of the mask yet, so no flag. The message task begins
+    // executing 2 s after its start; R20 reads the enable at the next R160 release.
+    for (int req = 1; req <= 4; ++req) {
+        w(0)[kEnableReq] = req;
+        ASSERT_TRUE(ch.run_until([&] { return w(0)[kEnableSent] == req; }, 1 * kSec));
+        ch.run_for_ns(req == 1 ? 2500 * kMs : 200 * kMs);
+    }
     ASSERT_TRUE(ch.run_until([&] { return both(kEnable, 1) && w(2)[kEnable] == 1; }, 4 * kSec));
     ch.run_for_ns(100 * kMs);
     EXPECT_EQ(w(0)[kFlag], 0);
@@ -99,8 +116,12 @@ TEST(AuxPidChassis, ACpuLostWhileTheOptimiserIsEnabledSetsTheFlagOnBothSurvivors
     EXPECT_TRUE(both(kFlag, 1));
     EXPECT_TRUE(both(kEnable, 1));
 
-    // The enable drops: the flag clears on both.
-    w(0)[kEnableReq] = 0 + 1;
+    // The abort drops the enable: the flag clears on both.
+    for (int req = 5; req <= kWriteCount; ++req) {
+        w(0)[kEnableReq] = req;
+        ASSERT_TRUE(ch.run_until([&] { return w(0)[kEnableSent] == req; }, 1 * kSec));
+        ch.run_for_ns(200 * kMs);
+    }
     ASSERT_TRUE(ch.run_until([&] { return both(kEnable, 0); }, 1 * kSec));
     ch.run_for_ns(50 * kMs);
     EXPECT_TRUE(both(kFlag, 0));
@@ -108,7 +129,7 @@ TEST(AuxPidChassis, ACpuLostWhileTheOptimiserIsEnabledSetsTheFlagOnBothSurvivors
     w(0)[kStop] = 1;
     w(1)[kStop] = 1;
     ASSERT_TRUE(ch.run_until([&] { return w(0)[kEndDone] && w(1)[kEndDone]; }, 10 * kSec));
-    EXPECT_LT(ch.now_ns() - t0, 12 * kSec);   // of which the module start takes some 6.5 s
+    EXPECT_LT(ch.now_ns() - t0, 14 * kSec);   // of which the module start takes some 6.5 s
 }
 
 }  // namespace

@@ -248,6 +248,7 @@ int passes_until(Opti& o, const std::string& pin, int v, int limit) {
 
 TEST_F(Opti, SettlingWindowAfterReadyAndAfterASetpointMove) {
     use(kExh);
+    h.hold(in.state, 0);   // the exhaust optimiser off until the test makes it ready
     h.set_real(n("SETTLING_TIME.IN"), 2.0f);
     h.run_passes(R160, 2);
     // The setpoint is still from the start: steady after 2 s in 0.04 s steps, then counted.
@@ -410,6 +411,8 @@ TEST(OptiStartUp, NothingLatchesWithQuietInputs) {
     h.hold("SPD_CTRL.SPD_PID.OPTI_STATUS", 0);   // the speed optimiser off
     h.hold("AUX_CTRL.AUX_PID.OPTI_STATUS", 0);   // and the auxiliary one
     h.hold("EXT_CTRL.EXT_PID.OPTI_STATUS", 0);   // and the extraction one
+    h.hold("EXH_CTRL.EXH_PID.OPTI_STATUS", 0);   // and the exhaust and inlet ones
+    h.hold("INL_CTRL.INL_PID.OPTI_STATUS", 0);
     h.run_passes(R160, 3);
     for (const char* parent : {"SPD_CTRL.OPTI_STATUS", "EXT_CTRL.OPTI_STATUS", "EXH_CTRL.OPTI_STATUS",
                                "INL_CTRL.OPTI_STATUS", "AUX_CTRL.OPTI_INFO"}) {

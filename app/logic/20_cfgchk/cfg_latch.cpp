@@ -8,6 +8,7 @@
 #include "runtime/blocks/catalogue/alarms.h"
 #include "runtime/blocks/catalogue/logic.h"
 #include "runtime/blocks/catalogue/timers.h"
+#include "runtime/blocks/latch_ae_access.h"
 
 namespace app::CALMODE {
 
@@ -57,6 +58,8 @@ void cfglatch_red_trip1_used() { RED_TRIP1USED::B_NAME.set(RED_TRIP1USED::IN.get
 
 namespace app::CNFG_LATCH {
 
+constexpr uint32_t kServedType = 23;   // the latch's array number in the service
+
 // Chunk 52. RST: the configuration sample pulse (I/O lock, power-up reset, network simulation),
 // the global reset or the stored constant. OVRD: the test switch, or the stored permissive in
 // network simulation mode.
@@ -79,10 +82,16 @@ void cfglatch_estop_check() {
 
 // Chunk 77, after every check of the pass. STATE_CNT is the served state counter: the block
 // counts in its state word, which starts each pass from the pin so that the pin is the counter.
+// The service task reads the list without a lock: the pass counter lets it read one pass's list.
 void cfglatch_latch() {
+    latch_ae_pass_begin(&CNFG_LATCH_ANY_seq);
     ANY::st::CHANGES.set(ANY::STATE_CNT.get());
     blk::latch_ae(ANY::blk, CFG_SAMPL_OK_OR::OR.raw(), 0, ANY::FA_RST.raw(), OVRD_PERM_OR::OR.raw());
     ANY::STATE_CNT.set(ANY::st::CHANGES.get());
+    latch_ae_pass_end(&CNFG_LATCH_ANY_seq);
 }
+
+// After start-up has filled the served views: array 23 is read one pass at a time.
+void cfglatch_serve() { latch_ae_blocks[kServedType - 1].seq = &CNFG_LATCH_ANY_seq; }
 
 }  // namespace app::CNFG_LATCH

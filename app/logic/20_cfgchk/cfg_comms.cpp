@@ -17,10 +17,10 @@ void select_port(const Int& out, int32_t medium, std::initializer_list<int32_t> 
     blk::mux(out.addr(), medium, ports);
 }
 
-// Device numbers of the serial ports of kernels A, B and C (the start-up's port numbers). They
-// are not read from the CPU sheets' serial-port words: while those words exist, start-up applies
-// the serial settings to each port, and a CPU restarted after that does not rejoin with an equal
-// section yet.
+// Device numbers of the serial ports of kernels A, B and C (the numbers start-up gives them).
+// They are not read from the CPU sheets' serial-port words: once those words exist, start-up
+// applies the serial settings to each port, and a CPU restarted after that rejoins with a section
+// that differs from the others'.
 constexpr int32_t kSerialA = 3, kSerialB = 14, kSerialC = 23;
 
 }  // namespace

@@ -3,7 +3,8 @@
 // first, then the latched inputs in latch order, first-out first.
 //
 // The generated start-up fills `latch_ae_blocks` (entry type - 1) with each block's tables;
-// the functions only read them and may run while the block's rate group changes the block.
+// the functions only read them and may run while the block's rate group changes the block (a
+// block with a pass counter is read consistently, see `seq`).
 #pragma once
 
 #include <cstdint>
@@ -19,9 +20,18 @@ struct latch_ae_block_view {
     // The block's event times in the order reset, all events cleared, acknowledge; null for a
     // block without that event.
     const TimerValue* event_time[3];
+    // The block's pass counter, or null: a block whose step brackets its pass with
+    // latch_ae_pass_begin / latch_ae_pass_end is read one pass at a time (a read that a pass
+    // overlaps is repeated), so a reader never sees a list half compacted.
+    const uint32_t* seq = nullptr;
 };
 
 extern latch_ae_block_view latch_ae_blocks[LATCH_AE_BLOCK_COUNT];
+
+// The writer's side of the pass counter (the block's rate group): odd while the pass changes
+// the block, even between passes.
+void latch_ae_pass_begin(uint32_t* seq);
+void latch_ae_pass_end(uint32_t* seq);
 
 // Number of items of the block of this type (low 8 bits; 1 .. 23), 0 for any other type.
 int32_t GetLatchAESize(uint32_t type);

@@ -50,6 +50,8 @@ protected:
         // The power-up period keeps every section disabled while the modules come up.
         power_up_pulse(true);
         h.hold("CHASSIS.A3_NOTALLF.NAND", 1);
+        // A valid configuration: the default one latches configuration errors, which trip.
+        h.hold("CNFG_LATCH.ANY.LATCH_AE", 0);
         // A healthy chassis: no CPU fault, no I/O lock (the harness has no chassis status).
         h.hold("CHASSIS.CPU_B_FLT.OR", 0);
         h.hold("CHASSIS.CPU_C_FLT.OR", 0);

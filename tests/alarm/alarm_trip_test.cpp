@@ -58,6 +58,8 @@ protected:
             h.hold(n, 0);
         // The emergency stop and the external trip contacts closed (no trip).
         h.hold("SD_MASTR.ESTOP.B_NAME", 0);
+        // A valid configuration: the default one latches configuration errors, which trip.
+        h.hold("CNFG_LATCH.ANY.LATCH_AE", 0);
         for (int n = 2; n <= 15; ++n) h.hold("BI_MUX.EXT_TRIP_" + std::to_string(n) + ".B_NAME", 1);
         reset(2);   // the start-up reset clears what the first pass raised without inputs
     }

@@ -278,6 +278,7 @@ struct Cal {
     LogicHarness h;
     Cal() {
         h.hold("CALMODE.NOCALPERM.NOT", 0);
+        h.hold("CALMODE.EXIT_INHIB.B_NAME", 0);   // its stored default 1 withdraws forcing
         h.hold("CALMODE.CALMODE.B_NAME", 1);
         h.hold("CALMODE.ENA_MODCAL.B_NAME", 0);
         h.hold("MOD_BW.BW_CMD.SEL_41", 0);

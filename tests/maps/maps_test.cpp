@@ -37,7 +37,7 @@ struct Link {
 struct Map {
     LogicHarness h;
     Map() {
-        h.set_bool("MOD.OR_INI.OR", false);
+        h.hold("PWR_UP_MSG.N_ERR_DLY.DELAY", 1);   // the power-up release given
         h.hold("RESET.RST.ONE_SHOT", 0);   // no reset unless a test gives one
         for (int n = 1; n <= 4; ++n) h.set_real(link_pin("TIME_OUT_", n), 1.0f);
     }
@@ -152,7 +152,7 @@ TEST(ModbusMap, AllLinksSilentClearTheWriteTablesUntilOneAnswers) {
 
 TEST(ModbusMap, PowerUpHoldKeepsWritesOut) {
     Map m;
-    m.h.set_bool("MOD.OR_INI.OR", true);
+    m.h.hold("PWR_UP_MSG.N_ERR_DLY.DELAY", 0);   // the power-up release withdrawn
     _BW_MOD_MOD1_13469[5] = 1;
     _AW_MOD_MOD1_13469[0] = 5;
     m.pass(1);

@@ -66,9 +66,10 @@ int program(int cpu) {
     os_image_install(nullptr);
     mb()[kStarted] = 1 + tRGStart();
     int32_t seen = mb()[kWriteSeq];
-    // Inputs no sheet produces yet, fed here on every CPU between passes: the calibration-mode
-    // request, and each module's status-3 flag of channel 1 from the status it reports.
-    int32_t* const calmode = slot("CALMODE.CALMODE.B_NAME", 'B');
+    // Inputs fed here on every CPU between passes: calibration mode (its latch, which holds while
+    // no exit signal comes), and each module's status-3 flag of channel 1 from the status it
+    // reports (no sheet produces it yet).
+    int32_t* const calmode = slot("CALMODE.ENABLE.LATCH", 'B');
     int32_t* const st3[2] = {slot("KA_A6_ACT.MANIN_CH1.EQ", 'B'), slot("KB_A6_ACT.MANIN_CH1.EQ", 'B')};
     const int32_t* const saving = slot("MASTER.EE_UPDATE.B_NAME", 'B');
     const int32_t* steps[7];

@@ -142,6 +142,4 @@ void trip_events_r80() {
                          reset ? 1 : 0, kGroupDt[4]);
 }
 
-void trip_redundancy_used() { RED_TRIP1USED::B_NAME.set(RED_TRIP1USED::IN.get()); }
-
 }  // namespace app::SD_MASTR

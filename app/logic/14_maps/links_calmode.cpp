@@ -13,17 +13,17 @@ namespace app::CALMODE {
 void links_calibration() {
     // Forcing from Modbus is withdrawn by coil 41, the exit inhibit, no permission or all links
     // failed, and stays withdrawn until it is asked for again (reset wins).
-    RST_MODE::OR.set(blk::or_gate({rd::R160::CALMODE::NOCALPERM::NOT.raw(), rd::R160::MOD_BW::BW_CMD::SEL_41.raw(),
+    RST_MODE::OR.set(blk::or_gate({NOCALPERM::NOT.raw(), rd::R160::MOD_BW::BW_CMD::SEL_41.raw(),
                                    rd::R160::CALMODE::EXIT_INHIB::B_NAME.raw(),
                                    MOD_LNK_STAT::MOD1_ALL_LNK_FLD::AND.raw(), RST_MODE::IN_5.raw()}));
     blk::reset_latch(FROM_MODB::LATCH_R.addr(), rd::R160::CALMODE::ENA_MODCAL::B_NAME.raw(), RST_MODE::OR.raw());
     MODFRCCHK::AND.set(blk::and_gate({FROM_MODB::LATCH_R.raw(), rd::R160::CALMODE::CALMODE::B_NAME.raw()}));
     ENA_MODFRC::B_NAME.set(MODFRCCHK::AND.get());
-    FORCE_INHI::OR.set(blk::or_gate({rd::R160::CALMODE::NOCALPERM::NOT.raw(), FORCE_INHI::IN_2.raw()}));
+    FORCE_INHI::OR.set(blk::or_gate({NOCALPERM::NOT.raw(), FORCE_INHI::IN_2.raw()}));
     NOT_CAL::NOT.set(blk::not_gate(rd::R160::CALMODE::ENABLE::LATCH.raw()));
     NOTCALMODE::B_NAME.set(NOT_CAL::NOT.get());
     blk::one_shot(USER_STOP::blk, USER_STOP::TRIGGER.raw(), USER_STOP::DLY_TIME.get(), 0, blk::DT_R160);
-    STOP_APPL::OR.set(blk::or_gate({rd::R160::CALMODE::CALPERM::B_NAME.raw(), USER_STOP::ONE_SHOT.raw(),
+    STOP_APPL::OR.set(blk::or_gate({CALPERM::B_NAME.raw(), USER_STOP::ONE_SHOT.raw(),
                                     ZZ_TEST::CAL_ON::B_NAME.raw()}));
 }
 

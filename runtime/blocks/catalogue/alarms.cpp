@@ -121,13 +121,15 @@ void latch_ae(const LatchAeBlock& b, int32_t reset, int32_t ackn, int32_t fa_rst
         }
         *b.FIRST_ALM = b.n_index[0];
         if (cleared > 0) {
+            // A cleared place holds 0. An entry that names no input (a damaged list) is not
+            // cleared: it moves up with the others but has no position pin to renumber.
             int32_t kept = 0;
             for (int32_t p = 0; p < *b.count; ++p) {
                 const int32_t k = b.n_index[p];
-                if (k < 1 || k > n) continue;
+                if (k == 0) continue;
                 b.n_index[kept] = static_cast<int16_t>(k);
                 ++kept;
-                *b.table[k - 1].alm_no = kept;
+                if (k >= 1 && k <= n) *b.table[k - 1].alm_no = kept;
             }
             for (int32_t p = kept; p < *b.count; ++p) b.n_index[p] = 0;
             *b.count = kept;

@@ -1,5 +1,6 @@
 #include "tests/framework/harness/logic_harness.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -148,7 +149,10 @@ void LogicHarness::rebuild_held_words() {
         case 'I':
         case 'U': held_words_.push_back({w, static_cast<int32_t>(h.value)}); break;
         case 'T': {
-            const TimerValue t{static_cast<int32_t>(h.value), 0};
+            // Whole seconds, and the fraction as microseconds (12.999999 holds 12 s 999999 us).
+            const double whole = std::floor(h.value);
+            const TimerValue t{static_cast<int32_t>(whole),
+                               static_cast<int32_t>(std::llround((h.value - whole) * 1.0e6))};
             int32_t words[2];
             static_assert(sizeof t == sizeof words);
             std::memcpy(words, &t, sizeof words);

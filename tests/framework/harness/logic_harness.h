@@ -48,7 +48,7 @@ public:
 
     // Keeps a variable at `value` against its producer: written now, at the start of every pass
     // and again after every step, so each reader sees it, also one that follows its producer in
-    // the same chunk. Booleans take 0 or 1, timers the seconds.
+    // the same chunk. Booleans take 0 or 1, timers the seconds (a fraction gives the microseconds).
     void hold(const std::string& name, double value);
     void unhold(const std::string& name);
 

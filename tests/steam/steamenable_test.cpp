@@ -1,0 +1,359 @@
+// The extraction controller's enable latch, its requests, disables and inhibit first-out, and
+// its permissives (process value, speed, breakers) and active levels, run through the real
+// application's sheets. Values other sheets produce are held.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/framework/harness/logic_harness.h"
+
+
+namespace {
+
+constexpr int R10 = 1, R40 = 3, R80 = 4, R160 = 5;
+
+// Every disable and inhibit source of the extraction member held off, the member in use with
+// its own enable function, a healthy process value.
+const char* const kQuiet[] = {
+    "IFACE_IN_EXT.EXT_ENBL_DI.B_NAME", "REMOTE.REMOTE.B_NAME", "RMT_EXT_EN.EXT_EN.AND",
+    "IFACE_IN_EXT.MOD_EXT_ENBL.B_NAME", "CNFG_EXTRACT.NO_AUTO_ENBL.AND", "LOAD.A01_STEP.SFC_STEP",
+    "EXT_ACTIVE.MAN_ENBL.AND", "EXT_ENBL.EXT_CTRL_EN_OS.ONE_SHOT", "EXT_DMD_ENBL.ENA_EXT_OS.ONE_SHOT",
+    "RMT_EXT_EN.EXT_DIS.AND", "IFACE_IN_EXT.SD_PULSE.B_NAME", "IFACE_IN_EXT.ANY_SD.B_NAME",
+    "AI_REDFUNCT.EXTADM_ALLFLT.B_NAME", "IFACE_OUT_EXT.NOT_USED.B_NAME", "IFACE_IN_EXT.IN_CRIT.B_NAME",
+    "CNTRL_STOP.ENABLED.LATCH_R", "IFACE_OUT_RATIO.ANY_ADM_TURB.B_NAME", "SPDC.Z01_STEP.SFC_STEP",
+    "IFACE_IN_EXT.MAN_ENABLED.B_NAME", "RATIO_ENBL.SPD_CNTL_LOST_OS.ONE_SHOT", "EXT_ENBL.LOAD_RJCT.AND",
+    "IFACE_OUT_RATIO.EXT_CTRL_DIS.B_NAME", "EXT_ENBL.LMTR_AT_MAX.AND", "EXT_ENBL.AUTO_DISBL_OR.OR",
+    "EXT_ENBL.LP_AUTO_ABORT.ONE_SHOT", "CNFG_CHECK.GEN_SET.B_NAME", "IFACE_IN_EXT.GEN_OP_PLS.B_NAME",
+    "IFACE_IN_EXT.TIE_OP_PLS.B_NAME",
+};
+
+struct Ext {
+    LogicHarness h;
+    Ext() {
+        for (const char* n : kQuiet) h.hold(n, 0);
+        h.hold("IFACE_IN_EXT.USE_EXT.B_NAME", 1);
+        h.hold("EXT_ACTIVE.GEN_DIS.OR", 1);
+        h.hold("EXT_ACTIVE.TIE_DIS.B_SW", 1);
+        h.hold("EXT_ACTIVE.GEN_BRK_NOT_INH.OR", 1);
+        // Speed well above the extraction level: the speed permissive holds.
+        h.hold("CNFG_SETPT.MIN_GOV.A_NAME", 3000.0);
+        h.hold("IFACE_IN_EXT.SPEED.A_NAME", 3600.0);
+        settle();
+    }
+    void settle() {
+        h.run_passes(R160, 2);
+        h.run_passes(R80, 3);
+    }
+    int enabled() const { return h.boolean("EXT_ENBL.ENABLED.LATCH_R"); }
+    // The service tool writes the saved command.
+    void tool(int v) {
+        h.set_bool("IFACE_IN_EXT.EXT_ENB.IN", v);
+        settle();
+    }
+    // A one-R80-pass request, as the LP limiter's manual enable gives it.
+    void man_enable_pulse() {
+        h.hold("EXT_ACTIVE.MAN_ENBL.AND", 1);
+        h.run_passes(R80, 1);
+        h.hold("EXT_ACTIVE.MAN_ENBL.AND", 0);
+        h.run_passes(R80, 2);
+    }
+};
+
+TEST(ExtractionEnable, StartsDisabledAndFollowsTheToolCommandOnItsRisingEdge) {
+    Ext e;
+    EXPECT_EQ(e.enabled(), 0);
+    EXPECT_EQ(e.h.boolean("IFACE_OUT_EXT.EXT_ENABLED.B_NAME"), 0);
+    e.tool(1);
+    EXPECT_EQ(e.enabled(), 1);
+    EXPECT_EQ(e.h.boolean("EXT_ENBL.EXT_EN.B_SW"), 1);
+    EXPECT_EQ(e.h.boolean("IFACE_OUT_EXT.EXT_ENABLED.B_NAME"), 1);
+    // A disable while the command is still 1 leaves the member disabled.
+    e.h.hold("IFACE_OUT_RATIO.EXT_CTRL_DIS.B_NAME", 1);
+    e.h.run_passes(R80, 2);
+    e.h.hold("IFACE_OUT_RATIO.EXT_CTRL_DIS.B_NAME", 0);
+    e.settle();
+    EXPECT_EQ(e.enabled(), 0);
+    e.settle();
+    EXPECT_EQ(e.enabled(), 0);
+    // 0 then 1 enables again.
+    e.tool(0);
+    EXPECT_EQ(e.enabled(), 0);
+    e.tool(1);
+    EXPECT_EQ(e.enabled(), 1);
+}
+
+TEST(ExtractionEnable, EnableAndDisableInOnePassLeaveItDisabled) {
+    Ext e;
+    // Request and disable both for exactly one R80 pass.
+    e.h.hold("EXT_ENBL.LMTR_AT_MAX.AND", 1);
+    e.h.hold("EXT_ACTIVE.MAN_ENBL.AND", 1);
+    e.h.run_passes(R80, 1);
+    EXPECT_EQ(e.h.boolean("EXT_ENBL.PLS_ON.B_ACTION"), 1);
+    EXPECT_EQ(e.h.boolean("EXT_ENBL.OR_DISABLE.OR"), 1);
+    e.h.hold("EXT_ENBL.LMTR_AT_MAX.AND", 0);
+    e.h.hold("EXT_ACTIVE.MAN_ENBL.AND", 0);
+    e.settle();
+    EXPECT_EQ(e.enabled(), 0);
+    e.man_enable_pulse();
+    EXPECT_EQ(e.enabled(), 1);
+}
+
+// Each disable cause clears the latch within one R80 pass of reaching R80.
+TEST(ExtractionEnable, EachDisableCauseClearsTheLatch) {
+    const char* causes[] = {"RMT_EXT_EN.EXT_DIS.AND",        "IFACE_IN_EXT.SD_PULSE.B_NAME",
+                            "IFACE_OUT_EXT.NOT_USED.B_NAME",  "IFACE_IN_EXT.IN_CRIT.B_NAME",
+                            "SPDC.Z01_STEP.SFC_STEP",         "IFACE_IN_EXT.MAN_ENABLED.B_NAME",
+                            "RATIO_ENBL.SPD_CNTL_LOST_OS.ONE_SHOT", "EXT_ENBL.LOAD_RJCT.AND",
+                            "IFACE_OUT_RATIO.EXT_CTRL_DIS.B_NAME", "EXT_ENBL.LMTR_AT_MAX.AND",
+                            "EXT_ENBL.AUTO_DISBL_OR.OR",      "EXT_ENBL.LP_AUTO_ABORT.ONE_SHOT"};
+    for (const char* c : causes) {
+        SCOPED_TRACE(c);
+        Ext e;
+        e.man_enable_pulse();
+        ASSERT_EQ(e.enabled(), 1);
+        e.h.hold(c, 1);
+        e.h.run_passes(R80, 2);   // the first pass may still see the copy of before
+        EXPECT_EQ(e.enabled(), 0);
+    }
+    // A failed process value (R40), and a breaker gate that opens (R10).
+    for (const char* c : {"AI_REDFUNCT.EXTADM_ALLFLT.B_NAME", "EXT_ACTIVE.GEN_DIS.OR"}) {
+        SCOPED_TRACE(c);
+        Ext e;
+        e.man_enable_pulse();
+        ASSERT_EQ(e.enabled(), 1);
+        e.h.hold(c, c[0] == 'A' ? 1 : 0);
+        e.h.run_passes(R40, 1);
+        e.h.run_passes(R80, 2);
+        EXPECT_EQ(e.enabled(), 0);
+    }
+    // On an admission turbine the controlled stop disables, not the normal-shutdown step.
+    Ext e;
+    e.h.hold("IFACE_OUT_RATIO.ANY_ADM_TURB.B_NAME", 1);
+    e.h.hold("SPDC.Z01_STEP.SFC_STEP", 1);
+    e.man_enable_pulse();
+    EXPECT_EQ(e.enabled(), 1);
+    e.h.hold("CNTRL_STOP.ENABLED.LATCH_R", 1);
+    e.h.run_passes(R80, 2);
+    EXPECT_EQ(e.enabled(), 0);
+}
+
+TEST(ExtractionEnable, ContactEdgesIgnoredWhileRemote) {
+    Ext e;
+    e.h.hold("REMOTE.REMOTE.B_NAME", 1);
+    e.settle();
+    e.h.hold("IFACE_IN_EXT.EXT_ENBL_DI.B_NAME", 1);
+    e.settle();
+    EXPECT_EQ(e.enabled(), 0);
+    e.h.hold("REMOTE.REMOTE.B_NAME", 0);
+    e.settle();
+    e.settle();
+    EXPECT_EQ(e.enabled(), 0);   // closed while remote: no enable afterwards
+    e.h.hold("IFACE_IN_EXT.EXT_ENBL_DI.B_NAME", 0);
+    e.settle();
+    e.h.hold("IFACE_IN_EXT.EXT_ENBL_DI.B_NAME", 1);
+    e.settle();
+    EXPECT_EQ(e.enabled(), 1);
+}
+
+// Without automatic enable on an extraction-only turbine the operator's requests are void; the
+// LP limiter's manual enable and the ratio limiter's pulse still enable.
+TEST(ExtractionEnable, NoAutomaticEnableBlocksOperatorRequestsOnly) {
+    for (const char* src : {"tool", "contact", "modbus", "EXT_ACTIVE.MAN_ENBL.AND", "EXT_ENBL.EXT_CTRL_EN_OS.ONE_SHOT"}) {
+        SCOPED_TRACE(src);
+        Ext e;
+        e.h.hold("CNFG_EXTRACT.NO_AUTO_ENBL.AND", 1);
+        e.settle();
+        const std::string s = src;
+        if (s == "tool") e.tool(1);
+        else if (s == "contact") e.h.hold("IFACE_IN_EXT.EXT_ENBL_DI.B_NAME", 1);
+        else if (s == "modbus") e.h.hold("IFACE_IN_EXT.MOD_EXT_ENBL.B_NAME", 1);
+        else e.h.hold(src, 1);
+        e.settle();
+        EXPECT_EQ(e.enabled(), s.find('.') != std::string::npos ? 1 : 0);
+    }
+}
+
+TEST(ExtractionEnable, WithoutItsOwnEnableTheMemberFollowsItsUsedFlag) {
+    Ext e;
+    e.man_enable_pulse();
+    ASSERT_EQ(e.enabled(), 1);
+    e.h.hold("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", 0);
+    e.h.hold("IFACE_IN_EXT.USE_EXT.B_NAME", 0);
+    e.settle();
+    e.h.hold("IFACE_OUT_RATIO.EXT_CTRL_DIS.B_NAME", 1);   // the latch is not evaluated
+    e.settle();
+    EXPECT_EQ(e.h.boolean("EXT_ENBL.EXT_EN.B_SW"), 0);
+    EXPECT_EQ(e.enabled(), 1);
+    e.h.hold("IFACE_IN_EXT.USE_EXT.B_NAME", 1);
+    e.settle();
+    EXPECT_EQ(e.h.boolean("EXT_ENBL.EXT_EN.B_SW"), 1);
+    EXPECT_EQ(e.h.boolean("EXT_ENBL.NO_EXT_CTR.NOT"), 1);
+}
+
+// The just-enabled pulse comes one R80 pass after the latch is set, for one pass.
+TEST(ExtractionEnable, JustEnabledPulseFollowsTheLatchByOnePass) {
+    Ext e;
+    e.h.hold("EXT_ACTIVE.MAN_ENBL.AND", 1);
+    int latch_pass = -1, pulse_pass = -1, pulses = 0;
+    for (int k = 0; k < 6; ++k) {
+        e.h.run_passes(R80, 1);
+        if (latch_pass < 0 && e.enabled()) latch_pass = k;
+        if (e.h.boolean("IFACE_OUT_EXT.PLS_ENABL.B_NAME")) {
+            if (pulse_pass < 0) pulse_pass = k;
+            ++pulses;
+        }
+        EXPECT_EQ(e.h.boolean("IFACE_IN_EXT_DMD.EXT_ENABLED.B_NAME"), e.h.boolean("EXT_ENBL.PLS_ENABL.B_ACTION"));
+    }
+    ASSERT_GE(latch_pass, 0);
+    EXPECT_EQ(pulse_pass, latch_pass + 1);
+    EXPECT_EQ(pulses, 1);
+}
+
+TEST(ExtractionEnable, InhibitFirstOutNamesTheLowestCause) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int first;
+    };
+    const Case cases[] = {
+        {"IFACE_IN_EXT.ANY_SD.B_NAME", "AI_REDFUNCT.EXTADM_ALLFLT.B_NAME", 2},
+        {"AI_REDFUNCT.EXTADM_ALLFLT.B_NAME", "SPDC.Z01_STEP.SFC_STEP", 3},
+        {"SPDC.Z01_STEP.SFC_STEP", "EXT_ENBL.INHIBITED.IN_7", 5},
+        {"IFACE_OUT_EXT.NOT_USED.B_NAME", "IFACE_IN_EXT.ANY_SD.B_NAME", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " + " << c.b);
+        Ext e;
+        EXPECT_EQ(e.h.integer("EXT_ENBL.INHIBITED.FIRST_ALM"), 0);
+        EXPECT_EQ(e.h.boolean("IFACE_OUT_EXT.INHIBITED.B_NAME"), 0);
+        for (const char* n : {c.a, c.b}) {
+            if (std::string(n) == "EXT_ENBL.INHIBITED.IN_7") e.h.set_bool(n, true);
+            else e.h.hold(n, 1);
+        }
+        e.h.run_passes(R40, 1);
+        e.settle();
+        EXPECT_EQ(e.h.integer("EXT_ENBL.INHIBITED.FIRST_ALM"), c.first);
+        EXPECT_EQ(e.h.boolean("IFACE_OUT_EXT.INHIBITED.B_NAME"), 1);
+        EXPECT_EQ(e.h.boolean("EXT_ACTIVE.N_INHIB.NOT"), 0);
+    }
+    // The initial-load step inhibits only on a generator application with the tunable on.
+    for (int gen : {0, 1}) {
+        Ext e;
+        e.h.hold("CNFG_CHECK.GEN_SET.B_NAME", gen);
+        e.h.hold("LOAD.A01_STEP.SFC_STEP", 1);
+        e.settle();
+        EXPECT_EQ(e.h.integer("EXT_ENBL.INHIBITED.FIRST_ALM"), gen ? 4 : 0);
+    }
+}
+
+// A command saved at 1 does not enable after a restart; writing 0 then 1 does.
+TEST(ExtractionEnable, SavedToolCommandDoesNotEnableAfterARestart) {
+    Ext e;
+    e.h.set_bool("IFACE_IN_EXT.EXT_ENB.IN", true);   // as the tunables file restores it
+    init_blks();
+    e.settle();
+    e.settle();
+    EXPECT_EQ(e.enabled(), 0);
+    e.tool(0);
+    e.tool(1);
+    EXPECT_EQ(e.enabled(), 1);
+}
+
+// ---- permissives ----
+
+TEST(ExtractionPermissive, SpeedLevelWithHysteresisAndThirtySecondsBelow) {
+    Ext e;
+    e.h.hold("IFACE_IN_EXT.SPEED.A_NAME", 0.0);
+    e.settle();
+    // Level: the larger of the minimum speed (1000) and the minimum governor (3000); hysteresis
+    // -4 % of the minimum governor.
+    EXPECT_EQ(e.h.real("EXT_ACTIVE.MIN_SPD_LVL.A_MAX"), 3000.0f);
+    EXPECT_FLOAT_EQ(e.h.real("EXT_ACTIVE.PCT_OF_MINGOV.MULTIPLY"), -120.0f);
+    struct Step {
+        double speed;
+        int compare;
+    };
+    for (const Step s : {Step{2999.0, 0}, Step{3000.0, 1}, Step{2881.0, 1}, Step{2880.0, 1}, Step{2879.0, 0},
+                         Step{2950.0, 0}, Step{3000.0, 1}}) {
+        SCOPED_TRACE(s.speed);
+        e.h.hold("IFACE_IN_EXT.SPEED.A_NAME", s.speed);
+        e.h.run_passes(R80, 2);
+        EXPECT_EQ(e.h.boolean("EXT_ACTIVE.SPD_GT_MIN.A_COMPARE"), s.compare);
+    }
+    // Below the level for less than 30 s keeps the permissive; longer drops it with one
+    // 0.32 s disable pulse.
+    e.man_enable_pulse();
+    ASSERT_EQ(e.enabled(), 1);
+    e.h.hold("IFACE_IN_EXT.SPEED.A_NAME", 2000.0);
+    e.h.run_passes(R80, 300);   // 24 s
+    e.h.hold("IFACE_IN_EXT.SPEED.A_NAME", 3100.0);
+    e.h.run_passes(R80, 3);
+    EXPECT_EQ(e.h.boolean("EXT_ACTIVE.EXT_SPD_PERM_NOT.NOT"), 0);
+    EXPECT_EQ(e.enabled(), 1);
+    e.h.hold("IFACE_IN_EXT.SPEED.A_NAME", 2000.0);
+    int pulse = 0;
+    for (int k = 0; k < 400; ++k) {   // 32 s
+        e.h.run_passes(R80, 1);
+        pulse += e.h.boolean("EXT_ACTIVE.SPD_FALL_DSBL.ONE_SHOT");
+    }
+    EXPECT_EQ(e.h.boolean("EXT_ACTIVE.EXT_SPD_PERM_NOT.NOT"), 1);
+    EXPECT_EQ(pulse, 4);   // 0.32 s of 80 ms passes
+    EXPECT_EQ(e.enabled(), 0);
+    // The minimum speed above the minimum governor is the level.
+    e.h.set_real("IFACE_IN_EXT.MIN_SPD_ENBL.IN", 3500.0f);
+    e.settle();
+    EXPECT_EQ(e.h.real("EXT_ACTIVE.MIN_SPD_LVL.A_MAX"), 3500.0f);
+}
+
+TEST(ExtractionPermissive, GeneratorBreakerOpeningAlarmAndActiveLevels) {
+    Ext e;
+    e.h.hold("CNFG_CHECK.GEN_SET.B_NAME", 1);
+    e.h.hold("CNFG_EXTRACT.GEN_OPEN_EXT_DIS.B_NAME", 1);
+    e.h.set_bool("IFACE_IN_EXT.GEN_OPEN_EXT_INH.IN", false);
+    e.h.hold("EXT_ACTIVE.SYSTEM_RDY.AND", 1);
+    e.settle();
+    EXPECT_EQ(e.h.boolean("EXT_ACTIVE.GENRTR_DIS.AND"), 1);
+    EXPECT_EQ(e.h.boolean("EXT_ACTIVE.GEN_OPEN_NOT_DIS.NOT"), 0);
+    EXPECT_EQ(e.h.boolean("EXT_ACTIVE.NOT_INH.AND"), 0);
+    e.man_enable_pulse();
+    e.h.run_passes(R10, 10);
+    EXPECT_EQ(e.h.boolean("EXT_ACTIVE.EXT_PERM.AND"), 1);
+    EXPECT_EQ(e.h.boolean("EXT_ACTIVE.USE_EXT.AND"), 1);
+    EXPECT_EQ(e.h.boolean("EXT_ACTIVE.EXT_EN_CTL.AND"), 1);
+    EXPECT_EQ(e.h.boolean("EXT_ACTIVE.EXT_EN_N_FLD.AND"), 1);
+    EXPECT_EQ(e.h.boolean("IFACE_OUT_EXT.EXT_EN_N_FLD.B_NAME"), 1);
+    EXPECT_EQ(e.h.boolean("IFACE_IN_EXT_DMD.EXT_IN_CONTROL.B_NAME"), 1);
+    // The opening pulse while the (delayed) permissive still holds raises the alarm.
+    e.h.hold("IFACE_IN_EXT.GEN_OP_PLS.B_NAME", 1);
+    e.h.hold("EXT_ACTIVE.GEN_DIS.OR", 0);
+    int alarm = 0;
+    for (int k = 0; k < 4; ++k) {
+        e.h.run_passes(R80, 1);
+        alarm |= e.h.boolean("EXT_ACTIVE.GEN_OPN_AL.AND");
+    }
+    EXPECT_EQ(alarm, 1);
+    EXPECT_EQ(e.enabled(), 0);
+    e.h.run_passes(R10, 20);
+    EXPECT_EQ(e.h.boolean("EXT_ACTIVE.USE_EXT.AND"), 0);
+    // An opening that is not configured to disable raises no alarm.
+    Ext g;
+    g.h.hold("CNFG_CHECK.GEN_SET.B_NAME", 1);
+    g.h.hold("EXT_ACTIVE.SYSTEM_RDY.AND", 1);
+    g.settle();
+    g.man_enable_pulse();
+    g.h.hold("IFACE_IN_EXT.GEN_OP_PLS.B_NAME", 1);
+    g.h.run_passes(R80, 4);
+    EXPECT_EQ(g.h.boolean("EXT_ACTIVE.GENRTR_DIS.AND"), 0);
+    EXPECT_EQ(g.h.boolean("EXT_ACTIVE.GEN_OPN_AL.AND"), 0);
+    EXPECT_EQ(g.enabled(), 1);
+    // Not in use as a controller: active, but not as a controller.
+    Ext f;
+    f.h.hold("EXT_ACTIVE.SYSTEM_RDY.AND", 1);
+    f.h.hold("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", 0);
+    f.settle();
+    f.h.run_passes(R10, 20);
+    EXPECT_EQ(f.h.boolean("EXT_ACTIVE.USE_EXT.AND"), 1);
+    EXPECT_EQ(f.h.boolean("EXT_ACTIVE.EXT_EN_CTL.AND"), 0);
+}
+
+}  // namespace

@@ -357,3 +357,112 @@ TEST(ExtractionPermissive, GeneratorBreakerOpeningAlarmAndActiveLevels) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the extraction demand and the hand-over ----
+
+struct Dmd : Ext {
+    Dmd() {
+        for (const char* n : {"IFACE_IN_EXT_DMD.ENBL_DI.B_NAME", "IFACE_IN_EXT_DMD.ISOCH_CTRL.B_NAME",
+                              "RMT_EXT_DMD_EN.EXT_EN.AND", "MOD_BW.BW_CMD.SEL_106", "EXT_DMD_ENBL.PV_FLT.AND",
+                              "IFACE_OUT_RATIO.EXT_CTRL_EN.B_NAME", "EXT_ENBL.EXT_DMD_ENBL.AND",
+                              "RMT_EXT_DMD_EN.EXT_DIS.AND", "IFACE_IN_EXT_DMD.SD_PULSE.B_NAME",
+                              "IFACE_OUT_EXT_DMD.NOT_USED.B_NAME", "IFACE_IN_EXT_DMD.IN_CRIT.B_NAME",
+                              "IFACE_IN_EXT_DMD.ANY_SD.B_NAME", "IFACE_IN_EXT_DMD.ISOCH.B_NAME",
+                              "IFACE_IN_EXT_DMD.INITIAL_LOAD_STEP.B_NAME", "IFACE_IN_EXT_DMD.DIS.B_NAME",
+                              "IFACE_IN_EXT_DMD.MOD_EXT_DIS.B_NAME"})
+            h.hold(n, 0);
+        h.unhold("IFACE_IN_EXT.MAN_ENABLED.B_NAME");   // now the demand's pulse
+        h.unhold("EXT_DMD_ENBL.ENA_EXT_OS.ONE_SHOT");  // now the hand-back pulse
+        h.hold("CNFG_EXT_DMD.USE_EXT_DMD.B_NAME", 1);
+        settle();
+    }
+    int dmd_enabled() const { return h.boolean("EXT_DMD_ENBL.ENABLED.LATCH_R"); }
+    void dmd_tool(int v) {
+        h.set_bool("IFACE_IN_EXT_DMD.ENB.IN", v);
+        settle();
+    }
+};
+
+TEST(ExtractionDemandEnable, DemandAndControllerExcludeEachOtherOnePassLater) {
+    Dmd d;
+    d.man_enable_pulse();
+    ASSERT_EQ(d.enabled(), 1);
+    d.h.set_bool("IFACE_IN_EXT_DMD.ENB.IN", true);
+    int both = 0, pass_dmd = -1, pass_ext_off = -1;
+    for (int k = 0; k < 8; ++k) {
+        d.h.run_passes(R80, 1);
+        if (pass_dmd < 0 && d.dmd_enabled()) pass_dmd = k;
+        if (pass_ext_off < 0 && !d.enabled()) pass_ext_off = k;
+        both += d.dmd_enabled() && d.enabled();
+    }
+    ASSERT_GE(pass_dmd, 0);
+    EXPECT_EQ(pass_ext_off, pass_dmd + 1);
+    EXPECT_EQ(both, 1);
+    EXPECT_EQ(d.h.boolean("EXT_DMD_ACTIVE.PERM.AND"), 1);
+    // And back: the controller enabled disables the demand one pass later.
+    d.man_enable_pulse();
+    EXPECT_EQ(d.enabled(), 1);
+    EXPECT_EQ(d.dmd_enabled(), 0);
+    EXPECT_EQ(d.h.boolean("EXT_DMD_ACTIVE.PERM.AND"), 0);
+}
+
+// An operator disable of the demand hands control back to the controller with a 1 s pulse,
+// unless the controller's process value has failed.
+TEST(ExtractionDemandEnable, DisablingTheDemandHandsBackToTheController) {
+    for (const char* how : {"IFACE_IN_EXT_DMD.DIS.B_NAME", "IFACE_IN_EXT_DMD.MOD_EXT_DIS.B_NAME",
+                            "RMT_EXT_DMD_EN.EXT_DIS.AND", "contact"}) {
+        for (int pv_failed : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << how << " pv failed " << pv_failed);
+            Dmd d;
+            if (std::string(how) == "contact") {
+                d.h.hold("IFACE_IN_EXT_DMD.ENBL_DI.B_NAME", 1);
+            } else {
+                d.dmd_tool(1);
+            }
+            d.settle();
+            ASSERT_EQ(d.dmd_enabled(), 1);
+            ASSERT_EQ(d.enabled(), 0);
+            d.h.hold("AI_REDFUNCT.EXTADM_ALLFLT.B_NAME", pv_failed);
+            d.settle();
+            int pulse = 0;
+            if (std::string(how) == "contact") d.h.hold("IFACE_IN_EXT_DMD.ENBL_DI.B_NAME", 0);
+            else d.h.hold(how, 1);
+            for (int k = 0; k < 20; ++k) {
+                d.h.run_passes(R80, 1);
+                pulse += d.h.boolean("EXT_DMD_ENBL.ENA_EXT_OS.ONE_SHOT");
+            }
+            EXPECT_EQ(pulse, 13);   // 1 s of 80 ms passes
+            EXPECT_EQ(d.dmd_enabled(), 0);
+            EXPECT_EQ(d.enabled(), pv_failed ? 0 : 1);
+        }
+    }
+}
+
+TEST(ExtractionDemandEnable, WithoutItsOwnEnableTheDemandFollowsItsUsedFlag) {
+    for (int used : {0, 1}) {
+        Dmd d;
+        d.h.set_bool("CNFG_EXT_DMD.DMD_CTRL_EN.IN", false);
+        d.h.hold("CNFG_EXT_DMD.USE_EXT_DMD.B_NAME", used);
+        d.settle();
+        EXPECT_EQ(d.h.boolean("EXT_DMD_ENBL.EXT_EN.B_SW"), used);
+        EXPECT_EQ(d.h.boolean("EXT_DMD_ACTIVE.PERM.AND"), used);
+        EXPECT_EQ(d.h.boolean("EXT_DMD_ENBL.NO_INL_CTR.NOT"), 1);
+    }
+}
+
+TEST(ExtractionDemandEnable, InhibitFirstOut) {
+    Dmd d;
+    d.h.hold("IFACE_IN_EXT_DMD.ISOCH.B_NAME", 1);
+    d.h.hold("SPDC.Z01_STEP.SFC_STEP", 1);
+    d.settle();
+    EXPECT_EQ(d.h.integer("EXT_DMD_ENBL.INHIBITED.FIRST_ALM"), 3);
+    EXPECT_EQ(d.h.boolean("EXT_DMD_ACTIVE.NOT_INH.NOT"), 0);
+    EXPECT_EQ(d.h.boolean("EXT_DMD_ENBL.INHIBIT.B_SW"), 1);
+    d.h.hold("IFACE_IN_EXT_DMD.ISOCH.B_NAME", 0);
+    d.settle();
+    EXPECT_EQ(d.h.integer("EXT_DMD_ENBL.INHIBITED.FIRST_ALM"), 5);
+}
+
+}  // namespace

@@ -463,6 +463,12 @@ TEST(ExtractionDemandEnable, InhibitFirstOut) {
     d.h.hold("IFACE_IN_EXT_DMD.ISOCH.B_NAME", 0);
     d.settle();
     EXPECT_EQ(d.h.integer("EXT_DMD_ENBL.INHIBITED.FIRST_ALM"), 5);
+    // With its own enable the demand is also inhibited under speed control in isochronous mode.
+    d.h.hold("SPDC.Z01_STEP.SFC_STEP", 0);
+    d.h.hold("IFACE_IN_EXT_DMD.ISOCH_CTRL.B_NAME", 1);
+    d.settle();
+    EXPECT_EQ(d.h.boolean("EXT_DMD_ENBL.INHIBITED.LATCH1"), 0);
+    EXPECT_EQ(d.h.boolean("EXT_DMD_ENBL.INHIBIT.B_SW"), 1);
 }
 
 }  // namespace

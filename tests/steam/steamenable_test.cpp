@@ -472,3 +472,103 @@ TEST(ExtractionDemandEnable, InhibitFirstOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- automatic enable and disables from the LP valve limiter ----
+
+struct Auto : Ext {
+    Auto() {
+        for (const char* n : {"EXT_ACTIVE.MAN_ENBL.AND", "EXT_ENBL.LMTR_AT_MAX.AND", "EXT_ENBL.AUTO_DISBL_OR.OR",
+                              "EXT_ENBL.LP_AUTO_ABORT.ONE_SHOT"})
+            h.unhold(n);
+        for (const char* n : {"LP_LIMTER.LP_RAMP.P_LIM_1", "LP_LIMTER.EXT_DSBL_OR_LST_SPD.OR",
+                              "IFACE_IN_EXT.LP_RL_CNTRL.B_NAME", "LPLM.A02_STEP.SFC_STEP", "LP_LIMTER.OPN_LMTR.OR",
+                              "LP_LIMTER.CLS_LMTR.OR", "LP_LIMTER.H_SER_LAT.LATCH_R", "LPLM.A01_STEP.SFC_STEP",
+                              "LPLM.A02B_STEP.SFC_STEP", "IFACE_OUT_RATIO.LP_LMTR_CTRL.B_NAME",
+                              "IFACE_IN_EXT.MOD_EXT_DIS.B_NAME", "IFACE_IN_EXT.EXT_DIS.B_NAME"})
+            h.hold(n, 0);
+        h.hold("LP_LIMTER.LP_RAMP.P_LIM_3", 1);   // at its maximum
+        h.hold("IFACE_IN_EXT.NOT_SD.B_NAME", 1);
+        h.hold("IFACE_OUT_RATIO.MODE_0_ENABLED.B_NAME", 1);
+        h.run_passes(R80, 20);
+    }
+};
+
+// Leaving the maximum enables an extraction-only turbine once; not other turbines, nor with the
+// process value failed or the chart in its automatic-open step.
+TEST(ExtractionAutoEnable, LpLimiterOffItsMaximumEnablesAnExtractionOnlyTurbine) {
+    struct Case {
+        int extraction_only, pv_failed, auto_open, enabled;
+    };
+    for (const Case c : {Case{1, 0, 0, 1}, Case{0, 0, 0, 0}, Case{1, 1, 0, 0}, Case{1, 0, 1, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.extraction_only << c.pv_failed << c.auto_open);
+        Auto a;
+        a.h.hold("IFACE_IN_EXT.EXTRACTION_ONLY.B_NAME", c.extraction_only);
+        a.h.hold("LPLM.A02_STEP.SFC_STEP", c.auto_open);
+        a.h.hold("AI_REDFUNCT.EXTADM_ALLFLT.B_NAME", c.pv_failed);
+        a.settle();
+        a.h.hold("LP_LIMTER.LP_RAMP.P_LIM_3", 0);
+        int req = 0;
+        for (int k = 0; k < 20; ++k) {
+            a.h.run_passes(R80, 1);
+            req += a.h.boolean("EXT_ACTIVE.MAN_ENBL.AND");
+        }
+        EXPECT_EQ(a.enabled(), c.enabled);
+        EXPECT_EQ(req, c.enabled ? 13 : 0);   // the 1 s trigger pulse
+        EXPECT_EQ(a.h.boolean("IFACE_OUT_VLV.LP_LMT_AT_MAX.B_NAME"), 0);
+    }
+}
+
+// Raised to its maximum in manual: disabled when the raise came within 3 s, not when earlier.
+TEST(ExtractionAutoEnable, RaiseToMaximumInManualDisables) {
+    for (int raise_age_passes : {10, 50}) {
+        SCOPED_TRACE(raise_age_passes);
+        Auto a;
+        a.h.hold("IFACE_IN_EXT.EXTRACTION_ONLY.B_NAME", 1);
+        a.h.hold("LP_LIMTER.LP_RAMP.P_LIM_3", 0);
+        a.h.hold("LPLM.A01_STEP.SFC_STEP", 1);   // manual step, for more than 3 s
+        a.h.run_passes(R80, 60);
+        ASSERT_EQ(a.enabled(), 1);
+        a.h.hold("LP_LIMTER.OPN_LMTR.OR", 1);
+        a.h.run_passes(R80, 1);
+        a.h.hold("LP_LIMTER.OPN_LMTR.OR", 0);
+        a.h.run_passes(R80, raise_age_passes);   // 0.8 s or 4 s after the raise ended
+        a.h.hold("LP_LIMTER.LP_RAMP.P_LIM_3", 1);
+        a.h.run_passes(R80, 3);
+        EXPECT_EQ(a.enabled(), raise_age_passes < 37 ? 0 : 1);
+    }
+}
+
+TEST(ExtractionAutoEnable, OperatorCommandWhileTheChartControlsAborts) {
+    Auto a;
+    a.man_enable_pulse();
+    ASSERT_EQ(a.enabled(), 1);
+    a.h.hold("LPLM.A02B_STEP.SFC_STEP", 1);
+    a.h.hold("IFACE_OUT_RATIO.LP_LMTR_CTRL.B_NAME", 1);
+    a.h.hold("CNFG_EXTRACT.USE_AUTO_ENBL.OR", 1);
+    a.settle();
+    ASSERT_EQ(a.enabled(), 1);
+    a.h.hold("LP_LIMTER.CLS_LMTR.OR", 1);
+    a.h.run_passes(R80, 1);
+    a.h.hold("LP_LIMTER.CLS_LMTR.OR", 0);
+    a.h.run_passes(R80, 2);
+    EXPECT_EQ(a.enabled(), 0);
+    EXPECT_EQ(a.h.boolean("EXT_ENBL.LP_AUTO_ABORT.ONE_SHOT"), 1);
+}
+
+// The contact opening and the Modbus disable disable through the R160 request.
+TEST(ExtractionAutoEnable, ContactOrModbusDisable) {
+    for (int modbus : {0, 1}) {
+        Auto a;
+        a.h.hold("IFACE_IN_EXT.EXT_ENBL_DI.B_NAME", 1);
+        a.settle();
+        ASSERT_EQ(a.enabled(), 1);
+        if (modbus) a.h.hold("IFACE_IN_EXT.MOD_EXT_DIS.B_NAME", 1);
+        else a.h.hold("IFACE_IN_EXT.EXT_ENBL_DI.B_NAME", 0);
+        a.settle();
+        EXPECT_EQ(a.enabled(), 0);
+    }
+}
+
+}  // namespace

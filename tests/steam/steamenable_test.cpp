@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/framework/harness/logic_harness.h"
 
@@ -569,6 +570,120 @@ TEST(ExtractionAutoEnable, ContactOrModbusDisable) {
         a.settle();
         EXPECT_EQ(a.enabled(), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- controller-selection chart conditions ----
+
+const char* const kChartInputs[] = {
+    "SPDC.A08_STEP.SFC_STEP", "IFACE_OUT_START.CSD_SEQ_ENABLED.B_NAME", "RMT_ENBL.RMT_SPD_KW_SW.B_SW",
+    "IFACE_IN_SPEED.NO_REMOTE.B_SW", "RMT_ENBL.RMT_SP_INH.LATCH1", "RMT_ENBL.DISABLED.NOT",
+    "IFACE_OUT_CASC.ENABLED.B_NAME", "CASC_ENBL.INHIBITED.LATCH1", "CONF_VAL_1.NO_CASC.NOT",
+    "CASC_ENBL.DISABLED.NOT", "IFACE_OUT_CASC.RMT_CAS_EN.B_NAME", "IFACE_OUT_AUX.AUX_EN_CTL.B_NAME",
+    "IFACE_OUT_AUX.INHIBITED.B_NAME", "IFACE_OUT_AUX.NOT_USED.B_NAME", "IFACE_OUT_AUX.AUX_IS_LIMITER.B_NAME",
+    "IFACE_OUT_AUX.RMT_AUX_ENABLED.B_NAME", "AUX_ACTIVE.DSBL_ENTER.AND", "IFACE_OUT_INL.INL_EN_CTL.B_NAME",
+    "IFACE_OUT_INL.INHIBITED.B_NAME", "IFACE_OUT_INL.NOT_USED.B_NAME", "IFACE_OUT_INL.INL_IS_LIMITER.B_NAME",
+    "IFACE_OUT_INL.RMT_INL_ENABLED.B_NAME", "INL_ACTIVE.DSBL_ENTER.AND", "IFACE_OUT_EXH.EXH_EN_CTL.B_NAME",
+    "IFACE_OUT_EXH.INHIBITED.B_NAME", "IFACE_OUT_EXH.NOT_USED.B_NAME", "IFACE_OUT_EXH.EXH_IS_LIMITER.B_NAME",
+    "IFACE_OUT_EXH.RMT_EXH_ENABLED.B_NAME", "EXH_ACTIVE.DSBL_ENTER.AND", "RMT_CAS_EN.RCASC_IH.LATCH1",
+    "RMT_AUX_EN.RAUX_IH.LATCH1", "RMT_INL_EN.RINL_IH.LATCH1", "RMT_EXH_EN.REXH_IH.LATCH1",
+    "SPDC.B00_STEP.SFC_STEP", "SPDC.B02_STEP.SFC_STEP",
+};
+
+struct Chart {
+    LogicHarness h;
+    Chart() {
+        for (const char* n : kChartInputs) h.hold(n, 0);
+        h.hold("SPDC.A08_STEP.SFC_STEP", 1);
+        settle();
+    }
+    void settle() {
+        h.run_passes(R80, 2);
+        h.run_passes(R160, 2);
+    }
+    int cell(const std::string& c) const { return h.boolean("RCTRL." + c + ".B_ACTION"); }
+};
+
+// Outside step A08 every step of the branch returns to B00, and B00 leaves only for B08.
+TEST(ControllerChart, OutsideA08EveryStepReturnsAndB00LeavesOnlyForExhaust) {
+    Chart c;
+    for (const char* n : {"RMT_ENBL.RMT_SPD_KW_SW.B_SW", "IFACE_OUT_CASC.ENABLED.B_NAME",
+                          "IFACE_OUT_AUX.AUX_EN_CTL.B_NAME", "IFACE_OUT_INL.INL_EN_CTL.B_NAME",
+                          "IFACE_OUT_EXH.EXH_EN_CTL.B_NAME"})
+        c.h.hold(n, 1);
+    c.settle();
+    EXPECT_EQ(c.h.boolean("RCTRL.CTRL_INHIB.NAND"), 0);
+    for (int k = 1; k <= 9; ++k) EXPECT_EQ(c.cell("B0" + std::to_string(k) + "_C1"), 0) << k;
+    for (int k = 1; k <= 5; ++k) EXPECT_EQ(c.cell("B00_C" + std::to_string(k)), 1) << k;
+    c.h.hold("SPDC.A08_STEP.SFC_STEP", 0);
+    c.settle();
+    EXPECT_EQ(c.h.boolean("RCTRL.CTRL_INHIB.NAND"), 1);
+    for (int k = 1; k <= 9; ++k) EXPECT_EQ(c.cell("B0" + std::to_string(k) + "_C1"), 1) << k;
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(c.cell("B00_C" + std::to_string(k)), 0) << k;
+    EXPECT_EQ(c.cell("B00_C5"), 1);   // the exhaust exit has no start inhibit
+    EXPECT_EQ(c.h.integer("RCTRL.B00_C5.ACT_OUT"), 1);
+    // A controlled shutdown does not stop the exhaust exit either.
+    c.h.hold("IFACE_OUT_START.CSD_SEQ_ENABLED.B_NAME", 1);
+    c.settle();
+    EXPECT_EQ(c.cell("B00_C5"), 1);
+    // The inhibit is a NAND of step A08 and the saved pin: with the pin FALSE it holds even in A08.
+    c.h.unhold("IFACE_OUT_START.CSD_SEQ_ENABLED.B_NAME");
+    c.h.hold("IFACE_OUT_START.CSD_SEQ_ENABLED.B_NAME", 0);
+    c.h.hold("SPDC.A08_STEP.SFC_STEP", 1);
+    c.h.set_bool("RCTRL.CTRL_INHIB.IN_2", false);
+    c.settle();
+    EXPECT_EQ(c.h.boolean("RCTRL.CTRL_INHIB.NAND"), 1);
+    EXPECT_EQ(c.cell("B00_C2"), 0);
+    EXPECT_EQ(c.cell("B03_C1"), 1);
+}
+
+TEST(ControllerChart, CellConditionsAsTabulated) {
+    struct Case {
+        const char* cell;
+        std::vector<const char*> on;
+        int expect;
+    };
+    const Case cases[] = {
+        {"B00_C2", {"IFACE_OUT_CASC.ENABLED.B_NAME"}, 1},
+        {"B00_C2", {"IFACE_OUT_CASC.ENABLED.B_NAME", "CONF_VAL_1.NO_CASC.NOT"}, 0},
+        {"B00_C2", {"IFACE_OUT_CASC.ENABLED.B_NAME", "IFACE_OUT_START.CSD_SEQ_ENABLED.B_NAME"}, 0},
+        {"B05_C5", {}, 1},
+        {"B05_C5", {"IFACE_OUT_AUX.RMT_AUX_ENABLED.B_NAME"}, 0},
+        {"B05_C4", {"AUX_ACTIVE.DSBL_ENTER.AND"}, 1},
+        {"B05_C4", {"AUX_ACTIVE.DSBL_ENTER.AND", "SPDC.B00_STEP.SFC_STEP"}, 0},
+        {"B09_C5", {}, 1},
+        {"B09_C5", {"IFACE_OUT_EXH.RMT_EXH_ENABLED.B_NAME"}, 0},
+        {"B03_C4", {"CASC_ENBL.DISABLED.NOT"}, 1},
+        {"B03_C4", {"CASC_ENBL.DISABLED.NOT", "SPDC.B02_STEP.SFC_STEP"}, 0},
+        {"B02_C4", {"IFACE_OUT_CASC.RMT_CAS_EN.B_NAME"}, 1},
+        {"B02_C4", {"IFACE_OUT_CASC.RMT_CAS_EN.B_NAME", "RMT_CAS_EN.RCASC_IH.LATCH1"}, 0},
+        {"B01_C4", {"RMT_ENBL.RMT_SP_INH.LATCH1"}, 1},
+        {"B01_C4", {"RMT_ENBL.RMT_SP_INH.LATCH1", "RMT_ENBL.RMT_SPD_KW_SW.B_SW"}, 0},
+        {"B08_C7", {"IFACE_OUT_INL.INL_EN_CTL.B_NAME"}, 1},
+        {"B08_C7", {"IFACE_OUT_INL.INL_EN_CTL.B_NAME", "IFACE_OUT_INL.INL_IS_LIMITER.B_NAME"}, 0},
+        {"B06_C3", {"IFACE_OUT_CASC.ENABLED.B_NAME"}, 1},
+        {"B06_C3", {"IFACE_OUT_CASC.ENABLED.B_NAME", "CASC_ENBL.INHIBITED.LATCH1"}, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.cell << " with " << k.on.size() << " inputs on");
+        Chart c;
+        for (const char* n : k.on) c.h.hold(n, 1);
+        c.settle();
+        EXPECT_EQ(c.cell(k.cell), k.expect);
+    }
+    // A saved extra request and a saved extra inhibit.
+    Chart c;
+    c.h.set_bool("RCTRL.B01_C2.IN_3", true);
+    c.h.set_bool("RCTRL.B00_C1.IN_2", true);
+    c.settle();
+    EXPECT_EQ(c.cell("B01_C2"), 1);
+    EXPECT_EQ(c.cell("B00_C1"), 1);
+    c.h.set_bool("RCTRL.B00_C1.RST_1", true);
+    c.settle();
+    EXPECT_EQ(c.cell("B00_C1"), 0);
 }
 
 }  // namespace

@@ -687,3 +687,87 @@ TEST(ControllerChart, CellConditionsAsTabulated) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the inlet pressure controller ----
+
+struct Inl {
+    LogicHarness h;
+    Inl() {
+        for (const char* n :
+             {"IFACE_IN_INL.INL_ENBL_DI.B_NAME", "REMOTE.REMOTE.B_NAME", "RMT_INL_EN.INL_EN.AND",
+              "IFACE_IN_INL.MOD_INL_ENBL.B_NAME", "IFACE_OUT_RATIO.INL_CTRL_EN.B_NAME", "IFACE_IN_INL.SINGLE_VLV.B_NAME",
+              "EXH_ENBL.PLS_ENABL.B_ACTION", "AUX_ENBL.PLS_ENABL.B_ACTION", "IFACE_IN_INL.RMT_SPD_PLS_ENABL.B_NAME",
+              "IFACE_IN_INL.CASC_PLS_ENABL.B_NAME", "RMT_INL_EN.INL_DIS.AND", "IFACE_IN_INL.SD_PULSE.B_NAME",
+              "IFACE_IN_INL.INL_PV_FLT.B_NAME", "IFACE_IN_INL.MOD_INL_DIS.B_NAME", "IFACE_IN_INL.INL_DIS.B_NAME",
+              "IFACE_IN_INL.IN_CRIT.B_NAME", "IFACE_IN_INL.STEP_NSD.B_NAME", "IFACE_IN_INL.EM_MIN.B_NAME",
+              "IFACE_IN_INL.MAN_ENABLED.B_NAME", "IFACE_OUT_RATIO.INL_CTRL_DIS.B_NAME", "LOAD_REJECT.FORCE.LATCH_R",
+              "IFACE_IN_INL.ANY_SD.B_NAME", "IFACE_IN_INL.ISOCH.B_NAME", "IFACE_IN_INL.INITIAL_LOAD_STEP.B_NAME"})
+            h.hold(n, 0);
+        h.hold("IFACE_IN_INL.USE_INL.B_NAME", 1);
+        h.hold("IFACE_IN_INL.INL_CTRL_EN.B_NAME", 1);
+        h.hold("INL_ACTIVE.GEN_DIS.B_SW", 1);
+        h.hold("INL_ACTIVE.TIE_DIS.B_SW", 1);
+        settle();
+    }
+    void settle() {
+        h.run_passes(R160, 2);
+        h.run_passes(R80, 3);
+    }
+    int enabled() const { return h.boolean("INL_ENBL.ENABLED.LATCH_R"); }
+    void tool(int v) {
+        h.set_bool("IFACE_IN_INL.INL_ENB.IN", v);
+        settle();
+    }
+};
+
+TEST(InletEnable, ToolCommandSingleValveExclusionAndRestart) {
+    for (int single : {0, 1}) {
+        SCOPED_TRACE(single);
+        Inl i;
+        i.h.hold("IFACE_IN_INL.SINGLE_VLV.B_NAME", single);
+        i.tool(1);
+        ASSERT_EQ(i.enabled(), 1);
+        EXPECT_EQ(i.h.boolean("IFACE_OUT_INL.INL_ENABLED.B_NAME"), 1);
+        // Enabling the exhaust controller disables the inlet controller on single-valve turbines.
+        i.h.hold("EXH_ENBL.PLS_ENABL.B_ACTION", 1);
+        i.h.run_passes(R80, 1);
+        EXPECT_EQ(i.h.boolean("IFACE_IN_INL.EXH_PLS_ENABL.B_NAME"), single);
+        i.h.hold("EXH_ENBL.PLS_ENABL.B_ACTION", 0);
+        i.settle();
+        EXPECT_EQ(i.enabled(), single ? 0 : 1);
+    }
+    Inl i;
+    i.h.set_bool("IFACE_IN_INL.INL_ENB.IN", true);   // as the tunables file restores it
+    init_blks();
+    i.settle();
+    i.settle();
+    EXPECT_EQ(i.enabled(), 0);
+    i.tool(0);
+    i.tool(1);
+    EXPECT_EQ(i.enabled(), 1);
+}
+
+TEST(InletEnable, NotAControllerFollowsItsUsedFlagAndInhibitFirstOut) {
+    Inl i;
+    i.h.hold("IFACE_IN_INL.INL_CTRL_EN.B_NAME", 0);
+    i.settle();
+    EXPECT_EQ(i.h.boolean("INL_ENBL.INL_EN.B_SW"), 1);
+    EXPECT_EQ(i.h.boolean("IFACE_OUT_INL.INL_IS_LIMITER.B_NAME"), 1);
+    EXPECT_EQ(i.h.boolean("IFACE_OUT_INL.NOT_USED.B_NAME"), 0);
+    EXPECT_EQ(i.h.integer("INL_ENBL.INHIBITED.FIRST_ALM"), 0);
+    EXPECT_EQ(i.h.boolean("INL_ACTIVE.N_INHIB.NOT"), 1);
+    // Isochronous speed control inhibits only a controller; the normal-shutdown step always.
+    i.h.hold("IFACE_IN_INL.ISOCH.B_NAME", 1);
+    i.settle();
+    EXPECT_EQ(i.h.integer("INL_ENBL.INHIBITED.FIRST_ALM"), 0);
+    i.h.hold("IFACE_IN_INL.INL_CTRL_EN.B_NAME", 1);
+    i.h.hold("IFACE_IN_INL.STEP_NSD.B_NAME", 1);
+    i.settle();
+    EXPECT_EQ(i.h.integer("INL_ENBL.INHIBITED.FIRST_ALM"), 4);
+    EXPECT_EQ(i.h.boolean("IFACE_OUT_INL.INHIBITED.B_NAME"), 1);
+    EXPECT_EQ(i.h.boolean("INL_ACTIVE.N_INHIB.NOT"), 0);
+}
+
+}  // namespace

@@ -771,3 +771,44 @@ TEST(InletEnable, NotAControllerFollowsItsUsedFlagAndInhibitFirstOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the exhaust pressure controller beside the inlet controller ----
+
+TEST(ExhaustEnable, OnASingleValveTurbineEnablingOneDisablesTheOther) {
+    for (int single : {1, 0}) {
+        SCOPED_TRACE(single);
+        Inl i;
+        LogicHarness& h = i.h;
+        h.unhold("EXH_ENBL.PLS_ENABL.B_ACTION");
+        for (const char* n :
+             {"IFACE_IN_EXH.EXH_ENBL_DI.B_NAME", "RMT_EXH_EN.EXT_EN.AND", "IFACE_IN_EXH.MOD_EXH_ENBL.B_NAME",
+              "IFACE_OUT_RATIO.EXH_CTRL_EN.B_NAME", "IFACE_IN_EXH.RMT_SPD_PLS_ENABL.B_NAME",
+              "IFACE_IN_EXH.CASC_PLS_ENABL.B_NAME", "RMT_EXH_EN.EXH_DIS.AND", "IFACE_IN_EXH.SD_PULSE.B_NAME",
+              "IFACE_IN_EXH.EXH_PV_FLT.B_NAME", "IFACE_IN_EXH.MOD_EXH_DIS.B_NAME", "IFACE_IN_EXH.EXH_DIS.B_NAME",
+              "IFACE_OUT_EXH.NOT_USED.B_NAME", "IFACE_IN_EXH.IN_CRIT.B_NAME", "IFACE_IN_EXH.STEP_NSD.B_NAME",
+              "IFACE_IN_EXH.EM_MIN.B_NAME", "IFACE_IN_EXH.MAN_ENABLED.B_NAME", "IFACE_OUT_RATIO.EXH_CTRL_DIS.B_NAME"})
+            h.hold(n, 0);
+        h.hold("IFACE_IN_EXH.EXH_CTRL_EN.B_NAME", 1);
+        h.hold("IFACE_IN_EXH.USE_EXH.B_NAME", 1);
+        h.hold("IFACE_IN_EXH.SINGLE_VLV.B_NAME", single);
+        h.hold("IFACE_IN_INL.SINGLE_VLV.B_NAME", single);
+        i.settle();
+        auto exh = [&] { return h.boolean("EXH_ENBL.ENABLED.LATCH_R"); };
+        i.tool(1);
+        ASSERT_EQ(i.enabled(), 1);
+        ASSERT_EQ(exh(), 0);
+        h.set_bool("IFACE_IN_EXH.EXH_ENB.IN", true);
+        i.settle();
+        EXPECT_EQ(exh(), 1);
+        EXPECT_EQ(h.boolean("IFACE_OUT_EXH.EXH_ENABLED.B_NAME"), 1);
+        EXPECT_EQ(i.enabled(), single ? 0 : 1);
+        i.tool(0);
+        i.tool(1);
+        EXPECT_EQ(i.enabled(), 1);
+        EXPECT_EQ(exh(), single ? 0 : 1);
+    }
+}
+
+}  // namespace

@@ -812,3 +812,40 @@ TEST(ExhaustEnable, OnASingleValveTurbineEnablingOneDisablesTheOther) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InletPermissive, PermissiveDropOutAlarmAndDisableOrEntered) {
+    Inl i;
+    LogicHarness& h = i.h;
+    h.hold("INL_ACTIVE.INL_N_FLD.NOT", 1);
+    h.hold("IFACE_IN_INL.GEN_SET.B_NAME", 1);
+    h.hold("IFACE_IN_INL.GEN_OPEN_INL_DIS.B_NAME", 1);
+    h.hold("IFACE_IN_INL.GEN_OP_PLS.B_NAME", 0);
+    i.settle();
+    EXPECT_EQ(h.boolean("INL_ACTIVE.GENRTR_DIS.AND"), 1);
+    EXPECT_EQ(h.boolean("INL_ACTIVE.UTIL_DIS.AND"), 0);
+    i.tool(1);
+    EXPECT_EQ(h.boolean("INL_ACTIVE.INL_PERM.AND"), 1);
+    EXPECT_EQ(h.boolean("INL_ACTIVE.INL_PERM_DELAY.DELAY"), 1);
+    // A disable drops the permissive; the delayed copy holds 0.16 s, so an opening pulse in
+    // that time still raises the alarm.
+    h.hold("IFACE_OUT_RATIO.INL_CTRL_DIS.B_NAME", 1);
+    h.run_passes(R80, 1);
+    h.hold("IFACE_IN_INL.GEN_OP_PLS.B_NAME", 1);
+    h.run_passes(R80, 1);
+    EXPECT_EQ(h.boolean("INL_ACTIVE.INL_PERM.AND"), 0);
+    EXPECT_EQ(h.boolean("INL_ACTIVE.GEN_OPN_AL.AND"), 1);
+    h.run_passes(R80, 3);
+    EXPECT_EQ(h.boolean("INL_ACTIVE.GEN_OPN_AL.AND"), 0);
+    // Not active while a controller: the entered setpoints are released.
+    h.hold("INL_ACTIVE.USE_INL.AND", 0);
+    h.run_passes(R80, 2);
+    EXPECT_EQ(h.boolean("INL_ACTIVE.DSBL_ENTER.AND"), 1);
+    h.hold("IFACE_IN_INL.INL_CTRL_EN.B_NAME", 0);
+    h.run_passes(R160, 1);
+    h.run_passes(R80, 2);
+    EXPECT_EQ(h.boolean("INL_ACTIVE.DSBL_ENTER.AND"), 0);
+}
+
+}  // namespace

@@ -330,6 +330,13 @@ const char* const kTableB[10][7] = {
 std::string bstep(int n) { return std::string("B0") + std::to_string(n); }
 std::string rctrl(int n, int k) { return "RCTRL." + bstep(n) + "_C" + std::to_string(k) + ".B_ACTION"; }
 
+// Every cell of the branch held FALSE: the chart's transitions are driven by the test alone.
+void quiet_cells(LogicHarness& h) {
+    for (int n = 0; n < 10; ++n)
+        for (int k = 1; k <= 7; ++k)
+            if (!(n == 0 && k > 5) && !(n == 1 && k > 6)) h.hold(rctrl(n, k), 0);
+}
+
 std::string active_b(const LogicHarness& h) {
     std::string found;
     for (int n = 0; n < 10; ++n)
@@ -343,14 +350,14 @@ void place_b(LogicHarness& h, int n) {
 
 TEST(SpeedChartB, EachTransitionWithTheConditionsOfThisPass) {
     LogicHarness h;
+    quiet_cells(h);
     for (int n = 0; n < 10; ++n)
         for (int k = 1; k <= 7 && kTableB[n][k - 1] != nullptr; ++k) {
             SCOPED_TRACE(bstep(n) + " TRAN_" + std::to_string(k));
             place_b(h, n);
             h.hold(rctrl(n, k), 1);
             h.run_passes(R160, 1);
-            h.unhold(rctrl(n, k));
-            h.set_bool(rctrl(n, k), false);
+            h.hold(rctrl(n, k), 0);
             EXPECT_EQ(h.boolean("SPDC." + bstep(n) + "_STEP.TRAN_" + std::to_string(k)), 1);
             EXPECT_EQ(active_b(h), kTableB[n][k - 1]);
         }
@@ -358,6 +365,7 @@ TEST(SpeedChartB, EachTransitionWithTheConditionsOfThisPass) {
 
 TEST(SpeedChartB, EdgeCases) {
     LogicHarness h;
+    quiet_cells(h);
     // Cascade and auxiliary enabled at once in B00: the lower number, B02.
     place_b(h, 0);
     h.hold("RCTRL.B00_C2.B_ACTION", 1);
@@ -365,10 +373,8 @@ TEST(SpeedChartB, EdgeCases) {
     h.run_passes(R160, 1);
     EXPECT_EQ(active_b(h), "B02");
     EXPECT_FLOAT_EQ(h.real("SPDC.B02_STEP.ACTIVETIME"), 0.0f);
-    h.unhold("RCTRL.B00_C2.B_ACTION");
-    h.unhold("RCTRL.B00_C3.B_ACTION");
-    h.set_bool("RCTRL.B00_C2.B_ACTION", false);
-    h.set_bool("RCTRL.B00_C3.B_ACTION", false);
+    h.hold("RCTRL.B00_C2.B_ACTION", 0);
+    h.hold("RCTRL.B00_C3.B_ACTION", 0);
     h.run_passes(R160, 1);   // one pass after entry
     EXPECT_FLOAT_EQ(h.real("SPDC.B02_STEP.ACTIVETIME"), 0.16f);
 

@@ -1,0 +1,3 @@
+# The extraction controller's enable, inhibit first-out and permissives on the real program's
+# sheets.
+kz_logic_test(steamenable_test LABEL steam SOURCES ${CMAKE_CURRENT_LIST_DIR}/steamenable_test.cpp)

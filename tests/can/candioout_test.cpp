@@ -360,6 +360,32 @@ TEST(RemoteAoChannel, ReadbackToleranceAndFaults) {
     EXPECT_EQ(r.h.boolean(ao(1, 'A', 2) + ".FAULT"), 0);
 }
 
+// With the readback check enabled, the selected half's readback fault zeroes the output's demand
+// from the next pass, and the channel blocks then command their low limit.
+TEST(RemoteAoChannel, ReadbackFaultZeroesDemand) {
+    Rig r;
+    r.h.hold("_ub121.ENBL_RDBK_FLT_OR.OR", 1);
+    r.h.hold("_ub121.USED.GT", 1);
+    r.signal(2, 50);
+    r.passes(3);
+    r.echo_passes(3);
+    EXPECT_FLOAT_EQ(r.h.real("_ub121.DMD_0.A_SW"), 12.0f);
+    words('A').aio[0].ao[0] = 0;
+    int pass = 0;
+    while (r.h.boolean("JV1_AIO.AO_CH1_FLT.B_SW") == 0 && pass < 10) {
+        r.passes(1);
+        ++pass;
+    }
+    ASSERT_EQ(pass, 6);
+    EXPECT_FLOAT_EQ(r.h.real("_ub121.DMD_0.A_SW"), 12.0f) << "the fault reaches the demand next pass";
+    r.passes(1);
+    EXPECT_EQ(r.h.boolean("_ub121.DBK_FLT.B_NAME"), 1);
+    EXPECT_FLOAT_EQ(r.h.real("_ub121.DMD_0.A_SW"), 0.0f);
+    EXPECT_FLOAT_EQ(r.h.real("JV1KA1_AIO.AO_1.DISPLAY"), 2.0f);
+    EXPECT_FLOAT_EQ(r.h.real("JV1KB1_AIO.AO_1.DISPLAY"), 2.0f);
+    EXPECT_FLOAT_EQ(r.h.real("JV1KA1_AIO.AO_2.DISPLAY"), 12.0f) << "check off on output 2";
+}
+
 // ---- transmit data ----
 
 std::vector<Vote> votes_of(int id) {

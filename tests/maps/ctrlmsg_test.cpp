@@ -205,6 +205,16 @@ TEST(ControlMessage, LpLimiterRampingWithheldWhileTheInhibitIsLatched) {
     m.h.hold("RATIO_ENBL.P_ENABLED.OR", 0);
     m.settle();
     EXPECT_EQ(m.h.boolean("CONT_MESS.INH_XFER_MSG.LATCH_R"), 0);
+
+    // A reset that holds wins over the pulse: the message is never withheld.
+    m.h.hold("RATIO_ENBL.P_ENABLED.OR", 1);
+    m.h.hold("CONT_MESS.RST.IN_4", 1);
+    m.h.hold("RATIO_ENBL.LOST_SPD_DLY.DELAY", 1);
+    for (int k = 0; k < 8; ++k) {
+        m.h.run_passes(R160, 1);
+        EXPECT_EQ(m.h.boolean("CONT_MESS.INH_XFER_MSG.LATCH_R"), 0);
+        EXPECT_EQ(m.message(), "LP Limiter Ramping");
+    }
 }
 
 // The lost-speed pulse lasts 0.32 s: 33 passes of the 10 ms group.

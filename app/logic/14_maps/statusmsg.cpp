@@ -14,15 +14,11 @@
 
 namespace app::AUX_MESS {
 
-namespace {
-
-// A condition delayed both ways by the message change delay.
+// A condition delayed both ways by the message change delay (both sheets).
 void changed(const blk::DelayTimerBlock& b, int32_t in) {
     const float t = rd::R160::GENERAL_MESS::CHANG_DLY::A_NAME.get();
     blk::delay_timer(b, in, t, t, blk::DT_R160);
 }
-
-}  // namespace
 
 void statusmsg_auxiliary() {
     namespace r = rd::R160;
@@ -74,14 +70,7 @@ void statusmsg_auxiliary() {
 
 namespace app::EXT_MESS {
 
-namespace {
-
-void changed(const blk::DelayTimerBlock& b, int32_t in) {
-    const float t = rd::R160::GENERAL_MESS::CHANG_DLY::A_NAME.get();
-    blk::delay_timer(b, in, t, t, blk::DT_R160);
-}
-
-}  // namespace
+using AUX_MESS::changed;
 
 void statusmsg_map_valve_limit() {
     namespace r = rd::R10;

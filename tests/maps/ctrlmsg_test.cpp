@@ -121,6 +121,40 @@ TEST(ControlMessage, EachEntryWinsOverEveryLaterOne) {
     }
 }
 
+// The start and speed entries from the permissives they combine.
+TEST(ControlMessage, StartAndSpeedEntriesFromTheirInputs) {
+    const char* inputs[] = {"START.MAN_START.B_NAME", "START.AUTO_START.AND", "IFACE_IN_START.SEMI_AUTO_START.B_NAME",
+                            "START.NO_OTHER.NOR", "IFACE_OUT_START.STARTED_MSG.B_NAME", "CNFG_CHECK.IDLE_RTD.B_NAME",
+                            "IDLE_RTD.IDL_OR_RTD.OR", "RMT_ENBL.ENBL_AUTO.AND", "CNFG_CHECK.AUTO_SEQX.AND",
+                            "SPD_DYN.SW_DYN.B_SW"};
+    struct Case {
+        std::vector<const char*> on;
+        int sel;
+    } cases[] = {
+        {{"START.MAN_START.B_NAME", "IFACE_OUT_START.STARTED_MSG.B_NAME"}, 20},
+        {{"START.MAN_START.B_NAME"}, 0},
+        {{"START.AUTO_START.AND", "IFACE_OUT_START.STARTED_MSG.B_NAME"}, 21},
+        {{"IFACE_IN_START.SEMI_AUTO_START.B_NAME", "START.NO_OTHER.NOR", "IFACE_OUT_START.STARTED_MSG.B_NAME"}, 22},
+        {{"IFACE_IN_START.SEMI_AUTO_START.B_NAME", "IFACE_OUT_START.STARTED_MSG.B_NAME"}, 0},
+        {{"CNFG_CHECK.IDLE_RTD.B_NAME", "IDLE_RTD.IDL_OR_RTD.OR"}, 23},
+        {{"RMT_ENBL.ENBL_AUTO.AND", "CNFG_CHECK.AUTO_SEQX.AND"}, 24},
+        {{"IFACE_OUT_VLV.HP_LSS_SEL_1.B_NAME"}, 34},
+        {{"IFACE_OUT_VLV.HP_LSS_SEL_1.B_NAME", "SPD_DYN.SW_DYN.B_SW"}, 35},
+    };
+    Messages m;
+    for (const char* p : {"CONT_MESS.PRMT_13.AND", "CONT_MESS.PRMT_14.AND", "CONT_MESS.PRMT_15.AND",
+                          "CONT_MESS.PRMT_16.AND", "CONT_MESS.PRMT_17.AND", "CONT_MESS.PRMT_25.AND"})
+        m.h.unhold(p);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sel);
+        for (const char* n : inputs) m.h.hold(n, 0);
+        m.h.hold("IFACE_OUT_VLV.HP_LSS_SEL_1.B_NAME", 0);
+        for (const char* n : c.on) m.h.hold(n, 1);
+        m.settle();
+        EXPECT_EQ(m.selected(), c.sel);
+    }
+}
+
 // The actuator text of entry 6 comes from the 10 ms group: maximum-S protection holds when the
 // rate-limited HP demand is at most 99.9 (exactly 99.9 included) off ratio.
 TEST(ControlMessage, MaximumSProtectionAtExactly99_9) {

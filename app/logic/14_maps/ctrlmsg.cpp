@@ -12,6 +12,7 @@
 #include "appgen/sheets/CONT_MESS_XT.h"
 #include "appgen/sheets/IFACE_IN_VLV.h"
 #include "appgen/sheets/SPD_MESS.h"
+#include "appgen/sheets/START.h"
 #include "runtime/blocks/catalogue/logic.h"
 #include "runtime/blocks/catalogue/timers.h"
 
@@ -77,7 +78,9 @@ void ctrlmsg_flags() {
     const int32_t started = r::IFACE_OUT_START::STARTED_MSG::B_NAME.raw();
     PRMT_13::AND.set(blk::and_gate({r::START::MAN_START::B_NAME.raw(), started}));
     PRMT_14::AND.set(blk::and_gate({r::START::AUTO_START::AND.raw(), started}));
-    PRMT_15::AND.set(blk::and_gate({r::START::SEMI_AUTO::AND.raw(), started}));
+    START::SEMI_AUTO::AND.set(blk::and_gate(
+        {r::IFACE_IN_START::SEMI_AUTO_START::B_NAME.raw(), r::START::NO_OTHER::NOR.raw()}));
+    PRMT_15::AND.set(blk::and_gate({START::SEMI_AUTO::AND.raw(), started}));
     PRMT_16::AND.set(blk::and_gate({r::CNFG_CHECK::IDLE_RTD::B_NAME.raw(), r::IDLE_RTD::IDL_OR_RTD::OR.raw()}));
     PRMT_17::AND.set(blk::and_gate({r::RMT_ENBL::ENBL_AUTO::AND.raw(), r::CNFG_CHECK::AUTO_SEQX::AND.raw()}));
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int R10 = 1, R80 = 4, R160 = 5;
+constexpr int R10 = 1, R160 = 5;
 
 struct Entry {
     const char* condition;   // the variable that selects the entry

@@ -33,6 +33,7 @@ struct Droop : ::testing::Test {
     LogicHarness h;
     Droop() {
         h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
+        h.hold("PWR_UP_MSG.PWR_UP_RST.ONE_SHOT", 0);   // the power-up pulse only where a test gives it
         // Fast lags, so the lagged valve position follows within a few passes.
         h.set_real("DROOP.SPD_DP_LAG.LAG_TAU", 0.0f);
         h.set_real("DROOP.SPD_DP_LAG_LAG.LAG_TAU", 0.0f);

@@ -622,7 +622,7 @@ TEST(SpeedFastSlow, WholeNumberOfTheRamp) {
 // Start-up with the default inputs: no command, latch, step or fast rate is on.
 TEST(SpeedSetpointStartUp, NothingLatchesOrMoves) {
     Fixture f;
-    f.h.run_passes(R160, 10);
+    f.h.run_passes(R160, 20);   // past the power-up pulse, which samples the entered setpoints
     for (const char* name :
          {"SPD_R_L.RSE_LTCH.LATCH", "SPD_R_L.LWR_LTCH.LATCH", "SPD_R_L.RSE_LWR.OR", "SPD_R_L.FST_RT_ENB.AND",
           "SPD_R_L.OR_LDINI.OR", "SPDC.MV_REF.OR", "IFACE_IN_SPEED.ENA_STEPTEST.B_ACTION",

@@ -856,6 +856,7 @@ TEST(RatioModeRequests, AlternateModeCommand) {
         h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         h.hold("IFACE_OUT_RATIO.OFF_RATIO.B_NAME", 0);   // nothing forces mode 0
         h.hold("RATIO_LIM.RATIO_LIM2.ALT_MODE_ACT", 0);  // the limiter stays in mode 0
+        h.hold("RATIO_XFER.XFER_NOT_COMPLETE.NOT", 0);   // no transfer under way
         h.hold("IFACE_IN_RATIO.MODE_SEL.I_NAME", 3);
         h.hold("RATIO_MODE_REQ.S_EXH_AVAIL.AND", r.available);
         h.run_passes(R160, 2);
@@ -921,6 +922,7 @@ TEST(RatioModeRequests, StoredCommandsDoNotFireAtStartUp) {
         h.hold("IFACE_IN_RATIO.MODE_SEL.I_NAME", 1);
         h.hold("RATIO_MODE_REQ.S_INL_AVAIL.AND", 1);
         h.hold("IFACE_OUT_RATIO.MODE_0_ENABLED.B_NAME", 0);
+        h.hold("RATIO_XFER.XFER_NOT_COMPLETE.NOT", 0);   // no transfer under way
         h.run_passes(R160, 2);
         // As the start-up finds them in the stored file.
         h.set_bool("IFACE_IN_RATIO.ALT_MODE_REQ.IN", true);

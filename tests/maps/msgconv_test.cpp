@@ -114,7 +114,8 @@ TEST(MessageCodes, Lists728M) {
                           "IFACE_OUT_EXT.RMT_EXT_ACTIVE.B_NAME", "CONT_MESS.PRMT_13.AND", "CONT_MESS.PRMT_14.AND",
                           "CONT_MESS.PRMT_15.AND", "CONT_MESS.PRMT_16.AND", "CONT_MESS.PRMT_17.AND",
                           "CONT_MESS.PRMT_25.AND", "LOAD_SHARE.LS_CTRL.AND", "IFACE_OUT_SPEED.RMT_SPD_ACTIVE.B_NAME",
-                          "SPDC.B02_STEP.SFC_STEP", "SPDC.B03_STEP.SFC_STEP"};
+                          "SPDC.B02_STEP.SFC_STEP", "SPDC.B03_STEP.SFC_STEP",
+                          "CNFG_LATCH.ANY.LATCH_AE"};   // a valid configuration
     struct Case {
         std::vector<const char*> on;
         int sel1;

@@ -18,6 +18,7 @@
 #include "runtime/redundancy/red_roles.h"
 #include "runtime/redundancy/redundancy.h"
 #include "runtime/tmr/app_event.h"
+#include "runtime/tmr/dualport.h"
 #include "tests/redundancy/red_fixture.h"
 
 // What the module start gives the failover routine (not served here).
@@ -201,6 +202,44 @@ TEST(RedRoles, BackupSlotWhosePeerIsSilentCarriesOnAloneAsSysCon) {
         EXPECT_EQ(VmeMasterController, 1);
         EXPECT_EQ(MasterCpuStatus, 1);
         EXPECT_EQ(BackupCpuBerStatus, -1);
+    });
+}
+
+// A master that renews its marker until the backup asks to join, then dies: it records when
+// the request came and when the backup's next slot decode cleared the marker.
+uint64_t g_request_ns = 0;
+uint64_t g_decode_again_ns = 0;
+int dying_master(intptr_t) {
+    while (KZIO_fpgaRdUint32(kMem + redrole::kCopyRequest) != redrole::kJoinRequest) {
+        KZIO_fpgaWrUint32(kMem + redrole::kMarker, redrole::kInService);
+        KZOS_SleepMillisec(5);
+    }
+    g_request_ns = sim_now_ns();
+    // Its last marker stays until the backup's next slot decode clears it.
+    while (KZIO_fpgaRdUint32(kMem + redrole::kMarker) != 0) KZOS_SleepMillisec(10);
+    g_decode_again_ns = sim_now_ns();
+    return 0;
+}
+
+TEST(RedRoles, JoiningBackupWhoseMasterDiesGivesUpAfterAboutTwentySecondsAndDecodesAgain) {
+    on_cpu([] {
+        set_slot(12);
+        set_vme_state(2, true);
+        g_request_ns = g_decode_again_ns = 0;
+        taskSpawn("master", 30, 0, 8192, dying_master, 0);
+        EXPECT_EQ(InitRedundant(), 0);
+        ASSERT_NE(g_request_ns, 0u);
+        ASSERT_NE(g_decode_again_ns, 0u);
+        const uint64_t waited = g_decode_again_ns - g_request_ns;
+        // 202 reads 100 ms apart, then the start-up's own 1 s pause and the local memory test.
+        EXPECT_GE(waited, 20'200 * kMs);
+        EXPECT_LT(waited, 23'000 * kMs);
+        EXPECT_EQ(IAmAPickupCPU, 1);
+        // Second round: no master marker, so it searches as a backup and finds none.
+        EXPECT_TRUE(has_event("Status: Expected Master (Slot 1) is not Available"));
+        EXPECT_EQ(MasterCpuStatus, 1);
+        EXPECT_EQ(VmeMasterController, 0);   // the hardware still says not SysCon
+        EXPECT_EQ(BackupCpuStatus, -1);
     });
 }
 

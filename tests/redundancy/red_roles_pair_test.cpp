@@ -34,7 +34,7 @@ constexpr uint64_t kSec = 1000 * kMs;
 constexpr uint32_t kMem = 0x80800000;
 
 // Mailbox words.
-enum : int { kStarts, kDone, kResult, kController, kMaster, kBackup, kTemp, kPickup, kLast };
+enum : int { kStarts, kDone, kResult, kController, kMaster, kBackup, kTemp, kPickup, kFailoverTest, kLast };
 
 int32_t g_i[8];
 float g_r[8];
@@ -73,6 +73,7 @@ int program(int cpu) {
     mb[kResult] = InitRedundant();
     publish_last_event();
     mb[kPickup] = IAmAPickupCPU;
+    mb[kFailoverTest] = DiagnosticTest[1];
     mb[kDone] = 1;
     // The backup side's platform keeps its heartbeat word changing while it runs.
     for (uint32_t beat = 1;; ++beat) {
@@ -89,7 +90,8 @@ int program(int cpu) {
 struct Pair {
     Chassis ch;
     bool asked[2] = {false, false};
-    Pair() : ch(config()) {
+    bool standby = true;   // false: failover requests are not served
+    explicit Pair(bool with_standby = true) : ch(config()), standby(with_standby) {
         hw_set_peer_windows(ch.hw(), true);
         ch.start();
     }
@@ -107,6 +109,7 @@ struct Pair {
     uint16_t csr(int c) { return hw_fpga_peek(ch.hw(), c, 0x8080F020); }
     // A failover request of the SysCon board hands the role to the other board.
     void standby_logic() {
+        if (!standby) return;
         for (int c = 0; c < 2; ++c) {
             const bool asks = (csr(c) & 0x1000) != 0;
             const uint16_t state = hw_fpga_peek(ch.hw(), c, 0x8080F010);
@@ -131,6 +134,7 @@ TEST(RedRolesPair, PairedStartAcceptsTheBackupAndARestartedBackupJoinsByItsCopyR
     Pair p;
     ASSERT_TRUE(p.run_until([&] { return p.w(0)[kDone] == 1 && p.w(1)[kDone] == 1; }, 120 * kSec));
     EXPECT_EQ(p.text(0), "CPU: SysCon  -  Status: Backup OK");
+    EXPECT_EQ(p.w(0)[kFailoverTest], 1);
     EXPECT_EQ(p.text(1), "CPU: Backup  -  Status: OK");
     for (int c = 0; c < 2; ++c) {
         EXPECT_EQ(p.w(c)[kResult], 0) << c;
@@ -174,6 +178,18 @@ TEST(RedRolesPair, PairedStartAcceptsTheBackupAndARestartedBackupJoinsByItsCopyR
     ASSERT_TRUE(p.run_until([&] { return (p.csr(1) & 0x0100) == 0; }, 2 * kSec));
     EXPECT_EQ(p.w(1)[kController], 0);
     EXPECT_EQ(p.w(1)[kBackup], 0);
+}
+
+TEST(RedRolesPair, FailoverThatNeverMovesTheRoleReportsTheBackupDiagnosticFail) {
+    Pair p(false);
+    ASSERT_TRUE(p.run_until([&] { return p.w(0)[kDone] == 1 && p.w(1)[kDone] == 1; }, 120 * kSec));
+    // The copy still took place: the backup is loaded but the failover test failed.
+    EXPECT_EQ(p.text(0), "CPU: SysCon  -  Status: ** Backup Diagnostic Fail **!");
+    EXPECT_EQ(p.w(0)[kFailoverTest], -2);   // the role never left the master
+    EXPECT_EQ(p.text(1), "CPU: Backup  -  Status: OK");
+    p.run_until([] { return false; }, 50 * kMs);
+    EXPECT_EQ(p.w(0)[kBackup], 0);
+    EXPECT_EQ(p.w(0)[kController], 1);
 }
 
 }  // namespace

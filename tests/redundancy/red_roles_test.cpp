@@ -177,6 +177,12 @@ TEST(RedRoles, BackupSlotThatNeverSettlesBecomesControllerNotReady) {
     on_cpu([] {
         set_slot(12);
         set_vme_state(2, false);   // not SysCon, and the master's health line is down
+        CpuSlot = 14;
+        VmeBase = hw::kPeerWindowA;
+        VmeMasterController = 0;
+        EXPECT_EQ(SetSysCon(0), redrole::kNotFound);
+        EXPECT_EQ(VmeMasterController, 1);
+        reset_roles();
         const uint64_t t0 = sim_now_ns();
         EXPECT_EQ(InitRedundant(), 0);
         // 200 passes of 150 ms before the verdict.

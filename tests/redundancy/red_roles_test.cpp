@@ -15,6 +15,7 @@
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/redundancy/red_link.h"
+#include "runtime/redundancy/red_link_deps.h"
 #include "runtime/redundancy/red_roles.h"
 #include "runtime/redundancy/redundancy.h"
 #include "runtime/tmr/app_event.h"
@@ -161,7 +162,11 @@ TEST(RedRoles, SysConInSlotOneWithASilentPeerReportsTheBackupMissing) {
         EXPECT_EQ(MasterCpuStatus, 1);
 
         reset_roles();
+        uint32_t published = 0;
+        pVirtVmeAddr = &published;
         EXPECT_EQ(InitRedundant(), 0);
+        pVirtVmeAddr = nullptr;
+        EXPECT_EQ(published, 0x80801000u);
         EXPECT_TRUE(has_event("CPU: SysCon  -  Status: ** Backup Missing **!"));
         EXPECT_EQ(VmeMasterController, 1);
         EXPECT_EQ(BackupCpuStatus, -1);

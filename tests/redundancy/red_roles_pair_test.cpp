@@ -34,7 +34,10 @@ constexpr uint64_t kSec = 1000 * kMs;
 constexpr uint32_t kMem = 0x80800000;
 
 // Mailbox words.
-enum : int { kStarts, kDone, kResult, kController, kMaster, kBackup, kTemp, kPickup, kFailoverTest, kLast };
+enum : int { kStarts, kDone, kResult, kController, kMaster, kBackup, kTemp, kPickup, kFailoverTest, kFailToSync, kAlarm, kLast };
+
+// Set before the chassis forks its CPUs: the backup's tunable 0 is out of its range.
+bool g_backup_out_of_range = false;
 
 int32_t g_i[8];
 float g_r[8];
@@ -68,6 +71,11 @@ int program(int cpu) {
     red_app.gen_version = "1.01-2";
     red_app.gen_date = "2026-11-30";
     red_app.build_date = "Tue Dec 15 10:00:00 2026";
+    static const tune_entry_real tune[1] = {{&g_r[0], 1.0f, 2.0f}};
+    if (!master && g_backup_out_of_range) {
+        red_app.an_tune = tune;
+        red_app.num_an_tune = 1;
+    }
     mb[kStarts] = mb[kStarts] + 1;
     mb[kDone] = 0;
     mb[kResult] = InitRedundant();
@@ -75,9 +83,12 @@ int program(int cpu) {
     mb[kPickup] = IAmAPickupCPU;
     mb[kFailoverTest] = DiagnosticTest[1];
     mb[kDone] = 1;
-    // The backup side's platform keeps its heartbeat word changing while it runs.
+    // The backup side's platform keeps its heartbeat word changing while it runs (a backup that
+    // failed its start-up stays silent).
     for (uint32_t beat = 1;; ++beat) {
-        if (!master) KZIO_fpgaWrUint32(kMem + redrole::kHeartbeat, beat);
+        if (!master && mb[kResult] == 0) KZIO_fpgaWrUint32(kMem + redrole::kHeartbeat, beat);
+        mb[kFailToSync] = BackupFailToSync;
+        mb[kAlarm] = static_cast<int32_t>(OLC_SyncAlarm);
         mb[kController] = VmeMasterController;
         mb[kMaster] = MasterCpuStatus;
         mb[kBackup] = BackupCpuStatus;
@@ -91,11 +102,13 @@ struct Pair {
     Chassis ch;
     bool asked[2] = {false, false};
     bool standby = true;   // false: failover requests are not served
-    explicit Pair(bool with_standby = true) : ch(config()), standby(with_standby) {
+    explicit Pair(bool with_standby = true, bool out_of_range = false)
+        : ch(config(out_of_range)), standby(with_standby) {
         hw_set_peer_windows(ch.hw(), true);
         ch.start();
     }
-    static ChassisConfig config() {
+    static ChassisConfig config(bool out_of_range) {
+        g_backup_out_of_range = out_of_range;
         ChassisConfig cfg;
         cfg.program = program;
         cfg.cpu_present[2] = false;
@@ -128,6 +141,18 @@ struct Pair {
             return pred();
         }, max_ns);
     }
+    // The backup restarts. While its board is reset the master's cycles to it fail, which
+    // drops it; once the board answers again the master clears the rings and waits for the
+    // copy request of the restarted backup.
+    void restart_backup() {
+        hw_set_board_absent(ch.hw(), 1, true);
+        ch.kill_cpu_process(1);
+        ASSERT_TRUE(run_until([&] { return w(0)[kBackup] == -1; }, 10 * kSec));
+        hw_set_board_absent(ch.hw(), 1, false);
+        ASSERT_TRUE(run_until([&] { return w(0)[kTemp] == -1; }, 1 * kSec));
+        ch.restart_cpu(1);
+        ASSERT_TRUE(run_until([&] { return w(1)[kStarts] == 2 && w(1)[kDone] == 1; }, 60 * kSec));
+    }
 };
 
 TEST(RedRolesPair, PairedStartAcceptsTheBackupAndARestartedBackupJoinsByItsCopyRequest) {
@@ -156,16 +181,8 @@ TEST(RedRolesPair, PairedStartAcceptsTheBackupAndARestartedBackupJoinsByItsCopyR
     EXPECT_EQ(p.csr(1) & 0x0100, 0);
     EXPECT_NE(p.csr(0) & 0x0200, 0);
 
-    // The backup restarts. While its board is reset the master's cycles to it fail, which
-    // drops it; the master then waits for the copy request.
-    hw_set_board_absent(p.ch.hw(), 1, true);
-    p.ch.kill_cpu_process(1);
-    ASSERT_TRUE(p.run_until([&] { return p.w(0)[kBackup] == -1; }, 10 * kSec));
-    hw_set_board_absent(p.ch.hw(), 1, false);
-    // Once the board answers again the rings are cleared and the master waits for a request.
-    ASSERT_TRUE(p.run_until([&] { return p.w(0)[kTemp] == -1; }, 1 * kSec));
-    p.ch.restart_cpu(1);
-    ASSERT_TRUE(p.run_until([&] { return p.w(1)[kStarts] == 2 && p.w(1)[kDone] == 1; }, 60 * kSec));
+    // The backup restarts and joins.
+    p.restart_backup();
     EXPECT_EQ(p.w(1)[kResult], 0);
     EXPECT_EQ(p.w(1)[kPickup], 1);   // it found the running master's marker
     EXPECT_EQ(p.text(1), "CPU: Backup  -  Status: OK");
@@ -190,6 +207,23 @@ TEST(RedRolesPair, FailoverThatNeverMovesTheRoleReportsTheBackupDiagnosticFail) 
     p.run_until([] { return false; }, 50 * kMs);
     EXPECT_EQ(p.w(0)[kBackup], 0);
     EXPECT_EQ(p.w(0)[kController], 1);
+}
+
+TEST(RedRolesPair, JoinedBackupWithATunableOutOfRangeStaysSilentAndIsCountedAfterThirtySeconds) {
+    Pair p(true, true);
+    ASSERT_TRUE(p.run_until([&] { return p.w(0)[kDone] == 1 && p.w(1)[kDone] == 1; }, 120 * kSec));
+    ASSERT_EQ(p.text(0), "CPU: SysCon  -  Status: Backup OK");
+    p.restart_backup();
+    EXPECT_EQ(p.w(1)[kResult], -1);
+    EXPECT_EQ(p.text(1), "CPU: Backup  - Status: ** Not Compatible **!");
+    EXPECT_EQ(p.word(1, redrole::kTuneFailure), 0x400u);
+    const uint64_t joined = p.ch.now_ns();
+    ASSERT_TRUE(p.run_until([&] { return p.w(0)[kFailToSync] == 1; }, 40 * kSec));
+    EXPECT_GE(p.ch.now_ns() - joined, 29 * kSec);
+    EXPECT_EQ(p.w(0)[kAlarm] & 0x400, 0x400);
+    EXPECT_EQ(p.w(0)[kBackup], -1);
+    // The master goes back to waiting for the next copy request.
+    ASSERT_TRUE(p.run_until([&] { return p.w(0)[kTemp] == -1; }, 1 * kSec));
 }
 
 }  // namespace

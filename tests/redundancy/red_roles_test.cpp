@@ -292,6 +292,8 @@ TEST(RedRoles, HeartbeatChangingOnMoreThanHundredPassesAcceptsTheBackup) {
         RedResyncPass(c);
         EXPECT_EQ(peer_word(redrole::kMarker), redrole::kInService);
         EXPECT_TRUE(CsrShadowValue & 0x0200);   // APPCOMPAT with an accepted backup
+        // An accepted backup is left alone by the supervision.
+        EXPECT_EQ(TempBackupCpuStatus, redrole::kReported);
     });
 }
 

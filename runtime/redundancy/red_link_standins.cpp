@@ -4,7 +4,6 @@
 // definition replaces it once linked.
 #include "runtime/redundancy/red_link.h"
 #include "runtime/redundancy/red_link_deps.h"
-#include "runtime/platform/bus.h"
 #include "runtime/tmr/start.h"
 
 #define KZ_STANDIN __attribute__((weak))
@@ -31,6 +30,5 @@ KZ_STANDIN void ActCorrReloadResync() {}
 KZ_STANDIN void red_bind_app() {}
 // This platform provides no pointer for the FPGA buffer address.
 KZ_STANDIN uint32_t* pVirtVmeAddr = nullptr;
-// Module start: the I/O module status mask and the presence probe, as the module start has them.
+// Module start: the I/O module status mask (none good until it has run).
 KZ_STANDIN int32_t LocalModuleStatus = 0;
-KZ_STANDIN int32_t ioprobe(uint32_t address) { return vmeReadCheck(address) != 0 ? 1 : 0; }

@@ -20,19 +20,6 @@
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 
-const uint32_t RedInitVal[8] = {0x12345678, 0xA5A5A5A5, 0x5A5A5A5A, 0xF0F0F0F0,
-                                0x0F0F0F0F, 0xAAAAAAAA, 0x55555555, 0x00000000};
-
-int32_t MasterCpuStatus = -1;
-int32_t TempBackupCpuStatus = -1;
-int32_t BackupCpuStatusEdge = 1;
-int32_t CpuSlotOffset = 0;
-int32_t StandByTestDelay = 0;
-int32_t BackupFailToSync = 0;
-int32_t RedTimeUpdateVal = 0x7526;
-int32_t redResync = 0;
-int32_t redUnloadId = 0;
-
 namespace {
 
 using namespace redrole;
@@ -64,7 +51,8 @@ void peer_wr(uint32_t off, uint32_t v) { KZIO_vmeWrUint32(VmeBase + off, v); }
 void set_dyxfault() { KZ_CSRWrite(0x0100, 0xFFFF, CsrShadow); }
 void clear_dyxfault() { KZ_CSRWrite(0, 0xFEFF, CsrShadow); }
 uint16_t vme_state_register() { return KZIO_fpgaRdUint16(kVmeStateRegister); }
-bool peer_answers() { return ioprobe(VmeBase) == 0; }
+// The module start's presence probe: the peer's memory answers a read cycle.
+bool peer_answers() { return vmeReadCheck(VmeBase) == 0; }
 
 void backup_failed() {
     BackupCpuStatus = -1;

@@ -6,5 +6,3 @@
 
 #define KZ_STANDIN __attribute__((weak))
 
-// Dual redundancy (idle in this configuration).
-KZ_STANDIN int32_t TempBackupCpuStatus = -1;

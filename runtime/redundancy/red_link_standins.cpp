@@ -4,6 +4,7 @@
 // definition replaces it once linked.
 #include "runtime/redundancy/red_link.h"
 #include "runtime/redundancy/red_link_deps.h"
+#include "runtime/tmr/start.h"
 
 #define KZ_STANDIN __attribute__((weak))
 
@@ -23,3 +24,11 @@ KZ_STANDIN int32_t get_block_name_n(const void*, char* buffer, size_t size) {
     if (buffer != nullptr && size > 0) buffer[0] = 0;
     return 0;
 }
+
+// No actuator corrections to reload; the tests and the binding fill red_app themselves.
+KZ_STANDIN void ActCorrReloadResync() {}
+KZ_STANDIN void red_bind_app() {}
+// This platform provides no pointer for the FPGA buffer address.
+KZ_STANDIN uint32_t* pVirtVmeAddr = nullptr;
+// Module start: the I/O module status mask (none good until it has run).
+KZ_STANDIN int32_t LocalModuleStatus = 0;

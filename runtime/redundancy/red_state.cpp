@@ -1,6 +1,7 @@
 // State words of the redundancy support and the destinations of received blocks, as this (TMR)
 // configuration has them. Kept apart from the routines so that the ladder engine links the
 // configuration word alone.
+#include "runtime/redundancy/red_roles.h"
 #include "runtime/redundancy/redundancy.h"
 
 int32_t RedundantCpusExpected = 0;
@@ -15,6 +16,19 @@ int32_t FirstRtRedR5 = 0, FirstRtRedR10 = 0, FirstRtRedR20 = 0, FirstRtRedR40 = 
         FirstRtRedR80 = 0, FirstRtRedR160 = 0;
 int32_t DiagnosticTest[kRedDiagnosticWords] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 SEM_ID RedUnloadSem = 0;
+
+// Roles of the two CPUs (the module start reads the supervision state).
+const uint32_t RedInitVal[8] = {0x12345678, 0xA5A5A5A5, 0x5A5A5A5A, 0xF0F0F0F0,
+                                0x0F0F0F0F, 0xAAAAAAAA, 0x55555555, 0x00000000};
+int32_t MasterCpuStatus = -1;
+int32_t TempBackupCpuStatus = -1;
+int32_t BackupCpuStatusEdge = 1;
+int32_t CpuSlotOffset = 0;
+int32_t StandByTestDelay = 0;
+int32_t BackupFailToSync = 0;
+int32_t RedTimeUpdateVal = 0x7526;
+int32_t redResync = 0;
+int32_t redUnloadId = 0;
 
 int32_t tNumLongAllowed_R5 = 0, tNumLongAllowed_R10 = 0, tNumLongAllowed_R20 = 0,
         tNumLongAllowed_R40 = 0, tNumLongAllowed_R80 = 0, tNumLongAllowed_R160 = 0;

@@ -29,6 +29,9 @@ int WriteValueRed(uint32_t h, uint8_t type, uint32_t data) {
 void LogTuneEvent(const char* name, const void*, const void*, int32_t type, const char* user) {
     g_calls.push_back(std::string("tune ") + name + " " + std::to_string(type) + " " + user);
 }
+// The ports' write tables: room for the two ports a test enters and the end row (the program's
+// own table is longer; without a Modbus port this binary would take the one-row stand-in).
+RedModEntry RedModTables[3] = {{-1, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr}};
 
 namespace {
 

@@ -116,9 +116,12 @@ TEST(LinkSettings, MediumChangedAtRunTimeMovesTheLinkInTheNextPass) {
 
 TEST(LinkSettings, ModbusWritesHeldUntilThePowerUpRelease) {
     LogicHarness h;
-    // A valid configuration (the default one has no start mode and no maximum governor speed).
+    // A valid configuration (the default one has no start mode, no governor range and a minimum
+    // governor speed at the probes' failed-speed level).
     h.hold("START.STRT_IH.SEL_2", 0);
     h.hold("CNFG_CHECK_SPEED.RTD_MAX_ER.OR", 0);
+    h.hold("CNFG_CHECK_SPEED.MIN_MAX_ERR.AND", 0);
+    h.hold("CNFG_CHECK_SPEED.MIN_SPD_ERROR_OR.OR", 0);
     h.hold("PWR_UP_MSG.PWR_UP_COMPLETE.DELAY", 1);   // the 80 ms group's completion, not built yet
     bool released = false;
     for (int k = 0; k < 60 && !released; ++k) {

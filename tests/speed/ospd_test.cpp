@@ -181,7 +181,7 @@ TEST(SpeedMonitor, MinimumEntrySpeedHighestSelectWins) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "idle " << c.idle_min << " min load " << c.min_load);
         LogicHarness h;
-        h.hold("CNFG_CHECK.OTHR_STRT.B_NAME", c.idle_min);
+        h.hold("CNFG_CHECK.OTHR_STRT.OR", c.idle_min);
         h.hold("MPU.SPD_LT_MIN.A_COMPARE", 1);
         h.hold("MPU.SETPT_MIN.A_COMPARE", 1);
         h.hold("SPD_REF.USE_MIN_LD.AND", c.min_load);

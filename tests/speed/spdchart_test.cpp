@@ -25,6 +25,8 @@ using Holds = std::vector<std::pair<const char*, double>>;
 // a hold timer completes in the pass MIN_SP_PV reaches its idle.
 const Holds kDefaults = {
     {"SHUTDOWNS.ANY_SD.B_NAME", 0},          {"IFACE_IN_SPEED.IDLE_1.A_NAME", 1000},
+    // The start-mode flags of the configuration checks as the cases were written against.
+    {"SPDC.NO_IDLE.AND", 0}, {"IFACE_IN_START.AUTO_SEQ_NOT.NOT", 0}, {"IDLE_RATE.NOT_USED.NOT", 0},
     {"IFACE_IN_SPEED.IDLE_2.A_NAME", 2000},  {"IFACE_IN_SPEED.IDLE_3.A_NAME", 3000},
     {"IFACE_IN_SPEED.MIN_GOV.A_NAME", 4000}, {"IFACE_IN_SPEED.MAX_GOV.A_NAME", 6000},
     {"IFACE_OUT_SPEED.SPD_REF.A_NAME", 6500}, {"SPDC.Z_SETPOINT.ZMINUS1", 6400},

@@ -22,6 +22,8 @@ const char* const kStepsA[] = {"Z00_STEP", "A00_STEP", "A00ASTEP", "A01_STEP", "
 using Holds = std::vector<std::pair<const char*, double>>;
 
 const Holds kDefaults = {
+    // The start-mode flags of the configuration checks as the cases were written against.
+    {"SPDC.NO_IDLE.AND", 0}, {"IFACE_IN_START.AUTO_SEQ_NOT.NOT", 0}, {"IDLE_RATE.NOT_USED.NOT", 0},
     {"IFACE_IN_SPEED.IDLE_1.A_NAME", 1000},  {"IFACE_IN_SPEED.IDLE_2.A_NAME", 2000},
     {"IFACE_IN_SPEED.IDLE_3.A_NAME", 3000},  {"IFACE_IN_SPEED.MIN_GOV.A_NAME", 4000},
     {"IFACE_IN_SPEED.MAX_GOV.A_NAME", 6000}, {"IFACE_OUT_SPEED.SPD_REF.A_NAME", 6500},

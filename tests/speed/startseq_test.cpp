@@ -19,6 +19,8 @@ using Holds = std::vector<std::pair<const char*, double>>;
 // A startable configuration: manual start configured, the three permissive contacts closed,
 // power-up completed without a configuration error, contact commands selected.
 const Holds kStartable = {
+    // The start-mode flags of the configuration checks as the cases were written against.
+    {"SPDC.NO_IDLE.AND", 0}, {"IFACE_IN_START.AUTO_SEQ_NOT.NOT", 0}, {"IDLE_RATE.NOT_USED.NOT", 0},
     {"START.MAN_START.B_NAME", 1},         {"BI_MUX.START_PERM1_CONT.B_NAME", 1},
     {"BI_MUX.START_PERM2_CONT.B_NAME", 1}, {"BI_MUX.START_PERM3_CONT.B_NAME", 1},
     {"PWR_UP_MSG.N_ERR_DLY.DELAY", 1},     {"RMT_LOCAL.SEL_CONT.B_SW", 1},

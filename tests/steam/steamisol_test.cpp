@@ -23,7 +23,7 @@ void settle(LogicHarness& h) { h.run_passes(R160, 2); }
 // The module configured; `ext2`: it drives the second extraction valve through the limiter.
 void configure(LogicHarness& h, bool ext2) {
     h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
-    h.set_bool("IFACE_IN_ISOL.ISO_USED.B_NAME", true);
+    h.hold("IFACE_IN_ISOL.ISO_USED.B_NAME", 1);
     h.set_bool("IFACE_IN_ISOL.USE_EXT2_CTRL.B_NAME", ext2);
     h.set_bool("IFACE_IN_ISOL.NOT_USED.B_NAME", !ext2);
     h.set_bool("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", true);
@@ -47,9 +47,9 @@ bool run_until(LogicHarness& h, P pred, int n = 400) {
 
 // Takes the module out of use and back: runs to the 80 ms pass of its initialisation pulse.
 bool to_init_pulse(LogicHarness& h) {
-    h.set_bool("IFACE_IN_ISOL.ISO_USED.B_NAME", false);
+    h.hold("IFACE_IN_ISOL.ISO_USED.B_NAME", 0);
     settle(h);
-    h.set_bool("IFACE_IN_ISOL.ISO_USED.B_NAME", true);
+    h.hold("IFACE_IN_ISOL.ISO_USED.B_NAME", 1);
     return run_until(h, [&] { return h.boolean("ISOL_SP.PID_INIT_P.B_ACTION") == 1; }, 20);
 }
 
@@ -216,7 +216,7 @@ void enable_by_operator(LogicHarness& h) {
 TEST(IsolSequence, EnableRunsThroughAutoEnableToManualAndStaysThere) {
     LogicHarness h;
     h.hold("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", 0);   // the extraction control's enable off until configured
-    h.set_bool("IFACE_IN_ISOL.ISO_USED.B_NAME", true);
+    h.hold("IFACE_IN_ISOL.ISO_USED.B_NAME", 1);
     h.hold("SPDC.A00_STEP.SFC_STEP", 0);
     h.hold("BI_MUX.ISO_EXT2_ENBL.B_NAME", 1);
     h.hold("ISOL_EXT_ENBL.BI_OFF.B_ACTION", 0);   // no contact-off pulse while the contact copy arrives
@@ -245,7 +245,7 @@ TEST(IsolSequence, DisableWinsOverAnEnableTriggerOfTheSamePass) {
         h.hold("SPDC.A00_STEP.SFC_STEP", 0);
         h.hold("BI_MUX.ISO_EXT2_ENBL.B_NAME", 1);
         h.hold("ISOL_EXT_ENBL.BI_OFF.B_ACTION", 0);   // no contact-off pulse while the contact copy arrives
-        h.set_bool("IFACE_IN_ISOL.ISO_USED.B_NAME", true);
+        h.hold("IFACE_IN_ISOL.ISO_USED.B_NAME", 1);
         h.set_bool("IFACE_IN_ISOL.USE_EXT2_CTRL.B_NAME", true);
         h.set_bool("IFACE_IN_ISOL.NOT_USED.B_NAME", false);
         h.set_bool("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", true);
@@ -479,14 +479,14 @@ TEST(IsolSetpoint, NotConfiguredFreezesTheModes) {
     h.unhold("IFACE_IN_ISOL.DISPL_TOGCMD.OUT_3");
     h.set_bool("IFACE_IN_ISOL.DISPL_TOGCMD.OUT_3", false);
     ASSERT_EQ(h.boolean("ISOL_SP.GO_MAN.B_ACTION"), 1);
-    h.set_bool("IFACE_IN_ISOL.ISO_USED.B_NAME", false);
+    h.hold("IFACE_IN_ISOL.ISO_USED.B_NAME", 0);
     settle(h);
     h.hold("MOD_BW.BW_CMD.SEL_141", 1);   // manual off
     h.run_passes(R80, 4);
     EXPECT_EQ(h.boolean("ISOL_SP.GO_MAN.B_ACTION"), 1);
     EXPECT_EQ(h.real("ISOL_SP.PID_SP.RAMP"), 0.0f);
     EXPECT_EQ(h.real("ISOL_CNTRL.PID_VP.RAMP"), 0.0f);
-    h.set_bool("IFACE_IN_ISOL.ISO_USED.B_NAME", true);
+    h.hold("IFACE_IN_ISOL.ISO_USED.B_NAME", 1);
     settle(h);
     EXPECT_EQ(h.boolean("ISOL_SP.GO_MAN.B_ACTION"), 0);
 }

@@ -95,7 +95,7 @@ void MPU::ospd_monitor() {
     SPD_DLY::A_NAME.set(SPD_DLY::IN.get());
     TWOGOODEQN::I_NAME.set(TWOGOODEQN::IN.get());
     ENA_HWSIM::AND.set(r::SIMULATE::SIM_MODE::B_NAME.get() && ENA_HWSIM::IN_2.get());
-    IDLE_MIN::AND.set(r::CNFG_CHECK::OTHR_STRT::B_NAME.get() && r::MPU::SPD_LT_MIN::A_COMPARE.get() &&
+    IDLE_MIN::AND.set(r::CNFG_CHECK::OTHR_STRT::OR.get() && r::MPU::SPD_LT_MIN::A_COMPARE.get() &&
                       r::MPU::SETPT_MIN::A_COMPARE.get());
     const std::array<int32_t, 2> sel{IDLE_MIN::AND.raw(), r::SPD_REF::USE_MIN_LD::AND.raw()};
     const std::array<float, 2> in{r::IFACE_IN_SPEED::IDLE_1::A_NAME.get(), r::SPD_REF::MIN_LOAD::ADD.get()};

@@ -186,7 +186,7 @@ void spdref_waiting() {
     LT_L2_SW::B_SW.set(r::CNFG_START::IDLE_2_ASEQ::AND.get() ? sp::LT_L2::A_COMPARE.get() : lt_mg);
     WAITING_IDLE_1::AND.set(sp::GT_L1::A_COMPARE.get() && LT_L2_SW::B_SW.get() && a12);
     A02_STEP_OR::OR.set(sp::A02_STEP::SFC_STEP.is1() || WAITING_IDLE_1::AND.get());
-    LT_L3_SW::B_SW.set(r::CNFG_START::IDLE_2_3::B_NAME.get() ? sp::LT_L3::A_COMPARE.get() : lt_mg);
+    LT_L3_SW::B_SW.set(r::CNFG_START::IDLE_2_3::AND.get() ? sp::LT_L3::A_COMPARE.get() : lt_mg);
     WAITING_IDLE_2::AND.set(sp::GT_L2::A_COMPARE.get() && LT_L3_SW::B_SW.get() && a12);
     A04_STEP_OR::OR.set(sp::A04_STEP::SFC_STEP.is1() || WAITING_IDLE_2::AND.get());
     WAITING_IDLE_3::AND.set(GT_L3::A_COMPARE.get() && lt_mg && a12);

@@ -29,6 +29,9 @@ struct Flags : ::testing::Test {
         // configuration.
         h.hold("INL_ENBL.OR_DISABLE.OR", 0);
         h.hold("EXH_ENBL.OR_DISABLE.OR", 0);
+        // Open breakers configured to disable extraction demand control do not do so here.
+        h.hold("EXT_ACTIVE.GEN_DIS.OR", 1);
+        h.hold("EXT_ACTIVE.TIE_DIS.B_SW", 1);
         settle();
     }
 };

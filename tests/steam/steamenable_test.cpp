@@ -339,6 +339,7 @@ TEST(ExtractionPermissive, GeneratorBreakerOpeningAlarmAndActiveLevels) {
     // An opening that is not configured to disable raises no alarm.
     Ext g;
     g.h.hold("CNFG_CHECK.GEN_SET.B_NAME", 1);
+    g.h.hold("CNFG_EXTRACT.GEN_OPEN_EXT_DIS.B_NAME", 0);
     g.h.hold("EXT_ACTIVE.SYSTEM_RDY.AND", 1);
     g.settle();
     g.man_enable_pulse();

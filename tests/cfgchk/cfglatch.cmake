@@ -7,3 +7,9 @@ kz_logic_test(cfglatch_test LABEL cfgchk
 kz_add_test(cfglatch_read_test LABEL cfgchk
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/latch_read_test.cpp
   LIBS kz_blocks)
+
+# The configuration error trip of the default configuration on the run command, three CPUs.
+find_program(KZ_CFGCHK_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+add_test(NAME cfgchk_chassis_test
+         COMMAND ${KZ_CFGCHK_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/cfgchk_chassis_test.py $<TARGET_FILE:kzchassis>)
+set_tests_properties(cfgchk_chassis_test PROPERTIES LABELS cfgchk TIMEOUT 300)

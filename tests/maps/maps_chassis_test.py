@@ -8,7 +8,8 @@ the four tables with the sizes of the map (143 coils, 885 discrete inputs, 315 i
 10 holding registers): a read that starts past a table's end is refused with exception 2. A coil
 written while the link's write permission is 0 (the configuration's default) is answered and not
 taken: the coil and its output MOD.MOD1.BW_V_ stay 0, read by the service client on all three
-CPUs.
+CPUs. Link 3 (CPU A) and link 4 (CPU B), on their default medium, answer Modbus RTU frames over
+UDP port 5002 at their default slave address 2.
 
 Exit 77 (skipped) when a peer is missing, unless CI=true.
 """
@@ -36,9 +37,14 @@ def skip(why):
 
 
 try:
-    from pymodbus.client import ModbusTcpClient
+    from pymodbus.client import ModbusTcpClient, ModbusUdpClient
 except ImportError:
     skip("pymodbus is not installed")
+try:
+    from pymodbus import FramerType
+    RTU = FramerType.RTU
+except ImportError:   # pymodbus before 3.7
+    from pymodbus.transaction import ModbusRtuFramer as RTU
 if shutil.which("mbpoll") is None:
     skip("mbpoll is not installed")
 import svc_tcp_client as svc  # noqa: E402
@@ -126,6 +132,15 @@ def main():
             r = fn(size, 1)
             check("pymodbus: %s start past the table refused with exception 2" % name,
                   r.isError() and getattr(r, "exception_code", None) == 2, r)
+
+        # Links 3 and 4: RTU frames over UDP on kernels A and B.
+        for cpu in range(2):
+            addr = BASE[:-1] + str(cpu + 1)
+            u = ModbusUdpClient(addr, port=5002, framer=RTU, timeout=2, retries=1)
+            u.connect()
+            r = u.read_input_registers(0, 3, slave=2)
+            check("link %d answers RTU over UDP on CPU %s" % (3 + cpu, "AB"[cpu]), not r.isError(), r)
+            u.close()
 
         # Coil 39 (selects remote speed control) written while writes are not permitted.
         r = c.write_coil(38, True, slave=1)

@@ -67,29 +67,29 @@ uint32_t records_hash() {
 }
 int32_t shared_tick() { return (jv_R160_watchdog << 8) | jv_R5_watchdog; }
 
-// Tests due at once on relays 1 and 2: both states selected, interval 0 h, the contacts
-// configured normally closed so that the de-energised relays are in their closed state (whose
-// readbacks, 0 without a field, are healthy until the legs are opened). The relay reset is
-// handed to its saved value, which the test toggles to restart the tests after each fault.
+// Tests on relays 1 and 2: both states selected, the trip configured normally closed so that
+// the de-energised relays are in their closed state (whose readbacks, 0 without a field, are
+// healthy until the legs are opened), and a first test started by the service tool's test switch
+// with each relay's manual test command. The relay reset is handed to its saved value, which the
+// test toggles to restart the tests after each fault.
 bool write_bool(const char* name, int32_t v) {
     auto* p = static_cast<int32_t*>(slot(name));
     if (p == nullptr) return false;
     SendSysMessage(tmrcmd::kWriteBool, static_cast<int32_t>(p - mr_b), v, 0);
     return true;
 }
+bool write_int(const char* name, int32_t v) {
+    auto* p = static_cast<int32_t*>(slot(name));
+    if (p == nullptr) return false;
+    SendSysMessage(tmrcmd::kWriteInt, static_cast<int32_t>(p - mr_i), v, 0);
+    return true;
+}
 bool write_settings() {
-    auto* sel1 = static_cast<int32_t*>(slot("FTR_A_01.TRIP_TEST.IN"));
-    auto* sel2 = static_cast<int32_t*>(slot("FTR_A_02.TRIP_TEST.IN"));
-    auto* freq = static_cast<float*>(slot("FTR_A_01.TESTFREQ.A_NAME"));
-    if (sel1 == nullptr || sel2 == nullptr || freq == nullptr) return false;
-    SendSysMessage(tmrcmd::kWriteInt, static_cast<int32_t>(sel1 - mr_i), 4, 0);
-    SendSysMessage(tmrcmd::kWriteInt, static_cast<int32_t>(sel2 - mr_i), 4, 0);
-    const float zero = 0.0f;
-    int32_t bits = 0;
-    std::memcpy(&bits, &zero, 4);
-    SendSysMessage(tmrcmd::kWriteReal, static_cast<int32_t>(freq - mr_r), bits, 0);
-    return write_bool("FTR_A_01.NORM_OPEN.B_NAME", 0) && write_bool("FTR_A_02.NORM_OPEN.B_NAME", 0) &&
-           write_bool("FTR_A_01.ENBL_RST.CTRL", 0) && write_bool("RESET.PWRUP_OVRD.ONE_SHOT", 1);
+    return write_int("FTR_A_01.TRIP_TEST.IN", 4) && write_int("FTR_A_02.TRIP_TEST.IN", 4) &&
+           write_int("FTR_A_01.TRIP_CONF.IN", 4) && write_int("FTR_A_02.TRIP_CONF.IN", 4) &&
+           write_bool("FTR_A_01.ENBL_RST.CTRL", 0) && write_bool("RESET.PWRUP_OVRD.ONE_SHOT", 1) &&
+           write_bool("FTR_QLSET.ENA_TEST.IN", 1) && write_bool("FTR_QLSET.LATENTPULS.IN_1", 1) &&
+           write_bool("FTR_QLSET.LATENTPULS.IN_2", 1);
 }
 
 int program(int cpu) {

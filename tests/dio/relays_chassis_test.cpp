@@ -27,12 +27,14 @@ namespace {
 constexpr uint64_t kMs = 1'000'000;
 constexpr uint64_t kSec = 1000 * kMs;
 
-// Relay 8 with its contacts normally closed, so that its de-energised command is the closed
-// state, and its closed-state test due at once: the test opens contact A1 alone first (bit 14 of
-// kernel A's word), later B2 alone (bit 15 of B's) and C1 alone (bit 14 of C's).
+// Relay 8 with its trip configured normally closed, so that its de-energised command is the
+// closed state, its closed-state test selected and started by the service tool's test switch with
+// relay 8's manual test command: the test opens contact A1 alone first (bit 14 of kernel A's
+// word), later B2 alone (bit 15 of B's) and C1 alone (bit 14 of C's).
 const char* const kSelection = "FTR_A_08.TRIP_TEST.IN";
-const char* const kInterval = "FTR_A_01.TESTFREQ.A_NAME";
-const char* const kNormOpen = "FTR_A_08.NORM_OPEN.B_NAME";
+const char* const kTripConf = "FTR_A_08.TRIP_CONF.IN";
+const char* const kTestSwitch = "FTR_QLSET.ENA_TEST.IN";
+const char* const kManualTest = "FTR_QLSET.LATENTPULS.IN_8";
 constexpr uint16_t kAlone[3][3] = {{0x4000, 0, 0}, {0, 0x8000, 0}, {0, 0, 0x4000}};
 
 // Mailbox words.
@@ -49,12 +51,13 @@ int program(int cpu) {
     os_image_install(nullptr);
     tRGStart();
     auto* selection = static_cast<int32_t*>(io_find_slot(kSelection, 'I'));
-    auto* interval = static_cast<float*>(io_find_slot(kInterval, 'A'));
-    auto* norm_open = static_cast<int32_t*>(io_find_slot(kNormOpen, 'B'));
+    auto* trip_conf = static_cast<int32_t*>(io_find_slot(kTripConf, 'I'));
+    auto* test_switch = static_cast<int32_t*>(io_find_slot(kTestSwitch, 'B'));
+    auto* manual_test = static_cast<int32_t*>(io_find_slot(kManualTest, 'B'));
     const int32_t* fault[3];
     const char* const faults[3] = {"A1_A04_DIO.BO01.FAULT", "B1_A04_DIO.BO01.FAULT",
                                    "C1_A04_DIO.BO01.FAULT"};
-    bool ok = selection != nullptr && interval != nullptr && norm_open != nullptr;
+    bool ok = selection != nullptr && trip_conf != nullptr && test_switch != nullptr && manual_test != nullptr;
     for (int k = 0; k < 3; ++k) {
         fault[k] = static_cast<const int32_t*>(io_find_slot(faults[k], 'B'));
         ok = ok && fault[k] != nullptr;
@@ -66,9 +69,10 @@ int program(int cpu) {
     for (;;) {
         if (cpu == 0 && mb[kWriteSeq] != seen) {
             seen = mb[kWriteSeq];
-            SendSysMessage(tmrcmd::kWriteBool, static_cast<int32_t>(norm_open - mr_b), 0, 0);
-            SendSysMessage(tmrcmd::kWriteReal, static_cast<int32_t>(interval - mr_r), 0, 0);   // 0.0f
+            SendSysMessage(tmrcmd::kWriteInt, static_cast<int32_t>(trip_conf - mr_i), 4, 0);
             SendSysMessage(tmrcmd::kWriteInt, static_cast<int32_t>(selection - mr_i), 3, 0);
+            SendSysMessage(tmrcmd::kWriteBool, static_cast<int32_t>(test_switch - mr_b), 1, 0);
+            SendSysMessage(tmrcmd::kWriteBool, static_cast<int32_t>(manual_test - mr_b), 1, 0);
         }
         const int key = intLock();
         mb[kGood] = cpusgood;

@@ -604,3 +604,23 @@ TEST(FtrCommands, ModbusAndLevelSwitchCommandsOfRelays10To12) {
 }
 
 }  // namespace
+
+// End to end: a contact stuck open found by the closed-state test reaches the relay's fault latch,
+// the summary alarm of its relay (event 556 + relay) and the relay's status text.
+TEST(FtrRelays, StuckContactEndsInTheSummaryAlarmAndStatus) {
+    Bench b(3);
+    b.h.hold("_ub86.RLY_USED.GT", 1);   // relay 3 has a function: in use
+    // No relay reset and no I/O lock: what is found stays latched.
+    for (const char* n : {"FTR_A_01.RST_RLYS.B_SW", "A1_A03_AIO.BOOTIN.OR"}) b.h.hold(n, 0);
+    b.h.hold(command(3), 1);
+    b.passes(20);
+    b.field.stuck[C1] = 0;
+    b.select(4, 0.0);
+    ASSERT_GT(b.until([&] { return b.rm("FAULT") == 1; }, 1200), 0);
+    EXPECT_EQ(b.faults(), "FLT_C1 ");
+    b.passes_of(kR160, 3);
+    EXPECT_EQ(b.h.boolean("FTR_A_03.R_FLT_C1.AND"), 1);
+    EXPECT_EQ(b.h.boolean("FTR_A_03.RELAY_FLT.LATCH_AE"), 1);
+    EXPECT_EQ(b.h.boolean("ALM_MASTR.EVENT559.B_ALARM"), 1);
+    EXPECT_EQ(b.h.text("FTR_A_03.STATUS.B_TO_STR"), "'C1' Readback Fault");
+}

@@ -204,12 +204,22 @@ void level1(int first, int last) {
 void aicfgremote_rate_tune() {
     for (const AnalogInputUserBlock* u : kIn) ub::aisig_rate_tune(*u, kDt);
 }
-void aicfgremote_ch51() { input(1); level2(1); input(2); }
-void aicfgremote_ch52() { level2(2); input(3); }
-void aicfgremote_ch53() { level2(3); input(4); level2(4); }
-void aicfgremote_ch54() { input(5); level2(5); input(6); }
-void aicfgremote_ch55() { level2(6); input(7); }
-void aicfgremote_ch56() { level2(7); input(8); level2(8); }
+void aicfgremote_input1() { input(1); }
+void aicfgremote_input2() { input(2); }
+void aicfgremote_input3() { input(3); }
+void aicfgremote_input4() { input(4); }
+void aicfgremote_input5() { input(5); }
+void aicfgremote_input6() { input(6); }
+void aicfgremote_input7() { input(7); }
+void aicfgremote_input8() { input(8); }
+void aicfgremote_level2_1() { level2(1); }
+void aicfgremote_level2_2() { level2(2); }
+void aicfgremote_level2_3() { level2(3); }
+void aicfgremote_level2_4() { level2(4); }
+void aicfgremote_level2_5() { level2(5); }
+void aicfgremote_level2_6() { level2(6); }
+void aicfgremote_level2_7() { level2(7); }
+void aicfgremote_level2_8() { level2(8); }
 void aicfgremote_lvl1_68() { level1(1, 5); }
 void aicfgremote_lvl1_69() { level1(6, 8); }
 }  // namespace app::JV1_AIO
@@ -247,13 +257,22 @@ void level1(int first, int last) {
 void aicfgremote_rate_tune() {
     for (const AnalogInputUserBlock* u : kIn) ub::aisig_rate_tune(*u, kDt);
 }
-void aicfgremote_ch56() { input(1); }
-void aicfgremote_ch57() { level2(1); input(2); }
-void aicfgremote_ch58() { level2(2); input(3); level2(3); input(4); }
-void aicfgremote_ch59() { level2(4); input(5); }
-void aicfgremote_ch60() { level2(5); input(6); level2(6); }
-void aicfgremote_ch61() { input(7); level2(7); input(8); }
-void aicfgremote_ch62() { level2(8); }
+void aicfgremote_input1() { input(1); }
+void aicfgremote_input2() { input(2); }
+void aicfgremote_input3() { input(3); }
+void aicfgremote_input4() { input(4); }
+void aicfgremote_input5() { input(5); }
+void aicfgremote_input6() { input(6); }
+void aicfgremote_input7() { input(7); }
+void aicfgremote_input8() { input(8); }
+void aicfgremote_level2_1() { level2(1); }
+void aicfgremote_level2_2() { level2(2); }
+void aicfgremote_level2_3() { level2(3); }
+void aicfgremote_level2_4() { level2(4); }
+void aicfgremote_level2_5() { level2(5); }
+void aicfgremote_level2_6() { level2(6); }
+void aicfgremote_level2_7() { level2(7); }
+void aicfgremote_level2_8() { level2(8); }
 void aicfgremote_lvl1_69() { level1(1, 3); }
 void aicfgremote_lvl1_70() { level1(4, 8); }
 }  // namespace app::JV2_AIO
@@ -300,12 +319,22 @@ void aicfgremote_sensor44() { sensors(7, 8); }
 void aicfgremote_temperatures() {
     for (int i = 0; i < 8; ++i) rtd_temperature(*kPt[i], kChVal[i].get());
 }
-void aicfgremote_rtd62() { point(1); }
-void aicfgremote_rtd63() { level2(1); point(2); level2(2); point(3); }
-void aicfgremote_rtd64() { level2(3); point(4); }
-void aicfgremote_rtd65() { level2(4); point(5); level2(5); }
-void aicfgremote_rtd66() { point(6); level2(6); point(7); }
-void aicfgremote_rtd67() { level2(7); point(8); level2(8); }
+void aicfgremote_point1() { point(1); }
+void aicfgremote_point2() { point(2); }
+void aicfgremote_point3() { point(3); }
+void aicfgremote_point4() { point(4); }
+void aicfgremote_point5() { point(5); }
+void aicfgremote_point6() { point(6); }
+void aicfgremote_point7() { point(7); }
+void aicfgremote_point8() { point(8); }
+void aicfgremote_level2_1() { level2(1); }
+void aicfgremote_level2_2() { level2(2); }
+void aicfgremote_level2_3() { level2(3); }
+void aicfgremote_level2_4() { level2(4); }
+void aicfgremote_level2_5() { level2(5); }
+void aicfgremote_level2_6() { level2(6); }
+void aicfgremote_level2_7() { level2(7); }
+void aicfgremote_level2_8() { level2(8); }
 void aicfgremote_lvl1_70() { level1(1, 1); }
 void aicfgremote_lvl1_71() { level1(2, 6); }
 void aicfgremote_lvl1_72() { level1(7, 8); }

@@ -445,20 +445,29 @@ TEST_F(RemoteAlarm, NonFiniteValueKeepsTheComparators) {
     EXPECT_EQ(b("ALM_LVL1.A_COMPARE"), 0);
 }
 
-// A low enable speed is never disarmed again by low speed.
+// A low enable speed (2 rpm or less) is never disarmed again by low speed: the speed compared
+// is never below 2 rpm.
 TEST_F(RemoteAlarm, LowEnableSpeedStaysArmed) {
-    speed(0);
+    for (int ena : {-1, 1, 2}) {
+        SCOPED_TRACE(ena);
+        h.set_int(alm1() + "SPEED_ENA.IN", 100);
+        speed(0);
+        h.run_passes(R80, 1);
+        EXPECT_EQ(b("SPDENA.A_COMPARE"), 0);
+        h.set_int(alm1() + "SPEED_ENA.IN", ena);
+        h.run_passes(R80, 2);
+        EXPECT_EQ(b("SPDENA.A_COMPARE"), 0);
+        speed(static_cast<float>(ena + 10));
+        h.run_passes(R80, 1);
+        EXPECT_EQ(b("SPDENA.A_COMPARE"), 1);
+        speed(0);
+        h.run_passes(R80, 1);
+        EXPECT_EQ(b("SPDENA.A_COMPARE"), 1);
+    }
+    // A higher enable speed is disarmed below it.
+    h.set_int(alm1() + "SPEED_ENA.IN", 3);
     h.run_passes(R80, 1);
     EXPECT_EQ(b("SPDENA.A_COMPARE"), 0);
-    h.set_int(alm1() + "SPEED_ENA.IN", -1);
-    h.run_passes(R80, 2);
-    EXPECT_EQ(b("SPDENA.A_COMPARE"), 0);
-    speed(9);
-    h.run_passes(R80, 1);
-    EXPECT_EQ(b("SPDENA.A_COMPARE"), 1);
-    speed(0);
-    h.run_passes(R80, 1);
-    EXPECT_EQ(b("SPDENA.A_COMPARE"), 1);
 }
 
 // The RTD point's alarm watches the displayed temperature and the point's fault.

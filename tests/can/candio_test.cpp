@@ -100,6 +100,8 @@ struct Rig {
         h.set_text(ub(140 + c) + ".OHM_VAL.S_MUX_N_1", ohm);
         h.set_text(ub(140 + c) + ".CURVE_TYPE.S_MUX_N_1", curve);
         h.set_text(ub(140 + c) + ".ENG_UNIT.S_NAME", unit);
+        // The user block rewrites its unit text from the plant's unit in every pass.
+        h.hold("CNFG_VTRX.USE_DEG_F.B_NAME", std::string(unit) == "F" || std::string(unit) == "f" ? 1 : 0);
         can_rtd_channel_setup(net);
     }
 };
@@ -370,21 +372,20 @@ TEST(DioRtd, LostNodeReadsTopOfRange) {
         {"100", "E", "ohms", 1.0f, 0.0f, 390.48f}, {"200", "A", "OHMS", 1.0f, 0.0f, 602.81f},
         {"200", "E", "OHMS", 1.0f, 0.0f, 594.97f},
     };
-    Rig r;
-    r.node(0, 2, 1, 0, 0, 0);
+    // One rig per case: the unit text follows the plant's unit, one for all channels.
     int ch = 0;
     for (const auto& c : cases) {
         ++ch;
         SCOPED_TRACE(ch);
+        Rig r;
+        r.node(0, 2, 1, 0, 0, 0);
         r.rtd_texts(ch, c.ohm, c.curve, c.unit);
         r.h.hold(ub(140 + ch) + ".GAIN.A_NAME", c.gain);
         r.h.hold(ub(140 + ch) + ".OFFSET.A_NAME", c.offset);
         words('A').rtd.rtd[ch - 1] = 0x0190;
-    }
-    r.passes(15);
-    for (int k = 1; k <= ch; ++k) {
-        EXPECT_NEAR(r.h.real(rtd('A', k) + ".JV_RTD"), cases[k - 1].value, 1e-2) << k;
-        EXPECT_EQ(r.h.boolean(rtd('A', k) + ".FAULT"), 1);
+        r.passes(15);
+        EXPECT_NEAR(r.h.real(rtd('A', ch) + ".JV_RTD"), c.value, 1e-2);
+        EXPECT_EQ(r.h.boolean(rtd('A', ch) + ".FAULT"), 1);
     }
 }
 
@@ -431,7 +432,8 @@ TEST(DioRtd, FilterTimeConstantAndRestart) {
     Rig r;
     const std::string b = rtd('A', 4);
     r.rtd_texts(4, "100", "A", "C");
-    r.passes(2);
+    // Long enough for the filter to forget the start-up pass, which ran in degrees F.
+    r.passes(60);
     ASSERT_EQ(r.h.real(b + ".JV_RTD"), 0.0f);
     const float k_min = 0.08f / (2.0f * 0.05095541f + 0.08f);
     words('A').rtd.rtd[3] = 0x0190;   // 25.0

@@ -360,6 +360,31 @@ TEST(DioRtd, ChannelWordsAreReplicated) {
     }
 }
 
+// A set-up that runs before any pass has produced the sensor texts (the start-up one) takes
+// them from the point's selections, so it writes the words a later set-up writes: a CPU that
+// initialises the node again after rejoining decodes as the CPUs that did it at start-up.
+TEST(DioRtd, SetUpBeforeTheFirstPassUsesTheSelections) {
+    Rig r;
+    r.h.set_int(ub(141) + ".OHM_C.IN", 1);
+    r.h.set_int(ub(141) + ".CURVE_C.IN", 1);
+    r.h.set_int(ub(143) + ".OHM_C.IN", 2);
+    r.h.set_int(ub(143) + ".CURVE_C.IN", 2);
+    for (int c : {1, 3}) {
+        r.h.set_text(ub(140 + c) + ".OHM_VAL.S_MUX_N_1", "");
+        r.h.set_text(ub(140 + c) + ".CURVE_TYPE.S_MUX_N_1", "");
+    }
+    can_rtd_channel_setup(0);
+    int32_t* const* tab = CO_Z_KENT_KA_CAN1_NTW_JV_NODE3_RTD_8C_12179_Chan_Config_Data;
+    EXPECT_EQ(*tab[0], 0x101);   // 100 ohm, curve E
+    EXPECT_EQ(*tab[4], 0x102);   // 200 ohm, curve A
+    r.passes(2);
+    EXPECT_EQ(r.h.text(ub(141) + ".OHM_VAL.S_MUX_N_1"), "100");
+    EXPECT_EQ(r.h.text(ub(143) + ".CURVE_TYPE.S_MUX_N_1"), "A");
+    can_rtd_channel_setup(0);
+    EXPECT_EQ(*tab[0], 0x101);
+    EXPECT_EQ(*tab[4], 0x102);
+}
+
 // A lost node drives the filter to the top of the range (in the channel's unit), scaled by the
 // user block's gain and offset.
 TEST(DioRtd, LostNodeReadsTopOfRange) {

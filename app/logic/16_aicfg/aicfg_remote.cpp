@@ -106,13 +106,17 @@ void alarm_level1(const AnalogAlarmUserBlock& a) {
 
 // Sensor curve, nominal resistance and unit texts, then the reading adjustments. A selection
 // outside 1 .. 2 keeps the previous text.
-void rtd_sensor(const RtdInputUserBlock& u, bool deg_f) {
+void rtd_sensor_texts(const RtdInputUserBlock& u) {
     u.CURVE_C.I_NAME.set(u.CURVE_C.IN.get());
     if (u.CURVE_C.I_NAME.get() == 1) u.CURVE_TYPE.S_MUX_N_1.set("E");
     if (u.CURVE_C.I_NAME.get() == 2) u.CURVE_TYPE.S_MUX_N_1.set("A");
     u.OHM_C.I_NAME.set(u.OHM_C.IN.get());
     if (u.OHM_C.I_NAME.get() == 1) u.OHM_VAL.S_MUX_N_1.set("100");
     if (u.OHM_C.I_NAME.get() == 2) u.OHM_VAL.S_MUX_N_1.set("200");
+}
+
+void rtd_sensor(const RtdInputUserBlock& u, bool deg_f) {
+    rtd_sensor_texts(u);
     u.SEL_DEG_F.B_NAME.set(deg_f);
     u.S_DEG_SW.S_SW.set(u.SEL_DEG_F.B_NAME.is1() ? "F" : "C");
     u.ENG_UNIT.S_NAME.set(u.S_DEG_SW.S_SW.get());
@@ -312,6 +316,15 @@ void level1(int first, int last) {
     for (int p = first; p <= last; ++p) alarm_level1(*kAlm[p - 1]);
 }
 }  // namespace
+
+// The node set-up at start-up can run before the first pass has produced the sensor texts:
+// a point whose curve or resistance text is still empty takes it from its selections now, so
+// every CPU configures and decodes the node from the same texts, whenever it initialises it.
+void rtd_sensor_texts_before_setup() {
+    for (const RtdInputUserBlock* u : kPt) {
+        if (u->CURVE_TYPE.S_MUX_N_1.get()[0] == '\0' || u->OHM_VAL.S_MUX_N_1.get()[0] == '\0') rtd_sensor_texts(*u);
+    }
+}
 
 void aicfgremote_sensor42() { sensors(1, 2); }
 void aicfgremote_sensor43() { sensors(3, 6); }

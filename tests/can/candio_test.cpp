@@ -100,6 +100,8 @@ struct Rig {
         h.set_text(ub(140 + c) + ".OHM_VAL.S_MUX_N_1", ohm);
         h.set_text(ub(140 + c) + ".CURVE_TYPE.S_MUX_N_1", curve);
         h.set_text(ub(140 + c) + ".ENG_UNIT.S_NAME", unit);
+        // The user block rewrites its unit text from the plant's unit in every pass.
+        h.hold("CNFG_VTRX.USE_DEG_F.B_NAME", std::string(unit) == "F" || std::string(unit) == "f" ? 1 : 0);
         can_rtd_channel_setup(net);
     }
 };
@@ -358,6 +360,31 @@ TEST(DioRtd, ChannelWordsAreReplicated) {
     }
 }
 
+// A set-up that runs before any pass has produced the sensor texts (the start-up one) takes
+// them from the point's selections, so it writes the words a later set-up writes: a CPU that
+// initialises the node again after rejoining decodes as the CPUs that did it at start-up.
+TEST(DioRtd, SetUpBeforeTheFirstPassUsesTheSelections) {
+    Rig r;
+    r.h.set_int(ub(141) + ".OHM_C.IN", 1);
+    r.h.set_int(ub(141) + ".CURVE_C.IN", 1);
+    r.h.set_int(ub(143) + ".OHM_C.IN", 2);
+    r.h.set_int(ub(143) + ".CURVE_C.IN", 2);
+    for (int c : {1, 3}) {
+        r.h.set_text(ub(140 + c) + ".OHM_VAL.S_MUX_N_1", "");
+        r.h.set_text(ub(140 + c) + ".CURVE_TYPE.S_MUX_N_1", "");
+    }
+    can_rtd_channel_setup(0);
+    int32_t* const* tab = CO_Z_KENT_KA_CAN1_NTW_JV_NODE3_RTD_8C_12179_Chan_Config_Data;
+    EXPECT_EQ(*tab[0], 0x101);   // 100 ohm, curve E
+    EXPECT_EQ(*tab[4], 0x102);   // 200 ohm, curve A
+    r.passes(2);
+    EXPECT_EQ(r.h.text(ub(141) + ".OHM_VAL.S_MUX_N_1"), "100");
+    EXPECT_EQ(r.h.text(ub(143) + ".CURVE_TYPE.S_MUX_N_1"), "A");
+    can_rtd_channel_setup(0);
+    EXPECT_EQ(*tab[0], 0x101);
+    EXPECT_EQ(*tab[4], 0x102);
+}
+
 // A lost node drives the filter to the top of the range (in the channel's unit), scaled by the
 // user block's gain and offset.
 TEST(DioRtd, LostNodeReadsTopOfRange) {
@@ -370,21 +397,20 @@ TEST(DioRtd, LostNodeReadsTopOfRange) {
         {"100", "E", "ohms", 1.0f, 0.0f, 390.48f}, {"200", "A", "OHMS", 1.0f, 0.0f, 602.81f},
         {"200", "E", "OHMS", 1.0f, 0.0f, 594.97f},
     };
-    Rig r;
-    r.node(0, 2, 1, 0, 0, 0);
+    // One rig per case: the unit text follows the plant's unit, one for all channels.
     int ch = 0;
     for (const auto& c : cases) {
         ++ch;
         SCOPED_TRACE(ch);
+        Rig r;
+        r.node(0, 2, 1, 0, 0, 0);
         r.rtd_texts(ch, c.ohm, c.curve, c.unit);
         r.h.hold(ub(140 + ch) + ".GAIN.A_NAME", c.gain);
         r.h.hold(ub(140 + ch) + ".OFFSET.A_NAME", c.offset);
         words('A').rtd.rtd[ch - 1] = 0x0190;
-    }
-    r.passes(15);
-    for (int k = 1; k <= ch; ++k) {
-        EXPECT_NEAR(r.h.real(rtd('A', k) + ".JV_RTD"), cases[k - 1].value, 1e-2) << k;
-        EXPECT_EQ(r.h.boolean(rtd('A', k) + ".FAULT"), 1);
+        r.passes(15);
+        EXPECT_NEAR(r.h.real(rtd('A', ch) + ".JV_RTD"), c.value, 1e-2);
+        EXPECT_EQ(r.h.boolean(rtd('A', ch) + ".FAULT"), 1);
     }
 }
 
@@ -431,7 +457,8 @@ TEST(DioRtd, FilterTimeConstantAndRestart) {
     Rig r;
     const std::string b = rtd('A', 4);
     r.rtd_texts(4, "100", "A", "C");
-    r.passes(2);
+    // Long enough for the filter to forget the start-up pass, which ran in degrees F.
+    r.passes(60);
     ASSERT_EQ(r.h.real(b + ".JV_RTD"), 0.0f);
     const float k_min = 0.08f / (2.0f * 0.05095541f + 0.08f);
     words('A').rtd.rtd[3] = 0x0190;   // 25.0

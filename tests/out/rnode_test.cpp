@@ -39,7 +39,8 @@ void settle(LogicHarness& h) {
 TEST(RemotePercentLag, StepWithTheDefaultTimeConstantOnEveryChannel) {
     LogicHarness h;
     for (int k = 0; k < 16; ++k) h.hold(remote_ai(k) + "SCALED.A_OUT_3", 0.0);
-    h.run_passes(R80, 2);
+    // Long enough for the lag to forget the start-up pass (the channels read 0 mA, -25 %, there).
+    h.run_passes(R80, 40);
     for (int k = 0; k < 16; ++k) h.hold(remote_ai(k) + "SCALED.A_OUT_3", 100.0);
     h.run_passes(R80, 1);
     // k = 0.08 / (2 x 0.050955411 + 0.08) = 0.43978 with the time constant 0 bounded below.
@@ -68,6 +69,8 @@ TEST(RemotePercentLag, TimeConstantFromTheSlowPassAndItsFloor) {
         h.hold(u + "CH_FILTR.A_NAME", c.tau_s);
         h.hold(u + "SCALED.A_OUT_3", 0.0);
         settle(h);
+        // Long enough for the slowest lag to forget the start-up pass (0 mA there: -25 %).
+        h.run_passes(R80, 200);
         h.hold(u + "SCALED.A_OUT_3", 100.0);
         h.run_passes(R80, 1);
         EXPECT_NEAR(h.real(u + "PCT.A_NAME"), 100.0f * c.k, 0.001f);

@@ -38,6 +38,7 @@
 #include "appgen/sheets/CNFG_AI34.h"
 #include "appgen/sheets/CNFG_AI35.h"
 #include "appgen/sheets/CNFG_AI36.h"
+#include "app/logic/06_ai/ai_signal_path.h"
 #include "appgen/ub/AnalogInputUserBlock.h"
 #include "runtime/blocks/catalogue/filters.h"
 #include "runtime/blocks/catalogue/logic.h"
@@ -68,7 +69,9 @@ void copy_ma(const app::ub::AnalogInputUserBlock& u, app::RealIn a_3_rm, app::Re
 
 namespace app::ub {
 
-void aisig_signal(const AnalogInputUserBlock& u) {
+// The signal path at the period dt of the group the instance runs in (R40 for the local inputs,
+// R80 for the remote ones).
+void aisig_path(const AnalogInputUserBlock& u, float dt) {
     // Scaling: 4 mA is MIN, 20 mA is MAX; no limiting outside the range.
     const float mn = u.rd___ub__MIN__SAMP_TUNE.get(), mx = u.rd___ub__MAX__SAMP_TUNE.get();
     const float f = (u.MA.A_NAME.get() - 4.0f) * 0.0625f;
@@ -81,15 +84,22 @@ void aisig_signal(const AnalogInputUserBlock& u) {
     u.SCALED.A_OUT_3.set(pct);
     u.SCALED.ALM.set(alm);
     // Spike detection on the percent rate; a spike is replaced by the value of three passes ago.
-    blk::lag_filter(rate_filter(u), pct, ::blk::DT_R40);
+    blk::lag_filter(rate_filter(u), pct, dt);
     u.ABSOL_DER.ABSOLUTE.set(std::fabs(u.SIG_DERIV.DERIV.get()));
     blk::real_compare(u.TOO_HI.A_COMPARE.addr(), u.TOO_HI.A_EQUAL.addr(), u.ABSOL_DER.ABSOLUTE.get(),
                       u.TOO_HI.IN_2.get(), 0.0f);
     u.FLTR_MASK.AND.set(u.TOO_HI.A_COMPARE.get() && u.rd___ub__MASK_ON__OR.get());
     u.A_SW.A_SW.set(u.FLTR_MASK.AND.get() ? u.ZMINUS3.ZMINUS1.get() : eng);
     blk::variable_lag_filter(u.AI_LAG.blk,
-                             u.A_SW.A_SW.get(), u.rd___ub__CH_FILTR__A_NAME.get(), ::blk::DT_R40);
+                             u.A_SW.A_SW.get(), u.rd___ub__CH_FILTR__A_NAME.get(), dt);
     u.VALUE.A_NAME.set(u.AI_LAG.LAG_2.get());
+}
+
+void aisig_signal(const AnalogInputUserBlock& u) { aisig_path(u, ::blk::DT_R40); }
+
+// The rate filter's coefficient from its saved time constant, once at start-up.
+void aisig_rate_tune(const AnalogInputUserBlock& u, float dt) {
+    blk::lag_filter_tune(rate_filter(u), u.SIG_DERIV.LAG_TAU.get(), dt);
 }
 
 void aisig_pct_lag(const AnalogInputUserBlock& u) {
@@ -104,7 +114,7 @@ void aisig_deriv(const AnalogInputUserBlock& u) { u.DERIV.A_NAME.set(u.AI_PCT_LA
 
 namespace app::CNFG_AI {
 void aisig_tune() {
-    for (const app::ub::AnalogInputUserBlock* u : kInputs) blk::lag_filter_tune(rate_filter(*u), u->SIG_DERIV.LAG_TAU.get(), ::blk::DT_R40);
+    for (const app::ub::AnalogInputUserBlock* u : kInputs) app::ub::aisig_rate_tune(*u, ::blk::DT_R40);
 }
 }  // namespace app::CNFG_AI
 

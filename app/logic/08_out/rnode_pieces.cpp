@@ -105,8 +105,8 @@ void rtd_tail(const RtdInputUserBlock& u) {
 // A whole RTD channel configuration pass: disabled flag, function text, selector and its
 // multiplier (an out-of-range selector keeps the previous multiplier), then the tail.
 void rtd_channel(const RtdInputUserBlock& u) {
-    u.CH_DISAB.B_NAME.set(u.rd___ub__RTD_USED__EQ.get() != 0);
-    const int32_t fn = u.rd___ub__FUN_NUM__SAMP_ITUNE.get();
+    u.CH_DISAB.B_NAME.set(u.RTD_USED.EQ.get() != 0);
+    const int32_t fn = u.FUN_NUM.SAMP_ITUNE.get();
     u.FUN_STRG.I_TO_STR.set(fn >= 1 && fn <= 20 ? kRtdFunction[fn - 1] : kRtdNotConfigured);
     const int32_t sel = u.RTD_MOD_X.IN.get();
     u.RTD_MOD_X.I_NAME.set(sel);

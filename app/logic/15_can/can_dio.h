@@ -25,3 +25,8 @@ void select_half(const Out& out, const InA& a, const InB& b, bool kb_active, int
 // The RTD channel set-up of one network (0 = A, 1 = B), run by the RTD node's block when it
 // initialises the node: each channel's device and units words from its user block's texts.
 void can_rtd_channel_setup(int net);
+
+namespace app::JV3_RTD {
+// Produces the sensor curve and resistance texts of the points that have none yet.
+void rtd_sensor_texts_before_setup();
+}  // namespace app::JV3_RTD

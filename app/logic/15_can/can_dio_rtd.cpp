@@ -42,6 +42,7 @@ void rtd_channels(const Blocks& rtd, const Node& node, int32_t* const* words,
 
 void can_rtd_channel_setup(int net) {
     namespace s = app::JV3_RTD;
+    s::rtd_sensor_texts_before_setup();
     int32_t** words = net == 0 ? CO_Z_KENT_KA_CAN1_NTW_JV_NODE3_RTD_8C_12179_Chan_Config_Data
                                : CO_Z_KENT_KB_CAN1_NTW_JV_NODE3_RTD_8C_12233_Chan_Config_Data;
     for (int i = 0; i < 8; ++i) {

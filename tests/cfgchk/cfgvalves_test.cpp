@@ -50,7 +50,7 @@ struct Valves : ::testing::Test {
             h.hold(std::string("ACT_MUX.") + f + ".B_NAME", 0);
         pass();
     }
-    void pass(int n = 2) { h.run_passes(kR160, n); }
+    void pass(int n = 1) { h.run_passes(kR160, n); }
     void set(const std::string& name, double v) {
         switch (h.type(name)) {
             case 'B': h.set_bool(name, v != 0); break;
@@ -228,6 +228,15 @@ TEST_F(Valves, TwoValveTurbineNeedsAnLpValveWithItsOutputs) {
     h.hold("ACT_MUX.LP_ACT_B_USED.B_NAME", 1);
     pass();
     EXPECT_EQ(b(kNoLp), 0);
+    // A servo controller on an LP function is an output path in the same pass.
+    h.hold("ACT_MUX.LP_ACT_B_USED.B_NAME", 0);
+    pass();
+    ASSERT_EQ(b(kNoLp), 1);
+    set("CNFG_TAJ.CNFG_FUNC.IN_2", 9);
+    pass();
+    EXPECT_EQ(b(kNoLp), 0);
+    set("CNFG_TAJ.CNFG_FUNC.IN_2", 1);
+    h.hold("ACT_MUX.LP_ACT_B_USED.B_NAME", 1);
     // An output but type Not Used.
     store("CNFG_DRIVER.CONFIG_I.IN_2", 1);
     EXPECT_EQ(b(kNoLp), 1);
@@ -484,6 +493,14 @@ TEST_F(Valves, DigitalDriverWithAnalogBackupNeedsTheValveOnAnAnalogOutput) {
 }
 
 TEST_F(Valves, UsedCanDeviceNeedsCanNetworkC) {
+    // The latch, later in the same chunk, takes the error in the pass that raises it.
+    set("CNFG_TAJ.CNFG_USED.IN_1", 1);
+    h.hold(kPermit, 1);
+    pass();
+    EXPECT_EQ(b(kNoCan), 1);
+    EXPECT_EQ(b("CNFG_LATCH.ANY.SEL_174"), 1);
+    h.hold(kPermit, 0);
+    store("CNFG_TAJ.CNFG_USED.IN_1", 0);
     for (const char* used : {"CNFG_TAJ.CNFG_USED.IN_1", "CNFG_TAJ.CNFG_USED.IN_2", "CNFG_QM2.CNFG_B_ZEM1.IN_1",
                              "CNFG_QM2.CNFG_B_ZEM2.IN_1"}) {
         SCOPED_TRACE(used);

@@ -116,9 +116,10 @@ TEST(LinkSettings, MediumChangedAtRunTimeMovesTheLinkInTheNextPass) {
 
 TEST(LinkSettings, ModbusWritesHeldUntilThePowerUpRelease) {
     LogicHarness h;
-    // A valid configuration (the default one has no start mode, no governor range and a minimum
-    // governor speed at the probes' failed-speed level).
+    // A valid configuration (the default one has no start mode, no governor range, a minimum
+    // governor speed at the probes' failed-speed level and no HP valve driver).
     h.hold("START.STRT_IH.SEL_2", 0);
+    h.hold("CNFG_CHECK_ACT.NO_HP_CNFG.B_NAME", 0);
     h.hold("CNFG_CHECK_SPEED.RTD_MAX_ER.OR", 0);
     h.hold("CNFG_CHECK_SPEED.MIN_MAX_ERR.AND", 0);
     h.hold("CNFG_CHECK_SPEED.MIN_SPD_ERROR_OR.OR", 0);

@@ -43,11 +43,12 @@ TimerValue reset_stamp() { return app::CNFG_LATCH::ANY::st::EVENT_TM[0].get(); }
 int32_t state_cnt(const LogicHarness& h) { return h.integer("CNFG_LATCH.ANY.STATE_CNT"); }
 
 // Past the power-up: its reset pulse is over, the release given, the clock held at a known time.
-// The default configuration is incomplete: no start mode, no governor range and a minimum
-// governor speed at the probes' failed-speed level (inputs 111, 103, 101 and 87). They are held
-// off so that the latch starts empty.
+// The default configuration is incomplete: no start mode, no governor range, a minimum
+// governor speed at the probes' failed-speed level and no HP valve driver (inputs 111, 103, 101,
+// 87 and 56). They are held off so that the latch starts empty.
 void valid_configuration(LogicHarness& h) {
     h.hold("START.STRT_IH.SEL_2", 0);
+    h.hold("CNFG_CHECK_ACT.NO_HP_CNFG.B_NAME", 0);
     h.hold("CNFG_CHECK_SPEED.RTD_MAX_ER.OR", 0);
     h.hold("CNFG_CHECK_SPEED.MIN_MAX_ERR.AND", 0);
     h.hold("CNFG_CHECK_SPEED.MIN_SPD_ERROR_OR.OR", 0);

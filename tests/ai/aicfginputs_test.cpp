@@ -330,6 +330,25 @@ TEST(AiCfgInputsSampling, LimitedFlagWaitsForTheThirdPass) {
 
 // ---- texts and the faster groups ----
 
+// The service write levels of the stored inputs, on a local and a remote channel.
+TEST(AiCfgInputsTexts, StoredInputsCarryTheirWriteLevels) {
+    const struct {
+        const char* pin;
+        int level;
+    } levels[] = {{"LOOP_PWR.IN", 3}, {"HW_FLTR_MASK.IN", 0}, {"CH_FILTR.IN", 2}, {"TAG.IN", 1},
+                  {"USAGE.IN", 0},    {"ENG_UNIT.IN", 3},     {"GENERIC_INPUT.IN", 3}};
+    for (const char* inst : {"_ub20.", "_ub136."}) {
+        for (const auto& l : levels) {
+            const std::string name = std::string(inst) + l.pin;
+            int found = -1;
+            for (int i = 0; i < sizeofHMIValueArray && found < 0; ++i)
+                if (name == HmiDataName[i]) found = i;
+            ASSERT_GE(found, 0) << name;
+            EXPECT_EQ(HmiDataVals[found].write_level, l.level) << name;
+        }
+    }
+}
+
 TEST(AiCfgInputsTexts, LongestTextsAreCopiedWhole) {
     LogicHarness h;
     const std::string text39 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abc";

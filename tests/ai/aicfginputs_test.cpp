@@ -307,6 +307,25 @@ TEST(AiCfgInputsSampling, RangesAreSampledOnThePulseEdgeOnly) {
     EXPECT_EQ(h.boolean(u + "MIN.LIMITED"), 0);
 }
 
+// The last node channels' maxima are sampled before the per-function maxima are gathered in
+// their chunk: a new range reaches its function in the pass it is sampled.
+TEST(AiCfgInputsSampling, LastNodeChannelsMaximumReachesItsFunctionInThePass) {
+    LogicHarness h;
+    quiet(h);
+    const std::string u = node(2, 8);
+    h.set_int(u + "FUN_NUM.SAMP_ITUNE", 14);
+    h.set_int(u + "FUNCT.IN", 14);
+    h.set_real(u + "RANGE_HI.IN", 640.0f);
+    h.run_passes(R160, 1);
+    ASSERT_FLOAT_EQ(h.real(u + "MAX.SAMP_TUNE"), 100.0f);
+    h.hold("CNFG_VTRX.CNFG_VTRX.B_NAME", 1);
+    h.hold("CNFG_VTRX.SAMPL_LIVE.AND", 1);
+    h.run_passes(R160, 1);
+    EXPECT_FLOAT_EQ(h.real(u + "MAX.SAMP_TUNE"), 640.0f);
+    EXPECT_FLOAT_EQ(h.real("AI_MUX.AI_MAX.OUT_14"), 640.0f);
+    EXPECT_FLOAT_EQ(h.real("VTRX_OUTS.JV_AI_MAXS.LIST_16"), 640.0f);
+}
+
 // The block limits apply from the third pass: an infinite maximum written in the second pass
 // stays as it is until then, and the next sample bounds it and marks it limited.
 TEST(AiCfgInputsSampling, LimitedFlagWaitsForTheThirdPass) {

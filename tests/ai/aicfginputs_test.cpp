@@ -408,6 +408,62 @@ TEST(AiCfgInputsTexts, FasterGroupsSeeTheResultsOneFrameLater) {
     EXPECT_EQ(rem.rd___ub__CH_ENABL__B_NAME.get(), 1);
 }
 
+// ---- decimals per function ----
+
+// The decimals per function take the last channel in order (a node channel after a local one);
+// a function number outside the list writes nothing. The auxiliary selection picks the
+// decimals, units and maximum of its function and holds them on a selection outside 1 .. 4;
+// selection 3 takes the decimals of function 12, as the cascade selection does.
+TEST(AiCfgInputsDecimals, PerFunctionDecimalsAndTheAuxiliarySelection) {
+    LogicHarness h;
+    quiet(h);
+    struct Chan {
+        std::string u;
+        int funct, dec;
+        const char* unit;
+        float hi;
+    };
+    const Chan chans[] = {{local(5), 14, 2, "psi", 50.0f},   {node(1, 2), 14, 0, "kPa", 60.0f},
+                          {local(8), 5, 3, "MW", 100.0f},    {local(9), 12, 3, "C12", 12.0f},
+                          {local(10), 0, 3, "none", 1.0f},   {local(11), 60, 3, "none", 1.0f}};
+    for (const Chan& c : chans) {
+        // The working values as a tunables file could leave them, with matching entries.
+        h.set_int(c.u + "FUN_NUM.TUNE", c.funct);
+        h.set_int(c.u + "FUN_NUM.SAMP_ITUNE", c.funct);
+        h.set_int(c.u + "FUNCT.IN", c.funct);
+        h.set_int(c.u + "JX_DECIMALS.IN", c.dec);
+        h.set_text(c.u + "ENG_UNIT.IN", c.unit);
+        h.set_real(c.u + "MAX.TUNE", c.hi);
+        h.set_real(c.u + "MAX.SAMP_TUNE", c.hi);
+        h.set_real(c.u + "RANGE_HI.IN", c.hi);
+    }
+    h.run_passes(R160, 2);
+    const auto dec = [&](int f) { return h.integer("AI_MUX.JX_DECIMAL_DISP.OUT_" + std::to_string(f)); };
+    EXPECT_EQ(dec(14), 0);
+    EXPECT_EQ(dec(5), 3);
+    EXPECT_EQ(dec(20), 1);   // no channel: the preset
+    EXPECT_EQ(dec(45), 0);
+    EXPECT_EQ(dec(1), 1);    // the last not-used channel's decimals
+    EXPECT_EQ(dec(50), 0);
+
+    h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", 1);
+    h.set_int("CNFG_AUX.CONFIG_I.IN_1", 2);
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.integer("AI_MUX.AUX_DECI.I_MUX_N_1"), 3);
+    EXPECT_FLOAT_EQ(h.real("AI_MUX.AUX_MAX_MUX.A_MUX_N_1"), 100.0f);
+    EXPECT_EQ(h.text("AI_MUX.AUX_ENG_UNITS.S_NAME"), "MW");
+    h.set_int("CNFG_AUX.CONFIG_I.IN_1", 0);
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.integer("AI_MUX.AUX_DECI.I_MUX_N_1"), 3);
+    EXPECT_FLOAT_EQ(h.real("AI_MUX.AUX_MAX_MUX.A_MUX_N_1"), 100.0f);
+    EXPECT_EQ(h.text("AI_MUX.AUX_ENG_UNITS.S_NAME"), "MW");
+    h.set_int("CNFG_AUX.CONFIG_I.IN_1", 3);
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.integer("AI_MUX.AUX_DECI.I_MUX_N_1"), 3);   // function 12's
+    EXPECT_FLOAT_EQ(h.real("AI_MUX.AUX_MAX_MUX.A_MUX_N_1"), 60.0f);
+    EXPECT_EQ(h.text("AI_MUX.AUX_ENG_UNITS.S_NAME"), "kPa");
+}
+
 // ---- RTD channels ----
 
 TEST(AiCfgInputsRtd, EveryChannelShowsItsFunctionAndMultiplier) {

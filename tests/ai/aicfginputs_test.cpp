@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int R40 = 3, R80 = 4, R160 = 5;
+constexpr int R80 = 4, R160 = 5;
 constexpr int kPowerUpPasses = 13;
 constexpr float kBound = 1.0e38f;
 

@@ -5,6 +5,7 @@
 #include "appgen/sheets/JV1_AIO.h"
 #include "appgen/sheets/JV2_AIO.h"
 #include "appgen/sheets/JV3_RTD.h"
+#include "app/logic/16_aicfg/rtd_config.h"
 #include "runtime/blocks/catalogue/common.h"
 #include "runtime/blocks/catalogue/filters.h"
 
@@ -15,7 +16,6 @@ namespace {
 using app::ub::AnalogAlarmUserBlock;
 using app::ub::AnalogInputUserBlock;
 using app::ub::AnalogOutputUserBlock;
-using app::ub::RtdInputUserBlock;
 
 
 // Percent of range, lagged with the channel's filter time constant (up, bounded below by
@@ -66,52 +66,6 @@ void alarm_texts(const AnalogAlarmUserBlock* const (&alarms)[8]) {
         copy_text(a->MSG.LIST_1, a->MSG.IN_1);
         copy_text(a->MSG.LIST_2, a->MSG.IN_2);
     }
-}
-
-// RTD function texts 1 .. 20; any other number is not configured.
-constexpr const char* kRtdFunction[20] = {"--- Not Used ---",
-                                          "Start Temperature 1",
-                                          "Start Temperature 2",
-                                          "Inlet Steam Temperature Input",
-                                          "Extraction Steam Temperature Input",
-                                          "Exhaust Steam Temperature Input",
-                                          "Lube Oil Temperature",
-                                          "Casing Temperature",
-                                          "Bearing Temperature 1",
-                                          "Bearing Temperature 2",
-                                          "Temperature Monitoring #1",
-                                          "Temperature Monitoring #2",
-                                          "Temperature Monitoring #3",
-                                          "Temperature Monitoring #4",
-                                          "Temperature Monitoring #5",
-                                          "Temperature Monitoring #6",
-                                          "Temperature Monitoring #7",
-                                          "Temperature Monitoring #8",
-                                          "Spare_19",
-                                          "Spare_20"};
-constexpr const char* kRtdNotConfigured = "Not Configured";
-
-// Modbus multipliers of the selector values 1 .. 5.
-constexpr float kRtdModScale[5] = {0.01f, 0.1f, 1.0f, 10.0f, 100.0f};
-
-// Multiplier and the stored copies, as every RTD channel ends its configuration pass.
-void rtd_tail(const RtdInputUserBlock& u) {
-    u.MOD_MULT.A_NAME.set(u.RTD_MOD_SCALE.A_MUX_N_1.get());
-    u.JX_DECIMALS.I_NAME.set(u.JX_DECIMALS.IN.get());
-    copy_text(u.TAG.S_NAME, u.TAG.IN);
-    copy_text(u.USAGE.S_NAME, u.USAGE.IN);
-}
-
-// A whole RTD channel configuration pass: disabled flag, function text, selector and its
-// multiplier (an out-of-range selector keeps the previous multiplier), then the tail.
-void rtd_channel(const RtdInputUserBlock& u) {
-    u.CH_DISAB.B_NAME.set(u.RTD_USED.EQ.get() != 0);
-    const int32_t fn = u.FUN_NUM.SAMP_ITUNE.get();
-    u.FUN_STRG.I_TO_STR.set(fn >= 1 && fn <= 20 ? kRtdFunction[fn - 1] : kRtdNotConfigured);
-    const int32_t sel = u.RTD_MOD_X.IN.get();
-    u.RTD_MOD_X.I_NAME.set(sel);
-    if (sel >= 1 && sel <= 5) u.RTD_MOD_SCALE.A_MUX_N_1.set(kRtdModScale[sel - 1]);
-    rtd_tail(u);
 }
 
 }  // namespace
@@ -183,9 +137,11 @@ namespace app::JV3_RTD {
 // Channel 6's multiplier selection runs earlier in the pass with channels 1 to 5; it is taken
 // here as it stands. Channels 7 and 8 run whole.
 void rnode_rtd() {
-    rtd_tail(CNFG_RTD_6);
-    rtd_channel(CNFG_RTD_7);
-    rtd_channel(CNFG_RTD_8);
+    rtdcfg::channel_tail(CNFG_RTD_6);
+    for (const ub::RtdInputUserBlock* u : {&CNFG_RTD_7, &CNFG_RTD_8}) {
+        rtdcfg::channel_head(*u);
+        rtdcfg::channel_tail(*u);
+    }
 }
 
 void rnode_alarm_texts() {

@@ -92,22 +92,8 @@ void sampled_range(const U& u, const B& b, float entered) {
                          &sample);
 }
 
-// The comparison of the effective function number with 1, and the channel enable.
-void use_flags(const U& u) {
-    blk::int_compare(u.AI_USE.EQ.addr(), u.AI_USE.GT.addr(), u.AI_USE.LT.addr(), u.FORCE_NOT_CONFIG.I_SW.get(), 1);
-    u.AI_USE_GT_OR.OR.set(u.AI_USE.GT.get() || u.GENERIC_INPUT.B_NAME.get());
-    u.CH_ENABL.B_NAME.set(u.AI_USE_GT_OR.OR.get());
-}
-
-// A channel that is not generic and carries function 1 is configured as not used.
-void disable_flags(const U& u) {
-    u.NOT_GENERIC.NOT.set(!u.GENERIC_INPUT.B_NAME.get());
-    u.AI_USED.AND.set(u.NOT_GENERIC.NOT.get() && u.AI_USE.EQ.get());
-    u.CH_DISAB.B_NAME.set(u.AI_USED.AND.get());
-}
-
-// The function number (and for a local channel its enable): permission, sample pulse and the
-// working number, then the effective number.
+// The function number: permission, sample pulse and the working number, then the effective
+// number (blocks 1 to 9 of the function selection).
 void select_function(const U& u, bool remote) {
     u.GENERIC_INPUT.B_NAME.set(u.GENERIC_INPUT.IN.get());
     u.CNFG_ENBL.B_NAME.set(remote ? u.rd__CNFG_VTRX__CNFG_VTRX__B_NAME.get()
@@ -123,43 +109,109 @@ void select_function(const U& u, bool remote) {
     blk::tunable_enabled(u.FUN_NUM.blk, u.CNFG_ENBL.B_NAME.get() ? 1 : 0, blk::TUNE_INT_LO_DEFAULT,
                          blk::TUNE_INT_HI_DEFAULT, 0, AllRgExecutedwMMM, &sample);
     u.FORCE_NOT_CONFIG.I_SW.set(u.GENERIC_INPUT.B_NAME.get() ? 1 : u.FUN_NUM.SAMP_ITUNE.get());
-    if (!remote) use_flags(u);
 }
 
-void unit_text(const U& u) { u.ENG_UNIT.S_NAME.set(u.ENG_UNIT.IN.get()); }
+// The blocks that follow the function selection, one operation each. A channel's operations
+// may be split over two chunks; the sequences below give their order.
+enum class Op : uint8_t {
+    LoopPower,   // LOOP_PWR
+    TypeSelect,  // AI_TYPE_SEL
+    Use,         // AI_USE
+    NotGeneric,  // NOT_GENERIC
+    Used,        // AI_USED
+    UseOr,       // AI_USE_GT_OR
+    Disable,     // CH_DISAB
+    Enable,      // CH_ENABL
+    Filter,      // CH_FILTR
+    ControlChk,  // CNTRL_AI_CHK
+    Units,       // ENG_UNIT
+    FunText,     // FUN_STRG
+    Usage,       // USAGE
+    ShownText,   // FUN_STRG_S_SW
+    HwMask,      // HW_FLTR_MASK
+    MaskOn,      // MASK_ON
+    Tag,         // TAG
+    TypeOut,     // TYPE_SEL
+};
 
-// Loop power and the input type.
-void loop_power(const U& u) {
-    u.LOOP_PWR.B_NAME.set(u.LOOP_PWR.IN.get());
-    u.AI_TYPE_SEL.I_SW.set(u.LOOP_PWR.B_NAME.get() ? 2 : 1);
-}
-
-void filter_time(const U& u) { u.CH_FILTR.A_NAME.set(u.CH_FILTR.IN.get()); }
-
-// Control-input check, texts, spike-mask permission, tag and input type.
-void texts_and_masks(const U& u) {
+void run_op(const U& u, Op op) {
     const int32_t f = u.FORCE_NOT_CONFIG.I_SW.get();
-    u.CNTRL_AI_CHK.B_OUT_1.set(f == 39 || f <= 22);
-    if (!std::isfinite(u.CNTRL_AI_CHK.A_OUT_1.get())) {
-        u.CNTRL_AI_CHK.A_OUT_1.set(0.0f);
-        u.CNTRL_AI_CHK.ALM.set(true);
+    switch (op) {
+    case Op::LoopPower: u.LOOP_PWR.B_NAME.set(u.LOOP_PWR.IN.get()); break;
+    case Op::TypeSelect: u.AI_TYPE_SEL.I_SW.set(u.LOOP_PWR.B_NAME.is1() ? 2 : 1); break;
+    case Op::Use: blk::int_compare(u.AI_USE.EQ.addr(), u.AI_USE.GT.addr(), u.AI_USE.LT.addr(), f, 1); break;
+    case Op::NotGeneric: u.NOT_GENERIC.NOT.set(!u.GENERIC_INPUT.B_NAME.get()); break;
+    case Op::Used: u.AI_USED.AND.set(u.AI_USE.EQ.get() && u.NOT_GENERIC.NOT.get()); break;
+    case Op::UseOr: u.AI_USE_GT_OR.OR.set(u.AI_USE.GT.get() || u.GENERIC_INPUT.B_NAME.get()); break;
+    case Op::Disable: u.CH_DISAB.B_NAME.set(u.AI_USED.AND.get()); break;
+    case Op::Enable: u.CH_ENABL.B_NAME.set(u.AI_USE_GT_OR.OR.get()); break;
+    case Op::Filter: u.CH_FILTR.A_NAME.set(u.CH_FILTR.IN.get()); break;
+    case Op::ControlChk:
+        u.CNTRL_AI_CHK.B_OUT_1.set(f == 39 || f <= 22);
+        if (!std::isfinite(u.CNTRL_AI_CHK.A_OUT_1.get())) {
+            u.CNTRL_AI_CHK.A_OUT_1.set(0.0f);
+            u.CNTRL_AI_CHK.ALM.set(true);
+        }
+        break;
+    case Op::Units: u.ENG_UNIT.S_NAME.set(u.ENG_UNIT.IN.get()); break;
+    case Op::FunText: blk::int_to_text(u.FUN_STRG.I_TO_STR.addr()->c, f, kFunctionTexts, kNotConfigured); break;
+    case Op::Usage: u.USAGE.S_NAME.set(u.USAGE.IN.get()); break;
+    case Op::ShownText:
+        u.FUN_STRG_S_SW.S_SW.set(u.GENERIC_INPUT.B_NAME.is1() ? u.USAGE.S_NAME.get() : u.FUN_STRG.I_TO_STR.get());
+        break;
+    case Op::HwMask: u.HW_FLTR_MASK.B_NAME.set(u.HW_FLTR_MASK.IN.get()); break;
+    case Op::MaskOn: u.MASK_ON.OR.set(u.HW_FLTR_MASK.B_NAME.get() || u.CNTRL_AI_CHK.B_OUT_1.get()); break;
+    case Op::Tag: u.TAG.S_NAME.set(u.TAG.IN.get()); break;
+    case Op::TypeOut: u.TYPE_SEL.I_NAME.set(u.AI_TYPE_SEL.I_SW.get()); break;
     }
-    blk::int_to_text(u.FUN_STRG.I_TO_STR.addr()->c, f, kFunctionTexts, kNotConfigured);
-    u.USAGE.S_NAME.set(u.USAGE.IN.get());
-    u.FUN_STRG_S_SW.S_SW.set(u.GENERIC_INPUT.B_NAME.get() ? u.USAGE.S_NAME.get() : u.FUN_STRG.I_TO_STR.get());
-    u.HW_FLTR_MASK.B_NAME.set(u.HW_FLTR_MASK.IN.get());
-    u.MASK_ON.OR.set(u.HW_FLTR_MASK.B_NAME.get() || u.CNTRL_AI_CHK.B_OUT_1.get());
-    u.TAG.S_NAME.set(u.TAG.IN.get());
-    u.TYPE_SEL.I_NAME.set(u.AI_TYPE_SEL.I_SW.get());
 }
+
+// A remote channel's late part (steps 1 .. 17): type, its use, disable and enable flags, then
+// the filter, texts and masks.
+constexpr Op kRemoteTail[17] = {Op::LoopPower, Op::TypeSelect, Op::Use,        Op::NotGeneric, Op::Used,
+                                Op::UseOr,     Op::Disable,    Op::Enable,     Op::Filter,     Op::ControlChk,
+                                Op::FunText,   Op::Usage,      Op::ShownText,  Op::HwMask,     Op::MaskOn,
+                                Op::Tag,       Op::TypeOut};
+// A local channel's late part (steps 1 .. 12); the unit copy (step 5) of some channels runs
+// early in the pass instead.
+constexpr Op kLocalTail[12] = {Op::LoopPower, Op::TypeSelect, Op::Filter,    Op::ControlChk,
+                               Op::Units,     Op::FunText,    Op::Usage,     Op::ShownText,
+                               Op::HwMask,    Op::MaskOn,     Op::Tag,       Op::TypeOut};
+constexpr int kLocalUnitStep = 5;
 
 // The local channels whose unit text is copied early in the pass (before the unit distributor).
 bool unit_copied_early(int k) { return k <= 7 || k == 11; }
 
 const U& channel(int k) { return *kAiCfgChannels[static_cast<size_t>(k)]; }
 
+// Steps `from` .. `to` (1-based) of channel k's late part.
+void tail(int k, int from, int to) {
+    const U& u = channel(k);
+    for (int s = from; s <= to; ++s) {
+        if (is_remote(k)) {
+            run_op(u, kRemoteTail[s - 1]);
+        } else if (s != kLocalUnitStep || !unit_copied_early(k)) {
+            run_op(u, kLocalTail[s - 1]);
+        }
+    }
+}
+void remote_whole(int k) { tail(k, 1, 17); }
+void local_whole(int k) { tail(k, 1, 12); }
+
+// Blocks 10 to 12 of a local channel's function selection: its use flags and enable.
+void local_use(int k) {
+    const U& u = channel(k);
+    run_op(u, Op::Use);
+    run_op(u, Op::UseOr);
+    run_op(u, Op::Enable);
+}
+
+// Blocks 1 to 9 for every channel of the range, blocks 10 to 12 for the local ones.
 void select_stage(int first, int last) {
-    for (int k = first; k <= last; ++k) select_function(channel(k), is_remote(k));
+    for (int k = first; k <= last; ++k) {
+        select_function(channel(k), is_remote(k));
+        if (!is_remote(k)) local_use(k);
+    }
 }
 
 void range_hi_stage(int first, int last) {
@@ -195,48 +247,56 @@ void decimals_stage(int first, int last) {
     }
 }
 
-void unit_copy(int k) { unit_text(channel(k)); }
+void unit_copy(int k) { run_op(channel(k), Op::Units); }
 void unit_copies(int first, int last) {
     for (int k = first; k <= last; ++k) unit_copy(k);
 }
 
-void disable_stage(int first, int last) {
-    for (int k = first; k <= last; ++k) disable_flags(channel(k));
+// Local channel summary: the disabled flag inside the channel, then the channel sheet's copies
+// of its disabled flag, enable (channels 1 .. 12 only; the others' are copied earlier) and Modbus
+// multiplier.
+void disabled_flag(int k) {
+    const U& u = channel(k);
+    run_op(u, Op::NotGeneric);
+    run_op(u, Op::Used);
+    run_op(u, Op::Disable);
 }
-
-// The remote channels' late part: loop power with their enable and disable flags, then the
-// filter, the texts and the masks.
-void remote_late_stage(int first, int last) {
-    for (int k = first; k <= last; ++k) {
-        const U& u = channel(k);
-        loop_power(u);
-        use_flags(u);
-        disable_flags(u);
-        filter_time(u);
-        texts_and_masks(u);
-    }
+void sheet_disable(int k) { kAiSheetDisab[static_cast<size_t>(k)].set(channel(k).CH_DISAB.B_NAME.get()); }
+void sheet_enable(int k) { kAiSheetEnabl[static_cast<size_t>(k)].set(channel(k).CH_ENABL.B_NAME.get()); }
+void sheet_modbus(int k) { kAiSheetModb[static_cast<size_t>(k)].set(channel(k).MOD_MULT.A_NAME.get()); }
+void summary(int k, bool with_modbus) {
+    disabled_flag(k);
+    sheet_disable(k);
+    if (static_cast<size_t>(k) < kAiSheetEnabl.size()) sheet_enable(k);
+    if (with_modbus) sheet_modbus(k);
 }
-
-void local_late_stage(int first, int last) {
-    for (int k = first; k <= last; ++k) {
-        const U& u = channel(k);
-        if (!unit_copied_early(k)) unit_text(u);
-        loop_power(u);
-        filter_time(u);
-        texts_and_masks(u);
-    }
+void summary_stage(int first, int last) {
+    for (int k = first; k <= last; ++k) summary(k, true);
 }
 
 }  // namespace
 
-// The steps, chunk by chunk: indices into the channel table.
+// The steps, chunk by chunk: indices into the channel table (0 .. 35 local inputs 1 .. 36,
+// 36 .. 43 node 1's inputs, 44 .. 51 node 2's).
 void aicfg_select_10() { select_stage(0, 1); }
 void aicfg_select_11() { select_stage(2, 5); }
 void aicfg_select_12() { select_stage(6, 9); }
 void aicfg_select_13() { select_stage(10, 13); }
-void aicfg_select_14() { select_stage(14, 18); }
-void aicfg_select_15() { select_stage(19, 22); }
-void aicfg_select_16() { select_stage(23, 26); }
+void aicfg_select_14() {
+    select_stage(14, 17);
+    select_function(channel(18), false);
+}
+void aicfg_select_15() {
+    local_use(18);
+    select_stage(19, 21);
+    select_function(channel(22), false);
+    run_op(channel(22), Op::Use);
+    run_op(channel(22), Op::UseOr);
+}
+void aicfg_select_16() {
+    run_op(channel(22), Op::Enable);
+    select_stage(23, 26);
+}
 void aicfg_select_17() { select_stage(27, 30); }
 void aicfg_select_18() { select_stage(31, 34); }
 void aicfg_select_19() { select_stage(35, 35); }
@@ -247,63 +307,125 @@ void aicfg_select_23() { select_stage(51, 51); }
 void aicfg_units_19() { unit_copies(0, 5); }
 void aicfg_units_20() { unit_copy(6); unit_copy(7); unit_copy(11); }
 void aicfg_units_152() { unit_copies(36, 51); }
-void aicfg_range_hi_23() { range_hi_stage(0, 17); }
-void aicfg_range_hi_24() { range_hi_stage(18, 35); }
-void aicfg_range_hi_25() { range_hi_stage(36, 51); }
-void aicfg_range_lo_25() { range_lo_stage(0, 17); }
-void aicfg_range_lo_26() { range_lo_stage(18, 35); }
-void aicfg_range_lo_27() { range_lo_stage(36, 51); }
+void aicfg_range_hi_23() { range_hi_stage(0, 21); }
+void aicfg_range_hi_24() { range_hi_stage(22, 46); }
+void aicfg_range_hi_25() { range_hi_stage(47, 51); }
+void aicfg_range_lo_25() { range_lo_stage(0, 18); }
+void aicfg_range_lo_26() { range_lo_stage(19, 43); }
+void aicfg_range_lo_27() { range_lo_stage(44, 51); }
 void aicfg_modbus_27() { modbus_stage(0, 12); }
 void aicfg_modbus_28() { modbus_stage(13, 25); }
 void aicfg_modbus_29() { modbus_stage(26, 38); }
 void aicfg_modbus_30() { modbus_stage(39, 51); }
-void aicfg_decimals_30() { decimals_stage(0, 25); }
-void aicfg_decimals_31() { decimals_stage(26, 51); }
-void aicfg_disable_87() { disable_stage(0, 7); }
-void aicfg_disable_88() { disable_stage(8, 15); }
-void aicfg_disable_89() { disable_stage(16, 23); }
-void aicfg_disable_90() { disable_stage(24, 31); }
-void aicfg_disable_91() { disable_stage(32, 35); }
-void aicfg_remote_175() { remote_late_stage(36, 37); }
-void aicfg_remote_176() { remote_late_stage(38, 39); }
-void aicfg_remote_177() { remote_late_stage(40, 41); }
-void aicfg_remote_178() { remote_late_stage(42, 43); }
-void aicfg_remote_179() { remote_late_stage(44, 44); }
-void aicfg_remote_180() { remote_late_stage(45, 46); }
-void aicfg_remote_181() { remote_late_stage(47, 48); }
-void aicfg_remote_182() { remote_late_stage(49, 50); }
-void aicfg_remote_183() { remote_late_stage(51, 51); }
-void aicfg_local_184() { local_late_stage(0, 1); }
-void aicfg_local_185() { local_late_stage(2, 2); }
-void aicfg_local_186() { local_late_stage(3, 3); }
-void aicfg_local_187() { local_late_stage(4, 4); }
-void aicfg_local_188() { local_late_stage(5, 5); }
-void aicfg_local_189() { local_late_stage(6, 6); }
-void aicfg_local_190() { local_late_stage(7, 7); }
-void aicfg_local_191() { local_late_stage(8, 8); }
-void aicfg_local_192() { local_late_stage(9, 10); }
-void aicfg_local_193() { local_late_stage(11, 11); }
-void aicfg_local_194() { local_late_stage(12, 12); }
-void aicfg_local_195() { local_late_stage(13, 13); }
-void aicfg_local_196() { local_late_stage(14, 14); }
-void aicfg_local_197() { local_late_stage(15, 15); }
-void aicfg_local_198() { local_late_stage(16, 16); }
-void aicfg_local_199() { local_late_stage(17, 17); }
-void aicfg_local_200() { local_late_stage(18, 19); }
-void aicfg_local_201() { local_late_stage(20, 20); }
-void aicfg_local_202() { local_late_stage(21, 21); }
-void aicfg_local_203() { local_late_stage(22, 22); }
-void aicfg_local_204() { local_late_stage(23, 23); }
-void aicfg_local_205() { local_late_stage(24, 24); }
-void aicfg_local_206() { local_late_stage(25, 25); }
-void aicfg_local_207() { local_late_stage(26, 26); }
-void aicfg_local_208() { local_late_stage(27, 28); }
-void aicfg_local_209() { local_late_stage(29, 29); }
-void aicfg_local_210() { local_late_stage(30, 30); }
-void aicfg_local_211() { local_late_stage(31, 31); }
-void aicfg_local_212() { local_late_stage(32, 32); }
-void aicfg_local_213() { local_late_stage(33, 33); }
-void aicfg_local_214() { local_late_stage(34, 34); }
-void aicfg_local_215() { local_late_stage(35, 35); }
+void aicfg_decimals_30() { decimals_stage(0, 18); }
+void aicfg_decimals_31() { decimals_stage(19, 51); }
+void aicfg_summary_87() {
+    summary_stage(0, 2);
+    disabled_flag(3);
+}
+void aicfg_summary_88() {
+    sheet_disable(3);
+    sheet_enable(3);
+    sheet_modbus(3);
+    summary_stage(4, 10);
+    summary(11, false);
+}
+void aicfg_summary_89() {
+    sheet_modbus(11);
+    summary_stage(12, 20);
+    summary(21, false);
+}
+void aicfg_summary_90() {
+    sheet_modbus(21);
+    summary_stage(22, 30);
+    summary(31, false);
+}
+void aicfg_summary_91() {
+    sheet_modbus(31);
+    summary_stage(32, 35);
+}
+// Remote channels: node 1's in chunks 175 .. 178, node 2's in 180 .. 183; a channel split
+// over two chunks runs its first steps at the end of one and the rest at the start of the next.
+void aicfg_remote_175() {
+    remote_whole(36);
+    tail(37, 1, 8);
+}
+void aicfg_remote_176() {
+    tail(37, 9, 17);
+    remote_whole(38);
+    remote_whole(39);
+    tail(40, 1, 7);
+}
+void aicfg_remote_177() {
+    tail(40, 8, 17);
+    remote_whole(41);
+    remote_whole(42);
+    tail(43, 1, 6);
+}
+void aicfg_remote_178() { tail(43, 7, 17); }
+void aicfg_remote_180() {
+    remote_whole(44);
+    tail(45, 1, 9);
+}
+void aicfg_remote_181() {
+    tail(45, 10, 17);
+    remote_whole(46);
+    remote_whole(47);
+    tail(48, 1, 8);
+}
+void aicfg_remote_182() {
+    tail(48, 9, 17);
+    remote_whole(49);
+    remote_whole(50);
+    tail(51, 1, 7);
+}
+void aicfg_remote_183() { tail(51, 8, 17); }
+// Local channels 1 .. 6 among the node configuration chunks, then 7 .. 36.
+void aicfg_local_184() { local_whole(0); }
+void aicfg_local_185() { local_whole(1); }
+void aicfg_local_187() { local_whole(2); }
+void aicfg_local_191() { local_whole(3); }
+void aicfg_local_199() { local_whole(4); }
+void aicfg_local_207() { local_whole(5); }
+void aicfg_local_208() {
+    local_whole(6);
+    local_whole(7);
+    tail(8, 1, 1);
+}
+void aicfg_local_209() {
+    tail(8, 2, 12);
+    local_whole(9);
+    local_whole(10);
+    local_whole(11);
+    tail(12, 1, 4);
+}
+void aicfg_local_210() {
+    tail(12, 5, 12);
+    for (int k = 13; k <= 15; ++k) local_whole(k);
+    tail(16, 1, 6);
+}
+void aicfg_local_211() {
+    tail(16, 7, 12);
+    for (int k = 17; k <= 19; ++k) local_whole(k);
+    tail(20, 1, 8);
+}
+void aicfg_local_212() {
+    tail(20, 9, 12);
+    for (int k = 21; k <= 23; ++k) local_whole(k);
+    tail(24, 1, 10);
+}
+void aicfg_local_213() {
+    tail(24, 11, 12);
+    for (int k = 25; k <= 28; ++k) local_whole(k);
+}
+void aicfg_local_214() {
+    for (int k = 29; k <= 32; ++k) local_whole(k);
+    tail(33, 1, 2);
+}
+void aicfg_local_215() {
+    tail(33, 3, 12);
+    local_whole(34);
+    local_whole(35);
+}
 
 }  // namespace app::CNFG_AI

@@ -6,9 +6,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "appgen/sheets/HP_DRIVER.h"
+#include "runtime/appif/appdata_tables.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
@@ -480,12 +483,17 @@ TEST_F(ProcessAlarms, LinearisationAlarmAfterOneSecond) {
 }
 
 // From start-up, the power-up pulse holds alarms 12, 41, 42, 44 and 46 off; they latch once it
-// has ended (42 and 46 a second later). Alarms 43 and 57 have no override pin to set.
+// has ended (42 and 46 a second later). Alarms 43 and 57 have no override: they latch at once.
 TEST_F(ProcessAlarms, PowerUpPulseOverridesItsFiveAlarms) {
     for (const char* c : {"OSPD.OSPD_LEVEL.A_COMPARE", "IFACE_OUT_VLV.P_COMP_CRV_LIMIT_ALM.B_NAME",
                           "IFACE_OUT_VLV.LINEARIZATION_ALM.B_NAME", "EXT_ACTIVE.EXT_SPD_DSBL.AND",
-                          "IFACE_OUT_VLV.LP_LINEAR_ALM.B_NAME"})
+                          "IFACE_OUT_VLV.LP_LINEAR_ALM.B_NAME", "CNFG_CHECK_MAP.ONLINE_MAP_ERR.AND",
+                          "AI_MUX.RMT_AUX_FLT.B_NAME", "AI_MUX.RMT_AUX_USED.B_NAME"})
         h.hold(c, 1);
+    h.run_passes(kR160, 2);
+    h.run_passes(kR40, 1);
+    ASSERT_EQ(h.boolean("SHUTDOWNS.PWR_UP_OVRD.ONE_SHOT"), 1);
+    EXPECT_EQ(h.boolean(alm(43)) + h.boolean(alm(57)), 2);
     auto five = [&] { return h.boolean(alm(12)) + h.boolean(alm(41)) + h.boolean(alm(42)) + h.boolean(alm(44)) + h.boolean(alm(46)); };
     int passes = 0;
     while (h.boolean("SHUTDOWNS.PWR_UP_OVRD.ONE_SHOT") != 0 || passes == 0) {
@@ -497,6 +505,45 @@ TEST_F(ProcessAlarms, PowerUpPulseOverridesItsFiveAlarms) {
     EXPECT_EQ(h.boolean(alm(12)) + h.boolean(alm(41)) + h.boolean(alm(44)), 3);
     h.run_passes(kR40, pickup_passes(1.0f, 0.04f));
     EXPECT_EQ(five(), 5);
+}
+
+// Only the alarms the list gives another override, or none, lack their own override setting.
+TEST(ProcessAlarmNames, OwnOverridePins) {
+    LogicHarness h;
+    std::string without;
+    for (int n = 2; n <= 100; ++n) {
+        char name[40];
+        std::snprintf(name, sizeof name, "ALARMS.ALM_%03d.OVRD", n);
+        bool found = false;
+        for (int32_t i = 0; i < appgen_names_count && !found; ++i) found = std::strcmp(appgen_names[i].name, name) == 0;
+        if (!found) without += std::to_string(n) + " ";
+    }
+    EXPECT_EQ(without, "12 41 42 43 44 46 57 ");
+}
+
+// The remote speed in use is signal 1 and its fault flag signal 1's fault unless the selector
+// has redundant signals; a custom module in slot A5 masks the slot's module fault.
+TEST(ProcessAlarmInputs, RemoteSpeedAndSlotA5) {
+    LogicHarness h;
+    h.hold("_ub12.REDUNDANT.B_NAME", 0);
+    h.hold("_ub12.SIG1_IN.A_NAME", 123.0);
+    h.hold("_ub12.SIG1_FLT.B_NAME", 1);
+    h.hold("_ub12.VAL_SEL.A_3_RM", 456.0);
+    h.hold("_ub12.VAL_SEL.ALL_FLT", 0);
+    h.run_passes(kR40, 1);
+    EXPECT_EQ(h.real("AI_REDFUNCT.REM_SPD_PV.A_NAME"), 123.0f);
+    EXPECT_EQ(h.boolean("AI_REDFUNCT.RMT_SPD_ALLFLT.B_NAME"), 1);
+    h.hold("_ub12.REDUNDANT.B_NAME", 1);
+    h.run_passes(kR40, 1);
+    EXPECT_EQ(h.real("AI_REDFUNCT.REM_SPD_PV.A_NAME"), 456.0f);
+    EXPECT_EQ(h.boolean("AI_REDFUNCT.RMT_SPD_ALLFLT.B_NAME"), 0);
+
+    h.hold("A1_A05_AIO.F_A5_FAULT.B_NAME", 1);
+    for (int custom : {1, 0}) {
+        h.hold("SLOTS_A5_A6.A5_CUSTOM.B_NAME", custom);   // an R160 value
+        h.run_passes(kR160, 2);
+        EXPECT_EQ(h.boolean("SLOTS_A5_A6.KA_MOD5_FLT.B_NAME"), !custom);
+    }
 }
 
 // With the harness's start-up inputs, no process alarm is latched once the start-up is over and

@@ -271,6 +271,22 @@ protected:
     int32_t first() const { return h.integer("HP_DRIVER.P_COMP_CRV.FIRST_X_A"); }
 };
 
+// Before the first completed R160 pass every breakpoint and multiplier copy is 0: the six lower
+// breakpoints are moved below the top one, and the output is 0.
+TEST(CurveStart, ZeroCopiesBeforeTheFirstSlowPass) {
+    LogicHarness h;
+    ASSERT_EQ(h.passes(kR160), 1);
+    h.run_passes(kR40, 1);
+    float x = 0.0f;
+    for (int k = 5; k >= 0; --k) {
+        x -= 0.001f;
+        EXPECT_EQ(app::HP_DRIVER::P_COMP_CRV::st::WX[k].get(), x) << k;
+    }
+    EXPECT_EQ(h.boolean("HP_DRIVER.P_COMP_CRV.LIMIT_ALM"), 1);
+    EXPECT_EQ(h.integer("HP_DRIVER.P_COMP_CRV.FIRST_X_A"), 1);
+    EXPECT_EQ(h.real("HP_DRIVER.P_COMP_CRV.CURVES_2"), 0.0f);
+}
+
 TEST_F(Curve, DefaultsGiveOneEverywhere) {
     for (float x : {-5.0f, 1.0f, 2.5f, 5.0f, 100.0f}) EXPECT_EQ(at(x), 1.0f) << x;
     EXPECT_EQ(limit(), 0);

@@ -479,6 +479,32 @@ TEST_F(ProcessAlarms, LP2FeedbackAlarmNeverLatches) {
     EXPECT_EQ(h.boolean(alm(23)), 0);
 }
 
+// The breaker-opened pulses of R20 reach alarms 26 and 27 one R80 pass late, through the
+// alarm sheet's unit delays.
+TEST_F(ProcessAlarms, BreakerOpenedPulsesReachAlarms26And27) {
+    struct Row {
+        const char* pulse;
+        const char* delayed;
+        int alarm;
+    };
+    const Row rows[] = {{"BRKR_LOGIC.TIE_OP_PLS.AND", "ALM_LOGIC.ZALARM19.ZMINUS1_B", 26},
+                        {"BRKR_LOGIC.GEN_OP_PLS.AND", "ALM_LOGIC.ZALARM20.ZMINUS1_B", 27}};
+    for (const Row& r : rows) h.hold(r.pulse, 0);
+    h.run_passes(kR80, 2);
+    reset(h);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.alarm);
+        h.hold(r.pulse, 1);
+        h.run_passes(kR80, 1);   // copied at the frame's start, stored and loaded at its end
+        EXPECT_EQ(h.boolean(r.delayed), 1);
+        EXPECT_EQ(h.boolean(alm(r.alarm)), 0) << "the R40 passes of this frame saw the previous value";
+        h.hold(r.pulse, 0);
+        h.run_passes(kR80, 2);
+        EXPECT_EQ(h.boolean(r.delayed), 0);
+        EXPECT_EQ(h.boolean(alm(r.alarm)), 1);
+    }
+}
+
 // Alarm 42 latches only after its condition has held for 1.0 s, and a drop restarts the count.
 TEST_F(ProcessAlarms, LinearisationAlarmAfterOneSecond) {
     h.hold("SHUTDOWNS.PWR_UP_OVRD.ONE_SHOT", 0);

@@ -25,6 +25,10 @@ struct Row {
 
 const Row kRows[] = {
     {"AI_EVENT.EXH_PRESS", 1, kAlarm},
+    {"AI_EVENT.INLET_PRESS", 2, kAlarm},
+    {"AI_EVENT.PV1", 3, kAlarm},
+    {"AI_EVENT.PV2", 4, kAlarm},
+    {"AI_EVENT.PV3", 5, kAlarm},
     {"AI_REDFUNCT.AUX_SIG", 6, kSelect},
     {"AI_REDFUNCT.CASC_SIG", 7, kSelect},
     {"AI_REDFUNCT.EXHAUST_SIG", 8, kSelect},

@@ -175,7 +175,11 @@ TEST_F(RejoinStop, ARejoinedCpuStampsTheEventsOfItsStartAtTheRejoin) {
     const size_t n = b.size() / 2;
     ASSERT_GT(n, 0u);
     ASSERT_GE(a.size(), n);
-    for (size_t i = n; i < a.size(); ++i) EXPECT_NE(a[i].find("Kernel B CPU Faulted"), std::string::npos) << a[i];
+    // Other alarms may latch while B is away too (the end of the power-up override raises those
+    // whose conditions stood through it).
+    bool b_fault = false;
+    for (size_t i = n; i < a.size(); ++i) b_fault = b_fault || a[i].find("Kernel B CPU Faulted") != std::string::npos;
+    EXPECT_TRUE(b_fault) << logs;
     for (size_t i = 0; i < n; ++i) {
         EXPECT_EQ(b[i], a[i]) << "first start, line " << i;
         const std::string& again = b[n + i];

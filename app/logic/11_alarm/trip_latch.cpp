@@ -103,7 +103,7 @@ void trip_breaker_shutdowns() {
     shutdown(SD_17::blk, r::SD_LOGIC::USE_GEN::AND.get(), false, reset, kGroupDt[2]);
 }
 
-// Lost process values and the analog alarms' level-2 trips (R40).
+// Lost process values (R40).
 void trip_shutdowns_r40() {
     namespace r = rd::R40;
     const bool reset = r::RESET::RESET::B_NAME.get();
@@ -112,7 +112,14 @@ void trip_shutdowns_r40() {
     shutdown(SD_19::blk, SD_LOGIC::INL_PV_LOST::AND.get(), false, reset, dt);
     shutdown(SD_20::blk, SD_LOGIC::EXT_PV_LOST::AND.get(), false, reset, dt);
     shutdown(SD_21::blk, SD_LOGIC::EXH_PV_LOST::AND.get(), false, reset, dt);
-    // Shutdowns 23 to 27: the level-2 trips of the inlet, exhaust and selected-PV analog alarms.
+}
+
+// Shutdowns 23 to 27: the level-2 trips of the inlet, exhaust and selected-PV analog alarms,
+// taken in the pass that copies them out (R40).
+void trip_shutdowns_analog() {
+    namespace r = rd::R40;
+    const bool reset = r::RESET::RESET::B_NAME.get();
+    const float dt = kGroupDt[3];
     shutdown(SD_23::blk, r::_ub2::TRIP_LVL2::B_NAME.get(), false, reset, dt);
     shutdown(SD_24::blk, r::_ub1::TRIP_LVL2::B_NAME.get(), false, reset, dt);
     shutdown(SD_25::blk, r::_ub3::TRIP_LVL2::B_NAME.get(), false, reset, dt);

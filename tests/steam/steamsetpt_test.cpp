@@ -24,14 +24,14 @@ void tool_write(LogicHarness& h, const std::string& name, bool v) {
 }
 
 // Past the power-up pulse, with the member's gate held and its limits as given; the controller
-// counts as in control (no tracking, no step-test reset from it). `m` is EXT or EXH.
+// counts as in control (no tracking, no step-test reset from it). `m`: EXT, EXH, INL or AUX.
 void setup(LogicHarness& h, const std::string& m, float lo, float hi) {
     h.hold("RESET.PWR_UP_RST.ONE_SHOT", 0);
     h.hold("IFACE_IN_" + m + ".USE_" + m + ".B_NAME", 1);
     h.hold("IFACE_IN_" + m + ".MIN_" + m + "_SETPT.A_NAME", lo);
     h.hold("IFACE_IN_" + m + ".MAX_" + m + "_SETPT.A_NAME", hi);
     h.hold("IFACE_OUT_" + m + "." + m + "_IN_CONTROL.B_NAME", 1);
-    h.hold("IFACE_IN_" + m + "." + m + "_INCTRL.B_NAME", 1);
+    if (m != "AUX") h.hold("IFACE_IN_" + m + "." + m + "_INCTRL.B_NAME", 1);
     h.run_passes(R160, 3);
 }
 
@@ -151,6 +151,90 @@ TEST(SetpointRamp, ControllerNotInControlTracksProcessValuePlusDroop) {
         EXPECT_EQ(h.integer("EXH_SETPT.SETPT.POS_SEL"), 0);
         EXPECT_EQ(h.real("EXH_SETPT.SETPT.RAMP"), c.expect);
     }
+}
+
+// The power-up pulse puts a controller's setpoint at its minimum and a limiter's at the
+// configured initial setpoint, at the jump rate.
+TEST(SetpointRamp, PowerUpPulseInitialisesControllerAndLimiter) {
+    for (bool limiter : {false, true}) {
+        SCOPED_TRACE(limiter);
+        LogicHarness h;
+        setup(h, "EXH", 10.0f, 100.0f);
+        place_setpoint(h, "EXH", 70.0f);
+        h.hold("IFACE_IN_EXH.EXH_CTRL_EN.B_NAME", limiter ? 0 : 1);
+        h.hold("CNFG_EXHAUST.SP_INI.A_NAME", 55.0);
+        h.run_passes(R160, 2);
+        h.hold("RESET.PWR_UP_RST.ONE_SHOT", 1);
+        h.run_passes(R80, 25);
+        EXPECT_EQ(h.integer("EXH_SETPT.SETPT.POS_SEL"), 4);
+        EXPECT_EQ(h.real("EXH_SETPT.SETPT.RAMP"), limiter ? 55.0f : 10.0f);
+        h.hold("RESET.PWR_UP_RST.ONE_SHOT", 0);
+        h.run_passes(R160, 3);
+        EXPECT_EQ(h.integer("EXH_SETPT.SETPT.POS_SEL"), 0);
+        EXPECT_EQ(h.real("EXH_SETPT.SETPT.RAMP"), limiter ? 55.0f : 10.0f);
+    }
+}
+
+// Every member takes its own Modbus raise and lower and publishes its setpoint under its names.
+TEST(SetpointRamp, EachMemberTakesItsOwnCommandsAndPublishesItsSetpoint) {
+    struct Member {
+        const char *m, *raise, *lower, *rate, *out, *ao;
+    };
+    for (const Member c : {Member{"EXT", "SEL_60", "SEL_59", "IFACE_IN_EXT.EXT_RATE.A_NAME", "IFACE_OUT_EXT.EXT_SP",
+                                  "AO_MUX.EXT_ADM_SP"},
+                           Member{"EXH", "SEL_100", "SEL_99", "CNFG_EXHAUST.SP_RATE.A_NAME", "IFACE_OUT_EXH.EXH_SP",
+                                  "AO_MUX.EXH_PRESS_SP"},
+                           Member{"INL", "SEL_84", "SEL_83", "CNFG_INLET.SP_RATE.A_NAME", "IFACE_OUT_INL.INL_SP",
+                                  "AO_MUX.INLET_PRESS_SP"},
+                           Member{"AUX", "SEL_34", "SEL_33", "IFACE_IN_AUX.AUX_RATE.A_NAME", "IFACE_OUT_AUX.AUX_SP",
+                                  "AO_MUX.AUX_SETPT"}}) {
+        const std::string m = c.m;
+        SCOPED_TRACE(m);
+        LogicHarness h;
+        h.hold(c.rate, 5.0);
+        setup(h, m, 0.0f, 100.0f);
+        h.hold(std::string("MOD_BW.BW_CMD.") + c.raise, 1);
+        h.run_passes(R80, 10);
+        EXPECT_EQ(h.boolean(m + "_R_L.AND_RAISE.AND"), 1);
+        EXPECT_EQ(h.integer(m + "_SETPT.SETPT.POS_SEL"), 5);
+        EXPECT_NEAR(h.real(m + "_SETPT.SETPT.RAMP"), 4.0f, 1e-4);   // 10 passes at 5/s
+        EXPECT_EQ(h.real(std::string(c.out) + ".A_NAME"), h.real(m + "_SETPT.SETPT.RAMP"));
+        EXPECT_EQ(h.real(std::string(c.ao) + ".A_NAME"), h.real(m + "_SETPT.SETPT.RAMP"));
+        h.hold(std::string("MOD_BW.BW_CMD.") + c.raise, 0);
+        h.hold(std::string("MOD_BW.BW_CMD.") + c.lower, 1);
+        h.run_passes(R80, 5);
+        EXPECT_EQ(h.boolean(m + "_R_L.AND_LOWER.AND"), 1);
+        EXPECT_EQ(h.integer(m + "_SETPT.SETPT.POS_SEL"), 4);
+        EXPECT_NEAR(h.real(m + "_SETPT.SETPT.RAMP"), 2.0f, 1e-4);
+    }
+}
+
+// The demand's raise and lower: its own Modbus commands, its operator command block (60 s) and
+// the raise-or-lower-active flag.
+TEST(RaiseLower, DemandCommandsAndTheirActiveFlag) {
+    LogicHarness h;
+    h.hold("RESET.PWR_UP_RST.ONE_SHOT", 0);
+    h.hold("CNFG_EXT_DMD.USE_EXT_DMD.B_NAME", 1);
+    h.run_passes(R160, 3);
+    EXPECT_EQ(h.boolean("EXT_DMD_R_L.EXT_BOTH.OR"), 0);
+    h.hold("MOD_BW.BW_CMD.SEL_110", 1);
+    h.run_passes(R80, 1);
+    EXPECT_EQ(h.boolean("EXT_DMD_R_L.AND_RAISE.AND"), 1);
+    EXPECT_EQ(h.boolean("EXT_DMD_R_L.EXT_BOTH.OR"), 1);
+    h.hold("MOD_BW.BW_CMD.SEL_110", 0);
+    tool_write(h, "IFACE_IN_EXT_DMD.RSE_LWR.IN_2", true);
+    h.run_passes(R80, 1);
+    EXPECT_EQ(h.boolean("EXT_DMD_R_L.AND_RAISE.AND"), 0);
+    EXPECT_EQ(h.boolean("EXT_DMD_R_L.AND_LOWER.AND"), 1);
+    h.run_passes(R80, 745);   // 59.7 s
+    EXPECT_EQ(h.boolean("EXT_DMD_R_L.AND_LOWER.AND"), 1);
+    h.run_passes(R80, 6);
+    EXPECT_EQ(h.boolean("EXT_DMD_R_L.AND_LOWER.AND"), 0);
+    EXPECT_EQ(h.boolean("IFACE_IN_EXT_DMD.RSE_LWR.IN_2"), 0);
+    h.hold("RMT_EXT_DMD_EN.RMTEXT_CTL.AND", 1);   // remote demand: no command passes
+    h.hold("MOD_BW.BW_CMD.SEL_109", 1);
+    h.run_passes(R80, 1);
+    EXPECT_EQ(h.boolean("EXT_DMD_R_L.AND_LOWER.AND"), 0);
 }
 
 // ---- raise and lower ----
@@ -309,27 +393,31 @@ TEST(StepTest, ResetsOfTheEnable) {
 // normal rate, each within its limits; with them at 1 the saved values stay.
 TEST(SetpointRates, PowerUpReloadFromTheNormalRate) {
     struct Case {
+        const char *m, *normal_src;
         bool hold;
         float normal, multiple, entered, fast;
     };
-    for (const Case c : {Case{false, 4.0f, 3.0f, 4.0f, 12.0f}, Case{false, 1000.0f, 5.0f, 1000.0f, 5000.0f},
-                         Case{true, 4.0f, 3.0f, 2.5f, 10.0f}}) {
-        SCOPED_TRACE(c.normal);
+    for (const Case c : {Case{"EXH", "CNFG_EXHAUST", false, 4.0f, 3.0f, 4.0f, 12.0f},
+                         Case{"EXH", "CNFG_EXHAUST", false, 1000.0f, 5.0f, 1000.0f, 5000.0f},
+                         Case{"EXH", "CNFG_EXHAUST", true, 4.0f, 3.0f, 2.5f, 10.0f},
+                         Case{"INL", "CNFG_INLET", false, 4.0f, 3.0f, 4.0f, 12.0f}}) {
+        const std::string m = c.m;
+        SCOPED_TRACE(m + " " + std::to_string(c.normal));
         LogicHarness h;
         h.hold("RESET.PWR_UP_RST.ONE_SHOT", 0);
-        h.set_bool("IFACE_IN_EXH.HOLD_CHANGES.IN", c.hold);
-        h.set_bool("IFACE_IN_EXH.HOLD_CHANGES_RMT.IN", c.hold);
-        h.hold("CNFG_EXHAUST.SP_RATE.A_NAME", c.normal);
-        h.set_real("EXH_RATE.FAST_RATE.IN_1", c.multiple);
+        h.set_bool("IFACE_IN_" + m + ".HOLD_CHANGES.IN", c.hold);
+        h.set_bool("IFACE_IN_" + m + ".HOLD_CHANGES_RMT.IN", c.hold);
+        h.hold(std::string(c.normal_src) + ".SP_RATE.A_NAME", c.normal);
+        h.set_real(m + "_RATE.FAST_RATE.IN_1", c.multiple);
         h.run_passes(R160, 3);
         h.hold("RESET.PWR_UP_RST.ONE_SHOT", 1);   // a 2 s pulse
         h.run_passes(R80, 25);
         h.hold("RESET.PWR_UP_RST.ONE_SHOT", 0);
         h.run_passes(R160, 3);
-        EXPECT_EQ(h.real("EXH_RATE.ENTR_RATE.SAMP_TUNE"), c.entered);
-        EXPECT_EQ(h.real("EXH_RATE.N_MTCH_RMT.SAMP_TUNE"), c.entered);
-        EXPECT_EQ(h.real("EXH_RATE.FST_RATE.SAMP_TUNE"), c.fast);
-        EXPECT_EQ(h.real("EXH_RATE.TRACK_RATE.MULTIPLY"), c.normal * c.multiple * 25.0f);
+        EXPECT_EQ(h.real(m + "_RATE.ENTR_RATE.SAMP_TUNE"), c.entered);
+        EXPECT_EQ(h.real(m + "_RATE.N_MTCH_RMT.SAMP_TUNE"), c.entered);
+        EXPECT_EQ(h.real(m + "_RATE.FST_RATE.SAMP_TUNE"), c.fast);
+        EXPECT_EQ(h.real(m + "_RATE.TRACK_RATE.MULTIPLY"), c.normal * c.multiple * 25.0f);
     }
 }
 

@@ -291,7 +291,7 @@ TEST(ModbusScaling, SetpointAndProcessPercentOfRange) {
     // Setpoint range 100 .. 300: half minimum 50, half span 100.
     h.set_real("EXH_CTRL.MINSP_DIV2.DIVIDE", 50.0f);
     h.set_real("EXH_CTRL.EXH_MAX.SUBTRACT", 100.0f);
-    h.set_real("IFACE_OUT_EXH.EXH_SP.A_NAME", 300.0f);
+    h.hold("IFACE_OUT_EXH.EXH_SP.A_NAME", 300.0);   // the setpoint ramp produces it
     h.hold("AI_MUX.EXHAUST_PRES_IN1.A_NAME", 200.0);
     h.set_real("MOD_SCALE.EXH_SCALE.A_NAME", 10.0f);
     h.run_passes(R160, 2);

@@ -171,6 +171,14 @@ TEST(CanDriveServo, MessageTimeOutAndRecovery) {
     r.r20();
     EXPECT_EQ(r.h.boolean(b + "MSG_TO1"), 0);
     EXPECT_EQ(r.h.integer(b + "MSG1ODATA"), 0);
+    // Message 2 missing twice times out the same way.
+    put_u16s(kTaj12, 50000);
+    r.r20();
+    put_u16s(kTaj12, 50000);
+    r.r20();
+    EXPECT_EQ(r.h.boolean(b + "MSG_TO1"), 1);
+    EXPECT_EQ(r.h.real(b + "FDBK_V_1A"), 0.0f);
+    EXPECT_NEAR(r.h.real(b + "POS_RDBK"), 81.55f, 0.01f);
     // The slow messages (never received here) time out after 1000 ms.
     EXPECT_EQ(r.h.boolean(b + "MSG_TO2"), 0);
     r.h.run_passes(kR20, 60);

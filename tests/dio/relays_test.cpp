@@ -348,6 +348,7 @@ TEST_F(Relays, ModbusCommands) {
 // ---- configuration pass ----
 
 TEST_F(Relays, InstanceDefaults) {
+    h.hold("BO_MUX.ALARM.B_NAME", 0);   // no summary alarm (the program raises some at power-up)
     h.unhold("CALMODE.CFG_SAMPL_OK.B_NAME");
     h.unhold("MASTER.IO_LOCK_OR_PWR.B_NAME");
     h.run_passes(R160, 4);

@@ -1,0 +1,7 @@
+# The driver network's servo controllers and valve positioners on the real application: take-in,
+# decoding, time-outs, fast demand messages, demand path, resets, faults, texts and run enables;
+# the vote and the PDO send are wrapped at link time and recorded.
+kz_logic_test(candrives_test LABEL can SOURCES ${CMAKE_CURRENT_LIST_DIR}/candrives_test.cpp)
+target_link_options(candrives_test PRIVATE
+  -Wl,--wrap=_Z9x_voteblkPviiiiii
+  -Wl,--wrap=_Z17CanOpenSendPdoNowiii)

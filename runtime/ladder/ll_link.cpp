@@ -382,6 +382,8 @@ int32_t prog_ll(uint32_t value, uint32_t address, int32_t, int32_t) {
 namespace {
 
 enum class Shape { Element, Word, Record };
+constexpr uint32_t kClearPending = 0xC1EA7000u;
+constexpr int kClearWaitTries = 200;   // 1 s at 5 ms
 int32_t group_chars(Shape s) { return s == Shape::Element ? 12 : s == Shape::Word ? 8 : 24; }
 
 class Download {
@@ -473,8 +475,19 @@ private:
 int32_t Download::run() {
     const bool b = p_ == &PgmBInfo;
     // 2. The image starts empty on every CPU. When even that message cannot go out, nothing
-    // has changed anywhere.
-    if (TMRCpusExpected != 0 && SendSysMessage(tmrcmd::LL_LOAD_CMD, b ? 6 : 5, 0, 0) != 0) return -1;
+    // has changed anywhere. This CPU's own words go in only after its executor has run the
+    // clear (the loaded flag reads kClearPending until then), so the clear cannot wipe them;
+    // should it not come in time, the image is cleared here and the replayed words follow.
+    if (TMRCpusExpected != 0) {
+        uint32_t& flag = p_->nv[llnv::kLoaded];
+        const uint32_t was = flag;
+        flag = kClearPending;
+        if (SendSysMessage(tmrcmd::LL_LOAD_CMD, b ? 6 : 5, 0, 0) != 0) {
+            flag = was;
+            return -1;
+        }
+        for (int i = 0; i < kClearWaitTries && flag == kClearPending; ++i) KZOS_SleepMillisec(5);
+    }
     ClearNvMemArea(b ? PgmB : PgmA);
     if (!nv(llnv::kLoaded, 0)) return fail();
     // 3. Code start and code space size.
@@ -493,7 +506,9 @@ int32_t Download::run() {
     int32_t n = 0;
     // 4, 5. Code and constant list.
     if (!section(Shape::Element, &n) || !nv(llnv::kSec1End, pos_)) return fail();
+    const uint32_t sec1_end = pos_;
     if (!section(Shape::Element, &n) || !nv(llnv::kSec2End, pos_)) return fail();
+    const uint32_t sec2_end = pos_;
     // 6, 7. Sections 3 to 7; after each non-empty one the word at the write position names the
     // end of their RAM copies.
     uint32_t d = 0;
@@ -562,8 +577,7 @@ int32_t Download::run() {
     ack(str2toh(text_));
     // 12, 13. Layout end; both lists open with the element (1, 1).
     if (!nv(llnv::kLayoutEnd, pos_ & 0xFFFFFu)) return fail();
-    const uint32_t sec1 = p_->nv[llnv::kSec1End];
-    for (uint32_t at : {code_start, sec1}) {
+    for (uint32_t at : {code_start, sec1_end}) {
         if (prog_ll(1, at) != 0 || prog_ll(1, at + 4) != 0) return fail();
     }
     // 14 - 16. Loaded, build date, checksum.
@@ -573,7 +587,7 @@ int32_t Download::run() {
     if (ll_range_ok(ram_nvLLDATE, 6)) std::memcpy(date, ll_word(ram_nvLLDATE), sizeof date);
     for (int i = 0; i < 6; ++i)
         if (!nv(llnv::kDate + i, date[i])) return fail();
-    const auto sum = static_cast<uint32_t>(cal_nv_checksum(nv_addr(llnv::kDate), p_->nv[llnv::kSec2End]));
+    const auto sum = static_cast<uint32_t>(cal_nv_checksum(nv_addr(llnv::kDate), sec2_end));
     p_->ram[llram::kChecksum] = sum;
     if (!nv(llnv::kChecksum, sum)) return fail();
     // 17. The file: here, or on every CPU from this CPU's relocation words.

@@ -399,7 +399,6 @@ private:
     LadderProgramInfo* p_;
     uint32_t end_;
     uint32_t pos_ = 0;
-    bool loaded_sent_ = false;
     char text_[kLLTextChars];
 
     uint32_t nv_addr(int w) const { return p_->nv_addr + 4u * static_cast<uint32_t>(w); }
@@ -464,11 +463,19 @@ private:
         return nv(llnv::kDataCount, count) && nv(llnv::kEditCount, 0) &&
                nv(llnv::kDataComplete, 1);
     }
+    // The other CPUs hold the flag at 0 since the start of the dialogue (the loaded flag of 1
+    // travels only in the final batch): absent everywhere.
     int32_t fail() {
-        // Absent on every CPU: the flag may already have gone out as 1.
-        if (loaded_sent_) prog_ll(0, nv_addr(llnv::kLoaded));
         p_->nv[llnv::kLoaded] = 0;
         return -1;
+    }
+    // The words of the final batch: written here at once, sent with the batch.
+    static constexpr int kTailMax = 16 + kLLRelocWords;
+    TMRMessage tail_[kTailMax];
+    int tail_n_ = 0;
+    void batch(int w, uint32_t v) {
+        p_->nv[w] = v;
+        tail_[tail_n_++] = {0, tmrcmd::LL_LOAD_CMD, p_ == &PgmBInfo ? 3 : 2, 4 * w, static_cast<int32_t>(v)};
     }
 };
 
@@ -580,17 +587,18 @@ int32_t Download::run() {
     for (uint32_t at : {code_start, sec1_end}) {
         if (prog_ll(1, at) != 0 || prog_ll(1, at + 4) != 0) return fail();
     }
-    // 14 - 16. Loaded, build date, checksum.
-    loaded_sent_ = true;
-    if (!nv(llnv::kLoaded, 1) || !nv(llnv::kCodeStart, code_start) || !nv(llnv::kCodeSize, code_size)) return fail();
+    // 14 - 17. Loaded, build date, checksum, then the relocation words and the conversion
+    // mark. These go out as one batch that is queued whole or not at all, so that no CPU can
+    // be left with the program loaded but unfinished.
+    batch(llnv::kLoaded, 1);
+    batch(llnv::kCodeStart, code_start);
+    batch(llnv::kCodeSize, code_size);
     uint32_t date[6] = {};
     if (ll_range_ok(ram_nvLLDATE, 6)) std::memcpy(date, ll_word(ram_nvLLDATE), sizeof date);
-    for (int i = 0; i < 6; ++i)
-        if (!nv(llnv::kDate + i, date[i])) return fail();
+    for (int i = 0; i < 6; ++i) batch(llnv::kDate + i, date[i]);
     const auto sum = static_cast<uint32_t>(cal_nv_checksum(nv_addr(llnv::kDate), sec2_end));
     p_->ram[llram::kChecksum] = sum;
-    if (!nv(llnv::kChecksum, sum)) return fail();
-    // 17. The file: here, or on every CPU from this CPU's relocation words.
+    batch(llnv::kChecksum, sum);
     if (TMRCpusExpected == 0) {
         UpdateLLFileFromRam(p_, b ? "B" : "A");
         return 0;
@@ -600,9 +608,10 @@ int32_t Download::run() {
         if (k == 22) w = p_->ram_addr;
         else if (k % 2 == 0) w = ll_pool_base(k / 2);
         else w = ll_regions[k / 2].bytes / ll_elem_bytes(k / 2);
-        if (SendSysMessage(tmrcmd::LL_LOAD_CMD, 4, k, static_cast<int32_t>(w)) != 0) return fail();
+        tail_[tail_n_++] = {0, tmrcmd::LL_LOAD_CMD, 4, k, static_cast<int32_t>(w)};
     }
-    if (SendSysMessage(tmrcmd::LL_LOAD_CMD, b ? 1 : 0, 0, 0) != 0) return fail();
+    tail_[tail_n_++] = {0, tmrcmd::LL_LOAD_CMD, b ? 1 : 0, 0, 0};
+    if (SendTMRMessages(tail_, tail_n_) != 0) return fail();
     return 0;
 }
 

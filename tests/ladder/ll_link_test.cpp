@@ -530,7 +530,12 @@ TEST_F(Download, ABrokenDialogueLeavesTheProgramAbsentAndTheOtherOneUntouched) {
 
 TEST_F(Download, ADroppedMessageEndsTheDownloadWithTheProgramAbsentEverywhere) {
     const std::vector<std::string> recs = small().records(false);
-    for (int room : {0, 30}) {
+    // Messages before the final batch (loaded flag, 9 header words, 23 relocation words and
+    // the conversion mark), from a download with room for all.
+    download(recs);
+    ASSERT_EQ(result, 0);
+    const int before_batch = static_cast<int>(queued().size()) - 34;
+    for (int room : {0, 30, before_batch + 10}) {
         reset();
         Asm a{kLLNVAddrA, kLLRamAddrA, kDate};
         a.finish();

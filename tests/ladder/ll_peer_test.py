@@ -140,8 +140,8 @@ def main():
                 break
             time.sleep(0.05)
         host = Host(sys.argv[1], str(ctl))
-        link = lltool.Link(serial.Serial(str(tool), 115200))
-        time.sleep(1.2)   # the link task starts a second after the CPUs
+        # A generous first wait: the link task starts a second after the CPUs, later on a busy host.
+        link = lltool.Link(serial.Serial(str(tool), 115200), timeout=10.0)
         session(link, host)
         rows = converge(host)
         for c in range(3):

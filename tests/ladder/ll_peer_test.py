@@ -116,7 +116,10 @@ def converge(host):
     rows = host.state()
     while time.time() < end:
         rows = host.state()
-        if all(r[MARKS] == 0 for r in rows) and rows[0][LOADED_B] == 1 and rows[0] == rows[1] == rows[2]:
+        settled = all(r[MARKS] == 0 for r in rows) and rows[0][LOADED_B] == 1 and rows[0][INTERRUPT] == 1
+        if os.environ.get("LL_PEER_TRACE"):
+            print(rows, flush=True)
+        if settled and rows[0] == rows[1] == rows[2]:
             break
         time.sleep(0.1)
     return rows

@@ -317,6 +317,7 @@ void ladder_command(const TMRMessage& m) {
     case tmrcmd::LL_STOP_CMD:
         LLResyncRunning = 0;
         interrupt_lli = 1;
+        pgm_switch = 0;   // on every CPU, not only where the tool is connected
         break;
     case tmrcmd::LL_WRITE_CMD:
         switch (m.index) {
@@ -347,6 +348,8 @@ void ladder_command(const TMRMessage& m) {
             if (in_range(m.value, 30)) LL_MOffsets[m.value] = m.extra;
             else count(tmrerr::kBadIndex);
             break;
+        case 5: ClearNvMemArea(PgmA); break;   // a download starts on an empty image everywhere
+        case 6: ClearNvMemArea(PgmB); break;
         default: break;
         }
         break;

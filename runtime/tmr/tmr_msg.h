@@ -209,6 +209,7 @@ extern uint8_t* ll_b;
 extern int32_t LLBoolMemBytes;      // bytes of ll_b
 extern int32_t LL_MOffsets[30];
 extern int32_t pgm_switch_val;
+extern int32_t pgm_switch;           // the running program: 0 none, 1 A, 2 B
 void ClearNvMemArea(LLProgram* program);
 // Persistence and logging.
 void LogTuneEvent(const char* name, const void* old_value, const void* new_value, int32_t type,

@@ -43,6 +43,7 @@ KZ_STANDIN uint8_t* ll_b = nullptr;
 KZ_STANDIN int32_t LLBoolMemBytes = 0;
 KZ_STANDIN int32_t LL_MOffsets[30] = {};
 KZ_STANDIN int32_t pgm_switch_val = 0;
+KZ_STANDIN int32_t pgm_switch = 0;
 KZ_STANDIN int32_t ll_expected = 0;
 KZ_STANDIN void ClearNvMemArea(LLProgram*) {}
 

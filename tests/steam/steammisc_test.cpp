@@ -8,11 +8,16 @@
 #include <string>
 
 #include "runtime/blocks/tuning_events.h"
+#include "runtime/platform/kztime.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
 
 constexpr int R10 = 1, R40 = 3, R80 = 4, R160 = 5;
+
+TimerValue timer(LogicHarness& h, const std::string& name) {
+    return *static_cast<const TimerValue*>(h.address(name));
+}
 
 // An operator command written once: the store, then the tuning hook that restarts its timer.
 void command(LogicHarness& h, const std::string& name) {
@@ -238,6 +243,232 @@ TEST(DriverFlags, TripEnableCoilTypesAndSelfPoweredScaling) {
     EXPECT_EQ(h.boolean("DRVR_EVENTS.LP_COIL_A_FLT.AND"), 1);
     EXPECT_EQ(h.boolean("DRVR_EVENTS.LP_COIL_B_FLT.AND"), 0);
     EXPECT_EQ(h.boolean("DRVR_EVENTS.LP_REDACT_A_FLT.AND"), 0);
+}
+
+// ---- start timing ----
+
+TEST(StartTiming, SecondsFreezeWhileTimingIsDisabledAndTheSelectionHoldsOutsideItsRange) {
+    LogicHarness h;
+    h.hold("TIMER.ENABLED.NAND", 1);
+    h.hold("RATE_TIME.DLY_HI_A_SW.A_SW", 10.0);
+    h.hold("IFACE_IN_START.USE_TURB_TEMP.B_NAME", 1);
+    h.hold("TURB_TEMP.SEL_HOT.I_SW", 2);
+    h.set_real("IFACE_IN_START.IDLE1_DLY_COLD.A_NAME", 1.0f);
+    h.set_real("IFACE_IN_START.IDLE1_DLY_WARM.A_NAME", 3.0f);
+    h.set_real("IFACE_IN_START.IDLE1_DLY_HOT.A_NAME", 7.0f);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.real("IFACE_OUT_START.HI_DLY_SEC.A_NAME"), 600.0f);
+    EXPECT_EQ(h.real("TURB_TEMP.DLY_IDLE1.A_NAME"), 3.0f);
+    EXPECT_EQ(h.real("IFACE_OUT_START.LO_DLY_SEC.A_NAME"), 180.0f);
+
+    h.hold("TIMER.ENABLED.NAND", 0);
+    h.hold("RATE_TIME.DLY_HI_A_SW.A_SW", 20.0);
+    h.hold("TURB_TEMP.SEL_HOT.I_SW", 3);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.real("RATE_TIME.DLY_LOW_A_SW.A_SW"), 7.0f);   // minutes follow
+    EXPECT_EQ(h.real("IFACE_OUT_START.HI_DLY_SEC.A_NAME"), 600.0f);
+    EXPECT_EQ(h.real("IFACE_OUT_START.LO_DLY_SEC.A_NAME"), 180.0f);
+    h.hold("TIMER.ENABLED.NAND", 1);
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.real("IFACE_OUT_START.HI_DLY_SEC.A_NAME"), 1200.0f);
+    EXPECT_EQ(h.real("IFACE_OUT_START.LO_DLY_SEC.A_NAME"), 420.0f);
+
+    for (int sel : {0, 4, -1}) {
+        h.hold("TURB_TEMP.SEL_HOT.I_SW", sel);
+        h.run_passes(R160, 1);
+        EXPECT_EQ(h.real("TURB_TEMP.IDLE1_DLY.A_MUX_N_1"), 7.0f) << sel;
+    }
+    h.hold("TURB_TEMP.SEL_HOT.I_SW", 1);
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.real("TURB_TEMP.IDLE1_DLY.A_MUX_N_1"), 1.0f);
+
+    // By time since shutdown: the cold and hot delays weighted by their timers.
+    h.hold("IFACE_IN_START.USE_TURB_TEMP.B_NAME", 0);
+    h.hold("TURB_TIME.COLD_TIMER.A_MAX", 0.25);
+    h.hold("TURB_TIME.HOT_TIMER.SUBTRACT", 0.75);
+    h.run_passes(R160, 1);
+    EXPECT_FLOAT_EQ(h.real("RATE_TIME.DLY_LOW.ADD"), 0.25f * 1.0f + 0.75f * 7.0f);
+    EXPECT_FLOAT_EQ(h.real("IFACE_OUT_START.LO_DLY_SEC.A_NAME"), 60.0f * (0.25f + 5.25f));
+}
+
+TEST(StartTiming, RemainingTimesAsTimeValues) {
+    LogicHarness h;
+    h.hold("AUTO_START.MUX_T_LEFT.A_MUX_HSS", 90.5);
+    h.hold("TURB_TIME.WARMSDTMR.RAMP", 50.0);
+    h.hold("TURB_TIME.HOT_RST_TIMER.A_NAME", 3.0);
+    h.run_passes(R160, 3);
+    EXPECT_EQ(h.real("IFACE_OUT_START.IDLE_TIME_REM.A_NAME"), 90.5f);
+    const TimerValue idle = timer(h, "IFACE_OUT_START.IDLE_TIME_TMR.A_TO_T");
+    EXPECT_EQ(idle.seconds, 90);
+    EXPECT_EQ(idle.microseconds, 500000);
+    EXPECT_FLOAT_EQ(h.real("IFACE_OUT_START.RESET_TIME_REMAINING.A_NAME"), 1.5f);
+    const TimerValue rst = timer(h, "IFACE_OUT_START.RST_TMR_DISP.T_NAME");
+    EXPECT_EQ(rst.seconds, 90);
+    EXPECT_EQ(rst.microseconds, 0);
+    EXPECT_EQ(h.real("IFACE_TAJ.CAN_STROKE_RATE.A_NAME"), 5.0f);
+}
+
+TEST(StartTiming, IdleDisplaysFollowTheStepPulsesAndHide) {
+    LogicHarness h;
+    const char* hide_any[] = {"SPDC.MV_REF.OR", "SPDC.A07_STEP.SFC_STEP", "SPDC.A08_STEP.SFC_STEP",
+                              "SPDC.Z00_STEP.SFC_STEP", "SPDC.Z01_STEP.SFC_STEP", "SPDC.A00ASTEP.SFC_STEP"};
+    for (const char* n : hide_any) h.hold(n, 0);
+    h.hold("SPDC.A03_STEP.SFC_STEP", 0);
+    h.hold("SPDC.A05_STEP.SFC_STEP", 0);
+    for (const char* p : {"RATE_TIME.A02_STEP_OR.OR", "RATE_TIME.A04_STEP_OR.OR", "RATE_TIME.A06_STEP_OR.OR"})
+        h.hold(p, 0);
+    h.run_passes(R80, 2);
+    EXPECT_EQ(h.boolean("IFACE_OUT_START.DISPLAY_IDLE1_TMR.B_NAME"), 0);
+    h.hold("RATE_TIME.A02_STEP_OR.OR", 1);
+    h.run_passes(R80, 1);
+    EXPECT_EQ(h.boolean("IFACE_OUT_START.DISPLAY_IDLE1_TMR.B_NAME"), 1);
+    EXPECT_EQ(h.boolean("IFACE_OUT_START.DISPLAY_IDLE2_TMR.B_NAME"), 0);
+    h.run_passes(R80, 5);   // the pulse is over; the display holds
+    EXPECT_EQ(h.boolean("RATE_TIME.A02_STEP_ONE_SHOT.ONE_SHOT"), 0);
+    EXPECT_EQ(h.boolean("IFACE_OUT_START.DISPLAY_IDLE1_TMR.B_NAME"), 1);
+    h.hold("SPDC.A03_STEP.SFC_STEP", 1);
+    h.run_passes(R80, 1);
+    EXPECT_EQ(h.boolean("IFACE_OUT_START.DISPLAY_IDLE1_TMR.B_NAME"), 0);
+    h.hold("SPDC.A03_STEP.SFC_STEP", 0);
+    // Each hide condition ends the idle-3 display.
+    for (const char* n : hide_any) {
+        SCOPED_TRACE(n);
+        h.hold("RATE_TIME.A06_STEP_OR.OR", 0);
+        h.run_passes(R80, 2);   // the pulse re-arms after a pass without it
+        h.hold("RATE_TIME.A06_STEP_OR.OR", 1);
+        h.run_passes(R80, 1);
+        EXPECT_EQ(h.boolean("IFACE_OUT_START.DISPLAY_IDLE3_TMR.B_NAME"), 1);
+        h.hold(n, 1);
+        h.run_passes(R80, 1);
+        EXPECT_EQ(h.boolean("IFACE_OUT_START.DISPLAY_IDLE3_TMR.B_NAME"), 0);
+        h.hold(n, 0);
+    }
+}
+
+TEST(StartTiming, ReadyToStartNeedsNoInhibitAndAStartPermitted) {
+    LogicHarness h;
+    struct Case {
+        int inhibit, no_start, ready;
+    };
+    for (const Case& c : {Case{0, 1, 1}, Case{1, 1, 0}, Case{0, 0, 0}}) {
+        h.hold("IFACE_OUT_START.STRT_INH.B_NAME", c.inhibit);
+        h.hold("START.NO_START.NOT", c.no_start);
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.boolean("IFACE_OUT_START.READY_TO_START.AND"), c.ready) << c.inhibit << c.no_start;
+    }
+}
+
+// ---- speed-control transfer and probe checks ----
+
+// The 0.06 s pulse, timed as the timers are (0.01 s added in single precision, compared before
+// the add), stays on for 7 passes: six additions of 0.01 stay just below 0.06.
+TEST(SpeedTransfer, PulseLastsItsTimeAfterASpeedModeRequest) {
+    LogicHarness h;
+    h.hold("SPD_CTRL.XFER_OS_AND.AND", 0);
+    h.hold("RATIO_MODE_REQ.SPD_MODE_REQ.AND", 0);
+    h.run_passes(R10, 3);
+    EXPECT_EQ(h.boolean("SPD_CTRL.XFER.OR"), 0);
+    h.hold("RATIO_MODE_REQ.SPD_MODE_REQ.AND", 1);
+    int on = 0;
+    for (int k = 0; k < 12; ++k) {
+        h.run_passes(R10, 1);
+        on += h.boolean("SPD_CTRL.XFER.OR");
+    }
+    EXPECT_EQ(on, 7);
+    h.hold("SPD_CTRL.XFER_OS_AND.AND", 1);   // the delayed transfer flag, one pass later
+    h.run_passes(R10, 1);
+    EXPECT_EQ(h.boolean("SPD_CTRL.XFER.OR"), 0);
+    h.run_passes(R10, 1);
+    EXPECT_EQ(h.boolean("SPD_CTRL.XFER.OR"), 1);
+}
+
+TEST(SpeedTransfer, AnotherControllerAtMaximumDisablesSpeedControlAfterHalfASecond) {
+    LogicHarness h;
+    h.hold("SPD_CTRL.NEAR_MAXGV.A_COMPARE", 1);
+    h.hold("IFACE_OUT_AUX.AUX_EN_N_FLD.B_NAME", 0);
+    h.hold("MAN_ENBL.ENABLED.LATCH_R", 0);
+    h.run_passes(R10, 60);
+    EXPECT_EQ(h.boolean("SPD_CTRL.OTHER_AT_MAX.AND"), 0);
+    for (const char* other : {"IFACE_OUT_AUX.AUX_EN_N_FLD.B_NAME", "MAN_ENBL.ENABLED.LATCH_R"}) {
+        SCOPED_TRACE(other);
+        h.hold(other, 1);
+        h.run_passes(R10, 45);
+        EXPECT_EQ(h.boolean("SPD_CTRL.OTHER_AT_MAX.AND"), 1);
+        EXPECT_EQ(h.boolean("IFACE_OUT_SPEED.SPD_CTRL_DISABLED.B_NAME"), 0);
+        h.run_passes(R10, 10);
+        EXPECT_EQ(h.boolean("IFACE_OUT_SPEED.SPD_CTRL_DISABLED.B_NAME"), 1);
+        h.hold(other, 0);
+        h.run_passes(R10, 1);
+        EXPECT_EQ(h.boolean("SPD_CTRL.SPD_SW_DLY.DELAY"), 0);
+    }
+}
+
+TEST(ProbeChecks, OpenWireStateLightsOneStatusOutputOnlyForOneToFour) {
+    LogicHarness h;
+    for (int st : {0, 1, 2, 3, 4, 5, -1}) {
+        h.hold("A1_A03_AIO.SS_02.OPENW_ST", st);
+        h.run_passes(R80, 1);
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_EQ(h.boolean("CNFG_SPEED.AMPU2_STATUS.OUT_" + std::to_string(k)), st == k ? 1 : 0)
+                << "state " << st << " output " << k;
+    }
+}
+
+TEST(ProbeChecks, MonitorSelectionIsLimitedAndDisablesTheOpenWireCheck) {
+    LogicHarness h;
+    h.hold("CNFG_SPEED.OWT_SPDLO.A_NAME", 2.0);
+    h.hold("A1_A03_AIO.SS_01.MONITOR", 500.0);
+    h.hold("B1_A03_AIO.SS_01.MONITOR", 20000.0);
+    h.hold("C1_A03_AIO.SS_01.MONITOR", 3.0);
+    h.hold("A1_A03_AIO.SS_02.MONITOR", 1.0);
+    h.hold("B1_A03_AIO.SS_02.MONITOR", 1.5);
+    h.hold("C1_A03_AIO.SS_02.MONITOR", 0.5);
+    h.run_passes(R80, 3);
+    EXPECT_EQ(h.real("CNFG_SPEED.SS1_MONITR.HSS_BUS"), 10000.0f);
+    EXPECT_EQ(h.boolean("CNFG_SPEED.SS1_MONITR.SEL_2"), 1);
+    EXPECT_EQ(h.boolean("CNFG_SPEED.SS1_MONITR.HI_LIM_I"), 1);
+    EXPECT_EQ(h.boolean("CNFG_SPEED.OPNCHK1_DIS.A_COMPARE"), 1);
+    EXPECT_EQ(h.boolean("CNFG_SPEED.AUTOOWF1_R.NOT"), 0);
+    EXPECT_EQ(h.real("CNFG_SPEED.SS2_MONITR.HSS_BUS"), 1.5f);
+    EXPECT_EQ(h.boolean("CNFG_SPEED.OPNCHK2_DIS.A_COMPARE"), 0);
+}
+
+TEST(NetworkSettings, NodeInitialisationCommandLastsOneSecondThenClears) {
+    LogicHarness h;
+    h.run_passes(R80, 2);
+    command(h, "CNFG_VTRX.INIT_NODES.IN_3");
+    int on = 0;
+    for (int k = 0; k < 16; ++k) {
+        h.run_passes(R80, 1);
+        on += h.boolean("CNFG_VTRX.INIT_NODES.OUT_3");
+        EXPECT_EQ(h.boolean("CNFG_VTRX.INIT_NODES.OUT_2"), 0);
+    }
+    EXPECT_EQ(on, 13);   // 1 s of 80 ms passes
+    EXPECT_EQ(h.boolean("CNFG_VTRX.INIT_NODES.IN_3"), 0);
+    EXPECT_EQ(h.boolean("CNFG_VTRX.USE_DEG_F.B_NAME"), 1);
+    h.set_bool("CNFG_VTRX.JV4_ENA.IN", true);
+    h.hold("MPU.TURB_SPD.A_NAME", 1234.0);
+    h.run_passes(R80, 2);
+    EXPECT_EQ(h.boolean("CNFG_VTRX.JV4_ENA.B_NAME"), 1);
+    EXPECT_EQ(h.real("CNFG_VTRX.TURB_SPD.A_NAME"), 1234.0f);
+}
+
+TEST(SimulatorRanges, SpansAndMaximumSpeedSelection) {
+    LogicHarness h;
+    h.hold("CNFG_EXHAUST.MAX_SP.A_NAME", 300.0);
+    h.hold("CNFG_EXHAUST.MIN_SP.A_NAME", 50.0);
+    h.hold("CNFG_INLET.MAX_SP.A_NAME", 80.0);
+    h.hold("CNFG_INLET.MIN_SP.A_NAME", 100.0);
+    h.hold("CNFG_SETPT.OST_LIMIT.A_NAME", 5800.0);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.real("EXTRACT_SIM.EXH_RANGE.SUBTRACT"), 250.0f);
+    EXPECT_EQ(h.real("EXTRACT_SIM.INL_RANGE.SUBTRACT"), -20.0f);
+    EXPECT_EQ(h.real("EXTRACT_SIM.MAX_SPD.A_SW"), 5800.0f);
+    EXPECT_EQ(h.real("EXTRACT_SIM.ZERO_S_VAL.A_NAME"), 10.0f);
+    h.set_bool("EXTRACT_SIM.MAX_SPD.CTRL", true);
+    h.set_real("EXTRACT_SIM.MAX_SPD.NO", 6100.0f);
+    h.run_passes(R160, 1);
+    EXPECT_EQ(h.real("EXTRACT_SIM.MAX_SPD.A_SW"), 6100.0f);
 }
 
 }  // namespace

@@ -471,4 +471,82 @@ TEST(SimulatorRanges, SpansAndMaximumSpeedSelection) {
     EXPECT_EQ(h.real("EXTRACT_SIM.MAX_SPD.A_SW"), 6100.0f);
 }
 
+// ---- remote I/O bus-up steps ----
+
+TEST(BusUp, KernelAGoOperationalPulseTwoSecondsAfterItsStepReachesTheNetworkCommand) {
+    LogicHarness h;
+    h.hold("KB_CAN1_NTW.NODE_OP_GO.B_SW", 0);
+    h.hold("JV_CAN_BU.KA_GOTO_OP.SFC_STEP", 0);
+    h.run_passes(R80, 3);
+    h.hold("JV_CAN_BU.KA_GOTO_OP.SFC_STEP", 1);
+    int first = -1, on = 0;
+    for (int k = 1; k <= 80; ++k) {
+        h.run_passes(R80, 1);
+        const int pulse = h.boolean("JV_CAN_BU.KA_GO_OP.ONE_SHOT");
+        if (pulse && first < 0) first = k;
+        on += pulse;
+        ASSERT_EQ(h.boolean("KA_CAN1_NTW.GO_OPER.OR"), pulse) << k;   // the same pass
+    }
+    EXPECT_GE(first * 0.08, 2.0);
+    EXPECT_LE(first * 0.08, 2.2);
+    EXPECT_EQ(on, 25);   // 2 s of 80 ms passes, timed in single precision
+}
+
+TEST(BusUp, StartUpBootPairsTheKernelsUntilTheChartIsDone) {
+    struct Case {
+        int paired, boot_pair;
+    };
+    for (const Case& c : {Case{1, 1}, Case{0, 0}}) {
+        SCOPED_TRACE(c.paired);
+        LogicHarness h;
+        h.hold("CAN_CNTRL.KAB_CAN1_PAIRED.B_NAME", c.paired);
+        h.hold("JV_CAN_BU.INIT_DONE_OS.ONE_SHOT", 0);
+        h.hold("JV_CAN_BU.KA_IN_CNTRL.SFC_STEP", 1);
+        h.hold("JV_CAN_BU.KB_INIT.SFC_STEP", 0);
+        h.run_passes(R80, 70);   // past the boot pulse and kernel A's 5 s in control
+        EXPECT_EQ(h.boolean("JV_CAN_BU.KAB_BOOT_SEQ.ONE_SHOT"), 0);
+        EXPECT_EQ(h.boolean("JV_CAN_BU.BOOT_KAB_PAIR.LATCH"), c.boot_pair);
+        EXPECT_EQ(h.boolean("JV_CAN_BU.BOOT_DONE.NOT"), 1 - c.boot_pair);
+        EXPECT_EQ(h.boolean("JV_CAN_BU.KA_GOOD.DELAY"), 1);
+        EXPECT_EQ(h.boolean("JV_CAN_BU.KA_GO_STDBY.AND"), c.boot_pair);
+        EXPECT_EQ(h.boolean("JV_CAN_BU.KA_LAT.LATCH"), c.boot_pair);
+        if (!c.paired) continue;
+        // Kernel B's initialisation: 2 s into its step it pairs and its port reset ends kernel A's
+        // stand-by request.
+        h.hold("JV_CAN_BU.KB_INIT.SFC_STEP", 1);
+        h.run_passes(R80, 24);
+        EXPECT_EQ(h.boolean("JV_CAN_BU.KB_INIT_PAIR.AND"), 0);
+        h.run_passes(R80, 4);
+        EXPECT_EQ(h.boolean("JV_CAN_BU.KB_INIT_PAIR.AND"), 1);
+        EXPECT_EQ(h.boolean("JV_CAN_BU.KB_CANRST.ONE_SHOT"), 1);
+        // KA_GO_STDBY still sets the latch; it drops with the stand-by request gone.
+        h.hold("JV_CAN_BU.KA_IN_CNTRL.SFC_STEP", 0);
+        h.run_passes(R80, 1);
+        EXPECT_EQ(h.boolean("JV_CAN_BU.KA_LAT.LATCH"), 0);
+        // The chart's initialisation done ends the boot pairing.
+        h.hold("JV_CAN_BU.INIT_DONE_OS.ONE_SHOT", 1);
+        h.run_passes(R80, 2);
+        EXPECT_EQ(h.boolean("JV_CAN_BU.BOOT_KAB_PAIR.LATCH"), 0);
+        EXPECT_EQ(h.boolean("JV_CAN_BU.KB_INIT_PAIR.AND"), 0);
+    }
+}
+
+TEST(BusUp, KernelFaultsFromTheChassisOrTheForcingSetting) {
+    LogicHarness h;
+    h.hold("CHASSIS.A_FAULT.B_NAME", 0);
+    h.hold("CHASSIS.B_FAULT.B_NAME", 0);
+    h.run_passes(R10, 2);
+    EXPECT_EQ(h.boolean("JV_CAN_BU.KA_FAULT.OR"), 0);
+    EXPECT_EQ(h.boolean("JV_CAN_BU.KB_FAULT.OR"), 0);
+    h.hold("CHASSIS.B_FAULT.B_NAME", 1);
+    h.run_passes(R10, 1);
+    EXPECT_EQ(h.boolean("JV_CAN_BU.KA_FAULT.OR"), 0);
+    EXPECT_EQ(h.boolean("JV_CAN_BU.KB_FAULT.OR"), 1);
+    h.hold("CHASSIS.B_FAULT.B_NAME", 0);
+    h.set_bool("JV_CAN_BU.KA_FAULT.IN_3", true);
+    h.run_passes(R10, 1);
+    EXPECT_EQ(h.boolean("JV_CAN_BU.KA_FAULT.OR"), 1);
+    EXPECT_EQ(h.boolean("JV_CAN_BU.KB_FAULT.OR"), 0);
+}
+
 }  // namespace

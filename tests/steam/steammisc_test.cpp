@@ -345,7 +345,7 @@ TEST(StartTiming, IdleDisplaysFollowTheStepPulsesAndHide) {
     }
 }
 
-TEST(StartTiming, ReadyToStartNeedsNoInhibitAndAStartPermitted) {
+TEST(StartTiming, ReadyToStartAndControlledStopTags) {
     LogicHarness h;
     struct Case {
         int inhibit, no_start, ready;
@@ -356,6 +356,12 @@ TEST(StartTiming, ReadyToStartNeedsNoInhibitAndAStartPermitted) {
         h.run_passes(R160, 2);
         EXPECT_EQ(h.boolean("IFACE_OUT_START.READY_TO_START.AND"), c.ready) << c.inhibit << c.no_start;
     }
+    // The controlled-stop tags follow the stop sequence.
+    h.hold("CNTRL_STOP.NSD_ENABLED.AND", 1);
+    h.hold("CNTRL_STOP.CSD_SEQ.AND", 1);
+    h.run_passes(R80, 1);
+    EXPECT_EQ(h.boolean("IFACE_OUT_START.CSD_ENABLED.B_NAME"), 1);
+    EXPECT_EQ(h.boolean("IFACE_OUT_START.CSD_SEQ_ENABLED.B_NAME"), 1);
 }
 
 // ---- speed-control transfer and probe checks ----

@@ -2,6 +2,7 @@
 // since shutdown or by temperature, the remaining idle and hot-reset times as time values, and
 // which idle timer the display shows.
 #include "appgen/sheets/AUTO_START.h"
+#include "appgen/sheets/CNTRL_STOP.h"
 #include "appgen/sheets/IFACE_IN_START.h"
 #include "appgen/sheets/IFACE_OUT_START.h"
 #include "appgen/sheets/IFACE_TAJ.h"
@@ -114,3 +115,9 @@ void starttime_start_perms() {
 }
 
 }  // namespace app::IFACE_IN_START
+
+namespace app::IFACE_OUT_START {
+
+void starttime_controlled_stop() { CSD_ENABLED::B_NAME.set(::app::CNTRL_STOP::NSD_ENABLED::AND.get()); }
+
+}  // namespace app::IFACE_OUT_START

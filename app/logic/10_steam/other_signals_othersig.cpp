@@ -130,7 +130,7 @@ void othersig_driver_sd_disable() {
 namespace app::IFACE_IN_START {
 
 namespace {
-constexpr float kCommandHoldS = 2.0f;   // a start or stop command of pre-start warming lasts 2 s
+constexpr float kPrestartCommandHoldS = 2.0f;   // a start or stop command of pre-start warming lasts 2 s
 }  // namespace
 
 void othersig_prestart_commands() {
@@ -138,7 +138,7 @@ void othersig_prestart_commands() {
     const app::Bool out[] = {PRESTART_WARM::OUT_1, PRESTART_WARM::OUT_2};
     const app::Bool in[] = {PRESTART_WARM::IN_1, PRESTART_WARM::IN_2};
     for (int k = 0; k < 2; ++k)
-        blk::hmi_command(out[k].addr(), in[k].addr(), PRESTART_WARM::st::TMR[k].addr(), kCommandHoldS, blk::DT_R160);
+        blk::hmi_command(out[k].addr(), in[k].addr(), PRESTART_WARM::st::TMR[k].addr(), kPrestartCommandHoldS, blk::DT_R160);
 }
 
 }  // namespace app::IFACE_IN_START

@@ -51,7 +51,7 @@ void probechk_online_gains() { NOT_ONLINE::NOT.set(blk::not_gate(rd::R80::SPD_DY
 namespace app::CNFG_VTRX {
 
 namespace {
-constexpr float kInitHoldS = 1.0f;   // a node initialisation command lasts 1 s
+constexpr float kNodeInitHoldS = 1.0f;   // a node initialisation command lasts 1 s
 }  // namespace
 
 void probechk_network_settings() {
@@ -60,7 +60,7 @@ void probechk_network_settings() {
                              INIT_NODES::OUT_5};
     const app::Bool in[] = {INIT_NODES::IN_1, INIT_NODES::IN_2, INIT_NODES::IN_3, INIT_NODES::IN_4, INIT_NODES::IN_5};
     for (int k = 0; k < 5; ++k)
-        blk::hmi_command(out[k].addr(), in[k].addr(), INIT_NODES::st::TMR[k].addr(), kInitHoldS, blk::DT_R80);
+        blk::hmi_command(out[k].addr(), in[k].addr(), INIT_NODES::st::TMR[k].addr(), kNodeInitHoldS, blk::DT_R80);
     IOLOCK::B_NAME.set(r::MASTER::IO_LOCK_OR_PWR::B_NAME.get());
     JV1_ENA::B_NAME.set(JV1_ENA::IN.get());
     JV2_ENA::B_NAME.set(JV2_ENA::IN.get());
@@ -78,7 +78,7 @@ void probechk_network_settings() {
 namespace app::CNFG_SPEED {
 
 namespace {
-constexpr float kMonitorMax = 10000.0f;   // highest monitor value the selection passes on
+constexpr float kProbeMonitorMax = 10000.0f;   // highest monitor value the selection passes on
 }  // namespace
 
 // Chunk 22: open-wire states 1..4 of kernel A's probes each light one status output (any other
@@ -96,10 +96,10 @@ void probechk_open_wire() {
     }
     const float low = r::CNFG_SPEED::OWT_SPDLO::A_NAME.get();
     const std::array<float, 3> mon1{kSs1Monitor[0].get(), kSs1Monitor[1].get(), kSs1Monitor[2].get()};
-    blk::high_select_bus(SS1_MONITR::blk, mon1, kMonitorMax, 0.0f);
+    blk::high_select_bus(SS1_MONITR::blk, mon1, kProbeMonitorMax, 0.0f);
     blk::real_compare(OPNCHK1_DIS::A_COMPARE.addr(), OPNCHK1_DIS::A_EQUAL.addr(), SS1_MONITR::HSS_BUS.get(), low, 0.0f);
     const std::array<float, 3> mon2{kSs2Monitor[0].get(), kSs2Monitor[1].get(), kSs2Monitor[2].get()};
-    blk::high_select_bus(SS2_MONITR::blk, mon2, kMonitorMax, 0.0f);
+    blk::high_select_bus(SS2_MONITR::blk, mon2, kProbeMonitorMax, 0.0f);
     blk::real_compare(OPNCHK2_DIS::A_COMPARE.addr(), OPNCHK2_DIS::A_EQUAL.addr(), SS2_MONITR::HSS_BUS.get(), low, 0.0f);
     AUTOOWF1_R::NOT.set(blk::not_gate(OPNCHK1_DIS::A_COMPARE.raw()) != 0);
 }

@@ -18,7 +18,7 @@
 namespace app::RATE_TIME {
 
 namespace {
-void put_finite(Real out, float v) { blk::store_finite(out.addr(), v); }
+void starttime_store(Real out, float v) { blk::store_finite(out.addr(), v); }
 }  // namespace
 
 // Chunk 147, after the idle-2 and idle-3 delays of chunk 146. The delay arithmetic runs only
@@ -28,7 +28,7 @@ void starttime_delays() {
     namespace os = ::app::IFACE_OUT_START;
     namespace tp = ::app::TURB_TEMP;
     const bool enabled = ::app::TIMER::ENABLED::NAND.is1();
-    if (enabled) put_finite(HI_DLY_SEC::MULTIPLY, DLY_HI_A_SW::A_SW.get() * HI_DLY_SEC::IN_2.get());
+    if (enabled) starttime_store(HI_DLY_SEC::MULTIPLY, DLY_HI_A_SW::A_SW.get() * HI_DLY_SEC::IN_2.get());
     os::HI_DLY_SEC::A_NAME.set(HI_DLY_SEC::MULTIPLY.get());
     os::HOT_LESS_1_DAY::I_SUBTRACT.set(blk::int_subtract(os::A_TO_INT::OUT_2.get(), 1));
     os::HOT_DAYS_REM::I_NAME.set(os::HOT_LESS_1_DAY::I_SUBTRACT.get());
@@ -38,9 +38,9 @@ void starttime_delays() {
     LODLY_COLD::A_NAME.set(r::IFACE_IN_START::IDLE1_DLY_COLD::A_NAME.get());
     LO_DLY_HOT::A_NAME.set(r::IFACE_IN_START::IDLE1_DLY_HOT::A_NAME.get());
     if (enabled) {
-        put_finite(MLT_L_DLY1::MULTIPLY, LODLY_COLD::A_NAME.get() * r::TURB_TIME::COLD_TIMER::A_MAX.get());
-        put_finite(MLT_L_DLY2::MULTIPLY, LO_DLY_HOT::A_NAME.get() * ::app::TURB_TIME::HOT_TIMER::SUBTRACT.get());
-        put_finite(DLY_LOW::ADD, MLT_L_DLY1::MULTIPLY.get() + MLT_L_DLY2::MULTIPLY.get());
+        starttime_store(MLT_L_DLY1::MULTIPLY, LODLY_COLD::A_NAME.get() * r::TURB_TIME::COLD_TIMER::A_MAX.get());
+        starttime_store(MLT_L_DLY2::MULTIPLY, LO_DLY_HOT::A_NAME.get() * ::app::TURB_TIME::HOT_TIMER::SUBTRACT.get());
+        starttime_store(DLY_LOW::ADD, MLT_L_DLY1::MULTIPLY.get() + MLT_L_DLY2::MULTIPLY.get());
     }
     // A temperature selection outside cold (1), warm (2) and hot (3) keeps the last delay.
     blk::mux(tp::IDLE1_DLY::A_MUX_N_1.addr(), tp::SEL_HOT::I_SW.get(),
@@ -49,7 +49,7 @@ void starttime_delays() {
     tp::DLY_IDLE1::A_NAME.set(tp::IDLE1_DLY::A_MUX_N_1.get());
     DLY_LOW_A_SW::A_SW.set(blk::select2(r::IFACE_IN_START::USE_TURB_TEMP::B_NAME.raw(), tp::DLY_IDLE1::A_NAME.get(),
                                         DLY_LOW::ADD.get()));
-    if (enabled) put_finite(LO_DLY_SEC::MULTIPLY, DLY_LOW_A_SW::A_SW.get() * LO_DLY_SEC::IN_2.get());
+    if (enabled) starttime_store(LO_DLY_SEC::MULTIPLY, DLY_LOW_A_SW::A_SW.get() * LO_DLY_SEC::IN_2.get());
     os::LO_DLY_SEC::A_NAME.set(LO_DLY_SEC::MULTIPLY.get());
 }
 
@@ -59,10 +59,10 @@ void starttime_reset_time() {
     namespace r = rd::R160;
     namespace os = ::app::IFACE_OUT_START;
     namespace tt = ::app::TURB_TIME;
-    put_finite(tt::HOT_RST_REM::MULTIPLY, r::TURB_TIME::WARMSDTMR::RAMP.get() * tt::HOT_RST_REM::IN_2.get() *
+    starttime_store(tt::HOT_RST_REM::MULTIPLY, r::TURB_TIME::WARMSDTMR::RAMP.get() * tt::HOT_RST_REM::IN_2.get() *
                                               r::TURB_TIME::HOT_RST_TIMER::A_NAME.get());
     os::RESET_TIME_REMAINING::A_NAME.set(tt::HOT_RST_REM::MULTIPLY.get());
-    put_finite(os::RST_TO_SEC::MULTIPLY, os::RESET_TIME_REMAINING::A_NAME.get() * os::RST_TO_SEC::IN_2.get());
+    starttime_store(os::RST_TO_SEC::MULTIPLY, os::RESET_TIME_REMAINING::A_NAME.get() * os::RST_TO_SEC::IN_2.get());
     os::RST_TMR::A_TO_T.set(blk::real_to_time(os::RST_TO_SEC::MULTIPLY.get()));
     os::RST_TMR_DISP::T_NAME.set(os::RST_TMR::A_TO_T.get());
     ::app::IFACE_TAJ::CAN_STROKE_RATE::A_NAME.set(::app::IFACE_TAJ::CAN_STROKE_RATE::IN.get());

@@ -209,6 +209,7 @@ TEST(AiCfgChannels, ModbusMultiplierLoopPowerAndDecimalsFollowEveryPass) {
 
 TEST(AiCfgChannels, RemoteChannelTakesItsSettingsOnlyWhileLive) {
     LogicHarness h;
+    h.hold("CNFG_VTRX.IOLOCK.B_NAME", 0);   // the remote network's copy of the I/O lock off
     after_power_up(h);
     h.run_passes(R160, 4);   // the I/O lock's copy through the slower groups has ended too
     const std::string u = remote(3);

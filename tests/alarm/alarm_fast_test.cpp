@@ -110,7 +110,7 @@ TEST_F(ActFaults, LaterOutputWithTheSameFunctionWins) {
 
 TEST_F(ActFaults, HpFaultHeldOffForTwoSecondsAfterTheDriverShutdown) {
     h.hold("DRVR_HP_TYPE.SINGL_COIL.B_NAME", 1);
-    h.hold("DRVR_EVENTS.ENA_TRIP.B_NAME", 1);
+    h.hold("DRVR_EVENTS.ENA_TRIP.B_SW", 1);
     h.hold("DRVR_EVENTS.QM1_HPFLT.B_NAME", 0);
     h.hold("DRVR_SCALE.SDDRV_HP.B_NAME", 1);
     run_s(0.5);
@@ -124,7 +124,7 @@ TEST_F(ActFaults, HpFaultHeldOffForTwoSecondsAfterTheDriverShutdown) {
     EXPECT_EQ(b("DRVR_EVENTS.NOT_HP_SD.NOT"), 1);
     EXPECT_EQ(b("DRVR_EVENTS.HP_FLT.B_NAME"), 1);
     // Without the trip enable the fault stays out of the shutdown.
-    h.hold("DRVR_EVENTS.ENA_TRIP.B_NAME", 0);
+    h.hold("DRVR_EVENTS.ENA_TRIP.B_SW", 0);
     run_s(0.5);
     EXPECT_EQ(b("DRVR_EVENTS.HP_FLT.B_NAME"), 0);
 }

@@ -332,6 +332,7 @@ struct Dio {
         std::fill(std::begin(VTRX_ALMS_SUMMARY_nIndexT), std::end(VTRX_ALMS_SUMMARY_nIndexT), 0);
         std::fill(std::begin(VTRX_ALMS_TRIP_SUM_nIndexT), std::end(VTRX_ALMS_TRIP_SUM_nIndexT), 0);
         h.hold("CNFG_VTRX.TOD.T_NAME", kT0);
+        h.hold("RESET.RESET.B_NAME", 0);   // the power-up reset is over
         h.hold("CAN_CNTRL.USE_VTRX.B_NAME", 1);
         h.hold("CAN_CNTRL.KAB_CAN1_PAIRED.B_NAME", 1);
         h.hold("JV_CAN_CNTRL.KB_ACTIVE.B_NAME", 0);

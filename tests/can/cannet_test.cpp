@@ -618,6 +618,7 @@ TEST_F(Can, StandbyEnteredWhenAnErrorRegisterReadIsDueKeepsItsHandOver) {
 }
 
 TEST_F(Can, PortResetClearsTheFaultsOfIdleNodesOnly) {
+    h.hold("RESET.RESET.B_NAME", 0);   // the power-up reset is over
     Node idle{h, 3, kNodeBlocks[3]}, busy{h, 2, kNodeBlocks[2]};
     idle.in_service();
     busy.start_up();

@@ -54,7 +54,7 @@ void valid_configuration(LogicHarness& h) {
     h.hold("CNFG_CHECK_SPEED.MIN_SPD_ERROR_OR.OR", 0);
 }
 
-// The 80 ms group's power-up completion (1 s after its second pass), which no sheet computes yet.
+// The 80 ms group's power-up completion, held done from the start.
 constexpr const char* kComplete = "PWR_UP_MSG.PWR_UP_COMPLETE.DELAY";
 
 struct Latch : ::testing::Test {

@@ -341,6 +341,7 @@ const Net kNet[2] = {
 void healthy(LogicHarness& h) {
     for (const Net& n : kNet)
         for (const char* in : n.in) h.hold(in, 0);
+    h.hold("CNFG_VTRX.RESET.B_NAME", 0);   // no global reset (the power-up reset clears latches)
 }
 
 TEST(NetworkErrorLatches, NothingLatchesAtStartUp) {

@@ -451,6 +451,7 @@ TEST(SyncEnable, InhibitShowsThisPassInputs) {
         LogicHarness h;
         h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         sync_configured(h);
+        h.hold("MPU.SPD_LT_MIN.A_COMPARE", 0);         // and above minimum governor
         h.hold(r.input, 1);
         h.run_passes(R160, 2);
         EXPECT_EQ(h.boolean("SYNC.SYNC_IH.LATCH1"), 1);

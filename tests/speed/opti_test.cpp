@@ -99,6 +99,7 @@ TEST_F(Flags, OneDynamicsFlagAtATime) {
 }
 
 TEST_F(Flags, OptimiserResetFlags) {
+    h.hold("IFACE_IN_SPEED.OPTI_GAINS.B_NAME", 0);   // optimised gains not in use
     settle();
     EXPECT_EQ(h.boolean("SPD_CTRL.INHIBIT.NOT"), 1);
     // A remaining time of exactly 0 (the action has run out) gives a 1 s pulse.

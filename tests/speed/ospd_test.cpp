@@ -270,6 +270,7 @@ TEST(RedundantTrips, EnablesNeedContactConfigurationAndStoredEnable) {
 
 TEST(SpeedVotes, TwoGoodMustAgreeWhileOverridden) {
     LogicHarness h;
+    h.hold("SPDSIG1.OVRD_ON.B_NAME", 0);   // past the power-up probe override
     h.run_passes(R80, 2);
     EXPECT_EQ(h.integer("SPDSIG1.ALLGOODEQN.I_SW"), 1);
     h.hold("SPDSIG1.OVRD_ON.B_NAME", 1);

@@ -35,6 +35,8 @@ const Holds kDefaults = {
     {"START.MAN_START.B_NAME", 1},           {"BI_MUX.START_PERM1_CONT.B_NAME", 1},
     {"BI_MUX.START_PERM2_CONT.B_NAME", 1},   {"BI_MUX.START_PERM3_CONT.B_NAME", 1},
     {"PWR_UP_MSG.N_ERR_DLY.DELAY", 1},
+    // no trip pending and no overspeed test demanded
+    {"IFACE_IN_START.ANY_SD.B_NAME", 0},     {"OSPD.DISABLED.NOT", 0},
     {"SPDC.RATED_SELD.A_SW", 5000},   // a rated speed: the reference is not at rated
 };
 

@@ -323,7 +323,8 @@ TEST(SpeedSetpointSources, MinimumLoad) {
 struct StepFixture : Fixture {
     StepFixture()
         : Fixture({{"SPDC.MN_REF.ZMINUS1", 3000}, {"SPDC.LOWER_SP.A_SW", 1000},
-                   {"IFACE_IN_SPEED.MAX_GOV.A_NAME", 3600}, {"SPD_R_L.RSE_LWR.OR", 0}}) {}
+                   {"IFACE_IN_SPEED.MAX_GOV.A_NAME", 3600}, {"SPD_R_L.RSE_LWR.OR", 0},
+                   {"IFACE_OUT_VLV.HP_LSS_SEL_1.B_NAME", 1}}) {}   // the speed PID in control
     void command(int k) {
         write_command(h, "IFACE_IN_SPEED.GO_STEP_SP.IN_" + std::to_string(k));
         h.run_passes(R40, 1);

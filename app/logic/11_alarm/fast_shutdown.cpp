@@ -111,7 +111,7 @@ void fastsd_hp_faults() {
                       r::DRVR_EVENTS::HP_FLT_TAJ11::AND.get() || r::DRVR_EVENTS::HP_FLT_TAJ12::AND.get() ||
                       r::DRVR_EVENTS::HP_FLT_ZEM1::AND.get() || r::DRVR_EVENTS::HP_FLT_ZEM2::AND.get() ||
                       SLOTS_A5_A6::HP_VLV_FLT::B_NAME.get());
-    HP_FLT::B_NAME.set(NOT_HP_SD::NOT.get() && HP_FLT_OR::OR.get() && r::DRVR_EVENTS::ENA_TRIP::B_NAME.get());
+    HP_FLT::B_NAME.set(NOT_HP_SD::NOT.get() && HP_FLT_OR::OR.get() && r::DRVR_EVENTS::ENA_TRIP::B_SW.get());
 
     HP2ACT_FLT::OR.set(am::HP2_FLT::B_NAME.get() || r::SLOTS_A5_A6::HP2_VLV_FLT::B_NAME.get());
     HP2_FLT::B_NAME.set(HP2ACT_FLT::OR.get() && r::CNFG_DRIVER::HP2_DEFINED::B_NAME.get() &&

@@ -311,6 +311,7 @@ TEST(AiCfgInputsSampling, RangesAreSampledOnThePulseEdgeOnly) {
 // their chunk: a new range reaches its function in the pass it is sampled.
 TEST(AiCfgInputsSampling, LastNodeChannelsMaximumReachesItsFunctionInThePass) {
     LogicHarness h;
+    h.hold("CNFG_VTRX.IOLOCK.B_NAME", 0);   // the remote network's copy of the I/O lock off
     quiet(h);
     const std::string u = node(2, 8);
     h.set_int(u + "FUN_NUM.SAMP_ITUNE", 14);

@@ -615,6 +615,7 @@ TEST(CanDriveEnables, ServoEnableLostWhenShutDownUsedAndSilent) {
     Rig r;
     r.h.hold("KC_TAJ11.SD_IN.IN_3", 1);
     r.h.hold("KC_TAJ11.MSG_ERR.OR", 1);
+    r.h.hold("KC_TAJ12.MSG_ERR.OR", 0);   // the other controller talks
     r.h.run_passes(kR160, 2);
     EXPECT_EQ(r.h.boolean("KC_TAJ11.RUN_ENA.B_NAME"), 0);
     EXPECT_EQ(r.h.boolean("BO_MUX.RUN_TAJ11.B_SW"), 0);

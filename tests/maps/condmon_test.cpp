@@ -332,4 +332,326 @@ TEST(CondMonHours, WholeHoursAndMinutes) {
     }
 }
 
+// ---- trend logger ----
+
+// The file counter with wrap value 3: prints go to files 1 and 2; it shows 3 for one R10 pass.
+TEST(TrendLog, FileCounterWraps) {
+    Unit u;
+    std::vector<float> seen;
+    auto print = [&] {
+        u.h.set_bool("DATALOG_SLOW.TREND_DLOG.PRINTING", true);
+        for (int k = 0; k < 3; ++k) {
+            u.h.run_passes(R10, 1);
+            seen.push_back(u.h.real("DATALOG_SLOW.COUNTER.COUNTER"));
+        }
+        u.h.set_bool("DATALOG_SLOW.TREND_DLOG.PRINTING", false);
+        u.h.run_passes(R10, 1);
+    };
+    EXPECT_EQ(u.h.real("DATALOG_SLOW.COUNTER.COUNTER"), 1.0f);
+    print();
+    print();
+    print();
+    EXPECT_EQ(seen, (std::vector<float>{2, 2, 2, 3, 1, 1, 2, 2, 2}));
+    u.h.run_passes(R80, 1);
+    EXPECT_EQ(u.h.integer("DATALOG_SLOW.CNTATOI.OUT_1"), 2);
+    u.h.run_passes(R160, 1);
+    EXPECT_EQ(u.h.integer("DATALOG_SLOW.NEXT_INDEX_DISP.I_NAME"), 3);
+}
+
+// Stop after a trip that lasts STP_DLY (not after a shorter one), and a file 3 s after the
+// stop only while USE_FILE.IN_2 is 1; a print command always prints.
+TEST(TrendLog, StopOnTripAndPrint) {
+    struct Case {
+        bool use_file;
+        double trip_s;
+        bool stops;
+    } cases[] = {{true, 19.0, false}, {true, 21.0, true}, {false, 21.0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trip_s);
+        Unit u;
+        u.settle();
+        u.h.set_bool("DATALOG_SLOW.USE_FILE.IN_2", c.use_file);
+        u.h.hold("SHUTDOWNS.ANY_SD.B_NAME", 1);
+        int stop_tick = -1, print_tick = -1;
+        const int trip_ticks = static_cast<int>(c.trip_s / 0.005);
+        for (int t = 0; t < trip_ticks + 3000; ++t) {
+            if (t == trip_ticks) u.h.hold("SHUTDOWNS.ANY_SD.B_NAME", 0);
+            u.ticks(1);
+            if (stop_tick < 0 && u.h.boolean("DATALOG_SLOW.EVENT_STP.OR") == 1) stop_tick = t;
+            if (print_tick < 0 && u.h.boolean("DATALOG_SLOW.PRINT.OR") == 1) print_tick = t;
+        }
+        EXPECT_EQ(stop_tick >= 0, c.stops);
+        if (c.stops) {
+            EXPECT_NEAR(stop_tick * 0.005, 20.3, 0.3);   // 20 s in R160 passes, and the transfers
+        }
+        EXPECT_EQ(print_tick >= 0, c.stops && c.use_file);
+        if (print_tick >= 0) {
+            EXPECT_NEAR((print_tick - stop_tick) * 0.005, 3.0, 0.1);
+        }
+        u.h.run_passes(R40, 100);
+        ASSERT_EQ(u.h.boolean("DATALOG_SLOW.PRINT.OR"), 0);
+        write_command(u.h, "DATALOG_SLOW.DLOG_CMDS.IN_3");
+        int printing = 0;
+        for (int k = 0; k < 40; ++k) {
+            u.h.run_passes(R40, 1);
+            printing += u.h.boolean("DATALOG_SLOW.PRINT.OR");
+        }
+        EXPECT_EQ(printing, 26);   // the command's 13 R80 passes
+    }
+}
+
+// Load levels from the valve demand or the generator load; at exactly the level with no
+// hysteresis the flag is set.
+TEST(TrendLog, LoadLevels) {
+    struct Case {
+        bool use_gen, kw_used;
+        double kw, load_pct, valve;
+        bool lvl1, lvl2;
+    } cases[] = {{false, false, 0, 0, 50.0, true, false},   {false, false, 0, 0, 49.99, false, false},
+                 {false, false, 90, 90, 75.0, true, true},  {true, true, 75.0, 10, 10, true, true},
+                 {true, false, 75.0, 60.0, 10, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.valve);
+        Unit u;
+        u.h.hold("CNFG_OPERATE.USE_GEN.B_NAME", c.use_gen);
+        u.h.hold("CNFG_OPERATE.USE_KW_DROOP.B_NAME", c.kw_used);
+        u.h.hold("AI_MUX.GEN_LOAD1_USED.B_NAME", 1);
+        u.h.hold("IFACE_OUT_SPEED.UNIT_KW_PCT.A_NAME", c.kw);
+        u.h.hold("IFACE_OUT_SPEED.LSS_LOAD_PCT.A_NAME", c.load_pct);
+        u.h.hold("IFACE_OUT_VLV.LSS_OUT.A_NAME", c.valve);
+        u.r160(2);
+        EXPECT_EQ(u.h.boolean("DATALOG_SLOW.LOAD_LEVEL1.B_NAME"), c.lvl1);
+        EXPECT_EQ(u.h.boolean("DATALOG_SLOW.LOAD_LEVEL2.B_NAME"), c.lvl2);
+        EXPECT_EQ(u.h.boolean("COND_MON.LOAD_LVL1.B_NAME"), c.lvl1);
+        EXPECT_EQ(u.h.boolean("COND_MON.LOAD_LVL2.B_NAME"), c.lvl2);
+    }
+}
+
+// Commissioning mode: continuous mode and the short interval; entering stops collecting and
+// restarts the timer; it ends by itself after RST_COMMISH.IN_2 hours, or by command.
+TEST(TrendLog, CommissioningMode) {
+    Unit u;
+    u.settle();
+    EXPECT_EQ(u.h.integer("DATALOG_SLOW.MININTVL.I_SW"), 1000);
+    EXPECT_EQ(u.h.boolean("DATALOG_SLOW.CONTIN.B_SW"), 0);
+    u.h.set_real("DATALOG_SLOW.DIS_COMMISH_TMR.OUT_1", 7.99f);
+    write_command(u.h, "DATALOG_SLOW.DLOG_CMDS.IN_5");
+    bool stopped = false;
+    for (int k = 0; k < 40; ++k) {
+        u.h.run_passes(R40, 1);
+        stopped = stopped || u.h.boolean("DATALOG_SLOW.EVENT_STP.OR") == 1;
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(u.h.boolean("DATALOG_SLOW.COMMISH_MODE.LATCH"), 1);
+    EXPECT_EQ(u.h.integer("DATALOG_SLOW.MININTVL.I_SW"), 10);
+    EXPECT_EQ(u.h.boolean("DATALOG_SLOW.CONTIN.B_SW"), 1);
+    EXPECT_LT(u.h.real("DATALOG_SLOW.DIS_COMMISH_TMR.OUT_1"), 0.01f);   // restarted on entry
+    u.h.set_real("DATALOG_SLOW.DIS_COMMISH_TMR.OUT_1", 7.9999f);
+    u.seconds(2.0);
+    EXPECT_EQ(u.h.boolean("DATALOG_SLOW.COMMISH_MODE.LATCH"), 0);
+    EXPECT_EQ(u.h.integer("DATALOG_SLOW.MININTVL.I_SW"), 1000);
+    write_command(u.h, "DATALOG_SLOW.DLOG_CMDS.IN_5");
+    u.seconds(2.0);
+    ASSERT_EQ(u.h.boolean("DATALOG_SLOW.COMMISH_MODE.LATCH"), 1);
+    write_command(u.h, "DATALOG_SLOW.DLOG_CMDS.IN_6");
+    u.seconds(2.0);
+    EXPECT_EQ(u.h.boolean("DATALOG_SLOW.COMMISH_MODE.LATCH"), 0);
+}
+
+// The logger finds its block, its inputs and its status pins in the program.
+TEST(TrendLog, LoggerWordsAreTheSheetsWords) {
+    LogicHarness h;
+    ASSERT_TRUE(dlog_pins.declared);
+    EXPECT_EQ(static_cast<const void*>(dlog_pins.start), h.address("DATALOG_SLOW.EVENT_STRT.OR"));
+    EXPECT_EQ(static_cast<const void*>(dlog_pins.stop), h.address("DATALOG_SLOW.EVENT_STP.OR"));
+    EXPECT_EQ(static_cast<const void*>(dlog_pins.print), h.address("DATALOG_SLOW.PRINT.OR"));
+    EXPECT_EQ(static_cast<const void*>(dlog_pins.abort_print), h.address("DATALOG_SLOW.STOP_PRT.OR"));
+    EXPECT_EQ(static_cast<const void*>(dlog_pins.file_number), h.address("DATALOG_SLOW.CNTATOI.OUT_1"));
+    EXPECT_EQ(static_cast<const void*>(dlog_pins.contin), h.address("DATALOG_SLOW.CONTIN.B_SW"));
+    EXPECT_EQ(static_cast<const void*>(dlog_pins.min_intvl), h.address("DATALOG_SLOW.MININTVL.I_SW"));
+    EXPECT_EQ(static_cast<const void*>(dlog_pins.printing[0]), h.address("DATALOG_SLOW.TREND_DLOG.PRINTING"));
+    EXPECT_EQ(static_cast<const void*>(dlog_pins.max_sec[0]), h.address("DATALOG_SLOW.TREND_DLOG.MAX_SEC"));
+    EXPECT_EQ(*dlog_pins.B_ENABLE, 1);
+    // Its status reaches the displays.
+    h.set_bool("DATALOG_SLOW.TREND_DLOG.COLLECTING", true);
+    h.set_bool("DATALOG_SLOW.TREND_DLOG.BUF_FULL", true);
+    h.set_int("DATALOG_SLOW.TREND_DLOG.MAX_SEC", 600);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.boolean("DATALOG_SLOW.D_BUFFOVRT.B_NAME"), 1);
+    EXPECT_EQ(h.real("DATALOG_SLOW.DATATIME.A_NAME"), 600.0f);
+    EXPECT_NEAR(h.real("DATALOG_SLOW.REMAINTIME.A_NAME"), 600.0f, 1.0f);
+}
+
+// ---- start temperature ----
+
+struct StartTemp : Unit {
+    StartTemp() {
+        h.hold("TIMER.ENABLED.NAND", 1);
+        h.hold("CNFG_START.HOT_START_HOURS.A_NAME", 2.0);
+        h.hold("CNFG_START.COLD_START_HOURS.A_NAME", 10.0);
+        h.hold("CNFG_START.HOT_RST_TIMER.A_NAME", 30.0);
+        h.hold("CNFG_START.AUTO_SEQ.B_NAME", 1);   // the time estimate in use
+    }
+};
+
+TEST(StartTemperature, CoolingTimeNeverZero) {
+    struct Case {
+        double hot, cold;
+        float ms_dv;
+    } cases[] = {{2.0, 10.0, 8.0f}, {5.0, 5.0, 0.001f}, {6.0, 4.0, 0.001f}};
+    for (const Case& c : cases) {
+        StartTemp u;
+        u.h.hold("CNFG_START.HOT_START_HOURS.A_NAME", c.hot);
+        u.h.hold("CNFG_START.COLD_START_HOURS.A_NAME", c.cold);
+        u.r160(1);
+        EXPECT_FLOAT_EQ(u.h.real("TURB_TIME.MS_DV.A_MAX"), c.ms_dv);
+        EXPECT_FLOAT_EQ(u.h.real("TURB_TIME.COLD_TIME.DIVIDE"), 0.027777f / c.ms_dv);
+    }
+}
+
+// Heating: running at the hot-reset level for RST_COUNT.DLY_TIME starts the ramp toward hot;
+// a HOT_RST_TIMER of 0 gets there in one pass.
+TEST(StartTemperature, HeatingRamp) {
+    struct Case {
+        double minutes;
+        int passes_to_hot;
+    } cases[] = {{0.0, 1}, {1.0, 375}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minutes);
+        StartTemp u;
+        u.h.hold("CNFG_START.HOT_RST_TIMER.A_NAME", c.minutes);
+        u.h.hold("MPU.TURB_SPD.A_NAME", 3000.0);
+        u.h.hold("CNFG_SETPT.MIN_GOV.A_NAME", 2000.0);
+        u.h.hold("IFACE_OUT_SPEED.SPEED_REF.A_NAME", 3000.0);
+        u.h.hold("CNFG_START.HOT_RST_LEVEL.A_NAME", 2500.0);
+        u.h.set_bool("TURB_TIME.RESET_COLD.IN_2", true);
+        EXPECT_EQ(u.h.real("TURB_TIME.WARMSDTMR.RAMP"), 100.0f);
+        const int rise = u.until_set("TURB_TIME.RST_COUNT.DELAY", 40);
+        EXPECT_GE(rise, 31);   // 5.0 s
+        EXPECT_LE(rise, 33);
+        int k = 0;
+        while (u.h.real("TURB_TIME.WARMSDTMR.RAMP") > 0.0f && k < 1000) {
+            u.r160(1);
+            ++k;
+        }
+        EXPECT_NEAR(k, c.passes_to_hot, 2);
+        EXPECT_EQ(u.h.boolean("TURB_TIME.WARMSDTMR.P_LIM_1"), 1);
+        EXPECT_EQ(u.h.real("TURB_TIME.COLD_TIMER.A_MAX"), 0.0f);
+        EXPECT_EQ(u.h.boolean("MESSAGE_START.HOT_MESS.A_EQUAL"), 1);
+    }
+}
+
+// Cooling after a shutdown: a fully hot turbine stays hot for the hot-start hours, then ramps
+// to cold; the remaining times count down.
+TEST(StartTemperature, CoolingAfterShutdown) {
+    StartTemp u;
+    u.h.hold("CNFG_START.HOT_START_HOURS.A_NAME", 0.001);    // 3.6 s hot
+    u.h.hold("CNFG_START.COLD_START_HOURS.A_NAME", 0.002);   // then 3.6 s to cold
+    u.h.hold("CNFG_START.HOT_RST_TIMER.A_NAME", 0.0);
+    u.h.hold("TURB_TIME.RST_COUNT.DELAY", 1);
+    u.r160(3);
+    ASSERT_EQ(u.h.real("TURB_TIME.WARMSDTMR.RAMP"), 0.0f);
+    u.h.hold("TURB_TIME.RST_COUNT.DELAY", 0);
+    u.h.hold("MPU.SPD_LT_IDL.NOT", 1);
+    u.h.hold("IFACE_IN_START.ANY_SD.B_NAME", 1);
+    u.r160(2);
+    EXPECT_EQ(u.h.boolean("TURB_TIME.COUNT_UP.AND"), 1);
+    EXPECT_NEAR(u.h.real("IFACE_OUT_START.HOT_TIME_REMAINING.A_NAME"), 3.0f, 1.0f);
+    // 7.2 s less the hot-hold time gone, counted in whole seconds left.
+    EXPECT_NEAR(u.h.real("IFACE_OUT_START.COLD_TIME_REMAINING.A_NAME"), 6.9f, 0.35f);
+    u.seconds(3.0);
+    EXPECT_EQ(u.h.real("TURB_TIME.WARMSDTMR.RAMP"), 0.0f);   // still hot
+    u.seconds(2.4);
+    const float ramp = u.h.real("TURB_TIME.WARMSDTMR.RAMP");
+    EXPECT_GT(ramp, 20.0f);
+    EXPECT_LT(ramp, 80.0f);
+    EXPECT_NEAR(u.h.real("IFACE_OUT_START.COLD_TIME_REMAINING.A_NAME"), (100.0f - ramp) * 0.036f, 0.2f);
+    u.seconds(3.0);
+    EXPECT_EQ(u.h.real("TURB_TIME.WARMSDTMR.RAMP"), 100.0f);
+    EXPECT_EQ(u.h.real("TURB_TIME.COLD_TIMER.A_MAX"), 1.0f);
+    EXPECT_NEAR(u.h.real("IFACE_OUT_START.COLD_TIME_REMAINING.A_NAME"), 0.0f, 0.01f);
+}
+
+// Hot by contact, command or Modbus: a one-pass pulse each; a cold pulse in the same pass wins.
+// With the manual selection in use the coldness is 0 or 1 from it, whatever the estimate.
+TEST(StartTemperature, ManualHotCold) {
+    const char* hot[] = {"IFACE_IN_START.SEL_HOT_CONT.B_NAME", "IFACE_IN_START.SEL_HOT.B_NAME",
+                         "MOD_BW.BW_CMD.SEL_92"};
+    for (const char* src : hot) {
+        SCOPED_TRACE(src);
+        StartTemp u;
+        const bool contact = std::string(src) == hot[0];
+        // Start cold: with the contact closed (not the source under test), by a cold command.
+        u.h.hold("IFACE_IN_START.SEL_HOT_CONT.B_NAME", contact ? 0 : 1);
+        u.h.hold("BI_MUX.SEL_HOT_USED.B_NAME", 1);
+        u.r160(3);
+        u.h.hold("IFACE_IN_START.SEL_COLD.B_NAME", 1);
+        u.r160(1);
+        u.h.hold("IFACE_IN_START.SEL_COLD.B_NAME", 0);
+        u.r160(1);
+        ASSERT_EQ(u.h.boolean("TURB_TIME.SEL_HOT.LATCH_R"), 0);
+        EXPECT_EQ(u.h.real("TURB_TIME.COLD_TIMER.A_MAX"), 1.0f);
+        u.h.hold(src, 1);
+        int pulses = 0;
+        for (int k = 0; k < 10; ++k) {
+            u.r160(1);
+            pulses += u.h.boolean("TURB_TIME.OR_HOT.OR");
+        }
+        EXPECT_EQ(pulses, 1);
+        EXPECT_EQ(u.h.boolean("TURB_TIME.SEL_HOT.LATCH_R"), 1);
+        EXPECT_EQ(u.h.real("TURB_TIME.WARMSDTMR.RAMP"), 100.0f);   // the estimate says cold
+        EXPECT_EQ(u.h.real("TURB_TIME.COLD_TIMER.A_MAX"), 0.0f);
+        // Hot and cold rise together: cold. (Opening the contact is itself the cold pulse.)
+        u.h.hold(src, 0);
+        u.r160(1);
+        if (contact) {
+            EXPECT_EQ(u.h.boolean("TURB_TIME.SEL_HOT.LATCH_R"), 0);
+            continue;
+        }
+        u.h.hold(src, 1);
+        u.h.hold("IFACE_IN_START.SEL_COLD.B_NAME", 1);
+        u.r160(1);
+        EXPECT_EQ(u.h.boolean("TURB_TIME.OR_HOT.OR"), 1);
+        EXPECT_EQ(u.h.boolean("TURB_TIME.SEL_HOT.LATCH_R"), 0);
+        EXPECT_EQ(u.h.real("TURB_TIME.COLD_TIMER.A_MAX"), 1.0f);
+    }
+}
+
+// Start rates: blended by the coldness while the timing runs (held when it stops), or the
+// measured temperature's rate (held for a selection outside 1..3).
+TEST(StartTemperature, StartRates) {
+    StartTemp u;
+    u.h.hold("IFACE_IN_START.RATE_RATED_COLD.A_NAME", 40.0);
+    u.h.hold("IFACE_IN_START.RATE_RATED_WARM.A_NAME", 20.0);
+    u.h.hold("IFACE_IN_START.RATE_RATED_HOT.A_NAME", 8.0);
+    u.h.hold("IFACE_IN_START.RATE_IDLE2_COLD.A_NAME", 4.0);
+    u.h.hold("IFACE_IN_START.RATE_IDLE2_HOT.A_NAME", 2.0);
+    u.h.hold("TURB_TIME.COLD_TIMER.A_MAX", 0.25);
+    u.h.hold("IFACE_IN_START.USE_TURB_TEMP.B_NAME", 0);
+    u.h.hold("SPDC.NO_IDLE.AND", 0);
+    u.r160(2);
+    EXPECT_FLOAT_EQ(u.h.real("RATE_TIME.RTE_HH_A_SW.A_SW"), 16.0f);   // 40 x 0.25 + 8 x 0.75
+    EXPECT_FLOAT_EQ(u.h.real("RATE_TIME.RTE_LOW_A_SW.A_SW"), 2.5f);
+    EXPECT_FLOAT_EQ(u.h.real("RATE_TIME.NO_IDLE.A_SW"), 16.0f);
+    u.h.hold("TIMER.ENABLED.NAND", 0);
+    u.h.hold("TURB_TIME.COLD_TIMER.A_MAX", 1.0);
+    u.r160(2);
+    EXPECT_FLOAT_EQ(u.h.real("RATE_TIME.RTE_HH_A_SW.A_SW"), 16.0f);   // held
+    u.h.hold("IFACE_IN_START.USE_TURB_TEMP.B_NAME", 1);
+    struct Case {
+        int sel;
+        float rated;
+    } cases[] = {{1, 40.0f}, {2, 20.0f}, {3, 8.0f}, {0, 8.0f}, {4, 8.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sel);
+        u.h.hold("TURB_TEMP.SEL_HOT.I_SW", c.sel);
+        u.r160(2);
+        EXPECT_EQ(u.h.real("RATE_TIME.RTE_HH_A_SW.A_SW"), c.rated);
+    }
+    u.h.hold("SPDC.NO_IDLE.AND", 1);
+    u.h.hold("CNFG_START.RATE_MIN_SPD.A_NAME", 99.0);
+    u.r160(1);
+    EXPECT_EQ(u.h.real("RATE_TIME.NO_IDLE.A_SW"), 99.0f);
+}
+
 }  // namespace

@@ -159,13 +159,13 @@ TEST(CondMonPowerUp, LoadedValuesAndNoEarlySave) {
     Unit u;
     u.h.set_real("COND_MON.NV_MEM_LOG_TASK.STORED_3", 7.0f);
     u.h.set_real("COND_MON.NV_MEM_LOG_TASK.STORED_6", 100.0f);
-    u.h.set_int("COND_MON.NV_MEM_LOG_TASK.STORED_CNT", 41);
+    u.h.set_int("COND_MON.NV_MEM_LOG.COUNT", 41);
     u.h.hold("IFACE_IN_SPEED.IDLE_1.A_NAME", 1000.0);
     u.h.hold("MPU.TURB_SPD.A_NAME", 1500.0);
     u.h.hold("SHUTDOWNS.ANY_SD.B_NAME", 1);
     u.seconds(9.0);
     EXPECT_EQ(u.h.real("COND_MON.NV_MEM_LOG.OUT_3"), 7.0f);
-    EXPECT_EQ(u.h.integer("COND_MON.NV_MEM_LOG.COUNT"), 41);
+    EXPECT_EQ(u.h.integer("COND_MON.NV_MEM_LOG.COUNT"), 41);   // no save yet
     EXPECT_EQ(u.count("SD_CNT"), 7.0f);   // the trip at start falls before the power-up reset
     EXPECT_FLOAT_EQ(u.h.real("COND_MON.TRUNCALC.CALCULATE"), 100.0f);
     u.seconds(20.0);
@@ -224,9 +224,14 @@ TEST(CondMonMask, RejoinWritesOwnFileWithoutDoubleCount) {
     EXPECT_EQ(u.task.writes, 0);
     u.h.cpusgood = 6;   // A (this CPU) lost and back: A writes its own file
     u.seconds(1.0);
+    u.h.set_int("COND_MON.NV_MEM_LOG.COUNT", 12);   // as the section received says
+    _NVnumWrites = 40;                               // this CPU's stale file
     u.h.cpusgood = 7;
     u.seconds(1.0);
     EXPECT_EQ(u.task.writes, 1);
+    EXPECT_EQ(u.h.integer("COND_MON.NV_MEM_LOG.COUNT"), 12);   // this CPU's own write is not counted
+    EXPECT_EQ(_NVnumWrites, 11);   // its file is written with the count the others hold
+    EXPECT_EQ(u.h.boolean("COND_MON.NV_MEM_LOG.TRIG"), 0);
     EXPECT_GT(u.task.written[5], before);
     const float after = u.h.real("COND_MON.TRUNCALC.CALCULATE");
     EXPECT_LT(after, before + 5.0f / 3600.0f);   // 4 s later, no jump

@@ -61,6 +61,10 @@ blk::CounterBlock counter_of(Real count, Bool cmp, Bool prev_count, Bool prev_lo
     return {count.addr(), cmp.addr(), prev_count.addr(), prev_load.addr()};
 }
 
+// This CPU's own: the result of the task's last committing write, and its write count.
+int32_t g_write_result = 0;
+int32_t g_task_count = 0;
+
 }  // namespace
 
 // The NV-log task works on the request and values as the transfer hands them down, and on its
@@ -82,15 +86,17 @@ void condmon_nv_bind() {
         }
     }
     for (int k = 0; k < kCmSlots; ++k) kStored[k].set(EEget(k));
-    NV_MEM_LOG_TASK::STORED_CNT.set(static_cast<int32_t>(EEget(-1)));
+    NV_MEM_LOG::COUNT.set(static_cast<int32_t>(EEget(-1)));
     nvlog_block = {rd::RKZSPL::COND_MON::NV_MEM_LOG::TRIG.addr(), NV_MEM_LOG_TASK::DONE.addr(),
-                   NV_MEM_LOG_TASK::WR_RESULT.addr(), down[0].addr(), kStored[0].addr(),
-                   NV_MEM_LOG_TASK::STORED_CNT.addr()};
+                   &g_write_result, down[0].addr(), kStored[0].addr(), &g_task_count};
 }
 
 // Power-up pulse, then the capture: on a save pulse (after power-up) or a change of the R80
 // CPU-good mask the eleven values are taken once per trigger; a save, or all three CPUs good
 // with this CPU missing from the previous mask (it has just rejoined), asks the task to write.
+// COUNT starts at the file's write count and counts the saves, which every CPU makes alike; the
+// write a rejoined CPU makes alone is not counted (its file takes the count the others hold),
+// so the three CPUs keep the same words and their files the same count.
 void condmon_nv_capture() {
     blk::one_shot(PWRUPOS::blk, 1, kCmPowerUp, 0, kCmDt80);
     NOTPWRUPOS::NOT.set(!PWRUPOS::ONE_SHOT.get());
@@ -111,13 +117,23 @@ void condmon_nv_capture() {
             if (save)
                 for (int k = 0; k < kCmSlots; ++k) kStored[k].set(kSlotIn[k].get());
             const int32_t mine = 1 << who_i_am;
-            if ((mask == 7 && (NVLogCpuGoodZ & mine) == 0) || save) NV_MEM_LOG::TRIG.set(true);
+            if ((mask == 7 && (NVLogCpuGoodZ & mine) == 0) || save) {
+                // A rejoined CPU's own write carries the write count the others' files hold
+                // (COUNT came with the section it received), so the files stay in step.
+                if (!save) _NVnumWrites = static_cast<int32_t>(static_cast<uint32_t>(NV_MEM_LOG::COUNT.get()) - 1u);
+                NV_MEM_LOG::TRIG.set(true);
+                NV_MEM_LOG::st::SAVING.set(save);
+            }
         }
         NVLogCpuGoodZ = mask;
     }
     for (int k = 0; k < kCmSlots; ++k) kOut[k].set(kStoredBack[k].get());
-    NV_MEM_LOG::COUNT.set(rd::R80::COND_MON::NV_MEM_LOG_TASK::STORED_CNT.get());
-    if (NV_MEM_LOG::TRIG.get() && rd::R80::COND_MON::NV_MEM_LOG_TASK::DONE.is1()) NV_MEM_LOG::TRIG.set(false);
+    if (NV_MEM_LOG::TRIG.get() && rd::R80::COND_MON::NV_MEM_LOG_TASK::DONE.is1()) {
+        NV_MEM_LOG::TRIG.set(false);
+        if (NV_MEM_LOG::st::SAVING.get())
+            NV_MEM_LOG::COUNT.set(static_cast<int32_t>(static_cast<uint32_t>(NV_MEM_LOG::COUNT.get()) + 1u));
+        NV_MEM_LOG::st::SAVING.set(false);
+    }
 }
 
 // Presets from the NV block's outputs; trip, periodic, rewrite and forced saves; the save

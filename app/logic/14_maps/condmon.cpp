@@ -61,9 +61,14 @@ blk::CounterBlock counter_of(Real count, Bool cmp, Bool prev_count, Bool prev_lo
     return {count.addr(), cmp.addr(), prev_count.addr(), prev_load.addr()};
 }
 
-// This CPU's own: the result of the task's last committing write, and its write count.
+// This CPU's own words of the handshake with the NV-log task: the request as handed over, the
+// task's done flag, its write result and write count; and the request of a CPU that has just
+// rejoined for a write of its own file, which the other CPUs do not make.
+int32_t g_trigger = 0;
+int32_t g_done = 0;
 int32_t g_write_result = 0;
 int32_t g_task_count = 0;
+bool g_own_request = false;
 
 }  // namespace
 
@@ -87,16 +92,16 @@ void condmon_nv_bind() {
     }
     for (int k = 0; k < kCmSlots; ++k) kStored[k].set(EEget(k));
     NV_MEM_LOG::COUNT.set(static_cast<int32_t>(EEget(-1)));
-    nvlog_block = {rd::RKZSPL::COND_MON::NV_MEM_LOG::TRIG.addr(), NV_MEM_LOG_TASK::DONE.addr(),
-                   &g_write_result, down[0].addr(), kStored[0].addr(), &g_task_count};
+    g_trigger = g_done = 0;
+    g_own_request = false;
+    nvlog_block = {&g_trigger, &g_done, &g_write_result, down[0].addr(), kStored[0].addr(), &g_task_count};
 }
 
 // Power-up pulse, then the capture: on a save pulse (after power-up) or a change of the R80
-// CPU-good mask the eleven values are taken once per trigger; a save, or all three CPUs good
-// with this CPU missing from the previous mask (it has just rejoined), asks the task to write.
-// COUNT starts at the file's write count and counts the saves, which every CPU makes alike; the
-// write a rejoined CPU makes alone is not counted (its file takes the count the others hold),
-// so the three CPUs keep the same words and their files the same count.
+// CPU-good mask the eleven values are taken once per trigger. A save asks the task to write on
+// every CPU alike (TRIG); a CPU that has just rejoined (all three good, its bit missing from
+// the previous mask) asks for a write of its own file alone, outside the shared words. COUNT
+// starts at the file's write count and counts the saves.
 void condmon_nv_capture() {
     blk::one_shot(PWRUPOS::blk, 1, kCmPowerUp, 0, kCmDt80);
     NOTPWRUPOS::NOT.set(!PWRUPOS::ONE_SHOT.get());
@@ -104,35 +109,39 @@ void condmon_nv_capture() {
     OKTOTRIGNV::B_NAME.set(OKTOTRIG::AND.get());
     if (!NV_MEM_LOG::B_ENABLE.get()) return;   // outputs and count hold
 
+    // The task gets the requests as they stood at the end of the last pass: the values to write
+    // came down with this frame's transfer.
+    g_trigger = (rd::RKZSPL::COND_MON::NV_MEM_LOG::TRIG.is1() || g_own_request) ? 1 : 0;
+
     const int32_t mask = rg_cpusgood(4);
     const bool save = OKTOTRIGNV::B_NAME.is1();
     if (!save && mask == NVLogCpuGoodZ) {
         NV_MEM_LOG::st::ARMED.set(false);
     } else {
-        if (!NV_MEM_LOG::st::ARMED.get() && !NV_MEM_LOG::TRIG.get()) {
+        if (!NV_MEM_LOG::st::ARMED.get() && !NV_MEM_LOG::TRIG.get() && !g_own_request) {
             NV_MEM_LOG::st::ARMED.set(true);
             for (int k = 0; k < kCmSlots; ++k) kLog[k].set(kSlotIn[k].get());
             // Only a save re-bases the counters and totals (its reset follows); a capture on a
             // mask change alone leaves the saved copies, or the totals would count twice.
-            if (save)
+            if (save) {
                 for (int k = 0; k < kCmSlots; ++k) kStored[k].set(kSlotIn[k].get());
-            const int32_t mine = 1 << who_i_am;
-            if ((mask == 7 && (NVLogCpuGoodZ & mine) == 0) || save) {
-                // A rejoined CPU's own write carries the write count the others' files hold
-                // (COUNT came with the section it received), so the files stay in step.
-                if (!save) _NVnumWrites = static_cast<int32_t>(static_cast<uint32_t>(NV_MEM_LOG::COUNT.get()) - 1u);
                 NV_MEM_LOG::TRIG.set(true);
-                NV_MEM_LOG::st::SAVING.set(save);
+            } else if (mask == 7 && (NVLogCpuGoodZ & (1 << who_i_am)) == 0) {
+                // The rejoined CPU's file takes the write count the others' files hold (COUNT
+                // came with the section it received), so the files stay in step.
+                _NVnumWrites = static_cast<int32_t>(static_cast<uint32_t>(NV_MEM_LOG::COUNT.get()) - 1u);
+                g_own_request = true;
             }
         }
         NVLogCpuGoodZ = mask;
     }
     for (int k = 0; k < kCmSlots; ++k) kOut[k].set(kStoredBack[k].get());
-    if (NV_MEM_LOG::TRIG.get() && rd::R80::COND_MON::NV_MEM_LOG_TASK::DONE.is1()) {
-        NV_MEM_LOG::TRIG.set(false);
-        if (NV_MEM_LOG::st::SAVING.get())
+    if (g_done == 1) {
+        if (NV_MEM_LOG::TRIG.get()) {
+            NV_MEM_LOG::TRIG.set(false);
             NV_MEM_LOG::COUNT.set(static_cast<int32_t>(static_cast<uint32_t>(NV_MEM_LOG::COUNT.get()) + 1u));
-        NV_MEM_LOG::st::SAVING.set(false);
+        }
+        g_own_request = false;
     }
 }
 

@@ -406,7 +406,8 @@ void datalog_start() {
     datalog_bind_pins();
     if (!dlog_pins.declared) return;   // the application has no data logger
     LoadStaticDATA_LOG_M_Configuration();
-    if (!datalog_create_task) return;
+    // Off a simulated CPU (a logic test's harness) there is no task to run it.
+    if (!datalog_create_task || KZOS_GetCurrentProcessid() == 0) return;
     _DATA_LOG_M_pid = KZOS_CreateProcess(DATA_LOG_M, 8192, 42, "DATA_LOG_M", 0);
     if (_DATA_LOG_M_pid == 0) {
         report(6, "ERROR: could not create the task DATA_LOG_M");

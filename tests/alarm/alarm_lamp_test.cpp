@@ -173,6 +173,7 @@ TEST(LampMaintenance, RewriteReadsTheEnteredRunTimeForFiveSeconds) {
         SCOPED_TRACE(c.entered);
         LogicHarness h;
         h.hold("COND_MON.WAIT_TMR_1.ZMINUS1", 500.0);
+        h.hold("COND_MON.LAST.ZMINUS1_B", 0);   // the end is reported below
         h.set_real("COND_MON.TRUNSET.IN", c.entered);
         pass(h, 3);
         EXPECT_EQ(h.integer("COND_MON.RIHOURS.OUT_1"), 500);

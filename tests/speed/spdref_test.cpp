@@ -96,6 +96,7 @@ TEST(SpeedRef, IdleTwoHoldSurvivesATripAboveIdleTwo) {
         Fixture f({{"IFACE_OUT_START.HI_DLY_SEC.A_NAME", 0.0},
                    {"START_TEMP.IDLE2_READY_USED.B_SW", 1}, {"SPDC.LAG_SPEED.LAG", c.lag_speed}});
         f.place("A00_STEP");
+        f.h.hold("TURB_TIME.SD_OR_RST.OR", 0);   // no shutdown: the reset step alone
         f.h.hold("SPDC.SR__GE_L2.A_COMPARE", 1);
         int guard = 0;
         while (f.h.boolean("SPDC.A04_LTCH.LATCH_R") == 0 && ++guard < 5) f.h.run_passes(R80, 1);

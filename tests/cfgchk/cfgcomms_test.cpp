@@ -123,6 +123,7 @@ TEST(LinkSettings, ModbusWritesHeldUntilThePowerUpRelease) {
     h.hold("CNFG_CHECK_SPEED.RTD_MAX_ER.OR", 0);
     h.hold("CNFG_CHECK_SPEED.MIN_MAX_ERR.AND", 0);
     h.hold("CNFG_CHECK_SPEED.MIN_SPD_ERROR_OR.OR", 0);
+    h.hold("IFACE_OUT_RATIO.SINGLE_VALVE.B_NAME", 1);   // single-valve default turbine, flag not built yet
     h.hold("PWR_UP_MSG.PWR_UP_COMPLETE.DELAY", 1);   // the 80 ms group's completion, held done
     bool released = false;
     for (int k = 0; k < 60 && !released; ++k) {

@@ -52,6 +52,8 @@ void valid_configuration(LogicHarness& h) {
     h.hold("CNFG_CHECK_SPEED.RTD_MAX_ER.OR", 0);
     h.hold("CNFG_CHECK_SPEED.MIN_MAX_ERR.AND", 0);
     h.hold("CNFG_CHECK_SPEED.MIN_SPD_ERROR_OR.OR", 0);
+    // The default turbine type has a single valve and no map; its flag is not computed yet.
+    h.hold("IFACE_OUT_RATIO.SINGLE_VALVE.B_NAME", 1);
 }
 
 // The 80 ms group's power-up completion, held done from the start.

@@ -25,6 +25,8 @@ struct Flags : ::testing::Test {
                               "AI_MUX.INLET_PRES1_USED.B_NAME", "AI_MUX.EXH_PRES1_USED.B_NAME", "CNFG_CHECK.GEN_SET.B_NAME"})
             h.hold(n, 1);
         h.hold("IFACE_IN_RATIO.USE_ALT_MODES.B_NAME", alt_modes ? 1 : 0);
+        // The maps' flags as the mode logic reads valid maps.
+        for (int m = 1; m <= 5; ++m) h.hold("CNFG_CHECK_MAP.MODE" + std::to_string(m) + "_MAP_OK.NOT", 0);
         // The inlet and exhaust controllers' disable causes are the cases below, not their
         // configuration.
         h.hold("INL_ENBL.OR_DISABLE.OR", 0);

@@ -27,6 +27,9 @@ struct SpeedPid : ::testing::Test {
         // Deadband reference limits that do not bind.
         h.hold("DROOP.ADD_OFSET.ADD", 0.0);
         h.hold("DROOP.SUB_RPM2.SUBTRACT", 1.0e6);
+        // The normal mode's map coefficients valid (they are not computed yet).
+        h.hold("CNFG_CHECK_MAP.MODE0_ERROR.OR", 0);
+        h.hold("CNFG_CHECK.N_GEN_SET.NOT", 0);  // a generator set: no mechanical-drive gains
         settle();
     }
     void settle() { h.run_passes(R160, 2); }
@@ -48,6 +51,8 @@ struct SpeedPid : ::testing::Test {
 // With every other input at its start value nothing pulses or latches after the start-up.
 TEST(SpeedPidStart, NothingLatchesAfterTheFirstPasses) {
     LogicHarness h;
+    h.hold("CNFG_CHECK_MAP.MODE0_ERROR.OR", 0);  // the map coefficients are not computed yet
+    h.hold("CNFG_CHECK.N_GEN_SET.NOT", 0);
     h.run_passes(R160, 3);
     struct Flag {
         const char* name;

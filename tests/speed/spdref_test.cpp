@@ -280,7 +280,7 @@ TEST(CriticalBands, ForcedMovementOnlyWhenHalted) {
     }
 }
 
-const Holds kLoadShare = {{"CNFG_CHECK.SYNC_LDSHR.B_NAME", 1}, {"CNFG_CHECK.USE_SYNC.B_NAME", 1},
+const Holds kLoadShare = {{"CNFG_CHECK.SYNC_LDSHR.OR", 1}, {"CNFG_CHECK.USE_SYNC.B_NAME", 1},
                           {"LOAD_SHARE.LS_CTRL.AND", 1}, {"LOAD_SHARE.LOW_LIMIT.SUBTRACT", -10},
                           {"LOAD_SHARE.HIGH_LIMIT.SUBTRACT", 10}};
 

@@ -46,6 +46,7 @@ void hold_s0_zero(LogicHarness& h) {
 // sample comes unless a test asks for one.
 void settle(LogicHarness& h, int type) {
     hold_s0_zero(h);
+    h.set_bool("IFACE_IN_RATIO.ENA_ONL_ADJ.IN", true);  // map changes accepted on line
     h.hold("IFACE_IN_RATIO.TURBINE_TYPE.I_NAME", type);
     h.run_passes(R160, 20);
 }

@@ -84,7 +84,7 @@ void spdref_load_share() {
     blk::one_shot(SUNCH_SEL::SH_HDL::blk, *SYNC_SEL::FLT_HOLD::B_SW.addr(),
                   SUNCH_SEL::SH_HDL::DLY_TIME.get(), 0, ::blk::DT_R40);
 
-    const bool configured = r40::CNFG_CHECK::SYNC_LDSHR::B_NAME.get();
+    const bool configured = r40::CNFG_CHECK::SYNC_LDSHR::OR.get();
     if (configured)
         BIAS_LIMIT::A_LIMITER.set(blk::limiter(r40::LOAD_SHARE::SCALING::MULTIPLY.get(),
                                                r40::LOAD_SHARE::LOW_LIMIT::SUBTRACT.get(),

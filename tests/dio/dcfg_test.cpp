@@ -96,6 +96,21 @@ TEST_F(Dcfg, EnteredFunctionFollowsOnlyWhileEnabled) {
     EXPECT_EQ(h.text(u18 + ".BI_FUN_STRG.I_TO_STR"), "External Trip 9");
 }
 
+// A 39-character tag is copied whole; usage texts follow their stored inputs with the
+// configuration closed.
+TEST_F(Dcfg, TagAndUsageTexts) {
+    const std::string u = ub("CNFG_BI.BI_05"), r = ub("JV4_BI.BI_2");
+    const std::string tag(39, 'T');
+    h.hold(kRemoteLock, 0);
+    h.set_text(u + ".TAG.IN", tag.c_str());
+    h.set_text(r + ".USAGE.IN", "Spare contact");
+    h.set_text("CNFG_DI01.BI01_USAGE.IN", "Trip button");
+    pass(false);
+    EXPECT_EQ(h.text(u + ".TAG.S_NAME"), tag);
+    EXPECT_EQ(h.text(r + ".USAGE.S_NAME"), "Spare contact");
+    EXPECT_EQ(h.text("CNFG_DI01.BI01_USAGE.S_NAME"), "Trip button");
+}
+
 // Defaults once the function numbers have been sampled after start.
 TEST_F(Dcfg, DefaultsAfterTheFirstSample) {
     for (int i = 0; i < 3; ++i) pass(true);

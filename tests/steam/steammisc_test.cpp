@@ -63,6 +63,7 @@ TEST(PowerUp, ModbusPowerUpFlagDropsOnceTheCompletionReachesTheRelease) {
     h.hold("CNFG_CHECK_SPEED.MIN_MAX_ERR.AND", 0);
     h.hold("CNFG_CHECK_SPEED.MIN_SPD_ERROR_OR.OR", 0);
     h.hold("CNFG_CHECK_ACT.NO_HP_CNFG.B_NAME", 0);   // an HP driver configured
+    h.hold("IFACE_OUT_RATIO.SINGLE_VALVE.B_NAME", 1);   // single-valve turbine (the flag is not computed yet)
     int released_at = -1;
     for (int k = 1; k <= 60 && released_at < 0; ++k) {
         h.run_passes(R160, 1);

@@ -25,8 +25,8 @@ struct Flags : ::testing::Test {
                               "AI_MUX.INLET_PRES1_USED.B_NAME", "AI_MUX.EXH_PRES1_USED.B_NAME", "CNFG_CHECK.GEN_SET.B_NAME"})
             h.hold(n, 1);
         h.hold("IFACE_IN_RATIO.USE_ALT_MODES.B_NAME", alt_modes ? 1 : 0);
-        // The maps' flags as the mode logic reads valid maps.
-        for (int m = 1; m <= 5; ++m) h.hold("CNFG_CHECK_MAP.MODE" + std::to_string(m) + "_MAP_OK.NOT", 0);
+        // Valid maps: each mode's map-OK flag (NOT its map error) is 1.
+        for (int m = 1; m <= 5; ++m) h.hold("CNFG_CHECK_MAP.MODE" + std::to_string(m) + "_MAP_OK.NOT", 1);
         // The inlet and exhaust controllers' disable causes are the cases below, not their
         // configuration.
         h.hold("INL_ENBL.OR_DISABLE.OR", 0);
@@ -59,7 +59,9 @@ TEST_F(Flags, RatioModesFollowTheirControllersAndTheAlternativeModes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const bool invert = std::string(c.name) == "CNFG_CHECK.GEN_SET.B_NAME";
+        // The generator-set and map-OK flags take a mode away when they drop to 0.
+        const bool invert = std::string(c.name) == "CNFG_CHECK.GEN_SET.B_NAME" ||
+                            std::string(c.name).find("_MAP_OK") != std::string::npos;
         h.hold(c.name, invert ? 0 : 1);
         h.run_passes(R80, 1);   // the same R80 pass that sees it
         h.run_passes(R160, 1);

@@ -12,13 +12,13 @@ void opti_modes() {
     namespace out = app::IFACE_OUT_RATIO;
     const int32_t alt = r::IFACE_IN_RATIO::USE_ALT_MODES::B_NAME.raw();
     const int32_t gen_set = r::CNFG_CHECK::GEN_SET::B_NAME.raw();
-    // Map k valid: its "not OK" flag is false.
+    // Map k valid: the configuration check's flag of mode k (NOT its map error) is 1.
     const int32_t map_ok[6] = {1,
-                               ::blk::not_gate(r::CNFG_CHECK_MAP::MODE1_MAP_OK::NOT.raw()),
-                               ::blk::not_gate(r::CNFG_CHECK_MAP::MODE2_MAP_OK::NOT.raw()),
-                               ::blk::not_gate(r::CNFG_CHECK_MAP::MODE3_MAP_OK::NOT.raw()),
-                               ::blk::not_gate(r::CNFG_CHECK_MAP::MODE4_MAP_OK::NOT.raw()),
-                               ::blk::not_gate(r::CNFG_CHECK_MAP::MODE5_MAP_OK::NOT.raw())};
+                               r::CNFG_CHECK_MAP::MODE1_MAP_OK::NOT.raw(),
+                               r::CNFG_CHECK_MAP::MODE2_MAP_OK::NOT.raw(),
+                               r::CNFG_CHECK_MAP::MODE3_MAP_OK::NOT.raw(),
+                               r::CNFG_CHECK_MAP::MODE4_MAP_OK::NOT.raw(),
+                               r::CNFG_CHECK_MAP::MODE5_MAP_OK::NOT.raw()};
 
     S_AVAIIL::B_NAME.set(S_AVAIIL::IN.get());
     out::AVAIL_MODE_0::B_NAME.set(S_AVAIIL::B_NAME.get());

@@ -4,8 +4,7 @@
 //   kz_ee_settings DISK_ROOT NAME=VALUE...
 //
 // DISK_ROOT is one CPU's disk (the run folder's A, B or C); the file lands where that CPU loads
-// it at start. NAME is SHEET.BLOCK.PIN of a tunable, or SHEET.BLOCK.INNER.PIN of a tunable inside
-// a user block (CNFG_AO.AO_01.FUNCTION.TUNE); VALUE a number (0/1 for a boolean).
+// it at start. NAME is SHEET.BLOCK.PIN of a tunable; VALUE a number (0/1 for a boolean).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,15 +14,6 @@
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
-
-// The program's own name of a pin: a user block's pins are stored under the block's number.
-std::string program_name(const std::string& name) {
-    const size_t first = name.find('.');
-    const size_t second = first == std::string::npos ? first : name.find('.', first + 1);
-    if (second == std::string::npos) return name;
-    const std::string prefix = user_block_prefix(name.substr(0, second));
-    return prefix.empty() ? name : prefix + name.substr(second + 1);
-}
 
 int g_argc = 0;
 char** g_argv = nullptr;
@@ -40,7 +30,7 @@ int write_settings(int) {
             g_status = 2;
             return 0;
         }
-        const std::string name = program_name(arg.substr(0, eq));
+        const std::string name = arg.substr(0, eq);
         const char* text = arg.c_str() + eq + 1;
         char* end = nullptr;
         const double v = std::strtod(text, &end);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The main Modbus map on the run command, through outside masters.
 
-  maps_chassis_test.py KZCHASSIS
+  maps_chassis_test.py KZCHASSIS [KZ_EE_SETTINGS]
 
 Link 1 of the map serves Modbus TCP on CPU A (its start-up device). mbpoll and pymodbus read
 the four tables with the sizes of the map (143 coils, 885 discrete inputs, 315 input registers,
@@ -10,6 +10,12 @@ written while the link's write permission is 0 (the configuration's default) is 
 taken: the coil and its output MOD.MOD1.BW_V_ stay 0, read by the service client on all three
 CPUs. Link 3 (CPU A) and link 4 (CPU B), on their default medium, answer Modbus RTU frames over
 UDP port 5002 at their default slave address 2.
+
+With KZ_EE_SETTINGS (the tool that writes the tunables file), each CPU starts on a valid
+configuration that uses Modbus and lets link 1 write: the written coil 39 reads back 1 and
+MOD.MOD1.BW_V_39 and MOD_BW.BW_CMD.SEL_39 are 1 on all three CPUs; coil 5 gives the global reset
+pulse (RESET.RESET) on all three CPUs. The map takes writes only once the power-up release comes,
+which no latched configuration error withholds: on failure the latched errors are listed.
 
 Exit 77 (skipped) when a peer is missing, unless CI=true.
 """
@@ -23,7 +29,18 @@ import tempfile
 import time
 
 EXE = sys.argv[1]
-BASE = "127.0.72.1"
+EE_TOOL = sys.argv[2] if len(sys.argv) > 2 else None
+SETTINGS = [
+    # Modbus in use, link 1 used and allowed to write.
+    "CNFG_COMMS.USE_MODBUS.IN=1", "CNFG_COMMS.PORT1_USED.IN=1", "CNFG_COMMS.PORT1_WRT_ENBL.IN=1",
+    # The fewest settings of a valid configuration: governor speeds in order under the default
+    # overspeed limits (rated 1000, maximum governor 1050, minimum governor 900), a single-coil HP
+    # driver on a custom driver, manual start.
+    "CNFG_SETPT.CONFIG_A.IN_3=1050", "CNFG_SETPT.CONFIG_A.IN_4=1000", "CNFG_SETPT.CONFIG_A.IN_5=900",
+    "CNFG_DRIVER.CONFIG_I.IN_1=2", "SLOTS_A5_A6.HP_CUSTOM.IN=1", "CNFG_START.CONFIG_B.IN_1=1",
+]
+# The run with writes has its own addresses: both runs of this test may go at once.
+BASE = "127.0.74.1" if EE_TOOL else "127.0.72.1"
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "comms"))
 
@@ -82,8 +99,89 @@ def values(out):
     return vals
 
 
+def write_settings(run_dir):
+    """One CPU's tunables file written by the tool, the same file on the other two disks."""
+    r = subprocess.run([EE_TOOL, os.path.join(run_dir, "A")] + SETTINGS, capture_output=True, text=True,
+                       timeout=60)
+    if r.returncode != 0:
+        print("FAIL the tunables file is written: " + r.stderr[-500:])
+        return False
+    rel = None
+    for root, _, files in os.walk(os.path.join(run_dir, "A")):
+        for f in files:
+            if f.endswith(".ee"):
+                rel = os.path.relpath(os.path.join(root, f), os.path.join(run_dir, "A"))
+    if rel is None:
+        print("FAIL the tool wrote no tunables file")
+        return False
+    for cpu in "BC":
+        os.makedirs(os.path.dirname(os.path.join(run_dir, cpu, rel)), exist_ok=True)
+        shutil.copy(os.path.join(run_dir, "A", rel), os.path.join(run_dir, cpu, rel))
+    return True
+
+
+def bool_of(r):
+    return r[:1] == b"\x00" and any(r[1:])
+
+
+def takes_writes(sessions, names):
+    """After the power-up release, coil 39 reaches the map and the command on every CPU; coil 5
+    gives the reset pulse."""
+    h = names.get("MOD.OR_INI.OR")
+    check("MOD.OR_INI.OR is served", h is not None)
+    released = h is not None and svc.until(lambda: not bool_of(svc.read(sessions[0], h)), 20.0)
+    check("the map's write hold is released", released)
+    if not released:
+        return
+    mb_write_coil(38, True)
+    for name in ("MOD.MOD1.BW_V_39", "MOD_BW.BW_CMD.SEL_39"):
+        h = names.get(name)
+        check(name + " is served", h is not None)
+        if h is None:
+            continue
+        for cpu, s in enumerate(sessions):
+            ok = svc.until(lambda: bool_of(svc.read(s, h)), 3.0)
+            check("%s is 1 on CPU %s" % (name, "ABC"[cpu]), ok)
+    h = names.get("RESET.RESET.B_NAME")
+    check("RESET.RESET.B_NAME is served", h is not None)
+    if h is None:
+        return
+    seen = [False] * 3
+    mb_write_coil(4, True)
+    end = time.time() + 3.0   # the pulse lasts 1 s
+    while time.time() < end and not all(seen):
+        for cpu, s in enumerate(sessions):
+            seen[cpu] = seen[cpu] or bool_of(svc.read(s, h))
+        time.sleep(0.02)
+    for cpu in range(3):
+        check("coil 5 gives the reset pulse on CPU " + "ABC"[cpu], seen[cpu])
+    mb_write_coil(4, False)
+
+
+def latched_errors(session, names):
+    out = []
+    for k in range(1, 175):
+        h = names.get("CNFG_LATCH.ANY.SEL_%d" % k)
+        if h is not None and bool_of(svc.read(session, h)):
+            out.append(k)
+    return out
+
+
+MB = {}
+
+
+def mb_write_coil(index, value):
+    c = ModbusTcpClient(BASE, port=MB["port"], timeout=3)
+    c.connect()
+    r = c.write_coil(index, value, slave=1)
+    c.close()
+    check("pymodbus writes coil %d: answered" % (index + 1), not r.isError(), r)
+
+
 def main():
     run_dir = tempfile.mkdtemp(prefix="maps_chassis_")
+    if EE_TOOL and not write_settings(run_dir):
+        return 1
     console = tempfile.TemporaryFile(mode="w+")
     # A port chosen here can be taken by another process before the chassis binds it: the chassis
     # then stops at once with its one-line port error, and it is started again on new ports.
@@ -142,24 +240,34 @@ def main():
             check("link %d answers RTU over UDP on CPU %s" % (3 + cpu, "AB"[cpu]), not r.isError(), r)
             u.close()
 
-        # Coil 39 (selects remote speed control) written while writes are not permitted.
-        r = c.write_coil(38, True, slave=1)
-        check("pymodbus writes coil 39: answered", not r.isError(), r)
+        # Coil 39 (selects remote speed control): taken only where the link may write, once the
+        # power-up release has come.
+        if not EE_TOOL:
+            r = c.write_coil(38, True, slave=1)
+            check("pymodbus writes coil 39: answered", not r.isError(), r)
         c.close()
+        MB["port"] = mb_port
         svc.CPU = [BASE, BASE[:-1] + "2", BASE[:-1] + "3"]
         sessions = [svc.Session(svc_port, cpu) for cpu in range(3)]
         _, names = svc.fetch_sid(sessions[0])
-        h = names.get("MOD.MOD1.BW_V_39")
-        check("MOD.MOD1.BW_V_39 is served", h is not None)
-        if h is not None:
-            time.sleep(1.0)   # several R160 passes
-            for cpu, s in enumerate(sessions):
-                r = svc.read(s, h)
-                check("BW_V_39 stays 0 on CPU " + "ABC"[cpu], r[:1] == b"\x00" and not any(r[1:]), r.hex())
+        if EE_TOOL:
+            before = len(FAILED)
+            takes_writes(sessions, names)
+            if len(FAILED) > before:
+                print("--- configuration errors latched on CPU A: %s" % latched_errors(sessions[0], names))
+        else:
+            h = names.get("MOD.MOD1.BW_V_39")
+            check("MOD.MOD1.BW_V_39 is served", h is not None)
+            if h is not None:
+                time.sleep(1.0)   # several R160 passes
+                for cpu, s in enumerate(sessions):
+                    r = svc.read(s, h)
+                    check("BW_V_39 stays 0 on CPU " + "ABC"[cpu], r[:1] == b"\x00" and not any(r[1:]), r.hex())
         for s in sessions:
             s.close()
+        want = 1 if EE_TOOL else 0
         coils = mbpoll(mb_port, "-t", "0", "-r", "38", "-c", "1")
-        check("coil 39 reads back 0", values(coils) == {38: 0}, coils.stdout[-300:])
+        check("coil 39 reads back %d" % want, values(coils) == {38: want}, coils.stdout[-300:])
     finally:
         proc.terminate()
         try:

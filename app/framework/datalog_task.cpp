@@ -149,15 +149,18 @@ int write_samples(DlogFile& f, int g, int t, int32_t index, int32_t n, const Spa
     if (t == 2) {
         uint32_t word = 0;
         int32_t bits = 0;
-        for (int s = 0; s < 2; ++s)
+        for (int s = 0; s < 2; ++s) {
+            if (spans[s].from == nullptr) continue;   // an empty ring: no samples
             for (const uint8_t* at = spans[s].from; at + row <= spans[s].to && left > 0; at += row, --left)
                 ok &= AddBooleanBit(f, &word, &bits, at[index]);
+        }
         ok &= FinishBooleanWord(f, &word, &bits, 1);
         return ok;
     }
     uint8_t batch[512];
     int32_t count = 0;
     for (int s = 0; s < 2; ++s) {
+        if (spans[s].from == nullptr) continue;   // an empty ring: no samples
         for (const uint8_t* at = spans[s].from; at + row <= spans[s].to && left > 0; at += row, --left) {
             uint32_t v;
             std::memcpy(&v, at + index * 4, 4);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/frame/frame.h"
+#include "app/logic/15_can/can_dio.h"
 #include "runtime/blocks/can_blocks.h"
 #include "runtime/comms/canopen/canopen_exchange.h"
 #include "runtime/comms/canopen/canopen_net.h"
@@ -215,13 +216,16 @@ TEST_F(Can, HeldGoOperationalRequestSendsOneCommandToTheOwnNode) {
     EXPECT_TRUE(sent(1).empty());
     h.set_bool("KC_CAN2_NTW.DRVRS_NTW.NODE_OP", true);
     EXPECT_EQ(sent(1).size(), 1u) << "a new rising edge";
-    // An own node id outside 1..127 (from the file, before the clamp) addresses nobody.
+    // An own node id outside 1..127 (from the file, before the clamp) addresses nobody; each
+    // refused command is counted.
     for (int32_t id : {0, 128, 287}) {
         h.set_bool("KC_CAN2_NTW.DRVRS_NTW.NODE_OP", false);
         h.set_int("KC_CAN2_NTW.DRVRS_NTW.NODE_ID", id);
         sent(1);
+        const int32_t refused = CanRefusedNodeIds;
         h.set_bool("KC_CAN2_NTW.DRVRS_NTW.NODE_OP", true);
         EXPECT_TRUE(sent(3).empty()) << id;
+        EXPECT_EQ(CanRefusedNodeIds, refused + 1) << id;
     }
 }
 

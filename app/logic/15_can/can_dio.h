@@ -22,6 +22,9 @@ void select_half(const Out& out, const InA& a, const InB& b, bool kb_active, int
 
 }  // namespace candio
 
+// Node commands the network blocks did not send because the node id lay outside 1..127.
+extern int32_t CanRefusedNodeIds;
+
 // The RTD channel set-up of one network (0 = A, 1 = B), run by the RTD node's block when it
 // initialises the node: each channel's device and units words from its user block's texts.
 void can_rtd_channel_setup(int net);

@@ -25,6 +25,9 @@
 #include "runtime/platform/bus.h"
 #include "runtime/platform/kernel.h"
 
+// Node commands not sent because the node id lay outside 1..127 (the same on every CPU).
+int32_t CanRefusedNodeIds = 0;
+
 namespace can_sup {
 
 using blk::kCanAgeNever;
@@ -46,8 +49,13 @@ CanOpenImage* image_of(int32_t port) {
 }
 
 // A node id from the tunables file is clamped only once the slow group has run twice: an id
-// outside 1..127 gets no node command (its low byte could address another node, or all).
-bool valid_node_id(int32_t id) { return id >= 1 && id <= 127; }
+// outside 1..127 gets no node command (its low byte could address another node, or all), and
+// each refusal is counted.
+bool valid_node_id(int32_t id) {
+    if (id >= 1 && id <= 127) return true;
+    ++CanRefusedNodeIds;
+    return false;
+}
 
 // ---- network block ----
 

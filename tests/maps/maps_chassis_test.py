@@ -35,9 +35,11 @@ SETTINGS = [
     "CNFG_COMMS.USE_MODBUS.IN=1", "CNFG_COMMS.PORT1_USED.IN=1", "CNFG_COMMS.PORT1_WRT_ENBL.IN=1",
     # The fewest settings of a valid configuration: governor speeds in order under the default
     # overspeed limits (rated 1000, maximum governor 1050, minimum governor 900), a single-coil HP
-    # driver on a custom driver, manual start.
+    # driver on a custom driver, manual start, no steam map (its entry check would judge the
+    # empty default map).
     "CNFG_SETPT.CONFIG_A.IN_3=1050", "CNFG_SETPT.CONFIG_A.IN_4=1000", "CNFG_SETPT.CONFIG_A.IN_5=900",
     "CNFG_DRIVER.CONFIG_I.IN_1=2", "SLOTS_A5_A6.HP_CUSTOM.IN=1", "CNFG_START.CONFIG_B.IN_1=1",
+    "K_VALS.NO_MAP_USED.IN=1",
 ]
 # The run with writes has its own addresses: both runs of this test may go at once.
 BASE = "127.0.74.1" if EE_TOOL else "127.0.72.1"

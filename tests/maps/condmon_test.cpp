@@ -554,6 +554,7 @@ TEST(StartTemperature, CoolingAfterShutdown) {
     u.h.hold("CNFG_START.COLD_START_HOURS.A_NAME", 0.002);   // then 3.6 s to cold
     u.h.hold("CNFG_START.HOT_RST_TIMER.A_NAME", 0.0);
     u.h.hold("TURB_TIME.RST_COUNT.DELAY", 1);
+    u.h.hold("MPU.SPD_LT_IDL.NOT", 0);   // running while it heats: no cooling count yet
     u.r160(3);
     ASSERT_EQ(u.h.real("TURB_TIME.WARMSDTMR.RAMP"), 0.0f);
     u.h.hold("TURB_TIME.RST_COUNT.DELAY", 0);

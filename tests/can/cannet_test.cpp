@@ -11,6 +11,8 @@
 
 #include "app/frame/frame.h"
 #include "app/logic/15_can/can_dio.h"
+#include "appgen/sheets/KA_CAN1_NTW.h"
+#include "appgen/sheets/KB_CAN1_NTW.h"
 #include "runtime/blocks/can_blocks.h"
 #include "runtime/comms/canopen/canopen_exchange.h"
 #include "runtime/comms/canopen/canopen_net.h"
@@ -396,6 +398,19 @@ TEST_F(Can, InitialisationStartsTheSequenceWithTheConfigurationFaultPending) {
     n.pass(3);
     EXPECT_NE(n.flags() & zkent::kReleased, 0u) << "one initialisation per request";
     EXPECT_EQ(*n.rec().NODE_ID, 44);
+}
+
+// The relay node's initialisation clears its whole output image word, the bits above the 16
+// relay commands too.
+TEST_F(Can, RelayNodeInitialisationClearsItsOutputImage) {
+    for (int net : {0, 1}) {
+        SCOPED_TRACE(net);
+        Node n{h, 4, net == 0 ? "KA_CAN1_NTW.JV_NODE5_BO." : "KB_CAN1_NTW.JV_NODE5_BO.", net};
+        int32_t* image = net == 0 ? KA_CAN1_NTW_tx_image : KB_CAN1_NTW_tx_image;
+        image[2] = static_cast<int32_t>(0xABCD8001u);
+        n.start_up();
+        EXPECT_EQ(image[2], 0);
+    }
 }
 
 TEST_F(Can, ErrorRegisterAndTemperatureAreReadAboutOnceASecond) {

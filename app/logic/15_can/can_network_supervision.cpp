@@ -239,6 +239,8 @@ void clear_received_words(int net, int node) {
         break;
     default:
         w.bo.readback = 0xFFFF;   // all readback bits 1 until the node reports
+        // The relay node's output image word (third transmit slot) starts again from 0.
+        (net == 0 ? KA_CAN1_NTW_tx_image : KB_CAN1_NTW_tx_image)[2] = 0;
         break;
     }
 }

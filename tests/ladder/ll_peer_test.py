@@ -111,8 +111,9 @@ def session(link, host):
 
 
 def converge(host):
-    """The CPUs' words once every message and file mark is through."""
-    end = time.time() + 10
+    """The CPUs' words once every message and file mark is through (a sanitizer build on a
+    two-core host writes the program files many seconds after the download)."""
+    end = time.time() + 60
     rows = host.state()
     while time.time() < end:
         rows = host.state()

@@ -48,7 +48,14 @@ def main():
     ranks = [ORDER.index(c.tag) for c in root]
     assert ranks == sorted(ranks), "children out of order: %r" % [c.tag for c in root]
     assert [c.tag for c in root][:3] == ORDER[:3]
+    # Every labelled item names an Enumeration of its own namespace.
+    for ns in root.iter("Namespace"):
+        labels = {e.get("Name") for e in ns.findall("Enumeration")}
+        for item in ns.findall("DataItem"):
+            name = item[0].get("Enumeration")
+            assert name is None or name in labels, (item.get("Name"), name)
     items = 0
+    served = set()
     for item in root.iter("DataItem"):
         handle = int(item.find("CommunicationProperties/Quorvane/Handle").text)
         type_el = item[0]
@@ -56,8 +63,10 @@ def main():
         assert handle & 0xFFFFF < count, (item.get("Name"), hex(handle))
         assert (handle >> 24) & 0x1F == TYPE_BITS[type_el.tag], (item.get("Name"), hex(handle), type_el.tag)
         items += 1
-    assert items == count, (items, count)
-    print(f"{items} items checked")
+        served.add(handle & 0xFFFFF)
+    # A setting served under a tool's name of its own is an item more with the same handle.
+    assert len(served) == count, (len(served), count)
+    print(f"{items} items of {count} entries checked")
 
 
 if __name__ == "__main__":

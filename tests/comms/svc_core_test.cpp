@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <set>
 
 #include "runtime/blocks/latch_ae_access.h"
 #include "runtime/platform/kernel.h"
@@ -275,7 +276,7 @@ TEST(QvSid, PagedOutByOffsetAndEveryHandleReads) {
 
         const std::regex item("<DataItem[^>]*>(<(Boolean|Float|Integer|KZTime|String)[^>]*>)"
                               "<CommunicationProperties><Quorvane><Handle>([0-9]+)</Handle>");
-        int items = 0;
+        std::set<uint32_t> served;
         for (auto it = std::sregex_iterator(xml.begin(), xml.end(), item); it != std::sregex_iterator(); ++it) {
             const std::string type = (*it)[2];
             const auto h = static_cast<ValueHandle>(std::stoul((*it)[3]));
@@ -286,9 +287,19 @@ TEST(QvSid, PagedOutByOffsetAndEveryHandleReads) {
             size_t want = type == "Boolean" ? 1 : type == "KZTime" ? 8 : 4;
             if (type == "String") want = std::strlen(reinterpret_cast<const char*>(r.data() + 1)) + 1;
             EXPECT_EQ(r.size() - 1, want);
-            ++items;
+            served.insert(h & 0xFFFFFu);
         }
-        EXPECT_EQ(items, sizeofHMIValueArray);
+        // Every entry once at least; a setting with a tool's name of its own twice.
+        EXPECT_EQ(static_cast<int>(served.size()), sizeofHMIValueArray);
+        // A coded setting: under its tool's name in its sheet's namespace, with its labels.
+        EXPECT_NE(xml.find("<Enumeration Name=\"JX_LINK_KIND_Enum\" Else=\"none\"><Element Name=\"Ethernet TCP\" "
+                           "Value=\"1\"/><Element Name=\"Ethernet UDP\" Value=\"2\"/><Element Name=\"Kernel A "
+                           "Serial\" Value=\"3\"/></Enumeration>"),
+                  std::string::npos);
+        EXPECT_NE(xml.find("<DataItem Name=\"JX_LINK_KIND\" Access=\"ReadWrite\""), std::string::npos);
+        EXPECT_NE(xml.find("<Integer Size=\"32\" Enumeration=\"JX_LINK_KIND_Enum\"/>"), std::string::npos);
+        EXPECT_NE(xml.find("<DataItem Name=\"KIND\" Access=\"ReadWrite\""), std::string::npos)
+            << "also served by its own name";
     });
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/appif/appdata_tables.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
@@ -252,6 +253,26 @@ TEST_F(Dcfg, RemoteContactSampling) {
     step(0, 0);
     EXPECT_EQ(step(0, 1), 33);
     EXPECT_EQ(h.text(u + ".BI_FUN_STRG.I_TO_STR"), "External Trip 2");
+}
+
+// A tool may enter functions 1..110 on a local contact but only 1..99 on a remote one: the
+// limits a service write is held to.
+TEST_F(Dcfg, FunctionEntryLimitsLocalAndRemote) {
+    const struct {
+        const char* parent;
+        int32_t max;
+    } cases[] = {{"CNFG_BI.BI_02", 110}, {"CNFG_BI.BI_24", 110}, {"JV4_BI.BI_1", 99}, {"JV4_BI.BI_16", 99}};
+    for (const auto& c : cases) {
+        const void* live = h.address(ub(c.parent) + ".FUNCT.IN");
+        int found = 0;
+        for (int32_t i = 0; i < _numEEITUNES; ++i) {
+            if (_int_tune[i].live != live) continue;
+            ++found;
+            EXPECT_EQ(_int_tune[i].min, 1) << c.parent;
+            EXPECT_EQ(_int_tune[i].max, c.max) << c.parent;
+        }
+        EXPECT_EQ(found, 1) << c.parent;
+    }
 }
 
 }  // namespace

@@ -84,3 +84,10 @@ kz_add_test(appgen_chunks_test LABEL framework
 add_dependencies(appgen_chunks_test appgen kz_app)
 target_compile_definitions(appgen_chunks_test PRIVATE APPGEN_EXE="$<TARGET_FILE:appgen>"
   APP_REPORT="$<TARGET_FILE_DIR:kz_app>/kz_app_gen/appgen_report.txt")
+
+# The application's service interface definition: the tools' names and the labels of coded settings.
+find_package(Python3 COMPONENTS Interpreter)
+add_test(NAME app_sid_test
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/app_sid_test.py
+          $<TARGET_FILE_DIR:kz_app>/kz_app_gen/sid.xml.gz)
+set_tests_properties(app_sid_test PROPERTIES LABELS framework TIMEOUT 60)

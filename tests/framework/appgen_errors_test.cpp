@@ -111,6 +111,24 @@ TEST(AppgenErrors, RefusedDeclarations) {
           {"U.sheet", "ubkind UK\nblock IN RealName G1\n"},
           {"P.sheet", "sheet P\nub X UK _ub1 G2=R40\n"}},
          {"P.sheet:2", "binds no group to role G1"}},
+        {"labels of an unknown enumeration",
+         {{"k.kinds", kKinds}, {"S.sheet", "sheet S\nblock B Tune R40\n  pin TUNE enum=NONE\n"}},
+         {"S.sheet:3", "no enumeration NONE"}},
+        {"labels of a real",
+         {{"k.kinds", kKinds},
+          {"S.sheet", "enumeration E 1=one\nsheet S\nblock B Tune R40\n  pin TUNE enum=E\n"}},
+         {"S.sheet:4", "labels integers and booleans, not real"}},
+        {"one value labelled twice",
+         {{"S.sheet", "enumeration E 1=one 2=two\nenumeration E 1=uno\n"}},
+         {"S.sheet:2", "value 1 named twice"}},
+        {"a label for a value that is no number",
+         {{"S.sheet", "enumeration E x=one\n"}},
+         {"S.sheet:1", "'x' is not a whole number"}},
+        {"an instance limit other than min and max",
+         {{"k.kinds", kKinds},
+          {"U.sheet", "ubkind U\nblock B Tune G1\n  pin TUNE min=0 max=10\n"},
+          {"P.sheet", "sheet P\nub X U _ub1 G1=R160 B.TUNE:step=5\n"}},
+         {"P.sheet:2", "'B.TUNE:step'"}},
         {"an unknown statement",
          {{"a.sheet", "sheet A\nblok B X R10\n"}},
          {"a.sheet:2", "unknown statement 'blok'"}},
@@ -221,6 +239,18 @@ TEST(AppgenErrors, UserBlockSelfReadsAndInstanceDefaults) {
                                    "read G2 _ub.B.OUT real G1\n"},
                        {"P.sheet", "sheet P\nub X U _ub1 G1=R160 G2=R20 B.TUNE=5\nub Y U _ub2 G1=R160 G2=R40\n"}});
     EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(AppgenErrors, InstanceLimitsReachTheTunableTable) {
+    // One instance narrows the kind's limits of a tunable; the other keeps them.
+    std::string out;
+    GenRun r = appgen({{"k.kinds", "kind Tune\n  pin TUNE int tunable\n"},
+                       {"U.sheet", "ubkind U\nblock B Tune G1\n  pin TUNE min=1 max=110 default=1\n"},
+                       {"P.sheet", "sheet P\nub X U _ub1 G1=R160\nub Y U _ub2 G1=R160 B.TUNE:max=99\n"}},
+                      &out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(out.find("1, 110}"), std::string::npos) << out;
+    EXPECT_NE(out.find("1, 99}"), std::string::npos);
 }
 
 TEST(AppgenErrors, UserBlockNumbersAsWrittenWithGaps) {

@@ -88,8 +88,18 @@ struct ChunkMap {
     std::vector<std::pair<Loc, std::string>> notes;      // `differs` lines, quoted in the report
 };
 
+// The labels a tool shows for the values of a coded setting: value -> text, and the text of
+// every other value.
+struct Enumeration {
+    std::string elseText;
+    bool hasElse = false;
+    std::vector<std::pair<long, std::string>> elements;   // in the written order
+    Loc loc;
+};
+
 struct Model {
     std::map<std::string, Kind> kinds;
+    std::map<std::string, Enumeration> enums;
     std::map<std::string, RecType> rectypes;
     std::vector<Placement> placements;
     std::vector<DelaySlot> delaySlots;       // in the order of their lines

@@ -133,11 +133,19 @@ void instantiate_user_blocks(Model& m) {
         // BLOCK.PIN=V on the instance line: the saved default of that inner pin for this instance;
         // BLOCK.RECORD=NAME the name of the instance's record of that inner block.
         std::map<std::pair<std::string, std::string>, std::string> recNames;
-        for (auto& [key, val] : u.defaults) {
+        for (auto& [written, val] : u.defaults) {
+            // BLOCK.PIN:min=V and BLOCK.PIN:max=V: this instance's own limits of that tunable.
+            const auto colon = written.find(':');
+            const std::string key = written.substr(0, colon);
+            const std::string limit = colon == std::string::npos ? "" : written.substr(colon + 1);
+            if (!limit.empty() && limit != "min" && limit != "max") {
+                m.error(u.loc, "user block " + all[i].parent + ": '" + written + "': an instance sets :min or :max");
+                continue;
+            }
             const auto dot = key.find('.');
             const std::string bn = key.substr(0, dot), pin = key.substr(dot + 1);
             auto kr = k.blocks.find(bn);
-            if (kr != k.blocks.end() &&
+            if (limit.empty() && kr != k.blocks.end() &&
                 std::any_of(kr->second.records.begin(), kr->second.records.end(), [&](const Record& r) { return r.name == pin; })) {
                 recNames[{bn, pin}] = val;
                 continue;
@@ -168,7 +176,9 @@ void instantiate_user_blocks(Model& m) {
                     raw.push_back(p);
                     own = &raw.back();
                 }
-                own->a.dflt = val;
+                if (limit == "min") own->a.min = val;
+                else if (limit == "max") own->a.max = val;
+                else own->a.dflt = val;
             } else
                 m.error(u.loc, "user block " + all[i].parent + ": " + key + " is no saved pin of kind " + u.kind);
         }
@@ -268,6 +278,8 @@ std::vector<RawPin> merge_pins(Model& m, const std::string& full, std::vector<Ra
         if (b.dflt) a.dflt = b.dflt;
         if (b.min) a.min = b.min;
         if (b.max) a.max = b.max;
+        if (b.enumName) a.enumName = b.enumName;
+        if (b.sidName) a.sidName = b.sidName;
         if (b.enable) a.enable = b.enable;
         if (b.sample) a.sample = b.sample;
         if (b.rlev) a.rlev = b.rlev;
@@ -494,6 +506,8 @@ void make_vars(Model& m) {
                         if (r.dflt) a.dflt = r.dflt;
                         if (r.min) a.min = r.min;
                         if (r.max) a.max = r.max;
+                        if (r.enumName) a.enumName = r.enumName;
+                        if (r.sidName) a.sidName = r.sidName;
                         if (r.enable) a.enable = r.enable;
                         if (r.sample) a.sample = r.sample;
                         if (r.rlev) a.rlev = r.rlev;
@@ -841,6 +855,14 @@ void build(Model& m) {
         auto it = m.byName.find(v.sheet + "." + v.block + "." + *v.a.sample);
         if (it == m.byName.end() || m.vars[it->second].ty != v.ty || v.ty == Ty::Timer || v.ty == Ty::Text)
             m.error(v.loc, "pin " + v.full() + " samples " + *v.a.sample + ", which is no pin of its block and type");
+    }
+    // Labels are for coded settings (integers and booleans) that a tool may write.
+    for (auto& v : m.vars) {
+        if (!v.a.enumName) continue;
+        if (!m.enums.count(*v.a.enumName))
+            m.error(v.loc, "pin " + v.full() + ": no enumeration " + *v.a.enumName);
+        else if (v.ty != Ty::Int && v.ty != Ty::Uint && v.ty != Ty::Bool)
+            m.error(v.loc, "pin " + v.full() + ": an enumeration labels integers and booleans, not " + ty_name(v.ty));
     }
     layout(m);
     for (auto& [key, rr] : m.reads) {

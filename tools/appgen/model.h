@@ -44,6 +44,8 @@ struct PinAttrs {
     bool tunable = false, special = false, ee = false, nodebug = false, hmiend = false;
     bool stopped = false;                 // served as written only while the control is stopped
     std::optional<std::string> dflt, min, max, enable, sample;
+    std::optional<std::string> enumName;  // labels of the values a tool shows (an `enumeration`)
+    std::optional<std::string> sidName;   // the name a tool shows, in the parent's namespace
     std::optional<int> rlev, wlev;
     int hold = 0;                         // not used by the generator; kept for readers
 };

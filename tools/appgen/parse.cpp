@@ -142,6 +142,12 @@ void apply_attr(Ctx& c, PinAttrs& a, const std::string& tok) {
     else if (k == "read") { need(); a.rlev = std::atoi(v.c_str()); }
     else if (k == "write") { need(); a.wlev = std::atoi(v.c_str()); }
     else if (k == "hold") { need(); a.hold = std::atoi(v.c_str()); }
+    else if (k == "enum") { need(); a.enumName = v; }
+    else if (k == "sid") {
+        need();
+        if (!is_ident(v)) c.m.error(c.loc, "sid=" + v + ": a tool's name is an identifier");
+        a.sidName = v;
+    }
     else if (k == "tunable") a.tunable = true;
     else if (k == "special") a.special = true;
     else if (k == "ee") a.ee = true;
@@ -387,6 +393,34 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         return;
     }
     if (chunk_map_statement(m, c.loc, t)) return;
+    if (w == "enumeration") {
+        // enumeration NAME [else=TEXT] VALUE=TEXT ...; further lines of one name add elements.
+        if (!argc(3, "enumeration NAME [else=TEXT] VALUE=TEXT ...")) return;
+        if (!is_ident(t[1])) return m.error(c.loc, "bad enumeration name '" + t[1] + "'");
+        auto [it, fresh] = m.enums.try_emplace(t[1]);
+        Enumeration& e = it->second;
+        if (fresh) e.loc = c.loc;
+        for (size_t i = 2; i < t.size(); ++i) {
+            const auto eq = t[i].find('=');
+            if (eq == std::string::npos || eq == 0)
+                return m.error(c.loc, "enumeration " + t[1] + ": '" + t[i] + "' is not VALUE=TEXT or else=TEXT");
+            const std::string key = t[i].substr(0, eq), text = t[i].substr(eq + 1);
+            if (key == "else") {
+                if (e.hasElse && e.elseText != text)
+                    return m.error(c.loc, "enumeration " + t[1] + ": two texts for other values");
+                e.elseText = text;
+                e.hasElse = true;
+                continue;
+            }
+            char* end = nullptr;
+            const long value = std::strtol(key.c_str(), &end, 10);
+            if (*end != '\0') return m.error(c.loc, "enumeration " + t[1] + ": '" + key + "' is not a whole number");
+            for (auto& [v, x] : e.elements)
+                if (v == value) return m.error(c.loc, "enumeration " + t[1] + ": value " + key + " named twice");
+            e.elements.emplace_back(value, text);
+        }
+        return;
+    }
     if (w == "place") {
         if (!argc(4, "place GROUP CHUNK [first] SHEET.BLOCK ...")) return;
         Placement p;

@@ -74,6 +74,7 @@ struct SidLess {
 
 struct Node {
     std::map<std::string, Node, SidLess> children;
+    std::map<std::string, std::string> enums;   // Enumeration elements by name, once each
     std::vector<std::string> items;   // DataItem elements, in entry order
 };
 
@@ -89,12 +90,14 @@ bool writable(const Var& v, bool token) {
     return token || v.a.tunable || v.a.special || v.a.ee || v.a.wlev.has_value() || v.a.hmiend;
 }
 
-std::string type_element(const Var& v) {
+// The type element; `labels` names the item's Enumeration (empty: none).
+std::string type_element(const Var& v, const std::string& labels) {
+    const std::string en = labels.empty() ? "" : " Enumeration=\"" + xml(labels) + "\"";
     switch (v.ty) {
-    case Ty::Bool: return "<Boolean Size=\"8\"/>";
+    case Ty::Bool: return "<Boolean Size=\"8\"" + en + "/>";
     case Ty::Real: return "<Float Precision=\"Single\"/>";
-    case Ty::Int: return "<Integer Size=\"32\"/>";
-    case Ty::Uint: return "<Integer Size=\"32\" IsSigned=\"false\"/>";
+    case Ty::Int: return "<Integer Size=\"32\"" + en + "/>";
+    case Ty::Uint: return "<Integer Size=\"32\" IsSigned=\"false\"" + en + "/>";
     case Ty::Timer: return "<KZTime Type=\"TimeSpan\"/>";
     case Ty::Text: return "<String MaximumSize=\"39\" Encoding=\"UTF-8\"/>";
     }
@@ -145,10 +148,21 @@ bool gzip(const std::string& in, std::string& out) {
     return r == Z_STREAM_END;
 }
 
+std::string enumeration(const Enumeration& e, const std::string& name) {
+    std::ostringstream o;
+    o << "<Enumeration Name=\"" << xml(name) << "\"";
+    if (e.hasElse) o << " Else=\"" << xml(e.elseText) << "\"";
+    o << ">";
+    for (auto& [value, text] : e.elements) o << "<Element Name=\"" << xml(text) << "\" Value=\"" << value << "\"/>";
+    o << "</Enumeration>\n";
+    return o.str();
+}
+
 void write_node(std::ostringstream& o, const std::string& name, const Node& n, int depth) {
     const std::string ind(static_cast<size_t>(depth) * 2, ' ');
     o << ind << "<Namespace Name=\"" << xml(name) << "\">\n";
     for (auto& [cn, c] : n.children) write_node(o, cn, c, depth + 1);
+    for (auto& [en, e] : n.enums) o << ind << "  " << e;
     for (auto& item : n.items) o << ind << "  " << item;
     o << ind << "</Namespace>\n";
 }
@@ -174,26 +188,37 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
         const uint32_t h = access | type_code(v.ty) << 24 | kHmiTable | static_cast<uint32_t>(i);
         handles.push_back(h);
 
-        std::ostringstream d;
-        d << "<DataItem Name=\"" << xml(v.field) << "\"";
-        if (access != kReadOnly && !v.a.stopped) {
-            d << " Access=\"" << (token ? "DeviceOnlyWrite" : "ReadWrite") << "\" Address=\"" << address << "\"";
-            address += settings_size(v.ty);
-        }
-        d << ">" << type_element(v) << "<CommunicationProperties><Quorvane><Handle>" << h
-          << "</Handle></Quorvane></CommunicationProperties>";
-        if (access != kReadOnly) d << "<InitialValue>" << xml(initial_text(v)) << "</InitialValue>";
-        if ((v.a.tunable || v.a.special) && v.ty != Ty::Bool && v.ty != Ty::Text) {
-            const bool real = v.ty == Ty::Real;
-            std::string lo = v.a.min ? *v.a.min : real ? "-1.0e38" : v.ty == Ty::Timer ? "0" : "-2147483648";
-            std::string hi = v.a.max ? *v.a.max : real ? "1.0e38" : "2147483647";
-            d << "<Minimum><Constant>" << xml(lo) << "</Constant></Minimum><Maximum><Constant>" << xml(hi)
-              << "</Constant></Maximum>";
-        }
-        const int wl = v.a.wlev ? *v.a.wlev : 11, rl = v.a.rlev ? *v.a.rlev : 0;
-        if (access != kReadOnly && wl != 0) d << "<Security Operation=\"Write\" Level=\"" << wl << "\"/>";
-        if (rl != 0) d << "<Security Operation=\"Read\" Level=\"" << rl << "\"/>";
-        d << "</DataItem>\n";
+        // The item under `name`, with the labels `labels` (empty: none).
+        auto data_item = [&](const std::string& name, const std::string& labels) {
+            std::ostringstream d;
+            d << "<DataItem Name=\"" << xml(name) << "\"";
+            if (access != kReadOnly && !v.a.stopped) {
+                d << " Access=\"" << (token ? "DeviceOnlyWrite" : "ReadWrite") << "\" Address=\"" << address << "\"";
+                address += settings_size(v.ty);
+            }
+            d << ">" << type_element(v, labels) << "<CommunicationProperties><Quorvane><Handle>" << h
+              << "</Handle></Quorvane></CommunicationProperties>";
+            if (access != kReadOnly) d << "<InitialValue>" << xml(initial_text(v)) << "</InitialValue>";
+            if ((v.a.tunable || v.a.special) && v.ty != Ty::Bool && v.ty != Ty::Text) {
+                const bool real = v.ty == Ty::Real;
+                std::string lo = v.a.min ? *v.a.min : real ? "-1.0e38" : v.ty == Ty::Timer ? "0" : "-2147483648";
+                std::string hi = v.a.max ? *v.a.max : real ? "1.0e38" : "2147483647";
+                d << "<Minimum><Constant>" << xml(lo) << "</Constant></Minimum><Maximum><Constant>" << xml(hi)
+                  << "</Constant></Maximum>";
+            }
+            const int wl = v.a.wlev ? *v.a.wlev : 11, rl = v.a.rlev ? *v.a.rlev : 0;
+            if (access != kReadOnly && wl != 0) d << "<Security Operation=\"Write\" Level=\"" << wl << "\"/>";
+            if (rl != 0) d << "<Security Operation=\"Read\" Level=\"" << rl << "\"/>";
+            d << "</DataItem>\n";
+            return d.str();
+        };
+        auto place = [&](const std::vector<std::string>& path, const std::string& name, const std::string& labels) {
+            auto& top = path[0].find('.') != std::string::npos ? dotted : sheets;
+            Node* node = &top[path[0]];
+            for (size_t k = 1; k < path.size(); ++k) node = &node->children[path[k]];
+            node->items.push_back(data_item(name, labels));
+            if (!labels.empty()) node->enums.try_emplace(labels, enumeration(m.enums.at(*v.a.enumName), labels));
+        };
 
         // Pins inside a user-block instance appear under their parent block.
         std::vector<std::string> path{v.sheet, v.block};
@@ -204,10 +229,16 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
                 path.push_back(v.block);
             }
         }
-        auto& top = path[0].find('.') != std::string::npos ? dotted : sheets;
-        Node* node = &top[path[0]];
-        for (size_t k = 1; k < path.size(); ++k) node = &node->children[path[k]];
-        node->items.push_back(d.str());
+        // A coded setting carries the labels of its values. A setting with a tool's name of its
+        // own is served under that name too, in its parent's namespace, and the labels go there.
+        if (v.a.sidName) {
+            place(path, v.field, "");
+            path.pop_back();
+            place(path, *v.a.sidName, v.a.enumName ? *v.a.sidName + "_Enum" : "");
+        } else {
+            place(path, v.field, v.a.enumName ? v.block + "_" + v.field + "_Enum" : "");
+        }
+        const int wl = v.a.wlev ? *v.a.wlev : 11;
 
         if (v.a.hmiend && v.ty == Ty::Bool) {
             std::ostringstream f;

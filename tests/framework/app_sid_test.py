@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""The service interface definition of the controller's application as a service tool reads it:
+the configuration settings served under the tools' own names in their parents' namespaces, and
+the labels of the coded settings.
+
+    app_sid_test.py SID.gz
+"""
+import gzip
+import sys
+import xml.etree.ElementTree as ET
+
+
+def namespace(root, path):
+    node = root
+    for name in path.split("."):
+        node = next((n for n in node.findall("Namespace") if n.get("Name") == name), None)
+        assert node is not None, f"no namespace {path}"
+    return node
+
+
+def item(root, path, name):
+    found = [i for i in namespace(root, path).findall("DataItem") if i.get("Name") == name]
+    assert len(found) == 1, f"{path}: {len(found)} items {name}"
+    return found[0]
+
+
+def limits(it):
+    return it.find("Minimum/Constant").text, it.find("Maximum/Constant").text
+
+
+def labels(root, path, name):
+    e = next((x for x in namespace(root, path).findall("Enumeration") if x.get("Name") == name), None)
+    assert e is not None, f"{path}: no enumeration {name}"
+    return e.get("Else"), {int(x.get("Value")): x.get("Name") for x in e.findall("Element")}
+
+
+def handle(it):
+    return int(it.find("CommunicationProperties/Quorvane/Handle").text)
+
+
+def main():
+    with gzip.open(sys.argv[1], "rb") as f:
+        root = ET.fromstring(f.read()[3:])
+
+    # Contact inputs: the four settings under the tools' names, beside the inner items; the
+    # remote ones take functions up to 99 only.
+    for parent, top in (("CNFG_BI.BI_02", "110"), ("JV4_BI.BI_1", "99")):
+        funct = item(root, parent, "JX_BI_FUNCT")
+        assert limits(funct) == ("1", top), (parent, limits(funct))
+        assert funct.find("Security").get("Level") == "3", parent
+        assert handle(funct) == handle(item(root, parent + ".FUNCT", "IN")), parent
+        for name in ("JX_BI_INVRT", "JX_BI_TAG", "JX_BI_USAGE"):
+            item(root, parent, name)
+
+    # Valve-driver types and options.
+    for name in ("JX_HPVLV", "JX_LPVLV"):
+        it = item(root, "CNFG_DRIVER", name)
+        assert it[0].get("Enumeration") == name + "_Enum"
+        other, values = labels(root, "CNFG_DRIVER", name + "_Enum")
+        assert other == "Not configured" and values == {
+            1: "Not Used", 2: "Single Coil (1 AO Chan)", 3: "Dual Coil (2 AO Chan)",
+            4: "Redund Actuators (2 AO Chan)", 5: "Digital Driver (CAN plus 1 AO Chan)"}, values
+    for name in ("JX_INVERT", "JX_USE_HP1_FLT_SD", "JX_USE_AIAOPAK", "JX_CAN_ID6"):
+        item(root, "CNFG_DRIVER", name)
+    item(root, "CNFG_AUX", "JX_AI_FLT_SD")
+    item(root, "CNFG_EXHAUST", "JX_AI_FLT_SD")
+
+    # The emergency-stop input's function and the Modbus links' codes.
+    assert labels(root, "CNFG_DI01.BI_FUNCT", "BI_FUNCT_IN_Enum") == (
+        "ESD Trip", {0: "Emergency Stop", 1: "Not Used"})
+    for port, udp, serial in ((1, "5001", None), (2, "5001", None), (3, "5002", "Kernel A Serial"),
+                              (4, "5002", "Kernel B Serial")):
+        block = f"CNFG_COMMS.PORT{port}_COMM_TYP"
+        assert item(root, block, "IN")[0].get("Enumeration") == f"PORT{port}_COMM_TYP_IN_Enum"
+        other, values = labels(root, block, f"PORT{port}_COMM_TYP_IN_Enum")
+        want = {1: "Ethernet TCP", 2: "Ethernet UDP - Port " + udp}
+        if serial:
+            want.update({3: serial, 4: "Kernel C Serial"})
+        assert other == "none" and values == want, (port, values)
+        assert labels(root, f"CNFG_COMMS.PORT{port}_PROTO", f"PORT{port}_PROTO_IN_Enum") == (
+            None, {1: "ASCII", 2: "RTU"})
+    print("service items checked")
+
+
+if __name__ == "__main__":
+    main()

@@ -65,6 +65,13 @@ def main():
     item(root, "CNFG_AUX", "JX_AI_FLT_SD")
     item(root, "CNFG_EXHAUST", "JX_AI_FLT_SD")
 
+    # Digital drivers' and valve devices' functions.
+    _, taj = labels(root, "CNFG_TAJ.CNFG_FUNC", "CNFG_FUNC_IN_2_Enum")
+    assert len(taj) == 14 and taj[1] == "Not Used" and taj[7] == "HP2 Valve Demand" and taj[14] == "Spare", taj
+    for zem in ("ZEM1", "ZEM2"):
+        assert labels(root, f"CNFG_QM2.CNFG_I_{zem}", f"CNFG_I_{zem}_IN_1_Enum") == (None, {
+            1: "Not Used", 2: "HP Demand", 3: "HP2 Demand", 4: "LP Demand", 5: "LP2 Demand"})
+
     # The emergency-stop input's function and the Modbus links' codes.
     assert labels(root, "CNFG_DI01.BI_FUNCT", "BI_FUNCT_IN_Enum") == (
         "ESD Trip", {0: "Emergency Stop", 1: "Not Used"})

@@ -521,6 +521,29 @@ TEST(DioContacts, ContactWordBitsAndInversion) {
     EXPECT_EQ(r.h.boolean("_ub158.BI_ACTIV.XOR"), 0);
     EXPECT_EQ(r.h.boolean("_ub158.BI_SIGNAL.B_NAME"), 0);
     EXPECT_EQ(r.h.boolean("VTRX_OUTS.JV_BINS.LIST_10"), 0) << "the node's output list sees the signal";
+    // End to end: the inversion request, latched by the network's configuration enable in a
+    // 160 ms pass, reaches the 80 ms signal from the next 160 ms frame.
+    r.h.unhold("_ub158.INVERTED.LATCH");
+    r.h.hold("CNFG_VTRX.CNFG_VTRX.B_NAME", 0);
+    r.h.set_bool("_ub158.INVRT.IN", false);
+    r.h.run_passes(kR160, 1);
+    r.h.hold("CNFG_VTRX.CNFG_VTRX.B_NAME", 1);
+    r.h.run_passes(kR160, 2);
+    r.passes(1);
+    ASSERT_EQ(r.h.boolean("_ub158.INVERTED.LATCH"), 0);
+    EXPECT_EQ(r.h.boolean("_ub158.BI_SIGNAL.B_NAME"), 1);
+    r.h.set_bool("_ub158.INVRT.IN", true);
+    r.h.run_passes(kR160, 1);
+    EXPECT_EQ(r.h.boolean("_ub158.INVERTED.LATCH"), 1);
+    r.h.run_passes(kR160, 1);
+    r.passes(1);
+    EXPECT_EQ(r.h.boolean("_ub158.BI_SIGNAL.B_NAME"), 0);
+    // Without the enable a cleared request leaves the inversion in place.
+    r.h.hold("CNFG_VTRX.CNFG_VTRX.B_NAME", 0);
+    r.h.set_bool("_ub158.INVRT.IN", false);
+    r.h.run_passes(kR160, 2);
+    r.passes(1);
+    EXPECT_EQ(r.h.boolean("_ub158.BI_SIGNAL.B_NAME"), 0);
 }
 
 // RDBK is 1 where the node reports the relay's bit as 0: a readback of 0x0003 leaves relays 1

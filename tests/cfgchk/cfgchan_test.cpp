@@ -486,4 +486,75 @@ TEST_F(Channels, NumberOutsideTheListBeforeAnyValidPassIsAnError) {
     EXPECT_EQ(raised(), (Names{bi_error(5), relay_error(9)}));
 }
 
+// ---- reference configurations ----
+
+// The latch inputs set after the start of the whole program with the given stored settings
+// taken over in the power-up window (the first 2 s). The single-valve flag of the ratio limiter
+// is not computed yet: it is held to match the turbine type.
+using Settings = std::vector<std::pair<std::string, int>>;
+std::vector<int> latched_inputs(const Settings& settings, bool two_valves) {
+    LogicHarness h;
+    h.hold("PWR_UP_MSG.PWR_UP_COMPLETE.DELAY", 1);
+    h.hold("IFACE_OUT_RATIO.SINGLE_VALVE.B_NAME", !two_valves);
+    for (const auto& [name, v] : settings) {
+        if (h.type(name) == 'B') h.set_bool(name, v != 0);
+        else h.set_int(name, v);
+    }
+    h.run_passes(kR160, 40);
+    std::vector<int> out;
+    for (int k = 1; k <= 174; ++k)
+        if (h.boolean("CNFG_LATCH.ANY.SEL_" + std::to_string(k)) != 0) out.push_back(k);
+    return out;
+}
+
+// The same channel functions in every configuration: each needs generator, cascade, extraction or
+// a second valve, and two contact inputs share a function.
+Settings with_channels(Settings s) {
+    const Settings channels = {
+        {"_ub65.FUNCT.IN", 5},        // BI_05 "Generator Breaker": latch input 6
+        {"_ub66.FUNCT.IN", 18},       // BI_06 "Casc Setpt Raise": 7
+        {"_ub67.FUNCT.IN", 64},       // BI_07 "Extr/Adm Setpoint Raise": 8
+        {"_ub68.FUNCT.IN", 26},       // BI_08 and BI_09 "Start Permissive 1": 1
+        {"_ub69.FUNCT.IN", 26},
+        {"_ub15.FUNCT.IN", 8},        // AI_02 "Cascade Input #1": 28
+        {"_ub16.FUNCT.IN", 29},       // AI_03 "Remote Extr/Adm Setpoint": 29
+        {"_ub17.FUNCT.IN", 20},       // AI_04 "Extraction/Admission Input #1": 30
+        {"_ub54.FUNCT.IN", 23},       // AO_05 "Cascade Setpoint": 69
+        {"_ub55.FUNCT.IN", 47},       // AO_06 "Extraction/Admission Demand (P Demand)": 70
+        {"_ub86.RLY_FUNCT.IN", 17},   // relay 03 "Frequency Control": 41
+        {"_ub87.RLY_FUNCT.IN", 22},   // relay 04 "Cascade Control Active": 42
+        {"_ub88.RLY_FUNCT.IN", 55},   // relay 05 "Remote Extr/Adm Setpoint Active": 43
+    };
+    s.insert(s.end(), channels.begin(), channels.end());
+    return s;
+}
+
+using Inputs = std::vector<int>;
+
+TEST(ChannelsReference, DefaultConfiguration) {
+    EXPECT_EQ(latched_inputs({}, false), (Inputs{56, 87, 101, 103, 111}));
+    // Every channel function above needs a feature the default configuration lacks.
+    EXPECT_EQ(latched_inputs(with_channels({}), false),
+              (Inputs{1, 6, 7, 8, 28, 29, 30, 41, 42, 43, 56, 69, 70, 87, 101, 103, 111}));
+}
+
+TEST(ChannelsReference, GeneratorWithCascade) {
+    const Settings s = {{"CNFG_OPERATE.CONFIG_B.IN_1", 1}, {"CNFG_CASC.CONFIG_B.IN_1", 1}};
+    EXPECT_EQ(latched_inputs(s, false), (Inputs{56, 72, 82, 83, 87, 101, 103, 111, 117}));
+    // The generator and cascade functions pass (and the cascade input and generator breaker
+    // contact answer inputs 72 and 83); the extraction and second-valve functions do not.
+    EXPECT_EQ(latched_inputs(with_channels(s), false),
+              (Inputs{1, 8, 29, 30, 43, 56, 70, 82, 87, 101, 103, 111, 117}));
+}
+
+TEST(ChannelsReference, ExtractionTurbineWithRemoteSetpoints) {
+    const Settings s = {{"IFACE_IN_RATIO.CONFIG_I.IN_1", 1},
+                        {"CNFG_EXTRACT.CONFIG_B.IN_1", 1},
+                        {"CNFG_EXTRACT.CONFIG_B.IN_7", 1}};
+    EXPECT_EQ(latched_inputs(s, true), (Inputs{56, 60, 87, 101, 103, 111, 131, 134}));
+    // The extraction, remote extraction setpoint and second-valve functions pass (and the
+    // extraction inputs answer inputs 131 and 134); the generator and cascade functions do not.
+    EXPECT_EQ(latched_inputs(with_channels(s), true), (Inputs{1, 6, 7, 28, 41, 42, 56, 60, 69, 87, 101, 103, 111}));
+}
+
 }  // namespace

@@ -68,7 +68,8 @@ struct Latch : ::testing::Test {
         h.run_passes(kR160, 40);
     }
     void pass(int n = 1) { h.run_passes(kR160, n); }
-    void set(const char* name, bool v) { h.set_bool(name, v); }
+    // Held: the latch inputs used here have their producers (the channel checks).
+    void set(const char* name, bool v) { h.hold(name, v); }
     // One reset pass (a rising edge of RST), then RST back to 0 for one pass.
     void reset_pulse() {
         set(kRst, true);
@@ -308,7 +309,7 @@ TEST(LatchPowerUp, ErrorAtStartHoldsTheReleaseUntilCorrectedAndReset) {
     LogicHarness h;
     valid_configuration(h);
     h.hold(kClock, 1000);
-    h.set_bool(kIn5, true);
+    h.hold(kIn5, 1);
     bool config_err_seen = false;
     for (int k = 0; k < 60; ++k) {
         if (k == 7) h.hold(kComplete, 1);
@@ -322,7 +323,7 @@ TEST(LatchPowerUp, ErrorAtStartHoldsTheReleaseUntilCorrectedAndReset) {
     }
     EXPECT_TRUE(config_err_seen);
     EXPECT_EQ(h.boolean("START.PWRUP_PERM.NOT"), 1) << "start inhibited";
-    h.set_bool(kIn5, false);
+    h.hold(kIn5, 0);
     h.run_passes(kR160, 3);
     EXPECT_EQ(h.boolean("CNFG_LATCH.ANY.LATCH_AE"), 1) << "corrected but not reset";
     h.set_bool(kRst, true);
@@ -414,11 +415,11 @@ TEST(LatchServed, ArrayHoldsTheStampsOnceStampedThenTheList) {
     EXPECT_TRUE(items().empty());
 
     h.hold(kClock, 7000);
-    h.set_bool(kIn9, true);
-    h.set_bool(kIn12, true);
+    h.hold(kIn9, 1);
+    h.hold(kIn12, 1);
     h.run_passes(kR160, 1);
     h.hold(kClock, 7100);
-    h.set_bool(kIn5, true);
+    h.hold(kIn5, 1);
     h.run_passes(kR160, 1);
     std::vector<Item> got = items();
     ASSERT_EQ(got.size(), 3u);
@@ -428,7 +429,7 @@ TEST(LatchServed, ArrayHoldsTheStampsOnceStampedThenTheList) {
         EXPECT_EQ(got[k].seconds, want[k].seconds) << k;
     }
     h.hold(kClock, 7200);
-    h.set_bool(kIn5, false);
+    h.hold(kIn5, 0);
     h.set_bool(kRst, true);
     h.run_passes(kR160, 1);
     got = items();
@@ -441,8 +442,8 @@ TEST(LatchServed, ArrayHoldsTheStampsOnceStampedThenTheList) {
     h.set_bool(kRst, false);
     h.run_passes(kR160, 1);
     h.hold(kClock, 7300);
-    h.set_bool(kIn9, false);
-    h.set_bool(kIn12, false);
+    h.hold(kIn9, 0);
+    h.hold(kIn12, 0);
     h.set_bool(kRst, true);
     h.run_passes(kR160, 1);
     got = items();

@@ -178,6 +178,13 @@ TEST(PlantModel, PressuresFollowTheMapDemandsOverTheSetpointSpans) {
     EXPECT_EQ(p.h.real(kSpeed), 0.0f);
     EXPECT_NEAR(p.h.real("EXTRACT_SIM.SIM_EXT.A_NAME"), 2.0f, 1e-3f);
     EXPECT_NEAR(p.h.real("EXTRACT_SIM.SIM_EXH.A_NAME"), 17.0f, 1e-3f);
+
+    // A product beyond the range of a real is stored as 0: the pressure shows its minimum.
+    p.h.set_real("EXTRACT_SIM.INL_SCALE.IN_4", 1.0e38f);
+    p.h.hold("EXTRACT_SIM.INL_RANGE.SUBTRACT", 1.0e38);
+    p.h.run_passes(R10, 40);
+    EXPECT_EQ(p.h.real("EXTRACT_SIM.INL_SCALE.MULTIPLY"), 0.0f);
+    EXPECT_NEAR(p.h.real("EXTRACT_SIM.SIM_INL.A_NAME"), 30.0f, 1e-3f);
 }
 
 // ---- the switch into simulation, its alarm, the demonstration ----

@@ -35,6 +35,9 @@ constexpr float kSimFullScale = 100.0f;
 
 int32_t sim_bit(bool v) { return v ? 1 : 0; }
 
+// Every value the model computes is stored as 0 when it is not finite.
+void sim_set(Real out, float v) { blk::store_finite(out.addr(), v); }
+
 }  // namespace
 
 // ---- the plant model (R10) ----
@@ -67,7 +70,7 @@ void sim_plant_model() {
     blk::variable_lag_filter(SPD_LAG::blk, c.A_OUT_1.get(), SPD_LAG::LAG_TAU.get(), kSimR10Dt);
     blk::variable_lag_filter(SPD_LAG_LAG_2::blk, SPD_LAG::LAG_2.get(), SPD_LAG_LAG_2::LAG_TAU.get(), kSimR10Dt);
     const float s = SPD_LAG_LAG_2::LAG_2.get();
-    SPD_SCALE::MULTIPLY.set(blk::multiply({s, 0.01f, r::EXTRACT_SIM::MAX_SPD::A_SW.get()}));
+    sim_set(SPD_SCALE::MULTIPLY, blk::multiply({s, 0.01f, r::EXTRACT_SIM::MAX_SPD::A_SW.get()}));
 
     const bool on_line = r::BI_MUX::GEN_BRKR_CONT::B_NAME.get() && r::BI_MUX::UTL_BRKR_CONT::B_NAME.get();
     CTRL_52R_AND::AND.set(on_line);
@@ -78,6 +81,7 @@ void sim_plant_model() {
     const std::array<float, 3> ox{0.0f, r::EXTRACT_SIM::ZERO_S_VAL::A_NAME.get(), kSimFullScale};
     const std::array<float, 3> oy{0.0f, rated, r::CNFG_SETPT::OST_LIMIT::A_NAME.get()};
     blk::curve(OFFLINE_SPEED::blk, hp, ox, oy, true);
+    sim_set(OFFLINE_SPEED::CURVES_2, OFFLINE_SPEED::CURVES_2.get());
     blk::variable_lag_filter(OFFLINE_SPEED_LAG::blk, OFFLINE_SPEED::CURVES_2.get(),
                              OFFLINE_SPEED_LAG::LAG_TAU.get(), kSimR10Dt);
     blk::variable_lag_filter(OFFLINE_SPEED_LAG_2::blk, OFFLINE_SPEED_LAG::LAG_2.get(),
@@ -92,13 +96,13 @@ void sim_plant_model() {
     // Exhaust pressure from the LP demand, extraction pressure from P, over their setpoint spans.
     blk::variable_lag_filter(EXH_LAG::blk, c.A_OUT_3.get(), EXH_LAG::LAG_TAU.get(), kSimR10Dt);
     blk::variable_lag_filter(EXH_LAG_LAG_2::blk, EXH_LAG::LAG_2.get(), EXH_LAG_LAG_2::LAG_TAU.get(), kSimR10Dt);
-    EXH_SCALE::MULTIPLY.set(blk::multiply({EXH_LAG_LAG_2::LAG_2.get(), 0.01f, r::EXTRACT_SIM::EXH_RANGE::SUBTRACT.get()}));
-    EXH::ADD.set(blk::add({EXH_SCALE::MULTIPLY.get(), r::CNFG_EXHAUST::MIN_SP::A_NAME.get()}));
+    sim_set(EXH_SCALE::MULTIPLY, blk::multiply({EXH_LAG_LAG_2::LAG_2.get(), 0.01f, r::EXTRACT_SIM::EXH_RANGE::SUBTRACT.get()}));
+    sim_set(EXH::ADD, blk::add({EXH_SCALE::MULTIPLY.get(), r::CNFG_EXHAUST::MIN_SP::A_NAME.get()}));
 
     blk::variable_lag_filter(EXT_LAG::blk, c.A_OUT_2.get(), EXT_LAG::LAG_TAU.get(), kSimR10Dt);
     blk::variable_lag_filter(EXT_LAG_LAG_2::blk, EXT_LAG::LAG_2.get(), EXT_LAG_LAG_2::LAG_TAU.get(), kSimR10Dt);
-    EXT_SCALE::MULTIPLY.set(blk::multiply({EXT_LAG_LAG_2::LAG_2.get(), 0.01f, r::EXTRACT_SIM::EXT_RANGE::SUBTRACT.get()}));
-    EXT::ADD.set(blk::add({EXT_SCALE::MULTIPLY.get(), r::CNFG_EXTRACT::MIN_SP::A_NAME.get()}));
+    sim_set(EXT_SCALE::MULTIPLY, blk::multiply({EXT_LAG_LAG_2::LAG_2.get(), 0.01f, r::EXTRACT_SIM::EXT_RANGE::SUBTRACT.get()}));
+    sim_set(EXT::ADD, blk::add({EXT_SCALE::MULTIPLY.get(), r::CNFG_EXTRACT::MIN_SP::A_NAME.get()}));
 
     // Load: from 0 at the S held when both breakers closed to the maximum load at full S.
     float* const held[1] = {SAMP_HOLD::OUT_1.addr()};
@@ -107,14 +111,15 @@ void sim_plant_model() {
     const std::array<float, 2> lx{SAMP_HOLD::OUT_1.get(), kSimFullScale};
     const std::array<float, 2> ly{0.0f, r::IFACE_IN_SPEED::MAX_LOAD::A_NAME.get()};
     blk::curve(GEN_LOAD::blk, s, lx, ly, true);
+    sim_set(GEN_LOAD::CURVES_2, GEN_LOAD::CURVES_2.get());
     GEN_LOAD_A_SW::A_SW.set(on_line ? GEN_LOAD::CURVES_2.get() : GEN_LOAD_A_SW::NC.get());
 
     // Inlet pressure from the HP complement.
     blk::variable_lag_filter(INL_LAG::blk, c.A_OUT_4.get(), INL_LAG::LAG_TAU.get(), kSimR10Dt);
     blk::variable_lag_filter(INL_LAG_LAG_2::blk, INL_LAG::LAG_2.get(), INL_LAG_LAG_2::LAG_TAU.get(), kSimR10Dt);
-    INL_SCALE::MULTIPLY.set(blk::multiply({INL_SCALE::IN_4.get(), 0.01f, INL_LAG_LAG_2::LAG_2.get(),
+    sim_set(INL_SCALE::MULTIPLY, blk::multiply({INL_SCALE::IN_4.get(), 0.01f, INL_LAG_LAG_2::LAG_2.get(),
                                            r::EXTRACT_SIM::INL_RANGE::SUBTRACT.get()}));
-    INL::ADD.set(blk::add({INL_SCALE::MULTIPLY.get(), r::CNFG_INLET::MIN_SP::A_NAME.get()}));
+    sim_set(INL::ADD, blk::add({INL_SCALE::MULTIPLY.get(), r::CNFG_INLET::MIN_SP::A_NAME.get()}));
 
     KW_LOAD_SIM::A_NAME.set(GEN_LOAD_A_SW::A_SW.get());
 }

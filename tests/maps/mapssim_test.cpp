@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "runtime/appif/appdata_tables.h"
 #include "runtime/blocks/tuning_events.h"
 #include "tests/framework/harness/logic_harness.h"
 
@@ -18,6 +19,71 @@ constexpr int R10 = 1, R80 = 4, R160 = 5;
 void write_command(LogicHarness& h, const std::string& name, bool value = true) {
     h.set_bool(name, value);
     special_case_tune(h.address(name), 0);
+}
+
+// ---- stored settings ----
+
+TEST(Settings, DefaultsAndLimitsOfTheSimulationTunables) {
+    struct Case {
+        const char* name;
+        double dflt, lo, hi;
+    };
+    const Case reals[] = {
+        {"EXTRACT_SIM.SPD_LAG.LAG_TAU", 0.2, 0.1, 10},
+        {"EXTRACT_SIM.SPD_LAG_LAG_2.LAG_TAU", 0.5, 0.1, 10},
+        {"EXTRACT_SIM.OFFLINE_SPEED_LAG.LAG_TAU", 0.2, 0.1, 10},
+        {"EXTRACT_SIM.OFFLINE_SPEED_LAG_2.LAG_TAU", 0.5, 0.1, 10},
+        {"EXTRACT_SIM.EXH_LAG.LAG_TAU", 0.5, 0.1, 100},
+        {"EXTRACT_SIM.EXH_LAG_LAG_2.LAG_TAU", 0.5, 0.1, 100},
+        {"EXTRACT_SIM.EXT_LAG.LAG_TAU", 0.5, 0.1, 100},
+        {"EXTRACT_SIM.EXT_LAG_LAG_2.LAG_TAU", 0.5, 0.1, 100},
+        {"EXTRACT_SIM.INL_LAG.LAG_TAU", 0.5, 0.1, 100},
+        {"EXTRACT_SIM.INL_LAG_LAG_2.LAG_TAU", 0.5, 0.1, 100},
+        {"EXTRACT_SIM.LOW_SPD.IN_1", 1.0, 0, 1000},
+        {"EXTRACT_SIM.GEN_LOAD_A_SW.NC", 0.1, 0, 1000},
+        {"EXTRACT_SIM.INL_SCALE.IN_4", 0.25, -1.0e38, 1.0e38},
+        {"UNIT_DEMO1.AT_MAXGOV.DLY_TIME", 10, 1, 60},
+        {"UNIT_DEMO1.DELAY.DLY_TIME", 15, 2, 120},
+        {"UNIT_DEMO1.DELAY3.DLY_TIME", 10, 2, 120},
+        {"UNIT_DEMO1.DELAY4.DLY_TIME", 10, 2, 120},
+        {"UNIT_DEMO1.DELAY5.DLY_TIME", 5, 2, 100},
+        {"TUTORIAL.GOTO_VAL_SAMP.DLY_TIME", 0.32, 0, 5},
+        {"TUTORIAL.LIMITED.DLY_TIME", 3.0, 0.1, 10},
+        {"TUTORIAL.NO_MOM_LWR_RST.DLY_TIME", 0.1, 0, 5},
+        {"TUTORIAL.NO_MOM_RST.DLY_TIME", 0.1, 0, 5},
+        {"TUTORIAL.SP_TUTORIAL_RAMP.R_SP_1", 5.0, 0, 100},
+    };
+    const Case ints[] = {
+        {"TUTORIAL.GOTO_TUT_SP.ACT_Q", 2, 1, 8}, {"TUTORIAL.LWR.ACT_Q", 2, 1, 8}, {"TUTORIAL.RSE.ACT_Q", 2, 1, 8},
+        {"TUTORIAL.I_DROPDOWN.IN", 1, 1, 5},      {"TUTORIAL.I_TUNABLE.IN", 100, -20000, 20000},
+    };
+    LogicHarness h;
+    for (const Case& c : reals) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(h.real(c.name), static_cast<float>(c.dflt));
+        const tune_entry_real* e = nullptr;
+        for (int32_t k = 0; k < _numEEATUNE; ++k)
+            if (_an_tune[k].live == h.address(c.name)) e = &_an_tune[k];
+        ASSERT_NE(e, nullptr) << "not a tunable";
+        EXPECT_EQ(e->min, static_cast<float>(c.lo));
+        EXPECT_EQ(e->max, static_cast<float>(c.hi));
+    }
+    for (const Case& c : ints) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(h.integer(c.name), static_cast<int32_t>(c.dflt));
+        const tune_entry_int* e = nullptr;
+        for (int32_t k = 0; k < _numEEITUNES; ++k)
+            if (_int_tune[k].live == h.address(c.name)) e = &_int_tune[k];
+        ASSERT_NE(e, nullptr) << "not a tunable";
+        EXPECT_EQ(e->min, static_cast<int32_t>(c.lo));
+        EXPECT_EQ(e->max, static_cast<int32_t>(c.hi));
+    }
+    // Stored switches and commands start off; the tutorial ramp's rate switch starts on.
+    for (const char* n : {"SPEED_SIM.INTERNAL_SIM.IN_1", "SPEED_SIM.INTERNAL_SIM.IN_4", "SPEED_SIM.ENA_SIM.RST_2",
+                          "UNIT_DEMO1.ENA_DEMO.IN_2", "UNIT_DEMO1.ENA_DEMO.RST_2", "UNIT_DEMO1.ESTOP.IN",
+                          "ALARMS.ALM_001.OVRD"})
+        EXPECT_EQ(h.boolean(n), 0) << n;
+    EXPECT_EQ(h.boolean("TUTORIAL.SP_TUTORIAL_RAMP.R_SEL_1"), 1);
 }
 
 // ---- the plant model ----
@@ -175,6 +241,7 @@ TEST(PlantModel, PressuresFollowTheMapDemandsOverTheSetpointSpans) {
     p.settle();
     EXPECT_EQ(p.h.real("_ub98._C_FUNC.A_OUT_1"), 0.0f);
     EXPECT_EQ(p.h.real("_ub98._C_FUNC.A_OUT_2"), 0.0f);
+    EXPECT_EQ(p.h.boolean("_ub98._C_FUNC.B_OUT_1"), 1) << "the map's done flag";
     EXPECT_EQ(p.h.real(kSpeed), 0.0f);
     EXPECT_NEAR(p.h.real("EXTRACT_SIM.SIM_EXT.A_NAME"), 2.0f, 1e-3f);
     EXPECT_NEAR(p.h.real("EXTRACT_SIM.SIM_EXH.A_NAME"), 17.0f, 1e-3f);
@@ -412,6 +479,22 @@ TEST(Demonstration, StartTripAndResetPulsesAfterTheirDwellTimes) {
     EXPECT_EQ(s.h.boolean("UNIT_DEMO1.B_CMDS.LIST_4"), 0);
     EXPECT_EQ(passes_high(s.h, "UNIT_DEMO1.B_CMDS.LIST_3", 150), 13) << "one 1-s pulse after 10 s";
     EXPECT_EQ(s.h.boolean("UNIT_DEMO1.DELAY4.DELAY"), 1);
+}
+
+TEST(Demonstration, EmergencyStopFromTheStoredSwitchOrTheInterfaceTrip) {
+    struct Case {
+        int stored, interface_trip, estop;
+    };
+    const Case cases[] = {{0, 0, 0}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    LogicHarness h;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stored " << c.stored << " interface trip " << c.interface_trip);
+        h.set_bool("UNIT_DEMO1.ESTOP.IN", c.stored);
+        h.hold("SD_MASTR.CORE728KV_SD.LIST_2", c.interface_trip);
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.boolean("UNIT_DEMO1.ESTOP.B_NAME"), c.stored);
+        EXPECT_EQ(h.boolean("UNIT_DEMO1.ESTOP_CMD.OR"), c.estop);
+    }
 }
 
 // ---- the training setpoint ----

@@ -121,6 +121,7 @@ const Row kRows[] = {
     {"CNFG_BO.RELAY_12", 95, kRelay},
     {"CNFG_CHECK_MAP.MODE_D_CALCS", 96, kCFunc},
     {"EXH_CTRL.OPTI_STATUS", 97, kTune},
+    {"EXTRACT_SIM.REV_MAP_SIM", 98, kCFunc},
     {"EXT_CTRL.OPTI_STATUS", 99, kTune},
     {"IFACE_TAJ.TAJ11_DMD", 100, kServo},
     {"IFACE_TAJ.TAJ12_DMD", 101, kServo},

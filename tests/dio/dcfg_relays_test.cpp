@@ -430,12 +430,15 @@ TEST_F(DcfgRelays, NodeRelayEnteredManualControl) {
     h.set_int(u + "FORCE_PROTECT.TUNE", 1);
     h.run_passes(R160, 2);
     EXPECT_NE(h.integer(u + "RLY_FUNCTION.SAMP_ITUNE"), 48);   // node configuration closed
-    h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", 1);                  // the local window does not count
+    // The local window does not count, nor the node's pulse without the node's enable.
+    h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", 1);
     h.hold("CALMODE.CFG_SAMPL_OK.B_NAME", 1);
+    h.hold("CNFG_VTRX.SAMPL_LIVE.AND", 1);
     h.run_passes(R160, 2);
     EXPECT_NE(h.integer(u + "RLY_FUNCTION.SAMP_ITUNE"), 48);
+    h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", 0);
+    h.hold("CALMODE.CFG_SAMPL_OK.B_NAME", 0);
     h.hold("CNFG_VTRX.CNFG_VTRX.B_NAME", 1);
-    h.hold("CNFG_VTRX.SAMPL_LIVE.AND", 1);
     h.run_passes(R160, 1);
     EXPECT_EQ(h.integer(u + "RLY_FUNCTION.SAMP_ITUNE"), 48);
     EXPECT_EQ(h.text(u + "FUNCT_STRNG.S_NAME"), "Manual Relay Control");

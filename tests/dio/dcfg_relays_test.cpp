@@ -21,6 +21,18 @@ std::string ub(const std::string& parent) {
     return p.empty() ? "?" : p;
 }
 
+// The inner variable a parent's pin stands for ("JV5_BO.RELAY_14.FUNCT_C"), as the service
+// tools resolve it through the pin mappings.
+std::string pin(const std::string& parent_pin) {
+    const std::string key = parent_pin + " ";
+    for (int i = 0; i < numUserBlockOutputMappings; ++i) {
+        const std::string m = UserBlockOutputMappings[i];
+        if (m.compare(0, key.size(), key) == 0) return m.substr(key.size());
+    }
+    ADD_FAILURE() << "no pin " << parent_pin;
+    return "?";
+}
+
 constexpr const char* kNotCal = "CALMODE.NOTCALMODE.B_NAME";
 constexpr const char* kNodeNotCal = "CNFG_VTRX.NOT_INCAL.NOT";
 
@@ -305,11 +317,10 @@ TEST_F(DcfgRelays, ServiceItemsOfTheNodeRelays) {
     EXPECT_EQ(items[1].max, 35);
     EXPECT_EQ(items[1].label, &JX_RLY_LSWFUN_Enum);
     EXPECT_STREQ(items[2].name, "JX_RLY_TAG");
-    // The forced-state pin reaches the force state tunable.
-    bool mapped = false;
-    const std::string pin = "JV5_BO.RELAY_14.FORCE_STATE_IN " + ub("JV5_BO.RELAY_14") + "FORCE_PROTECT.TUNE";
-    for (int i = 0; i < numUserBlockOutputMappings; ++i) mapped = mapped || pin == UserBlockOutputMappings[i];
-    EXPECT_TRUE(mapped) << pin;
+    // The forced-state pin reaches the force state tunable, for a local and a node relay.
+    EXPECT_EQ(pin("JV5_BO.RELAY_14.FORCE_STATE_IN"), ub("JV5_BO.RELAY_14") + "FORCE_PROTECT.TUNE");
+    EXPECT_EQ(pin("CNFG_BO.RELAY_02.FORCE_STATE_IN"), ub("CNFG_BO.RELAY_02") + "FORCE_PROTECT.TUNE");
+    EXPECT_EQ(pin("CNFG_BO.RELAY_02.INVERT_C"), ub("CNFG_BO.RELAY_02") + "INVERT.IN");
 }
 
 // Relay 1's texts: its own 70-entry list, the use flags and the feedback of its command.
@@ -426,8 +437,9 @@ TEST_F(DcfgRelays, Relay1DriveFollowsAFrameLater) {
 TEST_F(DcfgRelays, NodeRelayEnteredManualControl) {
     const std::string u = ub("JV5_BO.RELAY_14");
     h.run_passes(R160, 8);   // past the start-up reset pulse
-    h.set_int(u + "RLY_FUNCT.IN", 48);
-    h.set_int(u + "FORCE_PROTECT.TUNE", 1);
+    EXPECT_EQ(pin("JV5_BO.RELAY_14.FUNCT_C"), u + "RLY_FUNCT.IN");
+    h.set_int(pin("JV5_BO.RELAY_14.FUNCT_C"), 48);
+    h.set_int(pin("JV5_BO.RELAY_14.FORCE_STATE_IN"), 1);
     h.run_passes(R160, 2);
     EXPECT_NE(h.integer(u + "RLY_FUNCTION.SAMP_ITUNE"), 48);   // node configuration closed
     // The local window does not count, nor the node's pulse without the node's enable.

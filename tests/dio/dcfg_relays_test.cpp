@@ -350,6 +350,30 @@ TEST_F(DcfgRelays, Relay1Texts) {
     EXPECT_EQ(h.text("CNFG_BO.BO01_TAG.S_NAME"), "Relay 01");
 }
 
+// Relay 1's served write levels: the forcing commands and the forced state 2, the inversion and
+// the requested function 3, the rest 0.
+TEST_F(DcfgRelays, Relay1WriteLevels) {
+    const struct {
+        const char* name;
+        int level;
+    } levels[] = {{"CNFG_BO.ENBLE_FORCING.IN", 2}, {"CNFG_BO.DISBL_FORCING.IN", 2},
+                  {"CNFG_BO.FORCE_PROTECT.TUNE", 2}, {"CNFG_BO.INVERT_RELAY1.IN", 3},
+                  {"CNFG_BO.RLY1_FUNCT.IN", 3},      {"CNFG_BO.RLY1_FUNCTION.TUNE", 0},
+                  {"CNFG_BO.BO01_TAG.IN", 0},        {"CNFG_BO.DISBL_DLY.NEG_DTIME", 0},
+                  {"CNFG_BO.RESET_STATE.DLY_TIME", 0}};
+    for (const auto& l : levels) {
+        int found = -1;
+        for (int i = 0; i < sizeofHMIValueArray && found < 0; ++i)
+            if (HmiDataName[i] != nullptr && std::string(HmiDataName[i]) == l.name) found = i;
+        ASSERT_GE(found, 0) << l.name;
+        EXPECT_EQ(HmiDataVals[found].write_level, l.level) << l.name;
+    }
+    EXPECT_EQ(h.integer("CNFG_BO.RLY1_FUNCT.IN"), 2);
+    EXPECT_EQ(h.real("CNFG_BO.DISBL_DLY.NEG_DTIME"), 0.5f);
+    EXPECT_EQ(h.real("CNFG_BO.RESET_STATE.DLY_TIME"), 1.0f);
+    EXPECT_EQ(h.integer("CNFG_BO.FORCE_PROTECT.TUNE"), 0);
+}
+
 // Relay 1's function: sampled only in calibration mode, on a rising edge of the sample pulse,
 // bounded to 1 .. 2.
 TEST_F(DcfgRelays, Relay1FunctionSampling) {

@@ -421,6 +421,8 @@ TEST_F(DcfgRelays, Relay1InversionWaitsForTheLock) {
         h.run_passes(R160, 1);
         EXPECT_EQ(h.boolean("CNFG_BO.INVERTED.LATCH"), s.latch) << s.lock << s.invert;
         EXPECT_EQ(h.integer("CNFG_BO.INV_INH.ACT_OUT"), 1);
+        EXPECT_EQ(h.real("CNFG_BO.INV_INH.E_TIME"), 0.0f);
+        EXPECT_EQ(h.real("CNFG_BO.INV_INH.R_TIME"), 0.0f);
     }
 }
 

@@ -11,7 +11,7 @@ namespace app::ub {
 
 namespace {
 
-constexpr const char* kFunctionTexts[] = {
+constexpr const char* RelayFunctionTexts[] = {
     "--- Not Used ---",
     "Summary Shutdown",
     "Summary Shutdown (Trip Relay)",
@@ -94,7 +94,7 @@ constexpr const char* kFunctionTexts[] = {
     "Spare_80",
 };
 
-constexpr const char* kSignalTexts[] = {
+constexpr const char* LevelSwitchFunctionTexts[] = {
     "--- Not Used ---",
     "Actual Speed",
     "Speed Setpoint",
@@ -161,11 +161,11 @@ void compare(const C& c, int32_t a, int32_t b) {
 }  // namespace
 
 const char* relay_function_text(int32_t k) {
-    return k >= 1 && k <= kRelayFunctions ? kFunctionTexts[k - 1] : "Not Used";
+    return k >= 1 && k <= kRelayFunctions ? RelayFunctionTexts[k - 1] : "Not Used";
 }
 
 const char* level_signal_text(int32_t j) {
-    return j >= 1 && j <= kLevelSignals ? kSignalTexts[j - 1] : "Not Used";
+    return j >= 1 && j <= kLevelSignals ? LevelSwitchFunctionTexts[j - 1] : "Not Used";
 }
 
 void relay_signal(const RelayOutputUserBlock& u, const RelayLists& lists, int first, int last) {

@@ -294,6 +294,28 @@ TEST_F(DcfgRelays, BlockTexts) {
     }
 }
 
+// A relay block's inversion follows its request only while its own configuration enable is 1
+// (the I/O lock for a local relay, the node's enable for a node relay), and holds otherwise.
+TEST_F(DcfgRelays, BlockInversionFollowsItsConfigurationEnable) {
+    const struct {
+        std::string u, enable, other;
+    } blocks[] = {{ub("CNFG_BO.RELAY_05"), "MASTER.IO_LOCK_OR_PWR.B_NAME", "CNFG_VTRX.CNFG_VTRX.B_NAME"},
+                  {ub("JV5_BO.RELAY_14"), "CNFG_VTRX.CNFG_VTRX.B_NAME", "MASTER.IO_LOCK_OR_PWR.B_NAME"}};
+    const struct {
+        int enable, invert, latch;
+    } script[] = {{0, 1, 0}, {1, 1, 1}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+    for (const auto& b : blocks) {
+        for (const auto& s : script) {
+            h.hold(b.enable, s.enable);
+            h.hold(b.other, !s.enable);
+            h.set_bool(b.u + "INVERT.IN", s.invert);
+            h.run_passes(R160, 1);
+            EXPECT_EQ(h.boolean(b.u + "INVERTED.LATCH"), s.latch) << b.u << " enable " << s.enable;
+            EXPECT_EQ(h.boolean(b.u + "ENBL_RST.AND"), s.enable && !s.invert) << b.u;
+        }
+    }
+}
+
 // The service tool's labels: the relay functions as the block names them, the level-switch
 // functions with seven longer names.
 TEST_F(DcfgRelays, ServiceItemsOfTheNodeRelays) {

@@ -580,6 +580,10 @@ TEST(DioRelays, RemoteRelayPathCases) {
     r.h.hold("CALMODE.ENA_MODFRC.B_NAME", 0);
     r.h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", 1);
     r.h.hold("CALMODE.CFG_SAMPL_OK.B_NAME", 0);
+    // The node's relays take the node's configuration enable, pulse and calibration flag.
+    r.h.hold("CNFG_VTRX.NOT_INCAL.NOT", 1);
+    r.h.hold("CNFG_VTRX.CNFG_VTRX.B_NAME", 1);
+    r.h.hold("CNFG_VTRX.SAMPL_LIVE.AND", 0);
     r.h.run_passes(kR160, 8);
     auto settle = [&] {
         r.h.run_passes(kR160, 1);

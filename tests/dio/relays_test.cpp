@@ -48,6 +48,10 @@ protected:
         h.hold("CALMODE.ENA_MODFRC.B_NAME", 0);
         h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", 1);
         h.hold("CALMODE.CFG_SAMPL_OK.B_NAME", 0);
+        // The same for the remote node's relays, which take the node's flags.
+        h.hold("CNFG_VTRX.NOT_INCAL.NOT", 1);
+        h.hold("CNFG_VTRX.CNFG_VTRX.B_NAME", 1);
+        h.hold("CNFG_VTRX.SAMPL_LIVE.AND", 0);
         // Past the start-up reset pulse of the forced states and the power-up samples.
         h.run_passes(R160, 8);
     }
@@ -576,7 +580,7 @@ TEST_F(Relays, RemoteRelayNodeWords) {
     EXPECT_EQ(node_field(h, "JV5KB1_BO"), 0x0100);
     // Relay 16 forced to 1 in calibration mode: both its words.
     const std::string u = remote(16);
-    h.hold("CALMODE.NOTCALMODE.B_NAME", 0);
+    h.hold("CNFG_VTRX.NOT_INCAL.NOT", 0);
     h.set_bool(u + ".ENA_FORCING.IN", true);
     h.set_int(u + ".FORCE_PROTECT.TUNE", 1);
     settle();

@@ -67,112 +67,112 @@ void relays_network_b_16() { network_b(16); }
 void relays_config_01_0() {
     relay_config(RELAY_01, false, 1, 9);
     relay_outputs(RELAY_01, 1, 3);
-    relay_forcing(RELAY_01, 1, 10);
+    relay_forcing(RELAY_01, true, 1, 10);
 }
 void relays_config_02_0() {
     relay_config(RELAY_02, false, 1, 9);
     relay_outputs(RELAY_02, 1, 3);
-    relay_forcing(RELAY_02, 1, 10);
+    relay_forcing(RELAY_02, true, 1, 10);
 }
 void relays_config_03_0() {
     relay_config(RELAY_03, false, 1, 9);
     relay_outputs(RELAY_03, 1, 3);
-    relay_forcing(RELAY_03, 1, 5);
+    relay_forcing(RELAY_03, true, 1, 5);
 }
 void relays_config_03_1() {
-    relay_forcing(RELAY_03, 6, 10);
+    relay_forcing(RELAY_03, true, 6, 10);
 }
 void relays_config_04_0() {
     relay_config(RELAY_04, false, 1, 9);
     relay_outputs(RELAY_04, 1, 3);
-    relay_forcing(RELAY_04, 1, 5);
+    relay_forcing(RELAY_04, true, 1, 5);
 }
 void relays_config_04_1() {
-    relay_forcing(RELAY_04, 6, 10);
+    relay_forcing(RELAY_04, true, 6, 10);
 }
 void relays_config_05_0() {
     relay_config(RELAY_05, false, 1, 9);
     relay_outputs(RELAY_05, 1, 3);
-    relay_forcing(RELAY_05, 1, 5);
+    relay_forcing(RELAY_05, true, 1, 5);
 }
 void relays_config_05_1() {
-    relay_forcing(RELAY_05, 6, 10);
+    relay_forcing(RELAY_05, true, 6, 10);
 }
 void relays_config_06_0() {
     relay_config(RELAY_06, false, 1, 9);
     relay_outputs(RELAY_06, 1, 3);
-    relay_forcing(RELAY_06, 1, 5);
+    relay_forcing(RELAY_06, true, 1, 5);
 }
 void relays_config_06_1() {
-    relay_forcing(RELAY_06, 6, 10);
+    relay_forcing(RELAY_06, true, 6, 10);
 }
 void relays_config_07_0() {
     relay_config(RELAY_07, false, 1, 9);
     relay_outputs(RELAY_07, 1, 3);
-    relay_forcing(RELAY_07, 1, 5);
+    relay_forcing(RELAY_07, true, 1, 5);
 }
 void relays_config_07_1() {
-    relay_forcing(RELAY_07, 6, 10);
+    relay_forcing(RELAY_07, true, 6, 10);
 }
 void relays_config_08_0() {
     relay_config(RELAY_08, false, 1, 9);
     relay_outputs(RELAY_08, 1, 3);
-    relay_forcing(RELAY_08, 1, 5);
+    relay_forcing(RELAY_08, true, 1, 5);
 }
 void relays_config_08_1() {
-    relay_forcing(RELAY_08, 6, 10);
+    relay_forcing(RELAY_08, true, 6, 10);
 }
 void relays_config_09_0() {
     relay_config(RELAY_09, false, 1, 9);
     relay_outputs(RELAY_09, 1, 3);
-    relay_forcing(RELAY_09, 1, 5);
+    relay_forcing(RELAY_09, true, 1, 5);
 }
 void relays_config_09_1() {
-    relay_forcing(RELAY_09, 6, 10);
+    relay_forcing(RELAY_09, true, 6, 10);
 }
 void relays_config_10_0() {
     relay_config(RELAY_10, false, 1, 9);
     relay_outputs(RELAY_10, 1, 3);
-    relay_forcing(RELAY_10, 1, 5);
+    relay_forcing(RELAY_10, true, 1, 5);
 }
 void relays_config_10_1() {
-    relay_forcing(RELAY_10, 6, 10);
+    relay_forcing(RELAY_10, true, 6, 10);
 }
 void relays_config_11_0() {
     relay_config(RELAY_11, false, 1, 9);
     relay_outputs(RELAY_11, 1, 3);
-    relay_forcing(RELAY_11, 1, 5);
+    relay_forcing(RELAY_11, true, 1, 5);
 }
 void relays_config_11_1() {
-    relay_forcing(RELAY_11, 6, 10);
+    relay_forcing(RELAY_11, true, 6, 10);
 }
 void relays_config_12_0() {
     relay_config(RELAY_12, false, 1, 9);
     relay_outputs(RELAY_12, 1, 3);
-    relay_forcing(RELAY_12, 1, 10);
+    relay_forcing(RELAY_12, true, 1, 10);
 }
 void relays_config_13_0() {
     relay_config(RELAY_13, false, 1, 9);
     relay_outputs(RELAY_13, 1, 3);
-    relay_forcing(RELAY_13, 1, 10);
+    relay_forcing(RELAY_13, true, 1, 10);
 }
 void relays_config_14_0() {
     relay_config(RELAY_14, false, 1, 9);
     relay_outputs(RELAY_14, 1, 3);
-    relay_forcing(RELAY_14, 1, 10);
+    relay_forcing(RELAY_14, true, 1, 10);
 }
 void relays_config_15_0() {
     relay_config(RELAY_15, false, 1, 9);
     relay_outputs(RELAY_15, 1, 3);
-    relay_forcing(RELAY_15, 1, 10);
+    relay_forcing(RELAY_15, true, 1, 10);
 }
 void relays_config_16_0() {
     relay_config(RELAY_16, false, 1, 9);
     relay_outputs(RELAY_16, 1, 3);
-    relay_forcing(RELAY_16, 1, 5);
+    relay_forcing(RELAY_16, true, 1, 5);
 }
 void relays_config_16_1() {
-    relay_forcing(RELAY_16, 6, 10);
+    relay_forcing(RELAY_16, true, 6, 10);
 }
 
 }  // namespace app::JV5_BO

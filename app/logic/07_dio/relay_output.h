@@ -26,13 +26,16 @@ void relay_signal(const RelayOutputUserBlock& u, const RelayLists& lists, int fi
 // Function-number pass (R160), steps first .. last of: 1 level-switch option and configuration
 // enable, 2 entered and wizard numbers, 3 number offered, 4 sample pulse, 5 relay function,
 // 6 level-switch number entered, 7 level-switch signal, 8 number checked, 9 relay in use.
-// `wizard` is false for the remote relays, which have no configuration wizard.
+// `wizard` is false for the remote node's relays, which have no configuration wizard and take
+// the node configuration enable and its sample pulse in place of the local ones.
 void relay_config(const RelayOutputUserBlock& u, bool wizard, int first, int last);
 
 // Forcing, inversion, level values and texts, feedback (R160), steps first .. last of:
 // 1 forcing requests, 2 forcing inhibits, 3 forcing latch, 4 drop-out delay, 5 reset pulse,
 // 6 forced-state entry, 7 forced state, 8 inversion, 9 level values and texts, 10 feedback.
-void relay_forcing(const RelayOutputUserBlock& u, int first, int last);
+// `node` is true for the remote node's relays, whose forcing ends with the node's calibration
+// flag.
+void relay_forcing(const RelayOutputUserBlock& u, bool node, int first, int last);
 
 // The parent's outputs (R160), steps first .. last of: 1 function number, 2 level-switch signal
 // number, 3 level-switch option.

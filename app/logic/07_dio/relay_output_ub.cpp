@@ -11,7 +11,7 @@ namespace app::ub {
 
 namespace {
 
-constexpr const char* kFunctionTexts[] = {
+constexpr const char* RelayFunctionTexts[] = {
     "--- Not Used ---",
     "Summary Shutdown",
     "Summary Shutdown (Trip Relay)",
@@ -94,7 +94,7 @@ constexpr const char* kFunctionTexts[] = {
     "Spare_80",
 };
 
-constexpr const char* kSignalTexts[] = {
+constexpr const char* LevelSwitchFunctionTexts[] = {
     "--- Not Used ---",
     "Actual Speed",
     "Speed Setpoint",
@@ -161,11 +161,11 @@ void compare(const C& c, int32_t a, int32_t b) {
 }  // namespace
 
 const char* relay_function_text(int32_t k) {
-    return k >= 1 && k <= kRelayFunctions ? kFunctionTexts[k - 1] : "Not Used";
+    return k >= 1 && k <= kRelayFunctions ? RelayFunctionTexts[k - 1] : "Not Used";
 }
 
 const char* level_signal_text(int32_t j) {
-    return j >= 1 && j <= kLevelSignals ? kSignalTexts[j - 1] : "Not Used";
+    return j >= 1 && j <= kLevelSignals ? LevelSwitchFunctionTexts[j - 1] : "Not Used";
 }
 
 void relay_signal(const RelayOutputUserBlock& u, const RelayLists& lists, int first, int last) {
@@ -223,7 +223,8 @@ void relay_signal(const RelayOutputUserBlock& u, const RelayLists& lists, int fi
 void relay_config(const RelayOutputUserBlock& u, bool wizard, int first, int last) {
     if (in(1, first, last)) {
         u.USE_LVL_SW.B_NAME.set(u.USE_LVL_SW.IN.get());
-        u.ENA_CONFIG.B_NAME.set(u.rd__MASTER__IO_LOCK_OR_PWR__B_NAME.get());
+        u.ENA_CONFIG.B_NAME.set(wizard ? u.rd__MASTER__IO_LOCK_OR_PWR__B_NAME.get()
+                                       : u.rd__CNFG_VTRX__CNFG_VTRX__B_NAME.get());
     }
     if (in(2, first, last)) {
         u.WIZ_ENA.B_NAME.set(wizard && u.WIZ_ENA.IN.get());
@@ -233,7 +234,10 @@ void relay_config(const RelayOutputUserBlock& u, bool wizard, int first, int las
     if (in(3, first, last)) {
         u.BI_SW.I_SW.set(u.WIZ_ENA.B_NAME.is1() ? u.WIZ_FUNCT.I_NAME.get() : u.RLY_FUNCT.I_NAME.get());
     }
-    if (in(4, first, last)) u.SAMPLE_PULSE.B_NAME.set(u.rd__CALMODE__CFG_SAMPL_OK__B_NAME.get());
+    if (in(4, first, last)) {
+        u.SAMPLE_PULSE.B_NAME.set(wizard ? u.rd__CALMODE__CFG_SAMPL_OK__B_NAME.get()
+                                         : u.rd__CNFG_VTRX__SAMPL_LIVE__AND.get());
+    }
     // Outside the configuration window the numbers are frozen, also against a direct write of
     // TUNE: the tunable blocks do not run at all.
     if (in(5, first, last) && u.ENA_CONFIG.B_NAME.is1()) {
@@ -251,17 +255,18 @@ void relay_config(const RelayOutputUserBlock& u, bool wizard, int first, int las
     if (in(9, first, last)) compare(u.RLY_USED, u.RLY_CHK_USE.I_SW.get(), 1);
 }
 
-void relay_forcing(const RelayOutputUserBlock& u, int first, int last) {
+void relay_forcing(const RelayOutputUserBlock& u, bool node, int first, int last) {
     const float dt = kGroupDt[5];
     if (in(1, first, last)) {
         u.ENA_FORCING.B_NAME.set(u.ENA_FORCING.IN.get());
-        compare(u.MANUAL_CONTROL, u.RLY_FUNCTION.SAMP_ITUNE.get(), kManualRelayControl);
+        // 48 is the first operand: GT means a function below 48.
+        compare(u.MANUAL_CONTROL, kManualRelayControl, u.RLY_FUNCTION.SAMP_ITUNE.get());
         u.ENA_FORCING_OR.OR.set(u.ENA_FORCING.B_NAME.get() || u.MANUAL_CONTROL.EQ.get());
         u.NOT_MANUAL.NOT.set(!u.MANUAL_CONTROL.EQ.get());
     }
     if (in(2, first, last)) {
         u.DIS_FORCING.B_NAME.set(u.DIS_FORCING.IN.get());
-        u.FORCE_INH.B_NAME.set(u.rd__CALMODE__NOTCALMODE__B_NAME.get());
+        u.FORCE_INH.B_NAME.set(node ? u.rd__CNFG_VTRX__NOT_INCAL__NOT.get() : u.rd__CALMODE__NOTCALMODE__B_NAME.get());
         u.DIS_FRC.OR.set(u.DIS_FORCING.B_NAME.get() || u.FORCE_INH.B_NAME.get());
         u.DIS_FRC_AND.AND.set(u.NOT_MANUAL.NOT.get() && u.DIS_FRC.OR.get());
     }
@@ -308,7 +313,7 @@ void relay_forcing(const RelayOutputUserBlock& u, int first, int last) {
         u.LVL_OFF.A_NAME.set(u.LVL_OFF.IN.get());
         u.LVL_ON.A_NAME.set(u.LVL_ON.IN.get());
         const int32_t j = u.RLY_LVL_FUNCT.SAMP_ITUNE.get();
-        compare(u.LSW_NOT_USED, j, 1);
+        compare(u.LSW_NOT_USED, 1, j);   // 1 is the first operand: GT means a number below 1
         u.BO_RO_FUNC_STRING.I_TO_STR.set(level_signal_text(j));
         u.LVL_FUNCT_STRNG.S_NAME.set(u.BO_RO_FUNC_STRING.I_TO_STR.get());
         u.RLY_FUN_STRG1.I_TO_STR.set(relay_function_text(u.RLY_FUNCTION.SAMP_ITUNE.get()));

@@ -29,10 +29,10 @@ void ifacein_accel_r80() {
     ifacein::copy(kR80BoolSrc, kR80BoolDst);
 }
 void ifacein_accel_r160() {
-    ifacein::copy(kR160BoolSrc, kR160BoolDst);
-    ifacein::copy_not(kR160NotSrc, kR160NotDst);
     ifacein::copy(kR160SetBoolSrc, kR160SetBoolDst);
     ifacein::copy(kR160SetRealSrc, kR160SetRealDst);
+    ifacein::copy(kR160BoolSrc, kR160BoolDst);
+    ifacein::copy_not(kR160NotSrc, kR160NotDst);
 }
 }  // namespace app::IFACE_IN_ACCEL
 
@@ -51,12 +51,12 @@ void ifacein_aux_r80() {
     ifacein::copy(kR80BoolSrc, kR80BoolDst);
 }
 void ifacein_aux_r160() {
-    ifacein::copy(kR160BoolSrc, kR160BoolDst);
-    ifacein::copy(kR160RealSrc, kR160RealDst);
-    ifacein::copy(kR160IntSrc, kR160IntDst);
     ifacein::copy(kR160SetBoolSrc, kR160SetBoolDst);
     ifacein::copy(kR160SetRealSrc, kR160SetRealDst);
     ifacein::copy(kR160SetIntSrc, kR160SetIntDst);
+    ifacein::copy(kR160BoolSrc, kR160BoolDst);
+    ifacein::copy(kR160RealSrc, kR160RealDst);
+    ifacein::copy(kR160IntSrc, kR160IntDst);
 }
 }  // namespace app::IFACE_IN_AUX
 
@@ -69,10 +69,10 @@ void ifacein_casc_r80() {
     ifacein::copy(kR80BoolSrc, kR80BoolDst);
 }
 void ifacein_casc_r160() {
-    ifacein::copy(kR160IntSrc, kR160IntDst);
     ifacein::copy(kR160SetBoolSrc, kR160SetBoolDst);
     ifacein::copy(kR160SetRealSrc, kR160SetRealDst);
     ifacein::copy(kR160SetIntSrc, kR160SetIntDst);
+    ifacein::copy(kR160IntSrc, kR160IntDst);
 }
 }  // namespace app::IFACE_IN_CASC
 
@@ -91,11 +91,11 @@ void ifacein_exh_r80() {
     ifacein::copy(kR80BoolSrc, kR80BoolDst);
 }
 void ifacein_exh_r160() {
-    ifacein::copy(kR160BoolSrc, kR160BoolDst);
-    ifacein::copy(kR160RealSrc, kR160RealDst);
     ifacein::copy(kR160SetBoolSrc, kR160SetBoolDst);
     ifacein::copy(kR160SetRealSrc, kR160SetRealDst);
     ifacein::copy(kR160SetIntSrc, kR160SetIntDst);
+    ifacein::copy(kR160BoolSrc, kR160BoolDst);
+    ifacein::copy(kR160RealSrc, kR160RealDst);
 }
 }  // namespace app::IFACE_IN_EXH
 
@@ -106,8 +106,8 @@ void ifacein_ext_r10() {
     ifacein::copy_not(kR10NotSrc, kR10NotDst);
 }
 void ifacein_ext_r20() {
-    ifacein::copy(kR20BoolSrc, kR20BoolDst);
     ifacein::copy(kR20SetBoolSrc, kR20SetBoolDst);
+    ifacein::copy(kR20BoolSrc, kR20BoolDst);
 }
 void ifacein_ext_r40() {
     ifacein::copy(kR40BoolSrc, kR40BoolDst);
@@ -117,12 +117,12 @@ void ifacein_ext_r80() {
     ifacein::copy(kR80BoolSrc, kR80BoolDst);
 }
 void ifacein_ext_r160() {
-    ifacein::copy(kR160BoolSrc, kR160BoolDst);
-    ifacein::copy(kR160RealSrc, kR160RealDst);
-    ifacein::copy_not(kR160NotSrc, kR160NotDst);
     ifacein::copy(kR160SetBoolSrc, kR160SetBoolDst);
     ifacein::copy(kR160SetRealSrc, kR160SetRealDst);
     ifacein::copy(kR160SetIntSrc, kR160SetIntDst);
+    ifacein::copy(kR160BoolSrc, kR160BoolDst);
+    ifacein::copy(kR160RealSrc, kR160RealDst);
+    ifacein::copy_not(kR160NotSrc, kR160NotDst);
 }
 }  // namespace app::IFACE_IN_EXT
 
@@ -140,11 +140,11 @@ void ifacein_ext_dmd_r80() {
     ifacein::copy(kR80BoolSrc, kR80BoolDst);
 }
 void ifacein_ext_dmd_r160() {
-    ifacein::copy(kR160BoolSrc, kR160BoolDst);
-    ifacein::copy(kR160RealSrc, kR160RealDst);
     ifacein::copy(kR160SetBoolSrc, kR160SetBoolDst);
     ifacein::copy(kR160SetRealSrc, kR160SetRealDst);
     ifacein::copy(kR160SetIntSrc, kR160SetIntDst);
+    ifacein::copy(kR160BoolSrc, kR160BoolDst);
+    ifacein::copy(kR160RealSrc, kR160RealDst);
 }
 }  // namespace app::IFACE_IN_EXT_DMD
 
@@ -174,11 +174,11 @@ void ifacein_inl_r40() {
     ifacein::copy(kR40RealSrc, kR40RealDst);
 }
 void ifacein_inl_r160() {
-    ifacein::copy(kR160BoolSrc, kR160BoolDst);
-    ifacein::copy(kR160RealSrc, kR160RealDst);
     ifacein::copy(kR160SetBoolSrc, kR160SetBoolDst);
     ifacein::copy(kR160SetRealSrc, kR160SetRealDst);
     ifacein::copy(kR160SetIntSrc, kR160SetIntDst);
+    ifacein::copy(kR160BoolSrc, kR160BoolDst);
+    ifacein::copy(kR160RealSrc, kR160RealDst);
 }
 }  // namespace app::IFACE_IN_INL
 
@@ -193,13 +193,13 @@ void ifacein_isol_r40() {
     ifacein::copy_not(kR40NotSrc, kR40NotDst);
 }
 void ifacein_isol_r160() {
+    ifacein::copy(kR160SetBoolSrc, kR160SetBoolDst);
+    ifacein::copy(kR160SetRealSrc, kR160SetRealDst);
+    ifacein::copy(kR160SetIntSrc, kR160SetIntDst);
     ifacein::copy(kR160BoolSrc, kR160BoolDst);
     ifacein::copy(kR160RealSrc, kR160RealDst);
     ifacein::copy(kR160IntSrc, kR160IntDst);
     ifacein::copy_not(kR160NotSrc, kR160NotDst);
-    ifacein::copy(kR160SetBoolSrc, kR160SetBoolDst);
-    ifacein::copy(kR160SetRealSrc, kR160SetRealDst);
-    ifacein::copy(kR160SetIntSrc, kR160SetIntDst);
 }
 }  // namespace app::IFACE_IN_ISOL
 
@@ -221,10 +221,10 @@ void ifacein_ratio_r20() {
     ifacein::copy(kR20RealSrc, kR20RealDst);
 }
 void ifacein_ratio_r160() {
-    ifacein::copy(kR160BoolSrc, kR160BoolDst);
     ifacein::copy(kR160SetBoolSrc, kR160SetBoolDst);
     ifacein::copy(kR160SetRealSrc, kR160SetRealDst);
     ifacein::copy(kR160SetIntSrc, kR160SetIntDst);
+    ifacein::copy(kR160BoolSrc, kR160BoolDst);
 }
 }  // namespace app::IFACE_IN_RATIO
 
@@ -237,12 +237,12 @@ void ifacein_speed_r40() {
     ifacein::copy(kR40RealSrc, kR40RealDst);
 }
 void ifacein_speed_r160() {
-    ifacein::copy(kR160BoolSrc, kR160BoolDst);
-    ifacein::copy(kR160RealSrc, kR160RealDst);
-    ifacein::copy_not(kR160NotSrc, kR160NotDst);
     ifacein::copy(kR160SetBoolSrc, kR160SetBoolDst);
     ifacein::copy(kR160SetRealSrc, kR160SetRealDst);
     ifacein::copy(kR160SetIntSrc, kR160SetIntDst);
+    ifacein::copy(kR160BoolSrc, kR160BoolDst);
+    ifacein::copy(kR160RealSrc, kR160RealDst);
+    ifacein::copy_not(kR160NotSrc, kR160NotDst);
 }
 }  // namespace app::IFACE_IN_SPEED
 
@@ -255,10 +255,10 @@ void ifacein_start_r40() {
     ifacein::copy(kR40RealSrc, kR40RealDst);
 }
 void ifacein_start_r160() {
-    ifacein::copy(kR160BoolSrc, kR160BoolDst);
-    ifacein::copy(kR160RealSrc, kR160RealDst);
     ifacein::copy(kR160SetBoolSrc, kR160SetBoolDst);
     ifacein::copy(kR160SetRealSrc, kR160SetRealDst);
+    ifacein::copy(kR160BoolSrc, kR160BoolDst);
+    ifacein::copy(kR160RealSrc, kR160RealDst);
 }
 }  // namespace app::IFACE_IN_START
 
@@ -267,10 +267,10 @@ void ifacein_vlv_r20() {
     ifacein::copy(kR20RealSrc, kR20RealDst);
 }
 void ifacein_vlv_r160() {
+    ifacein::copy(kR160SetBoolSrc, kR160SetBoolDst);
+    ifacein::copy(kR160SetRealSrc, kR160SetRealDst);
     ifacein::copy(kR160BoolSrc, kR160BoolDst);
     ifacein::copy(kR160RealSrc, kR160RealDst);
     ifacein::copy_not(kR160NotSrc, kR160NotDst);
-    ifacein::copy(kR160SetBoolSrc, kR160SetBoolDst);
-    ifacein::copy(kR160SetRealSrc, kR160SetRealDst);
 }
 }  // namespace app::IFACE_IN_VLV

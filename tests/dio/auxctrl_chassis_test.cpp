@@ -31,9 +31,9 @@ constexpr Write kWrites[] = {
     {"AUX_CTRL.LEARN.IN_1", 1},               // learning allowed
     {"AUX_CTRL.ENA_OPTI.RST_3", 0},           // the stored reset released
     {"IFACE_IN_AUX.FEEDBACK1.B_NAME", 1},     // the auxiliary output is the selected one
-    {"IFACE_IN_AUX.ANLYZ.OUT_1", 1},          // learn
-    {"IFACE_IN_AUX.ANLYZ.OUT_1", 0},
-    {"IFACE_IN_AUX.ANLYZ.OUT_2", 1},          // abort
+    {"IFACE_IN_AUX.ANLYZ.IN_1", 1},           // learn (the operator command, held 1 s)
+    {"IFACE_IN_AUX.ANLYZ.IN_1", 0},
+    {"IFACE_IN_AUX.ANLYZ.IN_2", 1},           // abort
 };
 constexpr int kWriteCount = sizeof(kWrites) / sizeof(kWrites[0]);
 

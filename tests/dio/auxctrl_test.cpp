@@ -23,6 +23,9 @@ struct Aux : ::testing::Test {
     void commands() {
         h.hold("CNFG_AUX.CONFIG_B.LIST_4", 1);
         h.hold("IFACE_IN_AUX.USE_AUX.B_NAME", 1);
+        h.hold("IFACE_IN_AUX.SD_PULSE.B_NAME", 0);     // the unit untripped, past the shutdown pulse
+        h.hold("IFACE_IN_AUX.ANY_SD.B_NAME", 0);
+        h.hold("IFACE_IN_AUX.AUX_PV_FLT.B_NAME", 0);   // a healthy process value
         settle();
     }
     const pid_opti_vars& rec() const { return AUX_CTRL_AUX_PID_2116_vars; }

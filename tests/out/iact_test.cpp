@@ -72,6 +72,9 @@ struct Rig : Start {
         h.hold("CNFGIACT2.DUAL_PROP.A_SW", 1.0);
         h.hold("IACT1_CAL.NOT_IN_CAL.SFC_STEP", 1);
         h.hold("IACT2_CAL.NOT_IN_CAL.SFC_STEP", 1);
+        // No configuration sampling unless a test asks for it.
+        h.hold("IFACE_IN_DRVPAK.CNFG_SAMPL.B_NAME", 0);
+        h.hold("IFACE_IN_DRVPAK.IO_LOCK_OR_PWR.B_NAME", 0);
     }
     // n R20 passes; a healthy module's counter advances by one per pass.
     void passes(int n) {

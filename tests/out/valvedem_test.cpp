@@ -363,6 +363,7 @@ TEST(ValveDemand, LoadRejectForceLimitsTheLpDemandUntilReset) {
     h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     lp_config(h);
     h.hold("IFACE_OUT_RATIO.ANY_ADM_TURB.B_NAME", 1);   // armed whatever the load
+    h.hold("IFACE_IN_VLV.ADM_EA_TURB.B_NAME", 0);       // the LP path as on an extraction turbine
     h.hold("SPDC.RATED_SPD.A_SW", 0.0f);   // the speed counts as above rated: no over-frequency reset
     h.hold("IFACE_IN_SPEED.LP_VLV_PCT_LDREJCT.A_NAME", 20.0f);
     h.run_passes(R10, 300);

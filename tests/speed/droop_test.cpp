@@ -386,6 +386,7 @@ TEST_F(FreqTest, TheTestBiasesTheSpeedThePidSeesForItsTime) {
 TEST(SpeedMessages, TextsFollowTheirDelayedFlags) {
     LogicHarness h;
     h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
+    h.hold("CNFG_SETPT.USE_RMT_SPD_SP.B_NAME", 1);   // a remote speed setpoint is configured
     h.run_passes(R160, 8);
     EXPECT_EQ(h.text("SPD_MESS.SPEED_MSG.B_TO_STR"), "Active");
     EXPECT_EQ(h.integer("SPD_MESS.SPEED_MSG.MSG_SEL"), 3);

@@ -166,6 +166,7 @@ void ratio_permitted(LogicHarness& h) {
     h.hold("RATIO_XFER.NSD_ABORT.AND", 1);
     h.hold("RATIO_XFER.RATIO_OFF.NOT", 0);
     h.hold("RATIO_ENBL.NOT_ENBLED.NOT", 0);
+    h.hold("IFACE_IN_VLV.NO_STEAM_MAP.NOT", 0);   // a two-valve turbine with its steam map
     h.run_passes(R160, 2);
 }
 

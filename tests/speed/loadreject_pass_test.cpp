@@ -73,6 +73,7 @@ TEST(LoadRejectionPass, ReadersSeeTheMovedValuesInTheSamePass) {
              h.hold("RATIO_XFER.NSD_ABORT.AND", 1);
              h.hold("RATIO_XFER.RATIO_OFF.NOT", 0);        // ratio control enabled
              h.hold("RATIO_ENBL.NOT_ENBLED.NOT", 0);
+             h.hold("IFACE_IN_VLV.NO_STEAM_MAP.NOT", 0);   // a two-valve turbine
              h.run_passes(R160, 2);
              h.hold("RATIO_XFER.LP_LIM_ON_DLY.DELAY", 1);
          },

@@ -27,9 +27,10 @@ struct Flags : ::testing::Test {
         h.hold("IFACE_IN_RATIO.USE_ALT_MODES.B_NAME", alt_modes ? 1 : 0);
         // Valid maps: each mode's map-OK flag (NOT its map error) is 1.
         for (int m = 1; m <= 5; ++m) h.hold("CNFG_CHECK_MAP.MODE" + std::to_string(m) + "_MAP_OK.NOT", 1);
-        // The inlet and exhaust controllers' disable causes are the cases below, not their
+        // The inlet, exhaust and extraction-demand disable causes are the cases below, not their
         // configuration.
         h.hold("INL_ENBL.OR_DISABLE.OR", 0);
+        h.hold("EXT_DMD_ENBL.OR_DISABLE.OR", 0);
         h.hold("EXH_ENBL.OR_DISABLE.OR", 0);
         // Open breakers configured to disable extraction demand control do not do so here.
         h.hold("EXT_ACTIVE.GEN_DIS.OR", 1);

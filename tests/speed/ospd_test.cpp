@@ -201,6 +201,7 @@ TEST(ProbeOverride, OnUntilRunningAboveTheMinimumLevel) {
     LogicHarness h;
     h.hold("MPU_OVRD.OR_NOTSTRP.OR", 1);   // not started
     h.hold("MPU_OVRD.STRT_DLY.DELAY", 1);  // the time has run out, but timing is not used
+    h.hold("IFACE_IN_START.USE_MPU_OVRD_TIME.B_NAME", 0);
     h.run_passes(R160, 1);
     EXPECT_EQ(h.boolean("MPU_OVRD.OVRD_MPU_1.B_SW"), 1);
     // Above the minimum level without a run command, or while not started: still on.

@@ -200,6 +200,8 @@ TEST(RemoteLocal, PortFlagsAndRemoteCascadeRelay) {
 const Holds kEnables = {
     {"IFACE_IN_SPEED.USE_RMT_SPD_SP.B_NAME", 1},
     {"IFACE_IN_SPEED.USE_RMT_KW_SP.B_NAME", 1},
+    {"CNFG_SETPT.USE_RMT_SPD_SP.B_NAME", 1},   // the interface sheet's copies of the same choice
+    {"CNFG_SETPT.USE_RMT_KW_SP.B_NAME", 1},
     {"IFACE_IN_SPEED.GEN_SET.B_NAME", 1},
     {"SPD_DYN.HI_GAINS.OR", 1},
     {"REMOTE.REMOTE.B_NAME", 0},
@@ -412,6 +414,7 @@ TEST(RemoteEnable, KwSelectionOnIsolatedPlantLoad) {
 TEST(RemoteEnable, ConfigurationCopies) {
     Fixture f({{"RMT_ENBL.RMT_SP_INH.LATCH1", 1},
                {"IFACE_IN_SPEED.USE_RMT_KW_SP.B_NAME", 1},
+               {"CNFG_SETPT.USE_RMT_KW_SP.B_NAME", 1},   // the interface sheet's source of the choice
                {"IFACE_IN_SPEED.GEN_SET.B_NAME", 1},
                {"C_OPERATE.C5B.B_NAME", 1}});
     EXPECT_EQ(f.h.boolean("RMT_ENBL.RMT_KW_CF.B_NAME"), 1);

@@ -162,11 +162,12 @@ TEST(SpeedRaiseLower, NonContactCommandsActWhileTrueAndAreGated) {
         f.h.hold("IFACE_OUT_RATIO.S_CTRL_MODE.B_NAME", 0);   // speed not active through the ratio limiter
         f.h.run_passes(R160, 2);
         f.h.hold(c.command, 1);
-        f.h.run_passes(R80, 1);
+        // The operator's raise and lower come from the 160 ms group.
+        f.h.run_passes(std::string(c.command).rfind("IFACE_IN_SPEED.RSE_LWR", 0) == 0 ? R160 : R80, 1);
         EXPECT_EQ(f.h.boolean(c.out), c.expect);
         EXPECT_EQ(f.h.boolean("SPD_R_L.RSE_LWR.OR"), c.expect);
         f.h.hold(c.command, 0);
-        f.h.run_passes(R80, 1);
+        f.h.run_passes(std::string(c.command).rfind("IFACE_IN_SPEED.RSE_LWR", 0) == 0 ? R160 : R80, 1);
         EXPECT_EQ(f.h.boolean(c.out), 0);
     }
 }

@@ -341,6 +341,8 @@ void accel_wanted(LogicHarness& h) {
     h.hold("IFACE_IN_ACCEL.START_COMP.B_NAME", 0);
     h.hold("IFACE_IN_ACCEL.OST_ACTIVE.B_NAME", 0);
     h.hold("IFACE_IN_ACCEL.OST_ABORTED.B_NAME", 0);
+    h.hold("IFACE_IN_ACCEL.CRIT_BAND.B_NAME", 0);   // outside the critical bands
+    h.hold("ACCEL_CTRL.ACCEL_SP_PCT.MULTIPLY", 0.0);  // the acceleration setpoint at rest
     h.run_passes(R160, 2);
 }
 

@@ -24,10 +24,10 @@ void settle(LogicHarness& h) { h.run_passes(R160, 2); }
 void configure(LogicHarness& h, bool ext2) {
     h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("IFACE_IN_ISOL.ISO_USED.B_NAME", 1);
-    h.set_bool("IFACE_IN_ISOL.USE_EXT2_CTRL.B_NAME", ext2);
-    h.set_bool("IFACE_IN_ISOL.NOT_USED.B_NAME", !ext2);
+    h.hold("IFACE_IN_ISOL.USE_EXT2_CTRL.B_NAME", ext2);
+    h.hold("IFACE_IN_ISOL.NOT_USED.B_NAME", !ext2);
     h.set_bool("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", true);
-    h.set_real("IFACE_IN_VLV.LP_LIM_MAX.A_NAME", 100.0f);
+    h.hold("IFACE_IN_VLV.LP_LIM_MAX.A_NAME", 100.0f);
     h.hold("CNFG_SETPT.OST_LIMIT.A_NAME", 5000.0);
     h.hold("CNFG_SETPT.MAX_GOV.A_NAME", 4000.0);
     h.hold("SPDC.A00_STEP.SFC_STEP", 0);
@@ -59,8 +59,8 @@ TEST(IsolController, NotConfiguredTheRampWritesZeroAndTheLowSelectGivesTheMinimu
     for (float vmin : {0.0f, 5.0f}) {
         SCOPED_TRACE(vmin);
         LogicHarness h;
-        h.set_real("IFACE_IN_ISOL.VLV_MIN.A_NAME", vmin);
-        h.set_bool("IFACE_IN_ISOL.FORC_TOMAX.B_NAME", true);
+        h.hold("IFACE_IN_ISOL.VLV_MIN.A_NAME", vmin);
+        h.hold("IFACE_IN_ISOL.FORC_TOMAX.B_NAME", true);
         h.hold("ISOL_RSE_LWR.FORC_UP.OR", 1);   // a select that would move a running ramp
         settle(h);
         h.run_passes(R80, 5);
@@ -79,7 +79,7 @@ TEST(IsolController, FailureHoldLagTimeConstant) {
     for (const Case c : {Case{0.0f, 1.0f, 0.05095541f}, Case{1.0f, 0.5f, 0.5f}, Case{5.0f, 1.0f, 3.0f}}) {
         SCOPED_TRACE(c.prop);
         LogicHarness h;
-        h.set_real("IFACE_IN_ISOL.PID_PROP.A_NAME", c.prop);
+        h.hold("IFACE_IN_ISOL.PID_PROP.A_NAME", c.prop);
         h.set_real("ISOL_CNTRL.MLT_LAG.IN_2", c.factor);
         settle(h);
         h.hold("ISOL_CNTRL.ZDMD1.ZMINUS1", 10.0);
@@ -100,7 +100,7 @@ TEST(IsolController, ProcessTypeAndSelectModeReachThePidClamped) {
         LogicHarness h;
         h.set_int("ISOL_CNTRL.PID.PROC_TYPE", c.proc);
         h.set_int("ISOL_CNTRL.PID.LSS_HSS", c.lss);
-        h.set_real("IFACE_IN_ISOL.PID_INT.A_NAME", 100.0f);   // integral gain above its bound
+        h.hold("IFACE_IN_ISOL.PID_INT.A_NAME", 100.0f);   // integral gain above its bound
         settle(h);
         h.run_passes(R80, 1);
         EXPECT_EQ(ISOL_CNTRL_PID_11907_vars.proc_type, c.proc_seen);
@@ -114,11 +114,11 @@ TEST(IsolController, ProcessTypeAndSelectModeReachThePidClamped) {
 // already faulty, the latch sets in the pulse's pass, but the ramp jumps to the initial position.
 TEST(IsolController, InitialisationPulseWinsOverTheFaultLatch) {
     LogicHarness h;
-    h.set_real("IFACE_IN_ISOL.VLV_INIT.A_NAME", 40.0f);
-    h.set_bool("IFACE_IN_ISOL.FORC_TOMAN.B_NAME", false);
-    h.set_bool("IFACE_IN_ISOL.FORC_TOMAX.B_NAME", true);
+    h.hold("IFACE_IN_ISOL.VLV_INIT.A_NAME", 40.0f);
+    h.hold("IFACE_IN_ISOL.FORC_TOMAN.B_NAME", false);
+    h.hold("IFACE_IN_ISOL.FORC_TOMAX.B_NAME", true);
     configure(h, false);
-    h.set_bool("IFACE_IN_ISOL.ISO_PID_PV_FLT.B_NAME", true);
+    h.hold("IFACE_IN_ISOL.ISO_PID_PV_FLT.B_NAME", true);
     ASSERT_TRUE(to_init_pulse(h));
     EXPECT_EQ(h.boolean("ISOL_CNTRL.FLT_TO_MAN.LATCH"), 1);
     EXPECT_EQ(h.integer("ISOL_CNTRL.PID_VP.POS_SEL"), 1);
@@ -132,15 +132,15 @@ TEST(IsolController, InitialisationPulseWinsOverTheFaultLatch) {
 // A process-value fault in automatic latches the failure position until the fault clears.
 TEST(IsolController, ProcessValueFaultInAutomaticGoesToTheFailurePosition) {
     LogicHarness h;
-    h.set_bool("IFACE_IN_ISOL.FORC_TOMAN.B_NAME", false);
+    h.hold("IFACE_IN_ISOL.FORC_TOMAN.B_NAME", false);
     configure(h, false);
     h.run_passes(R80, 10);
     ASSERT_EQ(h.boolean("ISOL_SP.AUTO_DMD_EN.NOT"), 1);
-    h.set_bool("IFACE_IN_ISOL.ISO_PID_PV_FLT.B_NAME", true);
+    h.hold("IFACE_IN_ISOL.ISO_PID_PV_FLT.B_NAME", true);
     ASSERT_TRUE(run_until(h, [&] { return h.boolean("ISOL_CNTRL.FLT_TO_MAN.LATCH") == 1; }, 10));
     EXPECT_EQ(h.integer("ISOL_CNTRL.PID_VP.POS_SEL"), 2);
     EXPECT_EQ(h.boolean("ISOL_SP.GO_MAN.B_ACTION"), 1);
-    h.set_bool("IFACE_IN_ISOL.ISO_PID_PV_FLT.B_NAME", false);
+    h.hold("IFACE_IN_ISOL.ISO_PID_PV_FLT.B_NAME", false);
     ASSERT_TRUE(run_until(h, [&] { return h.boolean("ISOL_CNTRL.FLT_TO_MAN.LATCH") == 0; }, 10));
 }
 
@@ -150,7 +150,7 @@ TEST(IsolController, LowSelectAndReverseAction) {
     // The default second input 101 never limits a demand inside 0..100 %; the maximum sets
     // the high-limit flag. The initialisation pulse puts the ramp at the initial position.
     for (float init : {50.0f, 100.0f}) {
-        h.set_real("IFACE_IN_ISOL.VLV_INIT.A_NAME", init);
+        h.hold("IFACE_IN_ISOL.VLV_INIT.A_NAME", init);
         ASSERT_TRUE(to_init_pulse(h));
         EXPECT_EQ(h.real("ISOL_CNTRL.PID_VP_LSS_BUS.LSS_BUS"), init);
         EXPECT_EQ(h.boolean("ISOL_CNTRL.PID_VP_LSS_BUS.SEL_1"), 1);
@@ -159,7 +159,7 @@ TEST(IsolController, LowSelectAndReverseAction) {
 
     // Reverse acting: 100 - output for the demand and for the tracking feedback.
     for (bool rev : {false, true}) {
-        h.set_bool("IFACE_IN_ISOL.PID_REV.B_NAME", rev);
+        h.hold("IFACE_IN_ISOL.PID_REV.B_NAME", rev);
         settle(h);
         h.hold("ISOL_EXT_CTRL.DEMAND.A_SW", 30.0);
         h.run_passes(R80, 1);
@@ -176,9 +176,9 @@ TEST(IsolController, EmptyRangeScalesByTheSmallestSpan) {
     };
     for (const Case c : {Case{50.0f, 50.0f, 1.0e-9f}, Case{80.0f, 20.0f, 1.0e-9f}, Case{0.0f, 200.0f, 200.0f}}) {
         LogicHarness h;
-        h.set_real("IFACE_IN_ISOL.PV_MN.A_NAME", c.mn);
-        h.set_real("IFACE_IN_ISOL.PV_MX.A_NAME", c.mx);
-        h.set_real("IFACE_IN_ISOL.PV.A_NAME", 50.0f);
+        h.hold("IFACE_IN_ISOL.PV_MN.A_NAME", c.mn);
+        h.hold("IFACE_IN_ISOL.PV_MX.A_NAME", c.mx);
+        h.hold("IFACE_IN_ISOL.PV.A_NAME", 50.0f);
         settle(h);
         h.run_passes(R80, 2);
         EXPECT_EQ(h.real("ISOL_CNTRL.RNG_LIM.A_MAX"), c.span);
@@ -204,11 +204,11 @@ std::string active_step(const LogicHarness& h) {
 
 // Module on the second extraction valve with automatic enable; the operator's enable command.
 void enable_by_operator(LogicHarness& h) {
-    h.set_bool("IFACE_IN_ISOL.USE_AUTO_ENABLE.B_NAME", true);
+    h.hold("IFACE_IN_ISOL.USE_AUTO_ENABLE.B_NAME", true);
     h.hold("IFACE_IN_ISOL.ISO_EXT_CMD.OUT_1", 1);
     settle(h);
     h.unhold("IFACE_IN_ISOL.ISO_EXT_CMD.OUT_1");
-    h.set_bool("IFACE_IN_ISOL.ISO_EXT_CMD.OUT_1", false);
+    h.hold("IFACE_IN_ISOL.ISO_EXT_CMD.OUT_1", false);
 }
 
 // Open-in-disable: a limiter not at its disable end (fully open) is an enable trigger; the
@@ -220,10 +220,12 @@ TEST(IsolSequence, EnableRunsThroughAutoEnableToManualAndStaysThere) {
     h.hold("SPDC.A00_STEP.SFC_STEP", 0);
     h.hold("BI_MUX.ISO_EXT2_ENBL.B_NAME", 1);
     h.hold("ISOL_EXT_ENBL.BI_OFF.B_ACTION", 0);   // no contact-off pulse while the contact copy arrives
+    h.hold("IFACE_IN_ISOL.ANY_SD.B_NAME", 0);      // the unit untripped
+    h.hold("IFACE_IN_ISOL.NOT_SD.NOT", 1);
     settle(h);
     EXPECT_EQ(active_step(h), "OFF");
-    h.set_bool("IFACE_IN_ISOL.USE_EXT2_CTRL.B_NAME", true);
-    h.set_bool("IFACE_IN_ISOL.NOT_USED.B_NAME", false);
+    h.hold("IFACE_IN_ISOL.USE_EXT2_CTRL.B_NAME", true);
+    h.hold("IFACE_IN_ISOL.NOT_USED.B_NAME", false);
     h.hold("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", 1);
     std::vector<std::string> seen;
     for (int k = 0; k < 60; ++k) {
@@ -246,8 +248,8 @@ TEST(IsolSequence, DisableWinsOverAnEnableTriggerOfTheSamePass) {
         h.hold("BI_MUX.ISO_EXT2_ENBL.B_NAME", 1);
         h.hold("ISOL_EXT_ENBL.BI_OFF.B_ACTION", 0);   // no contact-off pulse while the contact copy arrives
         h.hold("IFACE_IN_ISOL.ISO_USED.B_NAME", 1);
-        h.set_bool("IFACE_IN_ISOL.USE_EXT2_CTRL.B_NAME", true);
-        h.set_bool("IFACE_IN_ISOL.NOT_USED.B_NAME", false);
+        h.hold("IFACE_IN_ISOL.USE_EXT2_CTRL.B_NAME", true);
+        h.hold("IFACE_IN_ISOL.NOT_USED.B_NAME", false);
         h.set_bool("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", true);
         int latched = 0, triggers = 0;
         for (int k = 0; k < 40; ++k) {
@@ -288,14 +290,14 @@ TEST(IsolSequence, ExtractionControlDisabledFreezesTheLatch) {
 // that pass. Close-in-disable: the limiter opens slowly to enable, so AUTO_ENABLE lasts.
 TEST(IsolSequence, ShutdownInAutoEnableGoesOffInThePass) {
     LogicHarness h;
-    h.set_bool("IFACE_IN_ISOL.OPEN_IN_DISABLE.B_NAME", false);
-    h.set_bool("IFACE_IN_ISOL.CLOSE_IN_DISABLE.B_NAME", true);
+    h.hold("IFACE_IN_ISOL.OPEN_IN_DISABLE.B_NAME", false);
+    h.hold("IFACE_IN_ISOL.CLOSE_IN_DISABLE.B_NAME", true);
     configure(h, true);
     enable_by_operator(h);
     ASSERT_TRUE(run_until(h, [&] { return active_step(h) == "AUTO_ENABLE"; }, 50));
     h.run_passes(R80, 2);
     ASSERT_EQ(active_step(h), "AUTO_ENABLE");
-    h.set_bool("IFACE_IN_ISOL.ANY_SD.B_NAME", true);
+    h.hold("IFACE_IN_ISOL.ANY_SD.B_NAME", true);
     ASSERT_TRUE(run_until(h, [&] { return h.boolean("ISOL_EXT_SEQ.GO_OFF.OR") == 1; }, 5));
     EXPECT_EQ(h.boolean("ISOL_EXT_SEQ.AUTO_ENABLE.TRAN_1"), 1);
     EXPECT_EQ(h.boolean("ISOL_EXT_SEQ.AUTO_ENABLE.TRAN_2"), 0);
@@ -311,15 +313,15 @@ TEST(IsolSequence, ResetGoesToManualOnlyAtTheLimiterMaximum) {
         h.set_real("IFACE_IN_ISOL.ISO_LMTR_RATE.IN", 50.0f);   // 4 % per pass
         h.set_bool("ISOL_SP.MAN_DMD_EN.IN_1", true);   // PID not in automatic: no re-enable
         configure(h, true);
-        h.set_bool("IFACE_IN_ISOL.ANY_SD.B_NAME", true);
+        h.hold("IFACE_IN_ISOL.ANY_SD.B_NAME", true);
         ASSERT_TRUE(run_until(h, [&] { return active_step(h) == "OFF"; }, 10));
-        h.set_bool("IFACE_IN_ISOL.ANY_SD.B_NAME", false);
+        h.hold("IFACE_IN_ISOL.ANY_SD.B_NAME", false);
         h.run_passes(R80, 30);
         ASSERT_EQ(active_step(h), "OFF");
         h.hold("SPDC.A00_STEP.SFC_STEP", 1);
         ASSERT_TRUE(run_until(h, [&] { return active_step(h) == "RESET"; }, 10));
-        h.set_bool("IFACE_IN_ISOL.OPEN_IN_DISABLE.B_NAME", !close);
-        h.set_bool("IFACE_IN_ISOL.CLOSE_IN_DISABLE.B_NAME", close);
+        h.hold("IFACE_IN_ISOL.OPEN_IN_DISABLE.B_NAME", !close);
+        h.hold("IFACE_IN_ISOL.CLOSE_IN_DISABLE.B_NAME", close);
         int passes = 0;
         while (active_step(h) == "RESET" && passes < 100) {
             h.run_passes(R80, 1);
@@ -351,7 +353,7 @@ TEST(IsolSetpoint, OnePassContactIsIgnored) {
     for (int seen : {1, 2}) {
         SCOPED_TRACE(seen);
         LogicHarness h;
-        h.set_real("IFACE_IN_ISOL.SP_INIT.A_NAME", 50.0f);
+        h.hold("IFACE_IN_ISOL.SP_INIT.A_NAME", 50.0f);
         configure(h, false);
         h.hold("BI_MUX.ISO_SP_RSE.B_NAME", 1);
         int raised = 0;
@@ -372,7 +374,7 @@ TEST(IsolSetpoint, OnePassContactIsIgnored) {
 // again it starts at the normal rate.
 TEST(IsolSetpoint, FastRateAfterTheHoldTime) {
     LogicHarness h;
-    h.set_real("IFACE_IN_ISOL.SP_INIT.A_NAME", 0.0f);
+    h.hold("IFACE_IN_ISOL.SP_INIT.A_NAME", 0.0f);
     configure(h, false);
     h.hold("BI_MUX.ISO_SP_RSE.B_NAME", 1);
     int passes = 0;
@@ -404,7 +406,7 @@ TEST(IsolSetpoint, EnteredValueAtTheRangeEndsIsAccepted) {
     for (const Case c : {Case{100.0f, true}, Case{100.5f, false}, Case{0.0f, true}, Case{-0.5f, false}}) {
         SCOPED_TRACE(c.value);
         LogicHarness h;
-        h.set_real("IFACE_IN_ISOL.SP_INIT.A_NAME", 50.0f);
+        h.hold("IFACE_IN_ISOL.SP_INIT.A_NAME", 50.0f);
         configure(h, false);
         h.set_real("ISOL_ENTERED.ENTR_ISO_SP.TUNE", c.value);
         h.run_passes(R160, 2);
@@ -429,7 +431,7 @@ TEST(IsolSetpoint, EnteredValueAtTheRangeEndsIsAccepted) {
 // An invalid entry is replaced by the last accepted value after the delay (3 s).
 TEST(IsolSetpoint, InvalidEntryIsReplacedByTheLastAccepted) {
     LogicHarness h;
-    h.set_real("IFACE_IN_ISOL.SP_INIT.A_NAME", 50.0f);
+    h.hold("IFACE_IN_ISOL.SP_INIT.A_NAME", 50.0f);
     configure(h, false);
     h.set_real("ISOL_ENTERED.ENTR_ISO_SP.TUNE", 60.0f);
     h.run_passes(R160, 2);
@@ -453,9 +455,9 @@ TEST(IsolSetpoint, RemoteSetpointOverridesTracking) {
     for (bool remote : {false, true}) {
         SCOPED_TRACE(remote);
         LogicHarness h;
-        h.set_real("IFACE_IN_ISOL.RMT_SP.A_NAME", 42.0f);
-        h.set_real("IFACE_IN_ISOL.PV.A_NAME", 30.0f);
-        h.set_real("IFACE_IN_ISOL.PV_MX.A_NAME", 100.0f);
+        h.hold("IFACE_IN_ISOL.RMT_SP.A_NAME", 42.0f);
+        h.hold("IFACE_IN_ISOL.PV.A_NAME", 30.0f);
+        h.hold("IFACE_IN_ISOL.PV_MX.A_NAME", 100.0f);
         configure(h, false);
         h.hold("IFACE_IN_ISOL.DISPL_TOGCMD.OUT_1", 1);
         if (remote) h.hold("IFACE_IN_ISOL.DISPL_TOGCMD.OUT_5", 1);
@@ -499,11 +501,11 @@ TEST(IsolSetpoint, NotConfiguredFreezesTheModes) {
 void limiter_raised(LogicHarness& h, float p_sp_2, float lp_lim_max) {
     h.set_bool("ISOL_SP.MAN_DMD_EN.IN_1", true);
     h.set_real("IFACE_IN_ISOL.ISO_LMTR_RATE.IN", 100.0f);
-    h.set_real("IFACE_IN_ISOL.VLV_MAX.A_NAME", 120.0f);
+    h.hold("IFACE_IN_ISOL.VLV_MAX.A_NAME", 120.0f);
     h.set_real("ISOL_EXT_LMTR.ISO_LIMITER.P_SP_2", p_sp_2);
     h.set_real("ISOL_EXT_CTRL.SPEED_LIMITER.THRESH", 10.0f);
     configure(h, true);
-    h.set_real("IFACE_IN_VLV.LP_LIM_MAX.A_NAME", lp_lim_max);
+    h.hold("IFACE_IN_VLV.LP_LIM_MAX.A_NAME", lp_lim_max);
     h.hold("MOD_BW.BW_CMD.SEL_138", 1);
     settle(h);
     h.run_passes(R80, 20);
@@ -513,9 +515,9 @@ void limiter_raised(LogicHarness& h, float p_sp_2, float lp_lim_max) {
 
 TEST(IsolDemand, NotUsedPassesThePidDemandExactly) {
     LogicHarness h;
-    h.set_real("IFACE_IN_ISOL.VLV_INIT.A_NAME", 37.3f);
+    h.hold("IFACE_IN_ISOL.VLV_INIT.A_NAME", 37.3f);
     h.hold("MPU.TURB_SPD.A_NAME", 6000.0);   // far above the speed limit
-    h.set_bool("IFACE_IN_ISOL.ANY_SD.B_NAME", true);
+    h.hold("IFACE_IN_ISOL.ANY_SD.B_NAME", true);
     configure(h, false);
     for (int k = 0; k < 20; ++k) {
         h.run_passes(R80, 1);
@@ -582,7 +584,7 @@ TEST(IsolDemand, ShutdownDropsTheDemandInThePass) {
     LogicHarness h;
     limiter_raised(h, 100.0f, 100.0f);
     ASSERT_EQ(h.real("ISOL_EXT_LMTR.ISO_LIMITER.RAMP"), 100.0f);
-    h.set_bool("IFACE_IN_ISOL.ANY_SD.B_NAME", true);
+    h.hold("IFACE_IN_ISOL.ANY_SD.B_NAME", true);
     ASSERT_TRUE(run_until(h, [&] { return h.real("ISOL_EXT_CTRL.SD.A_SW") == -1.0f; }, 5));
     EXPECT_EQ(h.real("ISOL_EXT_LMTR.ISO_LIMITER.RAMP"), 0.0f);
     EXPECT_EQ(h.real("ISOL_EXT_CTRL.SD_RATE.RATE_LIMIT"), -1.0f);
@@ -598,9 +600,9 @@ TEST(IsolDemand, ShutdownRampReturn) {
         LogicHarness h;
         h.set_bool("ISOL_EXT_CTRL.SD_RATE.ENBL", enbl);
         configure(h, true);
-        h.set_bool("IFACE_IN_ISOL.ANY_SD.B_NAME", true);
+        h.hold("IFACE_IN_ISOL.ANY_SD.B_NAME", true);
         ASSERT_TRUE(run_until(h, [&] { return h.real("ISOL_EXT_CTRL.SD.A_SW") == -1.0f; }, 5));
-        h.set_bool("IFACE_IN_ISOL.ANY_SD.B_NAME", false);
+        h.hold("IFACE_IN_ISOL.ANY_SD.B_NAME", false);
         ASSERT_TRUE(run_until(h, [&] { return h.real("ISOL_EXT_CTRL.SD.A_SW") == 101.0f; }, 5));
         EXPECT_NEAR(h.real("ISOL_EXT_CTRL.SD_RATE.RATE_LIMIT"), enbl ? -0.92f : 101.0f, 1e-5);
     }

@@ -255,9 +255,9 @@ TEST(StartTiming, SecondsFreezeWhileTimingIsDisabledAndTheSelectionHoldsOutsideI
     h.hold("RATE_TIME.DLY_HI_A_SW.A_SW", 10.0);
     h.hold("IFACE_IN_START.USE_TURB_TEMP.B_NAME", 1);
     h.hold("TURB_TEMP.SEL_HOT.I_SW", 2);
-    h.set_real("IFACE_IN_START.IDLE1_DLY_COLD.A_NAME", 1.0f);
-    h.set_real("IFACE_IN_START.IDLE1_DLY_WARM.A_NAME", 3.0f);
-    h.set_real("IFACE_IN_START.IDLE1_DLY_HOT.A_NAME", 7.0f);
+    h.hold("IFACE_IN_START.IDLE1_DLY_COLD.A_NAME", 1.0f);
+    h.hold("IFACE_IN_START.IDLE1_DLY_WARM.A_NAME", 3.0f);
+    h.hold("IFACE_IN_START.IDLE1_DLY_HOT.A_NAME", 7.0f);
     h.run_passes(R160, 2);
     EXPECT_EQ(h.real("IFACE_OUT_START.HI_DLY_SEC.A_NAME"), 600.0f);
     EXPECT_EQ(h.real("TURB_TEMP.DLY_IDLE1.A_NAME"), 3.0f);

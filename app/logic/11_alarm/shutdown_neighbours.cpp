@@ -207,8 +207,8 @@ namespace app::MPU_OVRD {
 
 void nbr_probe_override_flags() {
     namespace r = rd::R10;
-    OR_NOTSTRP::OR.set(r::IFACE_728KV::NSTR_SH::B_NAME.get() || r::SHUTDOWNS::ANY_SD::B_NAME.get());
-    SELFPWRED::B_SW.set(r::IFACE_728KV::SLFPWR_MPUOVR::B_NAME.get() && r::IFACE_728KV::MPU_COMP::A_COMPARE.get());
+    OR_NOTSTRP::OR.set(r::IFACE_728KV::NSTR_SH::ONE_SHOT.get() || r::SHUTDOWNS::ANY_SD::B_NAME.get());
+    SELFPWRED::B_SW.set(r::IFACE_728KV::SLFPWR_MPUOVR::AND.get() && r::IFACE_728KV::MPU_COMP::A_COMPARE.get());
 }
 
 }  // namespace app::MPU_OVRD

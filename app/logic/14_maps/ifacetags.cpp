@@ -1,0 +1,173 @@
+// The alarm list for the Modbus map, the companion-control tags, the actuator kit's per-function
+// fault flags and settings, and the servo controllers' demand selection.
+#include <cstddef>
+
+#include "app/framework/appdata.h"
+#include "appgen/sheets/IFACE_728KV.h"
+#include "appgen/sheets/IFACE_EVENTS.h"
+#include "appgen/sheets/IFACE_IN_DRVPAK.h"
+#include "appgen/sheets/IFACE_OUT_DRVPAK.h"
+#include "appgen/sheets/IFACE_TAJ.h"
+#include "appgen/sheets/MPU_OVRD.h"
+#include "runtime/blocks/catalogue/common.h"
+#include "runtime/blocks/catalogue/logic.h"
+#include "runtime/blocks/catalogue/timers.h"
+
+namespace app::IFACE_EVENTS {
+
+// Entry k is alarm k.
+void ifacetags_core_alarms() {
+    for (std::size_t k = 0; k < kList.size(); ++k) kList[k].set(kAlarms[k].get());
+}
+
+}  // namespace app::IFACE_EVENTS
+
+namespace app::IFACE_728KV {
+
+// The self-powered actuator percentage against the turbine speed, with a 5-unit band.
+void ifacetags_trip_speed() {
+    namespace r = rd::R10;
+    SUM_TRIP::B_NAME.set(r::SHUTDOWNS::SUM_TRIP::B_NAME.get());
+    blk::real_compare(MPU_COMP::A_COMPARE.addr(), MPU_COMP::A_EQUAL.addr(), r::DRVR_SCALE::SLF_PWR_PCT::MULTIPLY.get(),
+                      r::MPU::TURB_SPD::A_NAME.get(), MPU_COMP::HYSTER.get());
+}
+
+void ifacetags_run_sim() {
+    ENA_SIM::B_NAME.set(rd::R80::SPEED_SIM::ENA__SIM::B_NAME.get());
+    RUN_CMD::B_NAME.set(rd::R80::START::RUN_CMD::LATCH_R.get());
+}
+
+void ifacetags_start_tags() {
+    namespace r = rd::R160;
+    OR_ATMIN::OR.set(r::SPDC::CP_MINCTRL::A_COMPARE.get() || r::SPDC::CP_MINCTRL::A_EQUAL.get());
+    MPU_OVRD::SPD1LTMIN::NOT.set(!r::MPU_OVRD::OVRD_OFF_1::A_COMPARE.get());
+    blk::delay_timer(MPU_OVRD::SPD1LT_MIN::blk, MPU_OVRD::SPD1LTMIN::NOT.raw(), MPU_OVRD::SPD1LT_MIN::DLY_TIME.get(), 0.0f, blk::DT_R160);
+    CSTOPOVRD1::AND.set(OR_ATMIN::OR.get() && MPU_OVRD::SPD1LT_MIN::DELAY.get() && r::SPDC::Z01_STEP::SFC_STEP.get());
+    LO_IDLE::A_NAME.set(r::CNFG_START::IDLE_1_SP::A_NAME.get());
+    MAXGOV::A_NAME.set(r::CNFG_SETPT::MAX_GOV::A_NAME.get());
+    MINGOV::A_NAME.set(r::CNFG_SETPT::MIN_GOV::A_NAME.get());
+    NOSD::NOT.set(!r::SPDC::Z00_STEP::SFC_STEP.get());
+    blk::one_shot(NSTR_SH::blk, r::START::NOT_STRTD::NOT.raw(), NSTR_SH::DLY_TIME.get(), 0, blk::DT_R160);
+    PERCENT_LOAD::A_NAME.set(PERCENT_LOAD::IN.get());
+    RATED::A_NAME.set(r::CNFG_SETPT::RATED::A_NAME.get());
+    SIM_SPD::A_NAME.set(r::SPEED_SIM::ENA_SIMSPD::A_SW.get());
+    SLFPWR_MPUOVR::AND.set(r::DRVR_SCALE::SELFPWRACT_OK::AND.get() && r::IFACE_IN_VLV::SLFPWR_MPUOVR::B_NAME.get());
+}
+
+}  // namespace app::IFACE_728KV
+
+namespace app::IFACE_OUT_DRVPAK {
+
+namespace {
+
+// One valve function's flags: a channel's fault counts when the channel is assigned to it.
+struct FunctionFlags {
+    Bool both_ch1, both_ch2, both, drvr_flt;
+    Bool ka_ch1, ka_ch2, flt_a, ka_drvflt;
+    Bool kb_ch1, kb_ch2, flt_b, kb_drvflt;
+};
+
+struct ChannelFaults {
+    bool both[2], ka[2], kb[2];
+};
+
+ChannelFaults channel_faults() {
+    namespace r = rd::R20;
+    return {{r::IACT1_FLT::ACT1DRVFLT::B_NAME.get(), r::IACT2_FLT::ACT2DRVFLT::B_NAME.get()},
+            {r::IACT1_FLT::ACT1_A_FLT::B_NAME.get(), r::IACT2_FLT::ACT2_A_FLT::B_NAME.get()},
+            {r::IACT1_FLT::ACT1_B_FLT::B_NAME.get(), r::IACT2_FLT::ACT2_B_FLT::B_NAME.get()}};
+}
+
+// Function index: 0 HP, 1 HP2, 2 LP, 3 LP2.
+void driver_flags(const FunctionFlags& f, std::size_t fn, const ChannelFaults& c) {
+    const bool on1 = kFunctCh1[fn].get(), on2 = kFunctCh2[fn].get();
+    f.both_ch1.set(on1 && c.both[0]);
+    f.both_ch2.set(on2 && c.both[1]);
+    f.both.set(f.both_ch1.get() || f.both_ch2.get());
+    f.drvr_flt.set(f.both.get());
+}
+void kernel_a_flags(const FunctionFlags& f, std::size_t fn, const ChannelFaults& c) {
+    const bool on1 = kFunctCh1[fn].get(), on2 = kFunctCh2[fn].get();
+    f.ka_ch1.set(on1 && c.ka[0]);
+    f.ka_ch2.set(on2 && c.ka[1]);
+    f.flt_a.set(f.ka_ch1.get() || f.ka_ch2.get());
+    f.ka_drvflt.set(f.flt_a.get());
+}
+void kernel_b_flags(const FunctionFlags& f, std::size_t fn, const ChannelFaults& c) {
+    const bool on1 = kFunctCh1[fn].get(), on2 = kFunctCh2[fn].get();
+    f.kb_ch1.set(on1 && c.kb[0]);
+    f.kb_ch2.set(on2 && c.kb[1]);
+    f.flt_b.set(f.kb_ch1.get() || f.kb_ch2.get());
+    f.kb_drvflt.set(f.flt_b.get());
+}
+void all_flags(const FunctionFlags& f, std::size_t fn, const ChannelFaults& c) {
+    driver_flags(f, fn, c);
+    kernel_a_flags(f, fn, c);
+    kernel_b_flags(f, fn, c);
+}
+
+#define KZ_DRVPAK_FLAGS(F)                                                                                      \
+    FunctionFlags {                                                                                             \
+        F##_BOTH_CH1::AND, F##_BOTH_CH2::AND, F##_BOTH::OR, F##_DRVR_FLT::B_NAME, F##_KACH1_FLT::AND,          \
+            F##_KACH2_FLT::AND, F##_FLTA::OR, F##_KA_DRVFLT::B_NAME, F##_KBCH1_FLT::AND, F##_KBCH2_FLT::AND,   \
+            F##_FLTB::OR, F##_KB_DRVFLT::B_NAME                                                                \
+    }
+const FunctionFlags kHp = KZ_DRVPAK_FLAGS(HP);
+const FunctionFlags kHp2 = KZ_DRVPAK_FLAGS(HP2);
+const FunctionFlags kLp = KZ_DRVPAK_FLAGS(LP);
+const FunctionFlags kLp2 = KZ_DRVPAK_FLAGS(LP2);
+#undef KZ_DRVPAK_FLAGS
+
+}  // namespace
+
+// HP2 and the first half of HP; the rest follows in the next chunk of the same pass.
+void ifacetags_drvpak_first() {
+    const ChannelFaults c = channel_faults();
+    all_flags(kHp2, 1, c);
+    driver_flags(kHp, 0, c);
+    kernel_a_flags(kHp, 0, c);
+}
+
+void ifacetags_drvpak_rest() {
+    const ChannelFaults c = channel_faults();
+    kernel_b_flags(kHp, 0, c);
+    all_flags(kLp, 2, c);
+    all_flags(kLp2, 3, c);
+}
+
+}  // namespace app::IFACE_OUT_DRVPAK
+
+namespace app::IFACE_IN_DRVPAK {
+
+void ifacetags_drvpak_settings() {
+    ACT1A_SD::B_NAME.set(ACT1A_SD::IN.get());
+    ACT1B_SD::B_NAME.set(ACT1B_SD::IN.get());
+    ACT2A_SD::B_NAME.set(ACT2A_SD::IN.get());
+    ACT2B_SD::B_NAME.set(ACT2B_SD::IN.get());
+    ACT_RATE::I_NAME.set(ACT_RATE::IN.get());
+    MANUL_RAT::OUT_1.set(static_cast<float>(ACT_RATE::I_NAME.get()));
+    CNFG_SAMPL::B_NAME.set(rd::R160::CALMODE::CFG_SAMPL_OK::B_NAME.get());
+    IO_LOCK_OR_PWR::B_NAME.set(rd::R160::MASTER::IO_LOCK_OR_PWR::B_NAME.get());
+}
+
+}  // namespace app::IFACE_IN_DRVPAK
+
+namespace app::IFACE_TAJ {
+
+namespace {
+// Demand by the servo controller's configured function 1 .. 14; another number keeps the demand.
+void servo_demand(Real out, int32_t funct) {
+    namespace r = rd::R20::ACT_MUX;
+    const float hp = r::HP_DEMAND::A_NAME.get(), lp = r::LP_DEMAND::A_NAME.get();
+    blk::mux(out.addr(), funct,
+             {0.0f, hp, r::HP_DMD_COIL_A::A_NAME.get(), r::HP_DMD_COIL_B::A_NAME.get(), hp, hp, r::HP2_DEMAND::A_NAME.get(),
+              lp, r::LP_DMD_COIL_A::A_NAME.get(), r::LP_DMD_COIL_B::A_NAME.get(), lp, lp, r::LP2_DEMAND::A_NAME.get(), 0.0f});
+}
+}  // namespace
+
+void ifacetags_servo_demands() {
+    servo_demand(TAJ11_VLV_DMD::A_MUX_N_1, rd::R20::CNFG_TAJ::FUNCT_TAJ11::I_NAME.get());
+    servo_demand(TAJ12_VLV_DMD::A_MUX_N_1, rd::R20::CNFG_TAJ::FUNCT_TAJ12::I_NAME.get());
+}
+
+}  // namespace app::IFACE_TAJ

@@ -82,19 +82,19 @@ void signal(const Signal& m) {
 
 // ---- extraction ----
 namespace app::REMOTE_EXT {
-namespace r = rd::R160;
-namespace s = rd::R80;
+namespace p160 = rd::R160;
+namespace p80 = rd::R80;
 void remote_ext_range() {
     IFACE_IN_EXT::RMT_DB::A_NAME.set(IFACE_IN_EXT::RMT_DB::IN.get());
     remote::range({MAX_EXT_HOLD::A_SW, MIN_EXT_HOLD::A_SW, MAX_SETPT::A_MIN, MIN_REMOTE::A_MAX, RMT_EXT_MN::blk,
-                   RMT_EXT_MX::blk, r::IFACE_IN_EXT::IN_IOLOCK::B_NAME, r::EXT_RATE::H_R_EXT_S::B_SW,
-                   r::IFACE_IN_EXT::MIN_EXT_SETPT::A_NAME, r::IFACE_IN_EXT::MAX_EXT_SETPT::A_NAME,
-                   r::IFACE_IN_EXT::RMT_EXT_AI_MIN::A_NAME, r::IFACE_IN_EXT::RMT_EXT_AI_MAX::A_NAME});
+                   RMT_EXT_MX::blk, p160::IFACE_IN_EXT::IN_IOLOCK::B_NAME, p160::EXT_RATE::H_R_EXT_S::B_SW,
+                   p160::IFACE_IN_EXT::MIN_EXT_SETPT::A_NAME, p160::IFACE_IN_EXT::MAX_EXT_SETPT::A_NAME,
+                   p160::IFACE_IN_EXT::RMT_EXT_AI_MIN::A_NAME, p160::IFACE_IN_EXT::RMT_EXT_AI_MAX::A_NAME});
 }
 void remote_ext_signal() {
-    remote::signal({s::IFACE_IN_EXT::EXT_RMT::B_NAME, s::IFACE_IN_EXT::RMT_EXT_SP::A_NAME,
-                    s::REMOTE_EXT::RMT_EXT_MN::SAMP_TUNE, s::REMOTE_EXT::RMT_EXT_MX::SAMP_TUNE,
-                    s::IFACE_IN_EXT::RMT_DB::A_NAME, REMOTE::A_LIMITER, RMTDIV2::MULTIPLY, RMT_EXT_L::blk,
+    remote::signal({p80::IFACE_IN_EXT::EXT_RMT::B_NAME, p80::IFACE_IN_EXT::RMT_EXT_SP::A_NAME,
+                    p80::REMOTE_EXT::RMT_EXT_MN::SAMP_TUNE, p80::REMOTE_EXT::RMT_EXT_MX::SAMP_TUNE,
+                    p80::IFACE_IN_EXT::RMT_DB::A_NAME, REMOTE::A_LIMITER, RMTDIV2::MULTIPLY, RMT_EXT_L::blk,
                     RMT::MULTIPLY, RMT_EXT_D::A_DEADBAND});
 }
 void remote_ext_publish() { IFACE_OUT_EXT::REMOTE_EXT_SP::A_NAME.set(REMOTE::A_LIMITER.get()); }
@@ -103,19 +103,19 @@ void remote_ext_lag_init() { blk::lag_filter_tune(RMT_EXT_L::blk, RMT_EXT_L::LAG
 
 // ---- exhaust pressure ----
 namespace app::REMOTE_EXH {
-namespace r = rd::R160;
-namespace s = rd::R80;
+namespace p160 = rd::R160;
+namespace p80 = rd::R80;
 void remote_exh_range() {
     IFACE_IN_EXH::RMT_DB::A_NAME.set(IFACE_IN_EXH::RMT_DB::IN.get());
     remote::range({MAX_EXH_HOLD::A_SW, MIN_EXH_HOLD::A_SW, MAX_SETPT::A_MIN, MIN_REMOTE::A_MAX, RMT_EXH_MN::blk,
-                   RMT_EXH_MX::blk, r::IFACE_IN_EXH::IN_IOLOCK::B_NAME, r::EXH_RATE::H_R_EXH_S::B_SW,
-                   r::IFACE_IN_EXH::MIN_EXH_SETPT::A_NAME, r::IFACE_IN_EXH::MAX_EXH_SETPT::A_NAME,
-                   r::IFACE_IN_EXH::RMT_EXH_AI_MIN::A_NAME, r::IFACE_IN_EXH::RMT_EXH_AI_MAX::A_NAME});
+                   RMT_EXH_MX::blk, p160::IFACE_IN_EXH::IN_IOLOCK::B_NAME, p160::EXH_RATE::H_R_EXH_S::B_SW,
+                   p160::IFACE_IN_EXH::MIN_EXH_SETPT::A_NAME, p160::IFACE_IN_EXH::MAX_EXH_SETPT::A_NAME,
+                   p160::IFACE_IN_EXH::RMT_EXH_AI_MIN::A_NAME, p160::IFACE_IN_EXH::RMT_EXH_AI_MAX::A_NAME});
 }
 void remote_exh_signal() {
-    remote::signal({s::IFACE_IN_EXH::EXH_RMT::B_NAME, s::IFACE_IN_EXH::RMT_EXH_SP::A_NAME,
-                    s::REMOTE_EXH::RMT_EXH_MN::SAMP_TUNE, s::REMOTE_EXH::RMT_EXH_MX::SAMP_TUNE,
-                    s::IFACE_IN_EXH::RMT_DB::A_NAME, REMOTE::A_LIMITER, RMTDIV2::MULTIPLY, RMT_EXH_L::blk,
+    remote::signal({p80::IFACE_IN_EXH::EXH_RMT::B_NAME, p80::IFACE_IN_EXH::RMT_EXH_SP::A_NAME,
+                    p80::REMOTE_EXH::RMT_EXH_MN::SAMP_TUNE, p80::REMOTE_EXH::RMT_EXH_MX::SAMP_TUNE,
+                    p80::IFACE_IN_EXH::RMT_DB::A_NAME, REMOTE::A_LIMITER, RMTDIV2::MULTIPLY, RMT_EXH_L::blk,
                     RMT::MULTIPLY, RMT_EXH_D::A_DEADBAND});
 }
 void remote_exh_lag_init() { blk::lag_filter_tune(RMT_EXH_L::blk, RMT_EXH_L::LAG_TAU.get(), blk::DT_R80); }
@@ -123,19 +123,19 @@ void remote_exh_lag_init() { blk::lag_filter_tune(RMT_EXH_L::blk, RMT_EXH_L::LAG
 
 // ---- inlet pressure ----
 namespace app::REMOTE_INL {
-namespace r = rd::R160;
-namespace s = rd::R80;
+namespace p160 = rd::R160;
+namespace p80 = rd::R80;
 void remote_inl_range() {
     IFACE_IN_INL::RMT_DB::A_NAME.set(IFACE_IN_INL::RMT_DB::IN.get());
     remote::range({MAX_INL_HOLD::A_SW, MIN_INL_HOLD::A_SW, MAX_SETPT::A_MIN, MIN_REMOTE::A_MAX, RMT_INL_MN::blk,
-                   RMT_INL_MX::blk, r::IFACE_IN_INL::IN_IOLOCK::B_NAME, r::INL_RATE::H_R_INL_S::B_SW,
-                   r::IFACE_IN_INL::MIN_INL_SETPT::A_NAME, r::IFACE_IN_INL::MAX_INL_SETPT::A_NAME,
-                   r::IFACE_IN_INL::RMT_INL_AI_MIN::A_NAME, r::IFACE_IN_INL::RMT_INL_AI_MAX::A_NAME});
+                   RMT_INL_MX::blk, p160::IFACE_IN_INL::IN_IOLOCK::B_NAME, p160::INL_RATE::H_R_INL_S::B_SW,
+                   p160::IFACE_IN_INL::MIN_INL_SETPT::A_NAME, p160::IFACE_IN_INL::MAX_INL_SETPT::A_NAME,
+                   p160::IFACE_IN_INL::RMT_INL_AI_MIN::A_NAME, p160::IFACE_IN_INL::RMT_INL_AI_MAX::A_NAME});
 }
 void remote_inl_signal() {
-    remote::signal({s::IFACE_IN_INL::INL_RMT::B_NAME, s::IFACE_IN_INL::RMT_INL_SP::A_NAME,
-                    s::REMOTE_INL::RMT_INL_MN::SAMP_TUNE, s::REMOTE_INL::RMT_INL_MX::SAMP_TUNE,
-                    s::IFACE_IN_INL::RMT_DB::A_NAME, REMOTE::A_LIMITER, RMTDIV2::MULTIPLY, RMT_INL_L::blk,
+    remote::signal({p80::IFACE_IN_INL::INL_RMT::B_NAME, p80::IFACE_IN_INL::RMT_INL_SP::A_NAME,
+                    p80::REMOTE_INL::RMT_INL_MN::SAMP_TUNE, p80::REMOTE_INL::RMT_INL_MX::SAMP_TUNE,
+                    p80::IFACE_IN_INL::RMT_DB::A_NAME, REMOTE::A_LIMITER, RMTDIV2::MULTIPLY, RMT_INL_L::blk,
                     RMT::MULTIPLY, RMT_INLET_D::A_DEADBAND});
 }
 void remote_inl_lag_init() { blk::lag_filter_tune(RMT_INL_L::blk, RMT_INL_L::LAG_TAU.get(), blk::DT_R80); }
@@ -143,19 +143,19 @@ void remote_inl_lag_init() { blk::lag_filter_tune(RMT_INL_L::blk, RMT_INL_L::LAG
 
 // ---- auxiliary ----
 namespace app::REMOTE_AUX {
-namespace r = rd::R160;
-namespace s = rd::R80;
+namespace p160 = rd::R160;
+namespace p80 = rd::R80;
 void remote_aux_range() {
     IFACE_IN_AUX::RMT_DB::A_NAME.set(IFACE_IN_AUX::RMT_DB::IN.get());
     remote::range({MAX_AUX_HOLD::A_SW, MIN_AUX_HOLD::A_SW, MAX_SETPT::A_MIN, MIN_REMOTE::A_MAX, RMT_AUX_MN::blk,
-                   RMT_AUX_MX::blk, r::MASTER::IO_LOCK::B_NAME, r::AUX_RATE::H_R_AUX_S::B_SW,
-                   r::IFACE_IN_AUX::MIN_AUX_SETPT::A_NAME, r::IFACE_IN_AUX::MAX_AUX_SETPT::A_NAME,
-                   r::IFACE_IN_AUX::RMT_AUX_AI_MIN::A_NAME, r::IFACE_IN_AUX::RMT_AUX_AI_MAX::A_NAME});
+                   RMT_AUX_MX::blk, p160::MASTER::IO_LOCK::B_NAME, p160::AUX_RATE::H_R_AUX_S::B_SW,
+                   p160::IFACE_IN_AUX::MIN_AUX_SETPT::A_NAME, p160::IFACE_IN_AUX::MAX_AUX_SETPT::A_NAME,
+                   p160::IFACE_IN_AUX::RMT_AUX_AI_MIN::A_NAME, p160::IFACE_IN_AUX::RMT_AUX_AI_MAX::A_NAME});
 }
 void remote_aux_signal() {
-    remote::signal({s::IFACE_IN_AUX::AUX_RMT::B_NAME, s::IFACE_IN_AUX::RMT_AUX_SP::A_NAME,
-                    s::REMOTE_AUX::RMT_AUX_MN::SAMP_TUNE, s::REMOTE_AUX::RMT_AUX_MX::SAMP_TUNE,
-                    s::IFACE_IN_AUX::RMT_DB::A_NAME, REMOTE::A_LIMITER, RMTDIV2::MULTIPLY, RMT_AUX_L::blk,
+    remote::signal({p80::IFACE_IN_AUX::AUX_RMT::B_NAME, p80::IFACE_IN_AUX::RMT_AUX_SP::A_NAME,
+                    p80::REMOTE_AUX::RMT_AUX_MN::SAMP_TUNE, p80::REMOTE_AUX::RMT_AUX_MX::SAMP_TUNE,
+                    p80::IFACE_IN_AUX::RMT_DB::A_NAME, REMOTE::A_LIMITER, RMTDIV2::MULTIPLY, RMT_AUX_L::blk,
                     RMT::MULTIPLY, RMT_AUX_D::A_DEADBAND});
 }
 void remote_aux_lag_init() { blk::lag_filter_tune(RMT_AUX_L::blk, RMT_AUX_L::LAG_TAU.get(), blk::DT_R80); }
@@ -163,19 +163,19 @@ void remote_aux_lag_init() { blk::lag_filter_tune(RMT_AUX_L::blk, RMT_AUX_L::LAG
 
 // ---- extraction/admission demand ----
 namespace app::REMOTE_EXT_DMD {
-namespace r = rd::R160;
-namespace s = rd::R80;
+namespace p160 = rd::R160;
+namespace p80 = rd::R80;
 void remote_ext_dmd_range() {
     IFACE_IN_EXT_DMD::RMT_DB::A_NAME.set(IFACE_IN_EXT_DMD::RMT_DB::IN.get());
     remote::range({MAX_EXT_HOLD::A_SW, MIN_EXT_HOLD::A_SW, MAX_SETPT::A_MIN, MIN_REMOTE::A_MAX, RMT_EXT_MN::blk,
-                   RMT_EXT_MX::blk, r::IFACE_IN_EXT_DMD::IN_IOLOCK::B_NAME, r::EXT_DMD_RAMP::H_R_EXT_S::B_SW,
-                   r::CNFG_EXT_DMD::MIN_DMD_SETPT::A_NAME, r::CNFG_EXT_DMD::MAX_DMD_SETPT::A_NAME,
-                   r::IFACE_IN_EXT_DMD::RMT_P_AI_MIN::A_NAME, r::IFACE_IN_EXT_DMD::RMT_P_AI_MAX::A_NAME});
+                   RMT_EXT_MX::blk, p160::IFACE_IN_EXT_DMD::IN_IOLOCK::B_NAME, p160::EXT_DMD_RAMP::H_R_EXT_S::B_SW,
+                   p160::CNFG_EXT_DMD::MIN_DMD_SETPT::A_NAME, p160::CNFG_EXT_DMD::MAX_DMD_SETPT::A_NAME,
+                   p160::IFACE_IN_EXT_DMD::RMT_P_AI_MIN::A_NAME, p160::IFACE_IN_EXT_DMD::RMT_P_AI_MAX::A_NAME});
 }
 void remote_ext_dmd_signal() {
-    remote::signal({s::CNFG_EXT_DMD::EXT_RMT::B_NAME, s::IFACE_IN_EXT_DMD::RMT_P_DMD::A_NAME,
-                    s::REMOTE_EXT_DMD::RMT_EXT_MN::SAMP_TUNE, s::REMOTE_EXT_DMD::RMT_EXT_MX::SAMP_TUNE,
-                    s::IFACE_IN_EXT_DMD::RMT_DB::A_NAME, REMOTE::A_LIMITER, RMTDIV2::MULTIPLY, RMT_EXT_L::blk,
+    remote::signal({p80::CNFG_EXT_DMD::EXT_RMT::B_NAME, p80::IFACE_IN_EXT_DMD::RMT_P_DMD::A_NAME,
+                    p80::REMOTE_EXT_DMD::RMT_EXT_MN::SAMP_TUNE, p80::REMOTE_EXT_DMD::RMT_EXT_MX::SAMP_TUNE,
+                    p80::IFACE_IN_EXT_DMD::RMT_DB::A_NAME, REMOTE::A_LIMITER, RMTDIV2::MULTIPLY, RMT_EXT_L::blk,
                     RMT::MULTIPLY, RMT_EXT_D::A_DEADBAND});
     // Written every pass, configured or not.
     IFACE_OUT_EXT_DMD::REMOTE_DMD_SP::A_NAME.set(REMOTE::A_LIMITER.get());
@@ -185,11 +185,11 @@ void remote_ext_dmd_lag_init() { blk::lag_filter_tune(RMT_EXT_L::blk, RMT_EXT_L:
 
 // ---- cascade (range only; its signal path runs with the cascade setpoint) ----
 namespace app::RMT_CAS {
-namespace r = rd::R160;
+namespace p160 = rd::R160;
 void rmt_cas_range() {
     remote::range({MAX_SETPT_HOLD::A_SW, MIN_SETPT_HOLD::A_SW, MAX_REMOTE::A_MIN, MIN_REMOTE::A_MAX, RMT_CAS_MN::blk,
-                   RMT_CAS_MX::blk, r::MASTER::IO_LOCK::B_NAME, r::CASC_RATE::H_R_CAS_S::B_SW,
-                   r::CASC_SETPT::MIN_SETPT::A_NAME, r::CASC_SETPT::MAX_SETPT::A_NAME, r::AI_MUX::RMT_CASC_MIN::A_NAME,
-                   r::AI_MUX::RMT_CASC_MAX::A_NAME});
+                   RMT_CAS_MX::blk, p160::MASTER::IO_LOCK::B_NAME, p160::CASC_RATE::H_R_CAS_S::B_SW,
+                   p160::CASC_SETPT::MIN_SETPT::A_NAME, p160::CASC_SETPT::MAX_SETPT::A_NAME, p160::AI_MUX::RMT_CASC_MIN::A_NAME,
+                   p160::AI_MUX::RMT_CASC_MAX::A_NAME});
 }
 }  // namespace app::RMT_CAS

@@ -1,5 +1,5 @@
 // Remote setpoint enable, selection and matching of the extraction, exhaust, inlet, auxiliary
-// and extraction-demand controllers (R80).
+// and extraction-demand controllers (R80), and the auxiliary remote's inhibit reasons.
 //
 // The enable latch is set by the enable pulse and cleared by any disable cause, the clear
 // winning in the same pass; while the member's remote setpoint is not configured it holds.
@@ -11,6 +11,7 @@
 // The window's half-width is the remote setpoint's magnitude times the window fraction, so a
 // negative remote setpoint gets a window of the same width as a positive one (a signed
 // half-width would put the upper bound below the lower one and never match).
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -29,6 +30,7 @@
 #include "appgen/sheets/RMT_EXT_DMD_EN.h"
 #include "appgen/sheets/RMT_EXT_EN.h"
 #include "appgen/sheets/RMT_INL_EN.h"
+#include "runtime/blocks/catalogue/alarms.h"
 #include "runtime/blocks/catalogue/logic.h"
 #include "runtime/blocks/catalogue/timers.h"
 
@@ -227,3 +229,15 @@ void rmt_ext_dmd_en_match() {
     IFACE_OUT_EXT_DMD::RMT_N_MATCH_RATE_SEL::B_NAME.set(N_MTCH_RTE::LATCH.get());
 }
 }  // namespace app::RMT_EXT_DMD_EN
+
+// ---- auxiliary inhibit reasons ----
+namespace app::RMT_AUX_EN {
+void rmt_aux_en_inhibits() {
+    // Reason 3 is left open, as on the other members' lists.
+    const std::array<int32_t, 6> in{e80::IFACE_IN_AUX::ANY_SD::B_NAME.raw(),    e80::IFACE_IN_AUX::STEP_NSD::B_NAME.raw(),
+                                    0,                                          e80::IFACE_IN_AUX::RMT_AUX_FLT::B_NAME.raw(),
+                                    e80::IFACE_OUT_AUX::INHIBITED::B_NAME.raw(), e80::RMT_AUX_EN::AUX_RMT_N::NOT.raw()};
+    blk::first_out_latch(RAUX_IH::blk, in, RAUX_IH::RST.raw());
+    DISABLED::NOT.set(!ENABLED::LATCH_R.get());
+}
+}  // namespace app::RMT_AUX_EN

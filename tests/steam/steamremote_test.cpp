@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "appgen/sheets/EXT_SETPT.h"
 #include "tests/framework/harness/logic_harness.h"
 
 void special_case_tune(void* address, int32_t second);
@@ -515,6 +516,51 @@ TEST(RemoteEnable, ModbusDisableCommandsAreTagged) {
         h.run_passes(R80, 1);
         EXPECT_EQ(h.boolean(c.tag), 0) << c.tag;
     }
+}
+
+// The whole road of the extraction setpoint: the remote input through the range, lag and
+// deadband; an enable selects remote; the setpoint ramps from 50 toward the remote 60 at the
+// not-matched rate (2.5/s, 0.2 per pass) until it lies in the window, then the latch drops and
+// the setpoint rests on the remote value.
+TEST(RemoteEnable, ExtractionSetpointRampsToTheRemoteValueAtTheNotMatchedRate) {
+    const Member& m = members()[0];
+    LogicHarness h;
+    h.hold("RESET.PWR_UP_RST.ONE_SHOT", 0);
+    h.hold("IFACE_IN_EXT.USE_EXT.B_NAME", 1);
+    h.hold("IFACE_IN_EXT.EXT_INCTRL.B_NAME", 1);
+    h.hold("EXT_RATE.N_MTCH_RMT.SAMP_TUNE", 2.5);
+    h.hold("EXT_RATE.RMT_RATE.A_NAME", 0.5);
+    range_setup(h, 0.0f, 100.0f, 0.0f, 100.0f);
+    remote_input(h, 60.0);
+    for (const std::string& n : {m.configured, m.ctrl_en, m.in_control}) h.hold(n, 1);
+    h.hold(m.sd_pulse, 0);
+    h.hold("RMT_EXT_EN.EXT_RMT_N.NOT", 0);
+    h.hold("RMT_EXT_EN.PLS_ON.B_ACTION", 0);
+    h.hold("RMT_EXT_EN.BI_OFF.B_ACTION", 0);
+    settle(h);
+    ASSERT_NEAR(h.real("REMOTE_EXT.RMT_EXT_D.A_DEADBAND"), 60.0f, 1e-3);
+    app::EXT_SETPT::SETPT::st::S.set(50.0f);
+    h.run_passes(R80, 1);
+    ASSERT_NEAR(h.real("EXT_SETPT.SETPT.RAMP"), 50.0f, 1e-4);
+    enable_pulse(h, m);
+    ASSERT_EQ(h.boolean("IFACE_OUT_EXT.RMT_EXT_ACTIVE.B_NAME"), 1);
+    float prev = h.real("EXT_SETPT.SETPT.RAMP");
+    int matched_at = -1;
+    for (int k = 0; k < 80 && matched_at < 0; ++k) {
+        h.run_passes(R80, 1);
+        const float now = h.real("EXT_SETPT.SETPT.RAMP");
+        if (h.boolean("RMT_EXT_EN.N_MTCH_RTE.LATCH") == 0) {
+            matched_at = k;
+        } else if (now < 59.8f) {
+            EXPECT_NEAR(now - prev, 0.2f, 1e-3) << "pass " << k;
+        }
+        prev = now;
+    }
+    EXPECT_GE(matched_at, 45);
+    EXPECT_NEAR(h.real("EXT_SETPT.SETPT.RAMP"), 60.0f, 0.03f);
+    h.run_passes(R80, 5);
+    EXPECT_EQ(h.boolean("RMT_EXT_EN.N_MTCH_RTE.LATCH"), 0);
+    EXPECT_NEAR(h.real("EXT_SETPT.SETPT.RAMP"), 60.0f, 1e-3);
 }
 
 // ---- contact commands ----

@@ -578,6 +578,8 @@ TEST(RemoteCommands, ContactClosingPulsesOnceUnlessTheUnitIsInRemote) {
          "EXH_ENBL.NO_CF.NOT", "EXT_EN"},
         {"RMT_INL_EN", "IFACE_IN_INL.INL_RMT", "IFACE_IN_INL.RMT_INL_EN_DI", "IFACE_IN_INL.REMOTE",
          "INL_ENBL.NO_CF.NOT", "INL_EN"},
+        {"RMT_CAS_EN", "IFACE_IN_CASC.CAS_RMT", "BI_MUX.RMT_CASC_ENBL_CONT", "REMOTE.REMOTE", "CASC_ENBL.NO_BI_CF.NOT",
+         "CAS_EN"},
     };
     for (const Member& m : members) {
         for (int unit_remote : {0, 1}) {
@@ -680,6 +682,56 @@ TEST(RemoteCommands, InhibitedFlags) {
             EXPECT_EQ(h.boolean(m.inhibited), c.inhibited) << m.inhibited << c.cfg << c.fault << c.inhibit;
         }
     }
+}
+
+// The cascade contact's opening disables cascade control without a contact of its own; the
+// enable requests are ORed for the R80 enable pulse.
+TEST(RemoteCommands, CascadeOpeningAndRequests) {
+    LogicHarness h;
+    h.hold("IFACE_IN_CASC.CAS_RMT.B_NAME", 1);
+    h.hold("REMOTE.REMOTE.B_NAME", 0);
+    h.hold("CASC_ENBL.NO_BI_CF.NOT", 1);
+    h.hold("BI_MUX.RMT_CASC_ENBL_CONT.B_NAME", 1);
+    h.run_passes(R160, 3);
+    h.hold("BI_MUX.RMT_CASC_ENBL_CONT.B_NAME", 0);
+    int dis = 0;
+    for (int k = 0; k < 4; ++k) {
+        h.run_passes(R160, 1);
+        dis += h.boolean("RMT_CAS_EN.CAS_DIS.AND");
+    }
+    EXPECT_EQ(dis, 1);
+    for (const char* req : {"MOD_BW.BW_CMD.SEL_27", "IFACE_IN_CASC.RMT_CAS_ENBL.B_NAME", "RMT_CAS_EN.OR_ENABLE.IN_4"}) {
+        h.hold(req, 1);
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.boolean("RMT_CAS_EN.OR_ENABLE.OR"), 1) << req;
+        h.hold(req, 0);
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.boolean("RMT_CAS_EN.OR_ENABLE.OR"), 0) << req;
+    }
+}
+
+// The cascade matches against this pass's cascade setpoint; the not-matched latch ends once it
+// lies inside the window. The delayed copy for the rates, as stored at the end of the pass,
+// follows it.
+TEST(RemoteEnable, CascadeMatchEndsTheNotMatchedPhase) {
+    LogicHarness h;
+    h.hold("RMT_CAS_EN.ENABLED.LATCH_R", 1);
+    h.hold("RMT_CAS.RMT_CASC_D.A_DEADBAND", 100.0);
+    h.hold("CASC_SETPT.SETPT.RAMP", 90.0);
+    h.hold("RMT_CAS_EN.REM_SEL.AND", 0);
+    h.run_passes(R80, 3);
+    EXPECT_EQ(h.boolean("RMT_CAS_EN.NOT_RMT.NOT"), 1);
+    h.hold("RMT_CAS_EN.REM_SEL.AND", 1);
+    h.run_passes(R80, 30);
+    EXPECT_EQ(h.boolean("RMT_CAS_EN.NOT_RMT.NOT"), 0);
+    EXPECT_EQ(h.boolean("RMT_CAS_EN.IN_RMTCNTRL.AND"), 0);
+    EXPECT_EQ(h.boolean("RMT_CAS_EN.N_MTCH_RTE.LATCH"), 1);
+    EXPECT_EQ(h.boolean("RMT_CAS_EN.Z_LOOP.ZMINUS1_B"), 1);
+    h.hold("CASC_SETPT.SETPT.RAMP", 99.95);
+    h.run_passes(R80, 1);
+    EXPECT_EQ(h.boolean("RMT_CAS_EN.IN_RMTCNTRL.AND"), 1);
+    EXPECT_EQ(h.boolean("RMT_CAS_EN.N_MTCH_RTE.LATCH"), 0);
+    EXPECT_EQ(h.boolean("RMT_CAS_EN.Z_LOOP.ZMINUS1_B"), 0);
 }
 
 // ---- inhibit lists and mode flags ----

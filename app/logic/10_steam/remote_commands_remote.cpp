@@ -1,4 +1,5 @@
-// Remote setpoint commands of the extraction, exhaust, inlet and auxiliary controllers (R160).
+// Remote setpoint commands of the extraction, exhaust, inlet, auxiliary and cascade controllers
+// (R160).
 //
 // The remote-enable contact's closing gives a one-pass pulse (not while the unit's contacts are
 // deselected); without an enable contact of its own the controller is enabled by it too. The
@@ -10,6 +11,7 @@
 #include <cstdint>
 
 #include "appgen/sheets/RMT_AUX_EN.h"
+#include "appgen/sheets/RMT_CAS_EN.h"
 #include "appgen/sheets/RMT_EXH_EN.h"
 #include "appgen/sheets/RMT_EXT_EN.h"
 #include "appgen/sheets/RMT_INL_EN.h"
@@ -81,5 +83,28 @@ void rmt_aux_en_pulses() {
     if (configured) pulse(PLS_ON::blk, OR_ENABLE::OR.raw(), 0);
 }
 }  // namespace RMT_AUX_EN
+
+namespace RMT_CAS_EN {
+namespace c160 = rd::R160;
+using rmtcmd::pulse;
+void rmt_cas_en_contact_on() {
+    RCASC_CF::B_NAME.set(c160::IFACE_IN_CASC::CAS_RMT::B_NAME.get());
+    CONTACT::B_NAME.set(c160::BI_MUX::RMT_CASC_ENBL_CONT::B_NAME.get());
+    if (RCASC_CF::B_NAME.get()) pulse(BI_ON::blk, CONTACT::B_NAME.raw(), c160::REMOTE::REMOTE::B_NAME.raw());
+    CAS_EN::AND.set(c160::CASC_ENBL::NO_BI_CF::NOT.get() && BI_ON::B_ACTION.get());
+}
+void rmt_cas_en_inhibited() {
+    INHIBITED::OR.set(c160::IFACE_IN_CASC::RMT_CASC_FLT::B_NAME.get() || c160::IFACE_IN_CASC::CASC_RMT_N::NOT.get() ||
+                      c160::IFACE_OUT_CASC::INHIBIT::B_NAME.get());
+}
+// The enable pulse itself is formed in R80 from this request.
+void rmt_cas_en_pulses() {
+    CI_NOT::NOT.set(!CONTACT::B_NAME.get());
+    if (RCASC_CF::B_NAME.get()) pulse(BI_OFF::blk, CI_NOT::NOT.raw(), c160::REMOTE::REMOTE::B_NAME.raw());
+    CAS_DIS::AND.set(BI_OFF::B_ACTION.get() && c160::CASC_ENBL::NO_BI_CF::NOT.get());
+    OR_ENABLE::OR.set(BI_ON::B_ACTION.get() || c160::MOD_BW::BW_CMD::SEL_27.get() ||
+                      c160::IFACE_IN_CASC::RMT_CAS_ENBL::B_NAME.get() || OR_ENABLE::IN_4.get());
+}
+}  // namespace RMT_CAS_EN
 
 }  // namespace app

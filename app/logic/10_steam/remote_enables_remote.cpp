@@ -26,6 +26,7 @@
 #include "appgen/sheets/IFACE_OUT_EXT_DMD.h"
 #include "appgen/sheets/IFACE_OUT_INL.h"
 #include "appgen/sheets/RMT_AUX_EN.h"
+#include "appgen/sheets/RMT_CAS_EN.h"
 #include "appgen/sheets/RMT_EXH_EN.h"
 #include "appgen/sheets/RMT_EXT_DMD_EN.h"
 #include "appgen/sheets/RMT_EXT_EN.h"
@@ -82,13 +83,13 @@ void match_high(const MatchHigh& m) {
     blk::real_compare(m.match_hi.addr(), m.match_hi_eq.addr(), m.hi.get(), m.setpoint.get(), 0.0f);
 }
 
-// The lower half, the in-remote-control flag and the not-matched latch.
+// The lower half and the in-remote-control flag, which ends the not-matched phase.
 struct MatchLow {
     RealIn remote, window, setpoint;
     Real lo;
     Bool match_lo, match_lo_eq;
-    BoolIn enabled, match_hi, not_rmt, pulse;
-    Bool in_rmt, disable, not_matched;
+    BoolIn enabled, match_hi, not_rmt;
+    Bool in_rmt, disable;
 };
 
 void match_low(const MatchLow& m) {
@@ -96,8 +97,10 @@ void match_low(const MatchLow& m) {
     blk::real_compare(m.match_lo.addr(), m.match_lo_eq.addr(), m.setpoint.get(), m.lo.get(), 0.0f);
     m.in_rmt.set(m.enabled.get() && m.match_hi.get() && m.match_lo.get());
     m.disable.set(m.not_rmt.get() || m.in_rmt.get());
-    blk::set_latch(m.not_matched.addr(), m.pulse.raw(), m.disable.raw());
 }
+
+// The not-matched latch: set while the selection pulse lasts, else reset by the end of the phase.
+void not_matched(Bool latch, BoolIn pulse, BoolIn disable) { blk::set_latch(latch.addr(), pulse.raw(), disable.raw()); }
 
 }  // namespace
 
@@ -122,7 +125,8 @@ void rmt_ext_en_select() {
 void rmt_ext_en_match() {
     remote::match_low({e80::REMOTE_EXT::RMT_EXT_D::A_DEADBAND, MATCH_WINDOW::MULTIPLY, e80::EXT_SETPT::SETPT_Z::ZMINUS1,
                        LO_MATCH::SUBTRACT, MATCH_LO::A_COMPARE, MATCH_LO::A_EQUAL, ENABLED::LATCH_R, MATCH_HI::A_COMPARE,
-                       NOT_RMT::NOT, LATCH_RMT::ONE_SHOT, IN_RMTCNTRL::AND, DISABLE::OR, N_MTCH_RTE::LATCH});
+                       NOT_RMT::NOT, IN_RMTCNTRL::AND, DISABLE::OR});
+    remote::not_matched(N_MTCH_RTE::LATCH, LATCH_RMT::ONE_SHOT, DISABLE::OR);
 }
 }  // namespace app::RMT_EXT_EN
 
@@ -149,7 +153,8 @@ void rmt_exh_en_select() {
 void rmt_exh_en_match() {
     remote::match_low({e80::REMOTE_EXH::RMT_EXH_D::A_DEADBAND, MATCH_WINDOW::MULTIPLY, e80::EXH_SETPT::SETPT_Z::ZMINUS1,
                        LO_MATCH::SUBTRACT, MATCH_LO::A_COMPARE, MATCH_LO::A_EQUAL, ENABLED::LATCH_R, MATCH_HI::A_COMPARE,
-                       NOT_RMT::NOT, LATCH_RMT::ONE_SHOT, IN_RMTCNTRL::AND, DISABLE::OR, N_MTCH_RTE::LATCH});
+                       NOT_RMT::NOT, IN_RMTCNTRL::AND, DISABLE::OR});
+    remote::not_matched(N_MTCH_RTE::LATCH, LATCH_RMT::ONE_SHOT, DISABLE::OR);
 }
 }  // namespace app::RMT_EXH_EN
 
@@ -175,7 +180,8 @@ void rmt_inl_en_select() {
 void rmt_inl_en_match() {
     remote::match_low({e80::REMOTE_INL::RMT_INLET_D::A_DEADBAND, MATCH_WINDOW::MULTIPLY, e80::INL_SETPT::SETPT_Z::ZMINUS1,
                        LO_MATCH::SUBTRACT, MATCH_LO::A_COMPARE, MATCH_LO::A_EQUAL, ENABLED::LATCH_R, MATCH_HI::A_COMPARE,
-                       NOT_RMT::NOT, LATCH_RMT::ONE_SHOT, IN_RMTCNTRL::AND, DISABLE::OR, N_MTCH_RTE::LATCH});
+                       NOT_RMT::NOT, IN_RMTCNTRL::AND, DISABLE::OR});
+    remote::not_matched(N_MTCH_RTE::LATCH, LATCH_RMT::ONE_SHOT, DISABLE::OR);
 }
 }  // namespace app::RMT_INL_EN
 
@@ -201,7 +207,8 @@ void rmt_aux_en_select() {
 void rmt_aux_en_match() {
     remote::match_low({e80::REMOTE_AUX::RMT_AUX_D::A_DEADBAND, MATCH_WINDOW::MULTIPLY, e80::AUX_SETPT::SETPT_Z::ZMINUS1,
                        LO_MATCH::SUBTRACT, MATCH_LO::A_COMPARE, MATCH_LO::A_EQUAL, ENABLED::LATCH_R, MATCH_HI::A_COMPARE,
-                       NOT_RMT::NOT, LATCH_RMT::ONE_SHOT, IN_RMTCNTRL::AND, DISABLE::OR, N_MTCH_RTE::LATCH});
+                       NOT_RMT::NOT, IN_RMTCNTRL::AND, DISABLE::OR});
+    remote::not_matched(N_MTCH_RTE::LATCH, LATCH_RMT::ONE_SHOT, DISABLE::OR);
 }
 }  // namespace app::RMT_AUX_EN
 
@@ -224,8 +231,8 @@ void rmt_ext_dmd_en_match() {
                         MATCH_WINDOW::MULTIPLY, HI_MATCH::ADD, MATCH_HI::A_COMPARE, MATCH_HI::A_EQUAL});
     remote::match_low({e80::REMOTE_EXT_DMD::RMT_EXT_D::A_DEADBAND, MATCH_WINDOW::MULTIPLY,
                        e80::EXT_DMD_RAMP::SETPT_Z::ZMINUS1, LO_MATCH::SUBTRACT, MATCH_LO::A_COMPARE, MATCH_LO::A_EQUAL,
-                       ENABLED::LATCH_R, MATCH_HI::A_COMPARE, NOT_RMT::NOT, LATCH_RMT::ONE_SHOT, IN_RMTCNTRL::AND,
-                       DISABLE::OR, N_MTCH_RTE::LATCH});
+                       ENABLED::LATCH_R, MATCH_HI::A_COMPARE, NOT_RMT::NOT, IN_RMTCNTRL::AND, DISABLE::OR});
+    remote::not_matched(N_MTCH_RTE::LATCH, LATCH_RMT::ONE_SHOT, DISABLE::OR);
     IFACE_OUT_EXT_DMD::RMT_N_MATCH_RATE_SEL::B_NAME.set(N_MTCH_RTE::LATCH.get());
 }
 }  // namespace app::RMT_EXT_DMD_EN
@@ -241,3 +248,16 @@ void rmt_aux_en_inhibits() {
     DISABLED::NOT.set(!ENABLED::LATCH_R.get());
 }
 }  // namespace app::RMT_AUX_EN
+
+// ---- cascade: remote not selected and the match against this pass's cascade setpoint ----
+namespace app::RMT_CAS_EN {
+namespace e80 = rd::R80;
+void rmt_cas_en_match() {
+    NOT_RMT::NOT.set(!e80::RMT_CAS_EN::REM_SEL::AND.get());
+    remote::match_high({e80::RMT_CAS::RMT_CASC_D::A_DEADBAND, MATCH_WINDOW::IN_2, e80::CASC_SETPT::SETPT::RAMP,
+                        MATCH_WINDOW::MULTIPLY, HI_MATCH::ADD, MATCH_HI::A_COMPARE, MATCH_HI::A_EQUAL});
+    remote::match_low({e80::RMT_CAS::RMT_CASC_D::A_DEADBAND, MATCH_WINDOW::MULTIPLY, e80::CASC_SETPT::SETPT::RAMP,
+                       LO_MATCH::SUBTRACT, MATCH_LO::A_COMPARE, MATCH_LO::A_EQUAL, e80::RMT_CAS_EN::ENABLED::LATCH_R,
+                       MATCH_HI::A_COMPARE, NOT_RMT::NOT, IN_RMTCNTRL::AND, DISABLE::OR});
+}
+}  // namespace app::RMT_CAS_EN

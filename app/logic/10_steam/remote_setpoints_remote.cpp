@@ -183,6 +183,10 @@ void remote_ext_dmd_signal() {
 void remote_ext_dmd_lag_init() { blk::lag_filter_tune(RMT_EXT_L::blk, RMT_EXT_L::LAG_TAU.get(), blk::DT_R80); }
 }  // namespace app::REMOTE_EXT_DMD
 
+namespace app::IFACE_IN_EXT_DMD {
+void remote_dmd_enable_pin() { RMT_EN_DI::B_NAME.set(RMT_EN_DI::IN.get()); }
+}  // namespace app::IFACE_IN_EXT_DMD
+
 // ---- cascade (range only; its signal path runs with the cascade setpoint) ----
 namespace app::RMT_CAS {
 namespace p160 = rd::R160;

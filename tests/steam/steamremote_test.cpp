@@ -109,6 +109,26 @@ TEST(RemoteRange, DefaultLagMovesAFixedShareInTheFirstPassWithoutOvershoot) {
     EXPECT_NEAR(prev, 1.0f, 1e-4);
 }
 
+// A written time constant takes effect at once (the tool's write recomputes the coefficient):
+// the first-pass share of a unit step is dt / (dt + 2 max(tau, 0.05096)).
+TEST(RemoteRange, WrittenLagTimeConstantSetsTheFirstPassShare) {
+    struct Case {
+        float tau, share;
+    };
+    for (const Case c : {Case{1.0f, 0.08f / 2.08f}, Case{0.02f, 0.43978f}, Case{10.0f, 0.08f / 20.08f}}) {
+        LogicHarness h;
+        range_setup(h, -1000.0f, 1000.0f, -1000.0f, 1000.0f);
+        h.set_real("REMOTE_EXT.RMT_EXT_L.LAG_TAU", c.tau);
+        special_case_tune(h.address("REMOTE_EXT.RMT_EXT_L.LAG_TAU"), 0);
+        remote_input(h, 0.0);
+        h.run_passes(R80, 4);
+        remote_input(h, 1.0);
+        int k = 0;
+        while (h.real("REMOTE_EXT.REMOTE.A_LIMITER") != 1.0f && k++ < 4) h.run_passes(R80, 1);
+        EXPECT_NEAR(h.real("REMOTE_EXT.RMT.MULTIPLY"), c.share, 2e-5) << c.tau;
+    }
+}
+
 // A NaN signal passes the limiter and enters the lag as 0: the remote setpoint decays to 0 and
 // stays finite. An infinite one is clamped by the limiter to the range.
 TEST(RemoteRange, NonFiniteSignalEntersTheLagAsZero) {

@@ -638,18 +638,21 @@ TEST_F(SimLink, PortFindsItsWordsBesideThePins) {
 }
 
 TEST_F(SimLink, LinkErrorInTheFirstPassTheTimerExceedsTheTimeOut) {
-    int expected = 0;   // the pass in which 0.04 s steps first exceed 1.0 s, single precision
-    for (float t = 0.0f; !(t > 1.0f); t += 0.04f) ++expected;
-    pass(true);
-    ASSERT_EQ(b("SIM.XFER_TO_SIM.LNK_ERR_1"), 0);
-    for (int k = 1; k < expected; ++k) {
+    for (float time_out : {1.0f, 0.08f, 0.2f}) {
+        h.set_real("SIM.XFER_TO_SIM.TIME_OUT_1", time_out);
+        int expected = 0;   // the pass in which 0.04 s steps first exceed the time-out, single precision
+        for (float t = 0.0f; !(t > time_out); t += 0.04f) ++expected;
+        pass(true);
+        ASSERT_EQ(b("SIM.XFER_TO_SIM.LNK_ERR_1"), 0) << time_out;
+        for (int k = 1; k < expected; ++k) {
+            pass(false);
+            ASSERT_EQ(b("SIM.XFER_TO_SIM.LNK_ERR_1"), 0) << time_out << " " << k;
+        }
         pass(false);
-        ASSERT_EQ(b("SIM.XFER_TO_SIM.LNK_ERR_1"), 0) << k;
+        EXPECT_EQ(b("SIM.XFER_TO_SIM.LNK_ERR_1"), 1) << time_out;
+        pass(true);
+        EXPECT_EQ(b("SIM.XFER_TO_SIM.LNK_ERR_1"), 0) << time_out;
     }
-    pass(false);
-    EXPECT_EQ(b("SIM.XFER_TO_SIM.LNK_ERR_1"), 1);
-    pass(true);
-    EXPECT_EQ(b("SIM.XFER_TO_SIM.LNK_ERR_1"), 0);
 }
 
 TEST_F(SimLink, StatisticsHalvedAfterThePercentageAndResetClearsTheErrorFlags) {
@@ -717,6 +720,9 @@ TEST_F(SimLink, ReadTablesCarryTheStateAndTheScaledConfiguration) {
     h.hold("SPEED_SIM.MAX_POWER_MULT.A_MUX_N_1", 1.5);
     h.hold("IFACE_IN_RATIO.S_MAX.A_NAME", 1000.0);
     h.hold("SPEED_SIM.TT_CLOSE_RATE.A_NAME", 1.0e12);
+    h.hold("SPEED_SIM.TT_OPEN_RATE.A_NAME", 2.5);
+    h.hold("_ub19.MAX.TUNE", 1.25);
+    h.hold("_ub20.MIN.TUNE", 4.5);
     h.run_passes(kR160, 2);
     h.run_passes(kR40, 2);
     const int32_t bools[] = {1, -1, 0, 1, -1, 0, 1};   // -1: not fed here
@@ -732,9 +738,12 @@ TEST_F(SimLink, ReadTablesCarryTheStateAndTheScaledConfiguration) {
                    {3, -32768},    // 32768 keeps its low 16 bits
                    {4, -23},       // -22.5 away from zero
                    {8, 0},         // not a number
+                   {14, 13},       // the last range entry scaled by 10
+                   {31, 5},        // analog input 7 unscaled
                    {38, 13},       // 12.5 away from zero
                    {42, 1500},     // product of the power multiplier and the maximum
                    {50, 0},        // not written
+                   {60, 25},
                    {61, -1}};      // saturated to 32 bits, then the low 16 bits
     for (const Entry& e : entries) EXPECT_EQ(_AR_SIM_XFER_TO_SIM_15192[e.k], e.v) << e.k;
 }

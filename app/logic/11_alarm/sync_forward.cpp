@@ -21,6 +21,8 @@
 
 namespace app::IFACE_VOLK2 {
 
+namespace {
+
 // The device's alarm word as a 16-bit pattern: truncated toward zero, limited to -32768 ..
 // 65535 (below gives 0, above 65535), a value that is not a number gives 0; negative values in
 // two's complement.
@@ -31,6 +33,8 @@ int32_t alarm_word(float v) {
     if (t > 65534.0) return 65535;
     return static_cast<int32_t>(t) & 0xFFFF;
 }
+
+}  // namespace
 
 void sync_device_words() {
     namespace r = rd::R40;

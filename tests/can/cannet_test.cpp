@@ -77,6 +77,8 @@ struct Can : ::testing::Test {
         }
         for (const char* n : {"KA_CAN1_NTW.VTRX_NTW", "KB_CAN1_NTW.VTRX_NTW", "KC_CAN2_NTW.DRVRS_NTW"})
             h.set_bool(std::string(n) + ".NTW_OPENED", true);
+        // Kernel A's port-1 network on its own, unless a test pairs it with kernel B's.
+        h.hold("CAN_CNTRL.KAB_CAN1_PAIRED.B_NAME", 0);
     }
     void TearDown() override { VmeMasterController = 1; }
 };
@@ -424,6 +426,7 @@ TEST_F(Can, ErrorRegisterAndTemperatureAreReadAboutOnceASecond) {
         LogicHarness fresh;
         init_can_protocols();
         can_net_hooks.send_message = nullptr;
+        fresh.hold("CAN_CNTRL.KAB_CAN1_PAIRED.B_NAME", 0);   // kernel A's network on its own
         Node n{fresh, 3, c.block, c.net};
         n.in_service();
         std::string requests;
@@ -573,6 +576,7 @@ TEST_F(Can, BootUpEvaluationAfterANodeReset) {
         LogicHarness fresh;
         init_can_protocols();
         can_net_hooks.send_message = nullptr;
+        fresh.hold("CAN_CNTRL.KAB_CAN1_PAIRED.B_NAME", 0);   // kernel A's network on its own
         Node n{fresh, 3, kNodeBlocks[3]};
         n.start_up();
         for (size_t i = 0; i < c.counts.size(); ++i) {

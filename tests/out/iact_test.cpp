@@ -59,6 +59,8 @@ struct Start {
             in_word(i, 0) = static_cast<int16_t>(0x8000);
             in_word(i, 2) = 1;
         }
+        R6_TMRin[143] = 0x1426;         // kernel A's slot-6 module identity
+        R6_TMRin[144 + 143] = 0x1426;   // kernel B's
     }
     ~Start() { app::iact_register_write = KZIO_vmeWrUint16; who_i_am = 0; }
 };
@@ -75,6 +77,8 @@ struct Rig : Start {
         // No configuration sampling unless a test asks for it.
         h.hold("IFACE_IN_DRVPAK.CNFG_SAMPL.B_NAME", 0);
         h.hold("IFACE_IN_DRVPAK.IO_LOCK_OR_PWR.B_NAME", 0);
+        // The slot-6 actuator modules are used (else their override acts on both latches).
+        h.hold("SLOTS_A5_A6.A6_DRV_PAK.B_NAME", 1);
     }
     // n R20 passes; a healthy module's counter advances by one per pass.
     void passes(int n) {
@@ -416,6 +420,7 @@ TEST(ActuatorFaults, DriverFaultLatchesAfterHalfASecondAndShutsTheSectionDownUnt
         eventlog_publish_ring();
         blk::latch_ae_eventlog_send = SendEventlogEntry;
         Rig r;
+        r.h.hold("CNFGIACT1.NOTUSED.EQ", 0);   // actuator 1 in use: its latches are not overridden
         r.h.hold("CHASSIS.RTCLOCK.T_3_RM", 1733752251);   // 2024-12-09 13:50:51
         r.passes(60);
         const std::string L = "IACT1_FLT.A_FAULT.";
@@ -455,6 +460,7 @@ TEST(ActuatorFaults, FeedbackAlarmShutsDownOnlyAboveProportionalControl) {
     for (const Case& c : {Case{1, 0}, Case{2, 1}}) {
         SCOPED_TRACE(c.ctrl_type);
         Rig r;
+        r.h.hold("CNFGIACT1.NOTUSED.EQ", 0);   // actuator 1 in use: its latches are not overridden
         r.h.hold("CNFGIACT1.CTRL_TYPE.I_NAME", c.ctrl_type);
         r.settle();
         r.passes(60);

@@ -25,7 +25,7 @@ void setup_ext(LogicHarness& h) {
     h.hold("RMT_LOCAL.ANY_MOD_EN.OR", 1);
     h.hold("ALARMS.ANY_MOD1_ALM.AND", 0);
     h.hold("ALARMS.LK1_NT_PLS.ONE_SHOT", 0);
-    h.hold("MOD.AW_DLY.A_NAME", 1.0);
+    h.set_real("MOD.AW_DLY.IN", 1.0f);
     h.hold("AI_MUX.EXT_ADM_IN1_MODX.A_NAME", 10.0);
     h.hold("MOD.MOD1.AW_V_4", 0.0);
     h.hold("EXT_SETPT.SETPT.P_LIM_3", 0);
@@ -224,7 +224,7 @@ TEST(EnteredSetpoint, PowerUpAndScaleChangeRetakeWithoutGoTo) {
     h.hold("IFACE_IN_EXT.MAX_EXT_SETPT.A_NAME", 100.0);
     h.hold("RMT_LOCAL.ANY_MOD_EN.OR", 1);
     h.hold("ALARMS.ANY_MOD1_ALM.AND", 0);
-    h.hold("MOD.AW_DLY.A_NAME", 1.0);
+    h.set_real("MOD.AW_DLY.IN", 1.0f);
     h.hold("AI_MUX.EXT_ADM_IN1_MODX.A_NAME", 10.0);
     h.hold("MOD.MOD1.AW_V_4", 500.0);
     h.hold("EXT_SETPT.SETPT.P_LIM_3", 0);
@@ -277,6 +277,87 @@ TEST(EnteredSetpoint, SelectThreeAndTheDemandRegister) {
 
     EXPECT_FLOAT_EQ(h.real("EXT_DMD_ENTRD.M1_AW2_Z_DIV.DIVIDE"), 45.5f);
     EXPECT_FLOAT_EQ(h.real("EXT_DMD_ENTRD.M1_SMP_TUN.SAMP_TUNE"), 45.5f);   // taken at power-up
+}
+
+// ---- every member ----
+
+// One table row per member: its sheet, entered tunable, operator command, limits, arrival flag,
+// Modbus register and the multiplier it is divided by (set through the name given, "" for the
+// demand's fixed 100), and a cancel cause that the test's start-up state would hold (the
+// cascade counts every shutdown, the demand its enable), held at the value that lets it go.
+struct MemberCase {
+    const char* sheet;
+    const char* entered;
+    const char* command;
+    const char* min;
+    const char* max;
+    const char* arrival;
+    const char* reg;
+    const char* scale;
+    const char* cancel;
+    int go;
+};
+const MemberCase kMembers[] = {
+    {"EXT_ENTRD", "ENTR_EXT_SP", "IFACE_IN_EXT.EXT_TUN_OK.IN", "IFACE_IN_EXT.MIN_EXT_SETPT.A_NAME",
+     "IFACE_IN_EXT.MAX_EXT_SETPT.A_NAME", "EXT_SETPT.SETPT.P_LIM_3", "MOD.MOD1.AW_V_4", "AI_MUX.EXT_ADM_IN1_MODX.A_NAME",
+     "EXT_R_L.EXT_BOTH.OR", 0},
+    {"EXH_ENTRD", "ENTR_EXH_SP", "IFACE_IN_EXH.EXH_TUN_OK.IN", "IFACE_IN_EXH.MIN_EXH_SETPT.A_NAME",
+     "IFACE_IN_EXH.MAX_EXH_SETPT.A_NAME", "EXH_SETPT.SETPT.P_LIM_3", "MOD.MOD1.AW_V_7",
+     "AI_MUX.EXHAUST_PRES1_MODX.A_NAME", "EXH_R_L.EXH_BOTH.OR", 0},
+    {"INL_ENTRD", "ENTR_INL_SP", "IFACE_IN_INL.INL_TUN_OK.IN", "IFACE_IN_INL.MIN_INL_SETPT.A_NAME",
+     "IFACE_IN_INL.MAX_INL_SETPT.A_NAME", "INL_SETPT.SETPT.P_LIM_3", "MOD.MOD1.AW_V_6", "AI_MUX.INLET_PRES1_MODX.A_NAME",
+     "INL_R_L.INL_BOTH.OR", 0},
+    {"CASC_ENTRD", "ENTR_CASC_SP", "IFACE_IN_CASC.CAS_TUN_OK.IN", "CASC_SETPT.MIN_SETPT.A_NAME",
+     "CASC_SETPT.MAX_SETPT.A_NAME", "CASC_SETPT.SETPT.P_LIM_3", "MOD.MOD1.AW_V_2", "AI_MUX.CASC_IN1_MODX.A_NAME",
+     "SHUTDOWNS.ANY_SD.B_NAME", 0},
+    {"EXT_DMD_ENTRD", "ENTR_EXT_SP", "IFACE_IN_EXT_DMD.TUN_OK.IN", "CNFG_EXT_DMD.MIN_DMD_SETPT.A_NAME",
+     "CNFG_EXT_DMD.MAX_DMD_SETPT.A_NAME", "EXT_DMD_RAMP.DEMAND.P_LIM_4", "MOD.MOD1.AW_V_9", "",
+     "EXT_DMD_ENBL.ENABLED.LATCH_R", 1},
+    {"AUX_ENTRD", "ENTR_AUX_SP", "IFACE_IN_AUX.AUX_TUN_OK.IN", "IFACE_IN_AUX.MIN_AUX_SETPT.A_NAME",
+     "IFACE_IN_AUX.MAX_AUX_SETPT.A_NAME", "AUX_SETPT.SETPT.P_LIM_3", "MOD.MOD1.AW_V_3", "AI_MUX.AUX_IN1_MODX.A_NAME",
+     "AUX_R_L.AUX_BOTH.OR", 0},
+};
+
+// Each member: an operator go-to offers the entered value and ends on arrival; then a new
+// register value (50 x multiplier) becomes a Modbus go-to to 50 after the write delay.
+TEST(EnteredSetpoint, EveryMemberGoesToTheOperatorThenTheModbusValue) {
+    for (const MemberCase& m : kMembers) {
+        SCOPED_TRACE(m.sheet);
+        const std::string s = m.sheet;
+        LogicHarness h;
+        h.hold(m.min, 0.0);
+        h.hold(m.max, 100.0);
+        h.hold(m.arrival, 0);
+        h.hold("MOD.PORT1_USED.B_NAME", 1);   // port 1 in use and forced to take commands
+        h.set_bool("RMT_LOCAL.MOD1_ENB.IN", 1);
+        h.hold("ALARMS.ANY_MOD1_ALM.AND", 0);
+        h.set_real("MOD.AW_DLY.IN", 1.0f);
+        h.hold("CNFG_CASC.INPUT.I_NAME", 1);
+        h.hold("CNFG_AUX.INPUT.I_NAME", 1);
+        if (*m.scale != 0) h.hold(m.scale, 10.0);
+        h.hold(m.reg, 0.0);
+        h.hold(m.cancel, m.go);
+        h.run_passes(R160, 40);
+
+        h.set_real(s + "." + m.entered + ".TUNE", 40.0f);
+        h.set_bool(m.command, 1);
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.boolean(s + ".H_SER_LAT.LATCH_R"), 1);
+        EXPECT_EQ(h.integer(s + ".ENTRD_MUX.INT_SEL"), 2);
+        EXPECT_EQ(h.real(s + ".ENTRD_MUX.A_MUX_HSS"), 40.0f);
+        h.set_bool(m.command, 0);
+        h.hold(m.arrival, 1);
+        h.run_passes(R160, 6);
+        EXPECT_EQ(h.boolean(s + ".H_SER_LAT.LATCH_R"), 0);
+        h.hold(m.arrival, 0);
+
+        h.hold(m.reg, *m.scale != 0 ? 500.0 : 5000.0);
+        EXPECT_EQ(passes_until(h, s + ".GOTO_M1_SP.LATCH_R", 20), 9);
+        h.run_passes(R160, 1);
+        EXPECT_EQ(h.real(s + ".M1_SMP_TUN.SAMP_TUNE"), 50.0f);
+        EXPECT_EQ(h.integer(s + ".ENTRD_MUX.INT_SEL"), 1);
+        EXPECT_EQ(h.real(s + ".ENTRD_MUX.A_MUX_HSS"), 50.0f);
+    }
 }
 
 // ---- Modbus scales ----

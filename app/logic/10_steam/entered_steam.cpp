@@ -1,15 +1,17 @@
-// Entered process setpoints of the extraction, exhaust, inlet, cascade and extraction/admission
-// demand controllers (160 ms group), with the Modbus scales they absorb and their named inputs,
+// Entered process setpoints of the extraction, exhaust, inlet, cascade, extraction/admission
+// demand and auxiliary controllers (160 ms group), with the Modbus scales they absorb and their named inputs,
 // the arrival flags of the 80 ms group, the inlet tuner status decode, the initial
 // extraction/admission share and the valve limiter outputs scaled for the Modbus read table.
 // Values of other groups are their copies of the last release.
 #include <array>
 
 #include "app/logic/10_steam/entrd_family.h"
+#include "appgen/sheets/AUX_ENTRD.h"
 #include "appgen/sheets/CASC_ENTRD.h"
 #include "appgen/sheets/EXH_ENTRD.h"
 #include "appgen/sheets/EXT_DMD_ENTRD.h"
 #include "appgen/sheets/EXT_ENTRD.h"
+#include "appgen/sheets/IFACE_IN_AUX.h"
 #include "appgen/sheets/IFACE_IN_CASC.h"
 #include "appgen/sheets/IFACE_IN_EXH.h"
 #include "appgen/sheets/IFACE_IN_EXT.h"
@@ -378,6 +380,49 @@ void entrd_dmd_arrived() {
 }
 
 }  // namespace app::EXT_DMD_ENTRD
+
+// ---------------------------------------------------------------------------------------------
+namespace app::AUX_ENTRD {
+
+namespace {
+namespace r = rd::R160;
+namespace in = ::app::IFACE_IN_AUX;
+#define RST_ENTR_CONST RST_ENTR::IN_3
+const entrd::Member kAux = KZ_ENTRD_MEMBER(ENTR_AUX_SP, ENTR_AUX_SP_A_SW);
+#undef RST_ENTR_CONST
+}  // namespace
+
+// The Modbus path, the entered value and the compares up to SP_MAX run with the auxiliary
+// controller's Modbus settings, earlier in the pass; the operator's go-to continues here.
+void entrd_aux_goto() {
+    in::MOD_LK1_NT_PLS::B_NAME.set(r::ALARMS::LK1_NT_PLS::ONE_SHOT.get());
+    MAX_NOT_EQUAL::NOT.set(::blk::not_gate(SP_MAX::A_EQUAL.raw()));
+    SP_ABV_MAX::AND.set(::blk::and_gate({MAX_NOT_EQUAL::NOT.raw(), SP_MAX::A_COMPARE.raw()}));
+    INVALID_SP::OR.set(::blk::or_gate({SP_BLW_MIN::AND.raw(), SP_ABV_MAX::AND.raw()}));
+    NOT_LIMITED::NOT.set(::blk::not_gate(INVALID_SP::OR.raw()));
+    GOTO_CMD::AND.set(::blk::and_gate({in::AUX_TUN_OK::B_NAME.raw(), NOT_LIMITED::NOT.raw()}));
+    ::blk::one_shot(H_SER_OK::blk, GOTO_CMD::AND.raw(), 0.5f, 0, ::blk::DT_R160);
+    if (H_SER_OK::ONE_SHOT.raw() != 0) ENTR_AUX_SP_A_SW::A_SW.set(ENTR_AUX_SP::SAMP_TUNE.get());
+    ::blk::reset_latch(H_SER_LAT::LATCH_R.addr(), H_SER_OK::ONE_SHOT.raw(), RST_ENTR_Z::ZMINUS1_B.raw());
+
+    const int32_t chg = in::AUX_CHG_OS::B_NAME.raw();
+    entrd::target(kAux, ENTRD_MUX::SEL_3.raw(), r::IFACE_OUT_AUX::AUX_SP::A_NAME.get());
+    entrd::operator_resets(kAux, {r::IFACE_IN_AUX::SD_PULSE::B_NAME.raw(), r::IFACE_OUT_AUX::RMT_AUX_ACTIVE::B_NAME.raw(),
+                                  r::AUX_ENTRD::AT_ENTRED::AND.raw(), r::AUX_R_L::AUX_BOTH::OR.raw(),
+                                  r::AUX_ACTIVE::DSBL_ENTER::AND.raw(), chg});
+    entrd::modbus_reset(kAux, in::MOD_LINK_ALARM::B_NAME.raw(), {});
+    entrd::modbus_sample(kAux, {r::MOD_SCALE::AUX_RST_OR::OR.raw(), M1_PLS::ONE_SHOT.raw(),
+                                r::IFACE_IN_AUX::MSG_PWR_UP_RST::B_NAME.raw(), in::MOD_LK1_NT_PLS::B_NAME.raw()});
+}
+
+void entrd_aux_scaled_write() { in::MOD_AUX_ENTRD_SCALE::A_NAME.set(r::MOD_SCALE::AUX_MOD1::DIVIDE.get()); }
+
+void entrd_aux_arrived() {
+    AT_ENTRED::AND.set(
+        entrd::arrived(rd::R80::AUX_ENTRD::H_SER_OK_NOT::NOT.raw(), rd::R80::AUX_SETPT::SETPT::P_LIM_3.raw()));
+}
+
+}  // namespace app::AUX_ENTRD
 
 // ---------------------------------------------------------------------------------------------
 namespace app::MOD_SCALE {

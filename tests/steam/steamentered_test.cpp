@@ -284,7 +284,8 @@ TEST(EnteredSetpoint, SelectThreeAndTheDemandRegister) {
 // One table row per member: its sheet, entered tunable, operator command, limits, arrival flag,
 // Modbus register and the multiplier it is divided by (set through the name given, "" for the
 // demand's fixed 100), and a cancel cause that the test's start-up state would hold (the
-// cascade counts every shutdown, the demand its enable), held at the value that lets it go.
+// cascade counts every shutdown, the demand its enable), held at the value that lets it go;
+// whether it has the select-3 pin.
 struct MemberCase {
     const char* sheet;
     const char* entered;
@@ -296,26 +297,27 @@ struct MemberCase {
     const char* scale;
     const char* cancel;
     int go;
+    bool select3;
 };
 const MemberCase kMembers[] = {
     {"EXT_ENTRD", "ENTR_EXT_SP", "IFACE_IN_EXT.EXT_TUN_OK.IN", "IFACE_IN_EXT.MIN_EXT_SETPT.A_NAME",
      "IFACE_IN_EXT.MAX_EXT_SETPT.A_NAME", "EXT_SETPT.SETPT.P_LIM_3", "MOD.MOD1.AW_V_4", "AI_MUX.EXT_ADM_IN1_MODX.A_NAME",
-     "EXT_R_L.EXT_BOTH.OR", 0},
+     "EXT_R_L.EXT_BOTH.OR", 0, false},
     {"EXH_ENTRD", "ENTR_EXH_SP", "IFACE_IN_EXH.EXH_TUN_OK.IN", "IFACE_IN_EXH.MIN_EXH_SETPT.A_NAME",
      "IFACE_IN_EXH.MAX_EXH_SETPT.A_NAME", "EXH_SETPT.SETPT.P_LIM_3", "MOD.MOD1.AW_V_7",
-     "AI_MUX.EXHAUST_PRES1_MODX.A_NAME", "EXH_R_L.EXH_BOTH.OR", 0},
+     "AI_MUX.EXHAUST_PRES1_MODX.A_NAME", "EXH_R_L.EXH_BOTH.OR", 0, true},
     {"INL_ENTRD", "ENTR_INL_SP", "IFACE_IN_INL.INL_TUN_OK.IN", "IFACE_IN_INL.MIN_INL_SETPT.A_NAME",
      "IFACE_IN_INL.MAX_INL_SETPT.A_NAME", "INL_SETPT.SETPT.P_LIM_3", "MOD.MOD1.AW_V_6", "AI_MUX.INLET_PRES1_MODX.A_NAME",
-     "INL_R_L.INL_BOTH.OR", 0},
+     "INL_R_L.INL_BOTH.OR", 0, true},
     {"CASC_ENTRD", "ENTR_CASC_SP", "IFACE_IN_CASC.CAS_TUN_OK.IN", "CASC_SETPT.MIN_SETPT.A_NAME",
      "CASC_SETPT.MAX_SETPT.A_NAME", "CASC_SETPT.SETPT.P_LIM_3", "MOD.MOD1.AW_V_2", "AI_MUX.CASC_IN1_MODX.A_NAME",
-     "SHUTDOWNS.ANY_SD.B_NAME", 0},
+     "SHUTDOWNS.ANY_SD.B_NAME", 0, false},
     {"EXT_DMD_ENTRD", "ENTR_EXT_SP", "IFACE_IN_EXT_DMD.TUN_OK.IN", "CNFG_EXT_DMD.MIN_DMD_SETPT.A_NAME",
      "CNFG_EXT_DMD.MAX_DMD_SETPT.A_NAME", "EXT_DMD_RAMP.DEMAND.P_LIM_4", "MOD.MOD1.AW_V_9", "",
-     "EXT_DMD_ENBL.ENABLED.LATCH_R", 1},
+     "EXT_DMD_ENBL.ENABLED.LATCH_R", 1, true},
     {"AUX_ENTRD", "ENTR_AUX_SP", "IFACE_IN_AUX.AUX_TUN_OK.IN", "IFACE_IN_AUX.MIN_AUX_SETPT.A_NAME",
      "IFACE_IN_AUX.MAX_AUX_SETPT.A_NAME", "AUX_SETPT.SETPT.P_LIM_3", "MOD.MOD1.AW_V_3", "AI_MUX.AUX_IN1_MODX.A_NAME",
-     "AUX_R_L.AUX_BOTH.OR", 0},
+     "AUX_R_L.AUX_BOTH.OR", 0, true},
 };
 
 // Each member: an operator go-to offers the entered value and ends on arrival; then a new
@@ -357,33 +359,56 @@ TEST(EnteredSetpoint, EveryMemberGoesToTheOperatorThenTheModbusValue) {
         EXPECT_EQ(h.real(s + ".M1_SMP_TUN.SAMP_TUNE"), 50.0f);
         EXPECT_EQ(h.integer(s + ".ENTRD_MUX.INT_SEL"), 1);
         EXPECT_EQ(h.real(s + ".ENTRD_MUX.A_MUX_HSS"), 50.0f);
+        if (!m.select3) continue;
+        h.set_bool(s + ".ENTRD_MUX.SEL_3", 1);
+        h.run_passes(R160, 1);
+        EXPECT_EQ(h.integer(s + ".ENTRD_MUX.INT_SEL"), 3);
+        EXPECT_EQ(h.real(s + ".ENTRD_MUX.A_MUX_HSS"), 0.0f);
     }
 }
 
 // ---- Modbus scales ----
 
 // A multiplier change gives one 5 s change pulse (32 passes) and 1 s re-sample pulses (seven
-// passes) at once and 16 passes later; a second change while they run restarts nothing.
+// passes) at once and 16 passes later; a second change while they run restarts nothing. For
+// the extraction, exhaust and cascade scales.
 TEST(ModbusScale, ChangePulseAndResamplePulses) {
-    for (bool second : {false, true}) {
-        SCOPED_TRACE(second);
-        LogicHarness h;
-        setup_ext(h);
-        h.hold("AI_MUX.EXT_ADM_IN1_MODX.A_NAME", 20.0);
-        std::vector<int> chg, rst;
-        for (int k = 0; k < 40; ++k) {
-            if (second && k == 3) h.hold("AI_MUX.EXT_ADM_IN1_MODX.A_NAME", 30.0);
-            h.run_passes(R160, 1);
-            if (h.boolean("IFACE_IN_EXT.EXT_CHG_OS.B_NAME") == 1) chg.push_back(k);
-            if (h.boolean("IFACE_IN_EXT.AEXT_RST_OR.B_NAME") == 1) rst.push_back(k);
-            EXPECT_EQ(h.boolean("MOD_SCALE.EXTCHGD.NOT"), k == 0 || (second && k == 3) ? 1 : 0);
+    struct Case {
+        const char* source;
+        const char* changed;
+        const char* pulse;
+        const char* resample;
+    };
+    const Case cases[] = {
+        {"AI_MUX.EXT_ADM_IN1_MODX.A_NAME", "MOD_SCALE.EXTCHGD.NOT", "IFACE_IN_EXT.EXT_CHG_OS.B_NAME",
+         "IFACE_IN_EXT.AEXT_RST_OR.B_NAME"},
+        {"AI_MUX.EXHAUST_PRES1_MODX.A_NAME", "MOD_SCALE.EXHCHGD.NOT", "IFACE_IN_EXH.EXH_CHG_OS.B_NAME",
+         "IFACE_IN_EXH.AEXH_RST_OR.B_NAME"},
+        {"AI_MUX.CASC_IN1_MODX.A_NAME", "MOD_SCALE.CASCCHGD.NOT", "MOD_SCALE.CAS_CHG_OS.ONE_SHOT",
+         "MOD_SCALE.CAS_RST_OR.OR"},
+    };
+    for (const Case& c : cases)
+        for (bool second : {false, true}) {
+            SCOPED_TRACE(std::string(c.source) + (second ? " twice" : " once"));
+            LogicHarness h;
+            h.hold("CNFG_CASC.INPUT.I_NAME", 1);
+            h.hold(c.source, 10.0);
+            setup_ext(h);
+            h.hold(c.source, 20.0);
+            std::vector<int> chg, rst;
+            for (int k = 0; k < 40; ++k) {
+                if (second && k == 3) h.hold(c.source, 30.0);
+                h.run_passes(R160, 1);
+                if (h.boolean(c.pulse) == 1) chg.push_back(k);
+                if (h.boolean(c.resample) == 1) rst.push_back(k);
+                EXPECT_EQ(h.boolean(c.changed), k == 0 || (second && k == 3) ? 1 : 0);
+            }
+            ASSERT_EQ(chg.size(), 32u);
+            EXPECT_EQ(chg.front(), 0);
+            EXPECT_EQ(chg.back(), 31);
+            const std::vector<int> expected{0, 1, 2, 3, 4, 5, 6, 16, 17, 18, 19, 20, 21, 22};
+            EXPECT_EQ(rst, expected);
         }
-        ASSERT_EQ(chg.size(), 32u);
-        EXPECT_EQ(chg.front(), 0);
-        EXPECT_EQ(chg.back(), 31);
-        const std::vector<int> expected{0, 1, 2, 3, 4, 5, 6, 16, 17, 18, 19, 20, 21, 22};
-        EXPECT_EQ(rst, expected);
-    }
 }
 
 // While the change pulse runs a new register value starts no go-to, and a go-to in progress
@@ -400,6 +425,32 @@ TEST(ModbusScale, ChangePulseBlocksAndEndsTheModbusGoTo) {
     EXPECT_EQ(h.boolean("EXT_ENTRD.GOTO_M1_SP.LATCH_R"), 0);
     h.hold("MOD.MOD1.AW_V_4", 900.0);
     EXPECT_EQ(passes_until(h, "EXT_ENTRD.M1_PLS.ONE_SHOT", 28), -1);
+}
+
+// The change pulse of a multiplier change holds back a value that arrives in the same pass,
+// even with no write delay: the register changed one pass before the multiplier.
+TEST(ModbusScale, ChangeInTheArrivalPassBlocksTheValue) {
+    struct Case {
+        const char* source;
+        const char* reg;
+        const char* pulse;
+    };
+    const Case cases[] = {{"AI_MUX.EXT_ADM_IN1_MODX.A_NAME", "MOD.MOD1.AW_V_4", "EXT_ENTRD.M1_PLS.ONE_SHOT"},
+                          {"AI_MUX.EXHAUST_PRES1_MODX.A_NAME", "MOD.MOD1.AW_V_7", "EXH_ENTRD.M1_PLS.ONE_SHOT"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        LogicHarness h;
+        h.hold("IFACE_IN_EXH.MIN_EXH_SETPT.A_NAME", 10.0);
+        h.hold("IFACE_IN_EXH.MAX_EXH_SETPT.A_NAME", 100.0);
+        h.hold("EXH_SETPT.SETPT.P_LIM_3", 0);
+        h.hold(c.source, 10.0);
+        setup_ext(h);
+        h.set_real("MOD.AW_DLY.IN", 0.0f);
+        h.hold(c.reg, 600.0);
+        h.run_passes(R160, 1);
+        h.hold(c.source, 20.0);
+        EXPECT_EQ(passes_until(h, c.pulse, 40), -1);
+    }
 }
 
 // A multiplier of 0 makes the scaled write +/-1.0e34, which the entry clamps to the limits.

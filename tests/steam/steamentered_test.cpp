@@ -367,6 +367,30 @@ TEST(EnteredSetpoint, EveryMemberGoesToTheOperatorThenTheModbusValue) {
     }
 }
 
+// A go-to command saved at 1 starts no go-to after a restart; writing it 0 then 1 does.
+TEST(EnteredSetpoint, SavedOperatorCommandStartsNoGoToAfterARestart) {
+    for (const MemberCase& m : kMembers) {
+        SCOPED_TRACE(m.sheet);
+        const std::string s = m.sheet;
+        LogicHarness h;
+        h.hold(m.min, 0.0);
+        h.hold(m.max, 100.0);
+        h.hold(m.arrival, 0);
+        h.hold(m.cancel, m.go);
+        h.set_real(s + "." + m.entered + ".TUNE", 40.0f);
+        h.set_bool(m.command, 1);   // as the tunables file restores it
+        init_blks();
+        h.run_passes(R160, 40);
+        EXPECT_EQ(h.boolean(s + ".H_SER_LAT.LATCH_R"), 0);
+        h.set_bool(m.command, 0);
+        h.run_passes(R160, 1);
+        h.set_bool(m.command, 1);
+        h.run_passes(R160, 1);
+        EXPECT_EQ(h.boolean(s + ".H_SER_OK.ONE_SHOT"), 1);
+        EXPECT_EQ(h.boolean(s + ".H_SER_LAT.LATCH_R"), 1);
+    }
+}
+
 // ---- Modbus scales ----
 
 // A multiplier change gives one 5 s change pulse (32 passes) and 1 s re-sample pulses (seven

@@ -54,6 +54,32 @@ entrd::Limits limits() {
 }
 }  // namespace
 
+// The operator's go-to commands are saved service-tool commands that act on their rising edge:
+// each go-to pulse starts as if it had already fired on the loaded command, so a command saved
+// at 1 starts no go-to after a restart (the command must fall and rise again).
+void entrd_edge_init() {
+    struct Saved {
+        BoolIn command;
+        Bool name;
+        Real timer;
+    };
+    const Saved saved[] = {
+        {in::EXT_TUN_OK::IN, in::EXT_TUN_OK::B_NAME, H_SER_OK::st::TIMER},
+        {::app::IFACE_IN_EXH::EXH_TUN_OK::IN, ::app::IFACE_IN_EXH::EXH_TUN_OK::B_NAME, ::app::EXH_ENTRD::H_SER_OK::st::TIMER},
+        {::app::IFACE_IN_INL::INL_TUN_OK::IN, ::app::IFACE_IN_INL::INL_TUN_OK::B_NAME, ::app::INL_ENTRD::H_SER_OK::st::TIMER},
+        {::app::IFACE_IN_CASC::CAS_TUN_OK::IN, ::app::IFACE_IN_CASC::CAS_TUN_OK::B_NAME,
+         ::app::CASC_ENTRD::H_SER_OK::st::TIMER},
+        {::app::IFACE_IN_EXT_DMD::TUN_OK::IN, ::app::IFACE_IN_EXT_DMD::TUN_OK::B_NAME,
+         ::app::EXT_DMD_ENTRD::H_SER_OK::st::TIMER},
+        {::app::IFACE_IN_AUX::AUX_TUN_OK::IN, ::app::IFACE_IN_AUX::AUX_TUN_OK::B_NAME, ::app::AUX_ENTRD::H_SER_OK::st::TIMER},
+    };
+    constexpr float kParked = 1.0e38f;   // a pulse timer that has run out and waits for the input to fall
+    for (const Saved& s : saved) {
+        s.name.set(s.command.get());
+        if (s.command.get()) s.timer.set(kParked);
+    }
+}
+
 void entrd_ext_tags() {
     in::REMOTE::B_NAME.set(r::REMOTE::REMOTE::B_NAME.get());
     in::ENBL_CONT_USED::B_NAME.set(r::BI_MUX::EXT_ADM_ENBL_USED::B_NAME.get());

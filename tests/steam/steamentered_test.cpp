@@ -377,6 +377,13 @@ TEST(EnteredSetpoint, SavedOperatorCommandStartsNoGoToAfterARestart) {
         h.hold(m.max, 100.0);
         h.hold(m.arrival, 0);
         h.hold(m.cancel, m.go);
+        // No power-up cause cancels the go-to here: only the pulse's edge can keep it off.
+        for (const char* n : {"IFACE_IN_EXT.EXT_CHG_OS.B_NAME", "IFACE_IN_EXH.EXH_CHG_OS.B_NAME",
+                              "IFACE_IN_INL.INL_CHG_OS.B_NAME", "MOD_SCALE.CAS_CHG_OS.ONE_SHOT",
+                              "IFACE_IN_AUX.AUX_CHG_OS.B_NAME", "EXT_R_L.EXT_BOTH.OR", "EXH_R_L.EXH_BOTH.OR",
+                              "INL_R_L.INL_BOTH.OR", "AUX_R_L.AUX_BOTH.OR", "EXT_DMD_R_L.EXT_BOTH.OR",
+                              "SHUTDOWNS.ANY_SD.B_NAME"})
+            h.hold(n, 0);
         h.set_real(s + "." + m.entered + ".TUNE", 40.0f);
         h.set_bool(m.command, 1);   // as the tunables file restores it
         init_blks();

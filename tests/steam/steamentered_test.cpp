@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int R80 = 4, R160 = 5;
+constexpr int R160 = 5;
 
 // The extraction member, past the start-up scale change, with limits 10..100, a valid entry
 // (50) not yet sent, Modbus commands enabled on a healthy link, a write delay of 1 s,

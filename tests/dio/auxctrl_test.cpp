@@ -299,18 +299,16 @@ TEST_F(Aux, ModbusSetpointChangeHeldOffWhileTheScaleSourceSwitches) {
         h.run_passes(R160, 1);
     }
     EXPECT_EQ(held, 32);   // the timer reaches 5 s after 32 steps of 0.16 s
-    EXPECT_EQ(h.boolean("AUX_ENTRD.M1_CHANGED.NOR"), 1);
-
-    // Then, 2 s after (the set delay), the changed value is taken.
+    // The re-sample pulses of the change took the rescaled value meanwhile: it is held, so it
+    // starts no go-to after the pulse.
+    EXPECT_EQ(h.real("AUX_ENTRD.M1_SMP_TUN.SAMP_TUNE"), 300.0f);
+    EXPECT_EQ(h.boolean("AUX_ENTRD.M1_CHANGED.NOR"), 0);
     h.hold("IFACE_IN_AUX.MOD_AUX_ENTRD_GO_TO.B_NAME", 0);
-    int passes = 0;
-    while (h.boolean("AUX_ENTRD.M1_DELAY.DELAY") == 0 && passes < 100) {
+    for (int k = 0; k < 20; ++k) {
         h.run_passes(R160, 1);
-        ++passes;
+        EXPECT_EQ(h.boolean("AUX_ENTRD.M1_DELAY.DELAY"), 0);
+        EXPECT_EQ(h.boolean("AUX_ENTRD.M1_PLS.ONE_SHOT"), 0);
     }
-    EXPECT_GE(passes, 12);
-    EXPECT_LE(passes, 14);
-    EXPECT_EQ(h.boolean("AUX_ENTRD.M1_PLS.ONE_SHOT"), 1);
     EXPECT_EQ(h.real("AUX_ENTRD.M1_SP_LMT.A_LIMITER"), 300.0f);
 }
 

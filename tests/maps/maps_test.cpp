@@ -293,7 +293,7 @@ TEST(ModbusScaling, SetpointAndProcessPercentOfRange) {
     h.set_real("EXH_CTRL.EXH_MAX.SUBTRACT", 100.0f);
     h.hold("IFACE_OUT_EXH.EXH_SP.A_NAME", 300.0);   // the setpoint ramp produces it
     h.hold("AI_MUX.EXHAUST_PRES_IN1.A_NAME", 200.0);
-    h.set_real("MOD_SCALE.EXH_SCALE.A_NAME", 10.0f);
+    h.hold("MOD_SCALE.EXH_SCALE.A_NAME", 10.0);   // the exhaust scale's own step produces it
     h.run_passes(R160, 2);
     EXPECT_EQ(h.real("MOD_SCALE.EXH_PRCT.MULTIPLY"), 10000.0f);
     EXPECT_EQ(h.real("MOD_SCALE.EXH_VL_PRC.MULTIPLY"), 5000.0f);

@@ -25,11 +25,6 @@
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 
-int16_t _AR_IFACE_VOLK2_TCP_LINK_9518[76];
-int16_t _AW_IFACE_VOLK2_TCP_LINK_9518[1];
-int32_t _BR_IFACE_VOLK2_TCP_LINK_9518[1];
-int32_t _BW_IFACE_VOLK2_TCP_LINK_9518[1];
-int32_t _IFACE_VOLK2_TCP_LINK_9518_STAT[2];
 ModbusMasterCommand _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[2];
 
 namespace {
@@ -148,7 +143,7 @@ int32_t* IFACE_VOLK2_TCP_LINK_9518_IP_41 = &g_volk2_zero;
 int32_t IFACE_VOLK2_TCP_LINK_9518_S_PORT1 = 0;
 int32_t* IFACE_VOLK2_TCP_LINK_9518_S_PORT_1 = &IFACE_VOLK2_TCP_LINK_9518_S_PORT1;
 
-constexpr int16_t kVolk2FaultValue = 0;   // the registers' fault value until the link's sheet gives them
+constexpr int16_t kVolk2FaultValue = 0;   // the registers' fault values are 0 at start-up
 
 void start_master() {
     int32_t* device = int_slot("IFACE_VOLK2.TCP_P.TCP_P");
@@ -166,11 +161,17 @@ void start_master() {
         int32_t* byte = int_slot("IFACE_VOLK2.ADDR_IP.LIST_" + std::to_string(k + 2));
         *ip[k] = byte != nullptr ? byte : &g_volk2_zero;
     }
-    int32_t* unit = int_slot("IFACE_VOLK2.TCP_LINK.UNIT_ADDR");
-    if (float* tmo = real_slot("IFACE_VOLK2.TCP_LINK.TIME_OUT")) g_volk2_timeout_ms = static_cast<int32_t>(*tmo * 1000.0f);
+    // The link block's unit address and time-out in ms follow the clock and the period; the
+    // link's R80 pass keeps them (the time-out is set from the tunable before the first pass).
+    int32_t* unit = int_after(e_num, 3);
+    int32_t* timeout_ms = int_after(e_num, 4);
+    if (timeout_ms == nullptr) {
+        if (float* tmo = real_slot("IFACE_VOLK2.TCP_LINK.TIMEOUT_1")) g_volk2_timeout_ms = static_cast<int32_t>(*tmo * 1000.0f);
+    }
     ModbusMasterCommand& c = _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[0];
     c = {unit != nullptr ? unit : &g_volk2_unit, 4, _IFACE_VOLK2_TCP_LINK_9518_STAT, 50000, 0, 76,
-         &g_volk2_timeout_ms, {ip[0], ip[1], ip[2], ip[3]}, &IFACE_VOLK2_TCP_LINK_9518_S_PORT_1, 0};
+         timeout_ms != nullptr ? timeout_ms : &g_volk2_timeout_ms, {ip[0], ip[1], ip[2], ip[3]},
+         &IFACE_VOLK2_TCP_LINK_9518_S_PORT_1, 0};
     _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[1] = {};
     _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[1].unit_var = modbus_command_end();
     for (int16_t& r : _AR_IFACE_VOLK2_TCP_LINK_9518) r = kVolk2FaultValue;

@@ -25,6 +25,13 @@
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 
+// The synchroniser link's tables and status words: the link's sheet reads and writes them by these
+// names (kept here, outside tmrSection, where every fixture with the module start has them).
+int16_t _AR_IFACE_VOLK2_TCP_LINK_9518[76];
+int16_t _AW_IFACE_VOLK2_TCP_LINK_9518[1];
+int32_t _BR_IFACE_VOLK2_TCP_LINK_9518[1];
+int32_t _BW_IFACE_VOLK2_TCP_LINK_9518[1];
+int32_t _IFACE_VOLK2_TCP_LINK_9518_STAT[2];
 ModbusMasterCommand _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[2];
 
 namespace {
@@ -163,11 +170,10 @@ void start_master() {
     }
     // The link block's unit address and time-out in ms follow the clock and the period; the
     // link's R80 pass keeps them (the time-out is set from the tunable before the first pass).
-    int32_t* unit = int_after(e_num, 3);
-    int32_t* timeout_ms = int_after(e_num, 4);
-    if (timeout_ms == nullptr) {
-        if (float* tmo = real_slot("IFACE_VOLK2.TCP_LINK.TIMEOUT_1")) g_volk2_timeout_ms = static_cast<int32_t>(*tmo * 1000.0f);
-    }
+    // An application without the link block (a test fixture) has neither.
+    const bool link_block = real_slot("IFACE_VOLK2.TCP_LINK.TIMEOUT_1") != nullptr;
+    int32_t* unit = link_block ? int_after(e_num, 3) : nullptr;
+    int32_t* timeout_ms = link_block ? int_after(e_num, 4) : nullptr;
     ModbusMasterCommand& c = _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[0];
     c = {unit != nullptr ? unit : &g_volk2_unit, 4, _IFACE_VOLK2_TCP_LINK_9518_STAT, 50000, 0, 76,
          timeout_ms != nullptr ? timeout_ms : &g_volk2_timeout_ms, {ip[0], ip[1], ip[2], ip[3]},

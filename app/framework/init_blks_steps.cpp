@@ -25,6 +25,8 @@
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 
+// The synchroniser link's tables and status words: the link's sheet reads and writes them by these
+// names (kept here, outside tmrSection, where every fixture with the module start has them).
 int16_t _AR_IFACE_VOLK2_TCP_LINK_9518[76];
 int16_t _AW_IFACE_VOLK2_TCP_LINK_9518[1];
 int32_t _BR_IFACE_VOLK2_TCP_LINK_9518[1];
@@ -148,7 +150,7 @@ int32_t* IFACE_VOLK2_TCP_LINK_9518_IP_41 = &g_volk2_zero;
 int32_t IFACE_VOLK2_TCP_LINK_9518_S_PORT1 = 0;
 int32_t* IFACE_VOLK2_TCP_LINK_9518_S_PORT_1 = &IFACE_VOLK2_TCP_LINK_9518_S_PORT1;
 
-constexpr int16_t kVolk2FaultValue = 0;   // the registers' fault value until the link's sheet gives them
+constexpr int16_t kVolk2FaultValue = 0;   // the registers' fault values are 0 at start-up
 
 void start_master() {
     int32_t* device = int_slot("IFACE_VOLK2.TCP_P.TCP_P");
@@ -166,11 +168,16 @@ void start_master() {
         int32_t* byte = int_slot("IFACE_VOLK2.ADDR_IP.LIST_" + std::to_string(k + 2));
         *ip[k] = byte != nullptr ? byte : &g_volk2_zero;
     }
-    int32_t* unit = int_slot("IFACE_VOLK2.TCP_LINK.UNIT_ADDR");
-    if (float* tmo = real_slot("IFACE_VOLK2.TCP_LINK.TIME_OUT")) g_volk2_timeout_ms = static_cast<int32_t>(*tmo * 1000.0f);
+    // The link block's unit address and time-out in ms follow the clock and the period; the
+    // link's R80 pass keeps them (the time-out is set from the tunable before the first pass).
+    // An application without the link block (a test fixture) has neither.
+    const bool link_block = real_slot("IFACE_VOLK2.TCP_LINK.TIMEOUT_1") != nullptr;
+    int32_t* unit = link_block ? int_after(e_num, 3) : nullptr;
+    int32_t* timeout_ms = link_block ? int_after(e_num, 4) : nullptr;
     ModbusMasterCommand& c = _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[0];
     c = {unit != nullptr ? unit : &g_volk2_unit, 4, _IFACE_VOLK2_TCP_LINK_9518_STAT, 50000, 0, 76,
-         &g_volk2_timeout_ms, {ip[0], ip[1], ip[2], ip[3]}, &IFACE_VOLK2_TCP_LINK_9518_S_PORT_1, 0};
+         timeout_ms != nullptr ? timeout_ms : &g_volk2_timeout_ms, {ip[0], ip[1], ip[2], ip[3]},
+         &IFACE_VOLK2_TCP_LINK_9518_S_PORT_1, 0};
     _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[1] = {};
     _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[1].unit_var = modbus_command_end();
     for (int16_t& r : _AR_IFACE_VOLK2_TCP_LINK_9518) r = kVolk2FaultValue;

@@ -42,6 +42,10 @@ void tmr_bind_app() {
     resync_add_region(_zblock, sizeof _zblock);
     resync_add_region(_zblockb, sizeof _zblockb);
     resync_add_region(_zblocki, sizeof _zblocki);
+    // The control and configuration identifiers are set on all CPUs by TMR messages and shown
+    // in the pools: a pickup must take the running CPUs' texts, not the ones its own start left.
+    resync_add_region(ee_ControlID, sizeof ee_ControlID);
+    resync_add_region(ee_ConfigID, sizeof ee_ConfigID);
 }
 
 int get_tmr_message(intptr_t) {

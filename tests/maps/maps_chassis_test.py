@@ -11,6 +11,9 @@ taken: the coil and its output MOD.MOD1.BW_V_ stay 0, read by the service client
 CPUs. Link 3 (CPU A) and link 4 (CPU B), on their default medium, answer Modbus RTU frames over
 UDP port 5002 at their default slave address 2.
 
+In both runs the change token through the service item IFACE_MODE.QUORVANE.LOCK_WRITE and a
+session's address in its CPU's session words are checked too (session_checks.py).
+
 With KZ_EE_SETTINGS (the tool that writes the tunables file), each CPU starts on a valid
 configuration that uses Modbus and lets link 1 write: the written coil 39 reads back 1 and
 MOD.MOD1.BW_V_39 and MOD_BW.BW_CMD.SEL_39 are 1 on all three CPUs; coil 5 gives the global reset
@@ -67,6 +70,7 @@ except ImportError:   # pymodbus before 3.7
 if shutil.which("mbpoll") is None:
     skip("mbpoll is not installed")
 import svc_tcp_client as svc  # noqa: E402
+import session_checks  # noqa: E402
 
 
 def free_port(addr):
@@ -265,6 +269,7 @@ def main():
                 for cpu, s in enumerate(sessions):
                     r = svc.read(s, h)
                     check("BW_V_39 stays 0 on CPU " + "ABC"[cpu], r[:1] == b"\x00" and not any(r[1:]), r.hex())
+        session_checks.run(svc, svc_port, names, check)
         for s in sessions:
             s.close()
         want = 1 if EE_TOOL else 0

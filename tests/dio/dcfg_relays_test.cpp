@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/18_rnode/relay_items.h"
 #include "runtime/appif/appdata_tables.h"
 #include "tests/framework/harness/logic_harness.h"
 
@@ -316,30 +315,10 @@ TEST_F(DcfgRelays, BlockInversionFollowsItsConfigurationEnable) {
     }
 }
 
-// The service tool's labels: the relay functions as the block names them, the level-switch
-// functions with seven longer names.
-TEST_F(DcfgRelays, ServiceItemsOfTheNodeRelays) {
-    using app::rnode::JX_RLY_FUNCT_Enum;
-    using app::rnode::JX_RLY_LSWFUN_Enum;
-    EXPECT_STREQ(JX_RLY_FUNCT_Enum(48), "Manual Relay Control");
-    EXPECT_STREQ(JX_RLY_FUNCT_Enum(81), "Not Used");
-    const struct {
-        int v;
-        const char* label;
-    } lsw[] = {{11, "HP Valve Demand Output"}, {12, "HP2 Valve Demand Output"}, {13, "HP Valve Limiter"},
-               {14, "LP Valve Demand"}, {15, "LP Valve Limiter"}, {18, "Customer Defined Monitor Input #1"},
-               {20, "Customer Defined Monitor Input #3"}, {21, "Speed/Load Demand (S Demand)"},
-               {1, "--- Not Used ---"}, {36, "Not Used"}, {0, "Not Used"}};
-    for (const auto& c : lsw) EXPECT_STREQ(JX_RLY_LSWFUN_Enum(c.v), c.label) << c.v;
-    const auto& items = app::rnode::kRelayItemTable;
-    EXPECT_STREQ(items[0].name, "JX_RLY_FUNCT");
-    EXPECT_EQ(items[0].max, 80);
-    EXPECT_EQ(items[0].write_level, 3);
-    EXPECT_STREQ(items[1].name, "JX_RLY_LSWFUN");
-    EXPECT_EQ(items[1].max, 35);
-    EXPECT_EQ(items[1].label, &JX_RLY_LSWFUN_Enum);
-    EXPECT_STREQ(items[2].name, "JX_RLY_TAG");
-    // The forced-state pin reaches the force state tunable, for a local and a node relay.
+// The pins a relay's parent shows: the forced state reaches the force state tunable, for a local
+// and a node relay. (The service tools' items and labels are checked on the service interface
+// definition.)
+TEST_F(DcfgRelays, ParentPinsOfTheRelays) {
     EXPECT_EQ(pin("JV5_BO.RELAY_14.FORCE_STATE_IN"), ub("JV5_BO.RELAY_14") + "FORCE_PROTECT.TUNE");
     EXPECT_EQ(pin("CNFG_BO.RELAY_02.FORCE_STATE_IN"), ub("CNFG_BO.RELAY_02") + "FORCE_PROTECT.TUNE");
     EXPECT_EQ(pin("CNFG_BO.RELAY_02.INVERT_C"), ub("CNFG_BO.RELAY_02") + "INVERT.IN");

@@ -6,6 +6,8 @@ the labels of the coded settings.
     app_sid_test.py SID.gz
 """
 import gzip
+import pathlib
+import re
 import sys
 import xml.etree.ElementTree as ET
 
@@ -51,6 +53,24 @@ def main():
         assert handle(funct) == handle(item(root, parent + ".FUNCT", "IN")), parent
         for name in ("JX_BI_INVRT", "JX_BI_TAG", "JX_BI_USAGE"):
             item(root, parent, name)
+
+    # Relays: the three settings under the tools' names, the function labels the block's own
+    # texts, the level-switch labels too but for seven the tools name in full.
+    src = open(pathlib.Path(__file__).parents[2] / "app/logic/07_dio/relay_output_ub.cpp").read()
+    def texts(name):
+        body = re.search(r"constexpr const char\* " + name + r"\[\] = \{(.*?)\};", src, re.S).group(1)
+        return {i + 1: t for i, t in enumerate(re.findall(r'"((?:[^"\\]|\\.)*)"', body))}
+    longer = {11: "HP Valve Demand Output", 12: "HP2 Valve Demand Output", 13: "HP Valve Limiter",
+              15: "LP Valve Limiter", 18: "Customer Defined Monitor Input #1",
+              19: "Customer Defined Monitor Input #2", 20: "Customer Defined Monitor Input #3"}
+    for parent in ("CNFG_BO.RELAY_02", "JV5_BO.RELAY_14"):
+        funct = item(root, parent, "JX_RLY_FUNCT")
+        assert limits(funct) == ("1", "80") and funct.find("Security").get("Level") == "3", parent
+        assert labels(root, parent, "JX_RLY_FUNCT_Enum") == ("Not Used", texts("RelayFunctionTexts")), parent
+        assert limits(item(root, parent, "JX_RLY_LSWFUN")) == ("1", "35"), parent
+        want = {**texts("LevelSwitchFunctionTexts"), **longer}
+        assert labels(root, parent, "JX_RLY_LSWFUN_Enum") == ("Not Used", want), parent
+        assert item(root, parent, "JX_RLY_TAG")[0].tag == "String", parent
 
     # Valve-driver types and options.
     for name in ("JX_HPVLV", "JX_LPVLV"):

@@ -23,6 +23,12 @@ function(kz_add_test name)
   if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
     target_compile_options(${name} PRIVATE -O1 -g1)
   endif()
+  # In the sanitizer build likewise: the test's own checks unoptimised and without fuzzing
+  # coverage (the code under test keeps both).
+  if(KZ_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+    kz_no_fuzz_coverage(${name})
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)

@@ -13,7 +13,6 @@ simulator keeps polling, and is cleared once it stops for longer than the link's
 Exit 77 (skipped) when a peer is missing, unless CI=true.
 """
 import os
-import socket
 import subprocess
 import sys
 import tempfile
@@ -24,14 +23,7 @@ EXE = sys.argv[1]
 BASE = "127.0.76.1"
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "comms"))
-
-
-def skip(why):
-    if os.environ.get("CI") == "true":
-        print("FAIL: " + why)
-        sys.exit(1)
-    print("SKIP: " + why)
-    sys.exit(77)
+from chassis_peer import FAILED, check, free_port, skip  # noqa: E402
 
 
 try:
@@ -44,22 +36,6 @@ try:
 except ImportError:   # pymodbus before 3.7
     from pymodbus.transaction import ModbusRtuFramer as RTU
 import svc_tcp_client as svc  # noqa: E402
-
-FAILED = []
-
-
-def check(name, cond, detail=""):
-    print(("ok   " if cond else "FAIL ") + name + ("" if cond else ": " + str(detail)))
-    if not cond:
-        FAILED.append(name)
-
-
-def free_port(addr):
-    s = socket.socket()
-    s.bind((addr, 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
 
 
 def bool_of(r):

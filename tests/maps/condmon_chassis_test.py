@@ -11,7 +11,6 @@ three CPUs still show the same values. Run 2 starts
 """
 import os
 import shutil
-import socket
 import struct
 import subprocess
 import sys
@@ -23,6 +22,7 @@ PACE = os.environ.get("KZ_PACE", "test")
 BASE = "127.0.94.1"
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "comms"))
+from chassis_peer import free_port  # noqa: E402
 import svc_tcp_client as svc  # noqa: E402
 
 APP = "6730-5517_g"
@@ -34,14 +34,6 @@ def check(name, cond, detail=""):
     print(("ok   " if cond else "FAIL ") + name + ("" if cond else ": " + str(detail)), flush=True)
     if not cond:
         FAILED.append(name)
-
-
-def free_port(addr):
-    s = socket.socket()
-    s.bind((addr, 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
 
 
 def nlg_path(run_dir, cpu):

@@ -24,7 +24,6 @@ Exit 77 (skipped) when a peer is missing, unless CI=true.
 """
 import os
 import shutil
-import socket
 import struct
 import subprocess
 import sys
@@ -48,14 +47,7 @@ SETTINGS = [
 BASE = "127.0.74.1" if EE_TOOL else "127.0.72.1"
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "comms"))
-
-
-def skip(why):
-    if os.environ.get("CI") == "true":
-        print("FAIL: " + why)
-        sys.exit(1)
-    print("SKIP: " + why)
-    sys.exit(77)
+from chassis_peer import FAILED, check, free_port, skip  # noqa: E402
 
 
 try:
@@ -71,23 +63,6 @@ if shutil.which("mbpoll") is None:
     skip("mbpoll is not installed")
 import svc_tcp_client as svc  # noqa: E402
 import session_checks  # noqa: E402
-
-
-def free_port(addr):
-    s = socket.socket()
-    s.bind((addr, 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
-
-
-FAILED = []
-
-
-def check(name, cond, detail=""):
-    print(("ok   " if cond else "FAIL ") + name + ("" if cond else ": " + str(detail)))
-    if not cond:
-        FAILED.append(name)
 
 
 def mbpoll(port, *args):

@@ -198,7 +198,7 @@ namespace app::OSPD {
 void nbr_speed_hold() {
     const float in[2] = {LP_BRKR::ZMINUS1.get(), rd::R10::IFACE_IN_SPEED::SPEED::A_NAME.get()};
     blk::high_select_bus(SPEED_HOLD::blk, in, 35000.0f, 0.0f);
-    HOLD_RST::A_SW.set(rd::R10::OSPD::RST_HOLD::B_NAME.get() ? 0.0f : SPEED_HOLD::HSS_BUS.get());
+    HOLD_RST::A_SW.set(rd::R10::OSPD::RST_HOLD::OR.get() ? 0.0f : SPEED_HOLD::HSS_BUS.get());
 }
 
 }  // namespace app::OSPD

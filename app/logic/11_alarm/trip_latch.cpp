@@ -134,9 +134,9 @@ void trip_shutdowns_r80() {
     const float dt = kGroupDt[4];
     TUNABLE_TRIP_OR::OR.set(r::SHUTDOWNS::TUNABLE_TRIP::B_NAME.get() || r::UNIT_DEMO1::B_CMDS::LIST_2.get());
     shutdown(SD_02::blk, SD_LOGIC::ENA_OQ_TRIP::AND.get(), false, reset, dt);
-    shutdown(SD_04::blk, r::CNTRL_STOP::STP_CPLT::B_NAME.get(), false, reset, dt);
+    shutdown(SD_04::blk, r::CNTRL_STOP::STP_CPLT::AND.get(), false, reset, dt);
     shutdown(SD_34::blk, TUNABLE_TRIP_OR::OR.get(), SD_34::OVRD.get(), reset, dt);
-    shutdown(SD_35::blk, r::CNFG_SPEED::OWT_TRIP_OS::B_NAME.get(), SD_35::OVRD.get(), reset, dt);
+    shutdown(SD_35::blk, r::CNFG_SPEED::OWT_TRIP_OS::ONE_SHOT.get(), SD_35::OVRD.get(), reset, dt);
 }
 
 // Horn and flasher (R80): while the horn sounds the flasher alternates about every second; when

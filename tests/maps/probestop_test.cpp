@@ -169,4 +169,46 @@ TEST(ControlledStop, StopCompleteNeedsTheLimitersClosedTheRequestAndTheTrip) {
     EXPECT_EQ(h.boolean("CNTRL_STOP.REV_PWR_PROT.B_NAME"), 1);
 }
 
+TEST(ConfigurationFlags, ChecksRatioFlagsDriverFaultsAndCopies) {
+    LogicHarness h;
+    h.hold("CNFG_OPERATE.KW_SRC1.I_NAME", 5);
+    h.hold("IFACE_IN_CASC.USE_CASC.B_NAME", 1);
+    h.hold("CNFG_CASC.USE_SP_TRACK.B_NAME", 1);
+    h.hold("IFACE_IN_VLV.F_DCLP_EXH.AND", 1);
+    h.hold("IFACE_OUT_RATIO.EXTRACTION_ONLY.B_NAME", 1);
+    h.hold("IFACE_IN_RATIO.HP_MIN_LIFT.A_NAME", 12);
+    h.hold("IFACE_OUT_DRVPAK.HP_KA_DRVFLT.B_NAME", 1);
+    h.hold("IFACE_OUT_DRVPAK.HP_KB_DRVFLT.B_NAME", 1);
+    h.hold("DRVR_EVENTS.HP_SINGLDUAL.OR", 0);
+    h.hold("DRVR_HP_TYPE.REDUND_ACT.B_NAME", 1);
+    h.run_passes(R160, 3);
+    EXPECT_EQ(h.boolean("CONF_CHECK.VOLK2_AI_BKUP.B_NAME"), 1);
+    EXPECT_EQ(h.boolean("CONF_VAL_1.CAS_EN_TRK.AND"), 1);
+    EXPECT_EQ(h.boolean("CONF_VAL_1.NO_CASC.NOT"), 0);
+    EXPECT_EQ(h.integer("RATIO_LIM.DE_COUP_MODE.I_SW"), 8);
+    EXPECT_FLOAT_EQ(h.real("RATIO_LIM.HP_MIN_LIFT.A_SW"), 0.0f);
+    EXPECT_EQ(h.boolean("DRVR_EVENTS.HP_COIL_A_FLT.AND"), 1);
+    EXPECT_EQ(h.boolean("DRVR_EVENTS.HP_COIL_B_FLT.AND"), 1);
+    EXPECT_EQ(h.boolean("DRVR_EVENTS.HP_REDACT_A_FLT.AND"), 0);
+    EXPECT_FLOAT_EQ(h.real("CNFG_START.VLV_LIM_RATE.A_NAME"), 2.0f);
+    EXPECT_EQ(h.integer("C_DRIVER.C4B.I_NAME"), 5);
+    EXPECT_EQ(h.boolean("C_OPERATE.C5B.B_NAME"), 1);
+
+    h.hold("CNFG_OPERATE.KW_SRC1.I_NAME", 4);
+    h.hold("IFACE_IN_CASC.USE_CASC.B_NAME", 0);
+    h.hold("IFACE_IN_VLV.F_DCLP_EXH.AND", 0);
+    h.hold("IFACE_OUT_RATIO.EXTRACTION_ONLY.B_NAME", 0);
+    h.hold("DRVR_EVENTS.HP_SINGLDUAL.OR", 1);
+    h.hold("DRVR_HP_TYPE.REDUND_ACT.B_NAME", 0);
+    h.run_passes(R160, 3);
+    EXPECT_EQ(h.boolean("CONF_CHECK.VOLK2_AI_BKUP.B_NAME"), 0);
+    EXPECT_EQ(h.boolean("CONF_VAL_1.CAS_EN_TRK.AND"), 0);
+    EXPECT_EQ(h.boolean("CONF_VAL_1.NO_CASC.NOT"), 1);
+    EXPECT_EQ(h.integer("RATIO_LIM.DE_COUP_MODE.I_SW"), 7);
+    EXPECT_FLOAT_EQ(h.real("RATIO_LIM.HP_MIN_LIFT.A_SW"), 12.0f);
+    EXPECT_EQ(h.boolean("DRVR_EVENTS.HP_COIL_A_FLT.AND"), 0);
+    EXPECT_EQ(h.boolean("DRVR_EVENTS.HP_COIL_B_FLT.AND"), 0);
+    EXPECT_EQ(h.boolean("DRVR_EVENTS.HP_REDACT_A_FLT.AND"), 1);
+}
+
 }  // namespace

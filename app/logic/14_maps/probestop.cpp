@@ -1,14 +1,24 @@
-// Speed-probe resets and the zero-speed check, the exhaust-control inhibits and permissives and
-// the controlled-stop permissives, computed in this subsystem's chunks for those features.
+// Speed-probe resets and the zero-speed check, the exhaust-control inhibits and permissives, the
+// controlled-stop permissives, configuration checks, ratio-limiter flags, HP driver fault flags
+// and configuration copies, computed in this subsystem's chunks for those features.
 #include <array>
 
+#include "appgen/sheets/CNFG_QM2.h"
 #include "appgen/sheets/CNFG_SPEED.h"
+#include "appgen/sheets/CNFG_START.h"
+#include "appgen/sheets/CONF_CHECK.h"
+#include "appgen/sheets/CONF_VAL_1.h"
+#include "appgen/sheets/C_DRIVER.h"
+#include "appgen/sheets/C_OPERATE.h"
+#include "appgen/sheets/DRVR_EVENTS.h"
 #include "appgen/sheets/CNTRL_STOP.h"
 #include "appgen/sheets/EXH_ACTIVE.h"
 #include "appgen/sheets/EXH_ENBL.h"
 #include "appgen/sheets/IFACE_IN_SPEED.h"
 #include "appgen/sheets/IFACE_IN_START.h"
 #include "appgen/sheets/IFACE_OUT_EXH.h"
+#include "appgen/sheets/RATIO_ENBL.h"
+#include "appgen/sheets/RATIO_LIM.h"
 #include "appgen/sheets/RESET.h"
 #include "app/framework/appdata.h"
 #include "runtime/blocks/catalogue/alarms.h"
@@ -151,3 +161,69 @@ void probestop_min_load() {
 }
 
 }  // namespace app::CNTRL_STOP
+
+namespace app::CONF_CHECK {
+
+void probestop_config_checks() {
+    namespace r = rd::R160;
+    blk::int_compare(REDUND_KW::EQ.addr(), REDUND_KW::GT.addr(), REDUND_KW::LT.addr(),
+                     r::CNFG_OPERATE::KW_SRC1::I_NAME.get(), REDUND_KW::IN_2.get());
+    VOLK2_AI_BKUP::B_NAME.set(REDUND_KW::EQ.get());
+    const int32_t use_casc = r::IFACE_IN_CASC::USE_CASC::B_NAME.raw();
+    ::app::CONF_VAL_1::CAS_EN_TRK::AND.set(
+        blk::and_gate({use_casc, r::CNFG_CASC::USE_SP_TRACK::B_NAME.raw()}) != 0);
+    ::app::CONF_VAL_1::NO_CASC::NOT.set(blk::not_gate(use_casc) != 0);
+}
+
+}  // namespace app::CONF_CHECK
+
+namespace app::RATIO_ENBL {
+
+void probestop_ratio_flags() {
+    namespace r = rd::R160;
+    NOT_GEN_DSBL::NOT.set(blk::not_gate(r::CNFG_EXTRACT::GEN_OPEN_EXT_DIS::B_NAME.raw()) != 0);
+    namespace rl = ::app::RATIO_LIM;
+    rl::DE_COUP_MODE::I_SW.set(blk::select2(r::IFACE_IN_VLV::F_DCLP_EXH::AND.raw(), rl::DE_COUP_MODE::NO.get(),
+                                            rl::DE_COUP_MODE::NC.get()));
+    rl::HP_MIN_LIFT::A_SW.set(blk::select2(r::IFACE_OUT_RATIO::EXTRACTION_ONLY::B_NAME.raw(),
+                                           rl::HP_MIN_LIFT::NO.get(), r::IFACE_IN_RATIO::HP_MIN_LIFT::A_NAME.get()));
+}
+
+}  // namespace app::RATIO_ENBL
+
+namespace app::DRVR_EVENTS {
+
+void probestop_driver_faults() {
+    namespace r = rd::R40;
+    const int32_t ka = r::IFACE_OUT_DRVPAK::HP_KA_DRVFLT::B_NAME.raw();
+    const int32_t not_single = blk::not_gate(r::DRVR_EVENTS::HP_SINGLDUAL::OR.raw());
+    HP_COIL_A_FLT::AND.set(blk::and_gate({ka, not_single}) != 0);
+    HP_COIL_B_FLT::AND.set(blk::and_gate({r::IFACE_OUT_DRVPAK::HP_KB_DRVFLT::B_NAME.raw(), not_single}) != 0);
+    HP_REDACT_A_FLT::AND.set(blk::and_gate({ka, blk::not_gate(r::DRVR_HP_TYPE::REDUND_ACT::B_NAME.raw())}) != 0);
+}
+
+}  // namespace app::DRVR_EVENTS
+
+namespace app::CNFG_START {
+
+// Start and valve-device configuration copies; the device flags come from each device's
+// configuration list and decoded function (HP2 is function 3, LP2 function 5).
+void probestop_config_copies() {
+    USE_ST_DIFF::B_NAME.set(CONFIG_B::LIST_16.get());
+    USE_TT_DIFF::B_NAME.set(CONFIG_B::LIST_12.get());
+    VLV_LIM_RATE::A_NAME.set(VLV_LIM_RATE::IN.get());
+    namespace qm = ::app::CNFG_QM2;
+    qm::ZEM1_A_PRIM::B_NAME.set(qm::CNFG_B_ZEM1::LIST_3.get());
+    qm::ZEM1_HP2::B_NAME.set(qm::FUNCT_ZEM1::OUT_3.get());
+    qm::ZEM1_LP2::B_NAME.set(qm::FUNCT_ZEM1::OUT_5.get());
+    qm::ZEM1_NOT_USED::NOT.set(blk::not_gate(qm::ZEM1_USED::B_NAME.raw()) != 0);
+    qm::ZEM2_A_PRIM::B_NAME.set(qm::CNFG_B_ZEM2::LIST_3.get());
+    qm::ZEM2_HP2::B_NAME.set(qm::FUNCT_ZEM2::OUT_3.get());
+    qm::ZEM2_LP2::B_NAME.set(qm::FUNCT_ZEM2::OUT_5.get());
+    qm::ZEM2_NOT_USED::NOT.set(blk::not_gate(qm::ZEM2_USED::B_NAME.raw()) != 0);
+    qm::KCCAN2_NOT_USED::NOT.set(blk::not_gate(qm::KCCAN2_USED::B_NAME.raw()) != 0);
+    ::app::C_DRIVER::C4B::I_NAME.set(::app::C_DRIVER::C4B::IN.get());
+    ::app::C_OPERATE::C5B::B_NAME.set(::app::C_OPERATE::C5B::IN.get());
+}
+
+}  // namespace app::CNFG_START

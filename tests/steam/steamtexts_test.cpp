@@ -617,4 +617,36 @@ TEST(SteamSetpointSignals, RemoteSpeedOrLoadSetpoint) {
     }
 }
 
+TEST(SteamSetpointSignals, InterfaceTagsCopyTheirSources) {
+    const struct {
+        int g;
+        const char* source;
+        const char* tag;
+        double value;
+    } rows[] = {
+        {R10, "AUX_ACTIVE.AUX_EN_CTL.AND", "IFACE_OUT_AUX.AUX_EN_CTL.B_NAME", 1},
+        {R10, "AUX_ACTIVE.USE_AUX.AND", "IFACE_OUT_AUX.AUX_IN_CONTROL.B_NAME", 1},
+        {R10, "AUX_ACTIVE.AUX_EN_N_FLD.AND", "IFACE_OUT_AUX.AUX_EN_N_FLD.B_NAME", 1},
+        {R160, "CNFG_AUX.TIE_OPEN_AUX_DIS.B_NAME", "IFACE_IN_AUX.TIE_OPEN_AUX_DIS.B_NAME", 1},
+        {R160, "CNFG_AUX.USE_AUX.B_NAME", "IFACE_IN_AUX.USE_AUX.B_NAME", 1},
+        {R160, "AI_MUX.AUX_MAX.A_NAME", "IFACE_IN_AUX.AUX_AI_MAX.A_NAME", 250},
+        {R160, "AI_MUX.AUX_MIN.A_NAME", "IFACE_IN_AUX.AUX_AI_MIN.A_NAME", -5},
+        {R160, "CNFG_EXTRACT.USE_EXT.B_NAME", "IFACE_IN_EXT.USE_EXT.B_NAME", 1},
+        {R80, "HP_LIMTER.HP_RAMP.RAMP", "AO_MUX.HPVALVE_LMT.A_NAME", 61.5},
+        {R80, "IFACE_OUT_EXH.EXH_SP.A_NAME", "AO_MUX.EXH_SETPT.A_NAME", 12.5},
+        {R80, "IFACE_OUT_EXT.EXT_SP.A_NAME", "AO_MUX.EXT_SETPT.A_NAME", 220},
+        {R80, "IFACE_OUT_INL.INL_SP.A_NAME", "AO_MUX.INL_SETPT.A_NAME", 640},
+        {R160, "CNFG_SETPT.SLOW_RATE_ONLINE.A_NAME", "SPDC.SL_ONLINE.A_NAME", 7.5},
+    };
+    LogicHarness h;
+    EXPECT_EQ(h.boolean("IFACE_IN_AUX.HOLD_CHANGES.B_NAME"), 1);
+    EXPECT_EQ(h.boolean("IFACE_IN_EXT.SHIFT.B_NAME"), 0);
+    for (const auto& r : rows) {
+        h.hold(r.source, r.value);
+        h.run_passes(R160, 1);
+        h.run_passes(r.g, 2);
+        EXPECT_FLOAT_EQ(h.type(r.tag) == 'A' ? h.real(r.tag) : float(h.boolean(r.tag)), float(r.value)) << r.tag;
+    }
+}
+
 }  // namespace

@@ -1,13 +1,21 @@
 // Plain signals of the setpoint logic: the speed reference at its minimum, the controlled-stop
 // limiter closes, the remote speed or load setpoint, the online slow rate, the analog outputs'
-// calibration commands and the enable pulses that the single-valve exclusion reads.
+// calibration commands, the enable pulses that the single-valve exclusion reads, and the
+// auxiliary and extraction interface tags and analog-output names.
+#include <array>
+
 #include "appgen/sheets/ANA_OUT2.h"
+#include "appgen/sheets/AO_MUX.h"
 #include "appgen/sheets/CNTRL_STOP.h"
 #include "appgen/sheets/IFACE_IN_AUX.h"
 #include "appgen/sheets/IFACE_IN_EXH.h"
+#include "appgen/sheets/IFACE_IN_EXT.h"
 #include "appgen/sheets/IFACE_IN_INL.h"
+#include "appgen/sheets/IFACE_OUT_AUX.h"
 #include "appgen/sheets/SPDC.h"
 #include "runtime/blocks/catalogue/logic.h"
+#include "runtime/blocks/catalogue/timers.h"
+#include "runtime/blocks/catalogue/tunables.h"
 
 namespace app::SPDC {
 
@@ -63,6 +71,15 @@ namespace {
 
 // On a single-valve unit the speed and cascade enable pulses reach the member; otherwise its
 // stored inputs (0) do.
+// The operator's fast/slow dynamics commands are held at most 100 s.
+constexpr float kFastSlowHoldS = 100.0f;
+
+template <class Timers>
+void fast_slow_commands(std::array<app::Bool, 2> out, std::array<app::Bool, 2> in, const Timers& timers) {
+    for (std::size_t k = 0; k < 2; ++k)
+        blk::hmi_command(out[k].addr(), in[k].addr(), timers[k].addr(), kFastSlowHoldS, blk::DT_R160);
+}
+
 void single_valve_pulse(app::Bool sw, app::BoolIn nc, app::Bool name, int32_t single_valve, int32_t pulse) {
     sw.set(blk::select2(single_valve, pulse, nc.raw()));
     name.set(sw.raw());
@@ -94,4 +111,42 @@ void texts_pulses_aux() {
     RMT_SPD_PLS_ENABL::B_NAME.set(r::RMT_ENBL::PLS_ENABL::B_ACTION.raw());
     CASC_PLS_ENABL::B_NAME.set(r::CASC_ENBL::PLS_ENABL::B_ACTION.raw());
 }
+
+void texts_aux_config() {
+    namespace r = rd::R160;
+    TIE_OPEN_AUX_DIS::B_NAME.set(r::CNFG_AUX::TIE_OPEN_AUX_DIS::B_NAME.raw());
+    USE_AUX::B_NAME.set(r::CNFG_AUX::USE_AUX::B_NAME.raw());
+    AUX_AI_MAX::A_NAME.set(r::AI_MUX::AUX_MAX::A_NAME.get());
+    AUX_AI_MIN::A_NAME.set(r::AI_MUX::AUX_MIN::A_NAME.get());
+    HOLD_CHANGES::B_NAME.set(HOLD_CHANGES::IN.raw());
+    fast_slow_commands({ADJ_FAST_SLOW::OUT_1, ADJ_FAST_SLOW::OUT_2}, {ADJ_FAST_SLOW::IN_1, ADJ_FAST_SLOW::IN_2},
+                       ADJ_FAST_SLOW::st::TMR);
+}
 }  // namespace app::IFACE_IN_AUX
+
+namespace app::IFACE_IN_EXT {
+void texts_ext_config() {
+    USE_EXT::B_NAME.set(rd::R160::CNFG_EXTRACT::USE_EXT::B_NAME.raw());
+    SHIFT::B_NAME.set(SHIFT::IN.raw());
+    fast_slow_commands({ADJ_FAST_SLOW::OUT_1, ADJ_FAST_SLOW::OUT_2}, {ADJ_FAST_SLOW::IN_1, ADJ_FAST_SLOW::IN_2},
+                       ADJ_FAST_SLOW::st::TMR);
+}
+}  // namespace app::IFACE_IN_EXT
+
+namespace app::IFACE_OUT_AUX {
+void texts_aux_states() {
+    AUX_EN_CTL::B_NAME.set(rd::R10::AUX_ACTIVE::AUX_EN_CTL::AND.raw());
+    AUX_IN_CONTROL::B_NAME.set(rd::R10::AUX_ACTIVE::USE_AUX::AND.raw());
+}
+void texts_aux_enabled_not_failed() { AUX_EN_N_FLD::B_NAME.set(rd::R10::AUX_ACTIVE::AUX_EN_N_FLD::AND.raw()); }
+}  // namespace app::IFACE_OUT_AUX
+
+namespace app::AO_MUX {
+void texts_hp_valve_limit() { HPVALVE_LMT::A_NAME.set(rd::R80::HP_LIMTER::HP_RAMP::RAMP.get()); }
+void texts_setpoints_shown() {
+    namespace r = rd::R80;
+    EXH_SETPT::A_NAME.set(r::IFACE_OUT_EXH::EXH_SP::A_NAME.get());
+    EXT_SETPT::A_NAME.set(r::IFACE_OUT_EXT::EXT_SP::A_NAME.get());
+    INL_SETPT::A_NAME.set(r::IFACE_OUT_INL::INL_SP::A_NAME.get());
+}
+}  // namespace app::AO_MUX

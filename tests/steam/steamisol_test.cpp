@@ -270,14 +270,14 @@ TEST(IsolSequence, ExtractionControlDisabledFreezesTheLatch) {
     configure(h, true);
     ASSERT_EQ(h.boolean("ISOL_EXT_ENBL.ENABLED.LATCH_R"), 1);
     h.hold("IFACE_IN_EXT.EXT_CTRL_EN.B_NAME", 0);   // held: the extraction controller produces it
-    h.set_bool("IFACE_IN_EXT.USE_EXT.B_NAME", false);
+    h.hold("IFACE_IN_EXT.USE_EXT.B_NAME", 0);   // held: copied from the extraction configuration
     h.hold("IFACE_IN_ISOL.ISO_EXT_CMD.OUT_2", 1);
     settle(h);
     h.run_passes(R80, 4);
     EXPECT_EQ(h.boolean("ISOL_EXT_ENBL.OR_DISABLE.OR"), 1);
     EXPECT_EQ(h.boolean("ISOL_EXT_ENBL.ENABLED.LATCH_R"), 1);
     EXPECT_EQ(h.boolean("ISOL_EXT_ENBL.EXT_EN.B_SW"), 0);
-    h.set_bool("IFACE_IN_EXT.USE_EXT.B_NAME", true);
+    h.hold("IFACE_IN_EXT.USE_EXT.B_NAME", 1);
     settle(h);
     EXPECT_EQ(h.boolean("ISOL_EXT_ENBL.EXT_EN.B_SW"), 1);
     // Back on: the pending disable resets the latch.

@@ -21,13 +21,12 @@ import subprocess
 import sys
 import tempfile
 import time
-import shutil
 
 EXE = sys.argv[1]
 BASE = "127.0.88.1"
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "comms"))
-from chassis_peer import FAILED, check, free_port, skip  # noqa: E402
+from chassis_peer import FAILED, check, free_port, skip, stop  # noqa: E402
 
 
 try:
@@ -147,14 +146,8 @@ def main():
             s.close()
         c.close()
     finally:
-        proc.terminate()
-        try:
-            proc.wait(30)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-        shutil.rmtree(run_dir, ignore_errors=True)
-    print("%d failed" % len(FAILED))
-    return 1 if FAILED else 0
+        status = stop(proc, run_dir)
+    return status
 
 
 if __name__ == "__main__":

@@ -30,7 +30,7 @@ ADDRESS = ["CNFG_COM_VOLK.CONFIG_I.IN_1=247", "CNFG_COM_VOLK.CONFIG_I.IN_2=127",
 BASE = "127.0.128.1"
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "comms"))
-from chassis_peer import FAILED, check, free_port, skip  # noqa: E402
+from chassis_peer import FAILED, check, free_port, skip, stop  # noqa: E402
 
 try:
     import pymodbus  # noqa: F401
@@ -167,14 +167,8 @@ def main():
     finally:
         if device.poll() is None:
             device.kill()
-        proc.terminate()
-        try:
-            proc.wait(30)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-        shutil.rmtree(run_dir, ignore_errors=True)
-    print("%d failed" % len(FAILED))
-    return 1 if FAILED else 0
+        status = stop(proc, run_dir)
+    return status
 
 
 if __name__ == "__main__":

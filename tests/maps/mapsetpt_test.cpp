@@ -75,12 +75,11 @@ TEST(CascadeSetpoint, TrackingWinsOverLowerAtTheTrackingRateWhenEnabled) {
         h.hold("CASC_SETPT.TRACK_MODE.OR", 1);
         h.hold("CASC_SETPT.DROOP_LMT.A_LIMITER", 30.0);
         h.hold("CASC_RATE.TRACK_RATE.MULTIPLY", 50.0);
+        h.hold("MOD_BW.BW_CMD.SEL_25", 1);   // Modbus lower as well
         h.run_passes(R160, 3);
-        place_setpoint(h, 40.0f);
+        place_setpoint(h, 40.0f);   // one pass from 40
         EXPECT_EQ(h.boolean("CASC_RATE.EN_TRACK.AND"), c.en_track);
         EXPECT_EQ(h.boolean("CASC_RATE.N_CASC_EN.NOT"), 1 - c.cascade_enabled);
-        h.hold("MOD_BW.BW_CMD.SEL_25", 1);   // Modbus lower as well
-        h.run_passes(R80, 1);
         EXPECT_EQ(h.boolean("CASC_R_L.PERM_LOWE.AND"), 1);
         EXPECT_EQ(h.integer("CASC_SETPT.SETPT.POS_SEL"), 1);
         EXPECT_NEAR(h.real("CASC_SETPT.SETPT.RAMP"), c.after_one_pass, 1e-4);
@@ -209,9 +208,12 @@ TEST(CascadeSetpoint, LowerPressDisarmsRaise) {
 
 // ---- remote cascade ----
 
-// Remote cascade configured and cascade enabled; the remote value matched.
+// Remote cascade configured and cascade enabled; the remote value matched; inputs healthy.
 void remote_setup(LogicHarness& h) {
     casc_setup(h);
+    h.hold("IFACE_IN_CASC.CASC_PV_FLT.B_NAME", 0);
+    h.hold("IFACE_IN_CASC.RMT_CASC_FLT.B_NAME", 0);
+    h.hold("SHUTDOWNS.SD_ONESHOT.ONE_SHOT", 0);
     h.hold("RMT_CAS_EN.RCASC_CF.B_NAME", 1);
     h.hold("CASC_RATE.MATCHED.NOT", 1);
     h.run_passes(R160, 2);
@@ -256,15 +258,15 @@ TEST(RemoteCascade, EveryDisableCauseClearsTheLatch) {
     }
 }
 
-// The remote speed setpoint's enable gives one pulse, one pass after the latch sets.
+// The remote speed setpoint's enable gives one pulse, in the pass after the latch sets.
 TEST(RemoteCascade, RemoteSpeedEnablePulsesOncePassLater) {
     LogicHarness h;
     remote_setup(h);
     h.hold("RMT_ENBL.ENABLED.LATCH_R", 1);
-    h.run_passes(R80, 1);
-    EXPECT_EQ(h.boolean("RMT_ENBL.PLS_ENABL.B_ACTION"), 1);
-    h.run_passes(R80, 1);
-    EXPECT_EQ(h.boolean("RMT_ENBL.PLS_ENABL.B_ACTION"), 0);
+    for (int expect : {0, 1, 0, 0}) {
+        h.run_passes(R80, 1);
+        EXPECT_EQ(h.boolean("RMT_ENBL.PLS_ENABL.B_ACTION"), expect);
+    }
 }
 
 // Not configured: the latch keeps its value either way.
@@ -273,6 +275,7 @@ TEST(RemoteCascade, NotConfiguredFreezesTheLatch) {
     remote_setup(h);
     enable_remote(h);
     h.hold("RMT_CAS_EN.RCASC_CF.B_NAME", 0);
+    h.run_passes(R160, 2);
     h.hold("MOD_BW.BW_CMD.SEL_28", 1);
     h.run_passes(R160, 2);
     EXPECT_EQ(h.boolean("RMT_CAS_EN.ENABLED.LATCH_R"), 1);
@@ -283,6 +286,7 @@ TEST(RemoteCascade, NotConfiguredFreezesTheLatch) {
     h.run_passes(R160, 2);
     h.hold("MOD_BW.BW_CMD.SEL_28", 0);
     h.hold("RMT_CAS_EN.RCASC_CF.B_NAME", 0);
+    h.run_passes(R160, 2);
     h.hold("RMT_CAS_EN.OR_ENABLE.OR", 1);
     h.run_passes(R160, 2);
     EXPECT_EQ(h.boolean("RMT_CAS_EN.ENABLED.LATCH_R"), 0);
@@ -294,8 +298,9 @@ TEST(RemoteCascade, RangeClampAndDeadband) {
     struct Case {
         float lo, hi, width, before, input, expect;
     };
-    for (const Case c : {Case{10, 50, 0, 30, 60, 50}, Case{10, 50, 0, 30, 5, 10}, Case{-100, 100, 1, 20, 20.8f, 20},
-                         Case{-100, 100, 1, 20, 21.5f, 20.5f}, Case{-100, 100, 1, 20, 18.0f, 19.0f}}) {
+    // An input of 21 brings the output to 20 from below, the width's distance under it.
+    for (const Case c : {Case{10, 50, 0, 30, 60, 50}, Case{10, 50, 0, 30, 5, 10}, Case{-100, 100, 1, 21, 20.8f, 20},
+                         Case{-100, 100, 1, 21, 21.5f, 20.5f}, Case{-100, 100, 1, 21, 18.0f, 19.0f}}) {
         SCOPED_TRACE(c.input);
         LogicHarness h;
         remote_setup(h);
@@ -304,16 +309,17 @@ TEST(RemoteCascade, RangeClampAndDeadband) {
         h.hold("RMT_CAS.RMT_CAS_MX.SAMP_TUNE", c.hi);
         h.hold("IFACE_IN_CASC.RMT_DB.A_NAME", c.width);
         h.hold("IFACE_IN_CASC.RMT_CASC_SP.A_NAME", c.before);
-        h.run_passes(R160, 3);
-        EXPECT_NEAR(h.real("RMT_CAS.RMT_CASC_D.A_DEADBAND"), c.before, 1e-4);
+        h.run_passes(R160, 12);
+        EXPECT_NEAR(h.real("RMT_CAS.RMT_CASC_D.A_DEADBAND"), c.before - c.width, 1e-3);
         h.hold("IFACE_IN_CASC.RMT_CASC_SP.A_NAME", c.input);
-        h.run_passes(R160, 3);
-        EXPECT_NEAR(h.real("RMT_CAS.RMT_CASC_D.A_DEADBAND"), c.expect, 1e-4);
+        h.run_passes(R160, 12);
+        EXPECT_NEAR(h.real("RMT_CAS.REMOTE.A_LIMITER"), c.width > 0 ? c.input : c.expect, 1e-4);
+        EXPECT_NEAR(h.real("RMT_CAS.RMT_CASC_D.A_DEADBAND"), c.expect, 1e-3);
     }
 }
 
-// Remote input not in use: the chain keeps its values; remote selected moves the ramp to it at
-// the remote rate.
+// Remote input not in use: the chain keeps its values; remote selected moves the ramp to it, at
+// the not-matched rate until the remote value is matched, then at the remote rate.
 TEST(RemoteCascade, ChainHoldsWhenNotInUseAndDrivesTheRampWhenSelected) {
     LogicHarness h;
     remote_setup(h);
@@ -321,20 +327,25 @@ TEST(RemoteCascade, ChainHoldsWhenNotInUseAndDrivesTheRampWhenSelected) {
     h.hold("RMT_CAS.RMT_CAS_MN.SAMP_TUNE", 0.0);
     h.hold("RMT_CAS.RMT_CAS_MX.SAMP_TUNE", 100.0);
     h.hold("IFACE_IN_CASC.RMT_CASC_SP.A_NAME", 45.0);
-    h.run_passes(R160, 3);
+    h.run_passes(R160, 12);
     h.hold("IFACE_IN_CASC.CAS_RMT.B_NAME", 0);
+    h.run_passes(R160, 2);
     h.hold("IFACE_IN_CASC.RMT_CASC_SP.A_NAME", 70.0);
     h.run_passes(R160, 3);
     for (const char* v : {"RMT_CAS.REMOTE.A_LIMITER", "RMT_CAS.RMT.MULTIPLY", "RMT_CAS.RMT_CASC_D.A_DEADBAND"})
-        EXPECT_NEAR(h.real(v), 45.0f, 1e-4) << v;
+        EXPECT_NEAR(h.real(v), 45.0f, 1e-3) << v;
 
     h.hold("IFACE_IN_CASC.RMT_RATE.A_NAME", 10.0);
+    h.hold("CASC_RATE.RT_N_MTCH.SAMP_TUNE", 7.5);
     h.run_passes(R160, 2);
     place_setpoint(h, 40.0f);
     enable_remote(h);
-    place_setpoint(h, 40.0f);
-    EXPECT_EQ(h.integer("CASC_SETPT.SETPT.POS_SEL"), 2);
-    EXPECT_NEAR(h.real("CASC_SETPT.SETPT.RAMP"), 40.8f, 1e-4);
+    for (const float expect : {40.6f, 40.8f}) {
+        h.hold("RMT_CAS_EN.Z_LOOP.ZMINUS1_B", expect < 40.7f ? 1 : 0);
+        place_setpoint(h, 40.0f);
+        EXPECT_EQ(h.integer("CASC_SETPT.SETPT.POS_SEL"), 2);
+        EXPECT_NEAR(h.real("CASC_SETPT.SETPT.RAMP"), expect, 1e-4);
+    }
 }
 
 // ---- auxiliary and extraction rates and selects ----

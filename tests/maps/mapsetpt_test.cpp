@@ -150,11 +150,9 @@ TEST(CascadeSetpoint, DisplayCommandsClearAfterOneSecond) {
     EXPECT_EQ(h.boolean("CASC_R_L.GO_STEP_SP.IN_3"), 0);
 }
 
-// A held raise contact acts through the stored direction: the display raise disarms it, and it
-// acts again only after a new press. With raise/lower routed to the speed setpoint the contact
-// reaches only the other output.
-TEST(CascadeSetpoint, HeldContactStopsOnTheDisplayRaiseAndNeedsANewPress) {
-    LogicHarness h;
+// Cascade configured, contacts the selected source acting on the cascade setpoint; the raise
+// contact pressed and held.
+void raise_contact_held(LogicHarness& h) {
     casc_setup(h);
     h.hold("CASC_ENBL.CASC_CF.B_NAME", 1);
     h.hold("RMT_LOCAL.SEL_CONT.B_SW", 1);
@@ -162,6 +160,14 @@ TEST(CascadeSetpoint, HeldContactStopsOnTheDisplayRaiseAndNeedsANewPress) {
     h.run_passes(R160, 3);
     h.hold("BI_MUX.CASC_RAISE_CONT.B_NAME", 1);
     h.run_passes(R80, 3);
+}
+
+// A held raise contact acts through the stored direction: the display raise disarms it, and it
+// acts again only after a new press. With raise/lower routed to the speed setpoint the contact
+// reaches only the other output.
+TEST(CascadeSetpoint, HeldContactStopsOnTheDisplayRaiseAndNeedsANewPress) {
+    LogicHarness h;
+    raise_contact_held(h);
     EXPECT_EQ(h.boolean("CASC_R_L.RSE_SP.NO"), 1);
     EXPECT_EQ(h.boolean("CASC_R_L.PERM_RAISE.AND"), 1);
 
@@ -190,13 +196,7 @@ TEST(CascadeSetpoint, HeldContactStopsOnTheDisplayRaiseAndNeedsANewPress) {
 // A lower press disarms a stored raise; the power-up pulse lowers and ends no armed contact.
 TEST(CascadeSetpoint, LowerPressDisarmsRaise) {
     LogicHarness h;
-    casc_setup(h);
-    h.hold("CASC_ENBL.CASC_CF.B_NAME", 1);
-    h.hold("RMT_LOCAL.SEL_CONT.B_SW", 1);
-    h.hold("IFACE_IN_CASC.CASC_R_L_ONLY.B_NAME", 1);
-    h.run_passes(R160, 3);
-    h.hold("BI_MUX.CASC_RAISE_CONT.B_NAME", 1);
-    h.run_passes(R80, 3);
+    raise_contact_held(h);
     EXPECT_EQ(h.boolean("CASC_R_L.ENAB_RAISE.B_ACTION"), 1);
     h.hold("BI_MUX.CASC_LWR_CONT.B_NAME", 1);
     h.run_passes(R80, 3);
@@ -232,8 +232,16 @@ TEST(RemoteCascade, EnableSetsTheLatchUnlessADisableIsPresent) {
         LogicHarness h;
         remote_setup(h);
         h.hold("IFACE_IN_CASC.RMT_CAS_DIS.B_NAME", disable);
-        enable_remote(h);
-        EXPECT_EQ(h.boolean("RMT_CAS_EN.ENABLED.LATCH_R"), 1 - disable);
+        h.run_passes(R160, 2);
+        h.hold("RMT_CAS_EN.OR_ENABLE.OR", 1);
+        int pulses = 0, latched = 0;   // pass by pass: the reset wins in the pulse's own pass
+        for (int p = 0; p < 6; ++p) {
+            h.run_passes(R80, 1);
+            pulses += h.boolean("RMT_CAS_EN.PLS_ON.B_ACTION");
+            latched += h.boolean("RMT_CAS_EN.ENABLED.LATCH_R");
+        }
+        EXPECT_EQ(pulses, 1);
+        EXPECT_EQ(latched, disable ? 0 : 5);   // the request reaches the 80 ms group in the 2nd pass
         EXPECT_EQ(h.boolean("RMT_CAS_EN.REM_SEL.AND"), 1 - disable);
         EXPECT_EQ(h.boolean("IFACE_OUT_CASC.REM_CAS_SEL.B_NAME"), 1 - disable);
     }

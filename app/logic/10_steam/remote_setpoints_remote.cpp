@@ -187,7 +187,7 @@ namespace app::IFACE_IN_EXT_DMD {
 void remote_dmd_enable_pin() { RMT_EN_DI::B_NAME.set(RMT_EN_DI::IN.get()); }
 }  // namespace app::IFACE_IN_EXT_DMD
 
-// ---- cascade (range only; its signal path runs with the cascade setpoint) ----
+// ---- cascade: the range here, its signal path in the cascade setpoint chunk ----
 namespace app::RMT_CAS {
 namespace p160 = rd::R160;
 void rmt_cas_range() {
@@ -196,4 +196,15 @@ void rmt_cas_range() {
                    p160::CASC_SETPT::MIN_SETPT::A_NAME, p160::CASC_SETPT::MAX_SETPT::A_NAME, p160::AI_MUX::RMT_CASC_MIN::A_NAME,
                    p160::AI_MUX::RMT_CASC_MAX::A_NAME});
 }
+}  // namespace app::RMT_CAS
+
+namespace app::RMT_CAS {
+void rmt_cas_signal() {
+    namespace p80 = rd::R80;
+    remote::signal({p80::IFACE_IN_CASC::CAS_RMT::B_NAME, p80::IFACE_IN_CASC::RMT_CASC_SP::A_NAME,
+                    p80::RMT_CAS::RMT_CAS_MN::SAMP_TUNE, p80::RMT_CAS::RMT_CAS_MX::SAMP_TUNE,
+                    p80::IFACE_IN_CASC::RMT_DB::A_NAME, REMOTE::A_LIMITER, RMTDIV2::MULTIPLY, RMT_CASC_L::blk,
+                    RMT::MULTIPLY, RMT_CASC_D::A_DEADBAND});
+}
+void rmt_cas_lag_init() { blk::lag_filter_tune(RMT_CASC_L::blk, RMT_CASC_L::LAG_TAU.get(), blk::DT_R80); }
 }  // namespace app::RMT_CAS

@@ -152,7 +152,6 @@ void setpt_casc_matching() {
     ENTR_SETPT::AND.set(r::RMT_CAS_EN::NOT_RMT::NOT.get() && TRCK_NOT::NOT.get());
     blk::one_shot(CASC_PLS::blk, r::IFACE_OUT_SPEED::CASCADE_ENABLED::B_NAME.raw(), CASC_PLS::DLY_TIME.get(), 0,
                   ::blk::DT_R80);
-    N_CASC_EN::NOT.set(!r::IFACE_OUT_SPEED::CASCADE_ENABLED::B_NAME.get());
     RST_RATE::OR.set(N_CASC_EN::NOT.get() || r::SPDC::SPEED_REF::P_LIM_13.get() || MATCHD_Z::ZMINUS1_B.get());
     if (r::IFACE_IN_CASC::USE_CASC::B_NAME.is1()) {
         blk::set_latch(N_MATCHED::LATCH.addr(), CASC_PLS::ONE_SHOT.raw(), RST_RATE::OR.raw());

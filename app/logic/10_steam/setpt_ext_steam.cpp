@@ -75,7 +75,7 @@ namespace r = ::app::rd::R80;
 void setpt_ext_tracking() {
     const bool gate = r::IFACE_IN_EXT::USE_EXT::B_NAME.is1();
     if (gate) EXT_TRACK::ADD.set(r::IFACE_IN_EXT::EXT_INPUT::A_NAME.get() + r::EXT_CTRL::DROOP::A_SW.get());
-    TRAC_SW::A_SW.set(blk::select2(r::EXT_SETPT::RATIO_TRAC::B_NAME.raw(), EXT_TRACK::ADD.get(), 0.0f));
+    TRAC_SW::A_SW.set(blk::select2(r::EXT_SETPT::RATIO_TRAC::B_SW.raw(), EXT_TRACK::ADD.get(), 0.0f));
     DRP_LMTR::A_LIMITER.set(blk::limiter(TRAC_SW::A_SW.get(), r::IFACE_IN_EXT::MIN_EXT_SETPT::A_NAME.get(),
                                          r::IFACE_IN_EXT::MAX_EXT_SETPT::A_NAME.get()));
     const int32_t in_control = r::IFACE_OUT_EXT::EXT_IN_CONTROL::B_NAME.raw();
@@ -84,7 +84,7 @@ void setpt_ext_tracking() {
     RATIO_TRACK::B_SW.set(
         blk::select2(r::IFACE_OUT_RATIO::TWO_VALVES_USED::B_NAME.raw(), EXT_TRK::B_SW.raw(), TRACK_SET::B_SW.raw()));
     RMP_TRACK::OR.set(RATIO_TRACK::B_SW.get());
-    USE_EXT_MN::B_SW.set(blk::select2<int32_t>(r::EXT_SETPT::RATIO_INI::B_NAME.raw(), 0,
+    USE_EXT_MN::B_SW.set(blk::select2<int32_t>(r::EXT_SETPT::RATIO_INI::B_SW.raw(), 0,
                                                r::RESET::PWR_UP_RST::ONE_SHOT.raw()));
     EXT_MIN_SW::A_SW.set(blk::select2(USE_EXT_MN::B_SW.raw(), r::IFACE_IN_EXT::SP_INI::A_NAME.get(),
                                       r::IFACE_IN_EXT::MIN_EXT_SETPT::A_NAME.get()));

@@ -97,6 +97,16 @@ TEST_F(Pulses, OneShotsGiveOnePulsePerRisingEdge) {
 TEST_F(Pulses, ExtractionOffActionIsStoredAndTimeLimited) {
     const char* reset[] = {"LPLM.ON_RATIO_DLY.DELAY", "IFACE_OUT_EXT.EXT_ENABLED.B_NAME",
                            "IFACE_OUT_EXT_DMD.DMD_ENABLED.B_NAME"};
+    // Held reset for longer than a pulse: nothing stored afterwards (the power-up pulse of the
+    // disabled extraction has stored it).
+    auto clear_with = [&](const char* r) {
+        h.hold(r, 1);
+        h.run_passes(kR80, 10);
+        h.hold(r, 0);
+    };
+    clear_with(reset[0]);
+    h.run_passes(kR80, 1);
+    EXPECT_EQ(h.boolean("LPLM.EXT_OFF_B_ACTION.B_ACTION"), 0);
     h.hold("EXT_ENBL.OR_DISABLE.OR", 1);
     int on = 0;
     for (int n = 0; n < 15; ++n) {
@@ -109,19 +119,26 @@ TEST_F(Pulses, ExtractionOffActionIsStoredAndTimeLimited) {
     EXPECT_EQ(on, 7);
     EXPECT_EQ(h.integer("LPLM.EXT_OFF_B_ACTION.ACT_OUT"), 8);
     EXPECT_FLOAT_EQ(h.real("LPLM.EXT_OFF_B_ACTION.R_TIME"), 0.0f);
+    // Timed out and still stored: a new pulse gives nothing until a reset.
     h.hold("EXT_ENBL.OR_DISABLE.OR", 0);
+    h.run_passes(kR80, 1);
+    h.hold("EXT_DMD_RAMP.P_RESETTING_NOT.NOT", 1);
+    h.run_passes(kR80, 2);
+    EXPECT_EQ(h.boolean("LPLM.EXT_OFF_B_ACTION.B_ACTION"), 0);
+    h.hold("EXT_DMD_RAMP.P_RESETTING_NOT.NOT", 0);
     for (const char* r : reset) {
         SCOPED_TRACE(r);
-        h.run_passes(kR80, 2);
+        clear_with(r);
         h.hold("EXT_DMD_RAMP.P_RESETTING_NOT.NOT", 1);   // the other trigger
         h.run_passes(kR80, 2);
         ASSERT_EQ(h.boolean("LPLM.EXT_OFF_B_ACTION.B_ACTION"), 1);
+        EXPECT_FLOAT_EQ(h.real("LPLM.EXT_OFF_B_ACTION.E_TIME"), 0.16f);
         h.hold(r, 1);
         h.run_passes(kR80, 1);
         EXPECT_EQ(h.boolean("LPLM.EXT_OFF_B_ACTION.B_ACTION"), 0);
         EXPECT_FLOAT_EQ(h.real("LPLM.EXT_OFF_B_ACTION.E_TIME"), 0.0f);
-        h.hold(r, 0);
         h.hold("EXT_DMD_RAMP.P_RESETTING_NOT.NOT", 0);
+        h.hold(r, 0);
     }
 }
 
@@ -141,7 +158,7 @@ TEST_F(Pulses, AdmissionMapSwitchesAndRatioLimiterCommand) {
         h.hold("LP_LIMTER.LP_RAMP.P_LIM_1", c.p_lim_1);
         h.hold("LP_LIMTER.LP_RAMP.P_LIM_3", c.p_lim_3);
         h.hold("IFACE_IN_VLV.RATIO_LIM_ACTIVE.B_NAME", c.ratio_lim_active);
-        h.run_passes(kR80, 1);
+        h.run_passes(kR160, 2);   // the map flags are 160 ms values
         EXPECT_EQ(h.boolean("LPLM.LP_RAMP_P_LIM_SW.B_SW"), c.p_lim_sw);
         EXPECT_EQ(h.boolean("LPLM.RATIO_LIM_OFF_AND.AND"), c.ratio_lim_off_and);
     }
@@ -151,7 +168,7 @@ TEST_F(Pulses, AdmissionMapSwitchesAndRatioLimiterCommand) {
     h.hold("LPLM.MODE_0_ENABLED.DELAY", 1);
     h.hold("RATIO_ENBL.ENBL_RATIO.AND", 0);
     h.hold("IFACE_OUT_VLV.NO_ADM_MAP.B_NAME", 0);
-    h.run_passes(kR80, 10);
+    h.run_passes(kR160, 2);
     h.hold("RATIO_ENBL.ENBL_RATIO.AND", 1);
     h.run_passes(kR80, 1);
     EXPECT_EQ(h.boolean("LPLM.RATIO_LIM_ACT_CMD.B_SW"), 1);
@@ -159,6 +176,7 @@ TEST_F(Pulses, AdmissionMapSwitchesAndRatioLimiterCommand) {
     h.run_passes(kR80, 1);
     EXPECT_EQ(h.boolean("LPLM.RATIO_LIM_ACT_CMD.B_SW"), 0);
     h.hold("IFACE_OUT_VLV.NO_ADM_MAP.B_NAME", 1);
+    h.run_passes(kR160, 2);
     h.hold("RATIO_ENBL.ENBL_RATIO.AND", 0);
     h.run_passes(kR80, 1);
     EXPECT_EQ(h.boolean("LPLM.RATIO_LIM_ACT_CMD.B_SW"), 1);
@@ -273,8 +291,6 @@ TEST(CanMiscConfig, OptionsAndSettingsFollowTheirSources) {
         {"CNFG_EXT_DMD.RMT_MAX_RATE.IN", "CNFG_EXT_DMD.RMT_MAX_RATE.A_NAME", 5.0f, 9.0f},
         {"CNFG_EXT_DMD.RMT_MAX_RATE.IN", "CNFG_EXT_DMD.RMT_P_MAX_RATE.A_NAME", 9.0f, 11.0f},
         {"CNFG_EXT_DMD.CONFIG_A.LIST_3", "CNFG_EXT_DMD.SP_INI.A_NAME", 0.0f, 42.0f},
-        {"CNFG_LATCH.ANY.FIRST_ALM", "CNFG_LATCH.CNFG_FRSTOUT.A_NAME", 0.0f, 12.0f},
-        {"CNFG_LATCH.ANY.FIRST_ALM", "CNFG_LATCH.AL_FRSTOT1.OUT_1", 12.0f, 3.0f},
     };
     for (const auto& s : settings) {
         SCOPED_TRACE(s.out);
@@ -285,12 +301,15 @@ TEST(CanMiscConfig, OptionsAndSettingsFollowTheirSources) {
     }
 }
 
-TEST(CanMiscConfig, NoConfigurationErrorGivesFirstOutZero) {
+// The first configuration error's number as a real, 0 while none is latched.
+TEST(CanMiscConfig, FirstConfigurationErrorAsReal) {
     LogicHarness h;
-    h.run_passes(kR160, 3);
-    ASSERT_EQ(h.integer("CNFG_LATCH.ANY.FIRST_ALM"), 0);
-    EXPECT_EQ(h.real("CNFG_LATCH.CNFG_FRSTOUT.A_NAME"), 0.0f);
-    EXPECT_EQ(h.real("CNFG_LATCH.AL_FRSTOT1.OUT_1"), 0.0f);
+    for (int first : {12, 0, 255}) {
+        h.hold("CNFG_LATCH.ANY.FIRST_ALM", first);
+        h.run_passes(kR160, 1);
+        EXPECT_EQ(h.real("CNFG_LATCH.CNFG_FRSTOUT.A_NAME"), static_cast<float>(first));
+        EXPECT_EQ(h.real("CNFG_LATCH.AL_FRSTOT1.OUT_1"), static_cast<float>(first));
+    }
 }
 
 // The range, initial setpoint and integer choice wait for the I/O lock; the rest follows at once.
@@ -386,7 +405,7 @@ struct Relays912 : ::testing::Test {
     Relays912() {
         for (int n = 9; n <= 12; ++n)
             for (const char* c : {"A1", "A2", "B1", "B2", "C1", "C2"})
-                h.hold("FTR_A_" + std::to_string(n) + ".OUT_" + c + ".B_NAME", 1);
+                h.hold("FTR_A_" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".OUT_" + c + ".B_NAME", 1);
     }
     // One R80 pass with kernel A's counter at `a` (B and C advance by 1), the other words 0.
     void pass(uint16_t a, uint16_t fail_a = 0, uint16_t status_a = 0) {
@@ -586,6 +605,7 @@ TEST(CanMiscActuator, ModuleFaultOnlyWhileUsedAndShutdownRequests) {
         {"IACT2_SD.B_SD.B_NAME", "KB_A6_ACT.RSD_KA_CH2.OR", "KB_A6_ACT.RSD_KA_CH1.OR"},
         {"KB_A6_ACT.RSD_KA_CH2.IN_2", "KB_A6_ACT.RSD_KA_CH2.OR", "KA_A6_ACT.RSD_KA_CH2.OR"},
     };
+    for (const auto& s : sds) h.hold(s.sd, 0);
     for (const auto& s : sds) {
         SCOPED_TRACE(s.sd);
         h.hold(s.sd, 1);

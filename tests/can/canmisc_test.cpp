@@ -172,9 +172,15 @@ TEST_F(Pulses, AdmissionMapSwitchesAndRatioLimiterCommand) {
     h.hold("RATIO_ENBL.ENBL_RATIO.AND", 1);
     h.run_passes(kR80, 1);
     EXPECT_EQ(h.boolean("LPLM.RATIO_LIM_ACT_CMD.B_SW"), 1);
+    h.run_passes(kR80, 4);
+    EXPECT_EQ(h.boolean("LPLM.RATIO_LIM_ACT_CMD.B_SW"), 0);   // the pulse is over
+    h.hold("RATIO_ENBL.ENBL_RATIO.AND", 0);
+    h.run_passes(kR80, 1);
     h.hold("LPLM.MODE_0_ENABLED.DELAY", 0);
+    h.hold("RATIO_ENBL.ENBL_RATIO.AND", 1);
     h.run_passes(kR80, 1);
     EXPECT_EQ(h.boolean("LPLM.RATIO_LIM_ACT_CMD.B_SW"), 0);
+    h.run_passes(kR80, 5);
     h.hold("IFACE_OUT_VLV.NO_ADM_MAP.B_NAME", 1);
     h.run_passes(kR160, 2);
     h.hold("RATIO_ENBL.ENBL_RATIO.AND", 0);
@@ -211,6 +217,29 @@ TEST_F(Pulses, EnteredPositionDisabledByAnyCause) {
     h.hold("IFACE_IN_HP_MAN.START_COMP.B_NAME", 1);
     h.run_passes(kR80, 1);
     EXPECT_EQ(h.boolean("MAN_ENBL.START_COMP_NOT.NOT"), 0);
+}
+
+// Relays 2 and 3: on and off in one pass leave the latch on; off alone clears it.
+TEST_F(Pulses, ModbusRelayOnWinsOverOff) {
+    const struct {
+        const char *on, *off, *latch, *relay;
+    } relays[] = {
+        {"MOD_BW.BW_CMD.SEL_114", "MOD_BW.BW_CMD.SEL_115", "MOD_RELAY.RELAY_2.LATCH", "MOD_RELAY.RELAY2_ON.OR"},
+        {"MOD_BW.BW_CMD.SEL_116", "MOD_BW.BW_CMD.SEL_117", "MOD_RELAY.RELAY_3.LATCH", "MOD_RELAY.RELAY3_ON.OR"},
+    };
+    const struct {
+        int on, off, latch;
+    } steps[] = {{1, 1, 1}, {0, 0, 1}, {0, 1, 0}, {0, 0, 0}, {1, 0, 1}};
+    for (const auto& r : relays) {
+        SCOPED_TRACE(r.latch);
+        for (const auto& st : steps) {
+            h.hold(r.on, st.on);
+            h.hold(r.off, st.off);
+            h.run_passes(kR80, 1);
+            EXPECT_EQ(h.boolean(r.latch), st.latch);
+            EXPECT_EQ(h.boolean(r.relay), st.latch);
+        }
+    }
 }
 
 // 3.0 s of 0.08 s passes: 38 sums reach 3.0, the delay shows at the 39th pass. One pass without an

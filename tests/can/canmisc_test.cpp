@@ -575,28 +575,30 @@ TEST(CanMiscDelays, EachInputStoredInItsSlot) {
 TEST(CanMiscActuator, StatusTextsAndManualCalibrationFlags) {
     LogicHarness h;
     struct Case {
-        int32_t status;
-        const char *cal, *redun;
+        int32_t cal_status;
+        const char* cal;
+        int32_t redun_status;
+        const char* redun;
         int eq, gt, lt;
     };
     const Case cases[] = {
-        {-1, "disabled", "disabled", 0, 0, 1},
-        {0, "Not in Calmode", "Shutdown", 0, 0, 1},
-        {1, "Waiting for AT_POS_0 True", "OK - Solo Operation", 0, 0, 1},
-        {2, "Waiting for AT_POS_100 True", "OK - Sharing Operation", 0, 0, 1},
-        {3, "Manual (CAL_IN) Mode", "Coming On-Line", 1, 0, 0},
-        {4, "disabled", "Going Off-Line", 0, 1, 0},
-        {5, "disabled", "disabled", 0, 1, 0},
-        {INT32_MAX, "disabled", "disabled", 0, 1, 0},
-        {INT32_MIN, "disabled", "disabled", 0, 0, 1},
+        {-1, "disabled", 4, "Going Off-Line", 0, 0, 1},
+        {0, "Not in Calmode", 5, "disabled", 0, 0, 1},
+        {1, "Waiting for AT_POS_0 True", 0, "Shutdown", 0, 0, 1},
+        {2, "Waiting for AT_POS_100 True", 1, "OK - Solo Operation", 0, 0, 1},
+        {3, "Manual (CAL_IN) Mode", 2, "OK - Sharing Operation", 1, 0, 0},
+        {4, "disabled", 3, "Coming On-Line", 0, 1, 0},
+        {5, "disabled", -1, "disabled", 0, 1, 0},
+        {INT32_MAX, "disabled", INT32_MIN, "disabled", 0, 1, 0},
+        {INT32_MIN, "disabled", INT32_MAX, "disabled", 0, 0, 1},
     };
     for (const char* sheet : {"KA_A6_ACT", "KB_A6_ACT"})
         for (int ch = 1; ch <= 2; ++ch) {
             const std::string s = sheet, c = std::to_string(ch), act = s + ".ACT_0" + c;
             for (const Case& k : cases) {
-                SCOPED_TRACE(act + " " + std::to_string(k.status));
-                h.hold(act + ".CAL_STATUS", k.status);
-                h.hold(act + ".REDUN_STS", k.status);
+                SCOPED_TRACE(act + " " + std::to_string(k.cal_status));
+                h.hold(act + ".CAL_STATUS", k.cal_status);
+                h.hold(act + ".REDUN_STS", k.redun_status);
                 h.run_passes(kR20, 1);
                 EXPECT_EQ(h.text(s + ".CH" + c + "_CALSTS.I_TO_STR"), k.cal);
                 EXPECT_EQ(h.text(s + ".CH" + c + "_RDNSTS.I_TO_STR"), k.redun);

@@ -79,6 +79,7 @@ struct Rig : Start {
         h.hold("IFACE_IN_DRVPAK.IO_LOCK_OR_PWR.B_NAME", 0);
         // The slot-6 actuator modules are used (else their override acts on both latches).
         h.hold("SLOTS_A5_A6.A6_DRV_PAK.B_NAME", 1);
+        h.hold("CNFG_OPERATE.TRIP_ACTS.B_NAME", 0);   // a trip does not force the actuators closed
     }
     // n R20 passes; a healthy module's counter advances by one per pass.
     void passes(int n) {

@@ -234,6 +234,7 @@ void manual_allowed(LogicHarness& h) {
     h.hold("SHUTDOWNS.ANY_SD.B_NAME", 0);
     h.hold("MAN_ENBL.NOT_USED.NOT", 0);
     h.hold("MAN_ENBL.SH_OFF.ONE_SHOT", 0);
+    h.hold("IFACE_IN_HP_MAN.START_COMP.B_NAME", 1);   // the start has completed
     h.hold("IFACE_IN_HP_MAN.MIN_GOV.A_NAME", 1000.0);
     h.hold("IFACE_IN_HP_MAN.MAX_GOV.A_NAME", 4000.0);
     h.hold("MPU.TURB_SPD.A_NAME", 3000.0);

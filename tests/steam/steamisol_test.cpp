@@ -536,8 +536,8 @@ TEST(IsolDemand, CurvePointsAreRepairedFromTheTop) {
     for (const Case c : {Case{90.0f, 100.0f, 90.0f, 0, 0}, Case{100.0f, 100.0f, 99.999f, 1, 10}}) {
         SCOPED_TRACE(c.s19);
         LogicHarness h;
-        h.set_real("ISOL_EXT_LIN.S19.A_NAME", c.s19);
-        h.set_real("ISOL_EXT_LIN.S21.A_NAME", c.s21);
+        h.set_real("ISOL_EXT_LIN.S19.IN", c.s19);
+        h.set_real("ISOL_EXT_LIN.S21.IN", c.s21);
         settle(h);
         h.run_passes(R80, 1);
         EXPECT_EQ(app::ISOL_EXT_LIN::LINEARIZE::st::WX[9].get(), c.x10);

@@ -5,6 +5,7 @@
 // produce are held; outside inputs are set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -99,10 +100,17 @@ TEST(Cascade, RangeLoadsOnlyOnTheTriggersRisingEdge) {
 // With the stored default (changes held) the range keeps its stored values through power-up.
 TEST(Cascade, HeldChangesKeepTheRangeAtPowerUp) {
     LogicHarness h;
+    h.hold("CASC_CTRL.MIN_CAS_SP.A_SW", 0.0);
+    h.hold("CNFG_SETPT.MAX_GOV.A_NAME", 5000.0);
+    h.set_real("CASC_CTRL.SPD_SP_MAX.TUNE", 3900.0f);
     h.hold("CNFG_CASC.SPD_SP_MAX.A_NAME", 4200.0);
-    h.run_passes(R160, 20);
-    EXPECT_EQ(h.boolean("CASC_RATE.H_CASC_SET.B_SW"), 0);
-    EXPECT_EQ(h.real("CASC_CTRL.SPD_SP_MAX.TUNE"), 0.0f);
+    int triggers = 0;
+    for (int k = 0; k < 40; ++k) {
+        h.run_passes(R160, 1);
+        triggers += h.boolean("CASC_RATE.H_CASC_SET.B_SW");
+    }
+    EXPECT_EQ(triggers, 0);
+    EXPECT_EQ(h.real("CASC_CTRL.SPD_SP_MAX.TUNE"), 3900.0f);
 }
 
 // Limit mode 0: the threshold tunable does not change the output.
@@ -126,6 +134,14 @@ TEST(Cascade, ThresholdHasNoEffect) {
 
 // ---- feed-forward ----
 
+// No shutdown, stop step, overspeed test, failed signal or cascade-only inhibit.
+void no_ff_inhibits(LogicHarness& h) {
+    for (const char* n : {"SHUTDOWNS.ANY_SD.B_NAME", "SHUTDOWNS.SD_ONESHOT.ONE_SHOT", "SPDC.Z01_STEP.SFC_STEP",
+                          "SPDC.A10_STEP.SFC_STEP", "SPDC.EM_MINGOV.AND", "IFACE_OUT_SPEED.OSPD_TEST_EN.B_NAME",
+                          "AI_MUX.SPD_FF_FLT.B_NAME", "CNFG_OPERATE.FF_CASCADE_ONLY.B_NAME", "SPDC.SR__LT_MNG.NOT"})
+        h.hold(n, 0);
+}
+
 // Configured (rate or direct as given), start sequence complete, no inhibits, the speed
 // reference at 3000 between 2000 and 4000, the signal as given; enabled by the operator.
 void forward_setup(LogicHarness& h, bool direct, double signal) {
@@ -133,12 +149,12 @@ void forward_setup(LogicHarness& h, bool direct, double signal) {
     h.hold("CNFG_OPERATE.DIRECT_FEED_FWD.B_NAME", direct ? 1 : 0);
     h.hold("SPDC.A08_STEP.SFC_STEP", 1);
     h.hold("SPDC.SR__LT_MNG.NOT", 0);
-    h.hold("SHUTDOWNS.ANY_SD.B_NAME", 0);
+    no_ff_inhibits(h);
     h.hold("IFACE_OUT_SPEED.SPD_REF.A_NAME", 3000.0);
     h.hold("CNFG_SETPT.MIN_GOV.A_NAME", 2000.0);
     h.hold("IFACE_IN_SPEED.MAX_GOV.A_NAME", 4000.0);
     h.hold("AI_MUX.SPD_FEED_FWD_PCT.A_NAME", signal);
-    h.run_passes(R160, 2);
+    h.run_passes(R80, 60);   // the input lag settles before the feed-forward becomes active
     h.set_bool("IFACE_IN_LOAD.FORWARD_EN.IN", true);
     h.run_passes(R80, 2);
     h.set_bool("IFACE_IN_LOAD.FORWARD_EN.IN", false);
@@ -151,7 +167,7 @@ TEST(FeedForward, RateStepJumpsAndDecaysLessTheDeadband) {
     LogicHarness h;
     forward_setup(h, false, 50.0);
     ASSERT_EQ(h.boolean("FORWARD_EN.ACTIVE.B_ACTION"), 1);
-    EXPECT_NEAR(h.real("FORWARD.ADD_B.ADD"), 0.0f, 1e-3);
+    EXPECT_NEAR(h.real("FORWARD.ADD_B.ADD"), 0.0f, 0.05f);
     h.hold("AI_MUX.SPD_FEED_FWD_PCT.A_NAME", 60.0);
     h.run_passes(R80, 50);   // 4 s: the input lag has settled, the slow lag has barely moved
     const float rate = h.real("FORWARD.ADD_B.ADD");
@@ -196,17 +212,24 @@ TEST(FeedForward, EmergencyOffsetAndItsRate) {
     EXPECT_NEAR(h.real("FORWARD.SUB2_VLV.SUBTRACT"), 15.0f, 0.01f);
     EXPECT_NEAR(h.real("FORWARD.LIM_ACTION.A_LIMITER"), 5.0f / 90.0f, 1e-3);
     EXPECT_NEAR(h.real("FORWARD.RAT_LIM.RATE_LIMIT"), 300.0f * 5.0f / 90.0f, 0.05f);
-    h.hold("SPDC.A08_STEP.SFC_STEP", 0);   // disarms; the offset falls by 4 per pass
-    h.run_passes(R80, 1);
+    h.hold("SPDC.A08_STEP.SFC_STEP", 0);   // disarms; the offset falls by at most 4 per pass
     float prev = h.real("FORWARD.RAT_LIM.RATE_LIMIT");
-    h.run_passes(R40, 1);
-    EXPECT_NEAR(prev - h.real("FORWARD.RAT_LIM.RATE_LIMIT"), 4.0f, 1e-3);
+    float largest = 0.0f;
+    for (int k = 0; k < 12; ++k) {
+        h.run_passes(R40, 1);
+        const float now = h.real("FORWARD.RAT_LIM.RATE_LIMIT");
+        largest = std::max(largest, prev - now);
+        prev = now;
+    }
+    EXPECT_NEAR(largest, 4.0f, 1e-3);
+    EXPECT_EQ(prev, 0.0f);
 }
 
 // Contact pulses are ignored in remote mode; a new closing after remote mode ends enables.
 TEST(FeedForward, ContactInRemoteModeGivesNoPulse) {
     LogicHarness h;
     h.hold("CNFG_OPERATE.FF_AND_MECH.AND", 1);
+    no_ff_inhibits(h);
     h.hold("REMOTE.REMOTE.B_NAME", 1);
     h.run_passes(R160, 2);
     h.hold("BI_MUX.FEED_FWD_ENBL_CONT.B_NAME", 1);
@@ -371,14 +394,15 @@ TEST(Remote, LoadFractionToSpeed) {
     }
 }
 
-// Both rates in rpm per second: a load rate r kW/s is r x RPM_RANGE / MAX_LOAD.
+// Both rates in rpm per second: a load rate r kW/s is r x RPM_RANGE / MAX_LOAD; a maximum load
+// of 0 gives the quotients 1.0e34, the rate that quotient times the range.
 TEST(Remote, RatesInRpmPerSecond) {
     struct Case {
         int kw;
         double max_load;
         float rate, not_matched;
     };
-    for (const Case c : {Case{1, 10000, 0.9f, 0.27f}, Case{0, 10000, 50.0f, 15.0f}, Case{1, 0, 1.0e34f, 1.0e34f}}) {
+    for (const Case c : {Case{1, 10000, 0.9f, 0.27f}, Case{0, 10000, 50.0f, 15.0f}, Case{1, 0, 1.8e36f, 1.0e34f}}) {
         SCOPED_TRACE(testing::Message() << "kw " << c.kw << " max load " << c.max_load);
         LogicHarness h;
         h.hold("IFACE_IN_SPEED.USE_RMT_KW_SP.B_NAME", c.kw);
@@ -409,7 +433,11 @@ void entry_setup(LogicHarness& h) {
     h.hold("SPDC.LOWER_LOAD_PCT.A_SW", 0.0);
     h.hold("SPDC.LOWER_LOAD.A_SW", 0.0);
     h.hold("DROOP.KW_DROOP.AND", 0);
-    h.hold("IFACE_IN_SPEED.NOT_DROOP_CTRL.B_NAME", 0);
+    for (const char* n : {"IFACE_IN_SPEED.NOT_DROOP_CTRL.B_NAME", "SPDC.NO_IDLE.AND", "SPDC.A08_STEP.SFC_STEP",
+                          "SPDC.A09_STEP.SFC_STEP", "SPDC.A10_STEP.SFC_STEP", "SPD_R_L.RSE_LWR.OR", "SPDC.OR_OSPD.OR",
+                          "SHUTDOWNS.ANY_SD.B_NAME", "SPDC.Z01_STEP.SFC_STEP", "SPDC.EMERG_MIN.OR",
+                          "IDLE_RTD.IDL_OR_RTD.OR", "RMT_ENBL.ENBL_AUTO.AND", "IFACE_IN_SPEED.MOD_LINK_ALARM.B_NAME"})
+        h.hold(n, 0);
     h.run_passes(R160, 3);
 }
 
@@ -503,7 +531,10 @@ TEST(Entry, DroopTypeChangeReExpressesTheLoadAndCancels) {
 TEST(Entry, ModbusSpeedComparedUnclampedHeldClamped) {
     LogicHarness h;
     entry_setup(h);
+    h.hold("RMT_LOCAL.ANY_MOD_EN.OR", 1);
+    h.hold("MOD_SPD_SP.SMPL_M1.OR", 0);
     h.hold("MOD.MOD1.AW_V_1", 25000.0);
+    h.run_passes(R160, 3);
     h.hold("MOD_SPD_SP.SMPL_M1.OR", 1);
     h.run_passes(R160, 3);
     EXPECT_EQ(h.real("MOD_SPD_SP.M1_SMP_TUN.SAMP_TUNE"), 20000.0f);

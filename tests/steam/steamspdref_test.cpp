@@ -175,18 +175,19 @@ TEST(FeedForward, RateStepJumpsAndDecaysLessTheDeadband) {
     EXPECT_LT(rate, 10.0f);
     EXPECT_NEAR(h.real("FORWARD.LIM_DCPL.A_LIMITER"), rate - 0.1f, 0.05f);
     EXPECT_NEAR(h.real("FORWARD.SW_DPC_FW.A_SW"), rate - 0.1f, 0.05f);
-    h.run_passes(R80, 2250);   // one time constant more
-    EXPECT_NEAR(h.real("FORWARD.ADD_B.ADD"), 10.0f * std::exp(-(180.0f + 4.0f) / 180.0f), 0.2f);
+    h.run_passes(R80, 500);   // 40 s more
+    EXPECT_NEAR(h.real("FORWARD.ADD_B.ADD"), 10.0f * std::exp(-(40.0f + 4.0f) / 180.0f), 0.2f);
 }
 
 // Direct at 25 %: -100 + 0.25 x 200 = -50, -49.9 after the deadband; a reference 20 below
-// maximum governor limits a +50 offset to +20.
+// maximum governor limits a +50 offset to +20; below minimum governor no negative offset.
 TEST(FeedForward, DirectOffsetDeadbandAndGovernorLimit) {
     struct Case {
         double signal, spd_ref;
         float direct, applied;
     };
-    for (const Case c : {Case{25, 3000, -50.0f, -49.9f}, Case{75, 3980, 50.0f, 20.0f}, Case{10, 2030, -80.0f, -30.0f}}) {
+    for (const Case c : {Case{25, 3000, -50.0f, -49.9f}, Case{75, 3980, 50.0f, 20.0f}, Case{10, 2030, -80.0f, -30.0f},
+                         Case{25, 1990, -50.0f, 0.0f}}) {
         SCOPED_TRACE(testing::Message() << "signal " << c.signal << " reference " << c.spd_ref);
         LogicHarness h;
         forward_setup(h, true, c.signal);

@@ -361,7 +361,8 @@ TEST(SpeedRefRate, StepRateAndRampFlags) {
                    {"CNFG_CHECK.IDLE_RTD.B_NAME", 1}, {"SPDC.SL_ONLINE.A_NAME", 60},
                    {"CNFG_SETPT.CRIT_SPD_RATE.A_NAME", 150},
                    {"IFACE_IN_START.SET_LOW1.A_NAME", 1000}, {"IFACE_IN_START.SET_HIGH1.A_NAME", 1200},
-                   {"CNFG_CHECK.CRIT_BAND1.B_NAME", c.crit_band}, {"SPDC.Z_SETPOINT.ZMINUS1", 1100}});
+                   {"CNFG_CHECK.CRIT_BAND1.B_NAME", c.crit_band}, {"SPDC.Z_SETPOINT.ZMINUS1", 1100},
+                   {"FORWARD_EN.OFF_PLS.AND", 0}});   // no feed-forward stop pulse from the start-up
         f.place(c.step);
         f.h.run_passes(R80, 2);
         ASSERT_EQ(active_a(f.h), c.step);

@@ -93,6 +93,9 @@ TEST(EntryEnable, WithdrawnDuringOverspeed) {
         SCOPED_TRACE(testing::Message() << "overspeed " << c.ospd << " go-to " << c.load_goto);
         LogicHarness h;
         h.hold("SPDC.OR_OSPD.OR", c.ospd);
+        // Entry permitted, the reference not on a target, no droop change: no other cancel.
+        for (const char* n : {"REMOTE.NOT_ENTR.NOT", "ENTR_SETPT.ENTR_MTCHD.AND", "ENTR_LOAD_SP.DROOP_CHANGE_OS.ONE_SHOT"})
+            h.hold(n, 0);
         h.hold("ENTR_LOAD_SP.GOTO_LOAD_SP.LATCH_R", c.load_goto);
         h.run_passes(R160, 2);
         EXPECT_EQ(h.boolean("ENTR_SETPT.ENBL_ENTR.OR"), c.load_goto);

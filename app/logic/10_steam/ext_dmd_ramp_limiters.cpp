@@ -7,7 +7,9 @@
 
 #include "appgen/sheets/EXT_DMD_RAMP.h"
 #include "appgen/sheets/IFACE_IN_EXT_DMD.h"
+#include "appgen/sheets/IFACE_IN_LOAD.h"
 #include "appgen/sheets/IFACE_OUT_EXT_DMD.h"
+#include "appgen/sheets/IFACE_OUT_LOAD.h"
 #include "runtime/blocks/catalogue/filters.h"
 #include "runtime/blocks/catalogue/logic.h"
 #include "runtime/blocks/catalogue/timers.h"
@@ -138,5 +140,26 @@ void limiters_dmd_rates() {
     RMT_RATE::A_NAME.set(r::CNFG_EXT_DMD::RMT_P_MAX_RATE::A_NAME.get());
     TRACK_RATE::A_NAME.set(1.0e38f);
 }
+
+// Interface tags of the demand module and the load module written in the steam chunks.
+void limiters_dmd_tags_10() {
+    IFACE_OUT_EXT_DMD::DMD_IN_CONTROL::B_NAME.set(rd::R10::EXT_DMD_ACTIVE::USE_DMD::AND.get());
+}
+
+void limiters_dmd_tags_80() {
+    namespace r = rd::R80;
+    IFACE_IN_EXT_DMD::MOD_EXT_DIS::B_NAME.set(r::MOD_BW::BW_CMD::SEL_107.get());
+    IFACE_IN_EXT_DMD::BW_RMT_DIS::B_NAME.set(r::MOD_BW::BW_CMD::SEL_112.get());
+    IFACE_OUT_EXT_DMD::DMD_ENABLED::B_NAME.set(r::EXT_DMD_ENBL::EXT_EN::B_SW.get());
+    IFACE_OUT_EXT_DMD::INHIBITED::B_NAME.set(r::EXT_DMD_ENBL::INHIBITED::LATCH1.get());
+    IFACE_OUT_EXT_DMD::RMT_DMD_ENABLED::B_NAME.set(r::RMT_EXT_DMD_EN::ENABLED::LATCH_R.get());
+    IFACE_OUT_EXT_DMD::RMT_DMD_IN_CONTROL::B_NAME.set(r::RMT_EXT_DMD_EN::RMTEXT_CTL::AND.get());
+    IFACE_IN_LOAD::FORWARD_EN::B_NAME.set(IFACE_IN_LOAD::FORWARD_EN::IN.get());
+    IFACE_IN_LOAD::FORWARD_DIS::B_NAME.set(IFACE_IN_LOAD::FORWARD_DIS::IN.get());
+    IFACE_OUT_LOAD::FREQ_ARMD::B_NAME.set(r::FREQ::FREQ_ARMD::B_SW.get());
+    IFACE_OUT_LOAD::RTD_LTCH::B_NAME.set(r::BRKR_LOGIC::RTD_LTCH::LATCH.get());
+}
+
+void limiters_dmd_tags_160() { IFACE_IN_EXT_DMD::REMOTE::B_NAME.set(rd::R160::REMOTE::REMOTE::B_NAME.get()); }
 
 }  // namespace app::EXT_DMD_RAMP

@@ -382,7 +382,7 @@ TEST(EnteredSetpoint, SavedOperatorCommandStartsNoGoToAfterARestart) {
                               "IFACE_IN_INL.INL_CHG_OS.B_NAME", "MOD_SCALE.CAS_CHG_OS.ONE_SHOT",
                               "IFACE_IN_AUX.AUX_CHG_OS.B_NAME", "EXT_R_L.EXT_BOTH.OR", "EXH_R_L.EXH_BOTH.OR",
                               "INL_R_L.INL_BOTH.OR", "AUX_R_L.AUX_BOTH.OR", "EXT_DMD_R_L.EXT_BOTH.OR",
-                              "SHUTDOWNS.ANY_SD.B_NAME"})
+                              "SHUTDOWNS.ANY_SD.B_NAME", "EXT_DMD_RAMP.P_RESETTING.LATCH"})
             h.hold(n, 0);
         h.set_real(s + "." + m.entered + ".TUNE", 40.0f);
         h.set_bool(m.command, 1);   // as the tunables file restores it

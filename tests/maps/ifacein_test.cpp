@@ -11,25 +11,12 @@
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/blocks/tuning_events.h"
 #include "tests/framework/harness/logic_harness.h"
+#include "tests/maps/settings_check.h"
 
 namespace {
 
 constexpr int R10 = 1, R20 = 2, R40 = 3, R80 = 4, R160 = 5;
 constexpr float kDt[6] = {0.005f, 0.01f, 0.02f, 0.04f, 0.08f, 0.16f};
-
-const appgen_name_entry* name_entry(const std::string& name) {
-    for (int32_t i = 0; i < appgen_names_count; ++i)
-        if (name == appgen_names[i].name) return &appgen_names[i];
-    return nullptr;
-}
-
-const eeinit_entry* ee_entry(const void* live) {
-    for (int32_t i = 0; i < _eeinittab_count; ++i) {
-        if (_eeinittab[i].type == 0xFFFFFFFFu) break;
-        if (_eeinittab[i].live == live) return &_eeinittab[i];
-    }
-    return nullptr;
-}
 
 // A command written by a tool: the store, then the tuning hook that restarts or ends its window.
 void write_command(LogicHarness& h, const std::string& name, bool v) {
@@ -281,31 +268,8 @@ TEST(IfaceInSettings, DeclaredAsTheTablesGive) {
     h.run_passes(R160, 1);
     for (const Setting& s : kSettings) {
         SCOPED_TRACE(s.in);
-        const appgen_name_entry* in = name_entry(s.in);
-        ASSERT_NE(in, nullptr);
-        EXPECT_EQ(in->group, s.group);
-        EXPECT_EQ(in->placeholder, 0);
-        const eeinit_entry* ee = ee_entry(in->address);
-        ASSERT_NE(ee, nullptr) << "not saved in the EE file";
+        expect_saved_setting(h, s.in, s.kind == 'T', s.dflt, s.lo, s.hi, s.group);
         const char t = h.type(s.in);
-        double saved_default = 0.0;
-        if (t == 'A') saved_default = *static_cast<const float*>(ee->dflt);
-        else saved_default = *static_cast<const int32_t*>(ee->dflt);
-        EXPECT_EQ(saved_default, static_cast<double>(static_cast<float>(s.dflt)));
-        bool tunable = false;
-        for (int32_t i = 0; i < _numEEATUNE; ++i)
-            if (_an_tune[i].live == in->address) {
-                tunable = true;
-                EXPECT_EQ(_an_tune[i].min, static_cast<float>(s.lo));
-                EXPECT_EQ(_an_tune[i].max, static_cast<float>(s.hi));
-            }
-        for (int32_t i = 0; i < _numEEITUNES; ++i)
-            if (_int_tune[i].live == in->address) {
-                tunable = true;
-                EXPECT_EQ(_int_tune[i].min, static_cast<int32_t>(s.lo));
-                EXPECT_EQ(_int_tune[i].max, static_cast<int32_t>(s.hi));
-            }
-        EXPECT_EQ(tunable, s.kind == 'T');
         if (s.out[0] == '\0') continue;
         const appgen_name_entry* out = name_entry(s.out);
         ASSERT_NE(out, nullptr) << s.out;

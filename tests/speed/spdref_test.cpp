@@ -27,7 +27,7 @@ const Holds kDefaults = {
     {"IFACE_IN_SPEED.IDLE_1.A_NAME", 1000},  {"IFACE_IN_SPEED.IDLE_2.A_NAME", 2000},
     {"IFACE_IN_SPEED.IDLE_3.A_NAME", 3000},  {"IFACE_IN_SPEED.MIN_GOV.A_NAME", 4000},
     {"IFACE_IN_SPEED.MAX_GOV.A_NAME", 6000}, {"IFACE_OUT_SPEED.SPD_REF.A_NAME", 6500},
-    {"MPU_OVRD.MIN_LVL_1.ADD", 300},         {"SPDC.LAG_SPEED.LAG", 0},
+    {"MPU_OVRD.MIN_LVL_1.ADD", 300},         {"SPDC.LAG_SPEED.LAG_2", 0},
     {"SPDC.RATED_SELD.A_SW", 5000},   // a rated speed: the reference is not at rated
 };
 
@@ -94,7 +94,7 @@ TEST(SpeedRef, IdleTwoHoldSurvivesATripAboveIdleTwo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lag_speed);
         Fixture f({{"IFACE_OUT_START.HI_DLY_SEC.A_NAME", 0.0},
-                   {"START_TEMP.IDLE2_READY_USED.B_SW", 1}, {"SPDC.LAG_SPEED.LAG", c.lag_speed}});
+                   {"START_TEMP.IDLE2_READY_USED.B_SW", 1}, {"SPDC.LAG_SPEED.LAG_2", c.lag_speed}});
         f.place("A00_STEP");
         f.h.hold("TURB_TIME.SD_OR_RST.OR", 0);   // no shutdown: the reset step alone
         f.h.hold("SPDC.SR__GE_L2.A_COMPARE", 1);

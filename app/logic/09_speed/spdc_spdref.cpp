@@ -104,7 +104,7 @@ void spdref_position() {
 
 // R160: levels on the lagged speed, rates, minimum level, underspeed and other values.
 void spdref_r160() {
-    const float lag = s::SPDC::LAG_SPEED::LAG.get();
+    const float lag = s::SPDC::LAG_SPEED::LAG_2.get();
     const float idle2 = s::IFACE_IN_SPEED::IDLE_2::A_NAME.get();
     const float idle3 = s::IFACE_IN_SPEED::IDLE_3::A_NAME.get();
     const float min_gov_cfg = s::CNFG_SETPT::MIN_GOV::A_NAME.get();

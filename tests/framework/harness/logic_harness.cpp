@@ -124,6 +124,13 @@ void LogicHarness::hold(const std::string& name, double value) {
     apply_holds();
 }
 
+void LogicHarness::hold_word(const std::string& name, int32_t word) {
+    unhold(name);
+    holds_.push_back({address(name), 'I', static_cast<double>(word), name});
+    rebuild_held_words();
+    apply_holds();
+}
+
 void LogicHarness::unhold(const std::string& name) {
     for (size_t i = 0; i < holds_.size(); ++i)
         if (holds_[i].name == name) {

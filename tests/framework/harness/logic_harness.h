@@ -50,6 +50,9 @@ public:
     // and again after every step, so each reader sees it, also one that follows its producer in
     // the same chunk. Booleans take 0 or 1, timers the seconds (a fraction gives the microseconds).
     void hold(const std::string& name, double value);
+    // The same with the raw 32-bit word, not normalised: a boolean word of 2, for logic that
+    // must act on exactly 1.
+    void hold_word(const std::string& name, int32_t word);
     void unhold(const std::string& name);
 
     uint16_t cpusgood = 7;           // recorded in RGcpusgood at each release

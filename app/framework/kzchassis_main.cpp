@@ -24,7 +24,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +35,6 @@
 #include "app/framework/chassis_faults.h"
 #include "appgen/tmr_section.h"
 #include "runtime/appif/appdata_tables.h"
-#include "runtime/comms/modbus/modbus_master.h"
-#include "runtime/comms/modbus/modbus_slave.h"
 #include "runtime/platform/can_node.h"
 #include "runtime/platform/can_sim.h"
 #include "runtime/platform/chassis.h"
@@ -90,30 +87,11 @@ constexpr int32_t kHashEvery = 200;   // one second of 5 ms ticks
 // counters lie in the section a rejoining CPU receives.
 int32_t shared_tick() { return (jv_R160_watchdog << 8) | jv_R5_watchdog; }
 
-// The hash leaves out the words that describe one CPU only: the status and fault words of the
-// device rows (each row belongs to one CPU, whose drivers alone write them) and the Modbus
-// masters' elapsed-time words (each CPU's port task clears its own on its own schedule).
 uint32_t section_hash() {
     const auto* p = static_cast<const uint8_t*>(tmr_section_start());
     const auto* end = reinterpret_cast<const uint8_t*>(&tmrSection.mw_i[0] + 1);
-    const uint8_t* own[2 * 31 + kModbusPortsMax];
-    int n = 0;
-    auto skip = [&](const int32_t* w) {
-        const auto* b = reinterpret_cast<const uint8_t*>(w);
-        if (w != nullptr && b >= p && b + sizeof *w <= end) own[n++] = b;
-    };
-    for (const DevTabEntry& row : devtab) {
-        skip(row.status);
-        skip(row.fault);
-    }
-    for (int32_t k = 0; k < kModbusPortsMax; ++k) skip(modbus_master_elapsed_word(k));
-    std::sort(own, own + n);
     uint32_t h = 2166136261u;
-    for (int i = 0; i <= n; ++i) {
-        const uint8_t* stop = i < n ? own[i] : end;
-        for (; p < stop; ++p) h = (h ^ *p) * 16777619u;
-        if (i < n && p == own[i]) p += sizeof(int32_t);
-    }
+    for (; p < end; ++p) h = (h ^ *p) * 16777619u;
     return h;
 }
 

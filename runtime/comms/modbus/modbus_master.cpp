@@ -374,16 +374,6 @@ void MOD_SendSysMessage_M_T_CMD(int32_t port_index) {
 
 // ---------------------------------------------------------------- the port
 
-namespace {
-// Each port's elapsed-time word: the port task of every CPU sets it to 0 at the end of its own
-// pass, so its value at one instant is this CPU's, not the chassis's.
-const int32_t* g_elapsed_words[kModbusPortsMax] = {};
-}  // namespace
-
-const int32_t* modbus_master_elapsed_word(int32_t port_index) {
-    return port_index >= 0 && port_index < kModbusPortsMax ? g_elapsed_words[port_index] : nullptr;
-}
-
 int32_t modmstr(int32_t* port_var, int32_t* mode_var, int32_t spare2, int32_t* coil_write,
                 int32_t* coil_read, int16_t* reg_read, int16_t* reg_write,
                 ModbusMasterCommand* commands, int32_t* status_table, int32_t* elapsed_var,
@@ -402,7 +392,6 @@ int32_t modmstr(int32_t* port_var, int32_t* mode_var, int32_t spare2, int32_t* c
     }
     *cfg = {port_var,  mode_var,     spare2,      coil_write,  coil_read,      reg_read,  reg_write,
             commands,  status_table, elapsed_var, period_var,  status_selector, port_index, spare13};
-    g_elapsed_words[port_index] = elapsed_var;
     int32_t regs = 0, bits = 0;
     table_sizes(commands, &regs, &bits);
     int32_t* status = status_table == nullptr ? nullptr

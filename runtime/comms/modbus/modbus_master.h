@@ -83,7 +83,3 @@ void ModMstr_SetIp(const ModbusMasterCommand* cmd, ModbusFrameRecord* rec);
 void MOD_SetErrorValue(int32_t* status_word, const ModbusMasterCommand* cmd, int32_t device,
                        int32_t port_index, int32_t value);
 void MOD_SendSysMessage_M_T_CMD(int32_t port_index);
-
-// The elapsed-time word `modmstr` was given for a port index (null for a port not made): each
-// CPU's port task writes it on its own schedule.
-const int32_t* modbus_master_elapsed_word(int32_t port_index);

@@ -351,7 +351,7 @@ TEST(ModbusIoSummary, SignalsTimes100) {
     h.hold("_ub14.PCT.A_NAME", 12.5);
     h.hold("_ub25.MA.A_NAME", 4.0);
     h.hold("_ub50.MA_SIGNAL.A_NAME", 20.0);
-    h.set_int("C_DRIVER.C4B.I_NAME", 3);
+    h.set_int("C_DRIVER.C4B.IN", 3);
     h.run_passes(R160, 2);
     EXPECT_EQ(h.real("MOD_IO.IN1_100.MULTIPLY"), 1250.0f);
     EXPECT_EQ(h.real("MOD_IO.IN12_100.MULTIPLY"), 400.0f);

@@ -228,18 +228,18 @@ TEST_F(Fast, LpLimitsByTurbineType) {
 // ---- overspeed-test speed hold ----
 
 TEST_F(Fast, SpeedHoldKeepsTheHighestAndRestartsAfterReset) {
-    h.hold("OSPD.RST_HOLD.B_NAME", 0);
+    h.hold("OSPD.RST_HOLD.OR", 0);
     h.hold("IFACE_IN_SPEED.SPEED.A_NAME", 1000);
     run_s(0.5);
     h.hold("IFACE_IN_SPEED.SPEED.A_NAME", 800);
     run_s(0.1);
     EXPECT_EQ(r("OSPD.SPEED_HOLD.HSS_BUS"), 1000.0f);
     EXPECT_EQ(b("OSPD.SPEED_HOLD.SEL_1"), 1);
-    h.hold("OSPD.RST_HOLD.B_NAME", 1);
+    h.hold("OSPD.RST_HOLD.OR", 1);
     run_s(2.0);   // the reset reaches R10 through its copy
     EXPECT_EQ(r("OSPD.HOLD_RST.A_SW"), 0.0f);
     EXPECT_EQ(r("OSPD.SPEED_HOLD.HSS_BUS"), 800.0f);
-    h.hold("OSPD.RST_HOLD.B_NAME", 0);
+    h.hold("OSPD.RST_HOLD.OR", 0);
     run_s(2.0);
     h.hold("IFACE_IN_SPEED.SPEED.A_NAME", 700);
     run_s(0.5);

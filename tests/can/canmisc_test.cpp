@@ -193,6 +193,7 @@ TEST_F(Pulses, AdmissionMapSwitchesAndRatioLimiterCommand) {
 TEST_F(Pulses, EnteredPositionDisabledByAnyCause) {
     const char* causes[] = {"LPLM.R_L.OR",        "IFACE_IN_VLV.ANY_SD.B_NAME", "IFACE_IN_VLV.CSD_ENABLED.B_NAME",
                             "LP_LIMTER.EXT_ADM_PV_FLD.B_NAME", "LP_LIMTER.LOWER.OR", "LP_LIMTER.RAISE.OR"};
+    h.hold("LP_LIMTER.LP_RAMP.P_LIM_4", 0);   // away from the entered position
     h.run_passes(kR80, 2);   // the 10 and 160 ms copies
     EXPECT_EQ(h.boolean("LP_LIMTER.H_SER_DIS.OR"), 0);
     for (const char* c : causes) {

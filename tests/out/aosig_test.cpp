@@ -98,6 +98,7 @@ TEST(AoFunctionList, EntriesCarryTheirFunctionsValues) {
 
 TEST(AoFunctionList, AnR20OutputLagsTheR10Demand) {
     LogicHarness h;
+    h.hold("DRVR_SCALE.SDDRV_HP.B_NAME", 0);   // no driver shutdown (else the power-up trip)
     ao_config(h, 1, 2);
     ao_config(h, 5, 2);
     const std::string u5 = ub(5) + ".", u1 = ub(1) + ".";
@@ -321,6 +322,7 @@ TEST(AoSignal, SectionRequestsPerSection) {
 
 TEST(AoSignal, R20OutputSeesADriverShutdownUpToOneFrameLater) {
     LogicHarness h;
+    h.hold("DRVR_SCALE.SDDRV_HP.B_NAME", 0);   // no driver shutdown (else the power-up trip)
     ao_config(h, 2, 2);
     ao_config(h, 5, 2);
     while (h.released(R20) == 0) h.tick();

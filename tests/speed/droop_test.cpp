@@ -387,6 +387,7 @@ TEST(SpeedMessages, TextsFollowTheirDelayedFlags) {
     LogicHarness h;
     h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
     h.hold("CNFG_SETPT.USE_RMT_SPD_SP.B_NAME", 1);   // a remote speed setpoint is configured
+    h.hold("SPD_MESS.TYPE_SW.B_SW", 0);   // speed control is not the one in control
     h.run_passes(R160, 8);
     EXPECT_EQ(h.text("SPD_MESS.SPEED_MSG.B_TO_STR"), "Active");
     EXPECT_EQ(h.integer("SPD_MESS.SPEED_MSG.MSG_SEL"), 3);

@@ -802,7 +802,8 @@ TEST(CascadeEnable, DisableCausesAndFreeze) {
     for (const char* cause : causes)
         for (const int configured : {1, 0}) {
             SCOPED_TRACE(testing::Message() << cause << (configured ? "" : ", not configured"));
-            Fixture f({{"CASC_ENBL.CASC_CF.B_NAME", 1}, {"CASC_ENBL.PLS_ON.B_ACTION", 1}});
+            // A unit with a cascade controller.
+            Fixture f({{"CASC_ENBL.CASC_CF.B_NAME", 1}, {"CASC_ENBL.PLS_ON.B_ACTION", 1}, {"CONF_VAL_1.NO_CASC.NOT", 0}});
             f.h.run_passes(R80, 2);
             f.h.hold("CASC_ENBL.PLS_ON.B_ACTION", 0);
             f.h.run_passes(R160, 2);
@@ -818,7 +819,8 @@ TEST(CascadeEnable, DisableCausesAndFreeze) {
 }
 
 TEST(CascadeEnable, EnableWithADisableInTheSamePassLeavesZero) {
-    Fixture f({{"CASC_ENBL.CASC_CF.B_NAME", 1}, {"CASC_ENBL.PLS_ON.B_ACTION", 1}, {"SHUTDOWNS.ANY_SD.B_NAME", 1}});
+    Fixture f({{"CASC_ENBL.CASC_CF.B_NAME", 1}, {"CASC_ENBL.PLS_ON.B_ACTION", 1}, {"SHUTDOWNS.ANY_SD.B_NAME", 1},
+               {"CONF_VAL_1.NO_CASC.NOT", 0}});   // a unit with a cascade controller
     f.h.run_passes(R80, 2);
     EXPECT_EQ(f.h.boolean("CASC_ENBL.ENABLED.LATCH_R"), 0);
     f.h.hold("SHUTDOWNS.ANY_SD.B_NAME", 0);

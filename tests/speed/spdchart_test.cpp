@@ -164,7 +164,8 @@ const Row kTableA[] = {
      {{"SPDC.SR__GE_L1.A_COMPARE", 1}, {"START_TEMP.IDLE3_READY_USED.B_SW", 1},
       {"IFACE_OUT_SPEED.SPD_REF.A_NAME", 3500}}},
     {"Z01_STEP", 2, "A00_STEP", {{"CNTRL_STOP.Z_HPRPLIM.ZMINUS1_B", 1}}},
-    {"Z01_STEP", 3, "A02ASTEP", {{"IFACE_OUT_START.CSD_DISABLED.B_NAME", 1}}},
+    {"Z01_STEP", 3, "A02ASTEP",
+     {{"IFACE_OUT_START.CSD_DISABLED.B_NAME", 1}, {"CNTRL_STOP.Z_HPRPLIM.ZMINUS1_B", 0}}},
 };
 
 TEST(SpeedChartA, EachTransitionLeadsToItsStepAtTheEndOfThePass) {

@@ -316,6 +316,7 @@ TEST(LoadShareSetback, DeadbandAndLag) {
         SCOPED_TRACE(c.width);
         Holds holds = kLoadShare;
         holds.push_back({"IFACE_IN_LOAD.LS_BIAS_DB.A_NAME", c.width});
+        holds.push_back({"LOAD_SHARE.SCALING.MULTIPLY", 0});   // no sharing bias while the fixture starts
         Fixture f(holds);
         for (std::size_t i = 0; i < c.bias.size(); ++i) {
             f.h.hold("LOAD_SHARE.SCALING.MULTIPLY", c.bias[i]);

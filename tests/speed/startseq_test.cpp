@@ -203,7 +203,8 @@ TEST(StartSeq, ControlledStopContactWithoutUseStop) {
     EXPECT_EQ(f.h.boolean("CNTRL_STOP.ENABLED.LATCH_R"), 1);   // kept: not evaluated
 
     // Configured: the contact requests the stop, its opening cancels it.
-    Fixture g({{"CNTRL_STOP.USE_STOP.B_NAME", 1}});
+    // The valve limiters are not closed, so no completed stop resets the request.
+    Fixture g({{"CNTRL_STOP.USE_STOP.B_NAME", 1}, {"CNTRL_STOP.Z_HPRPLIM.ZMINUS1_B", 0}});
     g.h.hold("IFACE_IN_START.START_KEY.B_NAME", 1);
     g.until("START.RUN_CMD.LATCH_R");
     g.h.run_passes(R160, 2);   // started: NOT_STRTD no longer cancels

@@ -33,6 +33,8 @@ struct Aux : ::testing::Test {
 
 TEST(AuxStart, NothingLatchesAfterTheFirstPasses) {
     LogicHarness h;
+    // The controller taken as configured: by default it is not, which is itself an inhibit.
+    h.hold("IFACE_OUT_AUX.NOT_USED.B_NAME", 0);
     h.run_passes(R160, 3);
     const char* const zero[] = {"AUX_ENBL.ENABLED.LATCH_R",   "AUX_ENBL.PLS_ENABL.B_ACTION", "AUX_ENBL.PLS_ON.B_ACTION",
                                 "AUX_ENBL.BI_ON.B_ACTION",    "AUX_ENBL.BI_OFF.B_ACTION",    "AUX_ENBL.INHIBITED.LATCH1",

@@ -823,6 +823,7 @@ TEST(InletPermissive, PermissiveDropOutAlarmAndDisableOrEntered) {
     h.hold("IFACE_IN_INL.GEN_SET.B_NAME", 1);
     h.hold("IFACE_IN_INL.GEN_OPEN_INL_DIS.B_NAME", 1);
     h.hold("IFACE_IN_INL.GEN_OP_PLS.B_NAME", 0);
+    h.hold("IFACE_IN_INL.TIE_OPEN_INL_DIS.B_NAME", 0);   // only the generator breaker disables
     i.settle();
     EXPECT_EQ(h.boolean("INL_ACTIVE.GENRTR_DIS.AND"), 1);
     EXPECT_EQ(h.boolean("INL_ACTIVE.UTIL_DIS.AND"), 0);

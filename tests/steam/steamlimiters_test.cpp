@@ -198,7 +198,7 @@ TEST(HpLimiter, TrackRate) {
         LogicHarness h;
         quiet(h);
         h.set_real("HP_LIMTER.ENTRD_RATE.TUNE", c.entered);
-        h.set_real("CNFG_START.VLV_LIM_RATE.A_NAME", c.slow);
+        h.hold("CNFG_START.VLV_LIM_RATE.A_NAME", c.slow);   // the configuration copy would restore 2
         h.run_passes(R160, 1);
         EXPECT_FLOAT_EQ(h.real("HP_LIMTER.TRACK_RATE.HSS_BUS"), c.track);
     }
@@ -318,6 +318,10 @@ TEST(LpLimiter, EnableStrokeAndShutdownDirectionFollowTheAdmissionMap) {
         h.hold("IFACE_IN_VLV.SD_SEQ_NORM_SD.B_NAME", std::string(c.step) == "A03");
         h.hold("IFACE_OUT_RATIO.ANY_ADM_TURB.B_NAME", c.adm_turb);
         h.hold("IFACE_OUT_EXT_DMD.F_DECUP_MODE.B_NAME", c.f_decup);
+        // The enable stroke not yet ended: the ramp short of the end it moves to and the ratio
+        // limiter still on (either ends step A02B).
+        h.hold("LPLM.LP_RAMP_P_LIM_SW.B_SW", 0);
+        h.hold("LPLM.RATIO_LIM_OFF_AND.AND", 0);
         to_step(h, "LPLM", c.step, kLpSteps);
         h.run_passes(R160, 1);
         h.run_passes(R80, 2);

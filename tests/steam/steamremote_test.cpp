@@ -308,7 +308,10 @@ void enable_setup(LogicHarness& h, const Member& m, float remote, float setpoint
     h.hold(m.sheet + ".BI_OFF.B_ACTION", 0);
     h.hold(m.remote, remote);
     h.hold(m.setpoint, setpoint);
-    if (m.sheet == "RMT_EXT_DMD_EN") h.hold("RMT_EXT_DMD_EN.EXT_RMT_N.NOT", 0);
+    if (m.sheet == "RMT_EXT_DMD_EN") {
+        h.hold("RMT_EXT_DMD_EN.EXT_RMT_N.NOT", 0);
+        h.hold("EXT_DMD_ENBL.RL_DIS.OR", 0);   // nothing disabling the demand controller
+    }
     if (m.sheet == "RMT_EXT_EN") h.hold("RMT_EXT_EN.EXT_RMT_N.NOT", 0);
     if (m.sheet == "RMT_EXH_EN") h.hold("RMT_EXH_EN.EXH_RMT_N.NOT", 0);
     if (m.sheet == "RMT_INL_EN") h.hold("RMT_INL_EN.INL_RMT_N.NOT", 0);

@@ -51,9 +51,11 @@ struct Texts {
     }
 };
 
-// With the default configuration no condition of a status line holds: each shows its default.
+// With the default configuration and the exhaust controller taken as configured (by default it
+// is not, which is itself an inhibit), no condition of a status line holds: each shows its default.
 TEST(SteamTexts, StartWithTheDefaultTexts) {
     LogicHarness h;
+    h.hold("IFACE_OUT_EXH.NOT_USED.B_NAME", 0);
     h.run_passes(R160, 3);
     const struct {
         const char* name;

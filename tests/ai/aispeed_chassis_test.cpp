@@ -107,9 +107,9 @@ protected:
         w(0)[kWriteSeq] = w(0)[kWriteSeq] + 1;
         ch.run_for_ns(100 * kMs);   // exchanged, executed and past an R80 release
     }
-    // Every CPU's slot-3 module turning at 3000 rpm (default probe: 5000 rpm full scale).
-    void speeds() {
-        const uint32_t count = static_cast<uint32_t>(3000.0 / 5000.0 * 2147483648.0);
+    // Every CPU's slot-3 module turning at the given speed (default probe: 5000 rpm full scale).
+    void speeds(double rpm = 3000.0) {
+        const uint32_t count = static_cast<uint32_t>(rpm / 5000.0 * 2147483648.0);
         for (int c = 0; c < 3; ++c)
             for (int s = 0; s < 4; ++s) {
                 hw_io_poke16(ch.hw(), c, reg(hw::iomod::ss_count_lo(s)), static_cast<uint16_t>(count));
@@ -160,6 +160,10 @@ TEST_F(AiSpeedChassis, AbsentModuleFaultsItsSectionsEverywhereAndStaysOutForTwoS
 }
 
 TEST_F(AiSpeedChassis, OpenWireRequestReachesOnlyTheOwningModuleForOnePass) {
+    // The open-wire test is allowed only below its low speed (default 2): the turbine stops,
+    // which releases probe 1's reset.
+    speeds(0.0);
+    ch.run_for_ns(200 * kMs);
     // Only CPU B's channel 1 offers the test.
     hw_io_poke16(ch.hw(), 1, reg(hw::iomod::ss_flags(0)), 0x0100);
     ASSERT_TRUE(ch.run_until([&] { return all(kOwStB, 1); }, 1 * kSec));

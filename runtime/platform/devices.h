@@ -194,9 +194,11 @@ struct SockPram {
     int32_t timeout;       // UDP: units of 5 ms (0 forever); TCP: ms (0: give up at once)
 };
 
-// Failed or short sends, and Modbus TCP frames refused for a bad header.
+// Failed or short sends, Modbus TCP frames refused for a bad header, and datagrams dropped
+// because they did not come from the UDP row's configured peer.
 extern int32_t sockWriteError;
 extern int32_t sockFrameRefused;
+extern int32_t sockPeerRefused;
 // The firewall services last found by name (only written).
 extern void* pFirewallTcpService;
 extern void* pFirewallUdpService;

@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,7 @@ extern void SendAppEvent(int32_t level, const char* text) __attribute__((weak));
 
 int32_t sockWriteError = 0;
 int32_t sockFrameRefused = 0;
+int32_t sockPeerRefused = 0;
 void* pFirewallTcpService = nullptr;
 void* pFirewallUdpService = nullptr;
 
@@ -105,15 +107,35 @@ int wait_readable(int s, int32_t units) {
     return sim_wait_io(s, POLLIN, units > 0 ? int64_t{units} * 5'000'000 : -1);
 }
 
-// recvfrom with the sender stored in the peer address only when the receive succeeds. A
-// blocking socket waits for its data in virtual time (see sim_wait_io_blocking).
-ssize_t receive(SockPram* p, int s, char* buf, int32_t size, int flags) {
+// A datagram's sender is the row's configured peer: its address (PentEthPortIP) and, when one
+// is set, its port (PentEthPortNum). A row without a configured address takes every sender.
+bool from_peer(const SockPram* p, const sockaddr_in& from, socklen_t len) {
+    if (p->local.sin_addr.s_addr == 0) return true;
+    if (len != sizeof from || from.sin_family != AF_INET) return false;
+    if (from.sin_addr.s_addr != p->local.sin_addr.s_addr) return false;
+    return p->local.sin_port == 0 || from.sin_port == p->local.sin_port;
+}
+
+constexpr ssize_t kDropped = -2;   // a datagram of another sender, dropped and counted
+
+// recvfrom of the next datagram; the sender becomes the peer address only when the receive
+// succeeds and `keep_sender` asks for it. A datagram that is not from the row's configured peer
+// is dropped (kDropped). A blocking socket waits for its data in virtual time (see
+// sim_wait_io_blocking).
+ssize_t receive(SockPram* p, int s, char* buf, int32_t size, int flags, sockaddr_in* sender = nullptr,
+                bool keep_sender = true) {
     sockaddr_in from{};
     socklen_t len = sizeof from;
     if (!sim_wait_io_blocking(s, POLLIN)) return -1;
     ssize_t r = ::recvfrom(s, buf, static_cast<size_t>(size), flags | MSG_DONTWAIT,
                            reinterpret_cast<sockaddr*>(&from), &len);
-    if (r >= 0 && len == sizeof from && from.sin_family == AF_INET) p->peer = from;
+    if (r < 0) return r;
+    if (!from_peer(p, from, len)) {
+        ++sockPeerRefused;
+        return kDropped;
+    }
+    if (sender != nullptr) *sender = from;
+    if (keep_sender && len == sizeof from && from.sin_family == AF_INET) p->peer = from;
     return r;
 }
 
@@ -247,11 +269,13 @@ int32_t vxudpread_WSock(DevTabEntry* row, char* buffer, int32_t size) {
     }
     SockPram* p = record(row);
     if (p == nullptr || p->socket == -1 || buffer == nullptr || size <= 0) return KZIO_ERROR;
-    int w = wait_readable(p->socket, p->timeout);
-    if (w < 0) return KZIO_ERROR;
-    if (w == 0) return KZIO_TIMEOUT;
-    ssize_t r = receive(p, p->socket, buffer, size, 0);
-    return r < 0 ? KZIO_ERROR : static_cast<int32_t>(r);
+    for (;;) {
+        int w = wait_readable(p->socket, p->timeout);
+        if (w < 0) return KZIO_ERROR;
+        if (w == 0) return KZIO_TIMEOUT;
+        ssize_t r = receive(p, p->socket, buffer, size, 0);
+        if (r != kDropped) return r < 0 ? KZIO_ERROR : static_cast<int32_t>(r);
+    }
 }
 
 int32_t vxudprecvfrom_WSock(DevTabEntry* row, char* buffer, int32_t size, int32_t, sockaddr* from,
@@ -262,15 +286,20 @@ int32_t vxudprecvfrom_WSock(DevTabEntry* row, char* buffer, int32_t size, int32_
     }
     SockPram* p = record(row);
     if (p == nullptr || p->socket == -1 || buffer == nullptr || size <= 0) return KZIO_ERROR;
-    int w = wait_readable(p->socket, p->timeout);
-    if (w < 0) return KZIO_ERROR;
-    if (w == 0) return KZIO_TIMEOUT;
-    socklen_t len = 0;
-    if (from != nullptr && from_length != nullptr && *from_length > 0) len = static_cast<socklen_t>(*from_length);
-    ssize_t r = ::recvfrom(p->socket, buffer, static_cast<size_t>(size), MSG_DONTWAIT, len > 0 ? from : nullptr,
-                           len > 0 ? &len : nullptr);
-    if (r >= 0 && from_length != nullptr && from != nullptr) *from_length = static_cast<int32_t>(len);
-    return static_cast<int32_t>(r);
+    for (;;) {
+        int w = wait_readable(p->socket, p->timeout);
+        if (w < 0) return KZIO_ERROR;
+        if (w == 0) return KZIO_TIMEOUT;
+        sockaddr_in sender{};
+        ssize_t r = receive(p, p->socket, buffer, size, 0, &sender, false);
+        if (r == kDropped) continue;
+        if (r >= 0 && from != nullptr && from_length != nullptr && *from_length > 0) {
+            const socklen_t len = std::min<socklen_t>(static_cast<socklen_t>(*from_length), sizeof sender);
+            std::memcpy(from, &sender, len);
+            *from_length = static_cast<int32_t>(len);
+        }
+        return static_cast<int32_t>(r);
+    }
 }
 
 int32_t vxudpgetc_WSock(DevTabEntry* row) {

@@ -34,12 +34,12 @@ void run_on_cpu(void (*body)()) {
     netcfg_reset();
 }
 
-// A plain UDP client on 127.0.0.1.
+// A plain UDP client, on 127.0.0.1 unless told otherwise.
 struct UdpClient {
     int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in me{};
-    UdpClient() {
-        me = addr_of(0x7F000001u, 0);
+    explicit UdpClient(uint32_t addr = 0x7F000001u) {
+        me = addr_of(addr, 0);
         ::bind(fd, reinterpret_cast<sockaddr*>(&me), sizeof me);
         socklen_t len = sizeof me;
         getsockname(fd, reinterpret_cast<sockaddr*>(&me), &len);
@@ -122,6 +122,61 @@ TEST(Sockets, UdpRowAnswersDatagrams) {
         EXPECT_EQ(KZIO_devInit(15), KZIO_ERROR);
         EXPECT_EQ(*devtab[15].dvram, nullptr);
         EXPECT_EQ(KZIO_devWrite(15, "x", 1), KZIO_ERROR);
+    });
+}
+
+// A row with a configured peer takes datagrams only from it: the peer's address, and its port
+// when one is set; the others are dropped and counted, and the read goes on to the next one.
+TEST(Sockets, UdpRowTakesDatagramsOnlyFromItsConfiguredPeer) {
+    run_on_cpu(+[] {
+        const int port = hand_over_port(SOCK_DGRAM, 5005, {0});
+        ASSERT_NE(port, 0);
+        UdpClient peer, same_host, stranger(0x7F000002u);
+        const uint32_t me = netcfg_cpu_addr(0);
+        struct Case {
+            int32_t peer_port;                 // PentEthPortNum: 0 any port of the peer's address
+            const UdpClient* sender;
+            bool taken;
+        } const cases[] = {
+            {0, &peer, true},       {0, &same_host, true},  {0, &stranger, false},
+            {-1, &peer, true},      {-1, &same_host, false}, {-1, &stranger, false},
+        };
+        CpuSlot = 1;
+        PentEthPortIP[11] = 0x7F000001;
+        ASSERT_EQ(KZIO_devInit(11), 0);
+        for (const Case& c : cases) {
+            PentEthPortNum[11] = c.peer_port < 0 ? ntohs(peer.me.sin_port) : c.peer_port;
+            ASSERT_EQ(xudpupdate_WSock(&devtab[11]), 0);
+            EXPECT_EQ(KZIO_devControl(11, 20, 100, 0), 0);   // reads give up after 100 ms
+            char buf[64];
+            for (bool recvfrom : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "peer port " << c.peer_port << ", sender port "
+                                                << ntohs(c.sender->me.sin_port) << ", recvfrom " << recvfrom);
+                const int32_t refused = sockPeerRefused;
+                c.sender->send("cmd", me, port);
+                wait_row_readable(11);
+                sockaddr_in src{};
+                int32_t src_len = sizeof src;
+                const int32_t r = recvfrom ? KZIO_devRecvfrom(11, buf, sizeof buf, 0,
+                                                              reinterpret_cast<sockaddr*>(&src), &src_len)
+                                           : KZIO_devRead(11, buf, sizeof buf);
+                EXPECT_EQ(r, c.taken ? 3 : KZIO_TIMEOUT);
+                EXPECT_EQ(sockPeerRefused, refused + (c.taken ? 0 : 1));
+                if (c.taken && recvfrom) {
+                    EXPECT_EQ(src.sin_port, c.sender->me.sin_port);
+                }
+            }
+            // A dropped datagram does not hide the peer's next one.
+            if (!c.taken) {
+                c.sender->send("bad", me, port);
+                peer.send("good", me, port);
+                wait_row_readable(11);
+                EXPECT_EQ(KZIO_devRead(11, buf, sizeof buf), 4);
+                EXPECT_EQ(std::string(buf, 4), "good");
+            }
+        }
+        PentEthPortIP[11] = 0;
+        PentEthPortNum[11] = 0;
     });
 }
 

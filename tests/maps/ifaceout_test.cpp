@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int R10 = 1, R20 = 2, R80 = 4, R160 = 5;
+constexpr int R10 = 1, R80 = 4, R160 = 5;
 
 TimerValue timer(const LogicHarness& h, const std::string& name) {
     return *static_cast<const TimerValue*>(h.address(name));

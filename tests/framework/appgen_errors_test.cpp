@@ -402,6 +402,57 @@ TEST(AppgenErrors, ValueTableRefusesWhatItsGroupCannotReadOrWrite) {
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// Entry lines: one entry of a table of values each, numbered from 0 without a gap or a repeat, in
+// any order and any file of the sheet; a number is a constant of a read-only table.
+TEST(AppgenErrors, TableEntryLinesNumberTheEntries) {
+    const File kinds{"k.kinds", kKinds};
+    const File src{"P.sheet", "sheet P\nblock F RealName R10\nblock S RealName R40\n"};
+    const Case cases[] = {
+        {"a missing entry",
+         {kinds, src, {"S.sheet", "sheet S\ntable kIn real R10\nentry kIn 0 P.F.A_NAME\nentry kIn 2 -\n"}},
+         {"S.sheet:4", "entry kIn 2: entry 1 is missing"}},
+        {"an entry written twice",
+         {kinds, src, {"S.sheet", "sheet S\ntable kIn real R10\nentry kIn {0..1} -\nentry kIn 1 P.F.A_NAME\n"}},
+         {"entry kIn 1 is also written at", "S.sheet:3"}},
+        {"an entry of no table",
+         {kinds, src, {"S.sheet", "sheet S\ntable kIn real R10 -\nentry kIx 1 P.F.A_NAME\n"}},
+         {"S.sheet:3", "sheet S declares no table of values kIx"}},
+        {"a table without entries",
+         {kinds, src, {"S.sheet", "sheet S\ntable kIn real R10\n"}},
+         {"S.sheet:2", "table kIn has no entry"}},
+        {"two sources on one entry line",
+         {kinds, src, {"S.sheet", "sheet S\ntable kIn real R10\nentry kIn 0 P.F.A_NAME -\n"}},
+         {"S.sheet:3", "one source per entry"}},
+        {"a source that is no pin of the group",
+         {kinds, src, {"S.sheet", "sheet S\ntable kIn real R10\nentry kIn 0 P.S.A_NAME\n"}},
+         {"table kIn: P.S.A_NAME is computed in R40, not in R10"}},
+        {"a constant in a written table",
+         {kinds, src, {"S.sheet", "sheet S\ntable kOut out real R10\nentry kOut 0 100\n"}},
+         {"the constant 100 is no read-only real value"}},
+        {"a boolean constant other than 0 or 1",
+         {kinds, src, {"S.sheet", "sheet S\ntable kIn bool R10\nentry kIn 0 2\n"}},
+         {"the constant 2 is no read-only bool value"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GenRun r = appgen(c.files);
+        EXPECT_EQ(r.status, 1);
+        for (const char* w : c.want) EXPECT_NE(r.err.find(w), std::string::npos) << "missing '" << w << "' in:\n" << r.err;
+    }
+    std::string out;
+    GenRun r = appgen({kinds, src, {"S.sheet", "sheet S\ntable kIn real R10 P.F.A_NAME\nentry kIn {3..4} -\n"},
+                       {"S.rows.sheet", "sheet S\nread R10 P.X.A_NAME real R40\nentry kIn 2 P.X.A_NAME\n"
+                                        "entry kIn 1 100\ntable kB bool R10\nentry kB 0 0\n"}},
+                      &out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(out.find("std::array<app::RealIn, 5> kIn;"), std::string::npos) << out;
+    EXPECT_NE(out.find("static constexpr float kIn_lit_0 = 100.0f;"), std::string::npos);
+    EXPECT_NE(out.find("app::RealIn{&kIn_lit_0}"), std::string::npos);
+    EXPECT_NE(out.find("static constexpr int32_t kB_lit_0 = 0;"), std::string::npos);
+    // The report names the entries whose source no sheet produces yet.
+    EXPECT_NE(out.find("S.kIn: 1 of 5 entries\n    P.X.A_NAME\n"), std::string::npos);
+}
+
 // A record name on an instance line must name a record of the kind's block.
 TEST(AppgenErrors, UserBlockRecordNameNeedsTheKindsRecord) {
     const File kinds{"k.kinds", std::string(kKinds) + "rectype rec_t r.h local\n"};

@@ -1513,6 +1513,15 @@ std::string Emitter::report() {
     }
     if (n == 0) o << "  none\n";
     o << "placeholders: " << n << "\n";
+    // Tables of values (the Modbus lists ...) whose entries still read a placeholder.
+    std::ostringstream tp;
+    for (auto& [sn, s] : m.sheets)
+        for (const InstTable& t : s.tables) {
+            if (t.placeholders.empty()) continue;
+            tp << "  " << sn << "." << t.name << ": " << t.placeholders.size() << " of " << t.slots.size() << " entries\n";
+            for (const std::string& e : t.placeholders) tp << "    " << e << "\n";
+        }
+    if (!tp.str().empty()) o << "\nTable entries whose source is still a placeholder:\n" << tp.str();
     if (!m.placeReport.empty()) {
         o << "\nPlacement (declared steps beside the blocks each chunk must hold):\n";
         for (auto& l : m.placeReport) o << l << "\n";

@@ -234,9 +234,19 @@ struct InstTable {
     // Resolved by the build:
     std::string elem;                 // C++ element type
     std::vector<std::string> exprs;   // initialiser of each entry
-    std::vector<std::pair<int, int>> slots;   // values: (var, snapshot or -1) of each entry
+    std::vector<std::pair<int, int>> slots;   // values: (var, snapshot or -1) of each entry; (-2, k): literal k
+    std::vector<std::string> literals;        // values: the constants the entries write as numbers
+    std::vector<std::string> placeholders;    // values: the entries whose source no sheet produces yet
     std::string header;               // header of the element type
     std::string pre;                  // declarations the definition needs
+};
+
+// One entry of a table of values written on a line of its own: `entry TABLE INDEX SOURCE`.
+struct TableRow {
+    std::string table;
+    long index = 0;
+    std::string source;
+    Loc loc;
 };
 
 struct Sheet {
@@ -251,6 +261,7 @@ struct Sheet {
     std::vector<UbInst> ubs;
     std::vector<Record> objects;                // sheet-level objects
     std::vector<InstTable> tables;              // generated instance tables
+    std::vector<TableRow> tableRows;            // `entry` lines: one entry of a table of values each
     std::vector<std::pair<std::string, std::string>> aliases;  // user-block kind: PIN -> BLOCK.FIELD
     bool isUbKind = false;
     std::string ubKind;                         // for an instance sheet: its kind

@@ -648,6 +648,16 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         if (c.ubk) return m.error(c.loc, "an instance table belongs to a diagram sheet, not to a user-block kind");
         return parse_table(m, s, c.loc, t);
     }
+    if (w == "entry") {
+        if (c.ubk) return m.error(c.loc, "a table entry belongs to a diagram sheet, not to a user-block kind");
+        if (!argc(4, "entry TABLE INDEX SOURCE")) return;
+        const std::string& n = t[2];
+        if (n.empty() || n.size() > 6 || !std::all_of(n.begin(), n.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+            return m.error(c.loc, "entry " + t[1] + ": bad index '" + n + "'");
+        if (t.size() > 4) return m.error(c.loc, "entry " + t[1] + " " + n + ": one source per entry");
+        s.tableRows.push_back({t[1], std::atol(n.c_str()), t[3], c.loc});
+        return;
+    }
     if (w == "ref") {
         if (!argc(3, "ref NAME SHEET.BLOCK.FIELD")) return;
         s.refs.push_back({t[1], t[2]});

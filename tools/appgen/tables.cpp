@@ -8,6 +8,7 @@
 //   table NAME TYPE GROUP S.B.F ...        read-only views of values as GROUP reads them: pins
 //                                          of GROUP or reads the sheet (or its folder) declares
 //   table NAME out TYPE GROUP S.B.F ...    writable handles of pins GROUP computes
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <sstream>
@@ -110,6 +111,39 @@ bool same_pool(Ty a, Ty b) { return pool_of(a) == pool_of(b) && (a == b || pool_
 
 // One entry of a table of values: a declared read of the table's group (the sheet's or its
 // folders'), else a pin of the group itself; written entries only the latter.
+// A number written as an entry: digits with an optional sign and fraction.
+bool is_literal(const std::string& e) {
+    size_t i = e[0] == '-' ? 1 : 0, digits = 0, dots = 0;
+    for (; i < e.size(); ++i) {
+        if (e[i] == '.') ++dots;
+        else if (std::isdigit(static_cast<unsigned char>(e[i]))) ++digits;
+        else return false;
+    }
+    return digits > 0 && dots <= 1 && e.back() != '.' && e[e[0] == '-' ? 1 : 0] != '.';
+}
+
+// The `entry` lines of a table join its entries in index order, numbered on from the line's own.
+void add_rows(Model& m, Sheet& s, InstTable& t) {
+    std::vector<const TableRow*> rows;
+    for (const TableRow& r : s.tableRows)
+        if (r.table == t.name) rows.push_back(&r);
+    std::stable_sort(rows.begin(), rows.end(), [](const TableRow* a, const TableRow* b) { return a->index < b->index; });
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const TableRow& r = *rows[k];
+        if (k > 0 && rows[k - 1]->index == r.index) {
+            m.error(r.loc, "entry " + t.name + " " + std::to_string(r.index) + " is also written at " +
+                               rows[k - 1]->loc.str());
+            return;
+        }
+        if (static_cast<size_t>(r.index) != t.entries.size()) {
+            m.error(r.loc, "entry " + t.name + " " + std::to_string(r.index) + ": entry " +
+                               std::to_string(t.entries.size()) + " is missing");
+            return;
+        }
+        t.entries.push_back(r.source);
+    }
+}
+
 bool value_entry(Model& m, const std::string& sn, const Sheet& s, InstTable& t, const std::string& e) {
     auto tyText = [](Ty ty) {
         static const char* n[] = {"bool", "real", "int", "uint", "timer", "text"};
@@ -121,6 +155,16 @@ bool value_entry(Model& m, const std::string& sn, const Sheet& s, InstTable& t, 
             return false;
         }
         t.slots.push_back({-1, -1});
+        return true;
+    }
+    if (is_literal(e)) {   // a constant the step reads like any source (a multiplier of 100, a constant 0)
+        if (t.out || (t.ty != Ty::Real && t.ty != Ty::Int && t.ty != Ty::Bool) ||
+            (t.ty != Ty::Real && e.find('.') != std::string::npos) || (t.ty == Ty::Bool && e != "0" && e != "1")) {
+            m.error(t.loc, "table " + t.name + ": the constant " + e + " is no read-only " + tyText(t.ty) + " value");
+            return false;
+        }
+        t.slots.push_back({-2, static_cast<int>(t.literals.size())});
+        t.literals.push_back(e);
         return true;
     }
     const Read* rd = nullptr;
@@ -147,6 +191,7 @@ bool value_entry(Model& m, const std::string& sn, const Sheet& s, InstTable& t, 
                                tyText(t.ty));
             return false;
         }
+        if (m.vars[rr->second.var].placeholder) t.placeholders.push_back(e);
         t.slots.push_back({rr->second.var, rr->second.snap});
         return true;
     }
@@ -188,8 +233,9 @@ void parse_table(Model& m, Sheet& s, const Loc& loc, const std::vector<std::stri
     if (it.out) ++at;
     if (at < t.size() && parse_type_name(t[at], it.ty)) {
         it.values = true;
-        if (t.size() < at + 3 || !parse_group(t[at + 1], it.grp) || it.grp > R160)
-            return m.error(loc, "table NAME [out] TYPE GROUP SHEET.BLOCK.FIELD ... (a rate group, at least one entry)");
+        if (t.size() < at + 2 || !parse_group(t[at + 1], it.grp) || it.grp > R160)
+            return m.error(loc, "table NAME [out] TYPE GROUP SHEET.BLOCK.FIELD ... (a rate group; the entries here "
+                                "or on `entry` lines)");
         it.entries.assign(t.begin() + static_cast<long>(at) + 2, t.end());
         it.loc = loc;
         for (auto& o : s.tables)
@@ -209,8 +255,18 @@ void parse_table(Model& m, Sheet& s, const Loc& loc, const std::vector<std::stri
 }
 
 void check_tables(Model& m) {
-    for (auto& [sn, s] : m.sheets)
+    for (auto& [sn, s] : m.sheets) {
+        for (const TableRow& r : s.tableRows) {
+            bool found = false;
+            for (const InstTable& t : s.tables) found = found || (t.name == r.table && t.values);
+            if (!found) m.error(r.loc, "entry " + r.table + ": sheet " + sn + " declares no table of values " + r.table);
+        }
         for (InstTable& t : s.tables) {
+            if (t.values) add_rows(m, s, t);
+            if (t.values && t.entries.empty()) {
+                m.error(t.loc, "table " + t.name + " has no entry");
+                continue;
+            }
             if (s.blocks.count(t.name)) {
                 m.error(t.loc, "table " + t.name + " has the name of block " + sn + "." + t.name);
                 continue;
@@ -248,6 +304,7 @@ void check_tables(Model& m) {
                                    (t.pin.empty() ? "" : " (a pin table names a block kind)"));
             }
         }
+    }
 }
 
 std::string table_decls(const Sheet& s, std::set<std::string>& headers) {
@@ -265,9 +322,17 @@ std::string table_defs(const Model& m) {
     for (auto& [sn, s] : m.sheets)
         for (InstTable t : s.tables) {
             // Values: slots are known only now (snapshot slots are numbered after the tables).
+            std::string lits;
+            const char* cty = t.ty == Ty::Real ? "float" : "int32_t";
+            for (size_t k = 0; k < t.literals.size(); ++k)
+                lits += "static constexpr " + std::string(cty) + " " + t.name + "_lit_" + std::to_string(k) + " = " +
+                        t.literals[k] + (t.ty == Ty::Real ? (t.literals[k].find('.') == std::string::npos ? ".0f" : "f") : "") +
+                        ";\n";
             for (auto& [var, snap] : t.slots)
-                t.exprs.push_back(var < 0 ? t.elem + "{nullptr}" : t.elem + "{&" + access_expr(m, var, snap) + "}");
-            o << t.pre << "namespace app::" << sn << " {\nextern constinit const std::array<" << t.elem << ", "
+                t.exprs.push_back(var == -2   ? t.elem + "{&" + t.name + "_lit_" + std::to_string(snap) + "}"
+                                  : var < 0 ? t.elem + "{nullptr}"
+                                            : t.elem + "{&" + access_expr(m, var, snap) + "}");
+            o << t.pre << "namespace app::" << sn << " {\n" << lits << "extern constinit const std::array<" << t.elem << ", "
               << t.exprs.size() << "> " << t.name << "{{";
             for (size_t i = 0; i < t.exprs.size(); ++i) o << (i ? ",\n    " : "\n    ") << t.exprs[i];
             o << "}};\n}\n";

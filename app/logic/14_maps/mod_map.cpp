@@ -33,18 +33,6 @@ const LinkWords kWords[kLinks] = {
      MOD1::st::TRANS_4, MOD1::st::ERR_TOT_4, MOD1::st::MSG_TOT_4},
 };
 
-// Input registers whose multiplier is the constant 100 (first and last entry).
-struct EntryRange {
-    size_t first, last;
-};
-constexpr EntryRange kTimes100[] = {{282, 313}};
-
-bool times100(size_t i) {
-    for (const EntryRange& r : kTimes100)
-        if (i >= r.first && i <= r.last) return true;
-    return false;
-}
-
 void links() {
     for (int n = 0; n < kLinks; ++n) {
         const LinkWords& w = kWords[n];
@@ -98,15 +86,14 @@ void write_tables(bool off) {
     }
 }
 
+// Spare entries (no source) are never written; an entry without multiplier takes its value as it is.
 void read_tables() {
     for (size_t i = 0; i < kBrValue.size(); ++i)
         if (kBrValue[i].p != nullptr) _BR_MOD_MOD1_13469[i] = kBrValue[i].get() ? 1 : 0;
     for (size_t i = 0; i < kArValue.size(); ++i) {
         if (kArValue[i].p == nullptr) continue;
         const float v = kArValue[i].get();
-        if (times100(i)) {
-            _AR_MOD_MOD1_13469[i] = maps::modbus_register(v, 100.0f);
-        } else if (kArMult[i].p != nullptr) {
+        if (kArMult[i].p != nullptr) {
             _AR_MOD_MOD1_13469[i] = maps::modbus_register(v, kArMult[i].get());
         } else {
             _AR_MOD_MOD1_13469[i] = maps::modbus_register(v);

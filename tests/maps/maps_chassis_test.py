@@ -20,6 +20,10 @@ MOD.MOD1.BW_V_39 and MOD_BW.BW_CMD.SEL_39 are 1 on all three CPUs; coil 5 gives 
 pulse (RESET.RESET) on all three CPUs. The map takes writes only once the power-up release comes,
 which no latched configuration error withholds: on failure the latched errors are listed.
 
+Without KZ_EE_SETTINGS the four tables are also read in full, reads running past a table's end
+come back padded with 0, and a sample of named values read through the service protocol is found
+at its entries (the register lists).
+
 Exit 77 (skipped) when a peer is missing, unless CI=true.
 """
 import os
@@ -139,6 +143,69 @@ def takes_writes(sessions, names):
     mb_write_coil(4, False)
 
 
+def lists_in_full(port, session, names):
+    """All four tables read in full; reads that start inside a table and run past its end padded
+    with 0; a sample of named values (read through the service protocol) found at their entries,
+    duplicated entries alike, constant-0 and spare entries 0."""
+    c = ModbusTcpClient(BASE, port=port, timeout=3)
+    c.connect()
+    regs = []
+    for first in range(0, 315, 100):
+        r = c.read_input_registers(first, min(100, 315 - first), slave=1)
+        check("pymodbus reads input registers %d.." % first, not r.isError(), r)
+        regs += [] if r.isError() else r.registers
+    bits = c.read_discrete_inputs(0, 885, slave=1)
+    check("pymodbus reads the 885 discrete inputs", not bits.isError(), bits)
+    bits = [] if bits.isError() else [1 if b else 0 for b in bits.bits[:885]]
+    coils = c.read_coils(0, 143, slave=1)
+    check("pymodbus reads the 143 coils", not coils.isError(), coils)
+    hold = c.read_holding_registers(0, 10, slave=1)
+    check("pymodbus reads the 10 holding registers", not hold.isError() and len(hold.registers) == 10, hold)
+    for name, r, want in [
+        ("input registers 310..319", c.read_input_registers(310, 10, slave=1), 10),
+        ("discrete inputs 880..895", c.read_discrete_inputs(880, 16, slave=1), 16),
+        ("coils 140..147", c.read_coils(140, 8, slave=1), 8),
+        ("holding registers 8..12", c.read_holding_registers(8, 5, slave=1), 5),
+    ]:
+        got = [] if r.isError() else (r.registers if hasattr(r, "registers") else r.bits[:want])
+        tail = got[-(want // 2):] if len(got) == want else None
+        check("pymodbus: %s, past the end read as 0" % name, tail is not None and not any(tail), r)
+    c.close()
+    full = mbpoll(port, "-t", "3", "-r", "200", "-c", "115")
+    check("mbpoll reads input registers 200..314", len(values(full)) == 115, full.stdout[-300:])
+    if len(regs) != 315 or len(bits) != 885:
+        return
+    check("mbpoll and pymodbus read the same registers",
+          all(regs[k] == v & 0xFFFF for k, v in values(full).items()))
+
+    def real(name):
+        h = names.get(name)
+        r = svc.read(session, h) if h is not None else b""
+        return struct.unpack(">f", r[1:5])[0] if r[:1] == b"\x00" and len(r) >= 5 else None
+
+    def boolean(name):
+        h = names.get(name)
+        r = svc.read(session, h) if h is not None else b""
+        return (1 if any(r[1:]) else 0) if r[:1] == b"\x00" else None
+
+    for entry, name in [(0, "SHUTDOWNS.ANY_SD.B_NAME"), (210, "CNFG_DI01.DI01_VAL.B_NAME"),
+                        (114, "MOD.LOCAL_TRIP.B_NAME"), (93, "MOD.USE_ESD1.B_NAME")]:
+        v = boolean(name)
+        check("discrete input %d carries %s (%s)" % (entry, name, v), v is not None and bits[entry] == v)
+    for entry, name in [(12, "IFACE_IN_SPEED.IDLE_1.A_NAME"), (14, "IFACE_IN_SPEED.IDLE_1.A_NAME"),
+                        (13, "SPDC.RATED_SPD.A_SW"), (22, "SPDC.RATED_SPD.A_SW"),
+                        (206, "MOD_IO_CFG.AI_01_LIST_SEL.A_MUX_N_1")]:
+        v, m = real(name), real("MOD.AR_MULTS.LIST_%d" % (entry + 1))
+        want = None if v is None or m is None else int(v * m + (0.5 if v * m >= 0 else -0.5)) & 0xFFFF
+        check("input register %d carries %s (%s x %s)" % (entry, name, v, m), want is not None and regs[entry] == want,
+              regs[entry])
+    check("the kept duplicates read alike", all(bits[a] == bits[b] for a, b in
+                                               ((5, 8), (6, 11), (70, 123), (110, 111), (125, 126), (158, 159))))
+    check("constant-0 and spare entries read 0",
+          not any(bits[i] for i in (26, 33, 77, 151, 173, 176, 884)) and
+          not any(regs[i] for i in (1, 2, 58, 77, 84, 91, 123, 134, 135, 314)))
+
+
 def latched_errors(session, names):
     out = []
     for k in range(1, 175):
@@ -237,6 +304,7 @@ def main():
             if len(FAILED) > before:
                 print("--- configuration errors latched on CPU A: %s" % latched_errors(sessions[0], names))
         else:
+            lists_in_full(mb_port, sessions[0], names)
             h = names.get("MOD.MOD1.BW_V_39")
             check("MOD.MOD1.BW_V_39 is served", h is not None)
             if h is not None:

@@ -17,12 +17,13 @@ session's address in its CPU's session words are checked too (session_checks.py)
 With KZ_EE_SETTINGS (the tool that writes the tunables file), each CPU starts on a valid
 configuration that uses Modbus and lets link 1 write: the written coil 39 reads back 1 and
 MOD.MOD1.BW_V_39 and MOD_BW.BW_CMD.SEL_39 are 1 on all three CPUs; coil 5 gives the global reset
-pulse (RESET.RESET) on all three CPUs. The map takes writes only once the power-up release comes,
+pulse (RESET.RESET) on all three CPUs; coil 1 is the port-1 trip (shutdown SD_03, logged as "SD_03 Trip
+Command from Modbus" on all three CPUs). The map takes writes only once the power-up release comes,
 which no latched configuration error withholds: on failure the latched errors are listed.
 
-Without KZ_EE_SETTINGS the four tables are also read in full, reads running past a table's end
-come back padded with 0, and a sample of named values read through the service protocol is found
-at its entries (the register lists).
+The four tables are also read in full, reads running past a table's end come back padded with 0,
+and a sample of named values read through the service protocol is found at its entries (the
+register lists).
 
 Exit 77 (skipped) when a peer is missing, unless CI=true.
 """
@@ -141,6 +142,16 @@ def takes_writes(sessions, names):
     for cpu in range(3):
         check("coil 5 gives the reset pulse on CPU " + "ABC"[cpu], seen[cpu])
     mb_write_coil(4, False)
+    # Coil 1 alone (the one-step shutdown of the default) is the port-1 trip: shutdown SD_03 on
+    # every CPU, logged with its text.
+    mb_write_coil(0, True)
+    for name in ("MOD.MOD1_SW.B_SW", "SHUTDOWNS.SD_03.B_ALARM", "SHUTDOWNS.TRIPSD_LAT.SEL_3"):
+        h = names.get(name)
+        check(name + " is served", h is not None)
+        for cpu, s in enumerate(sessions):
+            ok = h is not None and svc.until(lambda: bool_of(svc.read(s, h)), 3.0)
+            check("the port-1 trip sets %s on CPU %s" % (name, "ABC"[cpu]), ok)
+    mb_write_coil(0, False)
 
 
 def lists_in_full(port, session, names):
@@ -298,13 +309,17 @@ def main():
         svc.CPU = [BASE, BASE[:-1] + "2", BASE[:-1] + "3"]
         sessions = [svc.Session(svc_port, cpu) for cpu in range(3)]
         _, names = svc.fetch_sid(sessions[0])
+        lists_in_full(mb_port, sessions[0], names)
         if EE_TOOL:
             before = len(FAILED)
             takes_writes(sessions, names)
+            for cpu in "ABC":
+                log = os.path.join(run_dir, cpu, "HD1", "Harvelin", "Applications", "ae_eventlog.csv")
+                text = open(log, errors="replace").read() if os.path.exists(log) else ""
+                check("CPU %s logs \"SD_03 Trip Command from Modbus\"" % cpu, "SD_03 Trip Command from Modbus" in text)
             if len(FAILED) > before:
                 print("--- configuration errors latched on CPU A: %s" % latched_errors(sessions[0], names))
         else:
-            lists_in_full(mb_port, sessions[0], names)
             h = names.get("MOD.MOD1.BW_V_39")
             check("MOD.MOD1.BW_V_39 is served", h is not None)
             if h is not None:

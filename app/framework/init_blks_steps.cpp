@@ -21,6 +21,7 @@
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/app_event.h"
 #include "runtime/tmr/cpu_fail.h"
+#include "runtime/tmr/resync.h"
 #include "runtime/tmr/rtn_buffers.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
@@ -191,6 +192,14 @@ void start_master() {
     for (int16_t& r : _AR_IFACE_VOLK2_TCP_LINK_9518) r = kVolk2FaultValue;
     _AW_IFACE_VOLK2_TCP_LINK_9518[0] = 0;
     int32_t* mode = int_slot("IFACE_VOLK2.TCP_LINK.ASCII_RTU");
+    // The tables, the status words and the loop counters change only through TMR messages,
+    // alike on the three CPUs, but lie outside tmrSection: a pickup takes them with it.
+    resync_add_region(ModbusLooper, sizeof ModbusLooper);
+    resync_add_region(_IFACE_VOLK2_TCP_LINK_9518_STAT, sizeof _IFACE_VOLK2_TCP_LINK_9518_STAT);
+    resync_add_region(_AR_IFACE_VOLK2_TCP_LINK_9518, sizeof _AR_IFACE_VOLK2_TCP_LINK_9518);
+    resync_add_region(_AW_IFACE_VOLK2_TCP_LINK_9518, sizeof _AW_IFACE_VOLK2_TCP_LINK_9518);
+    resync_add_region(_BR_IFACE_VOLK2_TCP_LINK_9518, sizeof _BR_IFACE_VOLK2_TCP_LINK_9518);
+    resync_add_region(_BW_IFACE_VOLK2_TCP_LINK_9518, sizeof _BW_IFACE_VOLK2_TCP_LINK_9518);
     modmstr(device, mode != nullptr ? mode : &g_volk2_mode, _MODBUS_READ, _BW_IFACE_VOLK2_TCP_LINK_9518,
             _BR_IFACE_VOLK2_TCP_LINK_9518, _AR_IFACE_VOLK2_TCP_LINK_9518, _AW_IFACE_VOLK2_TCP_LINK_9518,
             _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518, _IFACE_VOLK2_TCP_LINK_9518_STAT, elapsed, period, 1, 0, 0);

@@ -21,6 +21,7 @@
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/app_event.h"
 #include "runtime/tmr/cpu_fail.h"
+#include "runtime/tmr/resync.h"
 #include "runtime/tmr/rtn_buffers.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
@@ -33,6 +34,11 @@ int32_t _BR_IFACE_VOLK2_TCP_LINK_9518[1];
 int32_t _BW_IFACE_VOLK2_TCP_LINK_9518[1];
 int32_t _IFACE_VOLK2_TCP_LINK_9518_STAT[2];
 ModbusMasterCommand _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[2];
+// The link's millisecond clock, the master's elapsed-time word: the link's R80 pass advances it
+// and the master's task clears it at the end of each of its own passes, which end at different
+// moments on the three CPUs (only the owning CPU waits for the device). Each CPU's own word,
+// outside tmrSection; only the master's pacing reads it.
+int32_t _IFACE_VOLK2_TCP_LINK_9518_CLOCK = 0;
 
 namespace {
 
@@ -76,12 +82,16 @@ constexpr CpuPorts kCpuPorts[3] = {{"A1_A02_CPU", 3, {7, 9, 10}, {4, 5, 6}, 0},
                                    {"B1_A02_CPU", 14, {18, 20, 21}, {15, 16, 17}, 22},
                                    {"C1_A02_CPU", 23, {27, 29, 30}, {24, 25, 26}, 0}};
 
-// A UDP port: its number and the port's status 1.
+int32_t* bool_slot(const std::string& name) { return static_cast<int32_t*>(io_find_slot(name.c_str(), 'B')); }
+
+// A UDP port: its number, the port's status 1, and its fault pin, which takes the driver's
+// fault of the port (MirrorDevicePins).
 void set_udp(const std::string& block, int32_t device) {
     int32_t* p = int_slot(block + ".UDP_P");
     if (p == nullptr) return;
     *p = device;
     set_word(int_slot(block + ".P_STATUS"), 1);
+    KZIO_devBindPins(device, nullptr, bool_slot(block + ".FAULT"));
 }
 
 void set_ports() {
@@ -136,7 +146,6 @@ int32_t* bool_after(int32_t* p, int k) {
     return p + k;
 }
 
-int32_t* bool_slot(const std::string& name) { return static_cast<int32_t*>(io_find_slot(name.c_str(), 'B')); }
 // ---- the synchroniser link's master ----
 
 int32_t g_volk2_unit = 0;         // the link's unit address when the application has none
@@ -155,13 +164,13 @@ constexpr int16_t kVolk2FaultValue = 0;   // the registers' fault values are 0 a
 void start_master() {
     int32_t* device = int_slot("IFACE_VOLK2.TCP_P.TCP_P");
     if (device == nullptr) return;
-    // The device's connection state and fault are the port block's pins.
+    // The port block's pins take the device's connection state and fault (MirrorDevicePins).
     int32_t* p_status = int_slot("IFACE_VOLK2.TCP_P.P_STATUS");
     KZIO_devBindPins(*device, p_status, bool_slot("IFACE_VOLK2.TCP_P.FAULT"));
     set_word(p_status, 12);   // no connection yet
     int32_t* e_num = int_slot("IFACE_VOLK2.TCP_LINK.E_NUM_2_1");
-    int32_t* elapsed = int_after(e_num, 1);
-    int32_t* period = int_after(e_num, 2);
+    int32_t* elapsed = &_IFACE_VOLK2_TCP_LINK_9518_CLOCK;
+    int32_t* period = int_after(e_num, 1);
     int32_t** ip[4] = {&IFACE_VOLK2_TCP_LINK_9518_IP_11, &IFACE_VOLK2_TCP_LINK_9518_IP_21,
                        &IFACE_VOLK2_TCP_LINK_9518_IP_31, &IFACE_VOLK2_TCP_LINK_9518_IP_41};
     for (int k = 0; k < 4; ++k) {
@@ -172,8 +181,8 @@ void start_master() {
     // link's R80 pass keeps them (the time-out is set from the tunable before the first pass).
     // An application without the link block (a test fixture) has neither.
     const bool link_block = real_slot("IFACE_VOLK2.TCP_LINK.TIMEOUT_1") != nullptr;
-    int32_t* unit = link_block ? int_after(e_num, 3) : nullptr;
-    int32_t* timeout_ms = link_block ? int_after(e_num, 4) : nullptr;
+    int32_t* unit = link_block ? int_after(e_num, 2) : nullptr;
+    int32_t* timeout_ms = link_block ? int_after(e_num, 3) : nullptr;
     ModbusMasterCommand& c = _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518[0];
     c = {unit != nullptr ? unit : &g_volk2_unit, 4, _IFACE_VOLK2_TCP_LINK_9518_STAT, 50000, 0, 76,
          timeout_ms != nullptr ? timeout_ms : &g_volk2_timeout_ms, {ip[0], ip[1], ip[2], ip[3]},
@@ -183,6 +192,14 @@ void start_master() {
     for (int16_t& r : _AR_IFACE_VOLK2_TCP_LINK_9518) r = kVolk2FaultValue;
     _AW_IFACE_VOLK2_TCP_LINK_9518[0] = 0;
     int32_t* mode = int_slot("IFACE_VOLK2.TCP_LINK.ASCII_RTU");
+    // The tables, the status words and the loop counters change only through TMR messages,
+    // alike on the three CPUs, but lie outside tmrSection: a pickup takes them with it.
+    resync_add_region(ModbusLooper, sizeof ModbusLooper);
+    resync_add_region(_IFACE_VOLK2_TCP_LINK_9518_STAT, sizeof _IFACE_VOLK2_TCP_LINK_9518_STAT);
+    resync_add_region(_AR_IFACE_VOLK2_TCP_LINK_9518, sizeof _AR_IFACE_VOLK2_TCP_LINK_9518);
+    resync_add_region(_AW_IFACE_VOLK2_TCP_LINK_9518, sizeof _AW_IFACE_VOLK2_TCP_LINK_9518);
+    resync_add_region(_BR_IFACE_VOLK2_TCP_LINK_9518, sizeof _BR_IFACE_VOLK2_TCP_LINK_9518);
+    resync_add_region(_BW_IFACE_VOLK2_TCP_LINK_9518, sizeof _BW_IFACE_VOLK2_TCP_LINK_9518);
     modmstr(device, mode != nullptr ? mode : &g_volk2_mode, _MODBUS_READ, _BW_IFACE_VOLK2_TCP_LINK_9518,
             _BR_IFACE_VOLK2_TCP_LINK_9518, _AR_IFACE_VOLK2_TCP_LINK_9518, _AW_IFACE_VOLK2_TCP_LINK_9518,
             _MOD_TAB_IFACE_VOLK2_TCP_LINK_9518, _IFACE_VOLK2_TCP_LINK_9518_STAT, elapsed, period, 1, 0, 0);

@@ -12,6 +12,7 @@
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/app_event.h"
+#include "runtime/tmr/tmr_msg.h"
 
 // The Ethernet rows' own addresses and ports, set here and read by the socket devices.
 int32_t PentEthPortIP[31] = {};
@@ -185,6 +186,41 @@ void InitEthPorts() {
         PentEthPortIP[p.device] = static_cast<int32_t>(ip);
     }
     for (int d : kCleared) PentEthPortIP[d] = 0;
+}
+
+// A device row's status and fault words are its owning CPU's own (its drivers write them on
+// that CPU's schedule); the row's pins in the replicated pools take them only through TMR
+// messages, which every CPU executes at the same pass. Only the owner sends, and only a value
+// it has not sent yet; a message the full queue drops is sent again next time.
+void MirrorDevicePins() {
+    struct Sent {
+        bool status_known = false, fault_known = false;
+        int32_t status = 0, fault = 0;
+    };
+    static Sent sent[ndevs];
+    for (int n = 0; n < ndevs; ++n) {
+        const DevTabEntry& row = devtab[n];
+        if (row.slot == 0 || row.slot != CpuSlot) continue;
+        Sent& s = sent[n];
+        const int32_t* spin = DevStatusPin[n];
+        if (row.status != nullptr && spin != nullptr && spin >= tmr_app.mr_i && spin < tmr_app.mr_i + tmr_app.num_mr_i) {
+            const int32_t v = *row.status;
+            if ((!s.status_known || v != s.status) &&
+                SendSysMessage(tmrcmd::kWriteInt, static_cast<int32_t>(spin - tmr_app.mr_i), v, 0) == 0) {
+                s.status = v;
+                s.status_known = true;
+            }
+        }
+        const int32_t* fpin = DevFaultPin[n];
+        if (row.fault != nullptr && fpin != nullptr && fpin >= tmr_app.mr_b && fpin < tmr_app.mr_b + tmr_app.num_mr_b) {
+            const int32_t v = *row.fault != 0 ? 1 : 0;
+            if ((!s.fault_known || v != s.fault) &&
+                SendSysMessage(tmrcmd::kWriteBool, static_cast<int32_t>(fpin - tmr_app.mr_b), v, 0) == 0) {
+                s.fault = v;
+                s.fault_known = true;
+            }
+        }
+    }
 }
 
 // ---- hooks of features this application does not use ----

@@ -17,6 +17,7 @@ extern int32_t serv_ports_used[5];
 
 void sio_control(int32_t device);
 void CheckTTYControlPrams();
+void MirrorDevicePins();
 void InitEthPorts();
 
 int32_t resync_rmts();

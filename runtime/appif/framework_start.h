@@ -114,6 +114,9 @@ void update_ee();
 void init_io();
 void InitEthPorts();
 void CheckTTYControlPrams();
+// Copies this CPU's changed device-row status and fault words into the application's pins of
+// the rows, by TMR message (the housekeeping task, every pass).
+void MirrorDevicePins();
 extern int32_t _A3_fail_flag, _A4_fail_flag, _A5_fail_flag, _A6_fail_flag, _A9_fail_flag,
     _A10_fail_flag, _A11_fail_flag, _A12_fail_flag, _A15_fail_flag, _A16_fail_flag,
     _A17_fail_flag;

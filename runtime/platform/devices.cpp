@@ -11,6 +11,8 @@
 
 int32_t DevStatusSlot[31] = {};
 int32_t DevFaultSlot[31] = {};
+int32_t* DevStatusPin[31] = {};
+int32_t* DevFaultPin[31] = {};
 
 // Private-record pointers, one per row.
 void* tty1pram = nullptr;
@@ -154,8 +156,8 @@ DevTabEntry devtab[31] = {
 
 bool KZIO_devBindPins(int n, int32_t* status, int32_t* fault) {
     if (n < 0 || n >= ndevs) return false;
-    if (status != nullptr) devtab[n].status = status;
-    if (fault != nullptr) devtab[n].fault = fault;
+    if (status != nullptr) DevStatusPin[n] = status;
+    if (fault != nullptr) DevFaultPin[n] = fault;
     return true;
 }
 

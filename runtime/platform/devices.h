@@ -6,9 +6,12 @@
 // slot they run in (`CpuSlot`), so one device number means the same port of the same CPU on
 // all three CPUs.
 //
-// Status and fault pins. The rows point at pins of the application's pools (a port's
-// P_STATUS and FAULT). Until the application binds them (KZIO_devBindPins), each row that
-// has a pin points at a plain slot of its own in DevStatusSlot / DevFaultSlot.
+// Status and fault words. Each row that has them points at a plain slot of its own in
+// DevStatusSlot / DevFaultSlot, outside the replicated section: only the owning CPU's drivers
+// write them and only that CPU's drivers and communication runtime read them. The
+// application's pins of the row (a port's P_STATUS and FAULT, in the replicated pools) are
+// bound with KZIO_devBindPins; the owning CPU copies its words into them through TMR
+// messages, so that the three CPUs' pins change alike at the same pass.
 #pragma once
 
 #include <sys/socket.h>
@@ -75,10 +78,14 @@ extern int32_t PentEthPortNum[31];
 // Non-zero while the application runs; writes and sendto are refused while it is 0.
 extern int32_t ApplicationRunning;
 
-// Placeholder pins of the rows until the application binds its pools.
+// The rows' own status and fault words (per CPU).
 extern int32_t DevStatusSlot[31];
 extern int32_t DevFaultSlot[31];
-// Points row n at the application's pins (null leaves a pin as it is). false for a bad n.
+// The application's pins of each row (null: none), which the owning CPU's words are copied
+// into through TMR messages.
+extern int32_t* DevStatusPin[31];
+extern int32_t* DevFaultPin[31];
+// Names the application's pins of row n (null leaves a pin as it is). false for a bad n.
 bool KZIO_devBindPins(int n, int32_t* status, int32_t* fault);
 
 // Private-record pointers of the rows.

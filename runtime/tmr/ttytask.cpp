@@ -58,6 +58,7 @@ void report_cpu_failures() {
 
 void pass(TtyState& s) {
     CheckTTYControlPrams();
+    MirrorDevicePins();
 
     ttyStatus = 1;
     if (_SYS_INFO_STOP_PER != s.last_permissive) {

@@ -8,22 +8,25 @@ in UDP whatever the framing setting; slave address 1 by default) serves
 the four tables of SIM.XFER_TO_SIM with their sizes: 2 coils, 7 discrete inputs, 62 input
 registers, 1 holding register; a read that starts past a table's end is refused with exception
 2. A coil written by the simulator reaches SIM.XFER_TO_SIM.BW_V_1 on all three CPUs while the
-simulator keeps polling, and is cleared once it stops for longer than the link's time-out.
+simulator keeps polling, and is cleared once it stops for longer than the link's time-out. The
+port answers only its configured peer (127.0.0.1 by default): the same request sent from
+127.0.0.2 gets no answer.
 
 Exit 77 (skipped) when a peer is missing, unless CI=true.
 """
 import os
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
 import time
-import shutil
 
 EXE = sys.argv[1]
-BASE = "127.0.76.1"
+BASE = "127.0.88.1"
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "comms"))
-from chassis_peer import FAILED, check, free_port, skip  # noqa: E402
+from chassis_peer import FAILED, check, free_port, skip, stop  # noqa: E402
 
 
 try:
@@ -40,6 +43,32 @@ import svc_tcp_client as svc  # noqa: E402
 
 def bool_of(r):
     return r[:1] == b"\x00" and any(r[1:])
+
+
+def rtu_request(unit, function, address, count):
+    """A Modbus RTU request with its CRC."""
+    body = bytes([unit, function]) + struct.pack(">HH", address, count)
+    crc = 0xFFFF
+    for b in body:
+        crc ^= b
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return body + struct.pack("<H", crc)
+
+
+def answered_from(source, port):
+    """Whether a coil read sent from `source` is answered within a second."""
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    try:
+        s.bind((source, 0))
+        s.settimeout(1.0)
+        s.sendto(rtu_request(1, 1, 0, 2), (BASE, port))
+        reply = s.recv(256)
+        return len(reply) >= 5 and reply[:2] == b"\x01\x01"
+    except OSError:
+        return False
+    finally:
+        s.close()
 
 
 def client(port):
@@ -91,6 +120,9 @@ def main():
             check("%s: a read past the table is refused with exception 2" % name,
                   r.isError() and getattr(r, "exception_code", None) == 2, r)
 
+        check("a request of the configured peer 127.0.0.1 is answered", answered_from("127.0.0.1", sim_port))
+        check("a request from 127.0.0.2 is not answered", not answered_from("127.0.0.2", sim_port))
+
         svc.CPU = [BASE, BASE[:-1] + "2", BASE[:-1] + "3"]
         sessions = [svc.Session(svc_port, cpu) for cpu in range(3)]
         _, names = svc.fetch_sid(sessions[0])
@@ -114,14 +146,8 @@ def main():
             s.close()
         c.close()
     finally:
-        proc.terminate()
-        try:
-            proc.wait(30)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-        shutil.rmtree(run_dir, ignore_errors=True)
-    print("%d failed" % len(FAILED))
-    return 1 if FAILED else 0
+        status = stop(proc, run_dir)
+    return status
 
 
 if __name__ == "__main__":

@@ -28,3 +28,18 @@ def free_port(addr):
     port = s.getsockname()[1]
     s.close()
     return port
+
+
+def stop(proc, run_dir):
+    """Ends the run command (killed when it does not stop within 30 s), removes its run folder
+    and gives the exit status of the checks."""
+    import shutil
+    import subprocess
+    proc.terminate()
+    try:
+        proc.wait(30)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+    shutil.rmtree(run_dir, ignore_errors=True)
+    print("%d failed" % len(FAILED))
+    return 1 if FAILED else 0

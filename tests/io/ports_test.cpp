@@ -1,5 +1,6 @@
 // Serial port settings applied at start and one change at a time while running, checked
-// against their tunable limits; UDP peer addresses from the port blocks.
+// against their tunable limits; UDP peer addresses from the port blocks; the device rows'
+// status and fault words into the port blocks' pins.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/devices.h"
 #include "runtime/tmr/app_event.h"
+#include "runtime/tmr/tmr_msg.h"
 
 int32_t AllRgExecutedwMMM = 0;
 
@@ -142,4 +144,54 @@ TEST(Ports, PeerAddressesFromThePortBlocks) {
     g_port[2] = 256;
     InitEthPorts();
     EXPECT_EQ(PentEthPortIP[4], 0) << "an octet beyond 255 gives no address";
+}
+
+// The owning CPU's status and fault words of a device row reach the row's pins only through
+// TMR messages, once per change; another CPU's row sends nothing.
+TEST(Ports, DeviceRowWordsReachTheirPinsByMessageFromTheOwnerOnly) {
+    int32_t pool_i[4] = {}, pool_b[4] = {};
+    tmr_app.mr_i = pool_i;
+    tmr_app.num_mr_i = 4;
+    tmr_app.mr_b = pool_b;
+    tmr_app.num_mr_b = 4;
+    initTMRMessageQueue();
+    auto queued = [] {
+        std::vector<TMRMessage> v;
+        for (int i = TMRMessTail; i != TMRMessHead; i = (i + 1) % kTmrQueueSlots) v.push_back(TMRMessQueue[i]);
+        TMRMessTail = TMRMessHead;
+        return v;
+    };
+    ASSERT_TRUE(KZIO_devBindPins(13, &pool_i[2], &pool_b[3]));
+    CpuSlot = 1;
+    DevStatusSlot[13] = 10;
+    DevFaultSlot[13] = 0;
+    MirrorDevicePins();
+    std::vector<TMRMessage> m = queued();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].code, tmrcmd::kWriteInt);
+    EXPECT_EQ(m[0].index, 2);
+    EXPECT_EQ(m[0].value, 10);
+    EXPECT_EQ(m[1].code, tmrcmd::kWriteBool);
+    EXPECT_EQ(m[1].index, 3);
+    EXPECT_EQ(m[1].value, 0);
+    EXPECT_EQ(pool_i[2], 0) << "the pin is never written in place";
+    EXPECT_EQ(devtab[13].status, &DevStatusSlot[13]) << "the driver keeps its own word";
+
+    MirrorDevicePins();
+    EXPECT_TRUE(queued().empty()) << "an unchanged word is not sent again";
+    DevFaultSlot[13] = 1;
+    MirrorDevicePins();
+    m = queued();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].code, tmrcmd::kWriteBool);
+    EXPECT_EQ(m[0].value, 1);
+
+    CpuSlot = 7;   // CPU B: row 13 is CPU A's
+    DevStatusSlot[13] = 8;
+    MirrorDevicePins();
+    EXPECT_TRUE(queued().empty());
+    CpuSlot = 1;
+    DevStatusPin[13] = nullptr;
+    DevFaultPin[13] = nullptr;
+    tmr_app = {};
 }

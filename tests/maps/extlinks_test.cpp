@@ -17,6 +17,7 @@
 extern int16_t _AR_IFACE_VOLK2_TCP_LINK_9518[76];
 extern int32_t _IFACE_VOLK2_TCP_LINK_9518_STAT[2];
 extern int32_t _BW_IFACE_VOLK2_TCP_LINK_9518[1];
+extern int32_t _IFACE_VOLK2_TCP_LINK_9518_CLOCK;
 
 namespace {
 
@@ -269,21 +270,20 @@ TEST(SyncLink, AddressTakenOnlyWhileEnabledAndDeviceCommands) {
     EXPECT_EQ(l.h.integer("IFACE_VOLK2.ADDR_IP.LIST_5"), 7);
 
     // The words the master's command reads: beside the link's second error number come the
-    // clock, the period, the unit address and the time-out in ms.
+    // period, the unit address and the time-out in ms; its clock is each CPU's own word.
     namespace L = app::IFACE_VOLK2::TCP_LINK;
     const int32_t* e_num = L::E_NUM_2_1.addr();
-    EXPECT_EQ(L::st::CLOCK_MS.addr(), e_num + 1);
-    EXPECT_EQ(L::st::PERIOD_MS.addr(), e_num + 2);
-    EXPECT_EQ(L::st::UNIT_ADDR.addr(), e_num + 3);
-    EXPECT_EQ(L::st::TIMEOUT_MS.addr(), e_num + 4);
+    EXPECT_EQ(L::st::PERIOD_MS.addr(), e_num + 1);
+    EXPECT_EQ(L::st::UNIT_ADDR.addr(), e_num + 2);
+    EXPECT_EQ(L::st::TIMEOUT_MS.addr(), e_num + 3);
     EXPECT_EQ(L::st::UNIT_ADDR.get(), 247);
     EXPECT_EQ(L::st::PERIOD_MS.get(), 80);
     EXPECT_EQ(L::st::TIMEOUT_MS.get(), 2000);
     l.h.set_real("IFACE_VOLK2.TCP_LINK.TIMEOUT_1", 0.75f);
     _BW_IFACE_VOLK2_TCP_LINK_9518[0] = 1;
-    const int32_t clock = L::st::CLOCK_MS.get();
+    const int32_t clock = _IFACE_VOLK2_TCP_LINK_9518_CLOCK;
     l.healthy(1);
-    EXPECT_EQ(L::st::CLOCK_MS.get(), clock + 80);
+    EXPECT_EQ(_IFACE_VOLK2_TCP_LINK_9518_CLOCK, clock + 80);
     EXPECT_EQ(L::st::TIMEOUT_MS.get(), 750);
     EXPECT_EQ(_BW_IFACE_VOLK2_TCP_LINK_9518[0], 0);
     l.h.set_bool("IFACE_VOLK2.ADDR_IP.B_ENABLE", false);

@@ -15,6 +15,8 @@
 extern int16_t _AR_IFACE_VOLK2_TCP_LINK_9518[76];
 extern int32_t _BW_IFACE_VOLK2_TCP_LINK_9518[1];
 extern int32_t _IFACE_VOLK2_TCP_LINK_9518_STAT[2];
+// The master's elapsed-time word, each CPU's own (see the master's start-up).
+extern int32_t _IFACE_VOLK2_TCP_LINK_9518_CLOCK;
 
 namespace app::IFACE_VOLK2 {
 
@@ -80,7 +82,7 @@ float value_of(int n) { return kArV[static_cast<size_t>(n - 1)].get(); }
 // Steps 4 to 9 of the link block: status, stall check, read values, error latches.
 void link_block() {
     namespace L = TCP_LINK;
-    L::st::CLOCK_MS.set(L::st::CLOCK_MS.get() + kClockStepMs);
+    _IFACE_VOLK2_TCP_LINK_9518_CLOCK += kClockStepMs;
     L::st::UNIT_ADDR.set(ADDR_IP::LIST_1.get());
     const float timeout = L::TIMEOUT_1.get();
     L::st::TIMEOUT_MS.set(to_int_sat(timeout * 1000.0f));

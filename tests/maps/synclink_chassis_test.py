@@ -157,8 +157,9 @@ def main():
               cpus.all(cpus.flag, "COMM_FLT.B_NAME"))
         held = [cpus.all(cpus.real, n) for n in ("REAL_POWER.A_NAME", "SPEED_BIAS.A_NAME")]
         check("real power and speed bias are held at the fault", held == [[1234.0] * 3, [1.5] * 3], held)
-        check("the frequency shows its fault value", cpus.all(cpus.real, "GEN_FREQ.A_NAME") == [0.0] * 3,
-              cpus.all(cpus.real, "GEN_FREQ.A_NAME"))
+        # The fault values replace the received ones in the pass after the fault flag.
+        zeroed = svc.until(lambda: cpus.all(cpus.real, "GEN_FREQ.A_NAME") == [0.0] * 3, 2.0)
+        check("the frequency shows its fault value", zeroed, cpus.all(cpus.real, "GEN_FREQ.A_NAME"))
         dropped = svc.until(lambda: cpus.all(cpus.real, "REAL_POWER.A_NAME") == [0.0] * 3 and
                             cpus.all(cpus.real, "SPEED_BIAS.A_NAME") == [0.0] * 3, 5.0)
         check("after the alarm delay real power and speed bias are 0", dropped,

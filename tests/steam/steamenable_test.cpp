@@ -1075,6 +1075,12 @@ TEST(ActivityFlags, FollowTheirSources) {
     EXPECT_EQ(h.boolean("EXT_DMD_ACTIVE.NOT_F_DECUP.NOT"), 1);
     EXPECT_EQ(h.boolean("IFACE_IN_INL.EM_MIN.B_NAME"), 1);
     EXPECT_EQ(h.boolean("IFACE_IN_INL.MOD_INL_DIS.B_NAME"), 1);
+    // Without its own enable the demand never disables the entered set point.
+    h.hold("EXT_DMD_ACTIVE.USE_DMD.AND", 0);
+    h.hold("CNFG_EXT_DMD.DMD_CTRL_EN.B_NAME", 0);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.boolean("EXT_DMD_ACTIVE.EXT_NOT.NOT"), 1);
+    EXPECT_EQ(h.boolean("EXT_DMD_ACTIVE.DSBL_ENTER.AND"), 0);
 }
 
 // The cascade set point rates and hold settings reach their interface tags.

@@ -851,3 +851,256 @@ TEST(InletPermissive, PermissiveDropOutAlarmAndDisableOrEntered) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the cascade controller ----
+
+struct Casc {
+    LogicHarness h;
+    Casc() {
+        for (const char* n :
+             {"BI_MUX.CASC_ENBL_CONT.B_NAME", "REMOTE.REMOTE.B_NAME", "RMT_CAS_EN.CAS_EN.AND", "MOD_BW.BW_CMD.SEL_23",
+              "BRKR_LOGIC.GEN_OPEN.NOT", "BRKR_LOGIC.TIE_OPEN.NOT", "C_OPERATE.C4.B_NAME", "RMT_ENBL.PLS_ENABL.B_ACTION",
+              "IFACE_OUT_AUX.PLS_ENABL.B_NAME", "RMT_CAS_EN.CAS_DIS.AND", "SHUTDOWNS.ANY_SD.B_NAME",
+              "IFACE_IN_CASC.CASC_PV_FLT.B_NAME", "MOD_BW.BW_CMD.SEL_24", "IFACE_IN_CASC.CASC_DIS.B_NAME",
+              "CONF_VAL_1.NO_CASC.NOT", "SPDC.Z01_STEP.SFC_STEP", "CRIT_SPD.IN_CRIT.OR", "SPDC.EMERG_MIN.OR",
+              "IFACE_OUT_RATIO.S_CRLT_DIS.B_NAME", "SPD_DYN.NOT_ONLINE.NOT", "LOAD.A01_STEP.SFC_STEP",
+              "IFACE_OUT_LOAD.GEN_OP_PLS.B_NAME", "IFACE_OUT_LOAD.TIE_OP_PLS.B_NAME"})
+            h.hold(n, 0);
+        for (const char* n : {"IFACE_IN_CASC.USE_CASC.B_NAME", "BI_MUX.CASC_ENBL_USED.B_NAME",
+                              "CNFG_CHECK.GEN_SET.B_NAME", "SYNC.GENSET.B_NAME"})
+            h.hold(n, 1);
+        settle();
+    }
+    void settle() {
+        h.run_passes(R160, 2);
+        h.run_passes(R80, 3);
+    }
+    int enabled() const { return h.boolean("CASC_ENBL.ENABLED.LATCH_R"); }
+    void contact(int v) {
+        h.hold("BI_MUX.CASC_ENBL_CONT.B_NAME", v);
+        settle();
+    }
+    void tool(int v) {
+        h.set_bool("IFACE_IN_CASC.CASC_ENBL.IN", v);
+        settle();
+    }
+    void disable() {
+        h.hold("IFACE_IN_CASC.CASC_DIS.B_NAME", 1);
+        settle();
+        h.hold("IFACE_IN_CASC.CASC_DIS.B_NAME", 0);
+        settle();
+    }
+};
+
+// With breaker enable control on a generator application a contact closed while a breaker is
+// open only announces a pending enable; it enables when both breakers close, and a breaker
+// opening disables. Without it (or without a generator) the contact enables at once.
+TEST(CascadeEnable, ContactThroughTheBreakers) {
+    struct Case {
+        int brkr_ctrl, gen_set, enabled_with_breaker_open;
+    };
+    for (const Case c : {Case{1, 1, 0}, Case{0, 1, 1}, Case{1, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.brkr_ctrl << c.gen_set);
+        Casc k;
+        k.h.set_bool("IFACE_IN_CASC.BRKR_EN_CTRL.IN", c.brkr_ctrl);
+        k.h.hold("CNFG_CHECK.GEN_SET.B_NAME", c.gen_set);
+        k.h.hold("SYNC.GENSET.B_NAME", c.gen_set);
+        k.h.hold("BRKR_LOGIC.GEN_OPEN.NOT", 1);
+        k.settle();
+        k.contact(1);
+        EXPECT_EQ(k.enabled(), c.enabled_with_breaker_open);
+        EXPECT_EQ(k.h.boolean("CASC_ENBL.AND_ENBLED.AND"), c.brkr_ctrl && c.gen_set);
+        EXPECT_EQ(k.h.boolean("CASC_ENBL.ENABLEDMES.B_ACTION"), 1);
+        k.h.hold("BRKR_LOGIC.GEN_OPEN.NOT", 0);
+        k.settle();
+        EXPECT_EQ(k.enabled(), 1);
+        EXPECT_EQ(k.h.boolean("IFACE_OUT_CASC.ENABLED.B_NAME"), 1);
+        // The tie breaker opening gives one disable pulse.
+        k.h.hold("BRKR_LOGIC.TIE_OPEN.NOT", 1);
+        k.h.run_passes(R160, 1);
+        EXPECT_EQ(k.h.boolean("CASC_ENBL.DIS_TIE.B_ACTION"), 1);
+        k.settle();
+        EXPECT_EQ(k.h.boolean("CASC_ENBL.DIS_TIE.B_ACTION"), 0);
+        EXPECT_EQ(k.enabled(), 0);
+        EXPECT_EQ(k.h.boolean("CASC_ENBL.DISABLED.NOT"), 1);
+        // Opening the contact is a disable request, not an enable.
+        k.h.hold("BRKR_LOGIC.TIE_OPEN.NOT", 0);
+        k.contact(0);
+        EXPECT_EQ(k.enabled(), 0);
+    }
+}
+
+TEST(CascadeEnable, ToolCommandRemoteContactsAndRestart) {
+    Casc k;
+    k.tool(1);
+    EXPECT_EQ(k.enabled(), 1);
+    k.disable();
+    EXPECT_EQ(k.enabled(), 0);   // the command still at 1 does not enable again
+    k.tool(0);
+    k.tool(1);
+    EXPECT_EQ(k.enabled(), 1);
+    k.disable();
+    k.tool(0);   // a command held at 1 keeps the request high: no other request has an edge
+    // Contact edges are ignored while the remote network has the contacts, and a contact closed
+    // meanwhile does not enable when the contacts come back.
+    k.h.hold("REMOTE.REMOTE.B_NAME", 1);
+    k.contact(1);
+    EXPECT_EQ(k.enabled(), 0);
+    k.h.hold("REMOTE.REMOTE.B_NAME", 0);
+    k.settle();
+    EXPECT_EQ(k.enabled(), 0);
+    k.contact(0);
+    k.contact(1);
+    EXPECT_EQ(k.enabled(), 1);
+    // A command saved at 1 does not enable after a restart.
+    Casc r;
+    r.h.set_bool("IFACE_IN_CASC.CASC_ENBL.IN", true);
+    init_blks();
+    r.settle();
+    r.settle();
+    EXPECT_EQ(r.enabled(), 0);
+    r.tool(0);
+    r.tool(1);
+    EXPECT_EQ(r.enabled(), 1);
+}
+
+TEST(CascadeEnable, JustEnabledPulseInhibitFirstOutAndBreakerAlarms) {
+    Casc k;
+    k.h.set_bool("IFACE_IN_CASC.CASC_ENBL.IN", true);
+    k.h.run_passes(R160, 1);
+    int set_pass = -1, pulse_pass = -1, pulses = 0;
+    for (int p = 0; p < 8; ++p) {
+        k.h.run_passes(R80, 1);
+        if (set_pass < 0 && k.enabled()) set_pass = p;
+        if (k.h.boolean("CASC_ENBL.PLS_ENABL.B_ACTION")) {
+            if (pulse_pass < 0) pulse_pass = p;
+            ++pulses;
+        }
+    }
+    ASSERT_GE(set_pass, 0);
+    EXPECT_EQ(pulse_pass, set_pass + 1);
+    EXPECT_EQ(pulses, 1);
+    EXPECT_EQ(k.h.integer("CASC_ENBL.INHIBITED.FIRST_ALM"), 0);
+    // Two inhibits: the lower input is named; the inhibit alone does not disable.
+    k.h.hold("LOAD.A01_STEP.SFC_STEP", 1);
+    k.h.hold("SPD_DYN.NOT_ONLINE.NOT", 1);
+    k.settle();
+    EXPECT_EQ(k.h.integer("CASC_ENBL.INHIBITED.FIRST_ALM"), 4);
+    EXPECT_EQ(k.h.boolean("CASC_ENBL.INHIBITED.LATCH1"), 1);
+    EXPECT_EQ(k.enabled(), 1);
+    k.h.hold("SPD_DYN.NOT_ONLINE.NOT", 0);
+    k.h.run_passes(R80, 1);
+    EXPECT_EQ(k.h.integer("CASC_ENBL.INHIBITED.FIRST_ALM"), 5);
+    // Breaker-opening alarms while enabled (as the 160 ms group saw it).
+    EXPECT_EQ(k.h.boolean("CASC_ENBL.ZLOOP.ZMINUS1_B"), 1);
+    k.h.hold("IFACE_OUT_LOAD.GEN_OP_PLS.B_NAME", 1);
+    k.h.run_passes(R80, 1);
+    EXPECT_EQ(k.h.boolean("CASC_ENBL.GEN_OPN_AL.AND"), 1);
+    EXPECT_EQ(k.h.boolean("CASC_ENBL.TIE_OPN_AL.AND"), 0);
+    k.h.hold("IFACE_OUT_LOAD.GEN_OP_PLS.B_NAME", 0);
+    k.disable();
+    k.h.hold("IFACE_OUT_LOAD.TIE_OP_PLS.B_NAME", 1);
+    k.settle();
+    EXPECT_EQ(k.h.boolean("CASC_ENBL.TIE_OPN_AL.AND"), 0);
+}
+
+// ---- exhaust activity, auxiliary gates, demand flags and the published step tags ----
+
+TEST(ExhaustActive, BreakerGatesAndControllerFlag) {
+    LogicHarness h;
+    h.hold("EXH_ACTIVE.EXH_PERM.AND", 1);
+    h.hold("EXH_ACTIVE.N_INHIB.NOT", 1);
+    h.hold("IFACE_IN_EXH.EXH_CTRL_EN.B_NAME", 1);
+    h.hold("BI_MUX.GEN_BRKR_CONT.B_NAME", 0);   // both breakers open
+    h.hold("BI_MUX.UTL_BRKR_CONT.B_NAME", 0);
+    struct Case {
+        int gen_dis, util_dis, ctrl_en, use, ctl;
+    };
+    for (const Case c : {Case{0, 0, 1, 1, 1}, Case{1, 0, 1, 0, 0}, Case{0, 1, 1, 0, 0}, Case{0, 0, 0, 1, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.gen_dis << c.util_dis << c.ctrl_en);
+        h.hold("EXH_ACTIVE.GENRTR_DIS.AND", c.gen_dis);
+        h.hold("EXH_ACTIVE.UTIL_DIS.AND", c.util_dis);
+        h.hold("IFACE_IN_EXH.EXH_CTRL_EN.B_NAME", c.ctrl_en);
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.boolean("EXH_ACTIVE.GEN_DIS.B_SW"), 1 - c.gen_dis);
+        EXPECT_EQ(h.boolean("EXH_ACTIVE.TIE_DIS.B_SW"), 1 - c.util_dis);
+        EXPECT_EQ(h.boolean("EXH_ACTIVE.USE_EXH.AND"), c.use);
+        EXPECT_EQ(h.boolean("EXH_ACTIVE.EXH_EN_CTL.AND"), c.ctl);
+        EXPECT_EQ(h.boolean("IFACE_OUT_EXH.EXH_EN_CTL.B_NAME"), c.ctl);
+    }
+    // A closed breaker satisfies its gate.
+    h.hold("EXH_ACTIVE.GENRTR_DIS.AND", 1);
+    h.hold("BI_MUX.GEN_BRKR_CONT.B_NAME", 1);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.boolean("EXH_ACTIVE.USE_EXH.AND"), 1);
+}
+
+TEST(ActivityFlags, FollowTheirSources) {
+    LogicHarness h;
+    h.hold("IFACE_IN_AUX.GEN_SET.B_NAME", 1);
+    h.hold("IFACE_IN_AUX.GEN_OPEN_AUX_DIS.B_NAME", 1);
+    h.hold("CNFG_AUX.TIE_OPEN_AUX_DIS.B_NAME", 0);
+    h.hold("EXT_DMD_ACTIVE.DMD_EN_CTL.AND", 0);
+    h.hold("EXT_DMD_ACTIVE.USE_DMD.AND", 0);
+    h.hold("CNFG_EXT_DMD.DMD_CTRL_EN.B_NAME", 1);
+    h.hold("EXT_DMD_ACTIVE.FULL_DECUP_ON.AND", 1);
+    h.hold("SPDC.Z01_STEP.SFC_STEP", 1);
+    h.hold("SPDC.EMERG_MIN.OR", 0);
+    h.hold("MOD_BW.BW_CMD.SEL_98", 1);
+    h.hold("MOD_BW.BW_CMD.SEL_82", 0);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.boolean("AUX_ACTIVE.GENRTR_DIS.AND"), 1);
+    EXPECT_EQ(h.boolean("AUX_ACTIVE.UTIL_DIS.AND"), 0);
+    EXPECT_EQ(h.boolean("EXT_DMD_ACTIVE.DMD_NOT_ACTIVE.NOT"), 1);
+    EXPECT_EQ(h.boolean("EXT_DMD_ACTIVE.EXT_NOT.NOT"), 1);
+    EXPECT_EQ(h.boolean("EXT_DMD_ACTIVE.DSBL_ENTER.AND"), 1);
+    EXPECT_EQ(h.boolean("EXT_DMD_ACTIVE.NOT_F_DECUP.NOT"), 0);
+    EXPECT_EQ(h.boolean("IFACE_IN_EXH.STEP_NSD.B_NAME"), 1);
+    EXPECT_EQ(h.boolean("IFACE_IN_INL.STEP_NSD.B_NAME"), 1);
+    EXPECT_EQ(h.boolean("IFACE_IN_EXH.EM_MIN.B_NAME"), 0);
+    EXPECT_EQ(h.boolean("IFACE_IN_EXH.MOD_EXH_DIS.B_NAME"), 1);
+    EXPECT_EQ(h.boolean("IFACE_IN_INL.MOD_INL_DIS.B_NAME"), 0);
+    h.hold("IFACE_IN_AUX.GEN_SET.B_NAME", 0);
+    h.hold("EXT_DMD_ACTIVE.DMD_EN_CTL.AND", 1);
+    h.hold("EXT_DMD_ACTIVE.USE_DMD.AND", 1);
+    h.hold("EXT_DMD_ACTIVE.FULL_DECUP_ON.AND", 0);
+    h.hold("SPDC.EMERG_MIN.OR", 1);
+    h.hold("MOD_BW.BW_CMD.SEL_82", 1);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.boolean("AUX_ACTIVE.GENRTR_DIS.AND"), 0);
+    EXPECT_EQ(h.boolean("EXT_DMD_ACTIVE.DMD_NOT_ACTIVE.NOT"), 0);
+    EXPECT_EQ(h.boolean("EXT_DMD_ACTIVE.DSBL_ENTER.AND"), 0);
+    EXPECT_EQ(h.boolean("EXT_DMD_ACTIVE.NOT_F_DECUP.NOT"), 1);
+    EXPECT_EQ(h.boolean("IFACE_IN_INL.EM_MIN.B_NAME"), 1);
+    EXPECT_EQ(h.boolean("IFACE_IN_INL.MOD_INL_DIS.B_NAME"), 1);
+    // Without its own enable the demand never disables the entered set point.
+    h.hold("EXT_DMD_ACTIVE.USE_DMD.AND", 0);
+    h.hold("CNFG_EXT_DMD.DMD_CTRL_EN.B_NAME", 0);
+    h.run_passes(R160, 2);
+    EXPECT_EQ(h.boolean("EXT_DMD_ACTIVE.EXT_NOT.NOT"), 1);
+    EXPECT_EQ(h.boolean("EXT_DMD_ACTIVE.DSBL_ENTER.AND"), 0);
+}
+
+// The cascade set point rates and hold settings reach their interface tags.
+TEST(CascadeTags, SettingsAreCopied) {
+    LogicHarness h;
+    EXPECT_EQ(h.boolean("IFACE_IN_CASC.HOLD_CHANGES.B_NAME"), 1);
+    EXPECT_EQ(h.boolean("IFACE_IN_CASC.HOLD_CHANGES_RMT.B_NAME"), 1);
+    EXPECT_FLOAT_EQ(h.real("IFACE_IN_CASC.CASC_RATE.A_NAME"), 5.0f);
+    h.set_real("CNFG_CASC.SP_RATE.IN", 12.5f);
+    h.set_real("CNFG_CASC.RMT_MAX_RATE.IN", 7.0f);
+    h.set_real("CNFG_SETPT.SLOW_RATE_ONLINE.IN", 2.0f);
+    h.set_bool("IFACE_IN_CASC.HOLD_CHANGES.IN", false);
+    h.hold("IFACE_IN_CASC.CAS_RMT.B_NAME", 0);
+    h.run_passes(R160, 1);
+    EXPECT_FLOAT_EQ(h.real("IFACE_IN_CASC.CASC_RATE.A_NAME"), 12.5f);
+    EXPECT_FLOAT_EQ(h.real("CNFG_CASC.SP_RATE.A_NAME"), 12.5f);
+    EXPECT_FLOAT_EQ(h.real("IFACE_IN_CASC.RMT_RATE.A_NAME"), 7.0f);
+    EXPECT_FLOAT_EQ(h.real("CNFG_SETPT.SLOW_RATE_ONLINE.A_NAME"), 2.0f);
+    EXPECT_EQ(h.boolean("IFACE_IN_CASC.HOLD_CHANGES.B_NAME"), 0);
+    EXPECT_EQ(h.boolean("IFACE_IN_CASC.CASC_RMT_N.NOT"), 1);
+}
+
+}  // namespace

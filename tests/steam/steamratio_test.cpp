@@ -642,6 +642,7 @@ void extraction_in_control(LogicHarness& h, int ext_enabled) {
     h.hold("EXT_ENBL.EXT_EN.B_SW", ext_enabled);
     h.run_passes(R160, 2);   // the configuration arrives through the 160 ms copies
     h.hold("IFACE_OUT_EXT.EXT_EN_CTL.B_NAME", 1);
+    h.hold("EXT_ACTIVE.EXT_NOT.NOT", 0);   // the extraction controller is active, as its tag says
 }
 
 // Runs R80 passes until `name` is 1 (at most `limit`); returns the passes run, or -1.

@@ -51,11 +51,13 @@ struct Texts {
     }
 };
 
-// With the default configuration and the exhaust controller taken as configured (by default it
-// is not, which is itself an inhibit), no condition of a status line holds: each shows its default.
+// With the default configuration and the exhaust and cascade controllers taken as configured (by
+// default they are not, which is itself an inhibit), no condition of a status line holds: each
+// shows its default.
 TEST(SteamTexts, StartWithTheDefaultTexts) {
     LogicHarness h;
     h.hold("IFACE_OUT_EXH.NOT_USED.B_NAME", 0);
+    h.hold("CONF_VAL_1.NO_CASC.NOT", 0);
     h.run_passes(R160, 3);
     const struct {
         const char* name;

@@ -67,6 +67,9 @@ void enable_exh_latch() {
     namespace in = app::IFACE_IN_EXH;
     const int32_t ctrl_en = r::IFACE_IN_EXH::EXH_CTRL_EN::B_NAME.raw();
     const bool single = r::IFACE_IN_EXH::SINGLE_VLV::B_NAME.get();
+    in::MOD_EXH_DIS::B_NAME.set(r::MOD_BW::BW_CMD::SEL_98.get());
+    in::STEP_NSD::B_NAME.set(r::SPDC::Z01_STEP::SFC_STEP.get());
+    in::EM_MIN::B_NAME.set(r::SPDC::EMERG_MIN::OR.get());
     in::FROM_AUX::B_SW.set(single ? r::AUX_ENBL::PLS_ENABL::B_ACTION.get() : in::FROM_AUX::NC.get());
     in::FROM_INL::B_SW.set(single ? r::INL_ENBL::PLS_ENABL::B_ACTION.get() : in::FROM_INL::NC.get());
     in::AUX_PLS_ENABL::B_NAME.set(in::FROM_AUX::B_SW.get());

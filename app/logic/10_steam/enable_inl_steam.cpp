@@ -79,6 +79,9 @@ void enable_inl_latch() {
     namespace in = app::IFACE_IN_INL;
     const int32_t ctrl_en = r::IFACE_IN_INL::INL_CTRL_EN::B_NAME.raw();
     const bool single = r::IFACE_IN_INL::SINGLE_VLV::B_NAME.get();
+    in::MOD_INL_DIS::B_NAME.set(r::MOD_BW::BW_CMD::SEL_82.get());
+    in::STEP_NSD::B_NAME.set(r::SPDC::Z01_STEP::SFC_STEP.get());
+    in::EM_MIN::B_NAME.set(r::SPDC::EMERG_MIN::OR.get());
     in::FROM_EXH::B_SW.set(single ? r::EXH_ENBL::PLS_ENABL::B_ACTION.get() : in::FROM_EXH::NC.get());
     in::FROM_AUX::B_SW.set(single ? r::AUX_ENBL::PLS_ENABL::B_ACTION.get() : in::FROM_AUX::NC.get());
     in::EXH_PLS_ENABL::B_NAME.set(in::FROM_EXH::B_SW.get());

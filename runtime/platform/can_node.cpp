@@ -289,7 +289,7 @@ int can_node_add_io_module(HwImage& hw, int bus, uint8_t node_id, uint32_t funct
     can_node_set_u32(hw, n, 0x2000, 0, function, 4, false);
     can_node_set_u32(hw, n, 0x2212, 0, 35, 1, false);
     can_node_set_u32(hw, n, 0x2264, 1, 0, 1);
-    can_node_set_u32(hw, n, 0x2264, 2, static_cast<uint32_t>(bus), 1, false);
+    can_node_set_u32(hw, n, 0x2264, 2, 1, 1, false);   // the port it is reached through: its first
     for (uint16_t p = 0; p < 4; ++p) {
         can_node_set_u32(hw, n, static_cast<uint16_t>(0x1400 + p), 5, 0, 2);
         can_node_set_u32(hw, n, static_cast<uint16_t>(0x1800 + p), 5, 0, 2);

@@ -90,7 +90,7 @@ TEST(CanIoModules, AHealthyModuleIsConfiguredAndPassesTheFinalCheck) {
         EXPECT_EQ(*r->cfg_fault, 1);
         EXPECT_EQ(u(r->step_results) & 0xF, 8u);
         EXPECT_TRUE(sequence(0, 16, 17));
-        EXPECT_EQ(*r->This_Port, 0);
+        EXPECT_EQ(*r->This_Port, 1) << "the module is reached through its first port";
         EXPECT_TRUE(sequence(0, 9, 10));
         EXPECT_EQ(can_node_get_u32(hw, m, 0x2264, 1), 1u);
         EXPECT_TRUE(sequence(0, 12, 13));

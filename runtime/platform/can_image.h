@@ -105,6 +105,9 @@ struct HwCanNode {
     uint8_t boot_on_reset;         // 1: an NMT reset sends a boot-up frame
     uint16_t heartbeat_ms;         // producer heartbeat (0 off), driven by can_sim_advance
     uint64_t next_heartbeat_ns;
+    // process data of an I/O module: its transmit PDOs, sent while operational
+    uint8_t tpdos;                 // 1: sends its transmit PDOs while operational
+    uint64_t next_tpdo_ns;
     // segmented upload in progress
     uint16_t seg_index;
     uint8_t seg_sub;

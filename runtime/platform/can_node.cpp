@@ -141,10 +141,36 @@ void can_node_on_frame(HwImage& hw, int n, const HwCanFrame& f) {
     std::memcpy(node.last_pdo, f.data, 8);
 }
 
+// An operational I/O module sends its four transmit PDOs (COB-ids 0x180, 0x280, 0x380, 0x480 +
+// node id), eight zero bytes each, at the shortest event time set in 0x1800..0x1803 sub 5 (100 ms
+// while none is set): at least as often as the controller expects each of them.
+static void send_tpdos(HwImage& hw, int n, uint64_t now_ns) {
+    static constexpr uint8_t kZeros[8] = {};
+    HwCanNode& node = hw.can.node[n];
+    if (node.tpdos == 0) return;
+    if (node.nmt_state != 5) {
+        node.next_tpdo_ns = 0;
+        return;
+    }
+    if (now_ns < node.next_tpdo_ns) return;
+    uint32_t ms = 0;
+    for (uint16_t p = 0; p < 4; ++p) {
+        const HwCanNodeObject* timer = find(node, static_cast<uint16_t>(0x1800 + p), 5);
+        const uint32_t t = timer != nullptr ? uint32_t(timer->value[0]) | (uint32_t(timer->value[1]) << 8) : 0;
+        if (t != 0 && (ms == 0 || t < ms)) ms = t;
+    }
+    if (ms == 0) ms = 100;
+    for (int k = 0; k < 4; ++k)
+        node_put(hw, n, static_cast<uint16_t>(0x180 + 0x100 * k + node.node_id), kZeros, 8);
+    node.next_tpdo_ns = now_ns + uint64_t(ms) * 1'000'000;
+}
+
 void can_node_advance(HwImage& hw, int n, uint64_t now_ns) {
     if (!valid(n)) return;
     HwCanNode& node = hw.can.node[n];
-    if (!node.used || node.silent || node.heartbeat_ms == 0) return;
+    if (!node.used || node.silent) return;
+    send_tpdos(hw, n, now_ns);
+    if (node.heartbeat_ms == 0) return;
     const uint64_t period = uint64_t(node.heartbeat_ms) * 1'000'000;
     while (now_ns >= node.next_heartbeat_ns) {
         const uint8_t state = node.nmt_state;
@@ -263,10 +289,14 @@ int can_node_add_io_module(HwImage& hw, int bus, uint8_t node_id, uint32_t funct
     can_node_set_u32(hw, n, 0x2000, 0, function, 4, false);
     can_node_set_u32(hw, n, 0x2212, 0, 35, 1, false);
     can_node_set_u32(hw, n, 0x2264, 1, 0, 1);
-    can_node_set_u32(hw, n, 0x2264, 2, static_cast<uint32_t>(bus), 1, false);
+    can_node_set_u32(hw, n, 0x2264, 2, 1, 1, false);   // the port it is reached through: its first
     for (uint16_t p = 0; p < 4; ++p) {
         can_node_set_u32(hw, n, static_cast<uint16_t>(0x1400 + p), 5, 0, 2);
         can_node_set_u32(hw, n, static_cast<uint16_t>(0x1800 + p), 5, 0, 2);
+    }
+    {
+        CanSimLock lock(hw);
+        hw.can.node[n].tpdos = 1;
     }
     for (int c = 1; c <= channels; ++c) {
         const uint8_t sub = static_cast<uint8_t>(c);

@@ -33,7 +33,9 @@ void can_node_set_heartbeat(HwImage& hw, int n, uint16_t period_ms, uint64_t now
 // thermocouple 0x2269 and 0x6430, thermocouple 0x2266), identity 0x1018 sub 1..4 (serial
 // `serial`), error register 0x1001, SYNC period 0x1006, name 0x1008, software version 0x100A,
 // store 0x1010, heartbeat 0x1017, temperature 0x2212, port select and port 0x2264, and the
-// PDO event timers 0x1400..0x1403 and 0x1800..0x1803 sub 5. It boots on an NMT reset.
+// PDO event timers 0x1400..0x1403 and 0x1800..0x1803 sub 5. It boots on an NMT reset. While
+// operational it sends its four transmit PDOs (0x180 .. 0x480 + node id, zero data) at the
+// shortest of those event times that is set, every 100 ms while none is.
 int can_node_add_io_module(HwImage& hw, int bus, uint8_t node_id, uint32_t function,
                            const char* name, const char* sw_version, uint32_t serial);
 // The node sends a frame (a PDO, a boot-up ...) on its bus.

@@ -160,4 +160,41 @@ TEST(CanDrive, SlowMessagesCarryLittleEndianFloatsAndTheCalibrationState) {
     });
 }
 
+// The calibration state is a replicated pool word: a slow pass that changes it asks for the
+// write by TMR message (it reaches every CPU in the same pass) and leaves the word itself alone;
+// a pass that keeps it sends nothing.
+struct SentWrite {
+    int32_t code, index, value;
+};
+SentWrite g_sent[8];
+int g_sent_count = 0;
+int32_t record_message(int32_t code, int32_t index, int32_t value, int32_t) {
+    if (g_sent_count < 8) g_sent[g_sent_count++] = {code, index, value};
+    return 0;
+}
+int32_t pool_index_42(const void*, char type) { return type == 'I' ? 42 : -1; }
+
+TEST(CanDrive, TheCalibrationStateChangesByMessage) {
+    run_cpu([](int) {
+        setup();
+        CanDriveWords& servo = can_net_words.drive[1];
+        can_net_hooks.send_message = record_message;
+        can_net_hooks.pool_index = pool_index_42;
+        *servo.cal[0] = 1;   // calibration mode, nothing pressed: 0 goes to 1
+        *servo.cal[1] = 0;
+        *servo.cal[5] = 0;
+        EXPECT_TRUE(can_drive_slow_pass(1));
+        EXPECT_EQ(*servo.cal[5], 0) << "not written directly";
+        EXPECT_EQ(COFFifoTx[9][4], 1) << "the message carries the new state";
+        EXPECT_EQ(g_sent_count, 1);
+        EXPECT_EQ(g_sent[0].code, 0x9000);
+        EXPECT_EQ(g_sent[0].index, 42);
+        EXPECT_EQ(g_sent[0].value, 1);
+        *servo.cal[5] = 1;   // the message executed
+        EXPECT_TRUE(can_drive_slow_pass(1));
+        EXPECT_EQ(g_sent_count, 1) << "unchanged: no message";
+        return 0;
+    });
+}
+
 }  // namespace

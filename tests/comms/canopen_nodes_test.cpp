@@ -14,6 +14,7 @@
 #include "runtime/comms/canopen/canopen_zkent.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/can_node.h"
+#include "runtime/platform/can_sim.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
@@ -89,7 +90,7 @@ TEST(CanIoModules, AHealthyModuleIsConfiguredAndPassesTheFinalCheck) {
         EXPECT_EQ(*r->cfg_fault, 1);
         EXPECT_EQ(u(r->step_results) & 0xF, 8u);
         EXPECT_TRUE(sequence(0, 16, 17));
-        EXPECT_EQ(*r->This_Port, 0);
+        EXPECT_EQ(*r->This_Port, 1) << "the module is reached through its first port";
         EXPECT_TRUE(sequence(0, 9, 10));
         EXPECT_EQ(can_node_get_u32(hw, m, 0x2264, 1), 1u);
         EXPECT_TRUE(sequence(0, 12, 13));
@@ -393,6 +394,51 @@ TEST(CanNodeSupervision, FiveSlipsRaiseTheSdoFaultCpuCReleasesEveryNode) {
         for (int net = 0; net < 2; ++net)
             for (int k = 0; k < 5; ++k) EXPECT_NE(u(can_node_record(net, k)->flags) & kReleased, 0u);
         EXPECT_EQ(*can_node_record(0, 1)->Current_SDO, 0);
+        return 0;
+    });
+}
+
+// A simulated I/O module sends its process data only while operational: its four transmit
+// PDOs at the shortest event time it was given (100 ms while none), none once stopped.
+TEST(CanIoModules, AnOperationalModuleSendsItsTransmitPdos) {
+    run_cpu([](int) {
+        can_node_clear(sim_hw());
+        HwImage& hw = sim_hw();
+        can_node_add_io_module(hw, 0, 4, 0x6001, "AIO", "rev 1", 1);
+        auto cobs_since = [&](uint32_t from) {
+            std::vector<uint32_t> cobs;
+            for (uint32_t i = from; i < can_sim_frame_count(hw, 0); ++i) {
+                HwCanFrame f{};
+                if (can_sim_frame(hw, 0, i, &f)) cobs.push_back((f.id_word >> 21) & 0x7FF);
+            }
+            return cobs;
+        };
+        const uint64_t ms = 1'000'000;
+        uint64_t t = 1000 * ms;
+        uint32_t from = can_sim_frame_count(hw, 0);
+        can_sim_advance(hw, t);
+        EXPECT_TRUE(cobs_since(from).empty()) << "pre-operational: nothing";
+        const uint8_t start[2] = {1, 4};
+        can_sim_inject_cob(hw, 0, 0, start, 2);
+        from = can_sim_frame_count(hw, 0);
+        can_sim_advance(hw, t += ms);
+        EXPECT_EQ(cobs_since(from), (std::vector<uint32_t>{0x184, 0x284, 0x384, 0x484}));
+        from = can_sim_frame_count(hw, 0);
+        can_sim_advance(hw, t += 99 * ms);
+        EXPECT_TRUE(cobs_since(from).empty());
+        can_sim_advance(hw, t += 1 * ms);
+        EXPECT_EQ(cobs_since(from).size(), 4u) << "every 100 ms";
+        can_node_set_u32(hw, 0, 0x1802, 5, 40, 2);
+        can_node_set_u32(hw, 0, 0x1801, 5, 250, 2);
+        can_sim_advance(hw, t += 100 * ms);
+        from = can_sim_frame_count(hw, 0);
+        can_sim_advance(hw, t += 40 * ms);
+        EXPECT_EQ(cobs_since(from).size(), 4u) << "at the shortest event time";
+        const uint8_t stop[2] = {2, 4};
+        can_sim_inject_cob(hw, 0, 0, stop, 2);
+        from = can_sim_frame_count(hw, 0);
+        can_sim_advance(hw, t += 200 * ms);
+        EXPECT_TRUE(cobs_since(from).empty()) << "stopped: nothing";
         return 0;
     });
 }

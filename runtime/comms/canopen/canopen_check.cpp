@@ -46,6 +46,12 @@ void message(int32_t code, int32_t* word, int32_t value) {
         *word = value;
 }
 
+}  // namespace
+
+void can_net_write_int(int32_t* word, int32_t value) { message(kMsgWriteInt, word, value); }
+
+namespace {
+
 struct Words {
     int32_t* active;
     int32_t* opened;

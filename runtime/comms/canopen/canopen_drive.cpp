@@ -190,7 +190,8 @@ bool can_drive_slow_pass(int d) {
         int32_t flag = 0;
         const int32_t s = can_calibration_step(*dev.cal[5], *dev.cal[0], *dev.cal[1], *dev.cal[2],
                                                *dev.cal[3], *dev.cal[4], &flag);
-        *dev.cal[5] = s;
+        // The state is a replicated pool word: it changes on every CPU together, by message.
+        if (*dev.cal[5] != s) can_net_write_int(dev.cal[5], s);
         b[4] = static_cast<uint8_t>(s);
         b[5] = static_cast<uint8_t>(s >> 8);
         b[6] = static_cast<uint8_t>(flag);

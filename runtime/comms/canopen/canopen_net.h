@@ -158,6 +158,9 @@ extern uint32_t can_vendor_id;
 
 // The one-time set-up over the words already bound (init_can_protocols binds, then calls it).
 void can_net_setup();
+// Writes an integer word the three CPUs share: a pool word by TMR message, so that it changes on
+// every CPU in the same pass; a word outside the pools (a spare) directly.
+void can_net_write_int(int32_t* word, int32_t value);
 
 void COpenNtwCheckKA_CAN1_NTW_VTRX_NTW_12176();
 void COpenNtwCheckKB_CAN1_NTW_VTRX_NTW_12230();

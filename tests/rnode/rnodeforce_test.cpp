@@ -132,6 +132,23 @@ TEST(RnodeForcing, GoToRisesByTheStepEndsExactlyOnTheTargetAndIgnoresANewEntry) 
     EXPECT_EQ(g.ramp(), 12.0f);
 }
 
+// At 3.6 mA/s the step 0.576 is not exact in single precision: each pass's step is one fused
+// multiply-add on the last value (a rounded product added after would differ from the first step).
+TEST(RnodeForcing, RampStepIsOneFusedMultiplyAdd) {
+    Rig g;
+    g.h.hold("CNFG_VTRX.AO_FORCE_RATE.SAMP_TUNE", 3.6f);
+    g.forced(true);
+    g.pass(3);
+    ASSERT_EQ(g.ramp(), 4.0f);
+    g.write("COMMANDS.IN_3", 1);
+    float expect = 4.0f;
+    for (int p = 1; std::fmaf(3.6f, 0.16f, expect) < 20.0f; ++p) {
+        g.pass();
+        expect = std::fmaf(3.6f, 0.16f, expect);
+        ASSERT_EQ(g.ramp(), expect) << "pass " << p;
+    }
+}
+
 TEST(RnodeForcing, HeldRaiseReleasedHalfWayStopsAndOpposedRequestsCancel) {
     Rig g;
     g.forced(true);

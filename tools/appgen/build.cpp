@@ -178,7 +178,11 @@ void instantiate_user_blocks(Model& m) {
                 }
                 if (limit == "min") own->a.min = val;
                 else if (limit == "max") own->a.max = val;
-                else own->a.dflt = val;
+                else {
+                    own->a.dflt = val;
+                    // A stored pin that init_blks also writes starts at this instance's value too.
+                    if (own->a.init) own->a.init = val;
+                }
             } else
                 m.error(u.loc, "user block " + all[i].parent + ": " + key + " is no saved pin of kind " + u.kind);
         }

@@ -3,6 +3,7 @@
 // range, and the force setpoint ramp that the fast side drives onto a forced channel. Steps are
 // numbered as the instances' chunk placement splits them (1..15); each instance runs them in
 // order, over one or two chunks of the same pass.
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -10,6 +11,8 @@
 #include "appgen/sheets/CNFG_AO.h"
 #include "appgen/ub/AnalogOutputUserBlock.h"
 #include "app/logic/08_out/ao_functions.h"
+#include "app/logic/08_out/ao_config.h"
+#include "app/logic/08_out/forcing.h"
 #include "runtime/blocks/catalogue/filters.h"
 #include "runtime/blocks/catalogue/logic.h"
 #include "runtime/blocks/catalogue/sfc.h"
@@ -20,25 +23,13 @@ namespace app::ub {
 
 namespace {
 
-constexpr float kHoldS = 60.0f;       // a button is held for 60 s at most
 constexpr float kRampStart = 4.0f;    // mA
 
 using U = AnalogOutputUserBlock;
 
-template <class B>
-blk::OneShotBlock one_shot_of(const B& b) {
-    return b.blk;
-}
-template <class B>
-blk::ActionBlock action_of(const B& b) {
-    return b.blk;
-}
-
 }  // namespace
 
 void ao_operator_steps(const U& u, int first, int last) {
-    const app::Bool in[5] = {u.COMMANDS.IN_1, u.COMMANDS.IN_2, u.COMMANDS.IN_3, u.COMMANDS.IN_4, u.COMMANDS.IN_5};
-    const app::Bool out[5] = {u.COMMANDS.OUT_1, u.COMMANDS.OUT_2, u.COMMANDS.OUT_3, u.COMMANDS.OUT_4, u.COMMANDS.OUT_5};
     const bool frc_not = u.rd___ub__FRC_NOT__NOT.get();
     for (int step = first; step <= last; ++step) {
         switch (step) {
@@ -46,98 +37,49 @@ void ao_operator_steps(const U& u, int first, int last) {
             u.FORCE_RATE.A_NAME.set(u.rd__CNFG_AO__AO_FORCE_RATE__SAMP_TUNE.get());
             break;
         case 2:
-            for (int k = 0; k < 5; ++k) blk::hmi_command(out[k].addr(), in[k].addr(), u.COMMANDS.st_r[k].addr(), kHoldS, ::blk::DT_R160);
+            forcing::commands(u);
             break;
         case 3:
-            u.LWR_CMD.OR.set(frc_not || out[3].get() || out[1].get());
+            forcing::lower_request(u, frc_not);
             break;
         case 4:
-            u.NO_MOM_LWR.NOT.set(!out[1].get());
-            blk::one_shot(one_shot_of(u.NO_MOM_LWR_RST),
-                          u.NO_MOM_LWR.NOT.raw(), u.NO_MOM_LWR_RST.DLY_TIME.get(), 0, ::blk::DT_R160);
+            forcing::lower_release(u);
             break;
         case 5:
-            u.RSE_CMD.OR.set(out[2].get() || out[0].get());
+            forcing::raise_request(u);
             break;
-        case 6: {
-            const int32_t rst[4] = {u.NO_MOM_LWR_RST.ONE_SHOT.raw(), u.P_LIM_1_DLY.ZMINUS1_B.raw(),
-                                    u.GOTO_CMD_DLY.ZMINUS1_B.raw(), u.RSE_CMD.OR.raw()};
-            blk::action(action_of(u.FRC_LWR), u.FRC_LWR.ACT_Q.get(), u.LWR_CMD.OR.raw(), rst, 0.0f, ::blk::DT_R160);
+        case 6:
+            forcing::lower_action(u);
             break;
-        }
         case 7:
             u.CHAN_MIN_MA.A_NAME.set(u.CHAN_MIN_MA.IN.get());
             break;
         case 8:
-            u.NO__MOM_RSE.NOT.set(!out[0].get());
-            blk::one_shot(one_shot_of(u.NO_MOM_RST), u.NO__MOM_RSE.NOT.raw(), u.NO_MOM_RST.DLY_TIME.get(), 0, ::blk::DT_R160);
+            forcing::raise_release(u);
             break;
-        case 9: {
-            const int32_t rst[4] = {u.NO_MOM_RST.ONE_SHOT.raw(), u.P_LIM_2_DLY.ZMINUS1_B.raw(),
-                                    u.GOTO_CMD_DLY.ZMINUS1_B.raw(), u.LWR_CMD.OR.raw()};
-            blk::action(action_of(u.FRC_RSE), u.FRC_RSE.ACT_Q.get(),
-                        u.RSE_CMD.OR.raw(), rst, 0.0f, ::blk::DT_R160);
+        case 9:
+            forcing::raise_action(u);
             break;
-        }
         case 10:
             u.CHAN_MAX_MA.A_NAME.set(u.CHAN_MAX_MA.IN.get());
             break;
         case 11:
-            blk::one_shot(one_shot_of(u.GOTO_VAL_SAMP), out[4].raw(),
-                          u.GOTO_VAL_SAMP.DLY_TIME.get(), 0, ::blk::DT_R160);
+            forcing::goto_sample(u);
             break;
-        case 12: {
-            const int32_t rst[4] = {u.P_LIM_3_DLY.ZMINUS1_B.raw(), frc_not ? 1 : 0, u.RSE_CMD.OR.raw(),
-                                    u.LWR_CMD.OR.raw()};
-            blk::action(action_of(u.GOTO_CMD), u.GOTO_CMD.ACT_Q.get(),
-                        u.GOTO_VAL_SAMP.ONE_SHOT.raw(), rst, 0.0f, ::blk::DT_R160);
+        case 12:
+            forcing::goto_action(u, frc_not);
             break;
-        }
-        case 13: {
-            // Each start of forcing restarts the entered value from the channel minimum.
-            const auto& e = u.ENTR_SETPT;
-            if (u.rd___ub__FORCE__FRC.is1()) {
-                if (e.st_b[0].raw() == 0) {
-                    e.st_b[0].set(true);
-                    e.TUNE.set(0.0f);
-                }
-            } else {
-                e.st_b[0].set(false);
-            }
-            const float lo = u.CHAN_MIN_MA.A_NAME.get(), hi = u.CHAN_MAX_MA.A_NAME.get();
-            bool limited = false;
-            if (AllRgExecutedwMMM == 1 && hi <= e.TUNE.get()) {
-                e.TUNE.set(hi);
-                limited = true;
-            }
-            if (AllRgExecutedwMMM == 1 && e.TUNE.get() <= lo) {
-                e.TUNE.set(lo);
-                limited = true;
-            }
-            e.LIMITED.set(limited);
-            e.SAMP_TUNE.set(e.TUNE.get());
-            e.EN_ENT_OUT.set(e.ENBL_ENTER.get());
-            e.LO_LIM_OUT.set(lo);
-            e.HI_LIM_OUT.set(lo > hi ? lo : hi);
+        case 13:
+            forcing::entered_setpoint(u, u.rd___ub__FORCE__FRC.is1(), forcing::Clamp::ChannelRange,
+                                      u.CHAN_MIN_MA.A_NAME.get(), u.CHAN_MAX_MA.A_NAME.get());
             break;
-        }
         case 14:
-            if (u.GOTO_VAL_SAMP.ONE_SHOT.is1()) u.ENTR_SETPT_A_SW.A_SW.set(u.ENTR_SETPT.SAMP_TUNE.get());
+            forcing::goto_hold(u);
             break;
-        case 15: {
-            const auto& r = u.FORCE_SETPT;
-            const blk::RampBlock& ramp = r.blk;
-            const int32_t sel[3] = {u.FRC_LWR.B_ACTION.raw() == 1, u.FRC_RSE.B_ACTION.raw() == 1,
-                                    u.GOTO_CMD.B_ACTION.raw() == 1};
-            const float sp[3] = {u.CHAN_MIN_MA.A_NAME.get(), u.CHAN_MAX_MA.A_NAME.get(), u.ENTR_SETPT_A_SW.A_SW.get()};
-            const float rate = frc_not ? r.R_SP_1.get() : u.FORCE_RATE.A_NAME.get();
-            const int32_t rsel[1] = {1};
-            const float rsp[1] = {rate};
-            blk::ramp(ramp, sel, sp, rsel, rsp, rate, ::blk::DT_R160);
-            // The limit flags compare with every position's target, selected or not.
-            for (int k = 0; k < 3; ++k) *ramp.P_LIM[k] = r.RAMP.get() == sp[k] ? 1 : 0;
+        case 15:
+            forcing::setpoint_ramp(u, u.CHAN_MIN_MA.A_NAME.get(), u.CHAN_MAX_MA.A_NAME.get(), frc_not,
+                                   u.FORCE_RATE.A_NAME.get(), false);
             break;
-        }
         default:
             break;
         }
@@ -163,11 +105,11 @@ void ao_select_names(const U& u) {
 
 // The function number follows the selected source at each sample pulse, only while the
 // configuration window is open; otherwise nothing of the block runs (also against a write).
-void ao_select_function(const U& u) {
+void ao_select_function(const U& u, const AoConfigSources& s) {
     u.AO_SW.I_SW.set(u.WIZ_ENA.B_NAME.get() ? u.WIZ_FUNCT.I_NAME.get() : u.FUNCT.I_NAME.get());
-    if (!u.rd__MASTER__IO_LOCK_OR_PWR__B_NAME.is1()) return;
+    if (!s.enable) return;
     const auto& f = u.FUNCTION;
-    if (u.rd__CALMODE__CFG_SAMPL_OK__B_NAME.is1()) {
+    if (s.pulse) {
         if (f.st_b[0].raw() == 0) {
             f.st_b[0].set(true);
             int32_t v = u.AO_SW.I_SW.get();
@@ -191,13 +133,22 @@ void ao_select_function(const U& u) {
     f.HI_LIM_OUT.set(kFunctionLimit);
 }
 
-void ao_function_int(const U& u) { u.FUNCT_INT.I_NAME.set(u.FUNCTION.SAMP_ITUNE.get()); }
+namespace {
+// The local outputs' window, sample pulse and inhibit.
+AoConfigSources local_sources(const U& u) {
+    return {u.rd__MASTER__IO_LOCK_OR_PWR__B_NAME.is1(), u.rd__CALMODE__CFG_SAMPL_OK__B_NAME.is1(),
+            u.rd__CALMODE__NOTCALMODE__B_NAME.get(), false};
+}
+}  // namespace
+
+void ao_select_function(const U& u) { ao_select_function(u, local_sources(u)); }
+
+void ao_function_int(const U& u) { ao_config_block(u, {}, AoBlock::FunctInt); }
 
 void ao_channel_use(const U& u) {
-    const int32_t f = u.FUNCTION.SAMP_ITUNE.get();
-    blk::int_compare(u.USED.EQ.addr(), u.USED.GT.addr(), u.USED.LT.addr(), f, u.USED.IN_2.get());
-    blk::int_compare(u.AS_DRIVER.EQ.addr(), u.AS_DRIVER.GT.addr(), u.AS_DRIVER.LT.addr(), u.AS_DRIVER.IN_1.get(), f);
-    u.DRIVER_USED.AND.set(u.USED.GT.get() && u.AS_DRIVER.GT.get());
+    ao_config_block(u, {}, AoBlock::Used);
+    ao_config_block(u, {}, AoBlock::AsDriver);
+    ao_config_block(u, {}, AoBlock::DriverUsed);
 }
 
 namespace {
@@ -228,42 +179,91 @@ void range(const B& b, app::RealIn in, bool enabled, bool pulse) {
     b.LO_LIM_OUT.set(-kRangeLimit);
     b.HI_LIM_OUT.set(kRangeLimit);
 }
+
+// The local sequence, blocks 1 to 27 in order.
+constexpr AoBlock kLocalSequence[] = {
+    AoBlock::ChanHi,      AoBlock::ChanLo,     AoBlock::CnfgEnbl,   AoBlock::EnblRdbkFlt, AoBlock::EnblRdbkFltOr,
+    AoBlock::EngUnits,    AoBlock::Fdbk,       AoBlock::RangeLo,    AoBlock::SamplePulse, AoBlock::Min,
+    AoBlock::MinVal,      AoBlock::RangeHi,    AoBlock::Max,        AoBlock::MaxVal,      AoBlock::ForcedValue,
+    AoBlock::ForceDis,    AoBlock::ForceLatch, AoBlock::FunctStrg,  AoBlock::NoDriver,    AoBlock::RangeHigh,
+    AoBlock::RangeLow,    AoBlock::Tag,
+};
+// ForceLatch stands for blocks 17 to 22 (FORCE_EN .. FRC_ENBL): the local sequence's block
+// number k is entry kLocalEntry[k - 1].
+constexpr int kLocalEntry[27] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                 14, 15, 16, 16, 16, 16, 16, 16, 17, 18, 19, 20, 21};
 }  // namespace
 
-// The late blocks, after the operator side of the same pass.
-void ao_configuration(const U& u) {
-    const bool not_cal = u.rd__CALMODE__NOTCALMODE__B_NAME.get();
-    u.CHAN_HI.A_NAME.set(u.CHAN_HI.IN.get());
-    u.CHAN_LO.A_NAME.set(u.CHAN_LO.IN.get());
-    u.CNFG_ENBL.B_NAME.set(u.rd__MASTER__IO_LOCK_OR_PWR__B_NAME.get());
-    u.ENBL_RDBK_FLT.B_NAME.set(u.ENBL_RDBK_FLT.IN.get());
-    u.ENBL_RDBK_FLT_OR.OR.set(u.ENBL_RDBK_FLT.B_NAME.get() || u.DRIVER_USED.AND.get());
-    blk::text_name(u.ENG_UNITS.S_NAME.addr()->c, u.ENG_UNITS.IN.get());
-    blk::int_to_text(u.FDBK.I_TO_STR.addr()->c, u.FUNCTION.SAMP_ITUNE.get(), app::kAoFunctionText,
-                     app::kAoFunctionDefault);
-    u.RANGE_LO.A_NAME.set(u.RANGE_LO.IN.get());
-    u.SAMPLE_PULSE.B_NAME.set(u.rd__CALMODE__CFG_SAMPL_OK__B_NAME.get());
-    const bool cfg = u.CNFG_ENBL.B_NAME.is1(), pulse = u.SAMPLE_PULSE.B_NAME.is1();
-    range(u.MIN, u.RANGE_LO.A_NAME, cfg, pulse);
-    u.MIN_VAL.A_SW.set(u.DRIVER_USED.AND.get() ? u.MIN_VAL.NO.get() : u.MIN.SAMP_TUNE.get());
-    u.RANGE_HI.A_NAME.set(u.RANGE_HI.IN.get());
-    range(u.MAX, u.RANGE_HI.A_NAME, cfg, pulse);
-    u.MAX_VAL.A_SW.set(u.DRIVER_USED.AND.get() ? u.MAX_VAL.NO.get() : u.MAX.SAMP_TUNE.get());
-    const float lo = u.MIN_VAL.A_SW.get(), hi = u.MAX_VAL.A_SW.get();
-    blk::store_finite(u.FORCED_VALUE.CALCULATE.addr(), (u.FORCE_SETPT.RAMP.get() - 4.0f) * 0.0625f * (hi - lo) + lo);
-    u.FORCED_VALUE.ALM.set(false);
-    u.FORCE_DIS.B_NAME.set(u.FORCE_DIS.IN.get());
-    u.FORCE_EN.B_NAME.set(u.FORCE_EN.IN.get());
-    u.FORCE_FINH.B_NAME.set(not_cal);
-    u.FRC_DIS.OR.set(not_cal || u.FORCE_DIS.B_NAME.get());
-    u.NOT_INH.NOT.set(!not_cal);
-    u.FRC_EN.AND.set(u.NOT_INH.NOT.get() && u.FORCE_EN.B_NAME.get());
-    blk::reset_latch(u.FRC_ENBL.LATCH_R.addr(), u.FRC_EN.AND.raw(), u.FRC_DIS.OR.raw());
-    blk::text_name(u.FUNCT_STRG.S_NAME.addr()->c, u.FDBK.I_TO_STR.get());
-    u.RANGE_HIGH.A_NAME.set(u.MAX_VAL.A_SW.get());
-    u.RANGE_LOW.A_NAME.set(u.MIN_VAL.A_SW.get());
-    blk::text_name(u.TAG.S_NAME.addr()->c, u.TAG.IN.get());
+void ao_config_block(const U& u, const AoConfigSources& s, AoBlock b) {
+    switch (b) {
+    case AoBlock::ChanHi: u.CHAN_HI.A_NAME.set(u.CHAN_HI.IN.get()); break;
+    case AoBlock::ChanLo: u.CHAN_LO.A_NAME.set(u.CHAN_LO.IN.get()); break;
+    case AoBlock::ChanMaxMa: u.CHAN_MAX_MA.A_NAME.set(u.CHAN_MAX_MA.IN.get()); break;
+    case AoBlock::ChanMinMa: u.CHAN_MIN_MA.A_NAME.set(u.CHAN_MIN_MA.IN.get()); break;
+    case AoBlock::CnfgEnbl: u.CNFG_ENBL.B_NAME.set(s.enable); break;
+    case AoBlock::AsDriver:
+        blk::int_compare(u.AS_DRIVER.EQ.addr(), u.AS_DRIVER.GT.addr(), u.AS_DRIVER.LT.addr(), u.AS_DRIVER.IN_1.get(),
+                         u.FUNCTION.SAMP_ITUNE.get());
+        break;
+    case AoBlock::Used:
+        blk::int_compare(u.USED.EQ.addr(), u.USED.GT.addr(), u.USED.LT.addr(), u.FUNCTION.SAMP_ITUNE.get(),
+                         u.USED.IN_2.get());
+        break;
+    case AoBlock::Disabl: u.DISABL.B_NAME.set(u.USED.EQ.get()); break;
+    case AoBlock::DriverUsed: u.DRIVER_USED.AND.set(u.USED.GT.get() && u.AS_DRIVER.GT.get()); break;
+    case AoBlock::Enabl: u.ENABL.B_NAME.set(u.USED.GT.get()); break;
+    case AoBlock::EnblRdbkFlt: u.ENBL_RDBK_FLT.B_NAME.set(u.ENBL_RDBK_FLT.IN.get()); break;
+    case AoBlock::EnblRdbkFltOr:
+        u.ENBL_RDBK_FLT_OR.OR.set(u.ENBL_RDBK_FLT.B_NAME.get() || u.DRIVER_USED.AND.get());
+        break;
+    case AoBlock::EngUnits: blk::text_name(u.ENG_UNITS.S_NAME.addr()->c, u.ENG_UNITS.IN.get()); break;
+    case AoBlock::Fdbk:
+        blk::int_to_text(u.FDBK.I_TO_STR.addr()->c, u.FUNCTION.SAMP_ITUNE.get(), app::kAoFunctionText,
+                         app::kAoFunctionDefault);
+        break;
+    case AoBlock::RangeLo: u.RANGE_LO.A_NAME.set(u.RANGE_LO.IN.get()); break;
+    case AoBlock::SamplePulse: u.SAMPLE_PULSE.B_NAME.set(s.pulse); break;
+    case AoBlock::Min: range(u.MIN, u.RANGE_LO.A_NAME, s.enable, s.pulse); break;
+    case AoBlock::MinVal:
+        u.MIN_VAL.A_SW.set(u.DRIVER_USED.AND.get() ? u.MIN_VAL.NO.get() : u.MIN.SAMP_TUNE.get());
+        break;
+    case AoBlock::RangeHi: u.RANGE_HI.A_NAME.set(u.RANGE_HI.IN.get()); break;
+    case AoBlock::Max: range(u.MAX, u.RANGE_HI.A_NAME, s.enable, s.pulse); break;
+    case AoBlock::MaxVal:
+        u.MAX_VAL.A_SW.set(u.DRIVER_USED.AND.get() ? u.MAX_VAL.NO.get() : u.MAX.SAMP_TUNE.get());
+        break;
+    case AoBlock::ForcedValue: {
+        // The forced mA (4 .. 20) back in engineering units; a non-finite result is stored as 0.
+        const float lo = u.MIN_VAL.A_SW.get(), hi = u.MAX_VAL.A_SW.get();
+        const float t = (u.FORCE_SETPT.RAMP.get() - 4.0f) * 0.0625f;
+        blk::store_finite(u.FORCED_VALUE.CALCULATE.addr(), s.fused ? std::fmaf(t, hi - lo, lo) : t * (hi - lo) + lo);
+        u.FORCED_VALUE.ALM.set(false);
+        break;
+    }
+    case AoBlock::ForceDis: forcing::disable_request(u); break;
+    case AoBlock::ForceLatch: forcing::enable_latch(u, s.inhibit); break;
+    case AoBlock::FunctInt: u.FUNCT_INT.I_NAME.set(u.FUNCTION.SAMP_ITUNE.get()); break;
+    case AoBlock::FunctStrg: blk::text_name(u.FUNCT_STRG.S_NAME.addr()->c, u.FDBK.I_TO_STR.get()); break;
+    case AoBlock::NoDriver: u.NO_DRIVER.NOT.set(!u.DRIVER_USED.AND.get()); break;
+    case AoBlock::RangeHigh: u.RANGE_HIGH.A_NAME.set(u.MAX_VAL.A_SW.get()); break;
+    case AoBlock::RangeLow: u.RANGE_LOW.A_NAME.set(u.MIN_VAL.A_SW.get()); break;
+    case AoBlock::Tag: blk::text_name(u.TAG.S_NAME.addr()->c, u.TAG.IN.get()); break;
+    }
 }
+
+// Blocks first .. last (1 .. 27) of a local output's configuration sequence, after the operator
+// side of the same pass; an output whose sequence two chunks share runs it in two calls.
+void ao_configuration(const U& u, int first, int last) {
+    const AoConfigSources s = local_sources(u);
+    int done = -1;
+    for (int k = first; k <= last; ++k) {
+        const int e = kLocalEntry[k - 1];
+        if (e != done) ao_config_block(u, s, kLocalSequence[e]);
+        done = e;
+    }
+}
+
+void ao_configuration(const U& u) { ao_configuration(u, 1, 27); }
 
 }  // namespace app::ub
 

@@ -62,6 +62,7 @@ void ao_select_function(const AnalogOutputUserBlock& u);
 void ao_function_int(const AnalogOutputUserBlock& u);
 void ao_channel_use(const AnalogOutputUserBlock& u);
 void ao_configuration(const AnalogOutputUserBlock& u);
+void ao_configuration(const AnalogOutputUserBlock& u, int first, int last);
 }  // namespace app::ub
 
 namespace app::CNFG_AO {
@@ -70,7 +71,9 @@ void aocfg_sel_names_01() { app::ub::ao_select_names(AO_01); }
 void aocfg_sel_function_01() { app::ub::ao_select_function(AO_01); }
 void aocfg_funct_int_01() { app::ub::ao_function_int(AO_01); }
 void aocfg_use_01() { app::ub::ao_channel_use(AO_01); }
-void aocfg_late_01() { app::ub::ao_configuration(AO_01); }
+// Output 1's sequence: blocks 1 .. 16 open the outputs' sequence, 17 .. 27 follow with output 2.
+void aocfg_late_01() { app::ub::ao_configuration(AO_01, 1, 16); }
+void aocfg_late_01_tail() { app::ub::ao_configuration(AO_01, 17, 27); }
 void aocfg_sel_names_02() { app::ub::ao_select_names(AO_02); }
 void aocfg_sel_function_02() { app::ub::ao_select_function(AO_02); }
 void aocfg_funct_int_02() { app::ub::ao_function_int(AO_02); }
@@ -125,6 +128,8 @@ void aocfg_sel_names_12() { app::ub::ao_select_names(AO_12); }
 void aocfg_sel_function_12() { app::ub::ao_select_function(AO_12); }
 void aocfg_funct_int_12() { app::ub::ao_function_int(AO_12); }
 void aocfg_use_12() { app::ub::ao_channel_use(AO_12); }
-void aocfg_late_12() { app::ub::ao_configuration(AO_12); }
+// Output 12's sequence: blocks 1 .. 3 after output 11, 4 .. 27 close the outputs' sequence.
+void aocfg_late_12_head() { app::ub::ao_configuration(AO_12, 1, 3); }
+void aocfg_late_12() { app::ub::ao_configuration(AO_12, 4, 27); }
 
 }  // namespace app::CNFG_AO

@@ -1,5 +1,6 @@
 // Filters, ramps, limits and curves.
 #include "runtime/blocks/catalogue/filters.h"
+#include <cmath>
 
 #include "runtime/blocks/tune.h"
 
@@ -78,7 +79,8 @@ void rate_limit(const RateLimitBlock& b, float in, float rate_up, float rate_dn,
 }
 
 void ramp(const RampBlock& b, std::span<const int32_t> p_sel, std::span<const float> p_sp,
-          std::span<const int32_t> r_sel, std::span<const float> r_sp, float dflt_rate, float dt) {
+          std::span<const int32_t> r_sel, std::span<const float> r_sp, float dflt_rate, float dt,
+          bool fused) {
     int32_t pos = 0;
     float target = 0.0f;
     for (size_t k = 0; k < p_sel.size() && k < p_sp.size(); ++k)
@@ -98,11 +100,11 @@ void ramp(const RampBlock& b, std::span<const int32_t> p_sel, std::span<const fl
     float next = s;
     int32_t up = 0, dn = 0;
     if (pos != 0 && target < s) {
-        next = s - rate * dt;
+        next = fused ? std::fmaf(-rate, dt, s) : s - rate * dt;
         if (next <= target) next = target;
         else dn = 1;
     } else if (pos != 0 && target > s) {
-        next = s + rate * dt;
+        next = fused ? std::fmaf(rate, dt, s) : s + rate * dt;
         if (next >= target) next = target;
         else up = 1;
     }

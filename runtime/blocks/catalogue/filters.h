@@ -39,7 +39,8 @@ struct RateLimitBlock {
 void rate_limit(const RateLimitBlock& b, float in, float rate_up, float rate_dn, float dt,
                 int32_t enable = 1);
 
-// RampBlock with n positions (P_SEL_k, P_SP_k, P_LIM_k) and m rates (R_SEL_k, R_SP_k).
+// RampBlock with n positions (P_SEL_k, P_SP_k, P_LIM_k) and m rates (R_SEL_k, R_SP_k). fused:
+// the step is formed as one fused multiply-add (the blocks whose diagrams were built that way).
 struct RampBlock {
     float* RAMP;
     float* REV_RAMP;
@@ -50,7 +51,8 @@ struct RampBlock {
     float* s;                          // state: ramp value (initial value written at start-up)
 };
 void ramp(const RampBlock& b, std::span<const int32_t> p_sel, std::span<const float> p_sp,
-          std::span<const int32_t> r_sel, std::span<const float> r_sp, float dflt_rate, float dt);
+          std::span<const int32_t> r_sel, std::span<const float> r_sp, float dflt_rate, float dt,
+          bool fused = false);
 // A ramp inside a conditionally executed group that is skipped this pass: RAMP is written 0,
 // its ramp value and flags keep their values.
 inline void ramp_skipped(const RampBlock& b) { *b.RAMP = 0.0f; }

@@ -17,19 +17,29 @@ namespace {
 // The slot-5 status word is the last halfword of a kernel's part of the R40 input image.
 constexpr int kSlot5StatusWord = 137;
 
+// One kernel's slot-5 module fault: checked only where the I/O cycles run (elsewhere the flag
+// keeps its value), alarmed once the modules have booted and while slot 5 is in use.
+struct Slot5 {
+    int16_t* const& part;
+    const app::Bool &io_flt, &mod_flt, &mod_and, &ena, &fault;
+};
+
+void slot5_fault(const Slot5& k) {
+    namespace r = app::rd::R40;
+    ::blk::module_fault_step(VmeMasterController, static_cast<uint16_t>(k.part[kSlot5StatusWord]),
+                             ::blk::kIdSlot5, k.io_flt.addr());
+    k.mod_flt.set(k.io_flt.get());
+    k.mod_and.set(k.mod_flt.get() && r::A1_A03_AIO::BOOTDONE::NOT.get());
+    k.ena.set(k.mod_and.get() && r::CHASSIS::USE_MOD05::B_NAME.get());
+    k.fault.set(k.ena.get());
+}
+
 }  // namespace
 
 namespace app::B1_A05_AIO {
 
-// Checked only where the I/O cycles run; elsewhere the flag keeps its value.
 void alarm_slot5_fault_b() {
-    namespace r = rd::R40;
-    ::blk::module_fault_step(VmeMasterController, static_cast<uint16_t>(R5_TMRioB[kSlot5StatusWord]),
-                             ::blk::kIdSlot5, FLT::IO_FLT.addr());
-    A5MODFLT::OR.set(FLT::IO_FLT.get());
-    A5MODFLT_AND::AND.set(A5MODFLT::OR.get() && r::A1_A03_AIO::BOOTDONE::NOT.get());
-    ENA_FAULT::AND.set(A5MODFLT_AND::AND.get() && r::CHASSIS::USE_MOD05::B_NAME.get());
-    F_B5_FAULT::B_NAME.set(ENA_FAULT::AND.get());
+    slot5_fault({R5_TMRioB, FLT::IO_FLT, A5MODFLT::OR, A5MODFLT_AND::AND, ENA_FAULT::AND, F_B5_FAULT::B_NAME});
 }
 
 }  // namespace app::B1_A05_AIO
@@ -37,13 +47,7 @@ void alarm_slot5_fault_b() {
 namespace app::C1_A05_AIO {
 
 void alarm_slot5_fault_c() {
-    namespace r = rd::R40;
-    ::blk::module_fault_step(VmeMasterController, static_cast<uint16_t>(R5_TMRioC[kSlot5StatusWord]),
-                             ::blk::kIdSlot5, FLT::IO_FLT.addr());
-    A5MODFLT::OR.set(FLT::IO_FLT.get());
-    A5MODFLT_AND::AND.set(A5MODFLT::OR.get() && r::A1_A03_AIO::BOOTDONE::NOT.get());
-    ENA_FAULT::AND.set(A5MODFLT_AND::AND.get() && r::CHASSIS::USE_MOD05::B_NAME.get());
-    F_C5_FAULT::B_NAME.set(ENA_FAULT::AND.get());
+    slot5_fault({R5_TMRioC, FLT::IO_FLT, A5MODFLT::OR, A5MODFLT_AND::AND, ENA_FAULT::AND, F_C5_FAULT::B_NAME});
 }
 
 }  // namespace app::C1_A05_AIO

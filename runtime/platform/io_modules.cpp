@@ -81,6 +81,13 @@ uint16_t read16(const HwImage& hw, int cpu, int position, int kind, uint32_t off
 void write16(HwImage& hw, int cpu, int position, int kind, uint32_t off, uint16_t value) {
     word(hw, cpu, position, off).store(value);
     if (off == key_reg(kind)) scan(hw, cpu, position, kind);
+    // A started actuator module reports both channels healthy (bit 15 of their status words).
+    if (kind == 104 && off == iomod::kStartB && value == 1) {
+        for (uint32_t status : {iomod::kChannelStatus104, iomod::kChannelStatus104 + 0x180}) {
+            HwWord& w = word(hw, cpu, position, status);
+            w.store(uint16_t(w.load() | 0x8000));
+        }
+    }
 }
 
 }  // namespace

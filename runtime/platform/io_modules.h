@@ -14,7 +14,9 @@
 // - the update counter (505/502: 0x1004; 501/104: 0x0002), advanced by one on every write to
 //   the module's key register (505/502: 0x100A; 501/104: 0x0014: the scheduler's 5 ms key
 //   broadcast) while the module runs: started by 0x1000 := 0x1111 (505/502) or 0x0000 := 1
-//   (501/104).
+//   (501/104);
+// - the start of the actuator module (kind 104) sets bit 15, "channel healthy", of its two
+//   channels' status registers (0x0156, 0x02D6).
 // All other registers are plain memory: tests set channel values and read the words a CPU wrote
 // with hw_io_peek16/poke16 at the addresses below.
 //
@@ -78,6 +80,7 @@ constexpr uint32_t kKeyB = 0x0014;
 constexpr uint32_t kReady501 = 0x0004;
 constexpr uint32_t kIdentity501 = 0x03F8;
 constexpr uint32_t kReady104 = 0x0008;
+constexpr uint32_t kChannelStatus104 = 0x0156;   // channel 1; channel 2 at 0x02D6 (bit 15: healthy)
 constexpr uint32_t kIdentity104 = 0x000E;
 constexpr uint32_t kReset = 0x40000;
 // channels

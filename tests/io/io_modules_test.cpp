@@ -108,3 +108,18 @@ TEST(IoModules, WhatDoesNotAnswer) {
     rd(*img, 0, io_module_base(0) + 0x40000, &r);
     EXPECT_NE(r, kResultNormal);
 }
+
+// A started actuator module reports both channels healthy (status bit 15) and keeps the other
+// status bits; a channel fault is set by clearing the bit afterwards.
+TEST(IoModules, StartedActuatorModuleReportsHealthyChannels) {
+    Image img;
+    const uint32_t b = io_module_base(kModActuator);
+    wr(*img, 0, b + 0x02D6, 0x0001);
+    EXPECT_EQ(rd(*img, 0, b + 0x0156), 0) << "stopped";
+    wr(*img, 0, b + 0x0000, 1);
+    EXPECT_EQ(rd(*img, 0, b + 0x0156), 0x8000);
+    EXPECT_EQ(rd(*img, 0, b + 0x02D6), 0x8001);
+    EXPECT_EQ(rd(*img, 1, b + 0x0156), 0) << "only the started module";
+    wr(*img, 0, b + 0x0156, 0);
+    EXPECT_EQ(rd(*img, 0, b + 0x0156), 0);
+}

@@ -1,6 +1,7 @@
 // The tuning-log switch MASTER.LOG_TUNE (R160, chunk 208, after the map display's entered
-// values): its stored inputs are passed on, and the custom function sets the audit switch
-// `LogTuneValue` and the STAT output to ZZ_TEST.INHIB.AND of this pass.
+// values): its stored inputs MASTER.LOG_TUNE.A_IN and I_IN are passed on as _ub191._A_IN.A_NAME
+// and _ub191._I_IN.I_NAME, and the custom function sets the audit switch `LogTuneValue` and
+// MASTER.LOG_TUNE.STAT to ZZ_TEST.INHIB.AND of this pass.
 #include "appgen/sheets/MASTER.h"
 #include "runtime/blocks/custom_blocks.h"
 #include "runtime/persist/ee_file.h"

@@ -13,8 +13,8 @@
 
 namespace app::VLV_CNTRL {
 
-// LP map flag and manual-mode negation come from the chunk before (same pass); the limiter flags
-// from the 10 ms group.
+// VLV_CNTRL.LP_MAP_LIM.B_SW and VLV_CNTRL.NOT_MANUAL.NOT come from the chunk before (same pass);
+// the limiter flags from the 10 ms group.
 void vlvcntrl_lp_flags() {
     namespace r = rd::R160;
     LP_MAP_LIMIT::AND.set(blk::and_gate({LP_MAP_LIM::B_SW.raw(), NOT_MANUAL::NOT.raw()}));

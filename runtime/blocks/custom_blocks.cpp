@@ -161,7 +161,7 @@ void _e1b236f2_b6d2_43ec_9a69_9da860b26b43_(const char*, int32_t*, const double*
                                             const int32_t*, const int32_t* bi, float**,
                                             int32_t**, int32_t** bo, double,
                                             turn_off_logtune_vars* v) {
-    if (v->log_tune_value != nullptr) *v->log_tune_value = bi[0];
+    if (v->log_tune_value != nullptr) v->log_tune_value->store(bi[0], std::memory_order_relaxed);
     *bo[1] = bi[0];
     *bo[0] = 1;
 }

@@ -10,6 +10,7 @@
 // (one per instance, in tmrSection), not in statics, so that a rejoining CPU receives it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // The wrapper's own state of one instance.
@@ -62,7 +63,7 @@ struct ratio_lim_fdbk_vars {
 // `turn_off_logtune`: the switch of the tuning-change audit.
 struct turn_off_logtune_vars {
     cfunc_wrapper_vars w;
-    int32_t* log_tune_value;   // the audit's switch word `LogTuneValue`, bound at start-up
+    std::atomic<int32_t>* log_tune_value;   // the audit's switch `LogTuneValue`, bound at start-up
 };
 
 // `opti_ratio`: the ratio optimiser that runs the automatic tuning of the speed loop and then

@@ -3,6 +3,7 @@
 // the file) and the live variables are kept in step here.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/persist/persist_io.h"
@@ -49,7 +50,9 @@ int32_t ee_file_size();
 // ---- load and save ----
 extern int32_t EECheckSum;
 extern int32_t new_application_flag;
-extern int32_t LogTuneValue;
+// 1 = tuning changes are logged. Written by the slow pass, read by the message task while it
+// executes a tool's write: one lock-free word, relaxed.
+extern std::atomic<int32_t> LogTuneValue;
 // 1 after a save whose file could not be put in place: the next save writes the file again.
 extern int32_t ee_save_pending;
 void init_eeram();

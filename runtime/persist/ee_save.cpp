@@ -14,7 +14,8 @@
 
 int32_t EECheckSum = 0;
 int32_t new_application_flag = 0;
-int32_t LogTuneValue = 1;
+std::atomic<int32_t> LogTuneValue{1};
+static_assert(std::atomic<int32_t>::is_always_lock_free);
 int32_t ee_save_pending = 0;
 
 // The TMR core reaches the NV log only through weak defaults of its own: naming the real
@@ -189,7 +190,9 @@ void LogTuneEvent(const char* name, const void* old_value, const void* new_value
         service = reinterpret_cast<TuneLog>(KZOS_FindSymbol("KZLogTuneChangeMsg"));
         looked_up = true;
     }
-    if (service == nullptr || LogTuneValue != 1 || type < 0 || type > 4) return;
+    if (service == nullptr || LogTuneValue.load(std::memory_order_relaxed) != 1 || type < 0 ||
+        type > 4)
+        return;
     char line[256];
     switch (type) {
     case 0: {

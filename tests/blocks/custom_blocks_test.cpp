@@ -180,7 +180,7 @@ TEST(ReverseMapAndFeedback, InverseOfTheMap) {
 }
 
 TEST(LogTuneSwitch, WritesTheAuditSwitch) {
-    int32_t log_tune_value = 1;
+    std::atomic<int32_t> log_tune_value{1};
     turn_off_logtune_vars v{};
     v.log_tune_value = &log_tune_value;
     Pins p;
@@ -189,13 +189,13 @@ TEST(LogTuneSwitch, WritesTheAuditSwitch) {
     const int32_t off[1] = {0};
     const cfunc_pins c = p.call(a, i, off);
     _ub191(&v, &c);
-    EXPECT_EQ(log_tune_value, 0);
+    EXPECT_EQ(log_tune_value.load(), 0);
     EXPECT_EQ(p.b[1], 0);
     EXPECT_EQ(p.b[0], 1);
     const int32_t on[1] = {1};
     const cfunc_pins c1 = p.call(a, i, on);
     _ub191(&v, &c1);
-    EXPECT_EQ(log_tune_value, 1);
+    EXPECT_EQ(log_tune_value.load(), 1);
     EXPECT_EQ(p.b[1], 1);
 }
 

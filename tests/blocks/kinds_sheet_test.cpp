@@ -265,12 +265,12 @@ TEST_F(KindSheets, CustomFunctionWritesItsOutputPinsAndTheCompanionNothing) {
     LogicHarness h;
     h.set_bool("IO.LOG_ON.B_NAME", false);
     h.run_passes(R160, 1);
-    EXPECT_EQ(kinds_fx::log_tune_value, 0);
+    EXPECT_EQ(kinds_fx::log_tune_value.load(), 0);
     EXPECT_EQ(h.boolean("CFUNC._C_FUNC.B_OUT_1"), 1);
     EXPECT_EQ(h.boolean("CFUNC._C_FUNC.B_OUT_2"), 0);
     h.set_bool("IO.LOG_ON.B_NAME", true);
     h.run_passes(R160, 1);
-    EXPECT_EQ(kinds_fx::log_tune_value, 1);
+    EXPECT_EQ(kinds_fx::log_tune_value.load(), 1);
     EXPECT_EQ(h.boolean("CFUNC._C_FUNC.B_OUT_2"), 1);
     EXPECT_EQ(h.boolean("CFUNC.C5.B_OUT_1"), 0);
     EXPECT_EQ(h.integer("CFUNC.C5.I_OUT_1"), 0);

@@ -15,7 +15,7 @@
 
 namespace {
 
-enum Kind { kAlarm, kSelect, kTune, kAin, kAout, kContact, kRelay, kActuator, kRtd, kServo, kCFunc, kMapDisplay };
+enum Kind { kAlarm, kSelect, kTune, kAin, kAout, kContact, kRelay, kActuator, kRtd, kServo, kCFunc, kMapDisplay, kLogTune };
 
 struct Row {
     const char* parent;
@@ -214,6 +214,7 @@ const Row kRows[] = {
     {"JV5_BO.RELAY_16", 188, kRelay},
     {"MAP.K_VALUES", 189, kCFunc},
     {"MAP.MAP_DISPLAY_POINTS", 190, kMapDisplay},
+    {"MASTER.LOG_TUNE", 191, kLogTune},
     {"OPTI_RATIO.RUN_OPTI_RATIO", 192, kCFunc},
     {"RATIO_LIM.FDBK_CALC", 193, kCFunc},
     {"SPD_CTRL.OPTI_STATUS", 194, kTune},

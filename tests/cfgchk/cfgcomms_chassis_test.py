@@ -9,6 +9,7 @@ at level 0 may not write the medium; raised to level 2 with the key, it writes m
 next 160 ms pass the port word of link 3 reads 9 (kernel A's Modbus TCP device) on all three CPUs,
 a Modbus TCP client reaches link 3 at unit 2 through CPU A's Modbus TCP port, and UDP port 5002 of
 CPU A no longer answers. Link 4 on CPU B is not paired with link 3 and keeps answering over UDP.
+A malformed key file stops the run command before it starts.
 
 Exit 77 (skipped) when pymodbus is missing, unless CI=true.
 """
@@ -72,7 +73,27 @@ def integer(session, h):
     return struct.unpack(">i", r[1:5])[0] if r[:1] == b"\x00" and len(r) >= 5 else None
 
 
+def malformed_keys_stop_the_start():
+    """A key file the run command cannot read as LEVEL KEY pairs stops it before any CPU starts,
+    naming the line but not the keys."""
+    run_dir = tempfile.mkdtemp(prefix="cfgcomms_keys_")
+    try:
+        with open(os.path.join(run_dir, "service_keys"), "w") as f:
+            f.write("2 0x5ec0de11\n3 -7\n")
+        out = subprocess.run([EXE, "--run-dir", run_dir, "--pace", "test", "--seconds", "1", "--addr-base", BASE,
+                              "--svc-port", str(free_port(BASE)), "--modbus-tcp-port", str(free_port(BASE)),
+                              "--modbus-udp-port", str(free_port(BASE))],
+                             capture_output=True, text=True, timeout=60)
+        text = out.stdout + out.stderr
+        check("a malformed key file stops the start", out.returncode == 1 and "line 2: not a pair LEVEL KEY" in text,
+              text[-300:])
+        check("the keys are not shown", "5ec0de11" not in text.lower())
+    finally:
+        shutil.rmtree(run_dir, ignore_errors=True)
+
+
 def main():
+    malformed_keys_stop_the_start()
     run_dir = tempfile.mkdtemp(prefix="cfgcomms_chassis_")
     key = secrets.randbits(32)
     with open(os.path.join(run_dir, "service_keys"), "w") as f:

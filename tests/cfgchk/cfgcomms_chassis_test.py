@@ -130,6 +130,10 @@ def main():
         for cpu, s in enumerate(sessions):
             check("link 3's port word is 5 on CPU %s" % "ABC"[cpu], integer(s, port_word) == 5)
 
+        # An idle datagram link is no link fault: no error recorded while it waits for requests.
+        last_error = names.get("MOD.MOD1.ERR_NUM_3")
+        check("link 3 records no error while idle", last_error is not None and integer(sessions[0], last_error) == 0)
+
         s = sessions[0]
         r = svc.write(s, medium, 4, struct.pack(">i", 1))
         check("a level-0 session may not write the medium", r == LEVEL_LOW, r.hex())

@@ -11,6 +11,10 @@
 // CAN bus's frames go to DIR/canN.log in the text log format of the common CAN tools. At the
 // end of a --seconds run the three CPUs' section hashes at one shared tick are printed.
 //
+// The service keys are installation data: a file "service_keys" in the run folder, one
+// "LEVEL KEY" pair a line (KEY decimal or 0x-hex, '#' starts a comment, at most 15 lines), fills
+// every CPU's key table; without the file no key is installed. A malformed file stops the start.
+//
 // The root task of each CPU plays the OS image: it provides the OS image's state and event
 // table, starts the module (tRGStart), waits for the chassis to ask for the stop, stops the
 // module (tRGEnd) and ends. The state and event records the module hands over are printed as
@@ -35,6 +39,7 @@
 #include "app/framework/chassis_faults.h"
 #include "appgen/tmr_section.h"
 #include "runtime/appif/appdata_tables.h"
+#include "runtime/comms/service/qv_app.h"
 #include "runtime/platform/can_node.h"
 #include "runtime/platform/can_sim.h"
 #include "runtime/platform/chassis.h"
@@ -95,6 +100,62 @@ uint32_t section_hash() {
     return h;
 }
 
+// The service key table every CPU installs at start (read from the run folder; never printed).
+QvSecurityKey service_keys[kQvSecurityKeys - 1] = {};
+int service_key_count = 0;
+
+bool blank_from(const char* p) {
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+    return *p == '\0';
+}
+
+// One "LEVEL KEY" line (comment already cut off): level 1..255, key a 32-bit number.
+bool parse_key_line(char* p, QvSecurityKey* out) {
+    char* end = nullptr;
+    errno = 0;
+    const long level = std::strtol(p, &end, 10);
+    if (end == p || errno != 0 || level < 1 || level > 255) return false;
+    p = end;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p < '0' || *p > '9') return false;   // no sign
+    const unsigned long long key = std::strtoull(p, &end, 0);
+    if (end == p || errno != 0 || key > 0xFFFFFFFFull || !blank_from(end)) return false;
+    *out = {static_cast<int32_t>(level), static_cast<uint32_t>(key)};
+    return true;
+}
+
+// Reads "<run dir>/service_keys" when it exists; false, with the line named, when it is
+// malformed or unreadable. The keys themselves never reach the console.
+bool load_service_keys(const std::string& run_dir) {
+    const std::string path = run_dir + "/service_keys";
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (f == nullptr) {
+        if (errno == ENOENT) return true;
+        fprintf(stderr, "kzchassis: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    char line[256];
+    int number = 0;
+    bool ok = true;
+    while (ok && std::fgets(line, sizeof line, f) != nullptr) {
+        ++number;
+        if (char* hash = std::strchr(line, '#')) *hash = '\0';
+        if (blank_from(line)) continue;
+        const char* why = nullptr;
+        QvSecurityKey k{};
+        if (!parse_key_line(line, &k)) why = "not a pair LEVEL KEY";
+        else if (service_key_count == kQvSecurityKeys - 1) why = "more keys than the key table holds";
+        if (why != nullptr) {
+            fprintf(stderr, "kzchassis: %s line %d: %s\n", path.c_str(), number, why);
+            ok = false;
+        } else {
+            service_keys[service_key_count++] = k;
+        }
+    }
+    std::fclose(f);
+    return ok;
+}
+
 char cpu_letter() {
     const int c = sim_cpu_index();
     return c >= 0 && c < 3 ? "ABC"[c] : '?';
@@ -123,6 +184,7 @@ void print_record(const AppEventRecord& r) {
 int os_image(int) {
     volatile int32_t* mb = sim_mailbox().word;
     os_image_install(print_record);
+    qv_security_set_keys(service_keys, service_key_count);
     char line[96];
     if (tRGStart() != 0) {
         std::snprintf(line, sizeof line, "CPU %c: the module did not start\n", cpu_letter());
@@ -546,6 +608,7 @@ int main(int argc, char** argv) {
         cfg.calendar_epoch_ns = static_cast<int64_t>(host.tv_sec) * 1'000'000'000 + host.tv_nsec;
     }
     if (!ports_free(port_given)) return 1;
+    if (!load_service_keys(cfg.run_dir)) return 1;
 
     // The signals that stop the chassis are taken here, by sigtimedwait; the spawner and the
     // CPU processes inherit them blocked and are stopped by the chassis.

@@ -303,6 +303,25 @@ TEST_F(Latch, ALatchedErrorDropsThePowerUpReleaseAtOnce) {
     EXPECT_EQ(h.boolean("MOD.OR_INI.OR"), 0);
 }
 
+// An error latched in operation trips the turbine (SD_06, 10 ms group) one 160 ms frame later:
+// the 10 ms group reads the latch through the transfer taken when the next frame starts.
+TEST_F(Latch, ALatchedErrorTripsTheTurbineOneFrameLater) {
+    pass(20);   // past the power-up override of the shutdowns
+    ASSERT_EQ(h.boolean("SHUTDOWNS.SD_06.B_ALARM"), 0);
+    set(kIn5, true);
+    pass();
+    ASSERT_EQ(h.boolean("CNFG_LATCH.ANY.LATCH_AE"), 1);
+    const int latched = h.passes(kR160);
+    int ticks = 0;
+    while (h.boolean("SHUTDOWNS.SD_06.B_ALARM") == 0 && ticks < 100) {
+        h.tick();
+        ++ticks;
+    }
+    EXPECT_EQ(h.boolean("SHUTDOWNS.SD_06.B_ALARM"), 1);
+    EXPECT_EQ(ticks, 32) << "one 160 ms frame of 5 ms ticks";
+    EXPECT_EQ(h.passes(kR160), latched + 1);
+}
+
 // An error present from start that the power-up reset pulse cannot clear holds the release off
 // until it is corrected and reset; the release then follows 2.5 s later.
 TEST(LatchPowerUp, ErrorAtStartHoldsTheReleaseUntilCorrectedAndReset) {

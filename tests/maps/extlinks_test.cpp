@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "appgen/sheets/IFACE_VOLK2.h"
+#include "appgen/tmr_section.h"
 #include "runtime/blocks/tuning_events.h"
 #include "runtime/comms/modbus/modbus_master.h"
 #include "runtime/comms/service/qv_tcp.h"
@@ -446,3 +448,29 @@ TEST(DisplayMode, TextsLanguagesAndBootOneShot) {
 }
 
 }  // namespace
+
+// The session words describe this CPU's own sessions: a session raised on one CPU only must
+// leave the replicated section as the other CPUs, without it, hold it. Two runs without a
+// session mark the words a fresh harness does not repeat exactly; those are left out.
+TEST(SessionStatus, OneCpusSessionsLeaveTheReplicatedSectionAlike) {
+    const auto* begin = reinterpret_cast<const unsigned char*>(&tmrSection.tmrSectionStart);
+    const size_t bytes = reinterpret_cast<const unsigned char*>(&tmrSection.tmrSectionEnd) - begin;
+    std::vector<unsigned char> run[2];
+    for (auto& r : run) {
+        Sessions s;
+        s.h.run_passes(R80, 2);
+        r.assign(begin, begin + bytes);
+    }
+    Sessions s;
+    Sessions::open(1, 0x7F000001, 3, 12);   // the local display, raised, holding the token
+    Sessions::open(4, 0xC0A80002, 1, 2, 0xC0);
+    s.h.run_passes(R80, 2);
+    ASSERT_EQ(s.h.integer("IFACE_MODE.QUORVANE.IP_LEV_1"), 12);   // the pass did see the sessions
+    // Word by word: a word a fresh harness does not repeat is left out whole.
+    int changed = 0;
+    for (size_t i = 0; i + 4 <= bytes; i += 4) {
+        if (std::memcmp(&run[0][i], &run[1][i], 4) != 0 || std::memcmp(begin + i, &run[0][i], 4) == 0) continue;
+        if (changed++ == 0) ADD_FAILURE() << "the sessions changed byte " << i << " of the replicated section";
+    }
+    EXPECT_EQ(changed, 0);
+}

@@ -121,6 +121,7 @@ struct Model {
     int numChunks[6] = {0, 0, 0, 0, 0, 0};
     int poolCount[NPOOL] = {0, 0, 0, 0, 0};
     int bandStart[NPOOL][7] = {};
+    int localCount[NPOOL] = {0, 0, 0, 0, 0};   // per-CPU pools lc_* outside tmrSection
     int snapCount[2][NPOOL] = {};            // [down][pool]
     // Resolved reads: (sheet, read index); folder reads under "@" + folder path.
     std::map<std::pair<std::string, size_t>, ResolvedRead> reads;
@@ -148,6 +149,8 @@ std::string table_decls(const Sheet& s, std::set<std::string>& headers);
 std::string table_defs(const Model& m);
 // Address expression of variable `id` through snapshot `snap` (-1: its home slot).
 std::string access_expr(const Model& m, int id, int snap);
+// The home slot of a variable: its pool word in tmrSection, or in this CPU's lc_* pool.
+std::string home_slot(const Var& v);
 bool emit(Model& m, const std::string& outdir, std::string& report);
 // The service interface definition and its handle table (app_gen_sid.cpp, sid.xml.gz).
 bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& rep);

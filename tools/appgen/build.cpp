@@ -294,6 +294,7 @@ std::vector<RawPin> merge_pins(Model& m, const std::string& full, std::vector<Ra
         a.nodebug |= b.nodebug;
         a.hmiend |= b.hmiend;
         a.stopped |= b.stopped;
+        a.local |= b.local;
     }
     return out;
 }
@@ -522,6 +523,7 @@ void make_vars(Model& m) {
                         a.nodebug |= r.nodebug;
                         a.hmiend |= r.hmiend;
                         a.stopped |= r.stopped;
+                        a.local |= r.local;
                     }
                     if (kp.opt && !named) continue;
                     b.pins.push_back(add_var(m, mk(kp.name, kp.ty, a, loc)));
@@ -609,6 +611,10 @@ int resolve_read(Model& m, const Read& r, const std::string& sheet) {
 
 // Access from group `reader` to var `id`: -1 for the home slot, else a snapshot index.
 int access(Model& m, int id, int reader, const Loc& loc) {
+    if (m.vars[id].a.local) {
+        m.error(loc, m.vars[id].full() + " is this CPU's own value: no other sheet or group may read it");
+        return -1;
+    }
     int src = m.vars[id].grp;
     if (src == reader || src == GNone || reader == GNone) return -1;
     int fast = rank(src) < rank(reader) ? src : reader;
@@ -644,7 +650,7 @@ void layout(Model& m) {
             m.bandStart[p][band] = n;
             auto inband = [&](const Var& v) {
                 int g = v.grp == GRkzspl ? GNone : v.grp;
-                return g == band && pool_of(v.ty) == p;
+                return g == band && pool_of(v.ty) == p && !v.a.local;
             };
             for (auto& [sn, s] : m.sheets)
                 for (auto& [bn, b] : s.blocks)
@@ -654,6 +660,20 @@ void layout(Model& m) {
                 if (inband(m.vars[id])) m.vars[id].index = n++;
         }
         m.poolCount[p] = n;
+        // Values that describe this CPU alone (its own sessions, say) stay out of the
+        // replicated section: the three CPUs may hold different ones.
+        int k = 0;
+        for (auto& [sn, s] : m.sheets)
+            for (auto& [bn, b] : s.blocks)
+                for (int id : b.order) {
+                    Var& v = m.vars[id];
+                    if (!v.a.local || pool_of(v.ty) != p) continue;
+                    if (v.a.tunable || v.a.ee || v.a.special || v.a.wlev || v.a.init || v.placeholder)
+                        m.error(v.loc, "pin " + v.full() + ": a local value is computed on each CPU; it is not set "
+                                                           "from outside, kept or given a start value");
+                    v.index = k++;
+                }
+        m.localCount[p] = k;
     }
 }
 
@@ -696,11 +716,16 @@ const char* pool_letter(Pool p) {
 
 }  // namespace
 
+std::string home_slot(const Var& v) {
+    return std::string(v.a.local ? "lc_" : "tmrSection.mr_") + pool_letter(pool_of(v.ty)) + "[" +
+           std::to_string(v.index) + "]";
+}
+
 // Address expression of var `id` as group `reader` sees it.
 std::string access_expr(const Model& m, int id, int snap) {
     const Var& v = m.vars[id];
     Pool p = pool_of(v.ty);
-    if (snap < 0) return std::string("tmrSection.mr_") + pool_letter(p) + "[" + std::to_string(v.index) + "]";
+    if (snap < 0) return home_slot(v);
     const Snap& s = m.snaps[snap];
     return std::string("tmrSection.") + (s.down ? "dn_" : "up_") + pool_letter(p) + "[" + std::to_string(s.slot) +
            "]";

@@ -97,9 +97,7 @@ long long ival(const std::string& s) {
     return std::strtoll(s.c_str(), nullptr, 0);
 }
 
-std::string slot(const Var& v) {
-    return std::string("tmrSection.mr_") + pl(pool_of(v.ty)) + "[" + std::to_string(v.index) + "]";
-}
+std::string slot(const Var& v) { return home_slot(v); }
 
 // Store of a declared value into a slot.
 std::string store(const Var& v, const std::string& val) {
@@ -251,6 +249,9 @@ struct Emitter {
         for (auto* r : records()) {
             o << record_decl(*r);
         }
+        o << "\n// Each CPU's own values (outside tmrSection, never copied to a rejoining CPU).\n";
+        for (int p = 0; p < NPOOL; ++p)
+            o << "extern " << ctypes[p] << " lc_" << pl(Pool(p)) << "[" << std::max(1, m.localCount[p]) << "];\n";
         o << "\nextern const int32_t NUM_mr_b, NUM_mr_r, NUM_mr_i, NUM_mr_t, NUM_mr_c;\n"
              "extern const int32_t NUM_mw_bool, NUM_mw_real, NUM_mw_int;\n"
              "// Unit-delay memories: outside tmrSection, copied to a rejoining CPU as extra regions.\n"
@@ -981,6 +982,9 @@ std::string Emitter::tables() {
     }
     const char* pools[] = {"mr_b", "mr_r", "mr_i", "mr_t", "mr_c"};
     for (int p = 0; p < NPOOL; ++p) o << "const int32_t NUM_" << pools[p] << " = " << m.poolCount[p] << ";\n";
+    const char* ctypes[] = {"int32_t", "float", "int32_t", "TimerValue", "KzText"};
+    for (int p = 0; p < NPOOL; ++p)
+        o << ctypes[p] << " lc_" << pl(Pool(p)) << "[" << std::max(1, m.localCount[p]) << "] = {};\n";
     o << "const int32_t NUM_mw_bool = 1, NUM_mw_real = 1, NUM_mw_int = 1;\n";
     o << "const int32_t appgen_band_start[5][8] = {";
     for (int p = 0; p < NPOOL; ++p) {

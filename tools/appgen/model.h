@@ -43,6 +43,7 @@ struct PinAttrs {
     std::optional<std::string> init;      // start value written by init_blks (const= or init=)
     bool tunable = false, special = false, ee = false, nodebug = false, hmiend = false;
     bool stopped = false;                 // served as written only while the control is stopped
+    bool local = false;                   // this CPU's own value: lives outside tmrSection
     std::optional<std::string> dflt, min, max, enable, sample;
     std::optional<std::string> enumName;  // labels of the values a tool shows (an `enumeration`)
     std::optional<std::string> sidName;   // the name a tool shows, in the parent's namespace

@@ -154,6 +154,7 @@ void apply_attr(Ctx& c, PinAttrs& a, const std::string& tok) {
     else if (k == "nodebug") a.nodebug = true;
     else if (k == "stopped") a.stopped = true;
     else if (k == "hmiend") a.hmiend = true;
+    else if (k == "local") a.local = true;
     else if (k == "opt") {}
     else c.m.error(c.loc, "unknown attribute '" + k + "'");
 }

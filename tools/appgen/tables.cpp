@@ -32,8 +32,7 @@ const char* handle_of(Ty t) {
 }
 
 std::string slot_of(const Var& v) {
-    static const char* l[] = {"b", "r", "i", "t", "c"};
-    return std::string("tmrSection.mr_") + l[pool_of(v.ty)] + "[" + std::to_string(v.index) + "]";
+    return home_slot(v);
 }
 
 bool split2(const std::string& e, std::string& a, std::string& b) {

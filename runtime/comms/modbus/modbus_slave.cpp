@@ -42,6 +42,7 @@ constexpr int32_t kDeviceFailure = 4;   // the write's messages could not all be
 constexpr int32_t kBitLimit = 1888, kRegLimit = 118;
 constexpr int32_t kAsciiBitLimit = 944, kAsciiRegLimit = 59;
 constexpr int kRtuSettleMs = 500;   // pause before an RTU line takes its frame-end setting
+constexpr int kUdpSettingsPollMs = 500;   // longest wait of a datagram port for a request
 
 int32_t be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
 
@@ -359,6 +360,7 @@ struct SlaveTask {
 };
 
 bool is_tcp(int32_t device) { return devtab[device].kind == 'f'; }
+bool is_udp(int32_t device) { return devtab[device].kind == 'c'; }
 
 void reconfigure(SlaveTask& t) {
     const int32_t port_var = read_int(t.cfg.port_var);
@@ -383,7 +385,9 @@ void reconfigure(SlaveTask& t) {
     } else if (devtab[d].kind != '1') {
         t.view.bit_limit = kBitLimit;
         t.view.reg_limit = kRegLimit;
-        KZIO_devControl(d, 20, 0, 0);
+        // A datagram port waits at most this long, so that an idle link still follows a
+        // change of its port or framing.
+        KZIO_devControl(d, 20, kUdpSettingsPollMs, 0);
         t.read = udp_modread;
         t.write = udp_modwrite;
     } else if (mode == 1) {
@@ -431,6 +435,8 @@ void serve_once(SlaveTask& t) {
     } else {
         rec.status = mbstat::kGood;
         t.read(t.device, &rec);
+        // No datagram within the poll time is no fault of the link: look at the settings again.
+        if (rec.status == mbstat::kTimeout && is_udp(t.device)) return;
         if (rec.status == mbstat::kOtherCpu) {
             ModbusSlaveLastStatus[t.cfg.port_id] = rec.status;
             KZOS_SleepMillisec(1000);

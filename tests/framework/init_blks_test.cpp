@@ -199,8 +199,7 @@ TEST(InitBlks, ClearsTheModbusErrorWordsAndPresetsTheMasterLinkWords) {
         EXPECT_EQ(M::st::r[0].get(), 0.0f);   // the real after the error percentage
         namespace L = app::IFACE_VOLK2::TCP_LINK;
         EXPECT_EQ(L::E_NUM_2_1.get(), 7);     // the error number itself is the link's own
-        EXPECT_EQ(L::st::i[0].get(), 0);
-        EXPECT_EQ(L::st::i[1].get(), 80);
+        EXPECT_EQ(L::st::i[0].get(), 80);     // the period, the link's first state word
     });
 }
 

@@ -214,6 +214,7 @@ void remote_setup(LogicHarness& h) {
     h.hold("IFACE_IN_CASC.CASC_PV_FLT.B_NAME", 0);
     h.hold("IFACE_IN_CASC.RMT_CASC_FLT.B_NAME", 0);
     h.hold("SHUTDOWNS.SD_ONESHOT.ONE_SHOT", 0);
+    h.hold("IFACE_IN_CASC.CAS_RMT.B_NAME", 1);   // remote cascade configured
     h.hold("RMT_CAS_EN.RCASC_CF.B_NAME", 1);
     h.hold("CASC_RATE.MATCHED.NOT", 1);
     h.run_passes(R160, 2);
@@ -288,6 +289,7 @@ TEST(RemoteCascade, NotConfiguredFreezesTheLatch) {
     h.run_passes(R160, 2);
     EXPECT_EQ(h.boolean("RMT_CAS_EN.ENABLED.LATCH_R"), 1);
     h.hold("MOD_BW.BW_CMD.SEL_28", 0);
+    h.hold("IFACE_IN_CASC.CAS_RMT.B_NAME", 1);   // remote cascade configured
     h.hold("RMT_CAS_EN.RCASC_CF.B_NAME", 1);
     h.run_passes(R160, 2);
     h.hold("MOD_BW.BW_CMD.SEL_28", 1);
@@ -343,6 +345,7 @@ TEST(RemoteCascade, ChainHoldsWhenNotInUseAndDrivesTheRampWhenSelected) {
     for (const char* v : {"RMT_CAS.REMOTE.A_LIMITER", "RMT_CAS.RMT.MULTIPLY", "RMT_CAS.RMT_CASC_D.A_DEADBAND"})
         EXPECT_NEAR(h.real(v), 45.0f, 1e-3) << v;
 
+    h.hold("IFACE_IN_CASC.CAS_RMT.B_NAME", 1);   // in use again: not in use disables the remote
     h.hold("IFACE_IN_CASC.RMT_RATE.A_NAME", 10.0);
     h.hold("CASC_RATE.RT_N_MTCH.SAMP_TUNE", 7.5);
     h.run_passes(R160, 2);

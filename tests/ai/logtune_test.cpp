@@ -164,6 +164,25 @@ TEST(EnteredValues, DefaultsAndLimitValuesPassUnchanged) {
     EXPECT_EQ(*static_cast<const float*>(power_max_in), 1.0e8f);
 }
 
+// Any service connection may change the entered map points and the three settling times.
+TEST(EnteredValues, AnyConnectionMayWriteThem) {
+    const char* blocks[] = {"H_HP_RAMP_PT1_", "H_HP_RAMP_PT2_", "H_LP_RAMP_PT1_", "H_LP_RAMP_PT2_", "H_P_MAX_PT1_",
+                            "H_P_MAX_PT2_",   "H_S_MAX_PT1_",   "H_S_MAX_PT2_",   "S_HP_RAMP_PT1_", "S_HP_RAMP_PT2_",
+                            "S_LP_RAMP_PT1_", "S_LP_RAMP_PT2_", "S_P_MAX_PT1_",   "S_P_MAX_PT2_",   "S_S_MAX_PT1_",
+                            "S_S_MAX_PT2_",   "LP_RAMP",        "S_MIN_",         "S_MAX_",         "P_MIN_",
+                            "P_MAX_",         "POWER_MIN",      "POWER_MAX"};
+    std::vector<std::string> names;
+    for (const char* b : blocks) names.push_back(std::string("_ub190.") + b + ".IN");
+    for (const char* u : {"_ub194", "_ub97", "_ub99"}) names.push_back(std::string(u) + ".SETTLING_TIME.IN");
+    for (const std::string& name : names) {
+        int found = -1;
+        for (int i = 0; i < sizeofHMIValueArray && found < 0; ++i)
+            if (name == HmiDataName[i]) found = i;
+        ASSERT_GE(found, 0) << name;
+        EXPECT_EQ(HmiDataVals[found].write_level, 0) << name;
+    }
+}
+
 // The settling times of the speed, exhaust and extraction supervisions reach their 40 ms
 // timing unchanged.
 TEST(SettlingTimes, ReachTheFasterGroupUnchanged) {

@@ -270,7 +270,10 @@ def main():
         if not ok:
             console.seek(0)
             print("--- the chassis's console (last lines):\n" + "".join(console.readlines()[-40:]))
-        last = mbpoll(mb_port, "-t", "3", "-r", "314", "-c", "1")
+        for _ in range(3):   # one poll with a 1 s time-out; a loaded host may miss it
+            last = mbpoll(mb_port, "-t", "3", "-r", "314", "-c", "1")
+            if values(last):
+                break
         check("mbpoll reads the last input register", values(last) == {314: 0}, last.stdout[-300:])
         past = mbpoll(mb_port, "-t", "3", "-r", "315", "-c", "1")
         check("mbpoll: input register 315 is past the table", 315 not in values(past), past.stdout[-300:])

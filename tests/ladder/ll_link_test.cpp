@@ -3,6 +3,7 @@
 // same image on another CPU), and the pacing of the replicated writes on a virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -619,6 +620,35 @@ int pace_program(int) {
 TEST(LinkPacing, APauseOf20msFollowsEvery42ndReplicatedWrite) {
     SimLocalCpu cpu(0);
     EXPECT_EQ(cpu.run(pace_program), 42 * 100 + 84);
+}
+
+// A frame that could not be read is answered and followed by a pause of 100 ms; a sound one
+// is served at once. Returns the pause after each case in tens of ms, two digits each.
+int read_pause_program(int) {
+    bind_engine();
+    ApplicationRunning = 1;
+    const DevTabEntry saved = devtab[kDev];
+    devtab[kDev].read = line_read;
+    devtab[kDev].write = line_write;
+    int32_t status = 0;
+    const LLLink link{kDev, &status, 0};
+    int32_t pauses = 0;
+    for (const char* raw : {":05FA\n", ":05FB\n", ":0G00\n", "!"}) {
+        g_line = Line{};
+        g_line.in.push_back(raw);
+        const uint64_t t0 = sim_now_ns();
+        ll_link_step(link);
+        pauses = pauses * 100 + static_cast<int32_t>(std::min<uint64_t>((sim_now_ns() - t0) / 10'000'000ull, 99));
+    }
+    devtab[kDev] = saved;
+    ApplicationRunning = 0;
+    return pauses;
+}
+
+TEST(LinkPacing, AFrameThatCannotBeReadIsFollowedByA100msPause) {
+    SimLocalCpu cpu(0);
+    // wrong checksum, sound ping, non-hex digit, failed read
+    EXPECT_EQ(cpu.run(read_pause_program), 10'00'10'10);
 }
 
 }  // namespace

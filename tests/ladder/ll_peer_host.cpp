@@ -35,7 +35,9 @@ const char* const kDate = "Dec 16 2026 02:00:00 peer";
 constexpr int kDevice = 3;
 // Mailbox words of each CPU.
 enum : int {
-    kUp = 0, kGood, kHashA, kHashB, kHashLlB, kCur, kSwitch, kInterrupt, kRunning, kLoadedB, kMarks, kWords
+    kUp = 0, kGood, kHashA, kHashB, kHashLlB, kCur, kSwitch, kInterrupt, kRunning, kLoadedB, kMarks,
+    kCycles,   // passes of the CPU's loop so far: shows a CPU that stopped
+    kWords
 };
 
 uint32_t fnv(const void* data, size_t n) {
@@ -83,6 +85,7 @@ int cpu_program(int) {
         mb()[kLoadedB] = static_cast<int32_t>(reinterpret_cast<uint32_t*>(g_nv[1])[llnv::kLoaded]);
         mb()[kMarks] = UpdateLLFileA + UpdateLLFileB + VConvertLLFileA + VConvertLLFileB;
         mb()[kGood] = cpusgood;
+        mb()[kCycles] = cycle;
         mb()[kUp] = 1;
     }
 }

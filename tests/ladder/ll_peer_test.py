@@ -22,7 +22,12 @@ import lltool  # noqa: E402
 DATE = "Dec 16 2026 02:00:00 peer"
 RESULTS = {"passed": 0, "failed": 0}
 # Mailbox words of each CPU (ll_peer_host.cpp).
-UP, GOOD, HASH_A, HASH_B, HASH_LLB, CUR, SWITCH, INTERRUPT, RUNNING, LOADED_B, MARKS = range(11)
+UP, GOOD, HASH_A, HASH_B, HASH_LLB, CUR, SWITCH, INTERRUPT, RUNNING, LOADED_B, MARKS, CYCLES = range(12)
+
+
+def shared(row):
+    """The words the three CPUs must agree on (the loop count is each CPU's own)."""
+    return row[:CYCLES]
 
 
 def check(name, cond, detail=""):
@@ -42,21 +47,31 @@ class Host:
     def __init__(self, exe, tty):
         self.proc = subprocess.Popen([exe, tty], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.files = None
+        self.console = []   # the CPUs' console lines, shown when a check fails
         for line in self.proc.stdout:
+            self.note(line)
             if line.startswith("files "):
                 self.files = pathlib.Path(line.split(None, 1)[1].strip())
             if line.strip() == "ready":
                 return
         raise SystemExit("the host did not start")
 
+    def note(self, line):
+        self.console.append(line.rstrip())
+        if os.environ.get("LL_PEER_TRACE"):
+            print("host:", line.rstrip(), flush=True)
+
     def state(self):
         self.proc.stdin.write("state\n")
         self.proc.stdin.flush()
         rows = []
         while len(rows) < 3:
-            parts = self.proc.stdout.readline().split()
+            line = self.proc.stdout.readline()
+            parts = line.split()
             if parts and parts[0] == "cpu":
                 rows.append([int(v) for v in parts[2:]])
+            elif line:
+                self.note(line)
         return rows
 
     def close(self):
@@ -120,10 +135,22 @@ def converge(host):
         settled = all(r[MARKS] == 0 for r in rows) and rows[0][LOADED_B] == 1 and rows[0][INTERRUPT] == 1
         if os.environ.get("LL_PEER_TRACE"):
             print(rows, flush=True)
-        if settled and rows[0] == rows[1] == rows[2]:
+        if settled and shared(rows[0]) == shared(rows[1]) == shared(rows[2]):
             break
         time.sleep(0.1)
     return rows
+
+
+def runs_on(host, rows):
+    """True when every CPU's loop count moves on from `rows` (a CPU that stopped keeps its
+    last words in the mailbox)."""
+    end = time.time() + 10
+    while time.time() < end:
+        now = host.state()
+        if all(now[c][CYCLES] > rows[c][CYCLES] for c in range(3)):
+            return True
+        time.sleep(0.1)
+    return False
 
 
 def main():
@@ -148,9 +175,11 @@ def main():
         link = lltool.Link(serial.Serial(str(tool), 115200), timeout=10.0)
         session(link, host)
         rows = converge(host)
+        check("every CPU's loop runs on", runs_on(host, rows), rows)
         for c in range(3):
             check(f"cpu {c} in step", rows[c][GOOD] == 7, rows[c])
-        check("equal images, ladder words and run state", rows[0] == rows[1] == rows[2], rows)
+        check("equal images, ladder words and run state", shared(rows[0]) == shared(rows[1]) == shared(rows[2]),
+              rows)
         check("B loaded, A current, stopped", rows[0][LOADED_B] == 1 and rows[0][CUR] == 2
               and rows[0][SWITCH] == 0 and rows[0][INTERRUPT] == 1 and rows[0][RUNNING] == 0, rows[0])
         files = [host.files / cpu / "HD1/Harvelin/Applications/llpeer.llb" for cpu in "ABC"]
@@ -163,6 +192,8 @@ def main():
         socat.kill()
         socat.wait()
         shutil.rmtree(tmp, ignore_errors=True)
+    if RESULTS["failed"] and host is not None:
+        print("console:", *host.console, sep="\n  ")
     print(f"{RESULTS['passed']} passed, {RESULTS['failed']} failed")
     return 1 if RESULTS["failed"] else 0
 

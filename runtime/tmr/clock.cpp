@@ -12,8 +12,7 @@
 // CPU whose neighbour shows it while its own interrupt has not come yet enters no new counted
 // section until it has (see tmr_lock.h): otherwise its count would run on past the point where
 // the neighbour takes the tick, the neighbour's tick vote would meet one of its exchanges, and
-// the three would leave that tick at different counts. After the vote each CPU publishes its
-// reset count, so that a count read later is always one from the same tick period.
+// the three would leave that tick at different counts.
 #include <cstdio>
 
 #include "runtime/platform/bus.h"
@@ -111,10 +110,9 @@ void await_tick() {
     while (CpuInSync == 1 && ApplicationRunning == 1 && behind_tick() && tmrio::since(start) < kAwaitLimit) sim_poll();
 }
 
-// The tick vote is over: the count starts again, and the neighbours see it do so.
+// The tick vote is over: the count starts again.
 void tick_done() {
     intseq = 0;
-    publish_count(0);
     latch_tick(false);
 }
 

@@ -56,6 +56,10 @@ constexpr uint32_t kAwaitLimit = 2 * 5000 * 132u;  // two tick periods, in timer
 
 // This CPU has taken its clock interrupt and not yet finished the tick vote.
 bool tick_latched = false;
+// When this CPU last finished a tick vote: a neighbour still latched within half a tick of it
+// is finishing the same vote, not showing the next tick.
+uint32_t tick_done_at = 0;
+constexpr uint32_t kHalfTick = 2500 * 132u;
 
 void latch_tick(bool on) {
     tick_latched = on;
@@ -98,7 +102,7 @@ int16_t neighbour_count(uint32_t rmt, uint32_t loc, int32_t& fault, int32_t& bot
 
 // A neighbour still in this CPU's good mask shows a latched tick that this CPU has not taken.
 bool behind_tick() {
-    if (tick_latched) return false;
+    if (tick_latched || tmrio::since(tick_done_at) < kHalfTick) return false;
     return (left_good() && KZIO_vmeRdUint16(dp_rmt_left + dpo::kTickLatch) == kTickLatched) ||
            (right_good() && KZIO_vmeRdUint16(dp_rmt_right + dpo::kTickLatch) == kTickLatched);
 }
@@ -114,6 +118,7 @@ void await_tick() {
 void tick_done() {
     intseq = 0;
     latch_tick(false);
+    tick_done_at = tmrio::now();
 }
 
 void count_rtn_failures() {

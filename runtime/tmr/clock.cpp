@@ -7,12 +7,19 @@
 // compares its count with its neighbours' and, when it is behind, defers the release until its
 // own count reaches theirs: the deferred tick is finished at the end of that section
 // (restoreTMR) or at the next task switch (RgSchedHook).
+//
+// From its clock interrupt until its tick vote each CPU shows that it has latched the tick. A
+// CPU whose neighbour shows it while its own interrupt has not come yet enters no new counted
+// section until it has (see tmr_lock.h): otherwise its count would run on past the point where
+// the neighbour takes the tick, the neighbour's tick vote would meet one of its exchanges, and
+// the three would leave that tick at different counts.
 #include <cstdio>
 
 #include "runtime/platform/bus.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/app_event.h"
 #include "runtime/tmr/cpu_fail.h"
+#include "runtime/tmr/dp_access.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/rendezvous.h"
 #include "runtime/tmr/start.h"
@@ -45,6 +52,19 @@ constexpr uint32_t kRegCsr = 0x8080F020u;
 constexpr uint16_t kSyncLine = 0x20;
 constexpr int32_t kClkVoteValue = 0x8866;
 constexpr int kDeferLimit = 10;                  // deferrals in a row tolerated beyond this
+constexpr uint32_t kAwaitLimit = 2 * 5000 * 132u;  // two tick periods, in timer counts
+
+// This CPU has taken its clock interrupt and not yet finished the tick vote.
+bool tick_latched = false;
+// When this CPU last finished a tick vote: a neighbour still latched within half a tick of it
+// is finishing the same vote, not showing the next tick.
+uint32_t tick_done_at = 0;
+constexpr uint32_t kHalfTick = 2500 * 132u;
+
+void latch_tick(bool on) {
+    tick_latched = on;
+    KZIO_vmeWrUint16(dp_loc_broadcast + dpo::kTickLatch, on ? kTickLatched : 0);
+}
 
 // Writes the coded count into the own broadcast words and into each good neighbour's memory.
 void publish_count(int16_t count) {
@@ -80,6 +100,27 @@ int16_t neighbour_count(uint32_t rmt, uint32_t loc, int32_t& fault, int32_t& bot
     return 0;
 }
 
+// A neighbour still in this CPU's good mask shows a latched tick that this CPU has not taken.
+bool behind_tick() {
+    if (tick_latched || tmrio::since(tick_done_at) < kHalfTick) return false;
+    return (left_good() && KZIO_vmeRdUint16(dp_rmt_left + dpo::kTickLatch) == kTickLatched) ||
+           (right_good() && KZIO_vmeRdUint16(dp_rmt_right + dpo::kTickLatch) == kTickLatched);
+}
+
+// Spins, interrupts enabled, until this CPU's own interrupt has come (or the neighbour has
+// finished its vote without it, or the lock-step has ended); never longer than two ticks.
+void await_tick() {
+    const uint32_t start = tmrio::now();
+    while (CpuInSync == 1 && ApplicationRunning == 1 && behind_tick() && tmrio::since(start) < kAwaitLimit) sim_poll();
+}
+
+// The tick vote is over: the count starts again.
+void tick_done() {
+    intseq = 0;
+    latch_tick(false);
+    tick_done_at = tmrio::now();
+}
+
 void count_rtn_failures() {
     if (++_RTN_AFailCount > 24) _RTN_AFail = 1;
     if (++_RTN_BFailCount > 24) _RTN_BFail = 1;
@@ -94,6 +135,8 @@ void tmr_clock_bind() {
     TmrLockLinks links;
     links.publish = publish_count;
     links.finish_tick = FinishClockTick;
+    links.behind_tick = behind_tick;
+    links.await_tick = await_tick;
     tmr_lock_bind(links);
 }
 
@@ -138,7 +181,7 @@ int seq_num_tst() {
 
 void FinishClockTick() {
     clk_xvstat(kClkVoteValue);
-    intseq = 0;
+    tick_done();
     int_on_q = kIntOnQIdle;
     ++PQN_PInt[2];
     resume_scheduler();
@@ -162,6 +205,7 @@ void mft_broadcast() {
 
 int RgSchedDoRun(int status) {
     broadcast_key = static_cast<int16_t>(broadcast_key + 1);
+    if (CpuInSync == 1 && ApplicationRunning == 1) latch_tick(true);
 
     if ((KZIO_fpgaRdUint16(kRegVmeState) & kSyncLine) == 0) {
         kill_cpu(1 << who_i_am, 998);   // this CPU has lost the sync line
@@ -191,10 +235,11 @@ int RgSchedDoRun(int status) {
         // stale deferral alone, in a clock-tick vote no other CPU joins).
         intseq = 0;
         int_on_q = kIntOnQIdle;
+        if (tick_latched) latch_tick(false);
         resume_scheduler();
     } else if (int_on_q == kIntOnQIdle) {
         clk_xvstat(kClkVoteValue);
-        intseq = 0;
+        tick_done();
         IncrementUnitHeartBeat();
         resume_scheduler();
         ++PQN_PInt[0];
@@ -211,6 +256,7 @@ int RgSchedDoRun(int status) {
 
 int RgSchedDoNotRun(int) {
     intseq = 0;
+    if (tick_latched) latch_tick(false);
     KZClockHandler(0);
     UpdateClockTime();
     mft_broadcast();

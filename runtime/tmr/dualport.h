@@ -55,11 +55,13 @@ constexpr uint32_t kResyncBlockNo = 46;
 constexpr uint32_t kBlock = 48;          // block data, up to kBlockBytes
 constexpr int kBlockBytes = 1200;
 constexpr uint32_t kHeartBeat = 3048;
+constexpr uint32_t kTickLatch = 3050;    // owner's word: kTickLatched from its clock interrupt to its tick vote
 constexpr uint32_t kTestArea = 3072;     // 500 words of the extensive test
 }  // namespace dpo
 
 constexpr uint16_t kHandshakePresent = 0x5009;
 constexpr uint16_t kHandshakeIdle = 0x3355;
+constexpr uint16_t kTickLatched = 0xC33C;
 
 // Local agreement code (bit 0 left neighbour, bit 1 self, bit 2 right neighbour) -> CPU mask.
 extern int32_t ltog[8];

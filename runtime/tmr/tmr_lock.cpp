@@ -17,7 +17,13 @@ TmrLockLinks g_links;
 void tmr_lock_bind(const TmrLockLinks& links) { g_links = links; }
 
 void disableTMR(int* key) {
-    const int k = intLock();
+    int k = intLock();
+    if (CpuInSync != 0 && ApplicationRunning == 1 && (k & INT_KEY_ENABLED) != 0 && g_links.behind_tick != nullptr &&
+        g_links.behind_tick()) {
+        intUnlock(k);
+        g_links.await_tick();
+        k = intLock();
+    }
     if (key != nullptr) *key = k;
     if (CpuInSync == 0) return;
     // Only an outermost section entered with interrupts enabled counts, and only while the

@@ -8,6 +8,12 @@
 // The bracket lives with the OS layer (every KZOS_ call uses it); the clock path binds the
 // lock-step duties (publishing the count, finishing a deferred tick) when the module starts.
 // Until then, and while CpuInSync is 0, it is a plain interrupt lock.
+//
+// A section is counted in the tick period in which it is entered. When a neighbour has already
+// taken a clock interrupt this CPU has not, a section entered now would be counted before this
+// CPU's tick but after the neighbour's, and the three would take the tick at different points
+// of their work; so the counted entry first waits, with interrupts enabled, for this CPU's own
+// interrupt (which the hardware keeps close).
 #pragma once
 
 #include <cstdint>
@@ -19,5 +25,7 @@ void restoreTMR(int key);
 struct TmrLockLinks {
     void (*publish)(int16_t count) = nullptr;   // writes the coded count to the dual ports
     void (*finish_tick)() = nullptr;            // takes the deferred tick
+    bool (*behind_tick)() = nullptr;            // a neighbour has taken a tick this CPU has not
+    void (*await_tick)() = nullptr;             // waits for it (interrupts enabled)
 };
 void tmr_lock_bind(const TmrLockLinks& links);

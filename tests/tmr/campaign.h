@@ -200,12 +200,16 @@ inline bool stops(const Row& r) {
            (r.fault == kFreeze && r.hold_ns >= kFreezeRemoves) || (r.fault == kSkew && skew >= kSkewRemoves);
 }
 
-// The wide draw: skews and freezes on both sides of the removal bounds, and one schedule in
-// three a pair of overlapping faults on two CPUs, the second begun while the first is in
-// progress (a restart rejoining, a CPU down or frozen): the second is either one the CPUs ride
-// through, or one that stops a second CPU, so that the third is left alone.
+// The wide draw: skews over the whole range (one in three between the bounds), freezes on both
+// sides of the removal bounds, and one schedule in three a pair of overlapping faults on two
+// CPUs, the second begun while the first is in progress (a restart rejoining, a CPU down or
+// frozen): the second is either one the CPUs ride through, or one that stops a second CPU, so
+// that the third is left alone.
 inline Schedule draw_wide(uint64_t seed, uint64_t run_ns, int max_faults = kMaxRows) {
     Rng rng{seed ^ 0x5EEDull << 40};
+    // One skew in three falls between the bounds, drawn apart so that the other rows of a seed
+    // stay as they were.
+    Rng band{seed ^ 0xBA31ull << 40};
     if (rng.below(3) != 0) {
         Schedule s = draw(seed, run_ns, max_faults);
         for (int i = 0; i < s.n; ++i) {
@@ -218,6 +222,10 @@ inline Schedule draw_wide(uint64_t seed, uint64_t run_ns, int max_faults = kMaxR
                 const int64_t size = above ? static_cast<int64_t>(rng.range(kSkewRemoves / 1000, kSkewMax / 1000))
                                            : static_cast<int64_t>(rng.range(5, kSkewKept / 1000));
                 r.arg = size * 1000 * (rng.below(2) ? 1 : -1);
+                if (band.below(3) == 0) {
+                    const int64_t mid = static_cast<int64_t>(band.range(kSkewKept / 1000 + 1, kSkewRemoves / 1000 - 1));
+                    r.arg = (r.arg < 0 ? -mid : mid) * 1000;
+                }
             }
         }
         return s;

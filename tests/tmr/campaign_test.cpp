@@ -36,12 +36,12 @@ TEST(CampaignSchedule, ASeedDrawsOneScheduleWithinTheRules) {
     EXPECT_EQ(d.rfind("seed 7, 30.000 s:", 0), 0u) << d;
 }
 
-// The wide draw: every freeze and skew falls clear of the band between the kept and the removal
-// bounds, on both sides of it; one schedule in three is a pair on two CPUs whose second fault
-// begins while the first is in progress, and the second is either ridden through or stops a
-// second CPU.
+// The wide draw: every freeze falls clear of the band between the kept and the removal bounds,
+// on both sides of it, and skews fall on both sides and within it; one schedule in three is a
+// pair on two CPUs whose second fault begins while the first is in progress, and the second is
+// either ridden through or stops a second CPU.
 TEST(CampaignSchedule, TheWideDrawFallsOnBothSidesOfTheRemovalBoundsAndOverlapsTwoCpus) {
-    int kept[kFaultKinds] = {}, removing[kFaultKinds] = {}, pairs = 0, second_kept = 0, second_stops = 0;
+    int kept[kFaultKinds] = {}, removing[kFaultKinds] = {}, between = 0, pairs = 0, second_kept = 0, second_stops = 0;
     int first_kind[kFaultKinds] = {};
     for (uint64_t seed = 1; seed <= 3000; ++seed) {
         const Schedule s = draw_wide(seed, 30 * kSec);
@@ -50,6 +50,10 @@ TEST(CampaignSchedule, TheWideDrawFallsOnBothSidesOfTheRemovalBoundsAndOverlapsT
             const Row& r = s.row[i];
             EXPECT_LT(r.at_ns, s.run_ns) << describe(s);
             if (r.fault != kFreeze && r.fault != kSkew) continue;
+            if (r.fault == kSkew && !keeps(r) && !stops(r)) {
+                ++between;
+                continue;
+            }
             ASSERT_NE(keeps(r), stops(r)) << describe(s);
             (keeps(r) ? kept : removing)[r.fault]++;
         }
@@ -71,6 +75,7 @@ TEST(CampaignSchedule, TheWideDrawFallsOnBothSidesOfTheRemovalBoundsAndOverlapsT
         EXPECT_GT(kept[k], 200) << kFaultName[k];
         EXPECT_GT(removing[k], 100) << kFaultName[k];
     }
+    EXPECT_GT(between, 100);
     EXPECT_GT(pairs, 800);
     EXPECT_LT(pairs, 1200);
     for (int k : {kRestart, kKill, kFreeze}) EXPECT_GT(first_kind[k], 200) << kFaultName[k];
@@ -208,6 +213,28 @@ TEST(Campaign, ThePairThatRemovesALateCpuLeavesTheRendezvousWithOneMask) {
     const Outcome o = run(s);
     EXPECT_TRUE(o.ok) << o.why;
     EXPECT_GE(o.removals, 2) << describe(s);
+}
+
+// One CPU's ticks fall 0.8 to 1.0 ms late, between the kept and the removal bounds, while the
+// CPUs run the sections of a long pass: the punctual two take the tick at a section boundary
+// and wait in the clock vote, and the late one, its interrupt still to come, must not run on
+// into a section of the next period (its exchange would meet their vote, and the three would
+// leave that tick at different counts; a healthy CPU then waited alone in the next clock vote
+// and removed itself). Each CPU either keeps the late one in step or both punctual ones remove
+// it; no other removal, and the three converge.
+TEST(Campaign, AMidSizeTickSkewNeverMakesAHealthyCpuRemoveItself) {
+    for (int64_t skew_us : {800, 900, 1000}) {
+        for (int cpu = 0; cpu < 3; ++cpu) {
+            Schedule s;
+            s.name = "mid-size skew";
+            s.run_ns = 1 * kSec;
+            s.n = 1;
+            s.row[0] = {500 * kMs + 1700 * 1000, cpu, kSkew, skew_us * 1000, 400 * kMs};
+            const Outcome o = run(s);
+            EXPECT_TRUE(o.ok) << o.why;
+            EXPECT_TRUE(o.removals == 0 || o.removals >= 2) << o.removals << " removals: " << describe(s);
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 check log, free ports, the pymodbus import and the start of the run command."""
 import os
 import random
+import re
 import socket
 import subprocess
 import sys
@@ -100,7 +101,7 @@ class Chassis:
             self.console.seek(0)
             self.console.truncate()
             self.proc = subprocess.Popen(cmd, stdout=self.console, stderr=subprocess.STDOUT)
-            if self._started() or "cannot open" not in self.text():
+            if self._started() or not re.search(r"kzchassis: CPU . cannot open", self.text()):
                 break
 
     def _started(self):

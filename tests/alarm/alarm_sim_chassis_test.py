@@ -17,7 +17,6 @@ Exit 77 (skipped) when a peer is missing, unless CI=true.
 import os
 import socket
 import struct
-import subprocess
 import sys
 import tempfile
 import time
@@ -26,18 +25,10 @@ EXE = sys.argv[1]
 BASE = "127.0.88.1"
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "comms"))
-from chassis_peer import FAILED, check, free_port, skip, stop  # noqa: E402
+from chassis_peer import FAILED, Chassis, check, pymodbus_client, stop  # noqa: E402
 
-
-try:
-    from pymodbus.client import ModbusUdpClient
-except ImportError:
-    skip("pymodbus is not installed")
-try:
-    from pymodbus import FramerType
-    RTU = FramerType.RTU
-except ImportError:   # pymodbus before 3.7
-    from pymodbus.transaction import ModbusRtuFramer as RTU
+pymodbus, RTU = pymodbus_client()
+ModbusUdpClient = pymodbus.ModbusUdpClient
 import svc_tcp_client as svc  # noqa: E402
 
 
@@ -79,19 +70,8 @@ def client(port):
 
 def main():
     run_dir = tempfile.mkdtemp(prefix="alarm_sim_chassis_")
-    console = tempfile.TemporaryFile(mode="w+")
-    for attempt in range(5):
-        svc_port, sim_port = free_port(BASE), free_port(BASE)
-        cmd = [EXE, "--run-dir", run_dir, "--pace", "real", "--seconds", "90", "--addr-base", BASE,
-               "--svc-port", str(svc_port), "--modbus-tcp-port", str(free_port(BASE)),
-               "--modbus-udp-port", str(sim_port), "--start-time", "2026-03-04T05:06:07"]
-        console.seek(0)
-        console.truncate()
-        proc = subprocess.Popen(cmd, stdout=console, stderr=subprocess.STDOUT)
-        time.sleep(1.0)
-        console.seek(0)
-        if proc.poll() is None or "cannot open" not in console.read():
-            break
+    chassis = Chassis(EXE, run_dir, BASE, 90)
+    proc, svc_port, sim_port = chassis.proc, chassis.svc_port, chassis.udp_port
     try:
         c = client(sim_port)
         end = time.time() + 60
@@ -104,8 +84,7 @@ def main():
         ok = r is not None and not r.isError()
         check("the simulator port answers 62 input registers", ok, r)
         if not ok:
-            console.seek(0)
-            print("--- the chassis's console (last lines):\n" + "".join(console.readlines()[-40:]))
+            print("--- the chassis's console (last lines):\n" + chassis.tail(40))
             return 1
         reads = [
             ("coils", lambda a, n: c.read_coils(a, n, slave=1), 2),
@@ -146,7 +125,7 @@ def main():
             s.close()
         c.close()
     finally:
-        status = stop(proc, run_dir)
+        status = stop(chassis, run_dir)
     return status
 
 

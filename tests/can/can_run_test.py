@@ -11,7 +11,6 @@ captured with --can-log.
 """
 import os
 import re
-import socket
 import subprocess
 import sys
 import tempfile
@@ -21,12 +20,12 @@ BASE = "127.0.71.1"
 LINE = re.compile(r"^\((\d+)\.(\d{6})\) can(\d) ([0-9A-F]{3})#([0-9A-F]*)$")
 
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "comms"))
+import chassis_peer  # noqa: E402
+
+
 def free_port():
-    s = socket.socket()
-    s.bind((BASE, 0))
-    port = s.getsockname()[1]
-    s.close()
-    return str(port)
+    return str(chassis_peer.free_port(BASE))
 
 
 def fail(why, out=None):

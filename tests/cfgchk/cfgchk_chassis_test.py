@@ -11,7 +11,6 @@ log, and the three CPUs' sections stay equal.
 import os
 import re
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
@@ -21,12 +20,8 @@ BASE = "127.0.78.1"
 TEXT = "SHUTDOWNS.TRIPSD_LAT.SEL_6,SD_06 Configuration Error"
 
 
-def free_port(addr):
-    s = socket.socket()
-    s.bind((addr, 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "comms"))
+from chassis_peer import free_port  # noqa: E402
 
 
 def main():

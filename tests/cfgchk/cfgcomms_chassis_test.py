@@ -20,23 +20,15 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 
 EXE = sys.argv[1]
 BASE = "127.0.79.1"
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "comms"))
-from chassis_peer import FAILED, check, free_port, skip  # noqa: E402
+from chassis_peer import FAILED, Chassis, check, free_port, pymodbus_client  # noqa: E402
 
-try:
-    from pymodbus.client import ModbusTcpClient, ModbusUdpClient
-except ImportError:
-    skip("pymodbus is not installed")
-try:
-    from pymodbus import FramerType
-    RTU = FramerType.RTU
-except ImportError:   # pymodbus before 3.7
-    from pymodbus.transaction import ModbusRtuFramer as RTU
+pymodbus, RTU = pymodbus_client()
+ModbusTcpClient, ModbusUdpClient = pymodbus.ModbusTcpClient, pymodbus.ModbusUdpClient
 import svc_tcp_client as svc  # noqa: E402
 
 CPU_ADDR = [BASE, BASE[:-1] + "2", BASE[:-1] + "3"]
@@ -99,20 +91,8 @@ def main():
     with open(os.path.join(run_dir, "service_keys"), "w") as f:
         f.write("# level key\n2 0x%08x\n" % key)
     os.chmod(os.path.join(run_dir, "service_keys"), 0o600)
-    console = tempfile.TemporaryFile(mode="w+")
-    # A port chosen here can be taken before the chassis binds it: start again on new ports.
-    for attempt in range(5):
-        svc_port, mb_port = free_port(BASE), free_port(BASE)
-        cmd = [EXE, "--run-dir", run_dir, "--pace", "real", "--seconds", "60", "--addr-base", BASE,
-               "--svc-port", str(svc_port), "--modbus-tcp-port", str(mb_port),
-               "--modbus-udp-port", str(free_port(BASE)), "--start-time", "2026-03-04T05:06:07"]
-        console.seek(0)
-        console.truncate()
-        proc = subprocess.Popen(cmd, stdout=console, stderr=subprocess.STDOUT)
-        time.sleep(1.0)
-        console.seek(0)
-        if proc.poll() is None or "cannot open" not in console.read():
-            break
+    chassis = Chassis(EXE, run_dir, BASE, 60)
+    svc_port, mb_port = chassis.svc_port, chassis.mb_port
     sessions = []
     try:
         # The slave links start 2 s after the application.
@@ -153,14 +133,9 @@ def main():
     finally:
         for x in sessions:
             x.close()
-        proc.terminate()
-        try:
-            proc.wait(30)
-        except subprocess.TimeoutExpired:
-            proc.kill()
+        chassis.stop()
         if FAILED:
-            console.seek(0)
-            print("--- the chassis's console (last lines):\n" + "".join(console.readlines()[-30:]))
+            print("--- the chassis's console (last lines):\n" + chassis.tail(30))
         shutil.rmtree(run_dir, ignore_errors=True)
     print("%d failed" % len(FAILED))
     return 1 if FAILED else 0

@@ -1,8 +1,13 @@
 """What the run-command tests with outside peers share: the skip rule for a missing peer, the
-check log and a free port."""
+check log, free ports, the pymodbus import and the start of the run command."""
 import os
+import random
+import re
 import socket
+import subprocess
 import sys
+import tempfile
+import time
 
 FAILED = []
 
@@ -22,24 +27,115 @@ def check(name, cond, detail=""):
         FAILED.append(name)
 
 
-def free_port(addr):
-    s = socket.socket()
-    s.bind((addr, 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
-
-
-def stop(proc, run_dir):
-    """Ends the run command (killed when it does not stop within 30 s), removes its run folder
-    and gives the exit status of the checks."""
-    import shutil
-    import subprocess
-    proc.terminate()
+def _ephemeral_low():
     try:
-        proc.wait(30)
-    except subprocess.TimeoutExpired:
-        proc.kill()
+        with open("/proc/sys/net/ipv4/ip_local_port_range") as f:
+            return int(f.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        return 32768
+
+
+def free_port(addr, *more, avoid=()):
+    """A port free for TCP and for UDP on every address given, below the host's ephemeral range.
+
+    The ports the kernel picks by itself (a client's source port, a bind to port 0, a datagram
+    sent from an unbound socket, which holds the port on every address) come from that range
+    only, and each run-command test binds loopback addresses of its own: so no other process of
+    the suite can take the port between this choice and the chassis's bind. A second run of the
+    same test on the host can; the chassis then stops at once naming the port, and Chassis
+    starts it again on new ports."""
+    high = _ephemeral_low()
+    low = max(1024, high - 12000)
+    for _ in range(1000):
+        port = random.randrange(low, high)
+        if port in avoid:
+            continue
+        held = []
+        try:
+            for a in (addr,) + more:
+                for kind in (socket.SOCK_STREAM, socket.SOCK_DGRAM):
+                    s = socket.socket(socket.AF_INET, kind)
+                    held.append(s)
+                    s.bind((a, port))
+            return port
+        except OSError:
+            continue
+        finally:
+            for s in held:
+                s.close()
+    raise OSError("no free port on " + addr)
+
+
+def pymodbus_client():
+    """pymodbus's client module and its RTU framer; a missing pymodbus skips the test."""
+    try:
+        from pymodbus import client
+    except ImportError:
+        skip("pymodbus is not installed")
+    try:
+        from pymodbus import FramerType
+        rtu = FramerType.RTU
+    except ImportError:   # pymodbus before 3.7
+        from pymodbus.transaction import ModbusRtuFramer as rtu
+    return client, rtu
+
+
+class Chassis:
+    """The run command on three CPUs at base, base+1 and base+2, its console in a temporary file.
+
+    The service, Modbus TCP and Modbus UDP ports are chosen here unless given. A port taken
+    before the chassis bound it stops the chassis at once with its one-line port error: it is
+    started again on new ports (the given ones kept). Returns once the chassis runs or has
+    ended."""
+
+    def __init__(self, exe, run_dir, base, seconds, pace="real", start_time="2026-03-04T05:06:07",
+                 mb_port=None, args=()):
+        self.console = tempfile.TemporaryFile(mode="w+")
+        for attempt in range(5):
+            self.svc_port = free_port(base)
+            self.mb_port = mb_port or free_port(base, avoid=(self.svc_port,))
+            self.udp_port = free_port(base, avoid=(self.svc_port, self.mb_port))
+            cmd = [exe, "--run-dir", run_dir, "--pace", pace, "--seconds", str(seconds), "--addr-base", base,
+                   "--svc-port", str(self.svc_port), "--modbus-tcp-port", str(self.mb_port),
+                   "--modbus-udp-port", str(self.udp_port), "--start-time", start_time] + list(args)
+            self.console.seek(0)
+            self.console.truncate()
+            self.proc = subprocess.Popen(cmd, stdout=self.console, stderr=subprocess.STDOUT)
+            if self._started() or not re.search(r"kzchassis: CPU . cannot open", self.text()):
+                break
+
+    def _started(self):
+        """Waits (at most 60 s) for the chassis's line that its CPUs run; False when it ended first."""
+        end = time.time() + 60
+        while time.time() < end:
+            if "kzchassis: running" in self.text():
+                return True
+            if self.proc.poll() is not None:
+                return False
+            time.sleep(0.05)
+        return False
+
+    def text(self):
+        self.console.seek(0)
+        return self.console.read()
+
+    def tail(self, lines):
+        self.console.seek(0)
+        return "".join(self.console.readlines()[-lines:])
+
+    def stop(self):
+        """Ends the run command; killed when it does not stop within 30 s."""
+        self.proc.terminate()
+        try:
+            self.proc.wait(30)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+def stop(chassis, run_dir):
+    """Ends the run command, removes its run folder and gives the exit status of the checks."""
+    import shutil
+    chassis.stop()
     shutil.rmtree(run_dir, ignore_errors=True)
     print("%d failed" % len(FAILED))
     return 1 if FAILED else 0

@@ -34,12 +34,8 @@ BASES = {"port_taken": "127.0.61.1", "bad_fault": "127.0.62.1", "can_log": "127.
          "event_date": "127.0.67.1"}
 
 
-def free_port(addr):
-    s = socket.socket()
-    s.bind((addr, 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "comms"))
+from chassis_peer import free_port  # noqa: E402
 
 
 def cpu_addr(base, cpu):

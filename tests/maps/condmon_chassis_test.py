@@ -12,7 +12,6 @@ three CPUs still show the same values. Run 2 starts
 import os
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
 import time
@@ -22,7 +21,7 @@ PACE = os.environ.get("KZ_PACE", "test")
 BASE = "127.0.94.1"
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "comms"))
-from chassis_peer import free_port  # noqa: E402
+import chassis_peer  # noqa: E402
 import svc_tcp_client as svc  # noqa: E402
 
 APP = "6730-5517_g"
@@ -58,21 +57,9 @@ def read_nlg(path):
 
 class Chassis:
     def __init__(self, run_dir, start_time, faults=()):
-        self.console = tempfile.TemporaryFile(mode="w+")
-        for _ in range(5):
-            self.svc_port = free_port(BASE)
-            cmd = [EXE, "--run-dir", run_dir, "--pace", PACE, "--seconds", "100", "--addr-base", BASE,
-                   "--svc-port", str(self.svc_port), "--modbus-tcp-port", str(free_port(BASE)),
-                   "--modbus-udp-port", str(free_port(BASE)), "--start-time", start_time]
-            for f in faults:
-                cmd += ["--fault", f]
-            self.console.seek(0)
-            self.console.truncate()
-            self.proc = subprocess.Popen(cmd, stdout=self.console, stderr=subprocess.STDOUT)
-            time.sleep(1.0)
-            self.console.seek(0)
-            if self.proc.poll() is None or "cannot open" not in self.console.read():
-                break
+        self.run = chassis_peer.Chassis(EXE, run_dir, BASE, 100, pace=PACE, start_time=start_time,
+                                        args=[x for f in faults for x in ("--fault", f)])
+        self.svc_port = self.run.svc_port
         svc.CPU = [BASE, BASE[:-1] + "2", BASE[:-1] + "3"]
         self.sessions = {}
         self.names = None
@@ -127,17 +114,12 @@ class Chassis:
             s.close()
 
     def tail(self):
-        self.console.seek(0)
-        return "".join(self.console.readlines()[-30:])
+        return self.run.tail(30)
 
     def stop(self):
         for s in self.sessions.values():
             s.close()
-        self.proc.terminate()
-        try:
-            self.proc.wait(30)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
+        self.run.stop()
 
 
 def until(pred, seconds):

@@ -52,18 +52,10 @@ SETTINGS = [
 BASE = "127.0.74.1" if EE_TOOL else "127.0.72.1"
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "comms"))
-from chassis_peer import FAILED, check, free_port, skip  # noqa: E402
+from chassis_peer import FAILED, Chassis, check, pymodbus_client, skip  # noqa: E402
 
-
-try:
-    from pymodbus.client import ModbusTcpClient, ModbusUdpClient
-except ImportError:
-    skip("pymodbus is not installed")
-try:
-    from pymodbus import FramerType
-    RTU = FramerType.RTU
-except ImportError:   # pymodbus before 3.7
-    from pymodbus.transaction import ModbusRtuFramer as RTU
+pymodbus, RTU = pymodbus_client()
+ModbusTcpClient, ModbusUdpClient = pymodbus.ModbusTcpClient, pymodbus.ModbusUdpClient
 if shutil.which("mbpoll") is None:
     skip("mbpoll is not installed")
 import svc_tcp_client as svc  # noqa: E402
@@ -241,21 +233,8 @@ def main():
     run_dir = tempfile.mkdtemp(prefix="maps_chassis_")
     if EE_TOOL and not write_settings(run_dir):
         return 1
-    console = tempfile.TemporaryFile(mode="w+")
-    # A port chosen here can be taken by another process before the chassis binds it: the chassis
-    # then stops at once with its one-line port error, and it is started again on new ports.
-    for attempt in range(5):
-        svc_port, mb_port = free_port(BASE), free_port(BASE)
-        cmd = [EXE, "--run-dir", run_dir, "--pace", "real", "--seconds", "90", "--addr-base", BASE,
-               "--svc-port", str(svc_port), "--modbus-tcp-port", str(mb_port),
-               "--modbus-udp-port", str(free_port(BASE)), "--start-time", "2026-03-04T05:06:07"]
-        console.seek(0)
-        console.truncate()
-        proc = subprocess.Popen(cmd, stdout=console, stderr=subprocess.STDOUT)
-        time.sleep(1.0)
-        console.seek(0)
-        if proc.poll() is None or "cannot open" not in console.read():
-            break
+    chassis = Chassis(EXE, run_dir, BASE, 90)
+    proc, svc_port, mb_port = chassis.proc, chassis.svc_port, chassis.mb_port
     try:
         # The slave port starts 2 s after the application.
         end = time.time() + 60
@@ -268,8 +247,7 @@ def main():
         ok = out is not None and len(values(out)) == 10
         check("mbpoll reads 10 input registers", ok, out.stdout[-500:] if out else "")
         if not ok:
-            console.seek(0)
-            print("--- the chassis's console (last lines):\n" + "".join(console.readlines()[-40:]))
+            print("--- the chassis's console (last lines):\n" + chassis.tail(40))
         for _ in range(3):   # one poll with a 1 s time-out; a loaded host may miss it
             last = mbpoll(mb_port, "-t", "3", "-r", "314", "-c", "1")
             if values(last):
@@ -337,11 +315,7 @@ def main():
         coils = mbpoll(mb_port, "-t", "0", "-r", "38", "-c", "1")
         check("coil 39 reads back %d" % want, values(coils) == {38: want}, coils.stdout[-300:])
     finally:
-        proc.terminate()
-        try:
-            proc.wait(30)
-        except subprocess.TimeoutExpired:
-            proc.kill()
+        chassis.stop()
         shutil.rmtree(run_dir, ignore_errors=True)
     print("%d failed" % len(FAILED))
     return 1 if FAILED else 0

@@ -13,7 +13,6 @@ Exit 77 (skipped) when a peer is missing, unless CI=true.
 """
 import os
 import shutil
-import socket
 import struct
 import subprocess
 import sys
@@ -30,12 +29,9 @@ ADDRESS = ["CNFG_COM_VOLK.CONFIG_I.IN_1=247", "CNFG_COM_VOLK.CONFIG_I.IN_2=127",
 BASE = "127.0.128.1"
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "comms"))
-from chassis_peer import FAILED, check, free_port, skip, stop  # noqa: E402
+from chassis_peer import FAILED, Chassis, check, free_port, pymodbus_client, stop  # noqa: E402
 
-try:
-    import pymodbus  # noqa: F401
-except ImportError:
-    skip("pymodbus is not installed")
+pymodbus_client()
 import svc_tcp_client as svc  # noqa: E402
 
 VALUES = {"GEN_FREQ.A_NAME": 50.0, "BUS_FREQ.A_NAME": 49.9, "REAL_POWER.A_NAME": 1234.0,
@@ -62,20 +58,6 @@ def write_settings(run_dir):
                 return True
     print("FAIL the tool wrote no tunables file")
     return False
-
-
-def port_free_on_both():
-    """A port free on the controller's address and on the device's."""
-    while True:
-        port = free_port(BASE)
-        s = socket.socket()
-        try:
-            s.bind((DEVICE, port))
-            return port
-        except OSError:
-            continue
-        finally:
-            s.close()
 
 
 class Cpus:
@@ -111,21 +93,10 @@ def main():
     run_dir = tempfile.mkdtemp(prefix="synclink_chassis_")
     if not write_settings(run_dir):
         return 1
-    mb_port = port_free_on_both()
+    mb_port = free_port(BASE, DEVICE)   # free on the controller's addresses and on the device's
     device = subprocess.Popen([sys.executable, os.path.join(HERE, "synclink_device.py"), DEVICE, str(mb_port)])
-    console = tempfile.TemporaryFile(mode="w+")
-    for attempt in range(5):
-        svc_port = free_port(BASE)
-        cmd = [EXE, "--run-dir", run_dir, "--pace", "real", "--seconds", "60", "--addr-base", BASE,
-               "--svc-port", str(svc_port), "--modbus-tcp-port", str(mb_port),
-               "--modbus-udp-port", str(free_port(BASE)), "--start-time", "2026-03-04T05:06:07"]
-        console.seek(0)
-        console.truncate()
-        proc = subprocess.Popen(cmd, stdout=console, stderr=subprocess.STDOUT)
-        time.sleep(1.0)
-        console.seek(0)
-        if proc.poll() is None or "cannot open" not in console.read():
-            break
+    chassis = Chassis(EXE, run_dir, BASE, 60, mb_port=mb_port)
+    proc, svc_port = chassis.proc, chassis.svc_port
     cpus = None
     try:
         end = time.time() + 30
@@ -140,8 +111,7 @@ def main():
         arrived = svc.until(lambda: cpus.all(cpus.real, "GEN_FREQ.A_NAME") == [50.0] * 3, 20.0)
         check("the device's values arrive on the three CPUs", arrived, cpus.all(cpus.real, "GEN_FREQ.A_NAME"))
         if not arrived:
-            console.seek(0)
-            print("--- the chassis's console (last lines):\n" + "".join(console.readlines()[-40:]))
+            print("--- the chassis's console (last lines):\n" + chassis.tail(40))
             return 1
         svc.until(lambda: cpus.all(cpus.real, "REAL_POWER.A_NAME") == [1234.0] * 3, 5.0)
         for name, want in VALUES.items():
@@ -168,7 +138,7 @@ def main():
     finally:
         if device.poll() is None:
             device.kill()
-        status = stop(proc, run_dir)
+        status = stop(chassis, run_dir)
     return status
 
 

@@ -34,7 +34,7 @@ SETTINGS = [
 BASE = "127.0.76.1"
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "comms"))
-from chassis_peer import FAILED, check, free_port, skip  # noqa: E402
+from chassis_peer import FAILED, Chassis, check, skip  # noqa: E402
 
 
 if shutil.which("mbpoll") is None:
@@ -101,19 +101,8 @@ def main():
     run_dir = tempfile.mkdtemp(prefix="steamentered_chassis_")
     if not write_settings(run_dir):
         return 1
-    console = tempfile.TemporaryFile(mode="w+")
-    for attempt in range(5):
-        svc_port, mb_port = free_port(BASE), free_port(BASE)
-        cmd = [EXE, "--run-dir", run_dir, "--pace", "real", "--seconds", "60", "--addr-base", BASE,
-               "--svc-port", str(svc_port), "--modbus-tcp-port", str(mb_port),
-               "--modbus-udp-port", str(free_port(BASE)), "--start-time", "2026-03-04T05:06:07"]
-        console.seek(0)
-        console.truncate()
-        proc = subprocess.Popen(cmd, stdout=console, stderr=subprocess.STDOUT)
-        time.sleep(1.0)
-        console.seek(0)
-        if proc.poll() is None or "cannot open" not in console.read():
-            break
+    chassis = Chassis(EXE, run_dir, BASE, 60)
+    proc, svc_port, mb_port = chassis.proc, chassis.svc_port, chassis.mb_port
     cpus = None
     try:
         end = time.time() + 30
@@ -161,14 +150,9 @@ def main():
     finally:
         if cpus is not None:
             cpus.close()
-        proc.terminate()
-        try:
-            proc.wait(30)
-        except subprocess.TimeoutExpired:
-            proc.kill()
+        chassis.stop()
         if FAILED:
-            console.seek(0)
-            print("--- the chassis's console (last lines):\n" + "".join(console.readlines()[-30:]))
+            print("--- the chassis's console (last lines):\n" + chassis.tail(30))
         shutil.rmtree(run_dir, ignore_errors=True)
     print("%d failed" % len(FAILED))
     return 1 if FAILED else 0

@@ -13,16 +13,8 @@ void breakers_rated() {
     const float rated_cfg = rd::R160::CNFG_SETPT::CONFIG_A::LIST_4.get();
     CNFG_SETPT::RATED::A_NAME.set(rated_cfg);
     RATED_STD::A_NAME.set(rated_cfg);
-    if (rd::R160::MASTER::IO_LOCK_OR_PWR::B_NAME.get()) {
-        const Int in[] = {CNFG_OPERATE::CONFIG_I::IN_1, CNFG_OPERATE::CONFIG_I::IN_2, CNFG_OPERATE::CONFIG_I::IN_3,
-                          CNFG_OPERATE::CONFIG_I::IN_4, CNFG_OPERATE::CONFIG_I::IN_5, CNFG_OPERATE::CONFIG_I::IN_6,
-                          CNFG_OPERATE::CONFIG_I::IN_7};
-        const Int list[] = {CNFG_OPERATE::CONFIG_I::LIST_1, CNFG_OPERATE::CONFIG_I::LIST_2,
-                            CNFG_OPERATE::CONFIG_I::LIST_3, CNFG_OPERATE::CONFIG_I::LIST_4,
-                            CNFG_OPERATE::CONFIG_I::LIST_5, CNFG_OPERATE::CONFIG_I::LIST_6,
-                            CNFG_OPERATE::CONFIG_I::LIST_7};
-        for (int k = 0; k < 7; ++k) list[k].set(in[k].get());
-    }
+    if (rd::R160::MASTER::IO_LOCK_OR_PWR::B_NAME.get())
+        for (size_t k = 0; k < kFreqList.size(); ++k) kFreqList[k].set(kFreqIn[k].get());
     CNFG_OPERATE::FREQ::I_NAME.set(CNFG_OPERATE::CONFIG_I::LIST_1.get());
     // 1 = 50 Hz, 2 = 60 Hz; any other selection keeps the last frequency.
     STD_FREQ::SEL.set(CNFG_OPERATE::FREQ::I_NAME.get());

@@ -115,9 +115,7 @@ void loadratio_chart_update() {
         {3, 1, 0}, {3, 2, 0}, {3, 3, 4},                                    // on line
         {4, 1, 0}, {4, 2, 0}, {4, 3, 3}, {4, 4, 3}, {4, 5, 0},              // load sharing
     };
-    const std::array<const blk::SfcStepBlock*, 5> steps{&A00_STEP::blk, &A00ASTEP::blk, &A01_STEP::blk, &A02_STEP::blk,
-                                                         &A03_STEP::blk};
-    blk::sfc_update(steps, kArcs);
+    blk::sfc_update(kSteps, kArcs);
 }
 
 }  // namespace app::LOAD

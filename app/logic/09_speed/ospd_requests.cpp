@@ -122,10 +122,7 @@ void MPU_OVRD::ospd_probe_override() {
 
 // ---- redundant-trip enables (R160) ----
 void SD_MASTR::ospd_redundant_trips() {
-    const Bool spare[] = {CORE_OTHER_SD::LIST_1, CORE_OTHER_SD::LIST_2, CORE_OTHER_SD::LIST_3, CORE_OTHER_SD::LIST_4,
-                          CORE_OTHER_SD::LIST_5, CORE_OTHER_SD::LIST_6, CORE_OTHER_SD::LIST_7, CORE_OTHER_SD::LIST_8,
-                          CORE_OTHER_SD::LIST_9, CORE_OTHER_SD::LIST_10};
-    for (const Bool& s : spare) s.set(false);
+    for (const Bool& s : kSpareTrips) s.set(false);
     ENA_REDUND::AND.set(BI_MUX::RED_ESTOP_1_USED::B_NAME.get() && rd::R160::SD_MASTR::RED_TRIP1USED::B_NAME.get() &&
                         ENA_REDUND::IN_3.get());
     RED_TRIP2USED::B_NAME.set(RED_TRIP2USED::IN.get());

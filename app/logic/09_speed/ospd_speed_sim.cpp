@@ -28,15 +28,13 @@ namespace {
 // input latched until the stored reset clears them.
 void mft_latch(std::span<const int32_t> in, int32_t rst) {
     namespace z = Z_TEST::MFT_FLTS;
-    const Int alm_no[] = {z::ALM_NO_1, z::ALM_NO_2, z::ALM_NO_3, z::ALM_NO_4, z::ALM_NO_5,
-                          z::ALM_NO_6, z::ALM_NO_7, z::ALM_NO_8, z::ALM_NO_9};
-    const Bool sel[] = {z::SEL_1, z::SEL_2, z::SEL_3, z::SEL_4, z::SEL_5, z::SEL_6, z::SEL_7, z::SEL_8, z::SEL_9};
+    const blk::FirstOutLatchBlock& b = z::blk;
     if (rst == 1) {
         z::HORN.set(false);
         z::LATCH1.set(false);
-        for (int k = 0; k < 9; ++k) {
-            sel[k].set(false);
-            alm_no[k].set(0);
+        for (size_t k = 0; k < b.SEL.size(); ++k) {
+            *b.SEL[k] = 0;
+            *b.ALM_NO[k] = 0;
             z::st::MEM[k].set(false);
         }
         z::FIRST_ALM.set(0);
@@ -44,16 +42,16 @@ void mft_latch(std::span<const int32_t> in, int32_t rst) {
         z::st::NEWEST.set(0);
     }
     bool any = false;
-    for (int k = 0; k < 9; ++k) {
-        if (in[static_cast<size_t>(k)] != 1) continue;
+    for (size_t k = 0; k < b.SEL.size(); ++k) {
+        if (in[k] != 1) continue;
         any = true;
         if (z::st::MEM[k].is1()) continue;
-        if (z::st::ARRIVALS.get() == 0) z::FIRST_ALM.set(k + 1);
+        if (z::st::ARRIVALS.get() == 0) z::FIRST_ALM.set(static_cast<int32_t>(k + 1));
         z::HORN.set(true);
-        sel[k].set(true);
+        *b.SEL[k] = 1;
         z::LATCH1.set(true);
         z::st::ARRIVALS.set(z::st::ARRIVALS.get() + 1);
-        alm_no[k].set(z::st::ARRIVALS.get());
+        *b.ALM_NO[k] = z::st::ARRIVALS.get();
         z::st::NEWEST.set(z::st::ARRIVALS.get());
         z::st::MEM[k].set(true);
     }

@@ -93,10 +93,9 @@ void spdsp_step_test() {
     namespace r = ::app::rd::R40;
     namespace sp = ::app::SPDC;
     namespace md = ::app::MOD_SPD_SP;
-    const Bool in[] = {GO_STEP_SP::IN_1, GO_STEP_SP::IN_2, GO_STEP_SP::IN_3};
-    const Bool out[] = {GO_STEP_SP::OUT_1, GO_STEP_SP::OUT_2, GO_STEP_SP::OUT_3};
-    for (int k = 0; k < 3; ++k)
-        blk::hmi_command(out[k].addr(), in[k].addr(), GO_STEP_SP::st::TMR[k].addr(), kStepHoldS, ::blk::DT_R40);
+    for (size_t k = 0; k < kStepCmdIn.size(); ++k)
+        blk::hmi_command(kStepCmdOut[k].addr(), kStepCmdIn[k].addr(), GO_STEP_SP::st::TMR[k].addr(), kStepHoldS,
+                         ::blk::DT_R40);
 
     const blk::ActionBlock& ena = ENA_STEPTEST::blk;
     const std::array<int32_t, 5> rst{GO_STEP_SP::OUT_3.raw(), r::SPD_R_L::RSE_LWR::OR.raw(),

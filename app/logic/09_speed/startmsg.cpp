@@ -197,9 +197,7 @@ void startmsg_shutdowns() {
     event(SD_05::blk, r::CALMODE::CALMODE::B_NAME.get(), false, reset);
     event(SD_08::blk, spare, false, reset);
     event(SD_09::blk, r::HP_LIMTER::DLY_SDMAX::DELAY.get(), false, reset);
-    for (const blk::AlarmEventBlock* e : {&SD_10::blk, &SD_14::blk, &SD_15::blk, &SD_22::blk, &SD_28::blk, &SD_29::blk,
-                                          &SD_36::blk, &SD_37::blk, &SD_38::blk, &SD_39::blk, &SD_40::blk})
-        event(*e, spare, false, reset);
+    for (const blk::AlarmEventBlock* e : kSpareShutdowns) event(*e, spare, false, reset);
 
     // Most recent shutdown, by its number in the shutdown list.
     {

@@ -21,21 +21,10 @@ void entrsp_bands() {
     // Each band holds both its ends; a setpoint that is not a number leaves the compares as
     // they were.
     const float sp = r::ENTR_SETPT::ENTR_SETPT::SAMP_TUNE.get();
-    const std::array<float, 3> hi{r::CNFG_SETPT::CRIT_SPD_1_MAX::A_NAME.get(), r::CNFG_SETPT::CRIT_SPD_2_MAX::A_NAME.get(),
-                                  r::CNFG_SETPT::CRIT_SPD_3_MAX::A_NAME.get()};
-    const std::array<float, 3> lo{r::IFACE_IN_START::SET_LOW1::A_NAME.get(), r::IFACE_IN_START::SET_LOW2::A_NAME.get(),
-                                  r::IFACE_IN_START::SET_LOW3::A_NAME.get()};
-    const std::array<int32_t, 3> en{r::CNFG_CHECK::CRIT_BAND1::B_NAME.raw(), r::CNFG_CHECK::CRIT_BAND2::AND.raw(),
-                                    r::CNFG_CHECK::CRIT_BAND3::AND.raw()};
-    const std::array<Bool, 3> hc{HIGH_LIM_1::A_COMPARE, HIGH_LIM_2::A_COMPARE, HIGH_LIM_3::A_COMPARE};
-    const std::array<Bool, 3> he{HIGH_LIM_1::A_EQUAL, HIGH_LIM_2::A_EQUAL, HIGH_LIM_3::A_EQUAL};
-    const std::array<Bool, 3> lc{LOW_LIM_1::A_COMPARE, LOW_LIM_2::A_COMPARE, LOW_LIM_3::A_COMPARE};
-    const std::array<Bool, 3> le{LOW_LIM_1::A_EQUAL, LOW_LIM_2::A_EQUAL, LOW_LIM_3::A_EQUAL};
-    const std::array<Bool, 3> band{CRIT_BND_1::AND, CRIT_BND_2::AND, CRIT_BND_3::AND};
-    for (size_t k = 0; k < 3; ++k) {
-        ::blk::real_compare(hc[k].addr(), he[k].addr(), hi[k], sp, 0.0f);
-        ::blk::real_compare(lc[k].addr(), le[k].addr(), sp, lo[k], 0.0f);
-        band[k].set(::blk::and_gate({hc[k].raw(), en[k], lc[k].raw()}));
+    for (size_t k = 0; k < kBand.size(); ++k) {
+        ::blk::real_compare(kHighCmp[k].addr(), kHighEq[k].addr(), kBandHigh[k].get(), sp, 0.0f);
+        ::blk::real_compare(kLowCmp[k].addr(), kLowEq[k].addr(), sp, kBandLow[k].get(), 0.0f);
+        kBand[k].set(::blk::and_gate({kHighCmp[k].raw(), kBandEnable[k].raw(), kLowCmp[k].raw()}));
     }
     CRIT_BAND::OR.set(::blk::or_gate({CRIT_BND_1::AND.raw(), CRIT_BND_2::AND.raw(), CRIT_BND_3::AND.raw()}));
     ::blk::delay_timer(CRIT_ENTRD::blk, CRITPLS::ONE_SHOT.raw(), CRIT_ENTRD::DLY_TIME.get(), 0.0f, dt);

@@ -219,8 +219,7 @@ void limiters_hp_chart_update() {
         {2, 1, 0}, {2, 2, 3}, {2, 3, 1}, {2, 4, 1},   // automatic open
         {3, 1, 0}, {3, 2, 0}, {3, 3, 1},              // normal shutdown
     };
-    const std::array<const blk::SfcStepBlock*, 4> steps{&A00_STEP::blk, &A01_STEP::blk, &A02_STEP::blk, &A03_STEP::blk};
-    blk::sfc_update(steps, kArcs);
+    blk::sfc_update(kSteps, kArcs);
 }
 
 }  // namespace app::HPLM

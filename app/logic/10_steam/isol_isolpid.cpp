@@ -66,17 +66,12 @@ void isolpid_enable_contact() {
 void isolpid_commands() {
     constexpr float kToggleHold = 1.0f;
     constexpr float kRaiseLowerHold = 60.0f;
-    const std::array<Bool, 8> t_out{DISPL_TOGCMD::OUT_1, DISPL_TOGCMD::OUT_2, DISPL_TOGCMD::OUT_3,
-                                    DISPL_TOGCMD::OUT_4, DISPL_TOGCMD::OUT_5, DISPL_TOGCMD::OUT_6,
-                                    DISPL_TOGCMD::OUT_7, DISPL_TOGCMD::OUT_8};
-    const std::array<Bool, 8> t_in{DISPL_TOGCMD::IN_1, DISPL_TOGCMD::IN_2, DISPL_TOGCMD::IN_3, DISPL_TOGCMD::IN_4,
-                                   DISPL_TOGCMD::IN_5, DISPL_TOGCMD::IN_6, DISPL_TOGCMD::IN_7, DISPL_TOGCMD::IN_8};
-    for (size_t k = 0; k < t_out.size(); ++k)
-        blk::hmi_command(t_out[k].addr(), t_in[k].addr(), DISPL_TOGCMD::st::TMR[k].addr(), kToggleHold, kIsolDt160);
-    const std::array<Bool, 5> r_out{RSE_LWR::OUT_1, RSE_LWR::OUT_2, RSE_LWR::OUT_3, RSE_LWR::OUT_4, RSE_LWR::OUT_5};
-    const std::array<Bool, 5> r_in{RSE_LWR::IN_1, RSE_LWR::IN_2, RSE_LWR::IN_3, RSE_LWR::IN_4, RSE_LWR::IN_5};
-    for (size_t k = 0; k < r_out.size(); ++k)
-        blk::hmi_command(r_out[k].addr(), r_in[k].addr(), RSE_LWR::st::TMR[k].addr(), kRaiseLowerHold, kIsolDt160);
+    for (size_t k = 0; k < kToggleOut.size(); ++k)
+        blk::hmi_command(kToggleOut[k].addr(), kToggleIn[k].addr(), DISPL_TOGCMD::st::TMR[k].addr(), kToggleHold,
+                         kIsolDt160);
+    for (size_t k = 0; k < kRaiseLowerOut.size(); ++k)
+        blk::hmi_command(kRaiseLowerOut[k].addr(), kRaiseLowerIn[k].addr(), RSE_LWR::st::TMR[k].addr(),
+                         kRaiseLowerHold, kIsolDt160);
 }
 
 }  // namespace IFACE_IN_ISOL
@@ -637,13 +632,11 @@ void isolpid_status_flags() {
 // The status text: the first delayed flag that is set, else "Disabled".
 void isolpid_status_text() {
     const float chg = rd::R160::GENERAL_MESS::CHANG_DLY::A_NAME.get();
-    const std::array<const blk::DelayTimerBlock*, 5> dly{&SEL_01::blk, &SEL_02::blk, &SEL_03::blk, &SEL_04::blk,
-                                                         &SEL_05::blk};
-    const std::array<int32_t, 5> flags{AUTO_DISABLE_AND::AND.raw(), ENBLE_RAMP::AND.raw(), LIMITER_CTRL::AND.raw(),
-                                       MAN_CTRL::AND.raw(), PID_CTRL::AND.raw()};
-    for (size_t k = 0; k < dly.size(); ++k) blk::delay_timer(*dly[k], flags[k], chg, chg, kIsolDt160);
-    const std::array<int32_t, 5> delayed{SEL_01::DELAY.raw(), SEL_02::DELAY.raw(), SEL_03::DELAY.raw(),
-                                         SEL_04::DELAY.raw(), SEL_05::DELAY.raw()};
+    std::array<int32_t, kStatusDelays.size()> delayed{};
+    for (size_t k = 0; k < kStatusDelays.size(); ++k) {
+        blk::delay_timer(*kStatusDelays[k], kStatusFlags[k].raw(), chg, chg, kIsolDt160);
+        delayed[k] = kStatusDelayed[k].raw();
+    }
     static constexpr std::array<const char*, 5> kTexts{"Disabled - Valve Limiter Ramping",
                                                        "Enabled - Valve Limiter Ramping", "Valve Limiter In Control",
                                                        "Manual Demand In Control", "PID is in Control"};

@@ -284,9 +284,7 @@ void limiters_lp_chart_update() {
         {4, 1, 0}, {4, 2, 1}, {4, 3, 1},                                              // normal shutdown
         {5, 1, 0}, {5, 2, 4}, {5, 3, 1}, {5, 4, 1},                                   // value failed
     };
-    const std::array<const blk::SfcStepBlock*, 6> steps{&A00_STEP::blk,  &A01_STEP::blk, &A02_STEP::blk,
-                                                         &A02B_STEP::blk, &A03_STEP::blk, &A04_STEP::blk};
-    blk::sfc_update(steps, kArcs);
+    blk::sfc_update(kSteps, kArcs);
 }
 
 }  // namespace app::LPLM

@@ -3,6 +3,7 @@
 // handles of its own sheet and the reads of its rate group.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "app/framework/appdata.h"
@@ -81,7 +82,7 @@ inline void copy_drives(const Drives& from, const Drives& to) {
 // The record's constant part: readbacks (in the given order), drives, the summary fault, the
 // group period as the per-pass increment and the 80 ms step time; the behaviour state starts
 // idle, with no fault, request or sample count left from an earlier start.
-inline void bind(ftr_relay_vars& v, const BoolIn (&readback)[FTR_CONTACTS], const Drives& d, Bool fault, float dt) {
+inline void bind(ftr_relay_vars& v, const std::array<BoolIn, FTR_CONTACTS>& readback, const Drives& d, Bool fault, float dt) {
     v = ftr_relay_vars{};
     const Bool drive[FTR_CONTACTS] = {d.a1, d.a2, d.b1, d.b2, d.c1, d.c2};
     for (int k = 0; k < FTR_CONTACTS; ++k) {
@@ -99,7 +100,7 @@ struct ManagerInputs {
 };
 
 inline void manage(ftr_relay_vars& v, const relay_redundancy_pins& pins, const ManagerInputs& m,
-                   const BoolIn (&readback_fault)[FTR_CONTACTS]) {
+                   const std::array<BoolIn, FTR_CONTACTS>& readback_fault) {
     relay_redundancy_inputs in{};
     in.command = m.command.get() ? 1 : 0;
     in.normally_open = m.norm_open.get() ? 1 : 0;

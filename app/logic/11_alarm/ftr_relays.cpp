@@ -62,12 +62,8 @@ void ftr_test_enable() { ENA_TEST::B_NAME.set(ENA_TEST::IN.get()); }
 // Each manual test command shows for 1 s after it was written, then clears itself.
 void ftr_latency_commands() {
     namespace L = LATENTPULS;
-    const Bool out[] = {L::OUT_1, L::OUT_2, L::OUT_3, L::OUT_4, L::OUT_5, L::OUT_6,
-                        L::OUT_7, L::OUT_8, L::OUT_9, L::OUT_10, L::OUT_11, L::OUT_12};
-    const Bool in[] = {L::IN_1, L::IN_2, L::IN_3, L::IN_4, L::IN_5, L::IN_6,
-                       L::IN_7, L::IN_8, L::IN_9, L::IN_10, L::IN_11, L::IN_12};
-    for (int k = 0; k < 12; ++k)
-        blk::hmi_command(out[k].addr(), in[k].addr(), L::st::TMR[k].addr(), 1.0f, kGroupDt[4]);
+    for (size_t k = 0; k < kLatencyOut.size(); ++k)
+        blk::hmi_command(kLatencyOut[k].addr(), kLatencyIn[k].addr(), L::st::TMR[k].addr(), 1.0f, kGroupDt[4]);
 }
 
 }  // namespace app::FTR_QLSET
@@ -96,15 +92,13 @@ const relay_redundancy_pins kPins{
 
 // The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
 void bind_relay() {
-    const BoolIn readback[FTR_CONTACTS] = {rd::R10::A1_A04_BI1::FTR_A01_A1::BIO_BI, rd::R10::A1_A04_BI1::FTR_A01_A2::BIO_BI, rd::R10::B1_A04_BI1::FTR_A01_B2::BIO_BI, rd::R10::B1_A04_BI1::FTR_A01_B1::BIO_BI, rd::R10::C1_A04_BI1::FTR_A01_C2::BIO_BI, rd::R10::C1_A04_BI1::FTR_A01_C1::BIO_BI};
-    ftr::bind(FTR_A_01_RELAY_RM_8237_vars, readback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[1]);
+    ftr::bind(FTR_A_01_RELAY_RM_8237_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[1]);
 }
 
 void ftr_manager() {
-    const BoolIn readback_fault[FTR_CONTACTS] = {rd::R10::A1_A04_BO1::FTR_A01_A1::RDBACK_FLT, rd::R10::A1_A04_BO1::FTR_A01_A2::RDBACK_FLT, rd::R10::B1_A04_BO1::FTR_A01_B1::RDBACK_FLT, rd::R10::B1_A04_BO1::FTR_A01_B2::RDBACK_FLT, rd::R10::C1_A04_BO1::FTR_A01_C1::RDBACK_FLT, rd::R10::C1_A04_BO1::FTR_A01_C2::RDBACK_FLT};
     ftr::manage(FTR_A_01_RELAY_RM_8237_vars, kPins,
                 ftr::ManagerInputs{rd::R10::CNFG_BO::RLY1_OUT::B_SW, rd::R10::FTR_A_01::NORM_OPEN::B_NAME, rd::R10::FTR_A_01::RST_RLYS::B_SW, rd::R10::FTR_A_01::STOP_TEST::B_SW, rd::R10::FTR_A_01::TST_OPEN::B_SW, rd::R10::FTR_A_01::TST_CLSD::B_SW, rd::R10::FTR_A_01::TESTFREQ::A_NAME},
-                readback_fault);
+                kReadbackFault);
     OUT_A1::B_NAME.set(RELAY_RM::DO_A1.get());
 }
 
@@ -151,15 +145,13 @@ const relay_redundancy_pins kPins{
 
 // The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
 void bind_relay() {
-    const BoolIn readback[FTR_CONTACTS] = {rd::R20::A1_A04_BI1::FTR_A02_A1::BIO_BI, rd::R20::A1_A04_BI1::FTR_A02_A2::BIO_BI, rd::R20::B1_A04_BI1::FTR_A02_B2::BIO_BI, rd::R20::B1_A04_BI1::FTR_A02_B1::BIO_BI, rd::R20::C1_A04_BI1::FTR_A02_C2::BIO_BI, rd::R20::C1_A04_BI1::FTR_A02_C1::BIO_BI};
-    ftr::bind(FTR_A_02_RELAY_RM_8299_vars, readback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
+    ftr::bind(FTR_A_02_RELAY_RM_8299_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
 }
 
 void ftr_manager() {
-    const BoolIn readback_fault[FTR_CONTACTS] = {rd::R20::A1_A04_BO1::FTR_A02_A1::RDBACK_FLT, rd::R20::A1_A04_BO1::FTR_A02_A2::RDBACK_FLT, rd::R20::B1_A04_BO1::FTR_A02_B1::RDBACK_FLT, rd::R20::B1_A04_BO1::FTR_A02_B2::RDBACK_FLT, rd::R20::C1_A04_BO1::FTR_A02_C1::RDBACK_FLT, rd::R20::C1_A04_BO1::FTR_A02_C2::RDBACK_FLT};
     ftr::manage(FTR_A_02_RELAY_RM_8299_vars, kPins,
                 ftr::ManagerInputs{rd::R20::CNFG_BO::RLY02_CMD::B_SW, rd::R20::FTR_A_02::NORM_OPEN::B_NAME, rd::R20::FTR_A_01::RST_RLYS::B_SW, STOP_TEST::B_SW, TST_OPEN::B_SW, TST_CLSD::B_SW, rd::R20::FTR_A_01::TESTFREQ::A_NAME},
-                readback_fault);
+                kReadbackFault);
     OUT_A1::B_NAME.set(RELAY_RM::DO_A1.get());
     OUT_A2::B_NAME.set(RELAY_RM::DO_A2.get());
     OUT_B1::B_NAME.set(RELAY_RM::DO_B1.get());
@@ -199,15 +191,13 @@ const relay_redundancy_pins kPins{
 
 // The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
 void bind_relay() {
-    const BoolIn readback[FTR_CONTACTS] = {rd::R20::A1_A04_BI1::FTR_A03_A1::BIO_BI, rd::R20::A1_A04_BI1::FTR_A03_A2::BIO_BI, rd::R20::B1_A04_BI1::FTR_A03_B2::BIO_BI, rd::R20::B1_A04_BI1::FTR_A03_B1::BIO_BI, rd::R20::C1_A04_BI1::FTR_A03_C2::BIO_BI, rd::R20::C1_A04_BI1::FTR_A03_C1::BIO_BI};
-    ftr::bind(FTR_A_03_RELAY_RM_8359_vars, readback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
+    ftr::bind(FTR_A_03_RELAY_RM_8359_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
 }
 
 void ftr_manager() {
-    const BoolIn readback_fault[FTR_CONTACTS] = {rd::R20::A1_A04_BO1::FTR_A03_A1::RDBACK_FLT, rd::R20::A1_A04_BO1::FTR_A03_A2::RDBACK_FLT, rd::R20::B1_A04_BO1::FTR_A03_B1::RDBACK_FLT, rd::R20::B1_A04_BO1::FTR_A03_B2::RDBACK_FLT, rd::R20::C1_A04_BO1::FTR_A03_C1::RDBACK_FLT, rd::R20::C1_A04_BO1::FTR_A03_C2::RDBACK_FLT};
     ftr::manage(FTR_A_03_RELAY_RM_8359_vars, kPins,
                 ftr::ManagerInputs{rd::R20::CNFG_BO::RLY03_CMD::B_SW, rd::R20::FTR_A_03::NORM_OPEN::B_NAME, rd::R20::FTR_A_01::RST_RLYS::B_SW, STOP_TEST::B_SW, TST_OPEN::B_SW, TST_CLSD::B_SW, rd::R20::FTR_A_01::TESTFREQ::A_NAME},
-                readback_fault);
+                kReadbackFault);
     ftr::copy_drives(ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2},
                      ftr::Drives{OUT_A1::B_NAME, OUT_A2::B_NAME, OUT_B1::B_NAME, OUT_B2::B_NAME, OUT_C1::B_NAME, OUT_C2::B_NAME});
     PWR_FLT::B_NAME.set(RELAY_RM::FLT_POWER.get());
@@ -239,15 +229,13 @@ const relay_redundancy_pins kPins{
 
 // The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
 void bind_relay() {
-    const BoolIn readback[FTR_CONTACTS] = {rd::R20::A1_A04_BI1::FTR_A04_A1::BIO_BI, rd::R20::A1_A04_BI1::FTR_A04_A2::BIO_BI, rd::R20::B1_A04_BI1::FTR_A04_B2::BIO_BI, rd::R20::B1_A04_BI1::FTR_A04_B1::BIO_BI, rd::R20::C1_A04_BI1::FTR_A04_C2::BIO_BI, rd::R20::C1_A04_BI1::FTR_A04_C1::BIO_BI};
-    ftr::bind(FTR_A_04_RELAY_RM_8418_vars, readback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
+    ftr::bind(FTR_A_04_RELAY_RM_8418_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
 }
 
 void ftr_manager() {
-    const BoolIn readback_fault[FTR_CONTACTS] = {rd::R20::A1_A04_BO1::FTR_A04_A1::RDBACK_FLT, rd::R20::A1_A04_BO1::FTR_A04_A2::RDBACK_FLT, rd::R20::B1_A04_BO1::FTR_A04_B1::RDBACK_FLT, rd::R20::B1_A04_BO1::FTR_A04_B2::RDBACK_FLT, rd::R20::C1_A04_BO1::FTR_A04_C1::RDBACK_FLT, rd::R20::C1_A04_BO1::FTR_A04_C2::RDBACK_FLT};
     ftr::manage(FTR_A_04_RELAY_RM_8418_vars, kPins,
                 ftr::ManagerInputs{rd::R20::CNFG_BO::RLY04_CMD::B_SW, rd::R20::FTR_A_04::NORM_OPEN::B_NAME, rd::R20::FTR_A_01::RST_RLYS::B_SW, STOP_TEST::B_SW, TST_OPEN::B_SW, TST_CLSD::B_SW, rd::R20::FTR_A_01::TESTFREQ::A_NAME},
-                readback_fault);
+                kReadbackFault);
     ftr::copy_drives(ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2},
                      ftr::Drives{OUT_A1::B_NAME, OUT_A2::B_NAME, OUT_B1::B_NAME, OUT_B2::B_NAME, OUT_C1::B_NAME, OUT_C2::B_NAME});
     PWR_FLT::B_NAME.set(RELAY_RM::FLT_POWER.get());
@@ -283,15 +271,13 @@ const relay_redundancy_pins kPins{
 
 // The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
 void bind_relay() {
-    const BoolIn readback[FTR_CONTACTS] = {rd::R20::A1_A04_BI1::FTR_A05_A1::BIO_BI, rd::R20::A1_A04_BI1::FTR_A05_A2::BIO_BI, rd::R20::B1_A04_BI1::FTR_A05_B2::BIO_BI, rd::R20::B1_A04_BI1::FTR_A05_B1::BIO_BI, rd::R20::C1_A04_BI1::FTR_A05_C2::BIO_BI, rd::R20::C1_A04_BI1::FTR_A05_C1::BIO_BI};
-    ftr::bind(FTR_A_05_RELAY_RM_8477_vars, readback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
+    ftr::bind(FTR_A_05_RELAY_RM_8477_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
 }
 
 void ftr_manager() {
-    const BoolIn readback_fault[FTR_CONTACTS] = {rd::R20::A1_A04_BO1::FTR_A05_A1::RDBACK_FLT, rd::R20::A1_A04_BO1::FTR_A05_A2::RDBACK_FLT, rd::R20::B1_A04_BO1::FTR_A05_B1::RDBACK_FLT, rd::R20::B1_A04_BO1::FTR_A05_B2::RDBACK_FLT, rd::R20::C1_A04_BO1::FTR_A05_C1::RDBACK_FLT, rd::R20::C1_A04_BO1::FTR_A05_C2::RDBACK_FLT};
     ftr::manage(FTR_A_05_RELAY_RM_8477_vars, kPins,
                 ftr::ManagerInputs{rd::R20::CNFG_BO::RLY05_CMD::B_SW, rd::R20::FTR_A_05::NORM_OPEN::B_NAME, rd::R20::FTR_A_01::RST_RLYS::B_SW, STOP_TEST::B_SW, TST_OPEN::B_SW, TST_CLSD::B_SW, rd::R20::FTR_A_01::TESTFREQ::A_NAME},
-                readback_fault);
+                kReadbackFault);
     ftr::copy_drives(ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2},
                      ftr::Drives{OUT_A1::B_NAME, OUT_A2::B_NAME, OUT_B1::B_NAME, OUT_B2::B_NAME, OUT_C1::B_NAME, OUT_C2::B_NAME});
     PWR_FLT::B_NAME.set(RELAY_RM::FLT_POWER.get());
@@ -323,15 +309,13 @@ const relay_redundancy_pins kPins{
 
 // The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
 void bind_relay() {
-    const BoolIn readback[FTR_CONTACTS] = {rd::R20::A1_A04_BI1::FTR_A06_A1::BIO_BI, rd::R20::A1_A04_BI1::FTR_A06_A2::BIO_BI, rd::R20::B1_A04_BI1::FTR_A06_B2::BIO_BI, rd::R20::B1_A04_BI1::FTR_A06_B1::BIO_BI, rd::R20::C1_A04_BI1::FTR_A06_C2::BIO_BI, rd::R20::C1_A04_BI1::FTR_A06_C1::BIO_BI};
-    ftr::bind(FTR_A_06_RELAY_RM_8536_vars, readback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
+    ftr::bind(FTR_A_06_RELAY_RM_8536_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
 }
 
 void ftr_manager() {
-    const BoolIn readback_fault[FTR_CONTACTS] = {rd::R20::A1_A04_BO1::FTR_A06_A1::RDBACK_FLT, rd::R20::A1_A04_BO1::FTR_A06_A2::RDBACK_FLT, rd::R20::B1_A04_BO1::FTR_A06_B1::RDBACK_FLT, rd::R20::B1_A04_BO1::FTR_A06_B2::RDBACK_FLT, rd::R20::C1_A04_BO1::FTR_A06_C1::RDBACK_FLT, rd::R20::C1_A04_BO1::FTR_A06_C2::RDBACK_FLT};
     ftr::manage(FTR_A_06_RELAY_RM_8536_vars, kPins,
                 ftr::ManagerInputs{rd::R20::CNFG_BO::RLY06_CMD::B_SW, rd::R20::FTR_A_06::NORM_OPEN::B_NAME, rd::R20::FTR_A_01::RST_RLYS::B_SW, STOP_TEST::B_SW, TST_OPEN::B_SW, TST_CLSD::B_SW, rd::R20::FTR_A_01::TESTFREQ::A_NAME},
-                readback_fault);
+                kReadbackFault);
     ftr::copy_drives(ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2},
                      ftr::Drives{OUT_A1::B_NAME, OUT_A2::B_NAME, OUT_B1::B_NAME, OUT_B2::B_NAME, OUT_C1::B_NAME, OUT_C2::B_NAME});
     PWR_FLT::B_NAME.set(RELAY_RM::FLT_POWER.get());
@@ -370,15 +354,13 @@ const relay_redundancy_pins kPins{
 
 // The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
 void bind_relay() {
-    const BoolIn readback[FTR_CONTACTS] = {rd::R20::A1_A04_BI2::FTR_A07_A1::BIO_BI, rd::R20::A1_A04_BI2::FTR_A07_A2::BIO_BI, rd::R20::B1_A04_BI2::FTR_A07_B2::BIO_BI, rd::R20::B1_A04_BI2::FTR_A07_B1::BIO_BI, rd::R20::C1_A04_BI2::FTR_A07_C2::BIO_BI, rd::R20::C1_A04_BI2::FTR_A07_C1::BIO_BI};
-    ftr::bind(FTR_A_07_RELAY_RM_8595_vars, readback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
+    ftr::bind(FTR_A_07_RELAY_RM_8595_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
 }
 
 void ftr_manager() {
-    const BoolIn readback_fault[FTR_CONTACTS] = {rd::R20::A1_A04_BO1::FTR_A07_A1::RDBACK_FLT, rd::R20::A1_A04_BO1::FTR_A07_A2::RDBACK_FLT, rd::R20::B1_A04_BO1::FTR_A07_B1::RDBACK_FLT, rd::R20::B1_A04_BO1::FTR_A07_B2::RDBACK_FLT, rd::R20::C1_A04_BO1::FTR_A07_C1::RDBACK_FLT, rd::R20::C1_A04_BO1::FTR_A07_C2::RDBACK_FLT};
     ftr::manage(FTR_A_07_RELAY_RM_8595_vars, kPins,
                 ftr::ManagerInputs{rd::R20::CNFG_BO::RLY07_CMD::B_SW, rd::R20::FTR_A_07::NORM_OPEN::B_NAME, rd::R20::FTR_A_01::RST_RLYS::B_SW, STOP_TEST::B_SW, TST_OPEN::B_SW, TST_CLSD::B_SW, rd::R20::FTR_A_01::TESTFREQ::A_NAME},
-                readback_fault);
+                kReadbackFault);
     ftr::copy_drives(ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2},
                      ftr::Drives{OUT_A1::B_NAME, OUT_A2::B_NAME, OUT_B1::B_NAME, OUT_B2::B_NAME, OUT_C1::B_NAME, OUT_C2::B_NAME});
     PWR_FLT::B_NAME.set(RELAY_RM::FLT_POWER.get());
@@ -410,15 +392,13 @@ const relay_redundancy_pins kPins{
 
 // The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
 void bind_relay() {
-    const BoolIn readback[FTR_CONTACTS] = {rd::R20::A1_A04_BI2::FTR_A08_A1::BIO_BI, rd::R20::A1_A04_BI2::FTR_A08_A2::BIO_BI, rd::R20::B1_A04_BI2::FTR_A08_B2::BIO_BI, rd::R20::B1_A04_BI2::FTR_A08_B1::BIO_BI, rd::R20::C1_A04_BI2::FTR_A08_C2::BIO_BI, rd::R20::C1_A04_BI2::FTR_A08_C1::BIO_BI};
-    ftr::bind(FTR_A_08_RELAY_RM_8654_vars, readback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
+    ftr::bind(FTR_A_08_RELAY_RM_8654_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
 }
 
 void ftr_manager() {
-    const BoolIn readback_fault[FTR_CONTACTS] = {rd::R20::A1_A04_BO1::FTR_A08_A1::RDBACK_FLT, rd::R20::A1_A04_BO1::FTR_A08_A2::RDBACK_FLT, rd::R20::B1_A04_BO1::FTR_A08_B1::RDBACK_FLT, rd::R20::B1_A04_BO1::FTR_A08_B2::RDBACK_FLT, rd::R20::C1_A04_BO1::FTR_A08_C1::RDBACK_FLT, rd::R20::C1_A04_BO1::FTR_A08_C2::RDBACK_FLT};
     ftr::manage(FTR_A_08_RELAY_RM_8654_vars, kPins,
                 ftr::ManagerInputs{rd::R20::CNFG_BO::RLY08_CMD::B_SW, rd::R20::FTR_A_08::NORM_OPEN::B_NAME, rd::R20::FTR_A_01::RST_RLYS::B_SW, STOP_TEST::B_SW, TST_OPEN::B_SW, TST_CLSD::B_SW, rd::R20::FTR_A_01::TESTFREQ::A_NAME},
-                readback_fault);
+                kReadbackFault);
     ftr::copy_drives(ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2},
                      ftr::Drives{OUT_A1::B_NAME, OUT_A2::B_NAME, OUT_B1::B_NAME, OUT_B2::B_NAME, OUT_C1::B_NAME, OUT_C2::B_NAME});
     PWR_FLT::B_NAME.set(RELAY_RM::FLT_POWER.get());
@@ -455,15 +435,13 @@ const relay_redundancy_pins kPins{
 
 // The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
 void bind_relay() {
-    const BoolIn readback[FTR_CONTACTS] = {rd::R80::A1_A04_BI2::FTR_A09_A1::BIO_BI, rd::R80::A1_A04_BI2::FTR_A09_A2::BIO_BI, rd::R80::B1_A04_BI2::FTR_A09_B2::BIO_BI, rd::R80::B1_A04_BI2::FTR_A09_B1::BIO_BI, rd::R80::C1_A04_BI2::FTR_A09_C2::BIO_BI, rd::R80::C1_A04_BI2::FTR_A09_C1::BIO_BI};
-    ftr::bind(FTR_A_09_RELAY_RM_8713_vars, readback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[4]);
+    ftr::bind(FTR_A_09_RELAY_RM_8713_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[4]);
 }
 
 void ftr_manager() {
-    const BoolIn readback_fault[FTR_CONTACTS] = {rd::R80::A1_A04_BO2::FTR_A09_A1::RDBACK_FLT, rd::R80::A1_A04_BO2::FTR_A09_A2::RDBACK_FLT, rd::R80::B1_A04_BO2::FTR_A09_B1::RDBACK_FLT, rd::R80::B1_A04_BO2::FTR_A09_B2::RDBACK_FLT, rd::R80::C1_A04_BO2::FTR_A09_C1::RDBACK_FLT, rd::R80::C1_A04_BO2::FTR_A09_C2::RDBACK_FLT};
     ftr::manage(FTR_A_09_RELAY_RM_8713_vars, kPins,
                 ftr::ManagerInputs{rd::R80::CNFG_BO::RLY09_CMD::B_SW, rd::R80::FTR_A_09::NORM_OPEN::B_NAME, rd::R80::FTR_A_01::RST_RLYS::B_SW, STOP_TEST::B_SW, TST_OPEN::B_SW, TST_CLSD::B_SW, rd::R80::FTR_A_01::TESTFREQ::A_NAME},
-                readback_fault);
+                kReadbackFault);
     OUT_A1::B_NAME.set(RELAY_RM::DO_A1.get());
     OUT_A2::B_NAME.set(RELAY_RM::DO_A2.get());
 }
@@ -511,15 +489,13 @@ const relay_redundancy_pins kPins{
 
 // The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
 void bind_relay() {
-    const BoolIn readback[FTR_CONTACTS] = {rd::R80::A1_A04_BI2::FTR_A10_A1::BIO_BI, rd::R80::A1_A04_BI2::FTR_A10_A2::BIO_BI, rd::R80::B1_A04_BI2::FTR_A10_B2::BIO_BI, rd::R80::B1_A04_BI2::FTR_A10_B1::BIO_BI, rd::R80::C1_A04_BI2::FTR_A10_C2::BIO_BI, rd::R80::C1_A04_BI2::FTR_A10_C1::BIO_BI};
-    ftr::bind(FTR_A_10_RELAY_RM_8772_vars, readback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[4]);
+    ftr::bind(FTR_A_10_RELAY_RM_8772_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[4]);
 }
 
 void ftr_manager() {
-    const BoolIn readback_fault[FTR_CONTACTS] = {rd::R80::A1_A04_BO2::FTR_A10_A1::RDBACK_FLT, rd::R80::A1_A04_BO2::FTR_A10_A2::RDBACK_FLT, rd::R80::B1_A04_BO2::FTR_A10_B1::RDBACK_FLT, rd::R80::B1_A04_BO2::FTR_A10_B2::RDBACK_FLT, rd::R80::C1_A04_BO2::FTR_A10_C1::RDBACK_FLT, rd::R80::C1_A04_BO2::FTR_A10_C2::RDBACK_FLT};
     ftr::manage(FTR_A_10_RELAY_RM_8772_vars, kPins,
                 ftr::ManagerInputs{rd::R80::CNFG_BO::RLY10_CMD::B_SW, rd::R80::FTR_A_10::NORM_OPEN::B_NAME, rd::R80::FTR_A_01::RST_RLYS::B_SW, STOP_TEST::B_SW, TST_OPEN::B_SW, TST_CLSD::B_SW, rd::R80::FTR_A_01::TESTFREQ::A_NAME},
-                readback_fault);
+                kReadbackFault);
     OUT_A1::B_NAME.set(RELAY_RM::DO_A1.get());
     OUT_A2::B_NAME.set(RELAY_RM::DO_A2.get());
 }
@@ -564,15 +540,13 @@ const relay_redundancy_pins kPins{
 
 // The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
 void bind_relay() {
-    const BoolIn readback[FTR_CONTACTS] = {rd::R80::A1_A04_BI3::FTR_A11_A1::BIO_BI, rd::R80::A1_A04_BI3::FTR_A11_A2::BIO_BI, rd::R80::B1_A04_BI3::FTR_A11_B2::BIO_BI, rd::R80::B1_A04_BI3::FTR_A11_B1::BIO_BI, rd::R80::C1_A04_BI3::FTR_A11_C2::BIO_BI, rd::R80::C1_A04_BI3::FTR_A11_C1::BIO_BI};
-    ftr::bind(FTR_A_11_RELAY_RM_8831_vars, readback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[4]);
+    ftr::bind(FTR_A_11_RELAY_RM_8831_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[4]);
 }
 
 void ftr_manager() {
-    const BoolIn readback_fault[FTR_CONTACTS] = {rd::R80::A1_A04_BO2::FTR_A11_A1::RDBACK_FLT, rd::R80::A1_A04_BO2::FTR_A11_A2::RDBACK_FLT, rd::R80::B1_A04_BO2::FTR_A11_B1::RDBACK_FLT, rd::R80::B1_A04_BO2::FTR_A11_B2::RDBACK_FLT, rd::R80::C1_A04_BO2::FTR_A11_C1::RDBACK_FLT, rd::R80::C1_A04_BO2::FTR_A11_C2::RDBACK_FLT};
     ftr::manage(FTR_A_11_RELAY_RM_8831_vars, kPins,
                 ftr::ManagerInputs{rd::R80::CNFG_BO::RLY11_CMD::B_SW, rd::R80::FTR_A_11::NORM_OPEN::B_NAME, rd::R80::FTR_A_01::RST_RLYS::B_SW, STOP_TEST::B_SW, TST_OPEN::B_SW, TST_CLSD::B_SW, rd::R80::FTR_A_01::TESTFREQ::A_NAME},
-                readback_fault);
+                kReadbackFault);
     OUT_A1::B_NAME.set(RELAY_RM::DO_A1.get());
     OUT_A2::B_NAME.set(RELAY_RM::DO_A2.get());
 }
@@ -617,15 +591,13 @@ const relay_redundancy_pins kPins{
 
 // The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
 void bind_relay() {
-    const BoolIn readback[FTR_CONTACTS] = {rd::R80::A1_A04_BI3::FTR_A12_A1::BIO_BI, rd::R80::A1_A04_BI3::FTR_A12_A2::BIO_BI, rd::R80::B1_A04_BI3::FTR_A12_B2::BIO_BI, rd::R80::B1_A04_BI3::FTR_A12_B1::BIO_BI, rd::R80::C1_A04_BI3::FTR_A12_C2::BIO_BI, rd::R80::C1_A04_BI3::FTR_A12_C1::BIO_BI};
-    ftr::bind(FTR_A_12_RELAY_RM_8890_vars, readback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[4]);
+    ftr::bind(FTR_A_12_RELAY_RM_8890_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[4]);
 }
 
 void ftr_manager() {
-    const BoolIn readback_fault[FTR_CONTACTS] = {rd::R80::A1_A04_BO2::FTR_A12_A1::RDBACK_FLT, rd::R80::A1_A04_BO2::FTR_A12_A2::RDBACK_FLT, rd::R80::B1_A04_BO2::FTR_A12_B1::RDBACK_FLT, rd::R80::B1_A04_BO2::FTR_A12_B2::RDBACK_FLT, rd::R80::C1_A04_BO2::FTR_A12_C1::RDBACK_FLT, rd::R80::C1_A04_BO2::FTR_A12_C2::RDBACK_FLT};
     ftr::manage(FTR_A_12_RELAY_RM_8890_vars, kPins,
                 ftr::ManagerInputs{rd::R80::CNFG_BO::RLY12_CMD::B_SW, rd::R80::FTR_A_12::NORM_OPEN::B_NAME, rd::R80::FTR_A_01::RST_RLYS::B_SW, STOP_TEST::B_SW, TST_OPEN::B_SW, TST_CLSD::B_SW, rd::R80::FTR_A_01::TESTFREQ::A_NAME},
-                readback_fault);
+                kReadbackFault);
     OUT_A1::B_NAME.set(RELAY_RM::DO_A1.get());
     OUT_A2::B_NAME.set(RELAY_RM::DO_A2.get());
 }

@@ -22,9 +22,7 @@ void event(const blk::AlarmEventBlock& e, const app::Real& dly, bool cond, bool 
 
 // A two-channel redundancy: equal channels pass, a disagreement gives the default at once and
 // the alarm after 2 s; while disabled the outputs hold.
-void redundancy(const app::Bool& out, const app::Bool& alm, const app::Real& timer, const app::Bool& enable,
-                const app::Bool& dflt, bool a, bool b) {
-    const blk::BoolRm2Block rm{out.addr(), alm.addr(), timer.addr()};
+void redundancy(const blk::BoolRm3Block& rm, const app::Bool& enable, const app::Bool& dflt, bool a, bool b) {
     blk::bool_rm2(rm, a ? 1 : 0, b ? 1 : 0, enable.raw(), dflt.raw(), kGroupDt[1]);
 }
 
@@ -65,12 +63,12 @@ void trip_inputs_r10() {
     // Redundant trips: the emergency stop compares the vote before the inversion.
     RED_EXTP2_NOT::NOT.set(!r::BI_MUX::RED_EXTP_2::B_NAME.get());
     RED_EXTP3_NOT::NOT.set(!r::BI_MUX::RED_EXTP_3::B_NAME.get());
-    redundancy(ESTOP_RDNT::B_2_RM, ESTOP_RDNT::ALM, ESTOP_RDNT::st::TMR, ESTOP_RDNT::B_ENABLE, ESTOP_RDNT::DFLT,
-               di::DI01_VAL::B_NAME.get(), r::SD_MASTR::RED_ESTOP_NOT::NOT.get());
-    redundancy(EXTP2_RDNT::B_2_RM, EXTP2_RDNT::ALM, EXTP2_RDNT::st::TMR, EXTP2_RDNT::B_ENABLE, EXTP2_RDNT::DFLT,
-               RED_EXTP2_NOT::NOT.get(), r::SD_MASTR::EXT_TRIP_2::B_SW.get());
-    redundancy(EXTP3_RDNT::B_2_RM, EXTP3_RDNT::ALM, EXTP3_RDNT::st::TMR, EXTP3_RDNT::B_ENABLE, EXTP3_RDNT::DFLT,
-               RED_EXTP3_NOT::NOT.get(), r::SD_MASTR::EXT_TRIP_3::B_SW.get());
+    redundancy(ESTOP_RDNT::blk, ESTOP_RDNT::B_ENABLE, ESTOP_RDNT::DFLT, di::DI01_VAL::B_NAME.get(),
+               r::SD_MASTR::RED_ESTOP_NOT::NOT.get());
+    redundancy(EXTP2_RDNT::blk, EXTP2_RDNT::B_ENABLE, EXTP2_RDNT::DFLT, RED_EXTP2_NOT::NOT.get(),
+               r::SD_MASTR::EXT_TRIP_2::B_SW.get());
+    redundancy(EXTP3_RDNT::blk, EXTP3_RDNT::B_ENABLE, EXTP3_RDNT::DFLT, RED_EXTP3_NOT::NOT.get(),
+               r::SD_MASTR::EXT_TRIP_3::B_SW.get());
     REDUND_E::B_SW.set(r::SD_MASTR::ENA_REDUND::AND.get() ? ESTOP_RDNT::B_2_RM.get() : di::ESD_BI01::XOR.get());
     REDUND_EXTP2::B_SW.set(r::SD_MASTR::ENA_REDUND_EXTP2::AND.get() ? EXTP2_RDNT::B_2_RM.get()
                                                                     : r::SD_MASTR::EXT_TRIP_2::B_SW.get());

@@ -32,9 +32,7 @@ void trip_history() {
 
     // The counter: a restart loads slot 1; each counted trip takes the next slot; 7 lasts one pass.
     STARTCNT::OR.set(STARTCNT::IN_1.get() || COUNTER_CMP_OUT_Z::ZMINUS1_B.get());
-    const blk::CounterBlock cnt{COUNTER::COUNTER.addr(), COUNTER::CMP_OUT.addr(), COUNTER::st::PREV_COUNT.addr(),
-                                COUNTER::st::PREV_LOAD.addr()};
-    blk::counter(cnt, INIT_SD::AND.raw(), STARTCNT::OR.raw(), 1.0f, kCountLimit);
+    blk::counter(COUNTER::blk, INIT_SD::AND.raw(), STARTCNT::OR.raw(), 1.0f, kCountLimit);
     const float c = COUNTER::COUNTER.get();
     for (int k = 0; k < kSlots; ++k) {
         kSlotEq[k].set(c == static_cast<float>(k + 1));

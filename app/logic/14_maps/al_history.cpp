@@ -63,9 +63,7 @@ void maps_alarm_history() {
     // The pointer: a restart loads slot 1; each counted episode takes the next slot; 7 lasts one
     // pass.
     STARTCNT::OR.set(blk::or_gate({STARTCNT::IN_1.raw(), r::ALM_MASTR::COUNTER_CMP_OUT_Z::ZMINUS1_B.raw()}));
-    const blk::CounterBlock cnt{COUNTER::COUNTER.addr(), COUNTER::CMP_OUT.addr(), COUNTER::st::PREV_COUNT.addr(),
-                                COUNTER::st::PREV_LOAD.addr()};
-    blk::counter(cnt, INIT_SD::AND.raw(), STARTCNT::OR.raw(), 1.0f, kCountLimit);
+    blk::counter(COUNTER::blk, INIT_SD::AND.raw(), STARTCNT::OR.raw(), 1.0f, kCountLimit);
     const float c = COUNTER::COUNTER.get();
     for (int k = 0; k < kSlots; ++k) {
         int32_t ge = kSlotGe[k].raw();

@@ -29,37 +29,19 @@ namespace app::COND_MON {
 
 namespace {
 
-// The values captured into the NV log, slot by slot (R160 values as R80 reads them).
-const RealIn kSlotIn[kCmSlots] = {
-    rd::R80::COND_MON::COUNT_1::A_NAME,   rd::R80::COND_MON::COUNT_2::A_NAME,
-    rd::R80::COND_MON::COUNT_3::A_NAME,   rd::R80::COND_MON::COUNT_4::A_NAME,
-    rd::R80::COND_MON::COUNT_5::A_NAME,   rd::R80::COND_MON::SEL_TMR_1::A_SW,
-    rd::R80::COND_MON::SEL_TMR_2::A_SW,   rd::R80::COND_MON::SEL_TMR_3::A_SW,
-    rd::R80::COND_MON::PEAK_SPD::A_SW,    rd::R80::COND_MON::PEAK_ACCEL::A_SW,
-    rd::R80::COND_MON::COUNT_11::A_NAME};
-const Real kLog[kCmSlots] = {NV_MEM_LOG::LOG_1, NV_MEM_LOG::LOG_2, NV_MEM_LOG::LOG_3, NV_MEM_LOG::LOG_4,
-                           NV_MEM_LOG::LOG_5, NV_MEM_LOG::LOG_6, NV_MEM_LOG::LOG_7, NV_MEM_LOG::LOG_8,
-                           NV_MEM_LOG::LOG_9, NV_MEM_LOG::LOG_10, NV_MEM_LOG::LOG_11};
-const Real kOut[kCmSlots] = {NV_MEM_LOG::OUT_1, NV_MEM_LOG::OUT_2, NV_MEM_LOG::OUT_3, NV_MEM_LOG::OUT_4,
-                           NV_MEM_LOG::OUT_5, NV_MEM_LOG::OUT_6, NV_MEM_LOG::OUT_7, NV_MEM_LOG::OUT_8,
-                           NV_MEM_LOG::OUT_9, NV_MEM_LOG::OUT_10, NV_MEM_LOG::OUT_11};
-// The saved copies on the task's side, and as R80 reads them back.
+// The saved copies on the task's side, which runs in no rate group (written at start-up and by
+// a save), and the log words as the task receives them.
 const Real kStored[kCmSlots] = {NV_MEM_LOG_TASK::STORED_1, NV_MEM_LOG_TASK::STORED_2, NV_MEM_LOG_TASK::STORED_3,
                               NV_MEM_LOG_TASK::STORED_4, NV_MEM_LOG_TASK::STORED_5, NV_MEM_LOG_TASK::STORED_6,
                               NV_MEM_LOG_TASK::STORED_7, NV_MEM_LOG_TASK::STORED_8, NV_MEM_LOG_TASK::STORED_9,
                               NV_MEM_LOG_TASK::STORED_10, NV_MEM_LOG_TASK::STORED_11};
-const RealIn kStoredBack[kCmSlots] = {
-    rd::R80::COND_MON::NV_MEM_LOG_TASK::STORED_1,  rd::R80::COND_MON::NV_MEM_LOG_TASK::STORED_2,
-    rd::R80::COND_MON::NV_MEM_LOG_TASK::STORED_3,  rd::R80::COND_MON::NV_MEM_LOG_TASK::STORED_4,
-    rd::R80::COND_MON::NV_MEM_LOG_TASK::STORED_5,  rd::R80::COND_MON::NV_MEM_LOG_TASK::STORED_6,
-    rd::R80::COND_MON::NV_MEM_LOG_TASK::STORED_7,  rd::R80::COND_MON::NV_MEM_LOG_TASK::STORED_8,
-    rd::R80::COND_MON::NV_MEM_LOG_TASK::STORED_9,  rd::R80::COND_MON::NV_MEM_LOG_TASK::STORED_10,
-    rd::R80::COND_MON::NV_MEM_LOG_TASK::STORED_11};
-
-// A counter's outputs and edge memories.
-blk::CounterBlock counter_of(Real count, Bool cmp, Bool prev_count, Bool prev_load) {
-    return {count.addr(), cmp.addr(), prev_count.addr(), prev_load.addr()};
-}
+const RealIn kLogDown[kCmSlots] = {
+    rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_1,  rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_2,
+    rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_3,  rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_4,
+    rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_5,  rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_6,
+    rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_7,  rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_8,
+    rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_9,  rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_10,
+    rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_11};
 
 // This CPU's own words of the handshake with the NV-log task: the request as handed over, the
 // task's done flag, its write result and write count; and the request of a CPU that has just
@@ -76,16 +58,9 @@ bool g_own_request = false;
 // own words; the values are loaded from the file here already, before the rate groups run, so
 // the first passes and the power-up reset start from them.
 void condmon_nv_bind() {
-    const RealIn down[kCmSlots] = {
-        rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_1,  rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_2,
-        rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_3,  rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_4,
-        rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_5,  rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_6,
-        rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_7,  rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_8,
-        rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_9,  rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_10,
-        rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_11};
     // The task takes each set of eleven words as one array.
     for (int k = 1; k < kCmSlots; ++k) {
-        if (down[0].addr() + k != down[k].addr() || kStored[0].addr() + k != kStored[k].addr()) {
+        if (kLogDown[0].addr() + k != kLogDown[k].addr() || kStored[0].addr() + k != kStored[k].addr()) {
             KZLogMsg("COND_MON.NV_MEM_LOG: logged words not in sequence, NV log not bound\n");
             return;
         }
@@ -94,7 +69,7 @@ void condmon_nv_bind() {
     NV_MEM_LOG::COUNT.set(static_cast<int32_t>(EEget(-1)));
     g_trigger = g_done = 0;
     g_own_request = false;
-    nvlog_block = {&g_trigger, &g_done, &g_write_result, down[0].addr(), kStored[0].addr(), &g_task_count};
+    nvlog_block = {&g_trigger, &g_done, &g_write_result, kLogDown[0].addr(), kStored[0].addr(), &g_task_count};
 }
 
 // Power-up pulse, then the capture: on a save pulse (after power-up) or a change of the R80
@@ -196,23 +171,23 @@ void condmon_counters() {
     const int32_t reset = RESET::B_NAME.raw();
     OSPD_IN::B_NAME.set(r::SHUTDOWNS::TRIPSD_LAT::SEL_11.get());
     blk::one_shot(OSPD_OS::blk, OSPD_IN::B_NAME.raw(), kCmCountPulse, 0, kCmDt);
-    blk::counter(counter_of(OSPD_CNT::COUNTER, OSPD_CNT::CMP_OUT, OSPD_CNT::st::PREV_COUNT, OSPD_CNT::st::PREV_LOAD), OSPD_OS::ONE_SHOT.raw(), reset, blk::int_to_real(RST_11::OUT_1.get()), 0.0f);
+    blk::counter(OSPD_CNT::blk, OSPD_OS::ONE_SHOT.raw(), reset, blk::int_to_real(RST_11::OUT_1.get()), 0.0f);
 
     SD_IN::B_NAME.set(r::DATALOG_SLOW::TURB_TRIP::B_NAME.get());
     blk::one_shot(SD_OS::blk, SD_IN::B_NAME.raw(), kCmCountPulse, 0, kCmDt);
     ABV_LVL1::AND.set(SD_OS::ONE_SHOT.get() && LOAD_LVL1::B_NAME.get());
     ABV_LVL2::AND.set(SD_OS::ONE_SHOT.get() && LOAD_LVL2::B_NAME.get());
-    blk::counter(counter_of(SDWLOAD1_CNT::COUNTER, SDWLOAD1_CNT::CMP_OUT, SDWLOAD1_CNT::st::PREV_COUNT, SDWLOAD1_CNT::st::PREV_LOAD), ABV_LVL1::AND.raw(), reset, blk::int_to_real(RST_4::OUT_1.get()), 0.0f);
-    blk::counter(counter_of(SDWLOAD2_CNT::COUNTER, SDWLOAD2_CNT::CMP_OUT, SDWLOAD2_CNT::st::PREV_COUNT, SDWLOAD2_CNT::st::PREV_LOAD), ABV_LVL2::AND.raw(), reset, blk::int_to_real(RST_5::OUT_1.get()), 0.0f);
-    blk::counter(counter_of(SD_CNT::COUNTER, SD_CNT::CMP_OUT, SD_CNT::st::PREV_COUNT, SD_CNT::st::PREV_LOAD), SD_OS::ONE_SHOT.raw(), reset, blk::int_to_real(RST_3::OUT_1.get()), 0.0f);
+    blk::counter(SDWLOAD1_CNT::blk, ABV_LVL1::AND.raw(), reset, blk::int_to_real(RST_4::OUT_1.get()), 0.0f);
+    blk::counter(SDWLOAD2_CNT::blk, ABV_LVL2::AND.raw(), reset, blk::int_to_real(RST_5::OUT_1.get()), 0.0f);
+    blk::counter(SD_CNT::blk, SD_OS::ONE_SHOT.raw(), reset, blk::int_to_real(RST_3::OUT_1.get()), 0.0f);
 
     START::B_NAME.set(r::START::RUN_CMD::LATCH_R.get() && r::SPDC::MIN_SPEED_REACHED::LATCH_R.get());
     HOT_START::B_NAME.set(r::MESSAGE_START::HOT_MESS::A_EQUAL.get());
     AND::AND.set(START::B_NAME.get() && HOT_START::B_NAME.get());
     blk::one_shot(HOTSTART_OS::blk, AND::AND.raw(), kCmCountPulse, 0, kCmDt);
-    blk::counter(counter_of(STARTS_HOT::COUNTER, STARTS_HOT::CMP_OUT, STARTS_HOT::st::PREV_COUNT, STARTS_HOT::st::PREV_LOAD), HOTSTART_OS::ONE_SHOT.raw(), reset, blk::int_to_real(RST_2::OUT_1.get()), 0.0f);
+    blk::counter(STARTS_HOT::blk, HOTSTART_OS::ONE_SHOT.raw(), reset, blk::int_to_real(RST_2::OUT_1.get()), 0.0f);
     blk::one_shot(START_OS::blk, START::B_NAME.raw(), kCmCountPulse, 0, kCmDt);
-    blk::counter(counter_of(START_TURB::COUNTER, START_TURB::CMP_OUT, START_TURB::st::PREV_COUNT, START_TURB::st::PREV_LOAD), START_OS::ONE_SHOT.raw(), reset, blk::int_to_real(RST_1::OUT_1.get()), 0.0f);
+    blk::counter(START_TURB::blk, START_OS::ONE_SHOT.raw(), reset, blk::int_to_real(RST_1::OUT_1.get()), 0.0f);
 }
 
 // The slot values: last pass's counts, or the entered prior counts while a rewrite shows them;

@@ -39,9 +39,7 @@ void dlog_print_follow_up() {
     blk::delay_timer(AUTO::blk, PRINTED::ONE_SHOT.raw(), kDlRestartDelay, 0.0f, kDlDt10);
     blk::one_shot(PRT_OS::blk, printing, PRT_OS::DLY_TIME.get(), 0, kDlDt10);
     PRT_DISPLY_FB::B_NAME.set(PRT_OS::ONE_SHOT.get());
-    blk::counter({COUNTER::COUNTER.addr(), COUNTER::CMP_OUT.addr(), COUNTER::st::PREV_COUNT.addr(),
-                  COUNTER::st::PREV_LOAD.addr()},
-                  printing, COUNTER::CMP_OUT.raw(), 1.0f, COUNTER::IN_1.get());
+    blk::counter(COUNTER::blk, printing, COUNTER::CMP_OUT.raw(), 1.0f, COUNTER::IN_1.get());
 }
 
 // Stop on a trip (after STP_DLY), on breaker closure when enabled, by command or when

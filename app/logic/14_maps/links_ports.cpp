@@ -30,18 +30,12 @@ void links_ports() {
     // Per port: in use, and writes permitted only one pass after the link's error has cleared.
     const bool used[3] = {MOD_PORT1_USED::AND.get(), P2_USED::B_SW.get(), MOD_PORT3_USED::AND.get()};
     const bool wrt[3] = {PORT1_WRT_ENBL::B_NAME.get(), P2_WRITES::B_SW.get(), PORT3_WRT_ENBL::B_NAME.get()};
-    const Bool port_used[3] = {m::PORT1_USED::B_NAME, m::PORT2_USED::B_NAME, m::PORT3_USED::B_NAME};
-    const Bool no_port[3] = {m::NO_PORT1::NOT, m::NO_PORT2::NOT, m::NO_PORT3::NOT};
-    const BoolIn err_z[3] = {m::LNK1_ERR_Z::ZMINUS1_B, m::LNK2_ERR_Z::ZMINUS1_B, m::LNK3_ERR_Z::ZMINUS1_B};
-    const Bool err_not[3] = {m::LNK1_ERR_NOT::NOT, m::LNK2_ERR_NOT::NOT, m::LNK3_ERR_NOT::NOT};
-    const Bool enbl_wrt[3] = {m::PORT1_ENBL_WRT::AND, m::PORT2_ENBL_WRT::AND, m::PORT3_ENBL_WRT::AND};
-    const Bool no_write[3] = {al::PORT1_NO_WRITE::NOT, al::PORT2_NO_WRITE::NOT, al::PORT3_NO_WRITE::NOT};
-    for (int k = 0; k < 3; ++k) {
-        port_used[k].set(used[k]);
-        no_port[k].set(blk::not_gate(port_used[k].raw()));
-        err_not[k].set(blk::not_gate(err_z[k].raw()));
-        enbl_wrt[k].set(blk::and_gate({err_not[k].raw(), static_cast<int32_t>(wrt[k])}));
-        no_write[k].set(blk::not_gate(enbl_wrt[k].raw()));
+    for (size_t k = 0; k < kMapPortUsed.size(); ++k) {
+        kMapPortUsed[k].set(used[k]);
+        kMapNoPort[k].set(blk::not_gate(kMapPortUsed[k].raw()));
+        kMapErrNot[k].set(blk::not_gate(kMapErrZ[k].raw()));
+        kMapEnableWrite[k].set(blk::and_gate({kMapErrNot[k].raw(), static_cast<int32_t>(wrt[k])}));
+        kPortNoWrite[k].set(blk::not_gate(kMapEnableWrite[k].raw()));
     }
     // Link alarm conditions of ports 1 and 2: out of use, latched alarm entry, or not writing.
     al::LINK1_ALM_USED::OR.set(blk::or_gate(

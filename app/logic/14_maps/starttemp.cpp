@@ -71,10 +71,7 @@ void starttemp_ramp() {
     const float psp[] = {0.0f, kStCold};
     const int32_t rsel[] = {heating};
     const float rsp[] = {HOT::DIVIDE.get()};
-    int32_t* const plim[] = {WARMSDTMR::P_LIM_1.addr(), WARMSDTMR::P_LIM_2.addr()};
-    const blk::RampBlock ramp{WARMSDTMR::RAMP.addr(), WARMSDTMR::REV_RAMP.addr(), WARMSDTMR::MOVING_UP.addr(),
-                              WARMSDTMR::MOVING_DN.addr(), WARMSDTMR::POS_SEL.addr(), plim, WARMSDTMR::st::S.addr()};
-    blk::ramp(ramp, psel, psp, rsel, rsp, COLD_TIME::DIVIDE.get(), kStDt);
+    blk::ramp(WARMSDTMR::blk, psel, psp, rsel, rsp, COLD_TIME::DIVIDE.get(), kStDt);
 
     const bool manual = r::BI_MUX::SEL_HOT_USED::B_NAME.get();
     IR_OR_AUTO_HOTCOLD::OR.set(IR_HOTCOLD::AND.get() || r::CNFG_START::AUTO_SEQ::B_NAME.get() || manual);

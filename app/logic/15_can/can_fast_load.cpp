@@ -73,10 +73,7 @@ namespace app::MASTER {
 
 void canfast_idle_average() {
     I_TO_AN::OUT_1.set(static_cast<float>(rd::R40::_MASTER::_SYS_INFO::IDLE_TIME.get()));
-    const blk::RunningAverageBlock avg{IDLE_10S_AVG::RUNNING_AVG.addr(), &MASTER_IDLE_10S_AVG_13372Avg[0],
-                                       IDLE_10S_AVG::st::LOG_RATE_COPY.addr(), IDLE_10S_AVG::st::WIDX.addr(),
-                                       IDLE_10S_AVG::st::COUNT.addr(), IDLE_10S_AVG::st::STARTED.addr()};
-    blk::running_average(avg, I_TO_AN::OUT_1.get(), IDLE_10S_AVG::LOG_RATE.get(), AllRgExecutedwMMM);
+    blk::running_average(IDLE_10S_AVG::blk, I_TO_AN::OUT_1.get(), IDLE_10S_AVG::LOG_RATE.get(), AllRgExecutedwMMM);
     IDLE_TIME_AVG::A_NAME.set(IDLE_10S_AVG::RUNNING_AVG.get());
 }
 

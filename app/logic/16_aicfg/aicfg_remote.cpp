@@ -177,23 +177,10 @@ void rtd_function_and_fault(const RtdInputUserBlock& u, bool flt, bool node_enab
 // ---- analog node 1 ----
 namespace app::JV1_AIO {
 namespace {
-const AnalogInputUserBlock* const kIn[8] = {&CNFG_AI_1, &CNFG_AI_2, &CNFG_AI_3, &CNFG_AI_4,
-                                            &CNFG_AI_5, &CNFG_AI_6, &CNFG_AI_7, &CNFG_AI_8};
-const AnalogAlarmUserBlock* const kAlm[8] = {&AI_1_EVENT, &AI_2_EVENT, &AI_3_EVENT, &AI_4_EVENT,
-                                             &AI_5_EVENT, &AI_6_EVENT, &AI_7_EVENT, &AI_8_EVENT};
-const RealIn kMa[8] = {CH1_VAL::A_SW, CH2_VAL::A_SW, CH3_VAL::A_SW, CH4_VAL::A_SW,
-                       CH5_VAL::A_SW, CH6_VAL::A_SW, CH7_VAL::A_SW, CH8_VAL::A_SW};
-const BoolIn kFlt[8] = {CH1_FLT::B_SW, CH2_FLT::B_SW, CH3_FLT::B_SW, CH4_FLT::B_SW,
-                        CH5_FLT::B_SW, CH6_FLT::B_SW, CH7_FLT::B_SW, CH8_FLT::B_SW};
-const Bool kTrip[8] = {VTRX_ALMS::SD_JV1_AI1_LVL2::B_NAME, VTRX_ALMS::SD_JV1_AI2_LVL2::B_NAME,
-                       VTRX_ALMS::SD_JV1_AI3_LVL2::B_NAME, VTRX_ALMS::SD_JV1_AI4_LVL2::B_NAME,
-                       VTRX_ALMS::SD_JV1_AI5_LVL2::B_NAME, VTRX_ALMS::SD_JV1_AI6_LVL2::B_NAME,
-                       VTRX_ALMS::SD_JV1_AI7_LVL2::B_NAME, VTRX_ALMS::SD_JV1_AI8_LVL2::B_NAME};
-
 // Channel c (1-based).
 void input(int c) {
     const int i = c - 1;
-    remote_input(*kIn[i], kMa[i].get(), kFlt[i].get(), rd::R80::CNFG_VTRX::JV1_ENA::B_NAME.get());
+    remote_input(*kIn[i], kVal[i].get(), kFlt[i].get(), rd::R80::CNFG_VTRX::JV1_ENA::B_NAME.get());
 }
 void level2(int c) {
     const int i = c - 1;
@@ -231,22 +218,9 @@ void aicfgremote_lvl1_69() { level1(6, 8); }
 // ---- analog node 2 ----
 namespace app::JV2_AIO {
 namespace {
-const AnalogInputUserBlock* const kIn[8] = {&CNFG_AI_1, &CNFG_AI_2, &CNFG_AI_3, &CNFG_AI_4,
-                                            &CNFG_AI_5, &CNFG_AI_6, &CNFG_AI_7, &CNFG_AI_8};
-const AnalogAlarmUserBlock* const kAlm[8] = {&AI_1_EVENT, &AI_2_EVENT, &AI_3_EVENT, &AI_4_EVENT,
-                                             &AI_5_EVENT, &AI_6_EVENT, &AI_7_EVENT, &AI_8_EVENT};
-const RealIn kMa[8] = {CH1_VAL::A_SW, CH2_VAL::A_SW, CH3_VAL::A_SW, CH4_VAL::A_SW,
-                       CH5_VAL::A_SW, CH6_VAL::A_SW, CH7_VAL::A_SW, CH8_VAL::A_SW};
-const BoolIn kFlt[8] = {CH1_FLT::B_SW, CH2_FLT::B_SW, CH3_FLT::B_SW, CH4_FLT::B_SW,
-                        CH5_FLT::B_SW, CH6_FLT::B_SW, CH7_FLT::B_SW, CH8_FLT::B_SW};
-const Bool kTrip[8] = {VTRX_ALMS::SD_JV2_AI1_LVL2::B_NAME, VTRX_ALMS::SD_JV2_AI2_LVL2::B_NAME,
-                       VTRX_ALMS::SD_JV2_AI3_LVL2::B_NAME, VTRX_ALMS::SD_JV2_AI4_LVL2::B_NAME,
-                       VTRX_ALMS::SD_JV2_AI5_LVL2::B_NAME, VTRX_ALMS::SD_JV2_AI6_LVL2::B_NAME,
-                       VTRX_ALMS::SD_JV2_AI7_LVL2::B_NAME, VTRX_ALMS::SD_JV2_AI8_LVL2::B_NAME};
-
 void input(int c) {
     const int i = c - 1;
-    remote_input(*kIn[i], kMa[i].get(), kFlt[i].get(), rd::R80::CNFG_VTRX::JV2_ENA::B_NAME.get());
+    remote_input(*kIn[i], kVal[i].get(), kFlt[i].get(), rd::R80::CNFG_VTRX::JV2_ENA::B_NAME.get());
 }
 void level2(int c) {
     const int i = c - 1;
@@ -284,27 +258,12 @@ void aicfgremote_lvl1_70() { level1(4, 8); }
 // ---- RTD node ----
 namespace app::JV3_RTD {
 namespace {
-const RtdInputUserBlock* const kPt[8] = {&CNFG_RTD_1, &CNFG_RTD_2, &CNFG_RTD_3, &CNFG_RTD_4,
-                                         &CNFG_RTD_5, &CNFG_RTD_6, &CNFG_RTD_7, &CNFG_RTD_8};
-const AnalogAlarmUserBlock* const kAlm[8] = {&RTD_1_EVENT, &RTD_2_EVENT, &RTD_3_EVENT, &RTD_4_EVENT,
-                                             &RTD_5_EVENT, &RTD_6_EVENT, &RTD_7_EVENT, &RTD_8_EVENT};
-const RealIn kChVal[8] = {CH1_VAL::A_SW, CH2_VAL::A_SW, CH3_VAL::A_SW, CH4_VAL::A_SW,
-                          CH5_VAL::A_SW, CH6_VAL::A_SW, CH7_VAL::A_SW, CH8_VAL::A_SW};
-const BoolIn kChFlt[8] = {CH1_FLT::B_SW, CH2_FLT::B_SW, CH3_FLT::B_SW, CH4_FLT::B_SW,
-                          CH5_FLT::B_SW, CH6_FLT::B_SW, CH7_FLT::B_SW, CH8_FLT::B_SW};
-const RealIn kShown[8] = {RTD1::A_SW, RTD2::A_SW, RTD3::A_SW, RTD4::A_SW,
-                          RTD5::A_SW, RTD6::A_SW, RTD7::A_SW, RTD8::A_SW};
-const Bool kTrip[8] = {VTRX_ALMS::SD_JV3_RTD1_LVL2::B_NAME, VTRX_ALMS::SD_JV3_RTD2_LVL2::B_NAME,
-                       VTRX_ALMS::SD_JV3_RTD3_LVL2::B_NAME, VTRX_ALMS::SD_JV3_RTD4_LVL2::B_NAME,
-                       VTRX_ALMS::SD_JV3_RTD5_LVL2::B_NAME, VTRX_ALMS::SD_JV3_RTD6_LVL2::B_NAME,
-                       VTRX_ALMS::SD_JV3_RTD7_LVL2::B_NAME, VTRX_ALMS::SD_JV3_RTD8_LVL2::B_NAME};
-
 void sensors(int first, int last) {
     for (int p = first; p <= last; ++p) rtd_sensor(*kPt[p - 1], rd::R80::CNFG_VTRX::USE_DEG_F::B_NAME.get());
 }
 void point(int p) {
     const int i = p - 1;
-    rtd_function_and_fault(*kPt[i], kChFlt[i].get(), rd::R80::CNFG_VTRX::JV3_ENA::B_NAME.get());
+    rtd_function_and_fault(*kPt[i], kFlt[i].get(), rd::R80::CNFG_VTRX::JV3_ENA::B_NAME.get());
 }
 // The point's alarm watches the displayed temperature.
 void level2(int p) {
@@ -330,7 +289,7 @@ void aicfgremote_sensor42() { sensors(1, 2); }
 void aicfgremote_sensor43() { sensors(3, 6); }
 void aicfgremote_sensor44() { sensors(7, 8); }
 void aicfgremote_temperatures() {
-    for (int i = 0; i < 8; ++i) rtd_temperature(*kPt[i], kChVal[i].get());
+    for (int i = 0; i < 8; ++i) rtd_temperature(*kPt[i], kVal[i].get());
 }
 void aicfgremote_point1() { point(1); }
 void aicfgremote_point2() { point(2); }

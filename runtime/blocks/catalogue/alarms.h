@@ -89,6 +89,9 @@ struct BoolRm3Block {
     const int32_t* DFLT = nullptr;
     const float* DLY_TIME = nullptr;
     const int32_t* in[3] = {};
+    // Outputs of the two-input form (bool_rm2 on the instance; its timer is timer[0]).
+    int32_t* B_2_RM = nullptr;
+    int32_t* ALM = nullptr;
 };
 void bool_rm3(const BoolRm3Block& b, const int32_t in[3], const int32_t disable[3], int32_t dflt,
               float dly_time, int32_t fault_reset, float dt);
@@ -105,5 +108,9 @@ struct BoolRm2Block {
     float* timer;   // state
 };
 void bool_rm2(const BoolRm2Block& b, int32_t a, int32_t c, int32_t enable, int32_t dflt, float dt);
+// The same on a generated instance of the two-input form.
+inline void bool_rm2(const BoolRm3Block& b, int32_t a, int32_t c, int32_t enable, int32_t dflt, float dt) {
+    bool_rm2(BoolRm2Block{b.B_2_RM, b.ALM, b.timer[0]}, a, c, enable, dflt, dt);
+}
 
 }  // namespace blk

@@ -100,8 +100,11 @@ void init_can_protocols() {
         CanDriveWords& dev = w.drive[d];
         const std::string b = std::string(kDevice[d]) + ".";
         bind(dev.node_id, kNodeId[d]);
-        for (int m = 0; m < 16; ++m) bind(dev.msg_id_out[m], b + "MSG" + std::to_string(m + 1) + "IDOUT");
-        for (int m = 0; m < (d < 2 ? 5 : 8); ++m) bind(dev.identity[m], b + (d < 2 ? kServoId[m] : kZemId[m]));
+        // The runtime keeps writing its own words; the pins follow them by message.
+        for (int m = 0; m < (d < 2 ? 12 : 16); ++m)
+            bind(dev.msg_id_pin[m], b + "MSG" + std::to_string(m + 1) + "IDOUT");
+        for (int m = 0; m < (d < 2 ? 5 : 8); ++m)
+            bind(dev.identity_pin[m], b + (d < 2 ? kServoId[m] : kZemId[m]));
         bind(dev.id_req, b + "ID_REQ");
         bind(dev.id_done, b + "ID_DONE");
         bind(dev.id_last, b + "ID_LAST");

@@ -2,7 +2,7 @@
 // controllers' and valve positioners' take-in, decoding and age supervision from the receive
 // buffer, their fast demand messages (vote and send wrapped at link time and recorded), the
 // demand path of the servo demand blocks, the reset commands, the latched faults, alarms and
-// texts, and the run enables.
+// texts, the run enables, and the identifier and identity pins taken by message.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/framework/io_support.h"
 #include "runtime/comms/canopen/canopen_net.h"
 #include "runtime/platform/bus.h"
 #include "tests/framework/harness/logic_harness.h"
@@ -623,6 +624,144 @@ TEST(CanDriveEnables, ServoEnableLostWhenShutDownUsedAndSilent) {
     r.h.hold("KC_TAJ11.MSG_ERR.OR", 0);
     r.h.run_passes(kR40, 2);
     EXPECT_EQ(r.h.boolean("BO_MUX.RUN_TAJ11.B_SW"), 1);
+}
+
+// The positioners' forcing rate is held inside 0.1 .. 100 % per second.
+TEST(CanDriveEnables, ForceRateIsHeldInsideItsLimits) {
+    Rig r;
+    const struct {
+        float tune, rate;
+        int limited;
+    } cases[] = {{150.0f, 100.0f, 1}, {0.05f, 0.1f, 1}, {50.0f, 50.0f, 0}};
+    for (const auto& c : cases) {
+        r.h.set_real("KC_QM2.QM2_FORCE_RATE.TUNE", c.tune);
+        r.h.run_passes(kR160, 1);
+        EXPECT_FLOAT_EQ(r.h.real("KC_QM2.QM2_FORCE_RATE.SAMP_TUNE"), c.rate) << c.tune;
+        EXPECT_EQ(r.h.boolean("KC_QM2.QM2_FORCE_RATE.LIMITED"), c.limited) << c.tune;
+    }
+}
+
+// ---- identifiers and identity ----
+
+// The TMR messages the runtime asks for, in order; a message refused by a full queue when
+// g_refuse is set.
+struct Written {
+    int32_t code, index, value;
+};
+std::vector<Written> g_written;
+bool g_refuse = false;
+int32_t record_write(int32_t code, int32_t index, int32_t value, int32_t) {
+    if (g_refuse) return -1;
+    g_written.push_back({code, index, value});
+    return 0;
+}
+
+// The device pins with the values the owner's words must bring them to: the bus identifiers of
+// node ids 21, 22 (servo controllers), 5 and 6 (positioners) and a read identity.
+struct PinCase {
+    std::string name;
+    int32_t value;
+};
+std::vector<PinCase> identity_cases() {
+    std::vector<PinCase> c;
+    const char* const servo[2] = {"KC_TAJ11.CAN_TAJ11.", "KC_TAJ12.CAN_TAJ12."};
+    const uint32_t servo_cob[12] = {0x180, 0x280, 0x380, 0x480, 0x1E0, 0x2E0, 0x3E0,
+                                    0x200, 0x300, 0x400, 0x500, 0x260};
+    const char* const zem[2] = {"KC_QM2.ZEM1.", "KC_QM2.ZEM2."};
+    const uint32_t zem_cob[16] = {0x180, 0x280, 0x380, 0x480, 0x1E0, 0x2E0, 0x3E0, 0x4E0,
+                                  0x200, 0x300, 0x400, 0x500, 0x260, 0x360, 0x460, 0x560};
+    for (int d = 0; d < 2; ++d) {
+        for (int m = 0; m < 12; ++m)
+            c.push_back({servo[d] + ("MSG" + std::to_string(m + 1)) + "IDOUT", int32_t(servo_cob[m] + 21 + d)});
+        for (int m = 0; m < 16; ++m)
+            c.push_back({zem[d] + ("MSG" + std::to_string(m + 1)) + "IDOUT", int32_t(zem_cob[m] + 5 + d)});
+    }
+    const char* const servo_id[5] = {"RD_ID_STAT", "VENDOR_ID", "PRODUCT_ID", "REV_NUM", "SER_NUM"};
+    const char* const zem_id[8] = {"RD_ID_STAT", "VENDOR_ID", "ZEM_PRODCD", "ZEM_REV",
+                                   "ZEM_SER",    "VLV_PRODCD", "VLV_REV",   "VLV_SER"};
+    c.push_back({std::string(servo[1]) + servo_id[0], 0x1113});
+    for (int s = 1; s < 5; ++s) c.push_back({std::string(servo[1]) + servo_id[s], 100 + s});
+    c.push_back({std::string(zem[0]) + zem_id[0], 0x1111111});
+    for (int s = 1; s < 8; ++s) c.push_back({std::string(zem[0]) + zem_id[s], 200 + s});
+    return c;
+}
+
+// The runtime's start-up and identity read-out write each CPU's own words; the device pins in
+// the replicated pools change only by the owner's TMR messages (a batch at a time, one message
+// per changed word, none while a sent value is on its way, again after a refused send), so the
+// three CPUs apply them in the same pass.
+TEST(CanDriveIdentity, PinsTakeTheOwnersWordsByMessageOnly) {
+    Rig r;
+    init_can_protocols();
+    can_net_hooks.send_message = record_write;
+    g_written.clear();
+    g_refuse = false;
+    CanNetWords& w = can_net_words;
+    const int32_t ids[4] = {21, 22, 5, 6};
+    for (int d = 0; d < 4; ++d) *w.drive[d].node_id = ids[d];
+    KC_CAN2_NTW_DRVRS_NTW_12252_InitForCopenReset();
+    const CanDriveWords& taj12 = w.drive[1];
+    const CanDriveWords& zem1 = w.drive[2];
+    *taj12.identity[0] = 0x1113;   // the serial number was not answered
+    for (int s = 1; s < 5; ++s) *taj12.identity[s] = 100 + s;
+    *zem1.identity[0] = 0x1111111;
+    for (int s = 1; s < 8; ++s) *zem1.identity[s] = 200 + s;
+
+    const std::vector<PinCase> cases = identity_cases();
+    std::vector<int32_t> index(cases.size());
+    for (size_t k = 0; k < cases.size(); ++k) {
+        index[k] = io_pool_index(r.h.address(cases[k].name), 'I');
+        ASSERT_GE(index[k], 0) << cases[k].name << " is a pool word";
+        EXPECT_EQ(r.h.integer(cases[k].name), 0) << cases[k].name << " is not written in place";
+    }
+    EXPECT_EQ(*zem1.msg_id_out[15], 0x560 + 5) << "the runtime's own word";
+
+    // Executes the recorded messages as every CPU would; each must address one of the pins.
+    auto execute = [&] {
+        for (const Written& m : g_written) {
+            EXPECT_EQ(m.code, 0x9000);
+            size_t k = 0;
+            while (k < cases.size() && index[k] != m.index) ++k;
+            ASSERT_LT(k, cases.size()) << "a message for pool word " << m.index;
+            r.h.set_int(cases[k].name, m.value);
+        }
+        g_written.clear();
+    };
+    int calls = 0, messages = 0;
+    for (; calls < 20; ++calls) {
+        can_drive_mirror_pins();
+        ASSERT_LE(g_written.size(), size_t(kMirrorBatch));
+        if (g_written.empty()) break;
+        messages += int(g_written.size());
+        execute();
+    }
+    EXPECT_EQ(messages, int(cases.size())) << "one message per differing word";
+    for (const PinCase& c : cases) EXPECT_EQ(r.h.integer(c.name), c.value) << c.name;
+
+    // A value on its way is not sent again; a refused one is.
+    *zem1.identity[1] = 999;
+    can_drive_mirror_pins();
+    ASSERT_EQ(g_written.size(), 1u);
+    const std::vector<Written> first = g_written;
+    g_written.clear();
+    can_drive_mirror_pins();
+    EXPECT_TRUE(g_written.empty()) << "in flight";
+    for (int i = 0; i < 60 && g_written.empty(); ++i) can_drive_mirror_pins();
+    EXPECT_EQ(g_written.size(), 1u) << "a message lost on the way is sent again";
+    g_written = first;
+    execute();
+    EXPECT_EQ(r.h.integer("KC_QM2.ZEM1.VENDOR_ID"), 999);
+    *zem1.identity[1] = 998;
+    g_refuse = true;
+    can_drive_mirror_pins();
+    g_refuse = false;
+    can_drive_mirror_pins();
+    ASSERT_EQ(g_written.size(), 1u) << "sent again after the refusal";
+    EXPECT_EQ(g_written[0].value, 998);
+    execute();
+    can_drive_mirror_pins();
+    EXPECT_TRUE(g_written.empty());
+    can_net_hooks.send_message = nullptr;
 }
 
 }  // namespace

@@ -440,6 +440,19 @@ void hold_latch(const blk::FirstOutLatchBlock& l, std::span<const int32_t> in, i
     *l.LOGICAL_OR = any;
 }
 
+void servo_alarms(const ServoAlarms& a) {
+    a.msg_err.set(a.msg_to1 != 0 || a.msg_to2 != 0);
+    a.status_eq.set(a.op_status == 2);
+    a.status_gt.set(a.op_status > 2);
+    a.status_lt.set(a.op_status < 2);
+    a.not_run.set(a.status_lt.get() || a.status_gt.get());
+    a.not_run_ena.set(a.not_run.get() && a.used != 0);
+    const int32_t in[10] = {a.msg_err.raw(), a.an_dmd_al,  a.pos_err_al, a.fb_dif_alm, a.dly_summary,
+                            a.in_6,          a.dmd_trk_al, a.co_dmd_al,  a.fdbk_fail,  a.not_run_ena.raw()};
+    hold_latch(a.alms, in, a.reset, a.override_on);
+    a.alm_sum.set(*a.alms.LATCH1 != 0);
+}
+
 }  // namespace candrv
 
 // ---- servo controllers ----

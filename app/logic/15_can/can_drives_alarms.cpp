@@ -103,30 +103,17 @@ void candrv_taj12_faults() {
     FLT_SUM::B_NAME.set(FAULTS::LATCH1.get());
 }
 
-// The second controller's alarm latch: message loss, device alarms, a lasting summary alarm,
-// feedback failure, and a used controller that is not in run mode.
+// The second controller's alarm latch; its summary also goes to the driver events.
 void candrv_taj12_alarms() {
     namespace r = rd::R40;
     namespace c = r::KC_TAJ12::CAN_TAJ12;
-    MSG_ERR::OR.set(c::MSG_TO1.get() || c::MSG_TO2.get());
-    const int32_t op = c::OP_STATUS.get();
-    STATUS_CHK::EQ.set(op == 2);
-    STATUS_CHK::GT.set(op > 2);
-    STATUS_CHK::LT.set(op < 2);
-    NOT_RUN::OR.set(STATUS_CHK::LT.get() || STATUS_CHK::GT.get());
-    NOT_RUN_ENA::AND.set(NOT_RUN::OR.get() && r::CNFG_TAJ::TAJ12_USED::B_NAME.get());
-    const int32_t in[10] = {MSG_ERR::OR.raw(),
-                            c::AN_DMD_AL.raw(),
-                            c::POS_ERR_AL.raw(),
-                            c::FB_DIF_ALM.raw(),
-                            r::KC_TAJ12::DLY_SUMMARY::DELAY.raw(),
-                            ALMS::IN_6.raw(),
-                            c::DMD_TRK_AL.raw(),
-                            c::CO_DMD_AL.raw(),
-                            r::KC_TAJ12::FDBK_FAIL::OR.raw(),
-                            NOT_RUN_ENA::AND.raw()};
-    candrv::hold_latch(ALMS::blk, in, r::KC_TAJ11::OS_FLT_RST::DELAY.is1() ? 1 : 0, r::KC_TAJ12::OVRD_ALM::OR.raw());
-    ALM_SUM::B_NAME.set(ALMS::LATCH1.get());
+    candrv::servo_alarms({MSG_ERR::OR, STATUS_CHK::EQ, STATUS_CHK::GT, STATUS_CHK::LT, NOT_RUN::OR,
+                          NOT_RUN_ENA::AND, ALMS::blk, ALM_SUM::B_NAME, c::MSG_TO1.raw(), c::MSG_TO2.raw(),
+                          c::OP_STATUS.get(), r::CNFG_TAJ::TAJ12_USED::B_NAME.raw(), c::AN_DMD_AL.raw(),
+                          c::POS_ERR_AL.raw(), c::FB_DIF_ALM.raw(), r::KC_TAJ12::DLY_SUMMARY::DELAY.raw(),
+                          ALMS::IN_6.raw(), c::DMD_TRK_AL.raw(), c::CO_DMD_AL.raw(),
+                          r::KC_TAJ12::FDBK_FAIL::OR.raw(), r::KC_TAJ11::OS_FLT_RST::DELAY.is1() ? 1 : 0,
+                          r::KC_TAJ12::OVRD_ALM::OR.raw()});
     DRVR_EVENTS::KC_TAJ12_ALM::B_NAME.set(ALM_SUM::B_NAME.get());
 }
 

@@ -1,7 +1,9 @@
 // The chassis task of each CPU: resets the three networks, waits for TMR synchronisation,
 // then every 20 ms runs the network checks of the networks whose owner is in cpusgood and
-// drives the CPU's CAN LED from its own network block; then, on CPUs A and B, supervises the
-// own network's I/O modules (canopen_nodes.cpp), and marks the other network's nodes released.
+// drives the CPU's CAN LED from its own network block; on CPU C, the drive network's owner, sends
+// its drive devices' identifier and identity words to their pins; then, on CPUs A and B,
+// supervises the own network's I/O modules (canopen_nodes.cpp), and marks the other network's
+// nodes released.
 #include "runtime/comms/canopen/canopen_net.h"
 #include "runtime/comms/canopen/canopen_zkent.h"
 #include "runtime/platform/bsp.h"
@@ -51,7 +53,10 @@ int chassis_task(int me) {
         if (cpusgood & 1) COpenNtwCheckKA_CAN1_NTW_VTRX_NTW_12176();
         if (me == 0) led_of(me);
         if (cpusgood & 4) COpenNtwCheckKC_CAN2_NTW_DRVRS_NTW_12252();
-        if (me == 2) led_of(me);
+        if (me == 2) {
+            led_of(me);
+            if (CpuInSync == 1) can_drive_mirror_pins();
+        }
         can_node_supervise(me);
     }
     return 0;

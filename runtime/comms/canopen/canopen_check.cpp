@@ -35,20 +35,20 @@ int32_t spare_zero = 0;
 const int32_t* word_or_zero(const int32_t* p) { return p != nullptr ? p : &spare_zero; }
 
 // Writes a pool word by TMR message; a word outside the pools (a spare) directly.
-void message(int32_t code, int32_t* word, int32_t value) {
-    if (word == nullptr) return;
+bool message(int32_t code, int32_t* word, int32_t value) {
+    if (word == nullptr) return true;
     const int32_t index = can_net_hooks.pool_index != nullptr
                               ? can_net_hooks.pool_index(word, code == kMsgWriteBool ? 'B' : 'I')
                               : -1;
     if (index >= 0 && can_net_hooks.send_message != nullptr)
-        can_net_hooks.send_message(code, index, value, 0);
-    else
-        *word = value;
+        return can_net_hooks.send_message(code, index, value, 0) == 0;
+    *word = value;
+    return true;
 }
 
 }  // namespace
 
-void can_net_write_int(int32_t* word, int32_t value) { message(kMsgWriteInt, word, value); }
+bool can_net_write_int(int32_t* word, int32_t value) { return message(kMsgWriteInt, word, value); }
 
 namespace {
 

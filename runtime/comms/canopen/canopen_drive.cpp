@@ -206,6 +206,43 @@ bool can_drive_slow_pass(int d) {
     return true;
 }
 
+namespace {
+
+// A value sent to a pin and not yet seen there; sent again if it has not arrived after
+// kMirrorRetry calls (a message lost on the way).
+constexpr int kMirrorWords = 24;   // 16 identifiers, 8 identity words
+constexpr int kMirrorRetry = 50;
+struct InFlight {
+    bool sent;
+    int32_t value;
+    int calls;
+};
+InFlight g_in_flight[4][kMirrorWords];
+
+}  // namespace
+
+void can_drive_mirror_pins() {
+    bound();
+    int sent = 0;
+    for (int d = 0; d < 4; ++d) {
+        const CanDriveWords& dev = can_net_words.drive[d];
+        for (int k = 0; k < kMirrorWords; ++k) {
+            int32_t* pin = k < 16 ? dev.msg_id_pin[k] : dev.identity_pin[k - 16];
+            if (pin == nullptr) continue;
+            const int32_t own = k < 16 ? *dev.msg_id_out[k] : *dev.identity[k - 16];
+            InFlight& f = g_in_flight[d][k];
+            if (*pin == own) {
+                f.sent = false;
+                continue;
+            }
+            if (f.sent && f.value == own && ++f.calls < kMirrorRetry) continue;
+            if (sent == kMirrorBatch || !can_net_write_int(pin, own)) return;
+            f = {true, own, 0};
+            ++sent;
+        }
+    }
+}
+
 int TAJ_Tx_Rcv_Identity5(intptr_t) { return identity_task(0); }
 int ZEM_Tx_Rcv_Identity5(intptr_t) { return identity_task(2); }
 int CANOPEN_TAJSlowMsg5(intptr_t) { return slow_task(0); }

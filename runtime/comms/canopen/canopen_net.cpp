@@ -306,6 +306,8 @@ void can_net_default_words() {
         w.drive[d].node_id = &g_spare.d_node[d];
         for (int m = 0; m < 16; ++m) w.drive[d].msg_id_out[m] = &g_spare.d_msg[d][m];
         for (int m = 0; m < 8; ++m) w.drive[d].identity[m] = &g_spare.d_id[d][m];
+        for (int32_t*& pin : w.drive[d].msg_id_pin) pin = nullptr;
+        for (int32_t*& pin : w.drive[d].identity_pin) pin = nullptr;
         w.drive[d].id_req = &g_spare.d_req[d];
         w.drive[d].used = &g_spare.d_used[d];
         w.drive[d].id_request = &g_spare.d_request[d];

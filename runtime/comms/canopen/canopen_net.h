@@ -62,8 +62,12 @@ struct CanDriveWords {
     float* slow[7];
     // servo calibration: CAL_MODE_E, E_M_STROKE, AT_MIN_POS, AT_MAX_POS, SAVE_CAL, CAL_STAT_R
     int32_t* cal[6];
-    int32_t* msg_id_out[16];    // MSG1IDOUT ..
-    int32_t* identity[8];       // RD_ID_STAT, VENDOR_ID, ... (4 on a servo, 8 on a positioner)
+    // This CPU's own identifier and identity words, written by the start-up and the identity
+    // task, and the device block's pins that take them by message (null: not declared).
+    int32_t* msg_id_out[16];    // MSG1IDOUT .. (12 on a servo, 16 on a positioner)
+    int32_t* identity[8];       // RD_ID_STAT, VENDOR_ID, ... (5 on a servo, 8 on a positioner)
+    int32_t* msg_id_pin[16];
+    int32_t* identity_pin[8];
     int32_t* id_req;
 };
 
@@ -159,8 +163,9 @@ extern uint32_t can_vendor_id;
 // The one-time set-up over the words already bound (init_can_protocols binds, then calls it).
 void can_net_setup();
 // Writes an integer word the three CPUs share: a pool word by TMR message, so that it changes on
-// every CPU in the same pass; a word outside the pools (a spare) directly.
-void can_net_write_int(int32_t* word, int32_t value);
+// every CPU in the same pass; a word outside the pools (a spare) directly. False when the
+// message was dropped.
+bool can_net_write_int(int32_t* word, int32_t value);
 
 void COpenNtwCheckKA_CAN1_NTW_VTRX_NTW_12176();
 void COpenNtwCheckKB_CAN1_NTW_VTRX_NTW_12230();
@@ -198,3 +203,8 @@ void can_drive_read_identity(int d);
 // One pass of a slow-message task over device d (fills and sends its PDOs); false when the
 // device gate does not hold.
 bool can_drive_slow_pass(int d);
+// On the drive network's owner: sends each device pin whose own word differs from it by TMR
+// message (at most kMirrorBatch per call, a value in flight not again), so the three CPUs'
+// pins take the owner's identifiers and identity in the same pass.
+constexpr int kMirrorBatch = 8;
+void can_drive_mirror_pins();

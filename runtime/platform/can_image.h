@@ -28,6 +28,10 @@ constexpr int kNodes = 16;            // simulated remote nodes across the three
 constexpr int kNodeObjects = 64;      // object-table rows of one simulated node
 constexpr int kNodeObjectBytes = 48;  // longest object value (visible strings)
 
+// Kinds of simulated drive on the driver network.
+constexpr uint8_t kDriveServo = 1;        // servo position controller: seven transmit messages
+constexpr uint8_t kDrivePositioner = 2;   // valve positioner: eight transmit messages
+
 // Register bases of the two controllers of a CPU board.
 constexpr uint32_t kRegBase0 = 0xF0000900;
 constexpr uint32_t kRegBase1 = 0xF0000980;
@@ -108,6 +112,12 @@ struct HwCanNode {
     // process data of an I/O module: its transmit PDOs, sent while operational
     uint8_t tpdos;                 // 1: sends its transmit PDOs while operational
     uint64_t next_tpdo_ns;
+    // process data of a drive of the driver network (can_node_add_drive)
+    uint8_t drive;                 // 0 none, kDriveServo or kDrivePositioner
+    uint8_t demand_flags;          // command flags of the last demand message received
+    uint16_t demand_raw;           // position demand of the last demand message received
+    uint32_t demands_received;     // demand messages (0x200 + node id) received
+    uint64_t next_drive_slow_ns;   // when the drive's slow messages are next due
     // segmented upload in progress
     uint16_t seg_index;
     uint8_t seg_sub;

@@ -139,6 +139,12 @@ void can_node_on_frame(HwImage& hw, int n, const HwCanFrame& f) {
     ++node.pdos_received;
     node.last_pdo_cob = static_cast<uint16_t>(cob);
     std::memcpy(node.last_pdo, f.data, 8);
+    // A drive takes its demand message: the position demand and the command flags.
+    if (node.drive != 0 && cob == 0x200u + node.node_id && f.length >= 3) {
+        node.demand_raw = static_cast<uint16_t>(f.data[0] | (f.data[1] << 8));
+        node.demand_flags = f.data[2];
+        ++node.demands_received;
+    }
 }
 
 // An operational I/O module sends its four transmit PDOs (COB-ids 0x180, 0x280, 0x380, 0x480 +
@@ -165,11 +171,105 @@ static void send_tpdos(HwImage& hw, int n, uint64_t now_ns) {
     node.next_tpdo_ns = now_ns + uint64_t(ms) * 1'000'000;
 }
 
+namespace {
+
+void put_u16(uint8_t* at, uint32_t v) {
+    at[0] = static_cast<uint8_t>(v);
+    at[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void put_float(uint8_t* at, float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+constexpr uint64_t kDriveFastNs = 20'000'000;    // position feedback: every 20 ms
+constexpr uint64_t kDriveSlowNs = 200'000'000;   // the other messages: every 200 ms
+
+// A servo position controller's messages. Its position follows the demand at once, so the
+// position read back is the demand's raw value (both span -10..110 percent over 0..65535); it
+// runs (operating mode 2), is calibrated (5), takes the CANopen demand and reports no fault.
+void send_servo(HwImage& hw, int n, bool fast, bool slow) {
+    const HwCanNode& node = hw.can.node[n];
+    const uint16_t id = node.node_id;
+    const float percent = float(node.demand_raw) / 546.125f - 10.0f;
+    uint8_t d[8] = {};
+    if (fast) {
+        put_u16(d, node.demand_raw);
+        put_u16(d + 2, 32768);   // current demand about 0
+        node_put(hw, n, static_cast<uint16_t>(0x180 + id), d, 8);
+        for (int k = 0; k < 4; ++k) put_u16(d + 2 * k, 5120);   // feedback voltages 2.5 V
+        node_put(hw, n, static_cast<uint16_t>(0x280 + id), d, 8);
+    }
+    if (!slow) return;
+    put_float(d, percent);   // analog and CANopen demand
+    put_float(d + 4, percent);
+    node_put(hw, n, static_cast<uint16_t>(0x380 + id), d, 8);
+    put_float(d, percent);   // position demand, output current 0 mA
+    put_float(d + 4, 0.0f);
+    node_put(hw, n, static_cast<uint16_t>(0x480 + id), d, 8);
+    put_float(d, percent);   // both position read-backs
+    put_float(d + 4, percent);
+    node_put(hw, n, static_cast<uint16_t>(0x1E0 + id), d, 8);
+    put_u16(d, 50);          // actuator ohms, calibration state, operating mode, active demand
+    put_u16(d + 2, 5);
+    put_u16(d + 4, 2);
+    put_u16(d + 6, 1);
+    node_put(hw, n, static_cast<uint16_t>(0x2E0 + id), d, 8);
+    std::memset(d, 0, sizeof d);   // fault word
+    node_put(hw, n, static_cast<uint16_t>(0x3E0 + id), d, 8);
+}
+
+// A valve positioner's messages: the position fed back is the demand's raw value (both span
+// 0..100 percent over 2500..62500), the current 0 (raw 32500), no shutdown, alarm or status bit.
+void send_positioner(HwImage& hw, int n, bool fast, bool slow) {
+    const HwCanNode& node = hw.can.node[n];
+    const uint16_t id = node.node_id;
+    const float percent = (float(node.demand_raw) - 2500.0f) / 600.0f;
+    uint8_t d[8] = {};
+    if (fast) {
+        put_u16(d, node.demand_raw);
+        put_u16(d + 2, 32500);
+        node_put(hw, n, static_cast<uint16_t>(0x180 + id), d, 8);
+    }
+    if (!slow) return;
+    put_float(d, 35.0f);   // driver temperature, input current
+    put_float(d + 4, 0.5f);
+    node_put(hw, n, static_cast<uint16_t>(0x280 + id), d, 8);
+    put_float(d, 24.0f);   // input voltages
+    put_float(d + 4, 24.0f);
+    node_put(hw, n, static_cast<uint16_t>(0x380 + id), d, 8);
+    put_float(d, percent);   // both position read-backs
+    put_float(d + 4, percent);
+    node_put(hw, n, static_cast<uint16_t>(0x480 + id), d, 8);
+    std::memset(d, 0, sizeof d);   // filtered current, then the status words
+    for (const uint16_t cob : {0x1E0, 0x2E0, 0x3E0, 0x4E0}) node_put(hw, n, static_cast<uint16_t>(cob + id), d, 8);
+}
+
+// An operational drive sends its position feedback every 20 ms, the rest every 200 ms.
+void send_drive(HwImage& hw, int n, uint64_t now_ns) {
+    HwCanNode& node = hw.can.node[n];
+    if (node.nmt_state != 5) {
+        node.next_tpdo_ns = 0;
+        node.next_drive_slow_ns = 0;
+        return;
+    }
+    const bool fast = now_ns >= node.next_tpdo_ns, slow = now_ns >= node.next_drive_slow_ns;
+    if (fast) node.next_tpdo_ns = now_ns + kDriveFastNs;
+    if (slow) node.next_drive_slow_ns = now_ns + kDriveSlowNs;
+    if (node.drive == hwcan::kDriveServo) send_servo(hw, n, fast, slow);
+    else send_positioner(hw, n, fast, slow);
+}
+
+}  // namespace
+
 void can_node_advance(HwImage& hw, int n, uint64_t now_ns) {
     if (!valid(n)) return;
     HwCanNode& node = hw.can.node[n];
     if (!node.used || node.silent) return;
-    send_tpdos(hw, n, now_ns);
+    if (node.drive != 0) send_drive(hw, n, now_ns);
+    else send_tpdos(hw, n, now_ns);
     if (node.heartbeat_ms == 0) return;
     const uint64_t period = uint64_t(node.heartbeat_ms) * 1'000'000;
     while (now_ns >= node.next_heartbeat_ns) {
@@ -307,5 +407,19 @@ int can_node_add_io_module(HwImage& hw, int bus, uint8_t node_id, uint32_t funct
         }
         if (kind == 2 || kind == 3) can_node_set_u32(hw, n, 0x2266, sub, 0, 1);
     }
+    return n;
+}
+
+int can_node_add_drive(HwImage& hw, int bus, uint8_t node_id, uint8_t kind, uint32_t serial) {
+    if (kind != kDriveServo && kind != kDrivePositioner) return -1;
+    const int n = can_node_add(hw, bus, node_id);
+    if (n < 0) return n;
+    // Identity: vendor, product, revision, serial; a positioner also names its valve (6, 7).
+    const uint32_t identity[7] = {0x000000A1u, 0x00010000u + kind, 0x00010001u, serial, 0, 0x00020000u + kind,
+                                  serial + 1};
+    for (uint8_t s = 1; s <= (kind == kDriveServo ? 4 : 7); ++s)
+        if (s != 5) can_node_set_u32(hw, n, 0x1018, s, identity[s - 1], 4, false);
+    CanSimLock lock(hw);
+    hw.can.node[n].drive = kind;
     return n;
 }

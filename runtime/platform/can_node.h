@@ -42,3 +42,11 @@ int can_node_add_io_module(HwImage& hw, int bus, uint8_t node_id, uint32_t funct
 int can_node_send(HwImage& hw, int n, uint16_t cob, const uint8_t* data, int length);
 // The node reboots: NMT state 0, then a boot-up frame and state 127.
 void can_node_boot(HwImage& hw, int n);
+// Adds a drive of the driver network on `bus` with `node_id`: a servo position controller
+// (kind hwcan::kDriveServo) or a valve positioner (hwcan::kDrivePositioner), with identity
+// 0x1018 (serial `serial`). It boots on an NMT reset and, while operational, takes its demand
+// message (0x200 + node id) and sends its transmit messages: the position feedback (0x180 +
+// node id, the servo's voltages 0x280 + node id too) every 20 ms, the rest every 200 ms (servo
+// 0x380, 0x480, 0x1E0, 0x2E0, 0x3E0; positioner 0x280, 0x380, 0x480, 0x1E0 .. 0x4E0, + node id).
+// The position it reports is the last demand's raw value; it reports no fault.
+int can_node_add_drive(HwImage& hw, int bus, uint8_t node_id, uint8_t kind, uint32_t serial);

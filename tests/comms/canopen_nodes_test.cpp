@@ -443,4 +443,86 @@ TEST(CanIoModules, AnOperationalModuleSendsItsTransmitPdos) {
     });
 }
 
+// The two kinds of simulated drive, each with a demand it is given.
+struct DriveCase {
+    uint8_t kind, id;
+    std::vector<uint32_t> fast, all;
+    uint16_t current;   // raw current (or current demand) word after the position
+    uint32_t slow_position_cob;   // message with the position read-backs as two floats
+    float percent;      // of the demand 0x5555 (servo) or 0x7EF4 (positioner)
+};
+const DriveCase kDriveCases[] = {
+    {hwcan::kDriveServo, 11, {0x18B, 0x28B}, {0x18B, 0x28B, 0x38B, 0x48B, 0x1EB, 0x2EB, 0x3EB}, 32768, 0x1EB,
+     30.0f},
+    {hwcan::kDrivePositioner, 2, {0x182}, {0x182, 0x282, 0x382, 0x482, 0x1E2, 0x2E2, 0x3E2, 0x4E2}, 32500,
+     0x482, 50.0f},
+};
+
+// A simulated drive takes its demand message and, while operational, sends its position
+// feedback every 20 ms and its other messages every 200 ms; the position it reports is the
+// demand's raw value. Nothing before the start command, nothing once stopped.
+TEST(CanDrives, ASimulatedDriveFeedsItsDemandBackWhileOperational) {
+    run_cpu([](int) {
+        for (const DriveCase& c : kDriveCases) {
+            SCOPED_TRACE(c.id);
+            can_node_clear(sim_hw());
+            HwImage& hw = sim_hw();
+            const int n = can_node_add_drive(hw, 0, c.id, c.kind, 77);
+            std::vector<HwCanFrame> frames;
+            auto since = [&](uint32_t from) {
+                std::vector<uint32_t> cobs;
+                frames.clear();
+                for (uint32_t i = from; i < can_sim_frame_count(hw, 0); ++i) {
+                    HwCanFrame f{};
+                    if (!can_sim_frame(hw, 0, i, &f)) continue;
+                    cobs.push_back((f.id_word >> 21) & 0x7FF);
+                    frames.push_back(f);
+                }
+                return cobs;
+            };
+            const uint64_t ms = 1'000'000;
+            uint64_t t = 1000 * ms;
+            uint32_t from = can_sim_frame_count(hw, 0);
+            can_sim_advance(hw, t);
+            EXPECT_TRUE(since(from).empty()) << "pre-operational: nothing";
+            const uint16_t raw = c.kind == hwcan::kDriveServo ? 0x5555 : 0x7EF4;
+            const uint8_t demand[5] = {static_cast<uint8_t>(raw), static_cast<uint8_t>(raw >> 8), 0x01};
+            const int length = c.kind == hwcan::kDriveServo ? 5 : 4;
+            can_sim_inject_cob(hw, 0, static_cast<uint16_t>(0x200 + c.id), demand, length);
+            const uint8_t start[2] = {1, c.id};
+            can_sim_inject_cob(hw, 0, 0, start, 2);
+            const HwCanNode node = can_node_state(hw, n);
+            EXPECT_EQ(node.demand_raw, raw);
+            EXPECT_EQ(node.demand_flags, 0x01);
+            EXPECT_EQ(node.demands_received, 1u);
+            from = can_sim_frame_count(hw, 0);
+            can_sim_advance(hw, t += ms);
+            EXPECT_EQ(since(from), c.all) << "operational: every message";
+            EXPECT_EQ(frames[0].data[0] | frames[0].data[1] << 8, raw) << "the position is the demand";
+            EXPECT_EQ(frames[0].data[2] | frames[0].data[3] << 8, c.current);
+            for (const HwCanFrame& f : frames) {
+                if (((f.id_word >> 21) & 0x7FF) != c.slow_position_cob) continue;
+                float p[2];
+                std::memcpy(p, f.data, sizeof p);
+                EXPECT_NEAR(p[0], c.percent, 1e-3f);
+                EXPECT_NEAR(p[1], c.percent, 1e-3f);
+            }
+            from = can_sim_frame_count(hw, 0);
+            can_sim_advance(hw, t += 19 * ms);
+            EXPECT_TRUE(since(from).empty());
+            can_sim_advance(hw, t += 1 * ms);
+            EXPECT_EQ(since(from), c.fast) << "the feedback every 20 ms";
+            from = can_sim_frame_count(hw, 0);
+            can_sim_advance(hw, t += 180 * ms);
+            EXPECT_EQ(since(from), c.all) << "the rest every 200 ms";
+            const uint8_t stop[2] = {2, c.id};
+            can_sim_inject_cob(hw, 0, 0, stop, 2);
+            from = can_sim_frame_count(hw, 0);
+            can_sim_advance(hw, t += 200 * ms);
+            EXPECT_TRUE(since(from).empty()) << "stopped: nothing";
+        }
+        return 0;
+    });
+}
+
 }  // namespace

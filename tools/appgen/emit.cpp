@@ -305,7 +305,7 @@ struct Emitter {
                 auto w = blockWires.find({sn, bn});
                 if (w != blockWires.end())
                     o << "#pragma GCC diagnostic push\n#pragma GCC diagnostic error \"-Wmissing-field-initializers\"\n"
-                      << w->second.pre << "extern constinit const ::" << m.kinds[b.kind].structType << " blk{"
+                      << w->second.pre << "extern constinit const ::" << w->second.type << " blk{"
                       << w->second.init << "};\n#pragma GCC diagnostic pop\n";
                 o << "}\n";
             }
@@ -395,7 +395,8 @@ struct Emitter {
             for (auto& r : b.records)
                 if (!r.header.empty()) hdrs.insert(r.header);
             for (auto& r : b.rows) hdrs.insert(r.header);
-            if (blockWires.count({sn, bn})) hdrs.insert(m.kinds[b.kind].structHeader);
+            auto w = blockWires.find({sn, bn});
+            if (w != blockWires.end()) hdrs.insert(w->second.header);
         }
         const std::string tableDecls = table_decls(s, hdrs);
         if (!s.tables.empty()) o << "#include <array>\n";
@@ -420,8 +421,9 @@ struct Emitter {
         for (auto& [bn, b] : s.blocks) {
             o << "namespace " << cpp_ident(bn) << " {\n";
             block_handles(m, b, o, false);
-            if (blockWires.count({sn, bn}))
-                o << "extern const ::" << m.kinds[b.kind].structType << " blk;   // the block's runtime wiring\n";
+            auto w = blockWires.find({sn, bn});
+            if (w != blockWires.end())
+                o << "extern const ::" << w->second.type << " blk;   // the block's runtime wiring\n";
             o << "}  // namespace " << cpp_ident(bn) << "\n";
         }
         o << "\n}  // namespace app::" << sn << "\n\nnamespace app::rd {}\n";
@@ -460,7 +462,8 @@ struct Emitter {
         const Sheet* first = insts.empty() ? nullptr : &m.sheets[insts[0]];
         if (first) {
             for (auto& [bn, b] : first->blocks) {
-                if (blockWires.count({insts[0], bn})) hdrs.insert(m.kinds[b.kind].structHeader);
+                auto w = blockWires.find({insts[0], bn});
+                if (w != blockWires.end()) hdrs.insert(w->second.header);
                 for (auto& r : b.records)
                     if (!r.member.empty() && !r.header.empty()) hdrs.insert(r.header);
             }
@@ -483,8 +486,9 @@ struct Emitter {
                         o << "        " << handle(pool_ty(p), false)
                           << " st_" << pl(Pool(p)) << "[" << n << "];   // state words\n";
                 }
-                if (blockWires.count({insts[0], bn}))
-                    o << "        ::" << m.kinds[b.kind].structType << " blk;   // the block's runtime wiring\n";
+                auto w = blockWires.find({insts[0], bn});
+                if (w != blockWires.end())
+                    o << "        ::" << w->second.type << " blk;   // the block's runtime wiring\n";
                 for (auto& r : b.records)
                     if (!r.member.empty()) o << "        ::" << r.ctype << "* " << r.member << ";   // the instance's record\n";
                 o << "    } " << cpp_ident(bn) << ";\n";
@@ -528,6 +532,7 @@ struct Emitter {
     struct BlockWire {
         std::string pre;    // arrays behind span fields
         std::string init;   // designated initialisers
+        std::string type, header;   // the runtime struct (the kind's or the block's own)
     };
     std::map<std::pair<std::string, std::string>, BlockWire> blockWires;   // (sheet, block)
     std::vector<std::string> binds;      // bind statements, in binding order
@@ -612,6 +617,36 @@ struct Emitter {
             static const char* ms[] = {"5", "10", "20", "40", "80", "160"};
             out.push_back({src == "$dt" ? dts[b.grp] : ms[b.grp], ""});
             return true;
+        }
+        if (c0 == '@') {
+            // A pin or state word of another block of the same group: @SHEET.BLOCK.FIELD or
+            // @SHEET.BLOCK.st.NAME (a section's struct naming its channels' words).
+            std::string rest = src.substr(1);
+            auto d1 = rest.find('.');
+            auto d2 = d1 == std::string::npos ? d1 : rest.find('.', d1 + 1);
+            if (d2 == std::string::npos || d2 + 1 >= rest.size()) {
+                m.error(loc, where + ": @SHEET.BLOCK.FIELD or @SHEET.BLOCK.st.NAME");
+                return false;
+            }
+            std::string osn = rest.substr(0, d1), obn = rest.substr(d1 + 1, d2 - d1 - 1), f = rest.substr(d2 + 1);
+            auto os = m.sheets.find(osn);
+            if (os == m.sheets.end() || !os->second.blocks.count(obn)) {
+                m.error(loc, where + ": no block " + osn + "." + obn);
+                return false;
+            }
+            const Block& ob = os->second.blocks.at(obn);
+            if (ob.grp != b.grp) {
+                m.error(loc, where + ": block " + osn + "." + obn + " is of " + gname(ob.grp) + ", the block of " +
+                                 gname(b.grp));
+                return false;
+            }
+            if (f.find_first_of("&@$.[{") != std::string::npos && f.rfind("st.", 0) != 0) {
+                m.error(loc, where + ": a pin or state word of the block, not '" + f + "'");
+                return false;
+            }
+            auto ok = m.kinds.find(ob.kind);
+            std::set<int> other;
+            return resolve(osn, ob, ok == m.kinds.end() ? nullptr : &ok->second, f, loc, out, other);
         }
         if (c0 == '&') {
             std::string role = src.substr(1);
@@ -775,11 +810,16 @@ struct Emitter {
                 std::set<int> used;
                 bool wired = false;
                 std::string where = sn + "." + bn;
-                if (k && !k->structType.empty()) {
+                if (k && !k->structType.empty() && !b.structType.empty())
+                    m.error(b.structLoc, "block " + where + ": kind " + b.kind + " names its runtime struct " +
+                                             k->structType + "; a block of it names no other");
+                const bool ownStruct = !b.structType.empty() && (!k || k->structType.empty());
+                if ((k && !k->structType.empty()) || ownStruct) {
                     wired = true;
                     std::vector<WireItem> items;
-                    for (auto& w : k->wires)
-                        if (w.field.find('.') == std::string::npos) items.push_back(w);
+                    if (!ownStruct)
+                        for (auto& w : k->wires)
+                            if (w.field.find('.') == std::string::npos) items.push_back(w);
                     for (auto& w : b.wires) {
                         if (w.field.find('.') != std::string::npos) continue;
                         auto it = std::find_if(items.begin(), items.end(), [&](auto& o) { return o.field == w.field; });
@@ -787,13 +827,15 @@ struct Emitter {
                         else items.push_back(w);
                     }
                     BlockWire bw;
+                    bw.type = ownStruct ? b.structType : k->structType;
+                    bw.header = ownStruct ? b.structHeader : k->structHeader;
                     for (auto& w : items) {
                         std::string e;
                         if (!item_expr(sn, b, k, w, e, &bw.pre, used)) continue;
                         bw.init += std::string(bw.init.empty() ? "" : ", ") + "." + w.field + " = " + e;
                     }
+                    structHeaders.insert(bw.header);
                     blockWires[{sn, bn}] = bw;
-                    structHeaders.insert(k->structHeader);
                 } else {
                     for (auto& w : b.wires)
                         if (w.field.find('.') == std::string::npos)

@@ -169,6 +169,8 @@ struct Block {
     std::vector<int> order;           // pins and states in pool order (states of a kind may lie between pins)
     std::vector<Record> records;
     std::vector<WireItem> wires;              // the instance's own wire items
+    std::string structType, structHeader;     // a runtime struct of its own (its kind names none)
+    Loc structLoc;
     std::map<std::string, std::string> recNames;   // kind record role -> name given by the sheet
     LatchDecl latch;
     Loc loc;

@@ -264,6 +264,7 @@ struct Sheet {
     std::vector<UbInst> ubs;
     std::vector<Record> objects;                // sheet-level objects
     std::vector<InstTable> tables;              // generated instance tables
+    std::vector<InstTable> innerTables;         // user-block kind: tables of each instance's own pins
     std::vector<TableRow> tableRows;            // `entry` lines: one entry of a table of values each
     std::vector<std::pair<std::string, std::string>> aliases;  // user-block kind: PIN -> BLOCK.FIELD
     bool isUbKind = false;

@@ -654,7 +654,18 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         return;
     }
     if (w == "table") {
-        if (c.ubk) return m.error(c.loc, "an instance table belongs to a diagram sheet, not to a user-block kind");
+        if (c.ubk) {
+            // Inside a user-block kind: a table of each instance's own pins, `table NAME BLOCK.FIELD ...`.
+            if (!argc(3, "table NAME BLOCK.FIELD ...")) return;
+            InstTable it;
+            it.name = t[1];
+            it.entries.assign(t.begin() + 2, t.end());
+            it.loc = c.loc;
+            for (auto& o : s.innerTables)
+                if (o.name == it.name) return m.error(c.loc, "user-block kind " + s.name + " has two tables " + it.name);
+            s.innerTables.push_back(it);
+            return;
+        }
         return parse_table(m, s, c.loc, t);
     }
     if (w == "entry") {

@@ -509,6 +509,17 @@ TEST(AppgenErrors, PunctuatedBlockNames) {
     EXPECT_NE(out.find("namespace OK_IN_3 {"), std::string::npos);
 }
 
+// Every case is refused, its message holding each wanted text.
+template <size_t N>
+void expect_refused(const Case (&cases)[N]) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GenRun r = appgen(c.files);
+        EXPECT_EQ(r.status, 1);
+        for (const char* w : c.want) EXPECT_NE(r.err.find(w), std::string::npos) << "missing '" << w << "' in:\n" << r.err;
+    }
+}
+
 // A section block whose kind names no runtime struct names one of its own and wires it from its
 // channels' pins (@SHEET.BLOCK.FIELD, an absent optional pin giving a null field); a channel of
 // another group, an unknown block, a second struct and a state word left out are refused.
@@ -536,12 +547,7 @@ TEST(AppgenErrors, BlockStructWiredFromOtherBlocks) {
          {kinds, {"D.sheet", "sheet D\nblock T Timed R10\n  struct blk::U u.h\n"}},
          {"D.sheet:3", "kind Timed names its runtime struct blk::T; a block of it names no other"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        GenRun r = appgen(c.files);
-        EXPECT_EQ(r.status, 1);
-        for (const char* w : c.want) EXPECT_NE(r.err.find(w), std::string::npos) << "missing '" << w << "' in:\n" << r.err;
-    }
+    expect_refused(cases);
     std::string out;
     GenRun good = appgen({kinds, chans,
                           {"D.sheet", std::string(head) +
@@ -574,12 +580,7 @@ TEST(AppgenErrors, UserBlockKindTablesOfOwnPins) {
         {"an entry named twice", {kinds, parent, {"U.sheet", ubk + "table kIn IN_1.A_NAME IN_1.A_NAME\n"}},
          {"U.sheet:4", "table kIn: IN_1.A_NAME is named twice"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        GenRun r = appgen(c.files);
-        EXPECT_EQ(r.status, 1);
-        for (const char* w : c.want) EXPECT_NE(r.err.find(w), std::string::npos) << "missing '" << w << "' in:\n" << r.err;
-    }
+    expect_refused(cases);
     std::string out;
     GenRun good = appgen({kinds, parent, {"U.sheet", ubk + "table kIn IN_3.A_NAME IN_1.A_NAME IN_2.A_NAME\n"}}, &out);
     ASSERT_EQ(good.status, 0) << good.err;

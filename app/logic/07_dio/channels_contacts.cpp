@@ -30,66 +30,49 @@ void run_section(const blk::ContactSection& s, const int16_t* part, int g, int c
 // Word 1 in R10, word 2 in R20, word 3 in R40; the CPU mask bit is 1, 2, 4 for kernels A, B, C.
 // Each section's wiring (its channels, stamped contacts and time-stamp counters) is the section
 // block's of the kernel's module sheet.
+namespace {
+
+void word1(const blk::ContactSection& s, const int16_t* part, int cpu_bit) {
+    run_section(s, part, 1, cpu_bit, blk::kRuleA_R10, _SYS_INFO_TS_CLOCK_7,
+                app::rd::R10::DI_TIMES::TS_RST::B_NAME.raw());
+}
+void word2(const blk::ContactSection& s, const int16_t* part, int cpu_bit) {
+    run_section(s, part, 2, cpu_bit, blk::kRuleA_R20, _SYS_INFO_TS_CLOCK_6,
+                app::rd::R20::DI_TIMES::TS_RST::B_NAME.raw());
+}
+void word3(const blk::ContactSection& s, const int16_t* part, int cpu_bit) {
+    run_section(s, part, 3, cpu_bit, blk::kRuleA_R40, _SYS_INFO_TS_CLOCK_5,
+                app::rd::R40::DI_TIMES::TS_RST::B_NAME.raw());
+}
+
+}  // namespace
 
 namespace app::A1_A04_BI1 {
-void channels_a() {
-    run_section(app::A1_A04_DIO::BI01::blk, R7_TMRioA, 1, 1, blk::kRuleA_R10, _SYS_INFO_TS_CLOCK_7,
-                rd::R10::DI_TIMES::TS_RST::B_NAME.raw());
+void channels_a() { word1(A1_A04_DIO::BI01::blk, R7_TMRioA, 1); }
 }
-}  // namespace app::A1_A04_BI1
-
 namespace app::A1_A04_BI2 {
-void channels_a() {
-    run_section(app::A1_A04_DIO::BI02::blk, R6_TMRioA, 2, 1, blk::kRuleA_R20, _SYS_INFO_TS_CLOCK_6,
-                rd::R20::DI_TIMES::TS_RST::B_NAME.raw());
+void channels_a() { word2(A1_A04_DIO::BI02::blk, R6_TMRioA, 1); }
 }
-}  // namespace app::A1_A04_BI2
-
 namespace app::A1_A04_BI3 {
-void channels_a() {
-    run_section(app::A1_A04_DIO::BI03::blk, R5_TMRioA, 3, 1, blk::kRuleA_R40, _SYS_INFO_TS_CLOCK_5,
-                rd::R40::DI_TIMES::TS_RST::B_NAME.raw());
+void channels_a() { word3(A1_A04_DIO::BI03::blk, R5_TMRioA, 1); }
 }
-}  // namespace app::A1_A04_BI3
 
 namespace app::B1_A04_BI1 {
-void channels_b() {
-    run_section(app::B1_A04_DIO::BI01::blk, R7_TMRioB, 1, 2, blk::kRuleA_R10, _SYS_INFO_TS_CLOCK_7,
-                rd::R10::DI_TIMES::TS_RST::B_NAME.raw());
+void channels_b() { word1(B1_A04_DIO::BI01::blk, R7_TMRioB, 2); }
 }
-}  // namespace app::B1_A04_BI1
-
 namespace app::B1_A04_BI2 {
-void channels_b() {
-    run_section(app::B1_A04_DIO::BI02::blk, R6_TMRioB, 2, 2, blk::kRuleA_R20, _SYS_INFO_TS_CLOCK_6,
-                rd::R20::DI_TIMES::TS_RST::B_NAME.raw());
+void channels_b() { word2(B1_A04_DIO::BI02::blk, R6_TMRioB, 2); }
 }
-}  // namespace app::B1_A04_BI2
-
 namespace app::B1_A04_BI3 {
-void channels_b() {
-    run_section(app::B1_A04_DIO::BI03::blk, R5_TMRioB, 3, 2, blk::kRuleA_R40, _SYS_INFO_TS_CLOCK_5,
-                rd::R40::DI_TIMES::TS_RST::B_NAME.raw());
+void channels_b() { word3(B1_A04_DIO::BI03::blk, R5_TMRioB, 2); }
 }
-}  // namespace app::B1_A04_BI3
 
 namespace app::C1_A04_BI1 {
-void channels_c() {
-    run_section(app::C1_A04_DIO::BI01::blk, R7_TMRioC, 1, 4, blk::kRuleA_R10, _SYS_INFO_TS_CLOCK_7,
-                rd::R10::DI_TIMES::TS_RST::B_NAME.raw());
+void channels_c() { word1(C1_A04_DIO::BI01::blk, R7_TMRioC, 4); }
 }
-}  // namespace app::C1_A04_BI1
-
 namespace app::C1_A04_BI2 {
-void channels_c() {
-    run_section(app::C1_A04_DIO::BI02::blk, R6_TMRioC, 2, 4, blk::kRuleA_R20, _SYS_INFO_TS_CLOCK_6,
-                rd::R20::DI_TIMES::TS_RST::B_NAME.raw());
+void channels_c() { word2(C1_A04_DIO::BI02::blk, R6_TMRioC, 4); }
 }
-}  // namespace app::C1_A04_BI2
-
 namespace app::C1_A04_BI3 {
-void channels_c() {
-    run_section(app::C1_A04_DIO::BI03::blk, R5_TMRioC, 3, 4, blk::kRuleA_R40, _SYS_INFO_TS_CLOCK_5,
-                rd::R40::DI_TIMES::TS_RST::B_NAME.raw());
+void channels_c() { word3(C1_A04_DIO::BI03::blk, R5_TMRioC, 4); }
 }
-}  // namespace app::C1_A04_BI3

@@ -508,3 +508,95 @@ TEST(AppgenErrors, PunctuatedBlockNames) {
     EXPECT_NE(out.find("\"S.OK:IN_3!.A_NAME\""), std::string::npos);
     EXPECT_NE(out.find("namespace OK_IN_3 {"), std::string::npos);
 }
+
+// Every case is refused, its message holding each wanted text.
+template <size_t N>
+void expect_refused(const Case (&cases)[N]) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GenRun r = appgen(c.files);
+        EXPECT_EQ(r.status, 1);
+        for (const char* w : c.want) EXPECT_NE(r.err.find(w), std::string::npos) << "missing '" << w << "' in:\n" << r.err;
+    }
+}
+
+// A section block whose kind names no runtime struct names one of its own and wires it from its
+// channels' pins (@SHEET.BLOCK.FIELD, an absent optional pin giving a null field); a channel of
+// another group, an unknown block, a second struct and a state word left out are refused.
+TEST(AppgenErrors, BlockStructWiredFromOtherBlocks) {
+    const File kinds{"k.kinds",
+                     "kind Chan\n  pin V bool\n  pin TS bool opt\n  state int ARM\n"
+                     "kind Sec\n  pin FAULT bool\n  state int LAST\n"
+                     "kind Timed\n  struct blk::T t.h\n  pin OUT bool\n  wire OUT\n"};
+    const File chans{"C.sheet", "sheet C\nblock C1 Chan R10\n  pin TS\nblock C2 Chan R10\nblock C3 Chan R20\n"};
+    const char* head = "sheet D\nblock SEC Sec R10\n  struct blk::Sec s.h\n";
+    const Case cases[] = {
+        {"a channel of another group",
+         {kinds, chans, {"D.sheet", std::string(head) + "  wire FAULT v={@C.C1.V @C.C3.V} last=st.LAST\n"}},
+         {"D.sheet:4", "wire source '@C.C3.V': block C.C3 is of R20, the block of R10"}},
+        {"an unknown block",
+         {kinds, chans, {"D.sheet", std::string(head) + "  wire FAULT v={@C.C9.V} last=st.LAST\n"}},
+         {"D.sheet:4", "no block C.C9"}},
+        {"a pin the channel's kind lacks",
+         {kinds, chans, {"D.sheet", std::string(head) + "  wire FAULT v={@C.C1.W} last=st.LAST\n"}},
+         {"D.sheet:4", "block C.C1: wire source 'W' names no pin"}},
+        {"a state word of the section left out",
+         {kinds, chans, {"D.sheet", std::string(head) + "  wire FAULT v={@C.C1.V}\n"}},
+         {"state word st.LAST is wired to no field"}},
+        {"a second struct for a kind that names one",
+         {kinds, {"D.sheet", "sheet D\nblock T Timed R10\n  struct blk::U u.h\n"}},
+         {"D.sheet:3", "kind Timed names its runtime struct blk::T; a block of it names no other"}},
+    };
+    expect_refused(cases);
+    std::string out;
+    GenRun good = appgen({kinds, chans,
+                          {"D.sheet", std::string(head) +
+                                          "  wire FAULT v={@C.C2.V @C.C1.V} ts={@C.C1.TS @C.C2.TS} "
+                                          "arm={@C.C1.st.ARM nullptr} last=st.LAST\n"}},
+                         &out);
+    ASSERT_EQ(good.status, 0) << good.err;
+    EXPECT_NE(out.find("#include \"s.h\""), std::string::npos);
+    EXPECT_NE(out.find("extern const ::blk::Sec blk;"), std::string::npos);
+    // Entries in the written order; C2 has no TS pin.
+    const auto at = out.find("extern constinit const ::blk::Sec blk{.FAULT = &");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string def = out.substr(at, out.find('\n', at) - at);
+    EXPECT_NE(def.find(".ts = {&tmrSection.mr_b["), std::string::npos) << def;
+    EXPECT_NE(def.find("], nullptr}, .arm = {&tmrSection.mr_i["), std::string::npos) << def;
+    EXPECT_NE(def.find("], nullptr}, .last = &tmrSection.mr_i["), std::string::npos) << def;
+}
+
+// A user-block kind's table lists each instance's own pins in the written order; an entry that is
+// no pin of the kind's blocks, one of another type and one named twice are refused.
+TEST(AppgenErrors, UserBlockKindTablesOfOwnPins) {
+    const File kinds{"k.kinds", std::string(kKinds) + "kind Flag\n  pin B_NAME bool\n"};
+    const std::string ubk = "ubkind U\nblock IN_{1..3} RealName G1\nblock F Flag G1\n";
+    const File parent{"P.sheet", "sheet P\nub X U _ub1 G1=R40\nub Y U _ub2 G1=R40\n"};
+    const Case cases[] = {
+        {"an entry that is no pin", {kinds, parent, {"U.sheet", ubk + "table kIn IN_{1..3}.A_NAM\n"}},
+         {"U.sheet:4", "table kIn: IN_1.A_NAM is no pin of the kind's blocks"}},
+        {"entries of two types", {kinds, parent, {"U.sheet", ubk + "table kIn IN_1.A_NAME F.B_NAME\n"}},
+         {"U.sheet:4", "table kIn: F.B_NAME is bool, IN_1.A_NAME real"}},
+        {"an entry named twice", {kinds, parent, {"U.sheet", ubk + "table kIn IN_1.A_NAME IN_1.A_NAME\n"}},
+         {"U.sheet:4", "table kIn: IN_1.A_NAME is named twice"}},
+    };
+    expect_refused(cases);
+    std::string out;
+    GenRun good = appgen({kinds, parent, {"U.sheet", ubk + "table kIn IN_3.A_NAME IN_1.A_NAME IN_2.A_NAME\n"}}, &out);
+    ASSERT_EQ(good.status, 0) << good.err;
+    EXPECT_NE(out.find("std::array<app::Real, 3> kIn;"), std::string::npos) << out;
+    // Each instance's entries are its own IN_3, IN_1, IN_2, in that order.
+    for (const char* inst : {"_ub1{", "_ub2{"}) {
+        const auto at = out.find(std::string("extern constinit const app::ub::U ") + inst);
+        ASSERT_NE(at, std::string::npos) << out;
+        const std::string def = out.substr(at, out.find('\n', at) - at);
+        const auto tab = def.rfind("{{{&");   // the table is the last member
+        ASSERT_NE(tab, std::string::npos) << def;
+        std::vector<long> slots;
+        for (auto p = def.find('[', tab); p != std::string::npos && slots.size() < 3; p = def.find('[', p + 1))
+            slots.push_back(std::strtol(def.c_str() + p + 1, nullptr, 10));
+        ASSERT_EQ(slots.size(), 3u) << def;
+        EXPECT_GT(slots[0], slots[2]) << def;
+        EXPECT_GT(slots[2], slots[1]) << def;
+    }
+}

@@ -234,6 +234,21 @@ TEST(ValveConfig, DefaultsGiveIdentityCurvesAndTheDerivedRates) {
     }
 }
 
+// Every curve point's output is its own stored input (distinct values per point).
+TEST(ValveConfig, EachPointCopiesItsOwnInput) {
+    LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);
+    h.hold("MASTER.IO_LOCK_OR_PWR.B_NAME", 1);
+    for (const char* s : {"ACT1ADJUST", "ACT2ADJUST", "ACTLPADJUST"})
+        for (int k = 1; k <= 22; ++k) h.set_real(pt(s, k, "IN"), 4.0f * static_cast<float>(k));
+    settle(h);
+    for (const char* s : {"ACT1ADJUST", "ACT2ADJUST", "ACTLPADJUST"})
+        for (int k = 1; k <= 22; ++k) {
+            SCOPED_TRACE(pt(s, k));
+            EXPECT_EQ(h.real(pt(s, k)), 4.0f * static_cast<float>(k));
+        }
+}
+
 TEST(ValveConfig, TurbineTypeFlags) {
     struct Case {
         int type, ext, adm, both, two;

@@ -169,6 +169,8 @@ struct Block {
     std::vector<int> order;           // pins and states in pool order (states of a kind may lie between pins)
     std::vector<Record> records;
     std::vector<WireItem> wires;              // the instance's own wire items
+    std::string structType, structHeader;     // a runtime struct of its own (its kind names none)
+    Loc structLoc;
     std::map<std::string, std::string> recNames;   // kind record role -> name given by the sheet
     LatchDecl latch;
     Loc loc;
@@ -262,6 +264,7 @@ struct Sheet {
     std::vector<UbInst> ubs;
     std::vector<Record> objects;                // sheet-level objects
     std::vector<InstTable> tables;              // generated instance tables
+    std::vector<InstTable> innerTables;         // user-block kind: tables of each instance's own pins
     std::vector<TableRow> tableRows;            // `entry` lines: one entry of a table of values each
     std::vector<std::pair<std::string, std::string>> aliases;  // user-block kind: PIN -> BLOCK.FIELD
     bool isUbKind = false;

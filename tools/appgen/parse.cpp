@@ -259,6 +259,14 @@ void block_statement(Ctx& c, Sheet& s, Block& b, const std::vector<std::string>&
     const std::string& w = t[0];
     auto argc = [&](size_t n, const char* use) { return needs(c, t, n, use); };
     if (w == "wire") return wire_items(c, t, b.wires);
+    if (w == "struct") {
+        if (!argc(3, "struct CTYPE HEADER")) return;
+        if (!b.structType.empty()) return m.error(c.loc, "block " + b.name + " names its struct twice");
+        b.structType = t[1];
+        b.structHeader = t[2];
+        b.structLoc = c.loc;
+        return;
+    }
     if (w == "rows") {
         if (!argc(5, "rows NAME CTYPE HEADER FIELD=[SOURCE ...] ...")) return;
         RowTable r;
@@ -594,7 +602,7 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         return;
     }
     if (w == "pin" || w == "state" || w == "record" || w == "wire" || w == "rows" || w == "latch" || w == "msg" ||
-        w == "input" || w == "time") {
+        w == "input" || w == "time" || w == "struct") {
         if (c.blocks.empty()) return m.error(c.loc, "'" + w + "' outside a block");
         for (auto& bn : c.blocks) block_statement(c, s, s.blocks[bn], t);
         return;
@@ -646,7 +654,18 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         return;
     }
     if (w == "table") {
-        if (c.ubk) return m.error(c.loc, "an instance table belongs to a diagram sheet, not to a user-block kind");
+        if (c.ubk) {
+            // Inside a user-block kind: a table of each instance's own pins, `table NAME BLOCK.FIELD ...`.
+            if (!argc(3, "table NAME BLOCK.FIELD ...")) return;
+            InstTable it;
+            it.name = t[1];
+            it.entries.assign(t.begin() + 2, t.end());
+            it.loc = c.loc;
+            for (auto& o : s.innerTables)
+                if (o.name == it.name) return m.error(c.loc, "user-block kind " + s.name + " has two tables " + it.name);
+            s.innerTables.push_back(it);
+            return;
+        }
         return parse_table(m, s, c.loc, t);
     }
     if (w == "entry") {

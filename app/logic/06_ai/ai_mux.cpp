@@ -68,78 +68,11 @@ void route(std::span<T* const> table, int n, const T* val, const int32_t* sel) {
                   std::span<const int32_t>(sel, static_cast<size_t>(n)));
 }
 
-struct Named {
-    int k;         // function number (output slot)
-    Real value;
-    Bool fault;
-};
-const Named kNamed[] = {
-    {2, RMT_SPD_SP1::A_NAME, RMT_SPD1_FLT::B_NAME},
-    {3, RMT_SPD_SP2::A_NAME, RMT_SPD2_FLT::B_NAME},
-    {4, RMT_SPD_SP3::A_NAME, RMT_SPD3_FLT::B_NAME},
-    {5, GEN_LOAD1::A_NAME, GEN_LOAD1_FLT::B_NAME},
-    {6, GEN_LOAD2::A_NAME, GEN_LOAD2_FLT::B_NAME},
-    {7, GEN_LOAD3::A_NAME, GEN_LOAD3_FLT::B_NAME},
-    {8, CASC_IN1::A_NAME, CASC1_IN_FLT::B_NAME},
-    {9, CASC_IN2::A_NAME, CASC2_IN_FLT::B_NAME},
-    {10, CASC_IN3::A_NAME, CASC3_IN_FLT::B_NAME},
-    {11, AUX_IN1::A_NAME, AUX1_IN_FLT::B_NAME},
-    {12, AUX_IN2::A_NAME, AUX2_IN_FLT::B_NAME},
-    {13, AUX_IN3::A_NAME, AUX3_IN_FLT::B_NAME},
-    {14, INLET_PRES_IN1::A_NAME, INLET_PRES1_FLT::B_NAME},
-    {15, INLET_PRES_IN2::A_NAME, INLET_PRES2_FLT::B_NAME},
-    {16, INLET_PRES_IN3::A_NAME, INLET_PRES3_FLT::B_NAME},
-    {17, EXHAUST_PRES_IN1::A_NAME, EXH_PRES1_FLT::B_NAME},
-    {18, EXHAUST_PRES_IN2::A_NAME, EXH_PRES2_FLT::B_NAME},
-    {19, EXHAUST_PRES_IN3::A_NAME, EXH_PRES3_FLT::B_NAME},
-    {20, EXT_ADM_IN1::A_NAME, EXT_ADM_IN1_FLT::B_NAME},
-    {21, EXT_ADM_IN2::A_NAME, EXT_ADM_IN2_FLT::B_NAME},
-    {22, EXT_ADM_IN3::A_NAME, EXT_ADM_IN3_FLT::B_NAME},
-    {23, SYNC_INPUT::A_NAME, SYNC_FLT::B_NAME},
-    {24, SYNC_LD_SHARE::A_NAME, SYNC_LS_FLT::B_NAME},
-    {25, RMT_CASC_SP::A_NAME, RMT_CASC_FLT::B_NAME},
-    {26, RMT_AUX_SP::A_NAME, RMT_AUX_FLT::B_NAME},
-    {27, RMT_DROOP::A_NAME, RMT_DROOP_FLT::B_NAME},
-    {28, RMT_KW_SP::A_NAME, RMT_KW_FLT::B_NAME},
-    {29, RMT_EXT_ADM_SP::A_NAME, RMT_EXT_ADM_SP_FLT::B_NAME},
-    {30, RMT_MAN_P_DMD::A_NAME, RMT_MAN_P_DMD_FLT::B_NAME},
-    {31, RMT_EXHAUST_PRES_SP::A_NAME, RMT_EXH_PRES_SP_FLT::B_NAME},
-    {32, RMT_INLET_PRES_SP::A_NAME, RMT_INL_PRES_SP_FLT::B_NAME},
-    {33, HP_FDBK::A_NAME, HP_RDBK_FLT::B_NAME},
-    {34, HP2_FDBK::A_NAME, HP2_RDBK_FLT::B_NAME},
-    {35, LP_FDBK::A_NAME, LP_FDBK_FLT::B_NAME},
-    {36, IH_ACT1_FDBK::A_NAME, IH_A_FLT::B_NAME},
-    {37, IH_ACT2_FDBK::A_NAME, IH_B_FLT::B_NAME},
-    {38, SPD_FEED_FWD::A_NAME, SPD_FF_FLT::B_NAME},
-    {39, ISO_PV::A_NAME, ISO_PID_PV_FLT::B_NAME},
-    {40, ISO_RMT_SP::A_NAME, ISO_PID_SP_FLT::B_NAME},
-    {41, START_TEMP_1::A_NAME, START_TEMP_1_FLT::B_NAME},
-    {42, START_TEMP_2::A_NAME, START_TEMP_2_FLT::B_NAME},
-    {43, SIG_MON_1::A_NAME, SIG_MON_1_FLT::B_NAME},
-    {44, SIG_MON_2::A_NAME, SIG_MON_2_FLT::B_NAME},
-    {45, SIG_MON_3::A_NAME, SIG_MON_3_FLT::B_NAME},
-    {46, SIG_MON_4::A_NAME, SIG_MON_4_FLT::B_NAME},
-    {47, SIG_MON_5::A_NAME, SIG_MON_5_FLT::B_NAME},
-    {48, SPARE10::A_NAME, SPARE48::B_NAME},
-    {49, SPARE11::A_NAME, SPARE49_IN_FLT::B_NAME},
-    {50, SPARE::A_NAME, SPARE50_FLT::B_NAME},
-};
-struct NamedPct {
-    int k;
-    Real pct;
-};
-const NamedPct kNamedPct[] = {
-    {5, KW_LOAD1_PCT::A_NAME},
-    {6, KW_LOAD2_PCT::A_NAME},
-    {7, KW_LOAD3_PCT::A_NAME},
-    {23, SYNC_PCT::A_NAME},
-    {24, SYNC_LS_PCT::A_NAME},
-    {30, RMT_MAN_P_DMD_PCT::A_NAME},
-    {33, HP_FDBK_PCT::A_NAME},
-    {34, HP2_FDBK_PCT::A_NAME},
-    {35, LP_FDBK_PCT::A_NAME},
-    {38, SPD_FEED_FWD_PCT::A_NAME},
-};
+// The named copies of functions 2 .. 50 are the sheet's tables kNamedValue and kNamedFault
+// (entry k: function k + 2).
+constexpr int kFirstNamed = 2;
+// Function numbers of the sheet's percent copies kNamedPct, entry by entry.
+constexpr int kPctFunct[] = {5, 6, 7, 23, 24, 30, 33, 34, 35, 38};
 
 // Selections that keep their output while the selector is out of range.
 void sel_real(Real out, int32_t s, std::initializer_list<float> in) {
@@ -198,11 +131,12 @@ void aisig_mux_percents() {
 }
 
 void aisig_mux_copies() {
-    for (const Named& n : kNamed) {
-        n.value.set(*Amux_AI_MUX_AI_MUX_554[n.k - 1]);
-        if (n.k != 23) n.fault.set(*Bmux_AI_MUX_AI_FLTS_549[n.k - 1] != 0);   // 23: chunk 10
+    for (size_t j = 0; j < kNamedValue.size(); ++j) {
+        const int k = kFirstNamed + static_cast<int>(j);
+        kNamedValue[j].set(*Amux_AI_MUX_AI_MUX_554[k - 1]);
+        if (k != 23) kNamedFault[j].set(*Bmux_AI_MUX_AI_FLTS_549[k - 1] != 0);   // 23: chunk 10
     }
-    for (const NamedPct& n : kNamedPct) n.pct.set(*Amux_AI_MUX_AI_PERCENT_555[n.k - 1]);
+    for (size_t j = 0; j < kNamedPct.size(); ++j) kNamedPct[j].set(*Amux_AI_MUX_AI_PERCENT_555[kPctFunct[j] - 1]);
 }
 
 // Source 2 is the analog input, 3 the synchroniser link; a backup numbered 1 counts as failed.

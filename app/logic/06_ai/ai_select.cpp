@@ -24,13 +24,13 @@ namespace app::ub {
 
 void aisig_ssel_select(const SignalSelectUserBlock& u) {
     const size_t k = index_of(u);
-    const Bool used[3] = {u.SIG1_USED.B_NAME, u.SIG2_USED.B_NAME, u.SIG3_USED.B_NAME};
-    const Int sigs[3] = {u.SIGS_IN.OUT_1, u.SIGS_IN.OUT_2, u.SIGS_IN.OUT_3};
-    const Real in[3] = {u.SIG1_IN.A_NAME, u.SIG2_IN.A_NAME, u.SIG3_IN.A_NAME};
-    const Bool flt[3] = {u.SIG1_FLT.B_NAME, u.SIG2_FLT.B_NAME, u.SIG3_FLT.B_NAME};
-    const Bool notuse[3] = {u.NOTUSE_1.NOT, u.NOTUSE_2.NOT, u.NOTUSE_3.NOT};
-    const Bool dis_or[3] = {u.DIS_IN1.OR, u.DIS_IN2.OR, u.DIS_IN3.OR};
-    const Bool dis_op[3] = {u.DIS_IN1.IN_2, u.DIS_IN2.IN_2, u.DIS_IN3.IN_2};
+    const auto& used = u.kUsed;
+    const auto& sigs = u.kSigs;
+    const auto& in = u.kIn;
+    const auto& flt = u.kFlt;
+    const auto& notuse = u.kNotUse;
+    const auto& dis_or = u.kDisOr;
+    const auto& dis_op = u.kDisOp;
 
     // 1. How many candidates are configured.
     for (size_t n = 0; n < 3; ++n) {

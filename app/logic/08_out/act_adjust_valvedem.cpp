@@ -7,43 +7,25 @@
 
 namespace {
 
-#define KZ_POINT(SH, k) {SH::S##k::IN, SH::S##k::A_NAME}
-struct Point {
-    app::RealIn in;
-    app::Real out;
-};
-#define KZ_POINTS(SH)                                                                                     \
-    {KZ_POINT(SH, 1),  KZ_POINT(SH, 2),  KZ_POINT(SH, 3),  KZ_POINT(SH, 4),  KZ_POINT(SH, 5),  KZ_POINT(SH, 6),   \
-     KZ_POINT(SH, 7),  KZ_POINT(SH, 8),  KZ_POINT(SH, 9),  KZ_POINT(SH, 10), KZ_POINT(SH, 11), KZ_POINT(SH, 12),  \
-     KZ_POINT(SH, 13), KZ_POINT(SH, 14), KZ_POINT(SH, 15), KZ_POINT(SH, 16), KZ_POINT(SH, 17), KZ_POINT(SH, 18),  \
-     KZ_POINT(SH, 19), KZ_POINT(SH, 20), KZ_POINT(SH, 21), KZ_POINT(SH, 22)}
-namespace A1 = app::ACT1ADJUST;
-namespace A2 = app::ACT2ADJUST;
-namespace AL = app::ACTLPADJUST;
-const Point kHp[22] = KZ_POINTS(A1);
-const Point kHp2[22] = KZ_POINTS(A2);
-const Point kLp[22] = KZ_POINTS(AL);
-#undef KZ_POINTS
-#undef KZ_POINT
-
-// Copies points first..last (1-based, inclusive).
-void copy(const Point* p, int first, int last) {
-    for (int k = first; k <= last; ++k) p[k - 1].out.set(p[k - 1].in.get());
+// Copies points first..last (1-based, inclusive) of a curve's point tables.
+template <class In, class Out>
+void copy(const In& in, const Out& out, size_t first, size_t last) {
+    for (size_t k = first; k <= last; ++k) out[k - 1].set(in[k - 1].get());
 }
 
 }  // namespace
 
 namespace app::ACT1ADJUST {
 void valvedem_points_a() {
-    copy(kHp, 1, 4);
-    copy(kHp, 10, 22);
+    copy(kPointIn, kPointOut, 1, 4);
+    copy(kPointIn, kPointOut, 10, 22);
 }
-void valvedem_points_b() { copy(kHp, 5, 9); }
+void valvedem_points_b() { copy(kPointIn, kPointOut, 5, 9); }
 }  // namespace app::ACT1ADJUST
 
 namespace app::ACT2ADJUST {
 void valvedem_points() {
-    copy(kHp2, 1, 22);
+    copy(kPointIn, kPointOut, 1, 22);
     S23::A_NAME.set(rd::R160::HP2_DRIVER::FORWRD_REV::PROP.get());
     S24::A_NAME.set(rd::R160::HP2_DRIVER::HP2_ACT::A_NAME.get());
 }
@@ -51,10 +33,10 @@ void valvedem_points() {
 
 namespace app::ACTLPADJUST {
 void valvedem_points_b() {
-    copy(kLp, 1, 6);
-    copy(kLp, 10, 22);
+    copy(kPointIn, kPointOut, 1, 6);
+    copy(kPointIn, kPointOut, 10, 22);
     S23::A_NAME.set(rd::R160::LP_DRIVER::FORWRD_REV::PROP.get());
     S24::A_NAME.set(rd::R160::LP_DRIVER::LP_ACT::A_NAME.get());
 }
-void valvedem_points_c() { copy(kLp, 7, 9); }
+void valvedem_points_c() { copy(kPointIn, kPointOut, 7, 9); }
 }  // namespace app::ACTLPADJUST

@@ -272,10 +272,7 @@ namespace app::CNFG_AO {
 
 // The common force rate: clamped to 0.1 .. 100 mA/s once the start-up passes are done.
 void aocfg_force_rate() {
-    const blk::TunableBlock<float> b{AO_FORCE_RATE::TUNE.addr(),       AO_FORCE_RATE::SAMP_TUNE.addr(),
-                                     AO_FORCE_RATE::LIMITED.addr(),    AO_FORCE_RATE::LO_LIM_OUT.addr(),
-                                     AO_FORCE_RATE::HI_LIM_OUT.addr(), AO_FORCE_RATE::EN_ENT_OUT.addr(), nullptr};
-    blk::tunable(b, 0.1f, 100.0f, AO_FORCE_RATE::ENBL_ENTER.raw(), AllRgExecutedwMMM);
+    blk::tunable(AO_FORCE_RATE::blk, 0.1f, 100.0f, AO_FORCE_RATE::ENBL_ENTER.raw(), AllRgExecutedwMMM);
 }
 
 }  // namespace app::CNFG_AO

@@ -176,14 +176,12 @@ void demand(const Demand& d) {
 
 // Manual stroke: toward the target while the stroke-to-target latch is set, back to 0 at once
 // while no stroke runs, else held.
-const blk::RampBlock* const kRamp[2] = {&IACT1_CAL::MAN_STROKE::blk, &IACT2_CAL::MAN_STROKE::blk};
-
-void manual_stroke(int act, BoolIn go, RealIn target, BoolIn no_stroke) {
+void manual_stroke(const blk::RampBlock& b, BoolIn go, RealIn target, BoolIn no_stroke) {
     const int32_t sel[2] = {go.raw(), no_stroke.raw()};
     const float sp[2] = {target.get(), 0.0f};
     const int32_t rate_sel[1] = {no_stroke.raw()};
     const float rate[1] = {kNoStrokeRate};
-    blk::ramp(*kRamp[act], sel, sp, rate_sel, rate, R::IFACE_IN_DRVPAK::MANUL_RAT::OUT_1.get(), ::blk::DT_R20);
+    blk::ramp(b, sel, sp, rate_sel, rate, R::IFACE_IN_DRVPAK::MANUL_RAT::OUT_1.get(), ::blk::DT_R20);
 }
 
 // Change-detection words of one actuator's two channels: the configured values, so that the
@@ -217,7 +215,7 @@ void iact_actuator1_a() {
     K1::NO_STROKE::NOR.set(blk::nor_gate({R::IACT1_CAL::STROKE_A::SFC_STEP.raw(),
                                           R::IACT1_CAL::STROKE_B::SFC_STEP.raw(),
                                           K1::CALST_3::EQ.raw()}) != 0);
-    manual_stroke(0, R::IACT1_CAL::GO_LAT::LATCH, R::IACT1_CAL::TARGET_ANA::OUT_1,
+    manual_stroke(IACT1_CAL::MAN_STROKE::blk, R::IACT1_CAL::GO_LAT::LATCH, R::IACT1_CAL::TARGET_ANA::OUT_1,
                   K1::NO_STROKE::NOR);
     IACT1_SD::A_SD::B_NAME.set(IACT1_SD::LQLOOPBRKA::ZMINUS1_B.get());
     SD_KA_CH1::OR.set(blk::or_gate({IACT1_SD::A_SD::B_NAME.raw(), SD_KA_CH1::IN_2.raw()}) != 0);
@@ -236,7 +234,7 @@ void iact_actuator1_b_and_2() {
     A1_A06_ACT::AVGPOS_CH1::A_MAX.set(
         blk::max_of({KA_A6_ACT::ACT_01::AVG_POS.get(), ACT_01::AVG_POS.get()}));
     demand(kDemand[1]);
-    manual_stroke(1, R::IACT2_CAL::GO_LAT::LATCH, R::IACT2_CAL::TARGET_ANA::OUT_1,
+    manual_stroke(IACT2_CAL::MAN_STROKE::blk, R::IACT2_CAL::GO_LAT::LATCH, R::IACT2_CAL::TARGET_ANA::OUT_1,
                   R::IACT2_CAL::NO_STROKE::NOR);
     IACT2_SD::A_SD::B_NAME.set(IACT2_SD::BRKLOOP_A::ZMINUS1_B.get());
     KA_A6_ACT::SD_KA_CH2::OR.set(

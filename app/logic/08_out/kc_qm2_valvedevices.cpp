@@ -202,10 +202,7 @@ void commands(const U& u) {
 }  // namespace
 
 void valvedevices_force_rate() {
-    const blk::TunableBlock<float> b{QM2_FORCE_RATE::TUNE.addr(),       QM2_FORCE_RATE::SAMP_TUNE.addr(),
-                                     QM2_FORCE_RATE::LIMITED.addr(),    QM2_FORCE_RATE::LO_LIM_OUT.addr(),
-                                     QM2_FORCE_RATE::HI_LIM_OUT.addr(), QM2_FORCE_RATE::EN_ENT_OUT.addr(), nullptr};
-    blk::tunable(b, 0.1f, 100.0f, QM2_FORCE_RATE::ENBL_ENTER.raw(), AllRgExecutedwMMM);
+    blk::tunable(QM2_FORCE_RATE::blk, 0.1f, 100.0f, QM2_FORCE_RATE::ENBL_ENTER.raw(), AllRgExecutedwMMM);
 }
 
 void valvedevices_zem1_fast() { fast_steps(zem1(), 1, 8); }

@@ -30,9 +30,7 @@ void pct_lag(const AnalogInputUserBlock& u) {
 
 // Copies of the remote output function list's entries 56 to 60 (no reader in the program).
 void function_copies(const AnalogOutputUserBlock& u, const std::array<app::RealIn, 5>& src) {
-    const app::Real dst[5] = {u.A_NAME56.A_NAME, u.A_NAME57.A_NAME, u.A_NAME58.A_NAME, u.A_NAME59.A_NAME,
-                              u.A_NAME60.A_NAME};
-    for (int k = 0; k < 5; ++k) dst[k].set(src[static_cast<size_t>(k)].get());
+    for (size_t k = 0; k < src.size(); ++k) u.kFnCopies[k].set(src[k].get());
 }
 
 // First part of an output's piece: function copies, the node channel's readback fault and the

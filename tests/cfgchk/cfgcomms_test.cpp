@@ -25,16 +25,23 @@ struct InForce {
     int32_t link3_ka, ka_serial_used, link4_kb;
 };
 
+// The CPU sheets' port words and the device numbers start-up gives them.
+struct PortWord {
+    const char* name;
+    int32_t device;
+};
+constexpr PortWord kPortWords[] = {
+    {"A1_A02_CPU.NET_ADDR_1.TCP_P", 7},  {"A1_A02_CPU.PORT_5001.UDP_P", 4},
+    {"A1_A02_CPU.NET_ADDR_2.TCP_P", 9},  {"A1_A02_CPU.PORT_5002.UDP_P", 5},
+    {"A1_A02_CPU.NET_ADDR_3.TCP_P", 10}, {"A1_A02_CPU.PORT_5003.UDP_P", 6},
+    {"B1_A02_CPU.NET_ADDR_1.TCP_P", 18}, {"B1_A02_CPU.PORT_5001.UDP_P", 15},
+    {"B1_A02_CPU.NET_ADDR_2.TCP_P", 20}, {"B1_A02_CPU.PORT_5002.UDP_P", 16},
+    {"B1_A02_CPU.PORT_SIM.UDP_P", 22},   {"C1_A02_CPU.NET_ADDR_1.TCP_P", 27},
+    {"C1_A02_CPU.PORT_5002.UDP_P", 25}};
+
 // The port words as start-up sets them on a CPU (the harness runs no start-up steps).
 void start_up_ports(LogicHarness& h) {
-    const struct {
-        const char* name;
-        int32_t device;
-    } ports[] = {{"A1_A02_CPU.NET_ADDR_1.TCP_P", 7},  {"A1_A02_CPU.PORT_5001.UDP_P", 4},
-                 {"A1_A02_CPU.NET_ADDR_2.TCP_P", 9},  {"A1_A02_CPU.PORT_5002.UDP_P", 5},
-                 {"B1_A02_CPU.NET_ADDR_1.TCP_P", 18}, {"B1_A02_CPU.PORT_5001.UDP_P", 15},
-                 {"B1_A02_CPU.NET_ADDR_2.TCP_P", 20}, {"B1_A02_CPU.PORT_5002.UDP_P", 16}};
-    for (const auto& p : ports) h.set_int(p.name, p.device);
+    for (const PortWord& p : kPortWords) h.set_int(p.name, p.device);
 }
 
 void apply(LogicHarness& h, const Settings& s) {
@@ -104,17 +111,7 @@ TEST(LinkSettings, StartUpPortWordsAndSerialPortsSelectedByMedium) {
     const int r = run_on_local_cpu([](int) {
         LogicHarness h;
         init_blks_step(INIT_BLKS_PORTS);
-        const struct {
-            const char* name;
-            int32_t device;
-        } words[] = {{"A1_A02_CPU.NET_ADDR_1.TCP_P", 7},  {"A1_A02_CPU.PORT_5001.UDP_P", 4},
-                     {"A1_A02_CPU.NET_ADDR_2.TCP_P", 9},  {"A1_A02_CPU.PORT_5002.UDP_P", 5},
-                     {"A1_A02_CPU.NET_ADDR_3.TCP_P", 10}, {"A1_A02_CPU.PORT_5003.UDP_P", 6},
-                     {"B1_A02_CPU.NET_ADDR_1.TCP_P", 18}, {"B1_A02_CPU.PORT_5001.UDP_P", 15},
-                     {"B1_A02_CPU.NET_ADDR_2.TCP_P", 20}, {"B1_A02_CPU.PORT_5002.UDP_P", 16},
-                     {"B1_A02_CPU.PORT_SIM.UDP_P", 22},   {"C1_A02_CPU.NET_ADDR_1.TCP_P", 27},
-                     {"C1_A02_CPU.PORT_5002.UDP_P", 25}};
-        for (const auto& w : words) EXPECT_EQ(h.integer(w.name), w.device) << w.name;
+        for (const PortWord& w : kPortWords) EXPECT_EQ(h.integer(w.name), w.device) << w.name;
         for (const char* port : {"A1_A02_CPU.PORT_5002", "B1_A02_CPU.PORT_5001", "C1_A02_CPU.PORT_5003"})
             EXPECT_EQ(h.integer(std::string(port) + ".P_STATUS"), 1) << port;
         h.run_passes(kR160, 2);

@@ -103,7 +103,10 @@ void set_ports() {
             sio_control(c.serial);
         }
         for (int k = 0; k < 3; ++k) {
-            set_word(int_slot(sheet + ".NET_ADDR_" + std::to_string(k + 1) + ".TCP_P"), c.tcp[k]);
+            const std::string block = sheet + ".NET_ADDR_" + std::to_string(k + 1);
+            set_word(int_slot(block + ".TCP_P"), c.tcp[k]);
+            // The connection state and fault the owning CPU's drivers write (MirrorDevicePins).
+            KZIO_devBindPins(c.tcp[k], int_slot(block + ".P_STATUS"), bool_slot(block + ".FAULT"));
         }
         for (int k = 0; k < 3; ++k) {
             set_udp(sheet + ".PORT_500" + std::to_string(k + 1), c.udp[k]);

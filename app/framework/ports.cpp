@@ -12,6 +12,7 @@
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/app_event.h"
+#include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 
 // The Ethernet rows' own addresses and ports, set here and read by the socket devices.
@@ -191,13 +192,16 @@ void InitEthPorts() {
 // A device row's status and fault words are its owning CPU's own (its drivers write them on
 // that CPU's schedule); the row's pins in the replicated pools take them only through TMR
 // messages, which every CPU executes at the same pass. Only the owner sends, and only a value
-// it has not sent yet; a message the full queue drops is sent again next time.
+// it has not sent yet; a message the full queue drops is sent again next time. A CPU that is
+// not in lock-step (starting, or waiting to be picked up) sends nothing: the others would apply
+// its message while its own section is still to be replaced by theirs.
 void MirrorDevicePins() {
     struct Sent {
         bool status_known = false, fault_known = false;
         int32_t status = 0, fault = 0;
     };
     static Sent sent[ndevs];
+    if (CpuInSync != 1) return;
     for (int n = 0; n < ndevs; ++n) {
         const DevTabEntry& row = devtab[n];
         if (row.slot == 0 || row.slot != CpuSlot) continue;

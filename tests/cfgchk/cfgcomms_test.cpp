@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/framework/init_blks_steps.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
@@ -24,16 +25,23 @@ struct InForce {
     int32_t link3_ka, ka_serial_used, link4_kb;
 };
 
+// The CPU sheets' port words and the device numbers start-up gives them.
+struct PortWord {
+    const char* name;
+    int32_t device;
+};
+constexpr PortWord kPortWords[] = {
+    {"A1_A02_CPU.NET_ADDR_1.TCP_P", 7},  {"A1_A02_CPU.PORT_5001.UDP_P", 4},
+    {"A1_A02_CPU.NET_ADDR_2.TCP_P", 9},  {"A1_A02_CPU.PORT_5002.UDP_P", 5},
+    {"A1_A02_CPU.NET_ADDR_3.TCP_P", 10}, {"A1_A02_CPU.PORT_5003.UDP_P", 6},
+    {"B1_A02_CPU.NET_ADDR_1.TCP_P", 18}, {"B1_A02_CPU.PORT_5001.UDP_P", 15},
+    {"B1_A02_CPU.NET_ADDR_2.TCP_P", 20}, {"B1_A02_CPU.PORT_5002.UDP_P", 16},
+    {"B1_A02_CPU.PORT_SIM.UDP_P", 22},   {"C1_A02_CPU.NET_ADDR_1.TCP_P", 27},
+    {"C1_A02_CPU.PORT_5002.UDP_P", 25}};
+
 // The port words as start-up sets them on a CPU (the harness runs no start-up steps).
 void start_up_ports(LogicHarness& h) {
-    const struct {
-        const char* name;
-        int32_t device;
-    } ports[] = {{"A1_A02_CPU.NET_ADDR_1.TCP_P", 7},  {"A1_A02_CPU.PORT_5001.UDP_P", 4},
-                 {"A1_A02_CPU.NET_ADDR_2.TCP_P", 9},  {"A1_A02_CPU.PORT_5002.UDP_P", 5},
-                 {"B1_A02_CPU.NET_ADDR_1.TCP_P", 18}, {"B1_A02_CPU.PORT_5001.UDP_P", 15},
-                 {"B1_A02_CPU.NET_ADDR_2.TCP_P", 20}, {"B1_A02_CPU.PORT_5002.UDP_P", 16}};
-    for (const auto& p : ports) h.set_int(p.name, p.device);
+    for (const PortWord& p : kPortWords) h.set_int(p.name, p.device);
 }
 
 void apply(LogicHarness& h, const Settings& s) {
@@ -95,6 +103,35 @@ TEST(LinkSettings, PortsFramingAndAddressesInForce) {
         // Link 4's framing and address in force follow link 3's while paired (next chunk).
         EXPECT_EQ(h.integer("CNFG_COMMS.P4_PROTO.I_SW"), c.s.pair34 ? c.s.proto[2] : c.s.proto[3]);
     }
+}
+
+// The CPU sheets' port words as the start-up's port step sets them on a CPU; the links select
+// them, and the serial ports, by medium.
+TEST(LinkSettings, StartUpPortWordsAndSerialPortsSelectedByMedium) {
+    const int r = run_on_local_cpu([](int) {
+        LogicHarness h;
+        init_blks_step(INIT_BLKS_PORTS);
+        for (const PortWord& w : kPortWords) EXPECT_EQ(h.integer(w.name), w.device) << w.name;
+        for (const char* port : {"A1_A02_CPU.PORT_5002", "B1_A02_CPU.PORT_5001", "C1_A02_CPU.PORT_5003"})
+            EXPECT_EQ(h.integer(std::string(port) + ".P_STATUS"), 1) << port;
+        h.run_passes(kR160, 2);
+        EXPECT_EQ(h.integer("HMI_MOD1.APORT1_SEL.I_MUX_N_1"), 7);
+        EXPECT_EQ(h.integer("HMI_MOD1.BPORT1_SEL.I_MUX_N_1"), 18);
+        EXPECT_EQ(h.integer("HMI_MOD1.CPORT3_SEL.I_MUX_N_1"), 5);
+        EXPECT_EQ(h.integer("HMI_MOD1.CPORT4_SEL.I_MUX_N_1"), 16);
+        // Links 3 and 4 separate: link 3 on kernel A's serial port, link 4 on kernel C's; then
+        // link 4 on kernel B's.
+        h.set_int("CNFG_COMMS.PORT3_COMM_TYP.IN", 3);
+        h.set_int("CNFG_COMMS.PORT4_COMM_TYP.IN", 4);
+        h.run_passes(kR160, 2);
+        EXPECT_EQ(h.integer("HMI_MOD1.CPORT3_SEL.I_MUX_N_1"), 3);
+        EXPECT_EQ(h.integer("HMI_MOD1.CPORT4_SEL.I_MUX_N_1"), 23);
+        h.set_int("CNFG_COMMS.PORT4_COMM_TYP.IN", 3);
+        h.run_passes(kR160, 1);
+        EXPECT_EQ(h.integer("HMI_MOD1.CPORT4_SEL.I_MUX_N_1"), 14);
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    EXPECT_EQ(r, 0);
 }
 
 TEST(LinkSettings, MediumChangedAtRunTimeMovesTheLinkInTheNextPass) {

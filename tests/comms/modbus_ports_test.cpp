@@ -68,6 +68,7 @@ enum Word : int {
     kErrorTimes = 40,   // virtual ms of the first four changes of port 1's error count
     kStartMs = 45,      // virtual ms at the end of the start
     kStop = 60,         // written by the test
+    kMode3 = 61,        // written by the test: a new framing of port 3 (0 keeps it)
 };
 
 // The pools of the ports: per port its port, mode and address variables and its error count,
@@ -163,6 +164,7 @@ int cpu_program(int) {
     int32_t last_errors = 0;
     int changes = 0;
     while (mb()[kStop] == 0) {
+        if (mb()[kMode3] != 0) *port_word(2, kModeVar) = mb()[kMode3];
         publish(&last_errors, &changes);
         KZOS_SleepMillisec(10);
     }
@@ -468,6 +470,24 @@ TEST_F(ModbusPorts, TenForeignUnitIdsInARowCloseTheConnection) {
     }
     c.send_read(1);   // the tenth
     EXPECT_EQ(c.receive(5000), -1);
+}
+
+// An idle serial link follows a change of its framing: port 3, ASCII on CPU B's line with no
+// request since the suite's ASCII client, is set to RTU and answers an RTU poll.
+TEST_F(ModbusPorts, AnIdleSerialLinkFollowsAFramingChange) {
+    REQUIRE_TOOL(executable("/usr/bin/mbpoll"), "mbpoll");
+    REQUIRE_TOOL(have_socat_, "socat");
+    const int32_t replies = word(1, kReplies + 2);
+    const int32_t errors = word(1, kErrors + 2);
+    for (int cpu = 0; cpu < 3; ++cpu) chassis_->mailbox(cpu).word[kMode3] = 2;
+    chassis_->run_for_ns(1'500'000'000ull);   // the RTU line settles 500 ms
+    const std::string out = run_tool("/usr/bin/mbpoll -m rtu -a 3 -b 9600 -P none -1 -o 3 -t 3 -r 2 -c 3 " +
+                                     pty_b_->peer_end);
+    EXPECT_EQ(mbpoll_values(out), (std::vector<long>{2, 65533, 4})) << out;
+    settle();
+    EXPECT_EQ(word(1, kReplies + 2), replies + 1);
+    EXPECT_EQ(word(1, kErrors + 2), errors) << "an idle line counts no error";
+    EXPECT_EQ(word(0, kReplies + 2), 0);
 }
 
 // ---- an idle TCP link, test pace ----

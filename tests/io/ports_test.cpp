@@ -12,6 +12,7 @@
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/devices.h"
 #include "runtime/tmr/app_event.h"
+#include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 
 int32_t AllRgExecutedwMMM = 0;
@@ -165,6 +166,10 @@ TEST(Ports, DeviceRowWordsReachTheirPinsByMessageFromTheOwnerOnly) {
     CpuSlot = 1;
     DevStatusSlot[13] = 10;
     DevFaultSlot[13] = 0;
+    CpuInSync = 0;
+    MirrorDevicePins();
+    EXPECT_TRUE(queued().empty()) << "a CPU not in lock-step sends nothing";
+    CpuInSync = 1;
     MirrorDevicePins();
     std::vector<TMRMessage> m = queued();
     ASSERT_EQ(m.size(), 2u);

@@ -18,9 +18,9 @@ void select_port(const Int& out, int32_t medium, std::initializer_list<int32_t> 
 }
 
 // Device numbers of the serial ports of kernels A, B and C (the numbers start-up gives them).
-// They are not read from the CPU sheets' serial-port words: once those words exist, start-up
-// applies the serial settings to each port, and a CPU restarted after that rejoins with a section
-// that differs from the others'.
+// The CPU sheets' serial-port blocks are not declared yet: with them, start-up applies each
+// port's line settings (100 ms per port) before the CAN set-up binds its words, and a CPU picked
+// up after a restart then differs from the others in the drive network's receive mask.
 constexpr int32_t kSerialA = 3, kSerialB = 14, kSerialC = 23;
 
 }  // namespace

@@ -43,6 +43,7 @@ constexpr int32_t kBitLimit = 1888, kRegLimit = 118;
 constexpr int32_t kAsciiBitLimit = 944, kAsciiRegLimit = 59;
 constexpr int kRtuSettleMs = 500;   // pause before an RTU line takes its frame-end setting
 constexpr int kUdpSettingsPollMs = 500;   // longest wait of a datagram port for a request
+constexpr int kSerialIdlePollMs = 10;    // pause of an idle serial line between looks at it
 
 int32_t be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
 
@@ -362,6 +363,21 @@ struct SlaveTask {
 bool is_tcp(int32_t device) { return devtab[device].kind == 'f'; }
 bool is_udp(int32_t device) { return devtab[device].kind == 'c'; }
 
+// An idle serial line of this CPU: nothing waits on it, neither in the OS nor left over from the
+// last text read. The line's read waits for ever (a read time-out would cut a frame that
+// straddles it), so the task reads only once a request has begun to arrive and meanwhile keeps
+// looking at its settings. Another CPU's line (no record here) and a line that could not be
+// opened are read as before, so that they report their error.
+bool serial_idle(int32_t device) {
+    const DevTabEntry& row = devtab[device];
+    if (row.kind != '1' || row.dvram == nullptr) return false;
+    const auto* line = static_cast<const XttyPram*>(*row.dvram);
+    if (line == nullptr || line->ctl_fd < 0 || line->pending > 0) return false;
+    int32_t waiting = 0;
+    if (KZIO_devControl(device, 23, reinterpret_cast<intptr_t>(&waiting), 0) != 0) return false;
+    return waiting <= 0;
+}
+
 void reconfigure(SlaveTask& t) {
     const int32_t port_var = read_int(t.cfg.port_var);
     const int32_t mode_var = read_int(t.cfg.mode_var);
@@ -433,6 +449,10 @@ void serve_once(SlaveTask& t) {
     if (t.link_lost) {
         KZOS_SleepMillisec(200);   // the previous status stands
     } else {
+        if (serial_idle(t.device)) {
+            KZOS_SleepMillisec(kSerialIdlePollMs);
+            return;
+        }
         rec.status = mbstat::kGood;
         t.read(t.device, &rec);
         // No datagram within the poll time is no fault of the link: look at the settings again.

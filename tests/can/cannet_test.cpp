@@ -77,6 +77,9 @@ struct Can : ::testing::Test {
         }
         for (const char* n : {"KA_CAN1_NTW.VTRX_NTW", "KB_CAN1_NTW.VTRX_NTW", "KC_CAN2_NTW.DRVRS_NTW"})
             h.set_bool(std::string(n) + ".NTW_OPENED", true);
+        // The configured rates agree with the images': 250 kbit/s.
+        h.hold("CNFG_VTRX.CAN_BAUD.I_NAME", 1);
+        h.hold("KC_CAN2_NTW.DRVRS_NTW.CAN_BAUD", 1);
         // Kernel A's port-1 network on its own, unless a test pairs it with kernel B's.
         h.hold("CAN_CNTRL.KAB_CAN1_PAIRED.B_NAME", 0);
     }
@@ -120,6 +123,40 @@ TEST_F(Can, TrafficCountersWrapAndTheLoadFollows) {
     // Ten bytes and ten frames in one 80 ms pass at 250 kbit/s: 590 bits, 2.95 %.
     EXPECT_NEAR(blk::can_load_filter(0.0f, 10, 10, 0, 250, 0.08f), 0.295f, 1e-6f);
     EXPECT_EQ(blk::can_load_filter(0.0f, 10, 0, 0, 0, 0.08f), 0.0f) << "no bit rate: not finite, 0";
+}
+
+// The load's bit rate is the network's configured baud code, alike on all CPUs, not this CPU's
+// image: a CPU that rejoined rebuilt its image with the configured rate while the running CPUs'
+// images kept the rate of their start, and a load from the image's rate parted the CPUs' sections.
+// A code outside 0..3 leaves the image's rate, as a reset does.
+TEST_F(Can, TheLoadTakesTheConfiguredRateNotTheImagesOwn) {
+    struct Case {
+        const char* net;
+        const char* code_pin;
+        int port, group;
+        float pass_s;
+        int32_t code;
+        float kbit;
+    } cases[] = {
+        {"KA_CAN1_NTW.VTRX_NTW", "CNFG_VTRX.CAN_BAUD.I_NAME", 0, R80, 0.08f, 0, 125.0f},
+        {"KA_CAN1_NTW.VTRX_NTW", "CNFG_VTRX.CAN_BAUD.I_NAME", 0, R80, 0.08f, 2, 500.0f},
+        {"KB_CAN1_NTW.VTRX_NTW", "CNFG_VTRX.CAN_BAUD.I_NAME", 2, R80, 0.08f, 3, 1000.0f},
+        {"KC_CAN2_NTW.DRVRS_NTW", "KC_CAN2_NTW.DRVRS_NTW.CAN_BAUD", 5, R20, 0.02f, 2, 500.0f},
+        {"KA_CAN1_NTW.VTRX_NTW", "CNFG_VTRX.CAN_BAUD.I_NAME", 0, R80, 0.08f, 7, 250.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.net) + " code " + std::to_string(c.code));
+        h.hold(c.code_pin, c.code);
+        tNumBytes[c.port] = tNumIrq[c.port] = 0;
+        h.run_passes(c.group, 1);
+        const float load0 = h.real(std::string(c.net) + ".CAN_LOAD");
+        tNumBytes[c.port] = tNumIrq[c.port] = 10;
+        h.run_passes(c.group, 1);
+        EXPECT_FLOAT_EQ(h.real(std::string(c.net) + ".CAN_LOAD"),
+                        blk::can_load_filter(load0, 10, 10, 0, static_cast<int32_t>(c.kbit), c.pass_s));
+        EXPECT_EQ(image(c.port).BaudRate, 250) << "the image keeps its own rate";
+        h.hold(c.code_pin, 1);
+    }
 }
 
 // LED pins over one cycle, pass by pass, for each NMT state; '1' green, 'r' red, '0' off.

@@ -203,6 +203,16 @@ TEST(Campaign, ASkewedCpuIsNotRepairedForTheMaskOfACpuStillRejoining) {
     }
 }
 
+// A frozen and rejoining while network A has not yet been opened: the running CPUs' port images
+// kept the bit rate of their start, the rejoined one rebuilt its image with the configured rate,
+// and the bus load, computed from the image's rate, parted the sections at the opening.
+TEST(Campaign, ABusLoadAfterARejoinKeepsTheSectionsAlike) {
+    const Schedule s = draw_wide(210253, 8 * kSec);
+    const Outcome o = run(s);
+    EXPECT_TRUE(o.ok) << o.why;
+    EXPECT_GE(o.rejoins, 2) << describe(s);
+}
+
 // B's ticks fall 1.958 ms early and the others remove it: A and C each claim the pair A-C, and
 // B's number reaches A just after A has claimed it, while C has already confirmed A's claim.
 // Both must leave that rendezvous with the same good mask; otherwise they took the clock vote

@@ -136,7 +136,13 @@ void network_block(const NetBlock& b, const NetTiming& t, int32_t goop_request) 
     b.PREV_BYTES.set(bytes);
     b.PREV_IRQ.set(irq);
     b.PREV_IRQE.set(irqe);
-    const int32_t baud = img != nullptr ? img->BaudRate : 0;
+    // The rate comes from the network's configured baud code, which all CPUs hold alike. This
+    // CPU's image may still carry the rate of an earlier reset: a CPU that rejoined rebuilt its
+    // image after the running CPUs last did, and they skip the rebuild at an opening the owner
+    // has already announced; a load from the image's rate would part the CPUs for good.
+    const int32_t* code = t.port == 5 ? can_net_words.c_can_baud : can_net_words.vtrx_baud;
+    int32_t baud = 0;
+    if (img != nullptr) baud = code != nullptr ? can_baud_from_code(*code, img->BaudRate) : img->BaudRate;
     b.CAN_LOAD.set(blk::can_load_filter(b.CAN_LOAD.get(), d_bytes, d_irq, d_irqe, baud, t.pass_s));
     if (img == nullptr) return;
     b.RXTXERRS.set(img->Errors);

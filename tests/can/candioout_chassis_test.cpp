@@ -22,6 +22,7 @@
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 #include "runtime/tmr/vote.h"
+#include "tests/platform/bool_settings.h"
 #include "tests/platform/three_cpus.h"
 
 namespace {
@@ -86,8 +87,6 @@ const char* const kSettings[] = {"CNFG_CANPORTS.CAN_USED.IN_1", "CAN_CNTRL.ENA_C
                                  "KB_CAN1_NTW.VTRX_NTW.AUTOGO2OP"};
 const char* const kNodes[3] = {"JV_NODE1_AIO", "JV_NODE2_AIO", "JV_NODE5_BO"};
 
-int32_t* slot_of(const char* name, char type) { return static_cast<int32_t*>(io_find_slot(name, type)); }
-
 int32_t run_bits(const char* net) {
     int32_t bits = 0;
     for (int k = 0; k < 3; ++k) {
@@ -103,20 +102,15 @@ int program(int cpu) {
     volatile int32_t* mb = sim_mailbox().word;
     os_image_install(nullptr);
     tRGStart();
-    bool ok = true;
-    for (const char* s : kSettings) ok = ok && slot_of(s, 'B') != nullptr;
+    BoolSettings settings(kSettings, kSetSeq, mb);
+    bool ok = settings.declared();
     const int32_t* nmt_a = slot_of("KA_CAN1_NTW.VTRX_NTW.NMT_STATUS", 'I');
     const int32_t* nmt_b = slot_of("KB_CAN1_NTW.VTRX_NTW.NMT_STATUS", 'I');
     ok = ok && nmt_a != nullptr && nmt_b != nullptr;
     mb[kStarted] = ok ? 1 : -1;
     if (!ok) return 0;
-    int32_t seen_set = mb[kSetSeq];
     for (;;) {
-        if (cpu == 0 && mb[kSetSeq] != seen_set) {
-            seen_set = mb[kSetSeq];
-            for (const char* s : kSettings)
-                SendSysMessage(tmrcmd::kWriteBool, static_cast<int32_t>(slot_of(s, 'B') - mr_b), 1, 0);
-        }
+        settings.send_when_asked(cpu, mb);
         const int key = intLock();
         mb[kGood] = cpusgood;
         mb[kRunA] = run_bits("KA_CAN1_NTW");
@@ -169,25 +163,19 @@ TEST(DioOutChassis, TheSlotsAreVotedAlikeOnEveryCpuAndOnlyTheOwnerSendsThem) {
     auto w = [&](int c) { return cpus.w(c); };
     add_modules(ch.hw());
     ch.start();
-    ASSERT_TRUE(cpus.run_until_each([&](int c) { return w(c)[kStarted] != 0 && w(c)[kGood] == 7; }, 30 * kSec));
-    for (int c = 0; c < 3; ++c) ASSERT_EQ(w(c)[kStarted], 1) << "a name is not declared";
+    ASSERT_TRUE(started_with_names(cpus, kStarted, kGood, 30 * kSec));
     w(0)[kSetSeq] = 1;
     const bool running = cpus.run_until_each([&](int c) { return w(c)[kRunA] == 7; }, 20 * kSec);
     ASSERT_TRUE(running) << "NODE_RUN A " << w(0)[kRunA] << " B " << w(0)[kRunB] << " NMT A " << w(0)[kNmtA]
                          << " B " << w(0)[kNmtB] << " votes " << w(0)[kVotes];
-    auto common_votes = [&] {
-        int32_t n = w(0)[kVotes];
-        for (int c = 1; c < 3; ++c) n = std::min<int32_t>(n, int32_t{w(c)[kVotes]});
-        return n;
-    };
 
     ch.run_for_ns(200 * kMs);
     const uint32_t from0 = can_sim_frame_count(ch.hw(), 0), from1 = can_sim_frame_count(ch.hw(), 1);
-    const int32_t v0 = common_votes();
+    const int32_t v0 = cpus.least(kVotes);
     ch.run_for_ns(1 * kSec);
     // The same votes in the same order on the three CPUs: network A's slots, ids 32, 33, 34
     // with 8, 8 and 4 bytes; network B's nodes stand by and its slots are not voted.
-    const int32_t n = common_votes();
+    const int32_t n = cpus.least(kVotes);
     ASSERT_GE(n - v0, 30) << "a vote of each slot every 80 ms";
     int32_t seen[6] = {};
     for (int32_t i = std::max(v0, n - kRingLen / 2); i < n; ++i) {

@@ -21,6 +21,8 @@
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 #include "runtime/tmr/vote.h"
+#include "tests/platform/bool_settings.h"
+#include "tests/platform/section_ring.h"
 #include "tests/platform/three_cpus.h"
 
 namespace {
@@ -79,15 +81,6 @@ const char* const kFaultNames[6] = {"KC_TAJ11.CAN_TAJ11.MSG_TO1", "KC_TAJ12.CAN_
                                     "KC_QM2.ZEM1.MSG_TO1",        "KC_QM2.ZEM2.MSG_TO1",
                                     "KC_QM2.ZEM1_COMMFLT.AND",    "KC_QM2.ZEM2_COMMFLT.AND"};
 
-int32_t* slot_of(const char* name, char type) { return static_cast<int32_t*>(io_find_slot(name, type)); }
-
-uint32_t section_hash() {
-    const auto* p = static_cast<const uint8_t*>(tmr_section_start());
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < tmr_section_length(); ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
-
 int32_t bits_of(const int32_t* const* words, int n) {
     int32_t bits = 0;
     for (int k = 0; k < n; ++k)
@@ -101,8 +94,8 @@ int program(int cpu) {
     volatile int32_t* mb = sim_mailbox().word;
     os_image_install(nullptr);
     tRGStart();
-    bool ok = true;
-    for (const char* s : kSettings) ok = ok && slot_of(s, 'B') != nullptr;
+    BoolSettings settings(kSettings, kSetSeq, mb);
+    bool ok = settings.declared();
     const int32_t* used[4];
     const int32_t* faults[6];
     for (int k = 0; k < 4; ++k) ok = ok && (used[k] = slot_of(kUsedNames[k], 'B')) != nullptr;
@@ -112,15 +105,9 @@ int program(int cpu) {
     ok = ok && pos11 != nullptr && pos12 != nullptr;
     mb[kStarted] = ok ? 1 : -1;
     if (!ok) return 0;
-    int32_t seen_set = mb[kSetSeq];
-    int32_t last = -1;
-    int slot = 0;
+    SectionHashRing hashes(kHashRing, kHashPairs);
     for (;;) {
-        if (cpu == 0 && mb[kSetSeq] != seen_set) {
-            seen_set = mb[kSetSeq];
-            for (const char* s : kSettings)
-                SendSysMessage(tmrcmd::kWriteBool, static_cast<int32_t>(slot_of(s, 'B') - mr_b), 1, 0);
-        }
+        settings.send_when_asked(cpu, mb);
         // Between passes, with the clock interrupt held off: the section is not being written.
         const int key = intLock();
         mb[kGood] = cpusgood;
@@ -128,14 +115,9 @@ int program(int cpu) {
         mb[kTimeOuts] = bits_of(faults, 6);
         mb[kPosTaj11] = milli(pos11);
         mb[kPosTaj12] = milli(pos12);
-        const int32_t t = (jv_R160_watchdog << 8) | jv_R5_watchdog;
+        const int32_t t = SectionHashRing::shared_tick();
         mb[kTick] = t;
-        if (t != last) {
-            last = t;
-            mb[kHashRing + 2 * slot + 1] = static_cast<int32_t>(section_hash());
-            mb[kHashRing + 2 * slot] = t + 1;
-            slot = (slot + 1) % kHashPairs;
-        }
+        hashes.record(mb, t);
         intUnlock(key);
         taskDelay(1);
     }
@@ -195,8 +177,7 @@ TEST(DrivesChassis, DemandsAreVotedAlikeSentByCpuCEvery20msAndAStoppedDriveTimes
     for (int k = 0; k < 4; ++k)
         node[k] = can_node_add_drive(hw, kDriverBus, kDrives[k].id, kDrives[k].kind, 0x500u + k);
     ch.start();
-    ASSERT_TRUE(cpus.run_until_each([&](int c) { return w(c)[kStarted] != 0 && w(c)[kGood] == 7; }, 30 * kSec));
-    for (int c = 0; c < 3; ++c) ASSERT_EQ(w(c)[kStarted], 1) << "a name is not declared";
+    ASSERT_TRUE(started_with_names(cpus, kStarted, kGood, 30 * kSec));
     w(0)[kSetSeq] = 1;
     // Used, operational, the servos' positions back and no time-out on any CPU.
     const bool running = cpus.run_until_each(
@@ -209,12 +190,7 @@ TEST(DrivesChassis, DemandsAreVotedAlikeSentByCpuCEvery20msAndAStoppedDriveTimes
                          << " nmt " << int(can_node_state(hw, node[0]).nmt_state);
     ch.run_for_ns(200 * kMs);
 
-    auto common_votes = [&] {
-        int32_t n = w(0)[kVotes];
-        for (int c = 1; c < 3; ++c) n = std::min<int32_t>(n, int32_t{w(c)[kVotes]});
-        return n;
-    };
-    const int32_t v0 = common_votes();
+    const int32_t v0 = cpus.least(kVotes);
     // A second in steps short enough for the bus's capture ring.
     Demands sent;
     sent.next = can_sim_frame_count(hw, kDriverBus);
@@ -224,7 +200,7 @@ TEST(DrivesChassis, DemandsAreVotedAlikeSentByCpuCEvery20msAndAStoppedDriveTimes
     }
     // Votes 16..19 every pass, in one order and with the same bytes on the three CPUs, and all
     // three agreeing each time.
-    const int32_t n = common_votes();
+    const int32_t n = cpus.least(kVotes);
     EXPECT_GE(n - v0, 4 * 45) << "four votes every 20 ms";
     int seen[4] = {};
     for (int32_t i = std::max(v0, n - kRingLen); i < n; ++i) {
@@ -273,18 +249,7 @@ TEST(DrivesChassis, DemandsAreVotedAlikeSentByCpuCEvery20msAndAStoppedDriveTimes
     EXPECT_TRUE(cpus.all(kGood, 7));
 
     // The replicated sections hash alike at equal shared ticks.
-    int compared = 0;
-    for (int i = 0; i < kHashPairs; ++i) {
-        const int32_t t = w(0)[kHashRing + 2 * i];
-        if (t == 0) continue;
-        for (int c = 1; c < 3; ++c)
-            for (int j = 0; j < kHashPairs; ++j)
-                if (w(c)[kHashRing + 2 * j] == t) {
-                    EXPECT_EQ(w(c)[kHashRing + 2 * j + 1], w(0)[kHashRing + 2 * i + 1]) << "tick " << t;
-                    ++compared;
-                }
-    }
-    EXPECT_GT(compared, 0);
+    EXPECT_GT(SectionHashRing(kHashRing, kHashPairs).compare(cpus), 0);
 }
 
 }  // namespace

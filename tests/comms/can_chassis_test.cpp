@@ -20,6 +20,7 @@
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
+#include "tests/platform/section_ring.h"
 #include "tests/platform/three_cpus.h"
 
 namespace {
@@ -37,18 +38,10 @@ constexpr int kRingPairs = 16;
 
 volatile int32_t* mb() { return sim_mailbox().word; }
 
-uint32_t section_hash() {
-    const auto* p = static_cast<const uint8_t*>(tmr_section_start());
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < tmr_section_length(); ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
-
 int program(int) {
     os_image_install(nullptr);
     mb()[kStarted] = 1 + tRGStart();
-    int32_t last = -1;
-    int slot = 0;
+    SectionHashRing hashes(kRing, kRingPairs);
     int32_t setup_was = 0;
     mb()[kSetupsF] = 0;
     while (mb()[kStop] == 0) {
@@ -64,14 +57,9 @@ int program(int) {
         setup_was = COPENDoOneTime[2];
         mb()[kBusOffF] = COImagesApp[2].BusOff;
         mb()[kBytesF] = tNumBytes[5];
-        const int32_t t = (jv_R160_watchdog << 8) | jv_R5_watchdog;
+        const int32_t t = SectionHashRing::shared_tick();
         mb()[kTick] = t;
-        if (t != last) {
-            last = t;
-            mb()[kRing + 2 * slot + 1] = static_cast<int32_t>(section_hash());
-            mb()[kRing + 2 * slot] = t + 1;
-            slot = (slot + 1) % kRingPairs;
-        }
+        hashes.record(mb(), t);
         intUnlock(key);
         taskDelay(1);
     }
@@ -89,13 +77,8 @@ TEST(CanChassis, OwnersOpenEveryCpuFollowsAndTheSectionsStayEqual) {
     ch.start();
     auto w = [&](int c) { return cpus.w(c); };
     ASSERT_TRUE(cpus.run_until_set(kStarted, 60 * kSec));
-    const bool open = ch.run_until(
-        [&] {
-            for (int c = 0; c < 3; ++c)
-                if (w(c)[kOpen0] != 1 || w(c)[kOpen2] != 1 || w(c)[kOpen5] != 1) return false;
-            return true;
-        },
-        20 * kSec);
+    const bool open = cpus.run_until_each(
+        [&](int c) { return w(c)[kOpen0] == 1 && w(c)[kOpen2] == 1 && w(c)[kOpen5] == 1; }, 20 * kSec);
     ASSERT_TRUE(open) << "A " << w(0)[kOpen0] << w(0)[kOpen2] << w(0)[kOpen5] << " B "
                       << w(1)[kOpen0] << w(1)[kOpen2] << w(1)[kOpen5];
     for (int c = 0; c < 3; ++c) EXPECT_EQ(w(c)[kNmt0], 127) << c;
@@ -104,18 +87,7 @@ TEST(CanChassis, OwnersOpenEveryCpuFollowsAndTheSectionsStayEqual) {
     can_node_set_heartbeat(hw, node_b, 70, ch.now_ns());
     ch.run_for_ns(1 * kSec);
     // Hashes of the same shared tick agree on the three CPUs while frames flow.
-    int compared = 0;
-    for (int i = 0; i < kRingPairs; ++i) {
-        const int32_t t = w(0)[kRing + 2 * i];
-        if (t == 0) continue;
-        for (int c = 1; c < 3; ++c)
-            for (int j = 0; j < kRingPairs; ++j)
-                if (w(c)[kRing + 2 * j] == t) {
-                    EXPECT_EQ(w(c)[kRing + 2 * j + 1], w(0)[kRing + 2 * i + 1]) << "tick " << t;
-                    ++compared;
-                }
-    }
-    EXPECT_GT(compared, 0);
+    EXPECT_GT(SectionHashRing(kRing, kRingPairs).compare(cpus), 0);
     can_node_set_silent(hw, node_a, true);
     can_node_set_silent(hw, node_b, true);
     ch.run_for_ns(500 * kMs);
@@ -127,8 +99,7 @@ TEST(CanChassis, OwnersOpenEveryCpuFollowsAndTheSectionsStayEqual) {
         EXPECT_EQ(w(c)[kErrB], w(1)[kErrB]);
     }
     for (int c = 0; c < 3; ++c) w(c)[kStop] = 1;
-    ASSERT_TRUE(ch.run_until([&] { return w(0)[kStopped] && w(1)[kStopped] && w(2)[kStopped]; },
-                             60 * kSec));
+    ASSERT_TRUE(cpus.run_until_set(kStopped, 60 * kSec));
     EXPECT_TRUE(ch.wait_cpus_exit(5 * kSec));
 }
 
@@ -140,8 +111,7 @@ TEST(CanChassis, AnOwnerThatLeavesAndRejoinsIsFollowedAgainAfterOneMoreSetUp) {
     ch.start();
     auto w = [&](int c) { return cpus.w(c); };
     ASSERT_TRUE(cpus.run_until_set(kStarted, 60 * kSec));
-    ASSERT_TRUE(ch.run_until(
-        [&] { return w(0)[kOpen5] == 1 && w(1)[kOpen5] == 1 && w(2)[kOpen5] == 1; }, 20 * kSec));
+    ASSERT_TRUE(cpus.run_until_each([&](int c) { return w(c)[kOpen5] == 1; }, 20 * kSec));
     can_node_set_heartbeat(hw, node_f, 50, ch.now_ns());
     ch.run_for_ns(300 * kMs);
     for (int c = 0; c < 2; ++c) {
@@ -163,8 +133,7 @@ TEST(CanChassis, AnOwnerThatLeavesAndRejoinsIsFollowedAgainAfterOneMoreSetUp) {
 
     // C rejoins and opens its port again: A and B set the port up from it once more.
     ch.restart_cpu(2);
-    ASSERT_TRUE(ch.run_until(
-        [&] { return w(0)[kGood] == 7 && w(1)[kGood] == 7 && w(2)[kGood] == 7; }, 30 * kSec));
+    ASSERT_TRUE(cpus.run_until_each([&](int c) { return w(c)[kGood] == 7; }, 30 * kSec));
     ASSERT_TRUE(ch.run_until([&] { return w(0)[kOpen5] == 1 && w(1)[kOpen5] == 1; }, 10 * kSec));
     ch.run_for_ns(300 * kMs);
     for (int c = 0; c < 2; ++c) {
@@ -173,8 +142,7 @@ TEST(CanChassis, AnOwnerThatLeavesAndRejoinsIsFollowedAgainAfterOneMoreSetUp) {
         EXPECT_EQ(w(c)[kBusOffF], 0);
     }
     for (int c = 0; c < 3; ++c) w(c)[kStop] = 1;
-    ASSERT_TRUE(ch.run_until([&] { return w(0)[kStopped] && w(1)[kStopped] && w(2)[kStopped]; },
-                             60 * kSec));
+    ASSERT_TRUE(cpus.run_until_set(kStopped, 60 * kSec));
     EXPECT_TRUE(ch.wait_cpus_exit(5 * kSec));
 }
 

@@ -69,6 +69,20 @@ void setup() {
 
 uint32_t u(int32_t* p) { return static_cast<uint32_t>(*p); }
 
+// The COB-ids of the frames captured on bus 0 from frame `from` on, and the frames to `frames`
+// when given.
+std::vector<uint32_t> cobs_since(HwImage& hw, uint32_t from, std::vector<HwCanFrame>* frames = nullptr) {
+    std::vector<uint32_t> cobs;
+    if (frames != nullptr) frames->clear();
+    for (uint32_t i = from; i < can_sim_frame_count(hw, 0); ++i) {
+        HwCanFrame f{};
+        if (!can_sim_frame(hw, 0, i, &f)) continue;
+        cobs.push_back((f.id_word >> 21) & 0x7FF);
+        if (frames != nullptr) frames->push_back(f);
+    }
+    return cobs;
+}
+
 int run_cpu(CpuProgram p) {
     SimLocalCpu cpu(0);
     return cpu.run(p);
@@ -405,40 +419,32 @@ TEST(CanIoModules, AnOperationalModuleSendsItsTransmitPdos) {
         can_node_clear(sim_hw());
         HwImage& hw = sim_hw();
         can_node_add_io_module(hw, 0, 4, 0x6001, "AIO", "rev 1", 1);
-        auto cobs_since = [&](uint32_t from) {
-            std::vector<uint32_t> cobs;
-            for (uint32_t i = from; i < can_sim_frame_count(hw, 0); ++i) {
-                HwCanFrame f{};
-                if (can_sim_frame(hw, 0, i, &f)) cobs.push_back((f.id_word >> 21) & 0x7FF);
-            }
-            return cobs;
-        };
         const uint64_t ms = 1'000'000;
         uint64_t t = 1000 * ms;
         uint32_t from = can_sim_frame_count(hw, 0);
         can_sim_advance(hw, t);
-        EXPECT_TRUE(cobs_since(from).empty()) << "pre-operational: nothing";
+        EXPECT_TRUE(cobs_since(hw, from).empty()) << "pre-operational: nothing";
         const uint8_t start[2] = {1, 4};
         can_sim_inject_cob(hw, 0, 0, start, 2);
         from = can_sim_frame_count(hw, 0);
         can_sim_advance(hw, t += ms);
-        EXPECT_EQ(cobs_since(from), (std::vector<uint32_t>{0x184, 0x284, 0x384, 0x484}));
+        EXPECT_EQ(cobs_since(hw, from), (std::vector<uint32_t>{0x184, 0x284, 0x384, 0x484}));
         from = can_sim_frame_count(hw, 0);
         can_sim_advance(hw, t += 99 * ms);
-        EXPECT_TRUE(cobs_since(from).empty());
+        EXPECT_TRUE(cobs_since(hw, from).empty());
         can_sim_advance(hw, t += 1 * ms);
-        EXPECT_EQ(cobs_since(from).size(), 4u) << "every 100 ms";
+        EXPECT_EQ(cobs_since(hw, from).size(), 4u) << "every 100 ms";
         can_node_set_u32(hw, 0, 0x1802, 5, 40, 2);
         can_node_set_u32(hw, 0, 0x1801, 5, 250, 2);
         can_sim_advance(hw, t += 100 * ms);
         from = can_sim_frame_count(hw, 0);
         can_sim_advance(hw, t += 40 * ms);
-        EXPECT_EQ(cobs_since(from).size(), 4u) << "at the shortest event time";
+        EXPECT_EQ(cobs_since(hw, from).size(), 4u) << "at the shortest event time";
         const uint8_t stop[2] = {2, 4};
         can_sim_inject_cob(hw, 0, 0, stop, 2);
         from = can_sim_frame_count(hw, 0);
         can_sim_advance(hw, t += 200 * ms);
-        EXPECT_TRUE(cobs_since(from).empty()) << "stopped: nothing";
+        EXPECT_TRUE(cobs_since(hw, from).empty()) << "stopped: nothing";
         return 0;
     });
 }
@@ -469,17 +475,7 @@ TEST(CanDrives, ASimulatedDriveFeedsItsDemandBackWhileOperational) {
             HwImage& hw = sim_hw();
             const int n = can_node_add_drive(hw, 0, c.id, c.kind, 77);
             std::vector<HwCanFrame> frames;
-            auto since = [&](uint32_t from) {
-                std::vector<uint32_t> cobs;
-                frames.clear();
-                for (uint32_t i = from; i < can_sim_frame_count(hw, 0); ++i) {
-                    HwCanFrame f{};
-                    if (!can_sim_frame(hw, 0, i, &f)) continue;
-                    cobs.push_back((f.id_word >> 21) & 0x7FF);
-                    frames.push_back(f);
-                }
-                return cobs;
-            };
+            auto since = [&](uint32_t from) { return cobs_since(hw, from, &frames); };
             const uint64_t ms = 1'000'000;
             uint64_t t = 1000 * ms;
             uint32_t from = can_sim_frame_count(hw, 0);

@@ -40,6 +40,13 @@ public:
     bool all(int word, int32_t v) {
         return each([&](int c) { return w(c)[word] == v; });
     }
+    // The least value of mailbox word `word` over the three CPUs.
+    int32_t least(int word) {
+        int32_t n = w(0)[word];
+        for (int c = 1; c < 3; ++c)
+            if (w(c)[word] < n) n = w(c)[word];
+        return n;
+    }
     // Runs the chassis until every CPU meets `pred(c)`; false after `max_ns` of virtual time.
     template <class Pred>
     bool run_until_each(Pred pred, uint64_t max_ns) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/platform/chassis.h"
@@ -13,6 +12,7 @@
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
+#include "tests/platform/app_slot.h"
 #include "tests/platform/three_cpus.h"
 
 namespace {
@@ -26,19 +26,8 @@ constexpr uint16_t k12mA = 31457;
 // button, stop, stopped.
 enum : int { kStarted = 0, kFaultB, kTwoGood, kValue13, kFaultAC, kReset, kStop, kStopped };
 
-void* slot(const char* name) {
-    int lo = 0, hi = appgen_names_count - 1;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        const int c = std::strcmp(appgen_names[mid].name, name);
-        if (c == 0) return appgen_names[mid].address;
-        if (c < 0) lo = mid + 1;
-        else hi = mid - 1;
-    }
-    return nullptr;
-}
 int32_t word(const char* name) {
-    const void* p = slot(name);
+    const void* p = app_slot(name);
     return p ? *static_cast<const int32_t*>(p) : -999;
 }
 
@@ -48,8 +37,8 @@ int program(int) {
     mb[kStarted] = 1 + tRGStart();
     // The slot-5 module in use and every channel enabled by the saved switch (the same on the
     // three CPUs, before the first R160 pass that reads them).
-    *static_cast<int32_t*>(slot("CHASSIS.USE_MOD05.B_NAME")) = 1;
-    *static_cast<int32_t*>(slot("CHAN_ENA.MOD5_USED.IN_2")) = 1;
+    *static_cast<int32_t*>(app_slot("CHASSIS.USE_MOD05.B_NAME")) = 1;
+    *static_cast<int32_t*>(app_slot("CHAN_ENA.MOD5_USED.IN_2")) = 1;
     char name[48];
     while (mb[kStop] == 0) {
         int32_t fb = 0, fac = 0, two = 0;
@@ -69,7 +58,7 @@ int program(int) {
         mb[kValue13] = word("CNFG_AI13.VAL_SEL.A_3_RM");
         // The reset the operator gives once the modules are up: the low latches of the passes
         // before the bring-up (counts 0) clear.
-        *static_cast<int32_t*>(slot("RESET.RESET.B_NAME")) = mb[kReset];
+        *static_cast<int32_t*>(app_slot("RESET.RESET.B_NAME")) = mb[kReset];
         taskDelay(2);
     }
     tRGEnd();

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <map>
 
 #include "app/framework/appdata.h"
@@ -20,6 +19,7 @@
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
+#include "tests/platform/app_slot.h"
 #include "tests/platform/three_cpus.h"
 
 namespace {
@@ -42,18 +42,6 @@ constexpr int kRingPairs = 16;
 
 volatile int32_t* mb() { return sim_mailbox().word; }
 
-void* slot(const char* name) {
-    int lo = 0, hi = appgen_names_count - 1;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        const int c = std::strcmp(appgen_names[mid].name, name);
-        if (c == 0) return appgen_names[mid].address;
-        if (c < 0) lo = mid + 1;
-        else hi = mid - 1;
-    }
-    return nullptr;
-}
-
 uint32_t hash(const void* p, size_t n, uint32_t h) {
     const auto* b = static_cast<const uint8_t*>(p);
     for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
@@ -73,13 +61,13 @@ int32_t shared_tick() { return (jv_R160_watchdog << 8) | jv_R5_watchdog; }
 // with each relay's manual test command. The relay reset is handed to its saved value, which the
 // test toggles to restart the tests after each fault.
 bool write_bool(const char* name, int32_t v) {
-    auto* p = static_cast<int32_t*>(slot(name));
+    auto* p = static_cast<int32_t*>(app_slot(name));
     if (p == nullptr) return false;
     SendSysMessage(tmrcmd::kWriteBool, static_cast<int32_t>(p - mr_b), v, 0);
     return true;
 }
 bool write_int(const char* name, int32_t v) {
-    auto* p = static_cast<int32_t*>(slot(name));
+    auto* p = static_cast<int32_t*>(app_slot(name));
     if (p == nullptr) return false;
     SendSysMessage(tmrcmd::kWriteInt, static_cast<int32_t>(p - mr_i), v, 0);
     return true;

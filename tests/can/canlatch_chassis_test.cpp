@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "appgen/sheets/ALM_MASTR.h"
 #include "runtime/appif/appdata_tables.h"
@@ -11,6 +10,7 @@
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
+#include "tests/platform/app_slot.h"
 #include "tests/platform/three_cpus.h"
 
 namespace {
@@ -22,23 +22,11 @@ constexpr uint64_t kSec = 1000 * kMs;
 // first two entries, the alarm to raise, stop, stopped.
 enum : int { kStarted = 0, kCount, kSum, kFirst, kSecond, kRaise, kStop, kStopped };
 
-void* slot(const char* name) {
-    int lo = 0, hi = appgen_names_count - 1;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        const int c = std::strcmp(appgen_names[mid].name, name);
-        if (c == 0) return appgen_names[mid].address;
-        if (c < 0) lo = mid + 1;
-        else hi = mid - 1;
-    }
-    return nullptr;
-}
-
 int program(int) {
     volatile int32_t* mb = sim_mailbox().word;
     os_image_install(nullptr);
     mb[kStarted] = 1 + tRGStart();
-    auto* alarm = static_cast<int32_t*>(slot("ALM_MASTR.EVENT633.B_ALARM"));
+    auto* alarm = static_cast<int32_t*>(app_slot("ALM_MASTR.EVENT633.B_ALARM"));
     const int16_t* list = app::ALM_MASTR::ALM_LAT::blk.n_index;
     while (mb[kStop] == 0) {
         if (alarm != nullptr) *alarm = mb[kRaise];

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
+#include "tests/platform/app_slot.h"
 #include "tests/platform/three_cpus.h"
 
 namespace {
@@ -28,25 +28,13 @@ constexpr const char* kWords[] = {
 constexpr int kN = sizeof(kWords) / sizeof(kWords[0]);
 enum : int { kStarted = 0, kMissing, kStop, kStopped, kFirstWord };
 
-void* slot(const char* name) {
-    int lo = 0, hi = appgen_names_count - 1;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        const int c = std::strcmp(appgen_names[mid].name, name);
-        if (c == 0) return appgen_names[mid].address;
-        if (c < 0) lo = mid + 1;
-        else hi = mid - 1;
-    }
-    return nullptr;
-}
-
 int program(int) {
     volatile int32_t* mb = sim_mailbox().word;
     os_image_install(nullptr);
     mb[kStarted] = 1 + tRGStart();
     const int32_t* words[kN];
     for (int k = 0; k < kN; ++k) {
-        words[k] = static_cast<const int32_t*>(slot(kWords[k]));
+        words[k] = static_cast<const int32_t*>(app_slot(kWords[k]));
         if (words[k] == nullptr) mb[kMissing] = k + 1;
     }
     while (mb[kStop] == 0) {

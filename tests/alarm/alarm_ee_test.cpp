@@ -1,5 +1,6 @@
-// An alarm event's delay loaded from the EE tunables file on one local CPU: a value that is
-// not a number is refused at the load and the default stays in force, so the event still picks up.
+// Settings loaded from the EE tunables file on one local CPU: an alarm event's delay that is not
+// a number is refused at the load and the default stays in force, so the event still picks up;
+// every saved word comes back at the next start.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "runtime/persist/ee_file.h"
@@ -83,6 +85,98 @@ TEST(AlarmDelayFromEeFile, NotANumberKeepsTheDefaultAndTheEventPicksUp) {
     }
     EXPECT_EQ(g_loaded, 0.0f) << "the default delay";
     EXPECT_EQ(g_alarm, 1);
+    fs::remove_all(root);
+}
+
+// ---- every saved word through a save and the start that follows ----
+
+// The value each saved word is saved with: never its compiled default.
+struct SavedWord {
+    const eeinit_entry* entry;
+    int32_t word;   // a real's bits, a timer's seconds
+};
+std::vector<SavedWord> g_saved_words;
+std::vector<std::string> g_lost;
+int32_t g_ext_ctrl = -1;
+
+const char* name_of(const void* address) {
+    for (int32_t i = 0; i < appgen_names_count; ++i)
+        if (appgen_names[i].address == address) return appgen_names[i].name;
+    return "?";
+}
+
+void* address_of(const char* name) {
+    for (int32_t i = 0; i < appgen_names_count; ++i)
+        if (std::strcmp(appgen_names[i].name, name) == 0) return appgen_names[i].address;
+    return nullptr;
+}
+
+// Saves every boolean, integer, real and timer word of the EE table at a value other than its
+// default (a boolean inverted, a number one more).
+int save_all_changed(int) {
+    LogicHarness h;
+    init_eeram();
+    g_saved_words.clear();
+    for (const eeinit_entry* e = &_eeinittab[1]; e->type != 0xFFFFFFFFu; ++e) {
+        int32_t d;
+        std::memcpy(&d, e->dflt, 4);
+        int32_t w;
+        switch (e->type & 0xFFFFu) {
+        case KZ_KZBOOLEAN: w = d != 0 ? 0 : 1; break;
+        case KZ_INTEGER:
+        case KZ_KZTIMER: w = d + 1; break;
+        case KZ_REAL: {
+            float f;
+            std::memcpy(&f, e->dflt, 4);
+            f += 1.0f;
+            std::memcpy(&w, &f, 4);
+            break;
+        }
+        default: continue;
+        }
+        std::memcpy(e->live, &w, 4);
+        g_saved_words.push_back({e, w});
+    }
+    update_ee();
+    return 0;
+}
+
+// A start as the application makes it: pools cleared, the EE file loaded, then the blocks'
+// start values and start-up steps; then the words that did not come back.
+int start_and_compare(int) {
+    init_blk_ram();
+    for (const SavedWord& s : g_saved_words) std::memset(s.entry->live, 0, 4);
+    init_eeram();
+    init_blks();
+    g_lost.clear();
+    for (const SavedWord& s : g_saved_words) {
+        int32_t now;
+        std::memcpy(&now, s.entry->live, 4);
+        if (now != s.word) g_lost.push_back(name_of(s.entry->live));
+    }
+    g_ext_ctrl = *static_cast<int32_t*>(address_of("ALM_MASTR.EXT_ALM_01.CTRL"));
+    return 0;
+}
+
+// A setting saved in the EE file is in force after the next start, whether it is a tunable or
+// a word saved without being tunable that has a start value (an external alarm's inverting
+// CTRL, an event's override): the start values of the blocks never undo the load.
+TEST(SavedSettingsFromEeFile, EverySavedWordComesBackAtTheStart) {
+    char tmpl[] = "/tmp/alarm_ee_test_XXXXXX";
+    const fs::path root = ::mkdtemp(tmpl);
+    {
+        SimLocalCpu cpu(0, root.string());
+        cpu.run(save_all_changed, 50);
+    }
+    ASSERT_GT(g_saved_words.size(), 1000u);
+    {
+        SimLocalCpu cpu(0, root.string());
+        cpu.run(start_and_compare, 50);
+    }
+    std::string lost;
+    for (size_t i = 0; i < g_lost.size() && i < 20; ++i) lost += "  " + g_lost[i] + "\n";
+    EXPECT_TRUE(g_lost.empty()) << g_lost.size() << " saved words lost at the start, among them:\n" << lost;
+    EXPECT_EQ(g_ext_ctrl, 1);
     fs::remove_all(root);
 }
 

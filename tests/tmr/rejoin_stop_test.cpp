@@ -1,7 +1,10 @@
-// B's CPU process killed and started again on the default configuration, then a normal stop:
-// the records each CPU hands its OS image and the event log each writes on its disk.
+// B's CPU process killed and started again on the default configuration, with one external
+// alarm set to raise while its contact is open, then a normal stop: the records each CPU hands
+// its OS image and the event log each writes on its disk.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -11,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/appif/appdata_tables.h"
+#include "runtime/persist/ee_file.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/dualport.h"
@@ -60,6 +65,33 @@ int program(int) {
     return 0;
 }
 
+// The EE file of an installation whose external alarm 1 is inverted (CTRL 1): with its contact
+// open, as on the chassis, the alarm stands from the first pass, and each start logs it.
+int save_inverted_alarm(int) {
+    init_blk_ram();
+    init_eeram();
+    for (int32_t i = 0; i < appgen_names_count; ++i)
+        if (std::strcmp(appgen_names[i].name, "ALM_MASTR.EXT_ALM_01.CTRL") == 0)
+            *static_cast<int32_t*>(appgen_names[i].address) = 1;
+    update_ee();
+    return 0;
+}
+
+// Writes that file on a CPU's disk, from a child process: the chassis forks its CPUs from this
+// one, which must hold no thread and none of a start's state.
+bool write_ee_file(const fs::path& disk) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        {
+            SimLocalCpu cpu(0, disk.string());
+            cpu.run(save_inverted_alarm, 50);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 std::string read_file(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
@@ -73,6 +105,7 @@ protected:
         char tmpl[] = "/tmp/rejoin_stop_XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         run_ = tmpl;
+        for (const char* disk : {"A", "B", "C"}) ASSERT_TRUE(write_ee_file(run_ / disk));
         ChassisConfig cfg;
         cfg.program = program;
         cfg.run_dir = run_.string();
@@ -173,9 +206,7 @@ TEST_F(RejoinStop, ARejoinedCpuStampsTheEventsOfItsStartAtTheRejoin) {
     for (const std::string& l : b) logs += "  " + l + "\n";
     ASSERT_EQ(b.size() % 2, 0u) << logs;
     const size_t n = b.size() / 2;
-    // The default configuration's own start-up latch events (those the stamps are checked on)
-    // are gone since the unused slot-6 actuator modules no longer raise channel faults.
-    if (n == 0) GTEST_SKIP() << "no start-up latch events on the default configuration\n" << logs;
+    ASSERT_GE(n, 1u) << "the inverted external alarm is logged at each start\n" << logs;
     ASSERT_GE(a.size(), n);
     // Other alarms may latch while B is away too (the end of the power-up override raises those
     // whose conditions stood through it).

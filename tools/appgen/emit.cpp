@@ -1521,11 +1521,15 @@ std::string Emitter::tables() {
         for (auto& [sn, s] : m.sheets)
             for (auto& [bn, b] : s.blocks) {
                 if (b.grp != g) continue;
+                // A saved word's start value is its compiled default, which the EE load has
+                // applied already, or the value the file holds: written here, it would undo
+                // the load.
                 for (int vid : b.pins)
-                    if (m.vars[vid].a.init && !m.vars[vid].a.tunable && !m.vars[vid].a.special)
+                    if (m.vars[vid].a.init && !m.vars[vid].a.tunable && !m.vars[vid].a.special && !m.vars[vid].a.ee)
                         o << "        " << store(m.vars[vid], *m.vars[vid].a.init) << "\n";
                 for (int vid : b.states)
-                    if (m.vars[vid].a.init) o << "        " << store(m.vars[vid], *m.vars[vid].a.init) << "\n";
+                    if (m.vars[vid].a.init && !m.vars[vid].a.ee)
+                        o << "        " << store(m.vars[vid], *m.vars[vid].a.init) << "\n";
             }
         // Placeholders with a start value (those of no group in the first phase).
         for (auto& v : m.vars)

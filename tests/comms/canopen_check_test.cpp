@@ -11,6 +11,7 @@
 #include "runtime/platform/can_sim.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
+#include "runtime/platform/kzos.h"
 #include "runtime/tmr/dualport.h"
 
 namespace {
@@ -34,9 +35,8 @@ int32_t fake_send(int32_t code, int32_t index, int32_t value, int32_t) {
     return 1;
 }
 
-void setup() {
-    can_net_default_words();
-    can_net_setup();
+// CPU A's controller and the recording hooks over the words bound now.
+void set_hooks() {
     MSCANAConnect(MSCANAInterrupt);
     who_i_am = 0;
     g_all_rg = g_resync = g_pickup = 0;
@@ -52,6 +52,12 @@ void setup() {
     for (int i = 0; i < 3; ++i) h.reset_request[i] = &g_request[i];
     const CanIoNetWords& a = can_net_words.net[0];
     g_words = {a.state, a.ntw_opened, can_net_words.c_state, can_net_words.c_ntw_opened};
+}
+
+void setup() {
+    can_net_default_words();
+    can_net_setup();
+    set_hooks();
     KA_CAN1_NTW_VTRX_NTW_12176_InitForCopenReset();
     KC_CAN2_NTW_DRVRS_NTW_12252_InitForCopenReset();
 }
@@ -143,6 +149,10 @@ TEST(CanNetCheck, APickupCpuRebuildsEachNetworkOnceAfterItsResynchronisation) {
         *can_net_words.c_ntw_active = 0;
         g_pickup = 1;
         *can_net_words.net[0].node_id = 55;
+        // The receive masks as the section this CPU took over holds them: a rebuild that the
+        // other CPUs do not make must leave these common words alone.
+        *can_net_words.net[0].rcv_mask = 0;
+        *can_net_words.c_rcv_mask = 0;
         COpenNtwCheckKA_CAN1_NTW_VTRX_NTW_12176();
         EXPECT_EQ(COImagesApp[1].NodeId, 101) << "not before the resynchronisation completed";
         g_resync = 1;
@@ -154,6 +164,8 @@ TEST(CanNetCheck, APickupCpuRebuildsEachNetworkOnceAfterItsResynchronisation) {
         *can_net_words.c_node_id = 44;
         COpenNtwCheckKC_CAN2_NTW_DRVRS_NTW_12252();
         EXPECT_EQ(COImagesApp[2].NodeId, 44) << "each network has its own one-shot";
+        EXPECT_EQ(*can_net_words.net[0].rcv_mask, 0);
+        EXPECT_EQ(*can_net_words.c_rcv_mask, 0);
         EXPECT_TRUE(g_msgs.empty());
         EXPECT_EQ(COImagesApp[1].Open, 0);
         return 0;
@@ -200,6 +212,31 @@ TEST(CanNetCheck, TheOpenedPortUploadsTheBoardIdentityBySubIndex) {
 }  // namespace
 
 namespace {
+
+// The chassis task's start-up resets come after its 200 ms delay; a start-up that binds the
+// application's words and sets up the images later than that is waited for, so the resets
+// write the bound words and fill the images the set-up prepared.
+TEST(CanChassis, TheStartUpResetsWaitForTheBoundWords) {
+    run_cpu([](int) {
+        can_net_default_words();
+        set_hooks();
+        const TASK_ID task = KZOS_CreateProcess(M7400ChassisA, 8192, 39, "_M7400ChassisA", 0);
+        KZOS_SleepMillisec(300);
+        static int32_t mask[3];
+        mask[0] = mask[1] = mask[2] = 0;
+        can_net_words.net[0].rcv_mask = &mask[0];
+        can_net_words.net[1].rcv_mask = &mask[1];
+        can_net_words.c_rcv_mask = &mask[2];
+        *can_net_words.c_node_id = 44;
+        can_net_setup();
+        KZOS_SleepMillisec(50);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(mask[k], -1) << "network " << k;
+        EXPECT_EQ(COImagesApp[2].NodeId, 44) << "the reset filled the image the set-up prepared";
+        KZOS_KillProcess(task);
+        can_net_default_words();
+        return 0;
+    });
+}
 
 TEST(CanChassis, LedCallsOnlyOnAChange) {
     run_cpu([](int) {

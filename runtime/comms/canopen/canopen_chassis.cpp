@@ -26,6 +26,7 @@ namespace {
 
 constexpr uint32_t kStartDelay_ms = 200;
 constexpr uint32_t kPass_ms = 20;
+constexpr uint32_t kBindPoll_ms = 10;
 
 void led_of(int me) {
     const CanNetWords& w = can_net_words;
@@ -36,7 +37,10 @@ void led_of(int me) {
 
 int chassis_task(int me) {
     KZOS_SleepMillisec(kStartDelay_ms);
-    if (can_net_words.vtrx_baud == nullptr) can_net_default_words();
+    // The resets act on the application's words and fill the images the one-time set-up
+    // prepares: a start-up slower than the delay (serial ports' line settings) is waited for.
+    // A CPU without CAN never runs the set-up, nor the application: the task stays here.
+    while (can_net_ready == 0) KZOS_SleepMillisec(kBindPoll_ms);
     *can_net_words.net[1].ntw_opened = 0;
     KB_CAN1_NTW_VTRX_NTW_12230_InitForCopenReset();
     *can_net_words.net[0].ntw_opened = 0;

@@ -96,9 +96,14 @@ void run_check(Check& c) {
         c.one_shot == 0) {
         c.one_shot = 1;
         // The port stays open meanwhile: the rebuild runs with interrupts locked (it makes no
-        // blocking call), so the port's rate-group task never sees half-built tables.
+        // blocking call), so the port's rate-group task never sees half-built tables. RCV_MASK
+        // is a word of the three CPUs' common section: no pass sees this CPU's rebuild window,
+        // so the mask keeps the value the section this CPU took over holds.
+        int32_t* mask = c.net < 2 ? can_net_words.net[c.net].rcv_mask : can_net_words.c_rcv_mask;
+        const int32_t kept = *mask;
         const int key = intLock();
         c.reset();
+        *mask = kept;
         intUnlock(key);
     }
     const Words w = words_of(c.net);

@@ -259,7 +259,10 @@ void callback(CanOpenEvent* ev, RxPdoBufferArray& arr, uint8_t* buf) {
 
 }  // namespace
 
+int32_t can_net_ready = 0;
+
 void can_net_default_words() {
+    can_net_ready = 0;
     g_spare = Spare{};
     CanNetWords& w = can_net_words;
     for (int i = 0; i < 2; ++i) {
@@ -432,6 +435,7 @@ void can_net_setup() {
         img.AltRxHook = n.alt;
     }
     CanOpenInit(COImagesApp, 3);
+    can_net_ready = 1;
 }
 
 void KA_CAN1_NTW_VTRX_NTW_12176_InitForCopenReset() {

@@ -96,6 +96,9 @@ struct CanNetWords {
 // configured default; the application's binder then replaces those it declares.
 extern CanNetWords can_net_words;
 void can_net_default_words();
+// 1 once the words are bound and the one-time set-up has run (can_net_setup); 0 again while a
+// binder starts over (can_net_default_words). The chassis tasks' start-up resets wait for it.
+extern int32_t can_net_ready;
 
 // ---- the generated port data ----
 extern CanOpenImage COImagesApp[3];

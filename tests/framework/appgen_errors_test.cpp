@@ -600,3 +600,35 @@ TEST(AppgenErrors, UserBlockKindTablesOfOwnPins) {
         EXPECT_GT(slots[2], slots[1]) << def;
     }
 }
+
+// A user-block kind's table may also list reads of the kind: each instance's entry is the slot its
+// own group reads (a copy where the producer is of another group), and the table holds read-only
+// views. A read the kind does not declare is refused.
+TEST(AppgenErrors, UserBlockKindTablesOfReads) {
+    const File kinds{"k.kinds", kKinds};
+    const std::string ubk = "ubkind U\nblock IN_{1..2} RealName G1\nread G1 S.B.A_NAME real R10\n";
+    const File parent{"P.sheet", "sheet P\nub X U _ub1 G1=R40\nub Y U _ub2 G1=R10\n"};
+    const Case cases[] = {
+        {"a read the kind does not declare", {kinds, parent, {"U.sheet", ubk + "table kIn S.C.A_NAME IN_1.A_NAME\n"}},
+         {"U.sheet:4", "table kIn: S.C.A_NAME is no pin of the kind's blocks (BLOCK.FIELD) nor a read of the kind"}},
+    };
+    expect_refused(cases);
+    std::string out;
+    GenRun good = appgen({kinds, parent, {"U.sheet", ubk + "table kIn IN_2.A_NAME S.B.A_NAME\n"}}, &out);
+    ASSERT_EQ(good.status, 0) << good.err;
+    EXPECT_NE(out.find("std::array<app::RealIn, 2> kIn;"), std::string::npos) << out;
+    // X (R40) reads the R10 value through its copy, Y (R10) the value itself; both tables end
+    // with the entry of the read, after the instance's own IN_2.
+    std::string tabs[2];
+    for (int i = 0; i < 2; ++i) {
+        const auto at = out.find(std::string("extern constinit const app::ub::U ") + (i == 0 ? "_ub1{" : "_ub2{"));
+        ASSERT_NE(at, std::string::npos) << out;
+        const std::string def = out.substr(at, out.find('\n', at) - at);
+        const auto tab = def.rfind("{{{&");
+        ASSERT_NE(tab, std::string::npos) << def;
+        tabs[i] = def.substr(tab);
+    }
+    EXPECT_NE(tabs[0].find("dn_r["), std::string::npos) << tabs[0];
+    EXPECT_EQ(tabs[1].find("dn_r["), std::string::npos) << tabs[1];
+    EXPECT_NE(tabs[0].substr(tabs[0].find(", {&")), tabs[1].substr(tabs[1].find(", {&"))) << tabs[0] << tabs[1];
+}

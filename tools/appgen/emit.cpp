@@ -378,9 +378,10 @@ struct Emitter {
                 }
                 for (const InstTable& t : k.innerTables) {
                     std::vector<int> ids;
-                    if (!inner_slots(sn, t, ids, false)) continue;
+                    std::vector<std::string> exprs;
+                    if (!inner_slots(sn, t, ids, false, &exprs)) continue;
                     o << (firstM ? "" : ", ") << "{{";
-                    for (size_t i = 0; i < ids.size(); ++i) o << (i ? ", " : "") << "{&" << slot(m.vars[ids[i]]) << "}";
+                    for (size_t i = 0; i < ids.size(); ++i) o << (i ? ", " : "") << "{&" << exprs[i] << "}";
                     o << "}}";
                     firstM = false;
                 }
@@ -510,9 +511,10 @@ struct Emitter {
             }
             for (const InstTable& t : k.innerTables) {
                 std::vector<int> ids;
-                if (!inner_slots(insts[0], t, ids, false)) continue;
-                o << "    std::array<" << handle(m.vars[ids[0]].ty, false) << ", " << ids.size() << "> " << t.name
-                  << ";   // the instance's own pins\n";
+                bool ro = false;
+                if (!inner_slots(insts[0], t, ids, false, nullptr, &ro)) continue;
+                o << "    std::array<" << handle(m.vars[ids[0]].ty, ro) << ", " << ids.size() << "> " << t.name
+                  << (ro ? ";   // the instance's own pins and reads\n" : ";   // the instance's own pins\n");
             }
         } else {
             o << "\nnamespace app::ub {\n\nstruct " << kind << " {\n";
@@ -814,24 +816,46 @@ struct Emitter {
 
     // The pins of a user-block kind's table in instance sheet sn, in the written order; with
     // `report`, a wrong entry is an error of the table's line.
-    bool inner_slots(const std::string& sn, const InstTable& t, std::vector<int>& ids, bool report) {
+    // Resolves a user-block kind's table for instance sheet sn: per entry its variable (ids) and the
+    // slot the instance reaches it through (exprs); a pin of the kind's blocks (BLOCK.FIELD) is its
+    // home slot, a read of the kind (SHEET.BLOCK.FIELD) the slot the read's group reads. `ro` is
+    // set when an entry is a read: the table then holds read-only views.
+    bool inner_slots(const std::string& sn, const InstTable& t, std::vector<int>& ids, bool report,
+                     std::vector<std::string>* exprs = nullptr, bool* ro = nullptr) {
         static const char* tys[] = {"bool", "real", "int", "uint", "timer", "text"};
         std::set<std::string> seen;
+        const Sheet& s = m.sheets.at(sn);
         for (const std::string& e : t.entries) {
-            auto v = m.byName.find(sn + "." + e);
+            const auto dots = std::count(e.begin(), e.end(), '.');
+            int var = -1;
+            std::string expr;
+            if (dots == 1) {
+                auto v = m.byName.find(sn + "." + e);
+                if (v != m.byName.end() && !m.vars[v->second].placeholder) {
+                    var = v->second;
+                    expr = slot(m.vars[var]);
+                }
+            } else if (dots == 2) {
+                for (size_t i = 0; i < s.reads.size() && var < 0; ++i)
+                    if ((s.reads[i].label.empty() ? s.reads[i].name : s.reads[i].label) == e) {
+                        expr = read_expr(m, sn, i, &var);
+                        if (var >= 0 && ro) *ro = true;
+                    }
+            }
             std::string why;
-            if (std::count(e.begin(), e.end(), '.') != 1 || v == m.byName.end() || m.vars[v->second].placeholder)
-                why = e + " is no pin of the kind's blocks (BLOCK.FIELD)";
+            if (var < 0)
+                why = e + " is no pin of the kind's blocks (BLOCK.FIELD) nor a read of the kind (SHEET.BLOCK.FIELD)";
             else if (!seen.insert(e).second)
                 why = e + " is named twice";
-            else if (!ids.empty() && m.vars[v->second].ty != m.vars[ids[0]].ty)
-                why = e + " is " + tys[static_cast<int>(m.vars[v->second].ty)] + ", " + t.entries[0] + " " +
+            else if (!ids.empty() && m.vars[var].ty != m.vars[ids[0]].ty)
+                why = e + " is " + tys[static_cast<int>(m.vars[var].ty)] + ", " + t.entries[0] + " " +
                       tys[static_cast<int>(m.vars[ids[0]].ty)];
             if (!why.empty()) {
                 if (report) m.error(t.loc, "table " + t.name + ": " + why);
                 return false;
             }
-            ids.push_back(v->second);
+            ids.push_back(var);
+            if (exprs) exprs->push_back(expr);
         }
         return true;
     }

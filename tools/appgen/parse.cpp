@@ -655,7 +655,7 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
     }
     if (w == "table") {
         if (c.ubk) {
-            // Inside a user-block kind: a table of each instance's own pins, `table NAME BLOCK.FIELD ...`.
+            // Inside a user-block kind: a table of each instance's own pins or reads, `table NAME BLOCK.FIELD ...`.
             if (!argc(3, "table NAME BLOCK.FIELD ...")) return;
             InstTable it;
             it.name = t[1];

@@ -56,10 +56,6 @@ struct Output {
     aormdvr_vars_ptr* ptr;
 };
 
-#define KZ_SEL(k) &U::rd__AO_MUX__SEL_OUTS__LIST_##k
-constexpr app::RealIn U::* kSel[60] = {KZ_SEL(1), KZ_SEL(2), KZ_SEL(3), KZ_SEL(4), KZ_SEL(5), KZ_SEL(6), KZ_SEL(7), KZ_SEL(8), KZ_SEL(9), KZ_SEL(10), KZ_SEL(11), KZ_SEL(12), KZ_SEL(13), KZ_SEL(14), KZ_SEL(15), KZ_SEL(16), KZ_SEL(17), KZ_SEL(18), KZ_SEL(19), KZ_SEL(20), KZ_SEL(21), KZ_SEL(22), KZ_SEL(23), KZ_SEL(24), KZ_SEL(25), KZ_SEL(26), KZ_SEL(27), KZ_SEL(28), KZ_SEL(29), KZ_SEL(30), KZ_SEL(31), KZ_SEL(32), KZ_SEL(33), KZ_SEL(34), KZ_SEL(35), KZ_SEL(36), KZ_SEL(37), KZ_SEL(38), KZ_SEL(39), KZ_SEL(40), KZ_SEL(41), KZ_SEL(42), KZ_SEL(43), KZ_SEL(44), KZ_SEL(45), KZ_SEL(46), KZ_SEL(47), KZ_SEL(48), KZ_SEL(49), KZ_SEL(50), KZ_SEL(51), KZ_SEL(52), KZ_SEL(53), KZ_SEL(54), KZ_SEL(55), KZ_SEL(56), KZ_SEL(57), KZ_SEL(58), KZ_SEL(59), KZ_SEL(60)};
-#undef KZ_SEL
-
 // 1. Shutdown sources: the first part (HP and LP) and the rest with the function's source.
 void sd_a(const Output& o) {
     o.u.HP_SD.B_NAME.set(o.u.rd__DRVR_SCALE__SDDRV_HP__B_NAME.get());
@@ -84,7 +80,7 @@ void sd_or(const Output& o) { o.u.SD_SW_OR.OR.set(o.u.SD_SW.B_MUX_N_1.get() || o
 void value(const Output& o) {
     const U& u = o.u;
     const int32_t f = u.rd___ub__FUNCTION__SAMP_ITUNE.get();
-    if (f >= 1 && f <= 60) u.SEL.A_MUX_N_1.set((u.*kSel[f - 1]).get());
+    if (f >= 1 && f <= 60) u.SEL.A_MUX_N_1.set(u.kSel[static_cast<size_t>(f - 1)].get());
     const float lo = u.rd___ub__MIN_VAL__A_SW.get(), hi = u.rd___ub__MAX_VAL__A_SW.get();
     blk::store_finite(u.OUTPUT.CALCULATE.addr(), (u.SEL.A_MUX_N_1.get() - lo) / (hi - lo) * 16.0f + 4.0f);
     u.OUTPUT.ALM.set(false);
@@ -192,11 +188,8 @@ void enable(const Output& o) {
     u.NODE_USED.B_NAME.set(o.use_mod05.p == nullptr ? true : o.use_mod05.get());
     u.RDBK_FLT_ENBL.AND.set(u.rd___ub__ENBL_RDBK_FLT_OR__OR.get() && u.CHN_RDBK_FLT.B_NAME.get() &&
                             u.rd___ub__USED__GT.get() && u.NODE_USED.B_NAME.get());
-    u.A_NAME56.A_NAME.set(u.rd__AO_MUX__SEL_OUTS__LIST_56.get());
-    u.A_NAME57.A_NAME.set(u.rd__AO_MUX__SEL_OUTS__LIST_57.get());
-    u.A_NAME58.A_NAME.set(u.rd__AO_MUX__SEL_OUTS__LIST_58.get());
-    u.A_NAME59.A_NAME.set(u.rd__AO_MUX__SEL_OUTS__LIST_59.get());
-    u.A_NAME60.A_NAME.set(u.rd__AO_MUX__SEL_OUTS__LIST_60.get());
+    // Copies of functions 56 to 60.
+    for (size_t k = 0; k < u.kFnCopies.size(); ++k) u.kFnCopies[k].set(u.kSel[55 + k].get());
 }
 void rdbk_copy(const Output& o) { o.rdbk_flt.set(o.u.DBK_FLT.B_NAME.get()); }
 

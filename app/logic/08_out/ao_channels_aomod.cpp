@@ -120,14 +120,16 @@ void disable5(const Bool& out, const BoolIn& module_fault, const BoolIn& kernel_
 }  // namespace
 
 // ---- kernel A ----
-#define KZ_SLOT_TABLES Sections<4>{kAo, kAoDemand, kAoOffset, kAoGain, kAoNumGood, kAoShutdown}
-#define KZ_SLOT5_TABLES Sections<8>{kAo, kAoDemand, kAoOffset, kAoGain, kAoNumGood, kAoEnable}
+// Each module sheet's channel tables, gathered for its channel steps.
 
 namespace app::A1_A03_AIO {
-void aomod_ch_01() { offset(1); slot3(0, KZ_SLOT_TABLES, 0); }
-void aomod_ch_02() { offset(2); slot3(0, KZ_SLOT_TABLES, 1); }
-void aomod_ch_03() { offset(3); slot3(0, KZ_SLOT_TABLES, 2); }
-void aomod_ch_04() { offset(4); slot3(0, KZ_SLOT_TABLES, 3); }
+namespace {
+const Sections<4> kSections{kAo, kAoDemand, kAoOffset, kAoGain, kAoNumGood, kAoShutdown};
+}
+void aomod_ch_01() { offset(1); slot3(0, kSections, 0); }
+void aomod_ch_02() { offset(2); slot3(0, kSections, 1); }
+void aomod_ch_03() { offset(3); slot3(0, kSections, 2); }
+void aomod_ch_04() { offset(4); slot3(0, kSections, 3); }
 // Inputs 1 and 2 of kernel A's slot 3 (its other overrides belong to the fast shutdown chunks).
 void aomod_overrides() {
     ovrd(CH01_OVRD::OR, DIS_KA::OR, R10::CNFG_AI01::DISAB_CH::B_NAME);
@@ -136,14 +138,17 @@ void aomod_overrides() {
 }  // namespace app::A1_A03_AIO
 
 namespace app::A1_A05_AIO {
-void aomod_ch_05() { slot5(0, KZ_SLOT5_TABLES, 0); }
-void aomod_ch_06() { slot5(0, KZ_SLOT5_TABLES, 1); }
-void aomod_ch_07() { slot5(0, KZ_SLOT5_TABLES, 2); }
-void aomod_ch_08() { slot5(0, KZ_SLOT5_TABLES, 3); }
-void aomod_ch_09() { slot5(0, KZ_SLOT5_TABLES, 4); }
-void aomod_ch_10() { slot5(0, KZ_SLOT5_TABLES, 5); }
-void aomod_ch_11() { slot5(0, KZ_SLOT5_TABLES, 6); }
-void aomod_ch_12() { slot5(0, KZ_SLOT5_TABLES, 7); }
+namespace {
+const Sections<8> kSections{kAo, kAoDemand, kAoOffset, kAoGain, kAoNumGood, kAoEnable};
+}
+void aomod_ch_05() { slot5(0, kSections, 0); }
+void aomod_ch_06() { slot5(0, kSections, 1); }
+void aomod_ch_07() { slot5(0, kSections, 2); }
+void aomod_ch_08() { slot5(0, kSections, 3); }
+void aomod_ch_09() { slot5(0, kSections, 4); }
+void aomod_ch_10() { slot5(0, kSections, 5); }
+void aomod_ch_11() { slot5(0, kSections, 6); }
+void aomod_ch_12() { slot5(0, kSections, 7); }
 }  // namespace app::A1_A05_AIO
 
 // ---- slot-3 overrides of kernels B and C: the kernel's disable or the input's (CH01..CH12),
@@ -165,7 +170,10 @@ void aomod_disable() {
 }  // namespace app::A1_A05_AIO
 
 namespace app::B1_A03_AIO {
-void aomod_channels() { for (int j = 0; j < 4; ++j) slot3(1, KZ_SLOT_TABLES, j); }
+namespace {
+const Sections<4> kSections{kAo, kAoDemand, kAoOffset, kAoGain, kAoNumGood, kAoShutdown};
+}
+void aomod_channels() { for (int j = 0; j < 4; ++j) slot3(1, kSections, j); }
 // In the order CH01..CH09, CH0UT1..CH0UT4, CH10..CH12.
 void aomod_overrides() {
     ovrd_range(kOvIn, kAiDis, DIS_KB::OR, 1, 9);
@@ -176,7 +184,10 @@ void aomod_health() { B3HEALTHY::NOT.set(!A3MODFLT_AND::AND.get()); }
 }  // namespace app::B1_A03_AIO
 
 namespace app::B1_A05_AIO {
-void aomod_channels() { for (int k = 0; k < 8; ++k) slot5(1, KZ_SLOT5_TABLES, k); }
+namespace {
+const Sections<8> kSections{kAo, kAoDemand, kAoOffset, kAoGain, kAoNumGood, kAoEnable};
+}
+void aomod_channels() { for (int k = 0; k < 8; ++k) slot5(1, kSections, k); }
 void aomod_overrides() { ovrd_range(kOvIn, kAiDis, R20::B1_A05_AIO::DIS_KB::OR, 1, 24); }
 void aomod_disable() {
     disable5(DIS_KB::OR, R10::B1_A05_AIO::F_B5_FAULT::B_NAME, R10::CHASSIS::B_FAULT::B_NAME, DIS_KB::IN_4);
@@ -184,7 +195,10 @@ void aomod_disable() {
 }  // namespace app::B1_A05_AIO
 
 namespace app::C1_A03_AIO {
-void aomod_channels() { for (int j = 0; j < 4; ++j) slot3(2, KZ_SLOT_TABLES, j); }
+namespace {
+const Sections<4> kSections{kAo, kAoDemand, kAoOffset, kAoGain, kAoNumGood, kAoShutdown};
+}
+void aomod_channels() { for (int j = 0; j < 4; ++j) slot3(2, kSections, j); }
 void aomod_overrides_1() {
     ovrd_range(kOvIn, kAiDis, DIS_KC::OR, 1, 9);
     ovrd_range(kOvOut, kAoDis, DIS_KC::OR, 1, 3);
@@ -197,7 +211,10 @@ void aomod_health() { C3HEALTHY::NOT.set(!A3MODFLT_AND::AND.get()); }
 }  // namespace app::C1_A03_AIO
 
 namespace app::C1_A05_AIO {
-void aomod_channels() { for (int k = 0; k < 8; ++k) slot5(2, KZ_SLOT5_TABLES, k); }
+namespace {
+const Sections<8> kSections{kAo, kAoDemand, kAoOffset, kAoGain, kAoNumGood, kAoEnable};
+}
+void aomod_channels() { for (int k = 0; k < 8; ++k) slot5(2, kSections, k); }
 void aomod_overrides_1() { ovrd_range(kOvIn, kAiDis, R20::C1_A05_AIO::DIS_KC::OR, 1, 21); }
 void aomod_overrides_2() { ovrd_range(kOvIn, kAiDis, R20::C1_A05_AIO::DIS_KC::OR, 22, 24); }
 void aomod_disable() {

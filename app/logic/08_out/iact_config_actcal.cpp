@@ -2,6 +2,7 @@
 // (160 ms group). Early in the pass (chunk 61): the functions the CAN servo controllers and
 // the actuators serve, the driver checks and CAN valve device 1. Later (chunk 86, before the
 // calibration charts): calibration mode, the actuator parameters, texts and force enables.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -32,7 +33,7 @@ constexpr const char* kNotUsed = "Not Used";
 
 // The function-used flags of one selector: all cleared, then output k for k in 1..N.
 template <size_t N>
-void decode(const Bool (&out)[N], std::initializer_list<int32_t> sel) {
+void decode(const std::array<Bool, N>& out, std::initializer_list<int32_t> sel) {
     int32_t* o[N];
     for (size_t k = 0; k < N; ++k) o[k] = out[k].addr();
     blk::decode(o, std::span<const int32_t>(sel.begin(), sel.size()));
@@ -47,29 +48,18 @@ namespace app::CNFG_TAJ {
 void actcal_servo_functions() {
     namespace r = rd::R160;
     FUNCT_TAJ12::I_NAME.set(r::CNFG_TAJ::CNFG_FUNC::LIST_2.get());
-    const Bool out[15] = {FUNC_USED::OUT_1,  FUNC_USED::OUT_2,  FUNC_USED::OUT_3,  FUNC_USED::OUT_4,
-                          FUNC_USED::OUT_5,  FUNC_USED::OUT_6,  FUNC_USED::OUT_7,  FUNC_USED::OUT_8,
-                          FUNC_USED::OUT_9,  FUNC_USED::OUT_10, FUNC_USED::OUT_11, FUNC_USED::OUT_12,
-                          FUNC_USED::OUT_13, FUNC_USED::OUT_14, FUNC_USED::OUT_15};
-    actcal::decode(out, {FUNC_USED::SEL_1.get(), r::CNFG_TAJ::FUNCT_TAJ11::I_NAME.get(), FUNCT_TAJ12::I_NAME.get()});
+    actcal::decode(kFuncUsed, {FUNC_USED::SEL_1.get(), r::CNFG_TAJ::FUNCT_TAJ11::I_NAME.get(), FUNCT_TAJ12::I_NAME.get()});
     ALLOW_CNFG::OR.set(r::MASTER::IO_LOCK_OR_PWR::B_NAME.get() || ALLOW_CNFG::IN_2.get());
 }
 }  // namespace app::CNFG_TAJ
 
 // Function-used flags of each actuator over its function as the 20 ms group holds it.
-#define KZ_FUNCTION_USED(N)                                                                       \
-    void actcal_function_used() {                                                                 \
-        const Bool out[5] = {ACT##N##_FUNCT::OUT_1, ACT##N##_FUNCT::OUT_2, ACT##N##_FUNCT::OUT_3,   \
-                             ACT##N##_FUNCT::OUT_4, ACT##N##_FUNCT::OUT_5};                        \
-        actcal::decode(out, {rd::R160::CNFGIACT##N::FUNCTION::SAMP_ITUNE.get()});                 \
-    }
 namespace app::CNFGIACT1 {
-KZ_FUNCTION_USED(1)
+void actcal_function_used() { actcal::decode(kFunctUsed, {rd::R160::CNFGIACT1::FUNCTION::SAMP_ITUNE.get()}); }
 }
 namespace app::CNFGIACT2 {
-KZ_FUNCTION_USED(2)
+void actcal_function_used() { actcal::decode(kFunctUsed, {rd::R160::CNFGIACT2::FUNCTION::SAMP_ITUNE.get()}); }
 }
-#undef KZ_FUNCTION_USED
 
 namespace app::IFACE_OUT_DRVPAK {
 void actcal_on_actmod() {
@@ -155,9 +145,7 @@ void actcal_valve_device1() {
     }
     ZEM1_USED::B_NAME.set(CNFG_B_ZEM1::LIST_1.get());
     ZEM1_FUNCT_INT::I_NAME.set(CNFG_I_ZEM1::LIST_1.get());
-    const Bool out[5] = {FUNCT_ZEM1::OUT_1, FUNCT_ZEM1::OUT_2, FUNCT_ZEM1::OUT_3, FUNCT_ZEM1::OUT_4,
-                         FUNCT_ZEM1::OUT_5};
-    actcal::decode(out, {ZEM1_FUNCT_INT::I_NAME.get()});
+    actcal::decode(kFunctZem1, {ZEM1_FUNCT_INT::I_NAME.get()});
     ZEM1_HP::B_NAME.set(FUNCT_ZEM1::OUT_2.get());
     KCCAN2_USED::B_NAME.set(rd::R160::CAN_CNTRL::ENA_KC_CAN2::B_NAME.get());
 }
@@ -191,14 +179,7 @@ void actcal_calmode() {
         EXC_VOLTS::A_NAME.set(EXC_VOLTS::IN.get());                                               \
         USE_EXCIT::B_NAME.set(USE_EXCIT::IN.get());                                               \
         FB_CHK_OPN::B_NAME.set(FB_CHK_OPN::IN.get());                                             \
-        const Real in[] = {FB_DIF_DLY::IN, FB_DIF_TOL::IN, FB_POS_TOL::IN, FB_V_TOL::IN, KP::IN,  \
-                           KI::IN, T_LEAD::IN, LAG_RATIO::IN, MA_AT_0::IN, MA_AT_100::IN,         \
-                           MAX_I::IN, MIN_I::IN, NULL_I::IN, PE_THRSH::IN, PE_DLY::IN};           \
-        const Real out[] = {FB_DIF_DLY::A_NAME, FB_DIF_TOL::A_NAME, FB_POS_TOL::A_NAME,           \
-                            FB_V_TOL::A_NAME, KP::A_NAME, KI::A_NAME, T_LEAD::A_NAME,             \
-                            LAG_RATIO::A_NAME, MA_AT_0::A_NAME, MA_AT_100::A_NAME, MAX_I::A_NAME, \
-                            MIN_I::A_NAME, NULL_I::A_NAME, PE_THRSH::A_NAME, PE_DLY::A_NAME};     \
-        for (size_t k = 0; k < sizeof in / sizeof in[0]; ++k) out[k].set(in[k].get());            \
+        for (size_t k = 0; k < kParIn.size(); ++k) kParOut[k].set(kParIn[k].get());              \
         blk::int_compare(NO_FDBK::EQ.addr(), NO_FDBK::GT.addr(), NO_FDBK::LT.addr(),              \
                          FB_TYPE::I_NAME.get(), NO_FDBK::IN_2.get());                             \
         DIS_FB_ALMS::NOT.set(!NO_FDBK::EQ.get());                                                 \

@@ -116,14 +116,11 @@ void fast_steps(const Device& d, int first, int last) {
 
 // The operator pins of one positioner (20 ms, late in the pass).
 void operator_pins(const U& u) {
-    const app::Bool in[5] = {u.COMMANDS.IN_1, u.COMMANDS.IN_2, u.COMMANDS.IN_3, u.COMMANDS.IN_4, u.COMMANDS.IN_5};
-    const app::Bool out[5] = {u.COMMANDS.OUT_1, u.COMMANDS.OUT_2, u.COMMANDS.OUT_3, u.COMMANDS.OUT_4,
-                              u.COMMANDS.OUT_5};
     blk::int_to_text(u.ACT_FUNC_SEL_STRG.I_TO_STR.addr()->c, u.ACT_FUNCTION.SAMP_ITUNE.get(), kFunctionText,
                      kFunctionText[0]);
     blk::text_name(u.ACT_TAG.S_NAME.addr()->c, u.ACT_TAG.IN.get());
-    for (int k = 0; k < 5; ++k)
-        blk::hmi_command(out[k].addr(), in[k].addr(), u.COMMANDS.st_r[k].addr(), kHoldS, kFastDt);
+    for (size_t k = 0; k < u.kCmdIn.size(); ++k)
+        blk::hmi_command(u.kCmdOut[k].addr(), u.kCmdIn[k].addr(), u.COMMANDS.st_r[k].addr(), kHoldS, kFastDt);
     u.FORCE_ACTIVE.B_NAME.set(u.ACT_FORCE.FRC.get());
     u.NO_FORCE.NOT.set(!u.ACT_FORCE.FRC.get());
     u.FORCE_RATE.A_NAME.set(u.rd__KC_QM2__QM2_FORCE_RATE__SAMP_TUNE.get());

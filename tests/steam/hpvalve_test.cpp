@@ -226,6 +226,19 @@ TEST(ValveSettings, SecondActuatorGainOffsetAndLpLift) {
     }
 }
 
+// Each breakpoint of the second LP actuator's curve shows its own stored input.
+TEST(ValveSettings, EachLp2PointCopiesItsOwnInput) {
+    LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);
+    const auto pt = [](int k, const char* pin) { return "LPACT2ADJUST.S" + std::to_string(k) + "." + pin; };
+    for (int k = 1; k <= 22; ++k) h.set_real(pt(k, "IN"), 4.0f * static_cast<float>(k));
+    h.run_passes(R160, 2);
+    for (int k = 1; k <= 22; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(h.real(pt(k, "A_NAME")), 4.0f * static_cast<float>(k));
+    }
+}
+
 // ---- manual valve demand ----
 
 // Manual control allowed: nothing disables it.

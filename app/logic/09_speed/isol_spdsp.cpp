@@ -25,19 +25,6 @@ namespace {
 
 constexpr float kJumpRate = 9.0e20f;   // initialisation and tracking take the target at once
 
-struct Lag {
-    Real lag, deriv, tau, k, x_prev;
-    blk::LagFilterBlock blk() const { return {lag.addr(), deriv.addr(), k.addr(), x_prev.addr()}; }
-};
-#define SPDSP_LAG(B) Lag{B::LAG, B::DERIV, B::LAG_TAU, B::st::K, B::st::X_PREV}
-
-std::array<Lag, 4> derivs() {
-    namespace s1 = ::app::SPDSIG1;
-    namespace s3 = ::app::SPDSIG3;
-    return {SPDSP_LAG(s1::SPD1_DERIV), SPDSP_LAG(s1::SPD2_DERIV), SPDSP_LAG(s3::SPD3_DERIV),
-            SPDSP_LAG(s3::SPD4_DERIV)};
-}
-
 // Real to whole number: truncation, saturating at the 32-bit limits; not a number gives 0.
 int32_t to_int(float x) { return std::isnan(x) ? 0 : blk::real_to_int_sat(x); }
 
@@ -103,15 +90,11 @@ void spdsp_remote_setpoints() {
 
 namespace SPDSIG1 {
 void spdsp_deriv_init() {
-    for (const Lag& l : derivs()) blk::lag_filter_tune(l.blk(), l.tau.get(), ::blk::DT_R160);
+    for (size_t k = 0; k < kDerivs.size(); ++k) blk::lag_filter_tune(*kDerivs[k], kDerivTau[k].get(), ::blk::DT_R160);
 }
 
 void spdsp_derivs() {
-    namespace r = ::app::rd::R160;
-    const std::array<float, 4> speed{r::SPDSIG1::SPEED::A_NAME.get(), r::SPDSIG2::SPEED::A_NAME.get(),
-                                     r::SPDSIG3::SPEED::A_NAME.get(), r::SPDSIG4::SPEED::A_NAME.get()};
-    const std::array<Lag, 4> lags = derivs();
-    for (int k = 0; k < 4; ++k) blk::lag_filter(lags[k].blk(), speed[k], ::blk::DT_R160);
+    for (size_t k = 0; k < kDerivs.size(); ++k) blk::lag_filter(*kDerivs[k], kSpeed[k].get(), ::blk::DT_R160);
 }
 
 void spdsp_names() {

@@ -444,27 +444,24 @@ void spdchart_r160_flags() {
 }
 
 // Chart B: transition k of step Bnn is the condition RCTRL.Bnn_Ck of this R160 pass.
-#define KZ_C(st, k) w(s::RCTRL::B##st##_C##k::B_ACTION)
-#define KZ_STEP7(n)                                                                          \
-    step<7>(B##n##_STEP::blk,                                                               \
-            {KZ_C(n, 1), KZ_C(n, 2), KZ_C(n, 3), KZ_C(n, 4), KZ_C(n, 5), KZ_C(n, 6),    \
-             KZ_C(n, 7)},                                                                    \
-            ::blk::DT_R160)
-void spdchart_chart_b() {
-    step<5>(B00_STEP::blk, {KZ_C(00, 1), KZ_C(00, 2), KZ_C(00, 3), KZ_C(00, 4), KZ_C(00, 5)},
-            ::blk::DT_R160);
-    step<6>(B01_STEP::blk,
-            {KZ_C(01, 1), KZ_C(01, 2), KZ_C(01, 3), KZ_C(01, 4), KZ_C(01, 5), KZ_C(01, 6)}, ::blk::DT_R160);
-    KZ_STEP7(02);
-    KZ_STEP7(03);
-    KZ_STEP7(04);
-    KZ_STEP7(05);
-    KZ_STEP7(06);
-    KZ_STEP7(07);
-    KZ_STEP7(08);
-    KZ_STEP7(09);
+template <std::size_t N>
+void chart_b_step(const blk::SfcStepBlock& b, const std::array<BoolIn, N>& cond) {
+    std::array<int32_t, N> c{};
+    for (std::size_t k = 0; k < N; ++k) c[k] = cond[k].raw();
+    step(b, c, ::blk::DT_R160);
 }
-#undef KZ_STEP7
-#undef KZ_C
+
+void spdchart_chart_b() {
+    chart_b_step(B00_STEP::blk, kB00Cond);
+    chart_b_step(B01_STEP::blk, kB01Cond);
+    chart_b_step(B02_STEP::blk, kB02Cond);
+    chart_b_step(B03_STEP::blk, kB03Cond);
+    chart_b_step(B04_STEP::blk, kB04Cond);
+    chart_b_step(B05_STEP::blk, kB05Cond);
+    chart_b_step(B06_STEP::blk, kB06Cond);
+    chart_b_step(B07_STEP::blk, kB07Cond);
+    chart_b_step(B08_STEP::blk, kB08Cond);
+    chart_b_step(B09_STEP::blk, kB09Cond);
+}
 
 }  // namespace app::SPDC

@@ -129,17 +129,12 @@ void startseq_hold_left() {
     const int32_t v = s::AUTOSTART::HOLD_RTIM::I_SW.get();
     NB_CV_A::OUT_1.set(blk::int_to_real_block(v));
     put_finite(ADD_1::ADD, NB_CV_A::OUT_1.get() + ADD_1::IN_2.get());
-    const std::array<Bool, 3> eq = {CP_L1::EQ, CP_L2::EQ, CP_L3::EQ};
     blk::int_compare(CP_L1::EQ.addr(), CP_L1::GT.addr(), CP_L1::LT.addr(), v, CP_L1::IN_2.get());
     blk::int_compare(CP_L2::EQ.addr(), CP_L2::GT.addr(), CP_L2::LT.addr(), v, CP_L2::IN_2.get());
     blk::int_compare(CP_L3::EQ.addr(), CP_L3::GT.addr(), CP_L3::LT.addr(), v, CP_L3::IN_2.get());
-    const bool at_or_below[3] = {s::SPDC::CP_MINCTRL::A_COMPARE.get() != 0,
-                                 s::SPDC::COMP_L2::A_COMPARE.get() != 0,
-                                 s::SPDC::COMP_L3::A_COMPARE.get() != 0};
-    const blk::ActionBlock* const up[3] = {&AND_UP1::blk, &AND_UP2::blk, &AND_UP3::blk};
-    for (int k = 0; k < 3; ++k) {
-        const int32_t a = eq[k].get() == 1 && !at_or_below[k] ? 1 : 0;
-        blk::action(*up[k], blk::Q_N, a, std::span<const int32_t>(), 0.0f, ::blk::DT_R160);
+    for (size_t k = 0; k < kUp.size(); ++k) {
+        const int32_t a = kLevelEq[k].get() == 1 && !kAtOrBelow[k].get() ? 1 : 0;
+        blk::action(*kUp[k], blk::Q_N, a, std::span<const int32_t>(), 0.0f, ::blk::DT_R160);
     }
     CV_A_TO_I::OUT_1.set(blk::real_to_int(ADD_1::ADD.get()));
     blk::mux(HLD_RTIM::A_MUX_N_1.addr(), CV_A_TO_I::OUT_1.get(),

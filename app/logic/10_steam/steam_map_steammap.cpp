@@ -347,16 +347,6 @@ void steammap_sample_conditions() {
     I::HOLD_CHANGES_EXT::B_NAME.set(I::HOLD_CHANGES_EXT::IN.get());
 }
 
-namespace {
-
-struct Coefficient {
-    const ::blk::TunableRealBlock& blk;
-    Bool enbl_enter;
-    float live_lo, live_hi;
-    Real sel;
-};
-
-}  // namespace
 
 // The sample signal, then per coefficient its selection and its tunable: a rising edge of the
 // sample signal loads the map's value clamped to the tunable's range.
@@ -371,28 +361,21 @@ void steammap_coefficients() {
                                         I::UPDATE_MAP::B_NAME.raw(), ONLINE_ADJ::NC.raw()));
     K_SAMPL_OR::OR.set(::blk::or_gate({UPDATE_MAP::AND.raw(), K_SAMPL::AND.raw(), ONLINE_ADJ::B_SW.raw()}));
 
-    const Coefficient k[6] = {
-        {K1_ADJ::blk, K1_ADJ::ENBL_ENTER, 0.0f, 100.0f, app::IFACE_OUT_RATIO::K1_SEL::A_NAME},
-        {K2_ADJ::blk, K2_ADJ::ENBL_ENTER, 0.0f, 100.0f, app::IFACE_OUT_RATIO::K2_SEL::A_NAME},
-        {K3_ADJ::blk, K3_ADJ::ENBL_ENTER, -1000.0f, 1000.0f, app::IFACE_OUT_RATIO::K3_SEL::A_NAME},
-        {K4_ADJ::blk, K4_ADJ::ENBL_ENTER, 0.0f, 100.0f, app::IFACE_OUT_RATIO::K4_SEL::A_NAME},
-        {K5_ADJ::blk, K5_ADJ::ENBL_ENTER, -100.0f, 100.0f, app::IFACE_OUT_RATIO::K5_SEL::A_NAME},
-        {K6_ADJ::blk, K6_ADJ::ENBL_ENTER, -1000.0f, 1000.0f, app::IFACE_OUT_RATIO::K6_SEL::A_NAME},
-    };
     // The sample clamp: the tunables' write ranges.
     constexpr float kSampleLo[6] = {0.001f, 0.001f, -100.0f, 0.001f, -100.0f, -100.0f};
     constexpr float kSampleHi[6] = {100.0f, 100.0f, 100.0f, 1000.0f, 100.0f, 100.0f};
-    const Real map_k[6] = {app::MAP::K1::A_NAME, app::MAP::K2::A_NAME, app::MAP::K3::A_NAME,
-                           app::MAP::K4::A_NAME, app::MAP::K5::A_NAME, app::MAP::K6::A_NAME};
+    // The live clamp of each tunable.
+    constexpr float kLiveLo[6] = {0.0f, 0.0f, -1000.0f, 0.0f, -100.0f, -1000.0f};
+    constexpr float kLiveHi[6] = {100.0f, 100.0f, 1000.0f, 100.0f, 100.0f, 1000.0f};
     for (int n = 1; n <= 6; ++n) {
         const size_t i = static_cast<size_t>(n - 1);
         if (n >= 2) {
             app::MAP_CONV::coefficient_mux(n);
             app::MAP::steammap_coefficient(n);
         }
-        const ::blk::TunableSample<float> sample{map_k[i].get(), K_SAMPL_OR::OR.raw(), kSampleLo[i], kSampleHi[i]};
-        ::blk::tunable(k[i].blk, k[i].live_lo, k[i].live_hi, k[i].enbl_enter.raw(), AllRgExecutedwMMM, &sample);
-        k[i].sel.set(k[i].blk.SAMP_TUNE[0]);
+        const ::blk::TunableSample<float> sample{kMapK[i].get(), K_SAMPL_OR::OR.raw(), kSampleLo[i], kSampleHi[i]};
+        ::blk::tunable(*kAdj[i], kLiveLo[i], kLiveHi[i], kAdjEnter[i].raw(), AllRgExecutedwMMM, &sample);
+        kSel[i].set(kAdj[i]->SAMP_TUNE[0]);
     }
 }
 

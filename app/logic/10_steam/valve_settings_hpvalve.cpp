@@ -37,10 +37,7 @@ void hpvalve_lp2_settings() {
 
 namespace app::LPACT2ADJUST {
 void hpvalve_lp2_points() {
-#define KZ_PT(k) S##k::A_NAME.set(S##k::IN.get());
-    KZ_PT(1) KZ_PT(2) KZ_PT(3) KZ_PT(4) KZ_PT(5) KZ_PT(6) KZ_PT(7) KZ_PT(8) KZ_PT(9) KZ_PT(10) KZ_PT(11)
-    KZ_PT(12) KZ_PT(13) KZ_PT(14) KZ_PT(15) KZ_PT(16) KZ_PT(17) KZ_PT(18) KZ_PT(19) KZ_PT(20) KZ_PT(21) KZ_PT(22)
-#undef KZ_PT
+    for (size_t k = 0; k < kPointIn.size(); ++k) kPointOut[k].set(kPointIn[k].get());
     S23::A_NAME.set(::app::LPACT2ADJUST::rd::R160::LP2_DRIVER::FORWRD_REV::PROP.get());
 }
 }  // namespace app::LPACT2ADJUST

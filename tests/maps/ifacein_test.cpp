@@ -793,3 +793,43 @@ TEST(IfaceTaj, DemandByConfiguredFunction) {
 }
 
 }  // namespace
+
+// ---- valve-function driver flags ----
+
+// A channel's faults reach only the flags of the valve function the channel is assigned to,
+// and only that channel's flags of it.
+TEST(IfaceOutDriverFlags, EachFunctionTakesOnlyItsAssignedChannelsFaults) {
+    const char* const functions[] = {"HP", "HP2", "LP", "LP2"};   // decoder outputs 2 .. 5
+    for (int ch = 1; ch <= 2; ++ch) {
+        for (int fn = 0; fn < 4; ++fn) {
+            LogicHarness h;
+            for (int c = 1; c <= 2; ++c) {
+                const std::string act = "IACT" + std::to_string(c) + "_FLT.ACT" + std::to_string(c);
+                for (int k = 0; k < 4; ++k)
+                    h.hold("CNFGIACT" + std::to_string(c) + ".ACT" + std::to_string(c) + "_FUNCT.OUT_" +
+                               std::to_string(k + 2),
+                           c == ch && k == fn ? 1 : 0);
+                const int fault = c == ch ? 1 : 0;
+                h.hold(act + "DRVFLT.B_NAME", fault);
+                h.hold(act + "_A_FLT.B_NAME", fault);
+                h.hold(act + "_B_FLT.B_NAME", fault);
+            }
+            h.run_passes(R160, 2);   // the assignment comes from the 160 ms group
+            for (int k = 0; k < 4; ++k) {
+                const std::string f = std::string("IFACE_OUT_DRVPAK.") + functions[k];
+                const int own = k == fn ? 1 : 0;
+                const std::string c = std::to_string(ch), other = std::to_string(3 - ch);
+                SCOPED_TRACE("channel " + c + " on " + functions[fn] + ", flags of " + functions[k]);
+                EXPECT_EQ(h.boolean(f + "_BOTH_CH" + c + ".AND"), own);
+                EXPECT_EQ(h.boolean(f + "_KACH" + c + "_FLT.AND"), own);
+                EXPECT_EQ(h.boolean(f + "_KBCH" + c + "_FLT.AND"), own);
+                EXPECT_EQ(h.boolean(f + "_BOTH_CH" + other + ".AND"), 0);
+                EXPECT_EQ(h.boolean(f + "_KACH" + other + "_FLT.AND"), 0);
+                EXPECT_EQ(h.boolean(f + "_KBCH" + other + "_FLT.AND"), 0);
+                EXPECT_EQ(h.boolean(f + "_DRVR_FLT.B_NAME"), own);
+                EXPECT_EQ(h.boolean(f + "_KA_DRVFLT.B_NAME"), own);
+                EXPECT_EQ(h.boolean(f + "_KB_DRVFLT.B_NAME"), own);
+            }
+        }
+    }
+}

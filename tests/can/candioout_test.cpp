@@ -360,6 +360,28 @@ TEST(RemoteAoChannel, ReadbackToleranceAndFaults) {
     EXPECT_EQ(r.h.boolean(ao(1, 'A', 2) + ".FAULT"), 0);
 }
 
+// Each output shows its own channel's readback current and fault, from the network in control.
+TEST(RemoteAoChannel, EachOutputShowsItsOwnChannelsReadback) {
+    Rig r;
+    auto value = [](int n, char net, int m) { return static_cast<float>(n * 100 + (net == 'B' ? 10 : 0) + m); };
+    for (const int kb : {0, 1}) {
+        for (int n = 1; n <= 2; ++n)
+            for (const char net : {'A', 'B'})
+                for (int m = 1; m <= 2; ++m) {
+                    r.h.hold(ao(n, net, m) + ".RDBK_MA", value(n, net, m));
+                    r.h.hold(ao(n, net, m) + ".FAULT", m == 2 && (net == 'B') == (kb == 1));
+                }
+        r.h.hold("JV_CAN_CNTRL.KB_ACTIVE.B_NAME", kb);
+        r.passes(2);
+        for (int n = 1; n <= 2; ++n)
+            for (int m = 1; m <= 2; ++m) {
+                const std::string out = "JV" + std::to_string(n) + "_AIO.AO_CH" + std::to_string(m);
+                EXPECT_FLOAT_EQ(r.h.real(out + "_MA.A_SW"), value(n, kb ? 'B' : 'A', m)) << out << " kb " << kb;
+                EXPECT_EQ(r.h.boolean(out + "_FLT.B_SW"), m == 2 ? 1 : 0) << out << " kb " << kb;
+            }
+    }
+}
+
 // With the readback check enabled, the selected half's readback fault zeroes the output's demand
 // from the next pass, and the channel blocks then command their low limit.
 TEST(RemoteAoChannel, ReadbackFaultZeroesDemand) {

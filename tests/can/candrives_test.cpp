@@ -612,6 +612,18 @@ TEST(CanDriveEnables, PositionerAndRelayEnables) {
     EXPECT_EQ(r.h.boolean("KC_QM1.RUN_ENA3.B_NAME"), 0);
 }
 
+// A positioner's driver status off shows as that positioner's own shutdown event only.
+TEST(CanDriveEnables, EachPositionersStatusGivesItsOwnShutdownEvent) {
+    for (int off = 1; off <= 6; ++off) {
+        LogicHarness h;
+        for (int k = 1; k <= 6; ++k) h.hold("BI_MUX.ZEM" + std::to_string(k) + "_DRVR_STAT.B_NAME", k != off);
+        h.run_passes(kR20, 2);
+        for (int k = 1; k <= 6; ++k)
+            EXPECT_EQ(h.boolean("DRVR_EVENTS.CAN_ID" + std::to_string(k) + "_SD.NOT"), k == off ? 1 : 0)
+                << "positioner " << off << " off, event " << k;
+    }
+}
+
 TEST(CanDriveEnables, ServoEnableLostWhenShutDownUsedAndSilent) {
     Rig r;
     r.h.hold("KC_TAJ11.SD_IN.IN_3", 1);

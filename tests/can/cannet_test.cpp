@@ -439,6 +439,28 @@ TEST_F(Can, InitialisationStartsTheSequenceWithTheConfigurationFaultPending) {
     EXPECT_EQ(*n.rec().NODE_ID, 44);
 }
 
+// Each node block takes its own node's configured id at a port start-up and its own node's
+// initialisation request, on both networks.
+TEST_F(Can, EachNodeTakesItsOwnIdAndInitialisationRequest) {
+    for (int k = 1; k <= 5; ++k) h.set_int("CNFG_VTRX.NODE_ID" + std::to_string(k) + ".IN", 40 + k);
+    h.run_passes(R80, 5);
+    for (int net = 0; net < 2; ++net)
+        for (int k = 0; k < 5; ++k) {
+            Node n{h, k, ""};
+            n.net = net;
+            n.start_up();
+            EXPECT_EQ(*n.rec().NODE_ID, 41 + k) << "network " << net << " node " << k + 1;
+        }
+    for (int k = 1; k <= 5; ++k) {
+        for (int j = 1; j <= 5; ++j) h.hold("CNFG_VTRX.INIT_NODES.OUT_" + std::to_string(j), j == k);
+        h.run_passes(R80, 1);
+        for (const char* net : {"KA_CAN1_NTW.", "KB_CAN1_NTW."})
+            for (int j = 1; j <= 5; ++j)
+                EXPECT_EQ(h.boolean(std::string(net) + "JV" + std::to_string(j) + "_INIT.OR"), j == k ? 1 : 0)
+                    << net << " request " << k << " node " << j;
+    }
+}
+
 // The relay node's initialisation clears its whole output image word, the bits above the 16
 // relay commands too.
 TEST_F(Can, RelayNodeInitialisationClearsItsOutputImage) {

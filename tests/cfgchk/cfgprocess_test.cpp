@@ -123,6 +123,40 @@ TEST_F(Process, KwSourceChecksFollowTheSelectionOnAGenerator) {
     EXPECT_EQ(b(k59), 1);
 }
 
+// Each source's blocks show its own selection: the source left at 1 (none) against the others
+// at 4 (a number that names no source).
+TEST_F(Process, EachSourcesBlocksShowItsOwnSelection) {
+    struct Src {
+        const char *selection, *name, *mux, *not_src;
+    };
+    const Src srcs[] = {
+        {"KW_SRC1", "KW1", "AI_KLINK_CNFG_KW1", "KW1_SOURCE_NOT_CNFG"},
+        {"KW_SRC2", "KW2", "AI_KLINK_CNFG_KW2", "KW2_SOURCE_NOT_CNFG"},
+        {"SYNC_SRC1", "SYNC1", "AI_KLINK_SYNC1", "SYNC1_SRC_NOT_CNFG"},
+        {"SYNC_SRC2", "SYNC2", "AI_KLINK_SYNC2", "SYNC2_SRC_NOT_CNFG"},
+        {"SYNC_LS_SRC1", "SYNCLS1", "AI_KLINK_SYNCLS1", "SYNCLS1_SRC_NOT_CNFG"},
+        {"SYNC_LS_SRC2", "SYNCLS2", "AI_KLINK_SYNCLS2", "SYNCLS2_SRC_NOT_CNFG"},
+    };
+    generator(true);
+    for (const Src& none : srcs) {
+        for (const Src& s : srcs) h.hold(std::string("CNFG_OPERATE.") + s.selection + ".I_NAME", &s == &none ? 1 : 4);
+        pass();
+        for (const Src& s : srcs) {
+            const int used = &s == &none ? 0 : 1;
+            const std::string c = "CNFG_CHECK.", n = s.name;
+            SCOPED_TRACE(std::string(none.name) + " at 1, blocks of " + n);
+            EXPECT_EQ(b(c + "NO_" + n + ".LT"), 1 - used);
+            EXPECT_EQ(b(c + "NO_" + n + ".GT"), used);
+            EXPECT_EQ(b(c + "NO_" + n + ".EQ"), 0);
+            EXPECT_EQ(b(c + "AI_OR_KLINK_" + n + ".OR"), used);
+            EXPECT_EQ(b(c + n + "_SIG_USED.B_NAME"), used);
+            EXPECT_EQ(b(c + s.mux + ".B_MUX_N_1"), 1 - used);
+            EXPECT_EQ(b(c + s.not_src + ".NOT"), used);
+            EXPECT_EQ(b(c + n + "_NOT_CNFG.AND"), used);
+        }
+    }
+}
+
 // A synchronising source that names nothing this controller has counts as not configured
 // whatever an earlier selection gave.
 TEST_F(Process, SyncSourceFiveAfterTwoIsNotConfigured) {

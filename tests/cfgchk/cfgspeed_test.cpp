@@ -203,6 +203,43 @@ TEST_F(Speed, CriticalBandLimitChecksCountEquality) {
     }
 }
 
+// Each band's compare and gate blocks show that band's limits, for every idle and limit check:
+// bands 2400..2600, 2700..2800 and 2900..2950 (band 3's lower limit moved per stage).
+TEST_F(Speed, EachBandsBlocksShowThatBand) {
+    struct Row {
+        const char *prefix, *suffix;
+        int band[3];
+    };
+    auto check = [&](std::initializer_list<Row> rows) {
+        for (const Row& r : rows)
+            for (int b = 0; b < 3; ++b) {
+                const std::string pin = r.prefix + std::to_string(b + 1) + r.suffix;
+                EXPECT_EQ(h.boolean(pin), r.band[b]) << pin;
+            }
+    };
+    auto idles = [&](double v) { apply({{kIdle1, v}, {kIdle2, v}, {kIdle3, v}}); };
+    apply({{kBand1, 1}, {kBand2, 1}, {kBand3, 1}, {kMinGov, 2790}, {kLow3, 2960}});
+    idles(2750);
+    check({{"CRIT_CHECK_IDLE1.HIGH_LIM_", ".A_COMPARE", {0, 1, 1}}, {"CRIT_CHECK_IDLE1.LOW_LIM_", ".A_COMPARE", {1, 1, 0}},
+           {"CRIT_CHECK_IDLE1.CRIT_BAND", ".AND", {0, 1, 0}},      {"CRIT_CHECK_IDLE2.HIGH_LIM_", ".A_COMPARE", {0, 1, 1}},
+           {"CRIT_CHECK_IDLE2.LOW_LIM_", ".A_COMPARE", {1, 1, 0}}, {"CRIT_CHECK_IDLE2.CRIT_BAND", ".AND", {0, 1, 0}},
+           {"CRIT_CHECK_IDLE3.HIGH_LIM_", ".A_COMPARE", {0, 1, 1}}, {"CRIT_CHECK_IDLE3.LOW_LIM_", ".A_COMPARE", {1, 1, 0}},
+           {"CRIT_CHECK_IDLE3.CRIT_BAND", ".AND", {0, 1, 0}},      {"CONF_CHK_3.BND", "_CHK.A_COMPARE", {1, 1, 0}},
+           {"CONF_CHK_3.USE_BND", ".AND", {1, 1, 0}},              {"CONF_CHK_4.BND", "_CHK.A_COMPARE", {0, 1, 1}},
+           {"CONF_CHK_4.USE_BND", ".AND", {0, 1, 1}},              {"CONF_CHK_5.BND", "_CHK.A_COMPARE", {0, 0, 1}},
+           {"CONF_CHK_5.USE_BND", ".AND", {0, 0, 1}}});
+    // Equal values: band 2's upper limit against idle and minimum governor, band 3's limits.
+    apply({{kMinGov, 2800}, {kLow3, 2950}});
+    idles(2800);
+    check({{"CRIT_CHECK_IDLE1.HIGH_LIM_", ".A_EQUAL", {0, 1, 0}}, {"CRIT_CHECK_IDLE2.HIGH_LIM_", ".A_EQUAL", {0, 1, 0}},
+           {"CRIT_CHECK_IDLE3.HIGH_LIM_", ".A_EQUAL", {0, 1, 0}}, {"CONF_CHK_4.BND", "_CHK.A_EQUAL", {0, 1, 0}},
+           {"CONF_CHK_5.BND", "_CHK.A_EQUAL", {0, 0, 1}}});
+    // Band 2's lower limit against the idles.
+    idles(2700);
+    check({{"CRIT_CHECK_IDLE1.LOW_LIM_", ".A_EQUAL", {0, 1, 0}}, {"CRIT_CHECK_IDLE2.LOW_LIM_", ".A_EQUAL", {0, 1, 0}},
+           {"CRIT_CHECK_IDLE3.LOW_LIM_", ".A_EQUAL", {0, 1, 0}}, {"CONF_CHK_3.BND", "_CHK.A_EQUAL", {0, 1, 0}}});
+}
+
 TEST_F(Speed, StartRatesAgainstTheHotRate) {
     struct Row {
         int input;

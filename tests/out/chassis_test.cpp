@@ -317,6 +317,21 @@ TEST(ModuleHealth, CpuAFaultWithAHealthyModule) {
     EXPECT_EQ(h.boolean("A1_A03_AIO.CPU_OR_MOD3.OR"), 1);
 }
 
+// The slot-4 module fault takes each of its parts alone (parts of the 10 to 80 ms groups).
+TEST(ModuleHealth, Slot4FaultTakesEachOfItsParts) {
+    const char* const parts[] = {"A1_A04_BO2.FLT.IO_FLT", "A1_A04_BO1.FLT.IO_FLT", "A1_A04_B11.FLT.IO_FLT",
+                                 "A1_A04_BI2.FLT.IO_FLT", "A1_A04_BI3.FLT.IO_FLT", "A1_A04_DIO.BI01.FAULT",
+                                 "A1_A04_DIO.BI02.FAULT", "A1_A04_DIO.BI03.FAULT", "A1_A04_DIO.BO01.FAULT",
+                                 "A1_A04_DIO.BO02.FAULT"};
+    for (int faulty = -1; faulty < 10; ++faulty) {
+        LogicHarness h;
+        modules_booted(h);
+        for (int k = 0; k < 10; ++k) h.hold(parts[k], k == faulty);
+        h.run_passes(4, 2);   // two passes of the 80 ms group: every part has reached the 20 ms group
+        EXPECT_EQ(h.boolean("A1_A04_DIO.F_A4_FLT.OR"), faulty >= 0 ? 1 : 0) << (faulty >= 0 ? parts[faulty] : "none");
+    }
+}
+
 TEST(ModuleHealth, Slot4OneWrongIdentityCopy) {
     const char* const flags[] = {"A1_A04_BI2.FLT.IO_FLT", "A1_A04_BI3.FLT.IO_FLT", "A1_A04_BO2.FLT.IO_FLT",
                                  "A1_A04_BO1.FLT.IO_FLT"};

@@ -30,7 +30,8 @@ namespace app::COND_MON {
 namespace {
 
 // The saved copies on the task's side, which runs in no rate group (written at start-up and by
-// a save), and the log words as the task receives them.
+// a save), and the log words as the task receives them. Written here by hand: a generated table
+// belongs to a rate group, and these words are the task's own.
 const Real kStored[kCmSlots] = {NV_MEM_LOG_TASK::STORED_1, NV_MEM_LOG_TASK::STORED_2, NV_MEM_LOG_TASK::STORED_3,
                               NV_MEM_LOG_TASK::STORED_4, NV_MEM_LOG_TASK::STORED_5, NV_MEM_LOG_TASK::STORED_6,
                               NV_MEM_LOG_TASK::STORED_7, NV_MEM_LOG_TASK::STORED_8, NV_MEM_LOG_TASK::STORED_9,

@@ -65,12 +65,8 @@ void dlog_events() {
 }
 
 void dlog_commands() {
-    const Bool out[] = {DLOG_CMDS::OUT_1, DLOG_CMDS::OUT_2, DLOG_CMDS::OUT_3,
-                        DLOG_CMDS::OUT_4, DLOG_CMDS::OUT_5, DLOG_CMDS::OUT_6};
-    const Bool in[] = {DLOG_CMDS::IN_1, DLOG_CMDS::IN_2, DLOG_CMDS::IN_3,
-                       DLOG_CMDS::IN_4, DLOG_CMDS::IN_5, DLOG_CMDS::IN_6};
-    for (int k = 0; k < 6; ++k)
-        blk::hmi_command(out[k].addr(), in[k].addr(), DLOG_CMDS::st::TMR[k].addr(), kDlCommandHold, kDlDt80);
+    for (size_t k = 0; k < kCmdOut.size(); ++k)
+        blk::hmi_command(kCmdOut[k].addr(), kCmdIn[k].addr(), DLOG_CMDS::st::TMR[k].addr(), kDlCommandHold, kDlDt80);
 }
 
 void dlog_settings() {

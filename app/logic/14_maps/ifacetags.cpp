@@ -60,12 +60,9 @@ namespace app::IFACE_OUT_DRVPAK {
 
 namespace {
 
-// One valve function's flags: a channel's fault counts when the channel is assigned to it.
-struct FunctionFlags {
-    Bool both_ch1, both_ch2, both, drvr_flt;
-    Bool ka_ch1, ka_ch2, flt_a, ka_drvflt;
-    Bool kb_ch1, kb_ch2, flt_b, kb_drvflt;
-};
+// Function index into the flag tables: 0 HP, 1 HP2, 2 LP, 3 LP2. A channel's fault counts for a
+// function when the channel is assigned to it.
+constexpr std::size_t kHp = 0, kHp2 = 1, kLp = 2, kLp2 = 3;
 
 struct ChannelFaults {
     bool both[2], ka[2], kb[2];
@@ -78,61 +75,48 @@ ChannelFaults channel_faults() {
             {r::IACT1_FLT::ACT1_B_FLT::B_NAME.get(), r::IACT2_FLT::ACT2_B_FLT::B_NAME.get()}};
 }
 
-// Function index: 0 HP, 1 HP2, 2 LP, 3 LP2.
-void driver_flags(const FunctionFlags& f, std::size_t fn, const ChannelFaults& c) {
+void driver_flags(std::size_t fn, const ChannelFaults& c) {
     const bool on1 = kFunctCh1[fn].get(), on2 = kFunctCh2[fn].get();
-    f.both_ch1.set(on1 && c.both[0]);
-    f.both_ch2.set(on2 && c.both[1]);
-    f.both.set(f.both_ch1.get() || f.both_ch2.get());
-    f.drvr_flt.set(f.both.get());
+    kBothCh1[fn].set(on1 && c.both[0]);
+    kBothCh2[fn].set(on2 && c.both[1]);
+    kBoth[fn].set(kBothCh1[fn].get() || kBothCh2[fn].get());
+    kDrvrFlt[fn].set(kBoth[fn].get());
 }
-void kernel_a_flags(const FunctionFlags& f, std::size_t fn, const ChannelFaults& c) {
+void kernel_a_flags(std::size_t fn, const ChannelFaults& c) {
     const bool on1 = kFunctCh1[fn].get(), on2 = kFunctCh2[fn].get();
-    f.ka_ch1.set(on1 && c.ka[0]);
-    f.ka_ch2.set(on2 && c.ka[1]);
-    f.flt_a.set(f.ka_ch1.get() || f.ka_ch2.get());
-    f.ka_drvflt.set(f.flt_a.get());
+    kKaCh1[fn].set(on1 && c.ka[0]);
+    kKaCh2[fn].set(on2 && c.ka[1]);
+    kFltA[fn].set(kKaCh1[fn].get() || kKaCh2[fn].get());
+    kKaDrvFlt[fn].set(kFltA[fn].get());
 }
-void kernel_b_flags(const FunctionFlags& f, std::size_t fn, const ChannelFaults& c) {
+void kernel_b_flags(std::size_t fn, const ChannelFaults& c) {
     const bool on1 = kFunctCh1[fn].get(), on2 = kFunctCh2[fn].get();
-    f.kb_ch1.set(on1 && c.kb[0]);
-    f.kb_ch2.set(on2 && c.kb[1]);
-    f.flt_b.set(f.kb_ch1.get() || f.kb_ch2.get());
-    f.kb_drvflt.set(f.flt_b.get());
+    kKbCh1[fn].set(on1 && c.kb[0]);
+    kKbCh2[fn].set(on2 && c.kb[1]);
+    kFltB[fn].set(kKbCh1[fn].get() || kKbCh2[fn].get());
+    kKbDrvFlt[fn].set(kFltB[fn].get());
 }
-void all_flags(const FunctionFlags& f, std::size_t fn, const ChannelFaults& c) {
-    driver_flags(f, fn, c);
-    kernel_a_flags(f, fn, c);
-    kernel_b_flags(f, fn, c);
+void all_flags(std::size_t fn, const ChannelFaults& c) {
+    driver_flags(fn, c);
+    kernel_a_flags(fn, c);
+    kernel_b_flags(fn, c);
 }
-
-#define KZ_DRVPAK_FLAGS(F)                                                                                      \
-    FunctionFlags {                                                                                             \
-        F##_BOTH_CH1::AND, F##_BOTH_CH2::AND, F##_BOTH::OR, F##_DRVR_FLT::B_NAME, F##_KACH1_FLT::AND,          \
-            F##_KACH2_FLT::AND, F##_FLTA::OR, F##_KA_DRVFLT::B_NAME, F##_KBCH1_FLT::AND, F##_KBCH2_FLT::AND,   \
-            F##_FLTB::OR, F##_KB_DRVFLT::B_NAME                                                                \
-    }
-const FunctionFlags kHp = KZ_DRVPAK_FLAGS(HP);
-const FunctionFlags kHp2 = KZ_DRVPAK_FLAGS(HP2);
-const FunctionFlags kLp = KZ_DRVPAK_FLAGS(LP);
-const FunctionFlags kLp2 = KZ_DRVPAK_FLAGS(LP2);
-#undef KZ_DRVPAK_FLAGS
 
 }  // namespace
 
 // HP2 and the first half of HP; the rest follows in the next chunk of the same pass.
 void ifacetags_drvpak_first() {
     const ChannelFaults c = channel_faults();
-    all_flags(kHp2, 1, c);
-    driver_flags(kHp, 0, c);
-    kernel_a_flags(kHp, 0, c);
+    all_flags(kHp2, c);
+    driver_flags(kHp, c);
+    kernel_a_flags(kHp, c);
 }
 
 void ifacetags_drvpak_rest() {
     const ChannelFaults c = channel_faults();
-    kernel_b_flags(kHp, 0, c);
-    all_flags(kLp, 2, c);
-    all_flags(kLp2, 3, c);
+    kernel_b_flags(kHp, c);
+    all_flags(kLp, c);
+    all_flags(kLp2, c);
 }
 
 }  // namespace app::IFACE_OUT_DRVPAK

@@ -20,18 +20,8 @@ void links_shutdown_cmd() {
     USE_ESD1::B_NAME.set(USE_2STEP_SD::IN.get());
     MOD1_SW::B_SW.set(USE_2STEP_SD::B_NAME.get() ? MOD1_ESD::AND.get() : MOD1_B_V_1::AND.get());
     // The user lists of the map have no inputs: they read 0.
-    const Real ar[] = {AR_ADDR_261::LIST_1, AR_ADDR_261::LIST_2, AR_ADDR_261::LIST_3, AR_ADDR_261::LIST_4,
-                       AR_ADDR_261::LIST_5, AR_ADDR_261::LIST_6, AR_ADDR_261::LIST_7, AR_ADDR_261::LIST_8,
-                       AR_ADDR_261::LIST_9, AR_ADDR_261::LIST_10, AR_ADDR_261::LIST_11, AR_ADDR_261::LIST_12,
-                       AR_ADDR_261::LIST_13, AR_ADDR_261::LIST_14, AR_ADDR_261::LIST_15, AR_ADDR_261::LIST_16,
-                       AR_ADDR_261::LIST_17, AR_ADDR_261::LIST_18, AR_ADDR_261::LIST_19, AR_ADDR_261::LIST_20};
-    const Bool br[] = {BR_ADDR_865::LIST_1, BR_ADDR_865::LIST_2, BR_ADDR_865::LIST_3, BR_ADDR_865::LIST_4,
-                       BR_ADDR_865::LIST_5, BR_ADDR_865::LIST_6, BR_ADDR_865::LIST_7, BR_ADDR_865::LIST_8,
-                       BR_ADDR_865::LIST_9, BR_ADDR_865::LIST_10, BR_ADDR_865::LIST_11, BR_ADDR_865::LIST_12,
-                       BR_ADDR_865::LIST_13, BR_ADDR_865::LIST_14, BR_ADDR_865::LIST_15, BR_ADDR_865::LIST_16,
-                       BR_ADDR_865::LIST_17, BR_ADDR_865::LIST_18, BR_ADDR_865::LIST_19, BR_ADDR_865::LIST_20};
-    for (const Real& r : ar) r.set(0.0f);
-    for (const Bool& b : br) b.set(false);
+    for (const Real& r : kUserReals) r.set(0.0f);
+    for (const Bool& b : kUserBools) b.set(false);
 }
 
 }  // namespace app::MOD

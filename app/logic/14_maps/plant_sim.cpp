@@ -138,19 +138,14 @@ namespace SPEED_SIM {
 
 void sim_enable() {
     namespace r = rd::R80;
-    const std::array<Bool, 4> out{INTERNAL_SIM::OUT_1, INTERNAL_SIM::OUT_2, INTERNAL_SIM::OUT_3,
-                                  INTERNAL_SIM::OUT_4};
-    const std::array<Bool, 4> in{INTERNAL_SIM::IN_1, INTERNAL_SIM::IN_2, INTERNAL_SIM::IN_3,
-                                 INTERNAL_SIM::IN_4};
-    for (std::size_t k = 0; k < out.size(); ++k)
-        blk::hmi_command(out[k].addr(), in[k].addr(), INTERNAL_SIM::st::TMR[k].addr(), kSimCommandHoldS, kSimR80Dt);
+    for (std::size_t k = 0; k < kCmdOut.size(); ++k)
+        blk::hmi_command(kCmdOut[k].addr(), kCmdIn[k].addr(), INTERNAL_SIM::st::TMR[k].addr(), kSimCommandHoldS, kSimR80Dt);
 
     ENA_SW_SIM::AND.set(r::SHUTDOWNS::ANY_SD::B_NAME.get() && r::MASTER::NETSIM_MODE::B_NAME.get() &&
                         INTERNAL_SIM::OUT_1.get());
 
-    const std::array<float, 6> speeds{r::SPDSIG1::SPDA_SIG::A_SW.get(), r::SPDSIG1::SPDB_SIG::A_SW.get(),
-                                      r::SPDSIG1::SPDC_SIG::A_SW.get(), r::SPDSIG2::SPDA_SIG::A_SW.get(),
-                                      r::SPDSIG2::SPDB_SIG::A_SW.get(), r::SPDSIG2::SPDC_SIG::A_SW.get()};
+    std::array<float, kSpeeds.size()> speeds{};
+    for (std::size_t k = 0; k < speeds.size(); ++k) speeds[k] = kSpeeds[k].get();
     blk::high_select_bus(SPD_INPUTS::blk, speeds, kSimSpeedBusHigh, kSimSpeedBusLow);
     // Any real speed signal at or above 10 rpm ends simulation.
     blk::real_compare(SPD_GT_10::A_COMPARE.addr(), SPD_GT_10::A_EQUAL.addr(), SPD_INPUTS::HSS_BUS.get(),

@@ -117,9 +117,7 @@ void candioout_net_b() {
             remote_io_KB_CAN1.aio[0], 1, kNodeB);
 }
 void candioout_readback_select() {
-    readback_select(std::array<Real, 2>{AO_CH1_MA::A_SW, AO_CH2_MA::A_SW},
-                    std::array<Bool, 2>{AO_CH1_FLT::B_SW, AO_CH2_FLT::B_SW}, kRdbkMaA, kRdbkMaB, kFaultA, kFaultB,
-                    rd::R80::JV_CAN_CNTRL::KB_ACTIVE::B_NAME.get());
+    readback_select(kRdbkMa, kRdbkFlt, kRdbkMaA, kRdbkMaB, kFaultA, kFaultB, rd::R80::JV_CAN_CNTRL::KB_ACTIVE::B_NAME.get());
 }
 
 }  // namespace app::JV1_AIO
@@ -152,9 +150,7 @@ void candioout_net_b() {
             remote_io_KB_CAN1.aio[1], 1, kNodeB);
 }
 void candioout_readback_select() {
-    readback_select(std::array<Real, 2>{AO_CH1_MA::A_SW, AO_CH2_MA::A_SW},
-                    std::array<Bool, 2>{AO_CH1_FLT::B_SW, AO_CH2_FLT::B_SW}, kRdbkMaA, kRdbkMaB, kFaultA, kFaultB,
-                    rd::R80::JV_CAN_CNTRL::KB_ACTIVE::B_NAME.get());
+    readback_select(kRdbkMa, kRdbkFlt, kRdbkMaA, kRdbkMaB, kFaultA, kFaultB, rd::R80::JV_CAN_CNTRL::KB_ACTIVE::B_NAME.get());
 }
 
 }  // namespace app::JV2_AIO

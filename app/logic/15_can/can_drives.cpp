@@ -588,12 +588,7 @@ void candrv_zem_events() {
     CAN2_ANA_FLT::AND.set(q::ZEM2_CAN_FLT::LATCH1.get() && r::ACT_MUX::HP_USED::B_NAME.get() &&
                           r::ACT_MUX::HP_FLT::B_NAME.get() && !qr::KC_QM2::ZEM2_AI_BKUP::OR.get());
     CAN2_OK::NOT.set(!q::ZEM2_CAN_FLT::LATCH1.get());
-    const app::BoolIn stat[6] = {r::BI_MUX::ZEM1_DRVR_STAT::B_NAME, r::BI_MUX::ZEM2_DRVR_STAT::B_NAME,
-                                 r::BI_MUX::ZEM3_DRVR_STAT::B_NAME, r::BI_MUX::ZEM4_DRVR_STAT::B_NAME,
-                                 r::BI_MUX::ZEM5_DRVR_STAT::B_NAME, r::BI_MUX::ZEM6_DRVR_STAT::B_NAME};
-    const app::Bool sd[6] = {CAN_ID1_SD::NOT, CAN_ID2_SD::NOT, CAN_ID3_SD::NOT,
-                             CAN_ID4_SD::NOT, CAN_ID5_SD::NOT, CAN_ID6_SD::NOT};
-    for (int k = 0; k < 6; ++k) sd[k].set(!stat[k].get());
+    for (std::size_t k = 0; k < kIdSd.size(); ++k) kIdSd[k].set(!kDrvrStat[k].get());
     q::ZEM1_FLT::B_NAME.set(q::ZEM1_CAN_FLT::LATCH1.get());
     ZEM1_FLT1::AND.set(CAN1_OK::NOT.get() && q::ZEM1_FLT::B_NAME.get());
     ZEM1_FLTS::OR.set(ZEM1_FLT1::AND.get() || CAN1_ANA_FLT::AND.get() || CAN_ID1_SD::NOT.get());

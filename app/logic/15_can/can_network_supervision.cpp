@@ -635,10 +635,10 @@ constexpr NetTiming kTimingC{5, 49, kR20_ms, 0.02f};
 #undef KZ_NET
 
 // A network's node summary: some node without a configuration fault (NAND), no node active (NOR).
-inline void node_summary(const app::Bool (&cfg)[5], const app::Bool (&active)[5], app::Bool alive,
-                         app::Bool none_active) {
+inline void node_summary(const std::array<app::BoolIn, 5>& cfg, const std::array<app::BoolIn, 5>& active,
+                         app::Bool alive, app::Bool none_active) {
     bool all_cfg = true, any_active = false;
-    for (int k = 0; k < 5; ++k) {
+    for (std::size_t k = 0; k < cfg.size(); ++k) {
         all_cfg = all_cfg && cfg[k].get();
         any_active = any_active || active[k].get();
     }
@@ -686,11 +686,7 @@ void ka_node_inputs() {
     blk::int_compare(STAT_5::EQ.addr(), STAT_5::GT.addr(), STAT_5::LT.addr(), r::KA_CAN1_NTW::NMT_STATUS::I_NAME.get(), 5);
     NOT_IN_OP::OR.set(STAT_5::LT.get() || STAT_5::GT.get());
     KA_STANDBY::B_SW.set(r::CAN_CNTRL::KAB_CAN1_PAIRED::B_NAME.get() && r::JV_CAN_BU::KAIN_STNDBY::OR.get());
-    const app::BoolIn init_cmd[5] = {r::CNFG_VTRX::INIT_NODES::OUT_1, r::CNFG_VTRX::INIT_NODES::OUT_2,
-                                     r::CNFG_VTRX::INIT_NODES::OUT_3, r::CNFG_VTRX::INIT_NODES::OUT_4,
-                                     r::CNFG_VTRX::INIT_NODES::OUT_5};
-    const app::Bool init_or[5] = {JV1_INIT::OR, JV2_INIT::OR, JV3_INIT::OR, JV4_INIT::OR, JV5_INIT::OR};
-    for (int k = 0; k < 5; ++k) init_or[k].set(init_cmd[k].get() || INIT_ALL::B_NAME.get());
+    for (std::size_t k = 0; k < kInitOr.size(); ++k) kInitOr[k].set(kInitCmd[k].get() || INIT_ALL::B_NAME.get());
     JV_RST::OR.set(CAN_P_RST::OR.get() || JV_RST::IN_2.get());
 }
 
@@ -704,16 +700,9 @@ namespace {
 
 // The inputs of node k's block from this network's chain and the configuration.
 NodeInputs node_inputs(int k) {
-    namespace r = rd::R80;
-    const app::Bool init_or[5] = {JV1_INIT::OR, JV2_INIT::OR, JV3_INIT::OR, JV4_INIT::OR, JV5_INIT::OR};
-    const app::BoolIn enable[5] = {r::CNFG_VTRX::JV1_ENA::B_NAME, r::CNFG_VTRX::JV2_ENA::B_NAME,
-                                   r::CNFG_VTRX::JV3_ENA::B_NAME, r::CNFG_VTRX::JV4_ENA::B_NAME,
-                                   r::CNFG_VTRX::JV5_ENA::B_NAME};
-    const app::IntIn node_id[5] = {r::CNFG_VTRX::NODE_ID1::I_NAME, r::CNFG_VTRX::NODE_ID2::I_NAME,
-                                   r::CNFG_VTRX::NODE_ID3::I_NAME, r::CNFG_VTRX::NODE_ID4::I_NAME,
-                                   r::CNFG_VTRX::NODE_ID5::I_NAME};
-    return {JV_RST::OR.raw(), init_or[k].raw(), KA_STANDBY::B_SW.raw(), VTRX_NTW::NTW_ACTIVE.raw(),
-            VTRX_NTW::CAN_NTW_EN.raw(), enable[k].raw(), node_id[k].get()};
+    const auto n = static_cast<std::size_t>(k);
+    return {JV_RST::OR.raw(), kInitOr[n].raw(), KA_STANDBY::B_SW.raw(), VTRX_NTW::NTW_ACTIVE.raw(),
+            VTRX_NTW::CAN_NTW_EN.raw(), kNodeEnable[n].raw(), kNodeId[n].get()};
 }
 
 void node(int k) { node_block(kNodesA[k], node_inputs(k)); }
@@ -728,11 +717,7 @@ void ka_node5() { node(4); }
 
 // Nodes 3 and 4 have run in this pass, nodes 1, 2 and 5 show their previous pass.
 void ka_summary() {
-    node_summary({JV_NODE1_AIO::CFG_FAULT, JV_NODE2_AIO::CFG_FAULT, JV_NODE3_RTD_8C::CFG_FAULT,
-                  JV_NODE4_BI::CFG_FAULT, JV_NODE5_BO::CFG_FAULT},
-                 {JV_NODE1_AIO::ACTIVE, JV_NODE2_AIO::ACTIVE, JV_NODE3_RTD_8C::ACTIVE, JV_NODE4_BI::ACTIVE,
-                  JV_NODE5_BO::ACTIVE},
-                 NODES_ALIVE::NAND, NONE_ACTIV::NOR);
+    node_summary(kCfgFault, kActive, NODES_ALIVE::NAND, NONE_ACTIV::NOR);
 }
 
 }  // namespace app::KA_CAN1_NTW
@@ -745,16 +730,9 @@ namespace {
 
 // The inputs of node k's block from this network's chain and the configuration.
 NodeInputs node_inputs(int k) {
-    namespace r = rd::R80;
-    const app::Bool init_or[5] = {JV1_INIT::OR, JV2_INIT::OR, JV3_INIT::OR, JV4_INIT::OR, JV5_INIT::OR};
-    const app::BoolIn enable[5] = {r::CNFG_VTRX::JV1_ENA::B_NAME, r::CNFG_VTRX::JV2_ENA::B_NAME,
-                                   r::CNFG_VTRX::JV3_ENA::B_NAME, r::CNFG_VTRX::JV4_ENA::B_NAME,
-                                   r::CNFG_VTRX::JV5_ENA::B_NAME};
-    const app::IntIn node_id[5] = {r::CNFG_VTRX::NODE_ID1::I_NAME, r::CNFG_VTRX::NODE_ID2::I_NAME,
-                                   r::CNFG_VTRX::NODE_ID3::I_NAME, r::CNFG_VTRX::NODE_ID4::I_NAME,
-                                   r::CNFG_VTRX::NODE_ID5::I_NAME};
-    return {JV_RST::OR.raw(), init_or[k].raw(), KB_STANDBY::B_SW.raw(), VTRX_NTW::NTW_ACTIVE.raw(),
-            VTRX_NTW::CAN_NTW_EN.raw(), enable[k].raw(), node_id[k].get()};
+    const auto n = static_cast<std::size_t>(k);
+    return {JV_RST::OR.raw(), kInitOr[n].raw(), KB_STANDBY::B_SW.raw(), VTRX_NTW::NTW_ACTIVE.raw(),
+            VTRX_NTW::CAN_NTW_EN.raw(), kNodeEnable[n].raw(), kNodeId[n].get()};
 }
 
 void node(int k) { node_block(kNodesB[k], node_inputs(k)); }
@@ -769,11 +747,7 @@ void kb_node5() { node(4); }
 
 // Nodes 3 and 4 have run in this pass, nodes 1, 2 and 5 show their previous pass.
 void kb_summary() {
-    node_summary({JV_NODE1_AIO::CFG_FAULT, JV_NODE2_AIO::CFG_FAULT, JV_NODE3_RTD_8C::CFG_FAULT,
-                  JV_NODE4_BI::CFG_FAULT, JV_NODE5_BO::CFG_FAULT},
-                 {JV_NODE1_AIO::ACTIVE, JV_NODE2_AIO::ACTIVE, JV_NODE3_RTD_8C::ACTIVE, JV_NODE4_BI::ACTIVE,
-                  JV_NODE5_BO::ACTIVE},
-                 NODES_ALIVE::NAND, NONE_ACTIV::NOR);
+    node_summary(kCfgFault, kActive, NODES_ALIVE::NAND, NONE_ACTIV::NOR);
 }
 
 }  // namespace app::KB_CAN1_NTW
@@ -808,11 +782,7 @@ void kb_port_chain() {
     CAN_XFER::AND.set(CAN_P_STAT::LNK_ALM.get() && r::KB_CAN1_NTW::ENA_JV::OR.get());
     KB_STANDBY::B_SW.set(r::CAN_CNTRL::KAB_CAN1_PAIRED::B_NAME.get() && r::JV_CAN_BU::KBIN_STNDBY::OR.get());
     INIT_ALL::B_NAME.set(INIT_ALL::IN.get());
-    const app::BoolIn init_cmd[5] = {r::CNFG_VTRX::INIT_NODES::OUT_1, r::CNFG_VTRX::INIT_NODES::OUT_2,
-                                     r::CNFG_VTRX::INIT_NODES::OUT_3, r::CNFG_VTRX::INIT_NODES::OUT_4,
-                                     r::CNFG_VTRX::INIT_NODES::OUT_5};
-    const app::Bool init_or[5] = {JV1_INIT::OR, JV2_INIT::OR, JV3_INIT::OR, JV4_INIT::OR, JV5_INIT::OR};
-    for (int k = 0; k < 5; ++k) init_or[k].set(init_cmd[k].get() || INIT_ALL::B_NAME.get());
+    for (std::size_t k = 0; k < kInitOr.size(); ++k) kInitOr[k].set(kInitCmd[k].get() || INIT_ALL::B_NAME.get());
     JV_RST::OR.set(CAN_P_RST::OR.get() || JV_RST::IN_2.get());
     CAN_FLT::AND.set(CAN_P_STAT::LNK_ERR.get() && r::KB_CAN1_NTW::ENA_JV::OR.get());
     blk::one_shot(CAN_RST_OS::blk, CAN_RST_OS::TRIGGER.raw(), CAN_RST_OS::DLY_TIME.get(), 0, blk::DT_R80);

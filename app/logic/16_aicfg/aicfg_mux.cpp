@@ -186,21 +186,31 @@ void aimux_aux_casc() {
     CASC_JX_DECIMALS::I_NAME.set(CASC_DECI::I_MUX_N_1.get());
 }
 
-#define AIMUX_COPIES(N)                                   \
-    copy_all(kCopies##N##UsedSrc, kCopies##N##UsedOut);   \
-    copy_all(kCopies##N##MaxSrc, kCopies##N##MaxOut);     \
-    copy_all(kCopies##N##MinSrc, kCopies##N##MinOut);     \
-    copy_all(kCopies##N##ModxSrc, kCopies##N##ModxOut);   \
-    copy_all(kCopies##N##DeciSrc, kCopies##N##DeciOut);   \
-    copy_all(kCopies##N##UnitsSrc, kCopies##N##UnitsOut)
-
-void aimux_copies_33() { AIMUX_COPIES(33); }
-void aimux_copies_34() { AIMUX_COPIES(34); }
-void aimux_copies_35() {
-    AIMUX_COPIES(35);
-    HC_START_USED::B_NAME.set(HC_START_USED::IN.get());
+// One group of copies: used flag, maximum, minimum, Modbus multiplier, decimals and units.
+template <class US, class UO, class XS, class XO, class NS, class NO, class MS, class MO, class DS, class DO, class TS,
+          class TO>
+void copies(const US& us, const UO& uo, const XS& xs, const XO& xo, const NS& ns, const NO& no, const MS& ms,
+            const MO& mo, const DS& ds, const DO& dout, const TS& ts, const TO& to) {
+    copy_all(us, uo);
+    copy_all(xs, xo);
+    copy_all(ns, no);
+    copy_all(ms, mo);
+    copy_all(ds, dout);
+    copy_all(ts, to);
 }
 
-#undef AIMUX_COPIES
+void aimux_copies_33() {
+    copies(kCopies33UsedSrc, kCopies33UsedOut, kCopies33MaxSrc, kCopies33MaxOut, kCopies33MinSrc, kCopies33MinOut,
+           kCopies33ModxSrc, kCopies33ModxOut, kCopies33DeciSrc, kCopies33DeciOut, kCopies33UnitsSrc, kCopies33UnitsOut);
+}
+void aimux_copies_34() {
+    copies(kCopies34UsedSrc, kCopies34UsedOut, kCopies34MaxSrc, kCopies34MaxOut, kCopies34MinSrc, kCopies34MinOut,
+           kCopies34ModxSrc, kCopies34ModxOut, kCopies34DeciSrc, kCopies34DeciOut, kCopies34UnitsSrc, kCopies34UnitsOut);
+}
+void aimux_copies_35() {
+    copies(kCopies35UsedSrc, kCopies35UsedOut, kCopies35MaxSrc, kCopies35MaxOut, kCopies35MinSrc, kCopies35MinOut,
+           kCopies35ModxSrc, kCopies35ModxOut, kCopies35DeciSrc, kCopies35DeciOut, kCopies35UnitsSrc, kCopies35UnitsOut);
+    HC_START_USED::B_NAME.set(HC_START_USED::IN.get());
+}
 
 }  // namespace app::AI_MUX

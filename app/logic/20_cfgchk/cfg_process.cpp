@@ -6,6 +6,7 @@
 // it needs, whether the cascade speed limits lie inside the governor range, and whether the
 // steam map's points and coefficients can give a usable map. Each error is one input of the
 // configuration error latch, which runs later in chunk 77.
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -58,25 +59,24 @@ bool permit() { return r::MASTER::IO_LOCK_OR_PWR::B_NAME.get(); }
 // A signal source: selected when other than 1 (none); in error on a generator when the
 // validity multiplexer, indexed by the selection, says the source is not configured. An index
 // outside the table keeps the multiplexer's verdict.
-struct Source {
-    Bool eq, gt, lt;
-    Bool used_or, sig_used, mux, not_cnfg_src, not_cnfg;
-};
-bool source_check(const Source& s, int32_t selection, std::initializer_list<int32_t> table) {
-    compare(s.eq, s.gt, s.lt, selection, 2);
-    s.used_or.set(s.eq.get() || s.gt.get());
-    s.sig_used.set(s.used_or.get());
-    blk::mux(s.mux.addr(), selection, table);
-    s.not_cnfg_src.set(!s.mux.get());
-    s.not_cnfg.set(s.used_or.get() && s.not_cnfg_src.get() && app::CNFG_CHECK::USE_GEN::B_NAME.get());
-    return s.not_cnfg.get();
+// Source k of the source tables (kW 1, kW 2, synchronising 1, 2, load sharing 1, 2).
+enum Source : std::size_t { kKw1, kKw2, kSync1, kSync2, kSyncLs1, kSyncLs2 };
+bool source_check(Source k, int32_t selection, std::initializer_list<int32_t> table) {
+    namespace c = app::CNFG_CHECK;
+    compare(c::kSrcEq[k], c::kSrcGt[k], c::kSrcLt[k], selection, 2);
+    c::kSrcUsedOr[k].set(c::kSrcEq[k].get() || c::kSrcGt[k].get());
+    c::kSrcSigUsed[k].set(c::kSrcUsedOr[k].get());
+    blk::mux(c::kSrcMux[k].addr(), selection, table);
+    c::kSrcNotCnfgSrc[k].set(!c::kSrcMux[k].get());
+    c::kSrcNotCnfg[k].set(c::kSrcUsedOr[k].get() && c::kSrcNotCnfgSrc[k].get() && c::USE_GEN::B_NAME.get());
+    return c::kSrcNotCnfg[k].get();
 }
 
 // A source multiplexer of the synchronising or load-sharing signal: 1 none, 2 its analog
 // input, 3 the digital link; 4 to 7 name no source this controller has and count as not
 // configured, whatever an earlier selection gave.
-bool sync_source_check(const Source& s, int32_t selection, bool ai_used) {
-    return source_check(s, selection, {1, ai_used ? 1 : 0, app::CNFG_COM_VOLK::USE_VOLK2::B_NAME.get() ? 1 : 0,
+bool sync_source_check(Source k, int32_t selection, bool ai_used) {
+    return source_check(k, selection, {1, ai_used ? 1 : 0, app::CNFG_COM_VOLK::USE_VOLK2::B_NAME.get() ? 1 : 0,
                                        0, 0, 0, 0});
 }
 
@@ -165,12 +165,8 @@ void cfgprocess_kw_sources() {
     const int32_t ai = r::AI_MUX::GEN_LOAD1_USED::B_NAME.get() ? 1 : 0;
     const int32_t link = app::CNFG_COM_VOLK::USE_VOLK2::B_NAME.get() ? 1 : 0;
     const int32_t vgrt = app::CNFG_COM_VGRT::USE_VGRT::B_NAME.get() ? 1 : 0;
-    const Source kw1{NO_KW1::EQ, NO_KW1::GT, NO_KW1::LT, AI_OR_KLINK_KW1::OR, KW1_SIG_USED::B_NAME,
-                     AI_KLINK_CNFG_KW1::B_MUX_N_1, KW1_SOURCE_NOT_CNFG::NOT, KW1_NOT_CNFG::AND};
-    const Source kw2{NO_KW2::EQ, NO_KW2::GT, NO_KW2::LT, AI_OR_KLINK_KW2::OR, KW2_SIG_USED::B_NAME,
-                     AI_KLINK_CNFG_KW2::B_MUX_N_1, KW2_SOURCE_NOT_CNFG::NOT, KW2_NOT_CNFG::AND};
-    const bool e1 = source_check(kw1, op::KW_SRC1::I_NAME.get(), {1, ai, link, 0, 0, 0, vgrt});
-    const bool e2 = source_check(kw2, op::KW_SRC2::I_NAME.get(), {1, ai, link, 0, 0, 0, vgrt});
+    const bool e1 = source_check(kKw1, op::KW_SRC1::I_NAME.get(), {1, ai, link, 0, 0, 0, vgrt});
+    const bool e2 = source_check(kKw2, op::KW_SRC2::I_NAME.get(), {1, ai, link, 0, 0, 0, vgrt});
     KW_1_OR_2_NOT_CNFG::OR.set(e1 || e2);
 }
 
@@ -224,19 +220,11 @@ void cfgprocess_sync_sources() {
 
     const bool sync_ai = r::AI_MUX::SYNC_IN_USED::B_NAME.get();
     const bool syncls_ai = r::AI_MUX::SYNC_LS_USED::B_NAME.get();
-    const Source s1{NO_SYNC1::EQ, NO_SYNC1::GT, NO_SYNC1::LT, AI_OR_KLINK_SYNC1::OR, SYNC1_SIG_USED::B_NAME,
-                    AI_KLINK_SYNC1::B_MUX_N_1, SYNC1_SRC_NOT_CNFG::NOT, SYNC1_NOT_CNFG::AND};
-    const Source s2{NO_SYNC2::EQ, NO_SYNC2::GT, NO_SYNC2::LT, AI_OR_KLINK_SYNC2::OR, SYNC2_SIG_USED::B_NAME,
-                    AI_KLINK_SYNC2::B_MUX_N_1, SYNC2_SRC_NOT_CNFG::NOT, SYNC2_NOT_CNFG::AND};
-    const Source l1{NO_SYNCLS1::EQ, NO_SYNCLS1::GT, NO_SYNCLS1::LT, AI_OR_KLINK_SYNCLS1::OR, SYNCLS1_SIG_USED::B_NAME,
-                    AI_KLINK_SYNCLS1::B_MUX_N_1, SYNCLS1_SRC_NOT_CNFG::NOT, SYNCLS1_NOT_CNFG::AND};
-    const Source l2{NO_SYNCLS2::EQ, NO_SYNCLS2::GT, NO_SYNCLS2::LT, AI_OR_KLINK_SYNCLS2::OR, SYNCLS2_SIG_USED::B_NAME,
-                    AI_KLINK_SYNCLS2::B_MUX_N_1, SYNCLS2_SRC_NOT_CNFG::NOT, SYNCLS2_NOT_CNFG::AND};
-    const bool e1 = sync_source_check(s1, sync1, sync_ai);
-    const bool e2 = sync_source_check(s2, op::SYNC_SRC2::I_NAME.get(), sync_ai);
+    const bool e1 = sync_source_check(kSync1, sync1, sync_ai);
+    const bool e2 = sync_source_check(kSync2, op::SYNC_SRC2::I_NAME.get(), sync_ai);
     SYNC_1_OR_2_NOT_CNFG::OR.set(e1 || e2);
-    const bool f1 = sync_source_check(l1, syncls1, syncls_ai);
-    const bool f2 = sync_source_check(l2, op::SYNC_LS_SRC2::I_NAME.get(), syncls_ai);
+    const bool f1 = sync_source_check(kSyncLs1, syncls1, syncls_ai);
+    const bool f2 = sync_source_check(kSyncLs2, op::SYNC_LS_SRC2::I_NAME.get(), syncls_ai);
     SYNCLS_1_2_NOT_CNFG::OR.set(f1 || f2);
 
     NOT_GEN_SET::NOT.set(!USE_GEN::B_NAME.get());

@@ -38,61 +38,40 @@ bool speed_cmp(Bool a_compare, Bool a_equal, float x, float y) {
     return a_compare.get();
 }
 
-// One idle setpoint against the three critical bands (limits inclusive); returns CRIT_BAND.
-struct IdleBands {
-    std::array<Bool, 3> high, high_eq, low, low_eq, in_band;
-    Bool any;
-};
+// The three bands' pins of one check, one per band.
+using BandFlags = std::array<Bool, 3>;
 
-bool idle_in_bands(const IdleBands& s, float idle) {
+// One idle setpoint against the three critical bands (limits inclusive); sets and returns `any`.
+bool idle_in_bands(const BandFlags& high, const BandFlags& high_eq, const BandFlags& low, const BandFlags& low_eq,
+                   const BandFlags& in_band, Bool any, float idle) {
     const std::array<float, 3> hi = {IFACE_IN_START::SET_HIGH1::A_NAME.get(), IFACE_IN_START::SET_HIGH2::A_NAME.get(),
                                      IFACE_IN_START::SET_HIGH3::A_NAME.get()};
     const std::array<float, 3> lo = {IFACE_IN_START::SET_LOW1::A_NAME.get(), IFACE_IN_START::SET_LOW2::A_NAME.get(),
                                      IFACE_IN_START::SET_LOW3::A_NAME.get()};
     const std::array<bool, 3> used = {CRIT_BAND1::B_NAME.get(), CRIT_BAND2::AND.get(), CRIT_BAND3::AND.get()};
-    bool any = false;
+    bool found = false;
     for (std::size_t b = 0; b < 3; ++b) {
-        const bool h = speed_cmp(s.high[b], s.high_eq[b], hi[b], idle);
-        const bool l = speed_cmp(s.low[b], s.low_eq[b], idle, lo[b]);
-        s.in_band[b].set(h && used[b] && l);
-        any = any || s.in_band[b].get();
+        const bool h = speed_cmp(high[b], high_eq[b], hi[b], idle);
+        const bool l = speed_cmp(low[b], low_eq[b], idle, lo[b]);
+        in_band[b].set(h && used[b] && l);
+        found = found || in_band[b].get();
     }
-    s.any.set(any);
-    return any;
+    any.set(found);
+    return found;
 }
 
-#define KZ_IDLE_BANDS(S)                                                                                  \
-    IdleBands {                                                                                           \
-        {S::HIGH_LIM_1::A_COMPARE, S::HIGH_LIM_2::A_COMPARE, S::HIGH_LIM_3::A_COMPARE},                   \
-            {S::HIGH_LIM_1::A_EQUAL, S::HIGH_LIM_2::A_EQUAL, S::HIGH_LIM_3::A_EQUAL},                     \
-            {S::LOW_LIM_1::A_COMPARE, S::LOW_LIM_2::A_COMPARE, S::LOW_LIM_3::A_COMPARE},                  \
-            {S::LOW_LIM_1::A_EQUAL, S::LOW_LIM_2::A_EQUAL, S::LOW_LIM_3::A_EQUAL},                        \
-            {S::CRIT_BAND1::AND, S::CRIT_BAND2::AND, S::CRIT_BAND3::AND}, S::CRIT_BAND::OR                \
-    }
-
 // One critical-band limit check (one per band), counted for a band in use with a start sequence.
-struct BandLimits {
-    std::array<Bool, 3> cmp, eq, use;
-    Bool result;
-};
-
-void band_limits(const BandLimits& s, const std::array<float, 3>& x, const std::array<float, 3>& y) {
+void band_limits(const BandFlags& cmp, const BandFlags& eq, const BandFlags& use, Bool result,
+                 const std::array<float, 3>& x, const std::array<float, 3>& y) {
     const std::array<bool, 3> used = {CRIT_BAND1::B_NAME.get(), CRIT_BAND2::AND.get(), CRIT_BAND3::AND.get()};
     const bool start_seq = OTHR_STRT::OR.get();
     bool any = false;
     for (std::size_t b = 0; b < 3; ++b) {
-        s.use[b].set(speed_cmp(s.cmp[b], s.eq[b], x[b], y[b]) && start_seq && used[b]);
-        any = any || s.use[b].get();
+        use[b].set(speed_cmp(cmp[b], eq[b], x[b], y[b]) && start_seq && used[b]);
+        any = any || use[b].get();
     }
-    s.result.set(any);
+    result.set(any);
 }
-
-#define KZ_BAND_LIMITS(S, R)                                                                              \
-    BandLimits {                                                                                          \
-        {S::BND1_CHK::A_COMPARE, S::BND2_CHK::A_COMPARE, S::BND3_CHK::A_COMPARE},                         \
-            {S::BND1_CHK::A_EQUAL, S::BND2_CHK::A_EQUAL, S::BND3_CHK::A_EQUAL},                           \
-            {S::USE_BND1::AND, S::USE_BND2::AND, S::USE_BND3::AND}, S::R::OR                              \
-    }
 
 // A start rate above the hot rate (strictly), under its permissive and enable pin.
 bool rate_check(Bool cmp, Bool eq, Bool not_eq_, Bool chk, BoolIn enable, float rate, float hot, bool permit) {
@@ -168,19 +147,22 @@ void cfgspeed_flags_and_checks() {
     namespace c1 = ::app::CRIT_CHECK_IDLE1;
     namespace c2 = ::app::CRIT_CHECK_IDLE2;
     namespace c3 = ::app::CRIT_CHECK_IDLE3;
-    const bool in1 = idle_in_bands(KZ_IDLE_BANDS(c1), is::IDLE_1::A_NAME.get());
+    const bool in1 = idle_in_bands(c1::kHighLim, c1::kHighEq, c1::kLowLim, c1::kLowEq, c1::kInBand, c1::CRIT_BAND::OR,
+                                    is::IDLE_1::A_NAME.get());
     c1::IDLE1_IN_CRIT::AND.set(in1 && OTHR_STRT::OR.get());
     st::IDLE_2_SP::A_NAME.set(st::CONFIG_A::LIST_11.get());
     is::IDLE_2::A_NAME.set(st::IDLE_2_SP::A_NAME.get());
     st::USE_IDLE_2::B_NAME.set(st::CONFIG_B::LIST_7.get());
     st::IDLE_2_ASEQ::AND.set(st::USE_IDLE_2::B_NAME.get() && AUTO_SEQX::AND.get());
-    const bool in2 = idle_in_bands(KZ_IDLE_BANDS(c2), is::IDLE_2::A_NAME.get());
+    const bool in2 = idle_in_bands(c2::kHighLim, c2::kHighEq, c2::kLowLim, c2::kLowEq, c2::kInBand, c2::CRIT_BAND::OR,
+                                    is::IDLE_2::A_NAME.get());
     c2::IDLE2_IN_CRIT::AND.set(in2 && st::IDLE_2_ASEQ::AND.get() && AUTO_SEQX::AND.get());
     st::USE_IDLE_3::B_NAME.set(st::CONFIG_B::LIST_8.get());
     st::IDLE_2_3::AND.set(st::USE_IDLE_3::B_NAME.get() && st::IDLE_2_ASEQ::AND.get());
     st::IDLE_3_SP::A_NAME.set(st::CONFIG_A::LIST_18.get());
     is::IDLE_3::A_NAME.set(st::IDLE_3_SP::A_NAME.get());
-    const bool in3 = idle_in_bands(KZ_IDLE_BANDS(c3), is::IDLE_3::A_NAME.get());
+    const bool in3 = idle_in_bands(c3::kHighLim, c3::kHighEq, c3::kLowLim, c3::kLowEq, c3::kInBand, c3::CRIT_BAND::OR,
+                                    is::IDLE_3::A_NAME.get());
     c3::IDLE3_IN_CRIT::AND.set(in3 && st::IDLE_2_3::AND.get() && AUTO_SEQX::AND.get());
 
     // Step 4: minimum governor and idle 1 against the failed-speed levels of probes 1 and 2
@@ -221,13 +203,7 @@ void cfgspeed_flags_and_checks() {
     // Step 6: cold and warm start rates must not exceed the hot rate.
     namespace hc = ::app::CNFG_CHECK_HC;
     st::USE_WARM::B_NAME.set(st::CONFIG_B::LIST_13.get());
-    const std::pair<Real, RealIn> rates[] = {
-        {st::RATE_IDLE2_COLD::A_NAME, st::CONFIG_A::LIST_8},  {st::RATE_IDLE2_WARM::A_NAME, st::CONFIG_A::LIST_9},
-        {st::RATE_IDLE2_HOT::A_NAME, st::CONFIG_A::LIST_10},  {st::RATE_IDLE3_COLD::A_NAME, st::CONFIG_A::LIST_15},
-        {st::RATE_IDLE3_WARM::A_NAME, st::CONFIG_A::LIST_16}, {st::RATE_IDLE3_HOT::A_NAME, st::CONFIG_A::LIST_17},
-        {st::RATE_RATED_COLD::A_NAME, st::CONFIG_A::LIST_22}, {st::RATE_RATED_WARM::A_NAME, st::CONFIG_A::LIST_23},
-        {st::RATE_RATED_HOT::A_NAME, st::CONFIG_A::LIST_24}};
-    for (const auto& [name, entry] : rates) name.set(entry.get());
+    for (std::size_t k = 0; k < kStartRates.size(); ++k) kStartRates[k].set(kStartRateEntries[k].get());
     const bool warm = st::USE_WARM::B_NAME.get();
     const bool i2 = st::IDLE_2_ASEQ::AND.get();
     const bool i3 = st::IDLE_2_3::AND.get();
@@ -274,9 +250,12 @@ void cfgspeed_flags_and_checks() {
     const std::array<float, 3> highs = {it::SET_HIGH1::A_NAME.get(), it::SET_HIGH2::A_NAME.get(),
                                         it::SET_HIGH3::A_NAME.get()};
     const float mg = is::MIN_GOV::A_NAME.get();
-    band_limits(KZ_BAND_LIMITS(::app::CONF_CHK_3, CRIT_IDLE), {idle1, idle1, idle1}, lows);
-    band_limits(KZ_BAND_LIMITS(::app::CONF_CHK_4, CRIT_MINGOV), highs, {mg, mg, mg});
-    band_limits(KZ_BAND_LIMITS(::app::CONF_CHK_5, CRIT_MINMAX), lows, highs);
+    band_limits(::app::CONF_CHK_3::kCmp, ::app::CONF_CHK_3::kEq, ::app::CONF_CHK_3::kUse, ::app::CONF_CHK_3::CRIT_IDLE::OR,
+                {idle1, idle1, idle1}, lows);
+    band_limits(::app::CONF_CHK_4::kCmp, ::app::CONF_CHK_4::kEq, ::app::CONF_CHK_4::kUse, ::app::CONF_CHK_4::CRIT_MINGOV::OR,
+                highs, {mg, mg, mg});
+    band_limits(::app::CONF_CHK_5::kCmp, ::app::CONF_CHK_5::kEq, ::app::CONF_CHK_5::kUse, ::app::CONF_CHK_5::CRIT_MINMAX::OR,
+                lows, highs);
 
     // Step 9: minimum against maximum governor (equality is an error).
     sp::MAX_GOV::A_NAME.set(sp::CONFIG_A::LIST_3.get());
@@ -381,7 +360,5 @@ void cfgspeed_start_and_probe3() {
     mpu::SP3_MINERR::AND.set(used3 && mpu::SP3_MN_CHK::A_COMPARE.get());
 }
 
-#undef KZ_IDLE_BANDS
-#undef KZ_BAND_LIMITS
 
 }  // namespace app::CNFG_CHECK

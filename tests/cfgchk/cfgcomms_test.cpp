@@ -37,8 +37,7 @@ constexpr PortWord kPortWords[] = {
     {"B1_A02_CPU.NET_ADDR_1.TCP_P", 18}, {"B1_A02_CPU.PORT_5001.UDP_P", 15},
     {"B1_A02_CPU.NET_ADDR_2.TCP_P", 20}, {"B1_A02_CPU.PORT_5002.UDP_P", 16},
     {"B1_A02_CPU.PORT_SIM.UDP_P", 22},   {"C1_A02_CPU.NET_ADDR_1.TCP_P", 27},
-    {"C1_A02_CPU.PORT_5002.UDP_P", 25},  {"A1_A02_CPU.COMM_01.SIO_PORT", 3},
-    {"B1_A02_CPU.COMM_01.SIO_PORT", 14}, {"C1_A02_CPU.COMM_01.SIO_PORT", 23}};
+    {"C1_A02_CPU.PORT_5002.UDP_P", 25}};
 
 // The port words as start-up sets them on a CPU (the harness runs no start-up steps).
 void start_up_ports(LogicHarness& h) {

@@ -100,6 +100,7 @@ void set_ports() {
         if (int32_t* p = int_slot(sheet + ".COMM_01.SIO_PORT")) {
             *p = c.serial;
             set_word(int_slot(sheet + ".COMM_01.P_STATUS"), 1);
+            KZIO_devBindPins(c.serial, nullptr, bool_slot(sheet + ".COMM_01.FAULT"));
             sio_control(c.serial);
         }
         for (int k = 0; k < 3; ++k) {

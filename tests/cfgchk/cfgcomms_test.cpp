@@ -2,11 +2,18 @@
 // number, framing and address by its medium and pairing, the serial-port tests, and a medium
 // changed at run time.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "app/framework/init_blks_steps.h"
+#include "app/framework/ports.h"
+#include "runtime/tmr/app_event.h"
 #include "tests/framework/harness/logic_harness.h"
+#include "tests/platform/devices_test_support.h"
 
 namespace {
 
@@ -37,7 +44,8 @@ constexpr PortWord kPortWords[] = {
     {"B1_A02_CPU.NET_ADDR_1.TCP_P", 18}, {"B1_A02_CPU.PORT_5001.UDP_P", 15},
     {"B1_A02_CPU.NET_ADDR_2.TCP_P", 20}, {"B1_A02_CPU.PORT_5002.UDP_P", 16},
     {"B1_A02_CPU.PORT_SIM.UDP_P", 22},   {"C1_A02_CPU.NET_ADDR_1.TCP_P", 27},
-    {"C1_A02_CPU.PORT_5002.UDP_P", 25}};
+    {"C1_A02_CPU.PORT_5002.UDP_P", 25},  {"A1_A02_CPU.COMM_01.SIO_PORT", 3},
+    {"B1_A02_CPU.COMM_01.SIO_PORT", 14}, {"C1_A02_CPU.COMM_01.SIO_PORT", 23}};
 
 // The port words as start-up sets them on a CPU (the harness runs no start-up steps).
 void start_up_ports(LogicHarness& h) {
@@ -173,6 +181,67 @@ TEST(LinkSettings, ModbusWritesHeldUntilThePowerUpRelease) {
     h.set_bool("MOD.OR_INI.IN_1", true);
     h.run_passes(kR160, 1);
     EXPECT_EQ(h.boolean("MOD.OR_INI.OR"), 1) << "the stored hold";
+}
+
+// What of a serial line its settings can change: the driver's fields and the host tty's options.
+struct LineState {
+    int baud, protocol, line_mode, echo, line_end, cr_mode, timeout;
+    uint32_t hw_options;
+    tcflag_t iflag, cflag;
+    speed_t speed;
+    bool operator==(const LineState&) const = default;
+};
+
+LineState line_state(int device) {
+    const auto* p = static_cast<const XttyPram*>(*devtab[device].dvram);
+    termios t{};
+    tcgetattr(p->ctl_fd, &t);
+    return {p->baud, p->protocol, p->line_mode, p->echo, p->line_end, p->cr_mode, p->timeout,
+            p->hw_options, t.c_iflag, t.c_cflag, cfgetospeed(&t)};
+}
+
+// Each CPU's serial port, initialised by its driver and then given the sheet's line settings as
+// start-up gives them: the line stays as the driver set it, and no setting is refused.
+TEST(SerialPorts, StartSettingsLeaveTheLineAsTheDriverInitialisedIt) {
+    const int r = run_on_local_cpu([](int) {
+        LogicHarness h;
+        const int32_t slot_before = CpuSlot;
+        const struct {
+            int cpu;
+            int32_t slot;
+            int device;
+        } ports[] = {{0, 1, 3}, {1, 7, 14}, {2, 13, 23}};
+        for (const auto& p : ports) {
+            SCOPED_TRACE(p.device);
+            int master = -1, slave = -1;
+            char name[128];
+            if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+                ADD_FAILURE() << "openpty";
+                break;
+            }
+            ::close(slave);
+            netcfg_set_serial_path(p.cpu, name);
+            CpuSlot = p.slot;
+            ApplicationRunning = 1;
+            AppEventCleanup();
+            if (KZIO_devInit(p.device) == 0) {
+                const LineState before = line_state(p.device);
+                sio_control(p.device);
+                EXPECT_TRUE(line_state(p.device) == before);
+                for (const AppEventRecord& e : EventSharedMem)
+                    EXPECT_EQ(std::strstr(e.text, "not applied"), nullptr) << e.text;
+            } else {
+                ADD_FAILURE() << "the serial row did not open";
+            }
+            devtest::release_all_rows();
+            ::close(master);
+            ApplicationRunning = 0;
+        }
+        CpuSlot = slot_before;
+        netcfg_reset();
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    EXPECT_EQ(r, 0);
 }
 
 }  // namespace

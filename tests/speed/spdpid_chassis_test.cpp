@@ -108,7 +108,8 @@ TEST(SpeedPidChassis, ACpuLostWhileTheOptimiserIsEnabledLatchesTheAbortOnBothSur
     w(0)[kStop] = 1;
     w(1)[kStop] = 1;
     ASSERT_TRUE(ch.run_until([&] { return w(0)[kEndDone] && w(1)[kEndDone]; }, 10 * kSec));
-    EXPECT_LT(ch.now_ns() - t0, 13 * kSec);   // of which the module start takes some 6.5 s
+    // of which the module start takes some 6.8 s (with the 3 x 100 ms of the serial ports set-up)
+    EXPECT_LT(ch.now_ns() - t0, 13 * kSec + 300 * kMs);
 }
 
 }  // namespace

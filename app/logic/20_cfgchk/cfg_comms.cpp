@@ -17,12 +17,6 @@ void select_port(const Int& out, int32_t medium, std::initializer_list<int32_t> 
     blk::mux(out.addr(), medium, ports);
 }
 
-// Device numbers of the serial ports of kernels A, B and C (the numbers start-up gives them).
-// The CPU sheets' serial-port blocks are not declared yet: with them, start-up applies each
-// port's line settings, whose tunables no sheet declares yet (each setting is then refused with
-// an event), and the start takes 300 ms longer.
-constexpr int32_t kSerialA = 3, kSerialB = 14, kSerialC = 23;
-
 }  // namespace
 
 void cfgcomms_settings() {
@@ -56,7 +50,7 @@ void cfgcomms_settings() {
     PORT3_COMM_TYP::I_NAME.set(PORT3_COMM_TYP::IN.get());
     select_port(h::CPORT3_SEL::I_MUX_N_1, PORT3_COMM_TYP::I_NAME.get(),
                 {r::A1_A02_CPU::NET_ADDR_2::TCP_P.get(), r::A1_A02_CPU::PORT_5002::UDP_P.get(),
-                 kSerialA, kSerialC});
+                 r::A1_A02_CPU::COMM_01::SIO_PORT.get(), r::C1_A02_CPU::COMM_01::SIO_PORT.get()});
     PORT3_PROTO::I_NAME.set(PORT3_PROTO::IN.get());
     PORT3_NET_ADDR::I_NAME.set(PORT3_NET_ADDR::IN.get());
 
@@ -66,7 +60,7 @@ void cfgcomms_settings() {
                                    PORT4_COMM_TYP::I_NAME.get()));
     select_port(h::CPORT4_SEL::I_MUX_N_1, P4_TYPE::I_SW.get(),
                 {r::B1_A02_CPU::NET_ADDR_2::TCP_P.get(), r::B1_A02_CPU::PORT_5002::UDP_P.get(),
-                 kSerialB, kSerialC});
+                 r::B1_A02_CPU::COMM_01::SIO_PORT.get(), r::C1_A02_CPU::COMM_01::SIO_PORT.get()});
     PORT4_PROTO::I_NAME.set(PORT4_PROTO::IN.get());
 }
 

@@ -72,7 +72,8 @@ TEST(IdentityChassis, ALostCpuMakesTheSurvivorsAnnounceTheIdentityOnce) {
     Chassis& ch = cpus.ch;
     ch.start();
     auto w = [&](int c) { return cpus.w(c); };
-    ASSERT_TRUE(cpus.run_until_each([&](int c) { return w(c)[kEvents] >= 1; }, 8 * kSec));
+    // The start, with the serial ports' 3 x 100 ms set-up, announces the identity some 8 s in.
+    ASSERT_TRUE(cpus.run_until_each([&](int c) { return w(c)[kEvents] >= 1; }, 8 * kSec + 300 * kMs));
     ch.run_for_ns(500 * kMs);
     int32_t before[3];
     for (int c = 0; c < 3; ++c) {

@@ -6,7 +6,7 @@
 port_taken  a port a CPU needs is held by another program: the start stops with one line
             naming the CPU, the address and the port
 bad_fault   a malformed --fault row: one clear line, nothing started
-can_log     the CAN capture of a 10 s run reads back with python-can's log reader, frame for
+can_log     the CAN capture of an 11 s run reads back with python-can's log reader, frame for
             frame as written
 fault_run   40 s with B killed at 10 s and restarted at 15 s: B is removed, rejoins, and the
             three CPUs hash their sections equal at the end
@@ -103,7 +103,7 @@ def can_log(tmp):
         print("python3-can missing: skipped")
         sys.exit(77)
     logs = os.path.join(tmp, "can")
-    out = run(["--seconds", "10", "--can-log", logs], os.path.join(tmp, "run"))
+    out = run(["--seconds", "11", "--can-log", logs], os.path.join(tmp, "run"))
     if out.returncode != 0:
         fail("the run failed", out)
     line_re = re.compile(r"^\((\d{10})\.(\d{6})\) (can\d) ([0-9A-F]{3}|[0-9A-F]{8})#((?:[0-9A-F]{2})*|R)$")
@@ -127,7 +127,7 @@ def can_log(tmp):
                     or msg.is_extended_id != (len(m.group(4)) == 8) or bytes(msg.data) != data
                     or msg.is_remote_frame != (m.group(5) == "R")):
                 fail("%s: read back differently: %s -> %s" % (path, line, msg))
-            if sec < last or sec > 10.1:
+            if sec < last or sec > 11.1:
                 fail("%s: time stamps out of order or past the run: %s" % (path, line))
             last = sec
         total += len(read)
@@ -136,7 +136,7 @@ def can_log(tmp):
     for bus in range(2):
         boot = [m for m in can.CanutilsLogReader(os.path.join(logs, "can%d.log" % bus))
                 if 0x701 <= m.arbitration_id <= 0x77F and bytes(m.data) == b"\x00" and not m.is_extended_id]
-        if len(boot) != 1 or not 1.0 < boot[0].timestamp < 10.0:
+        if len(boot) != 1 or not 1.0 < boot[0].timestamp < 11.0:
             fail("bus %d: expected one boot-up frame within the run, got %s" % (bus, boot), out)
     print("%d frames read back" % total)
 

@@ -5,8 +5,8 @@
 // default configuration and then requires convergence.
 //
 // A run is repeatable bit for bit: the chassis runs its CPUs in turns in test pace with a
-// fixed calendar, and every decision of the runner depends only on the seed and on what the
-// CPUs published. Every failure text ends with the seed and the schedule.
+// fixed calendar on network addresses of the process's own, and every decision of the runner
+// depends only on the seed and on what the CPUs published. Every failure text ends with the seed and the schedule.
 #pragma once
 
 #include <unistd.h>
@@ -379,7 +379,9 @@ public:
     explicit Runner(const Schedule& s) : s_(s) {}
 
     Outcome run() {
-        ThreeCpus cpus(program, {.calendar_epoch_ns = 1'765'000'000'000'000'000});
+        // Addresses of this process alone: on the default ones the program's fixed ports meet
+        // any other chassis on the machine, and what its links reach would differ run to run.
+        ThreeCpus cpus(program, {.calendar_epoch_ns = 1'765'000'000'000'000'000, .own_addresses = true});
         Chassis& ch = cpus.ch;
         ch_ = &ch;
         std::thread dog([this] { watch(); });

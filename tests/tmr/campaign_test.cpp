@@ -1,8 +1,14 @@
 // Seeded fault campaigns on the default configuration: the schedule drawn from a seed keeps its
 // rules, a few fixed seeds and named scenarios run clean under the checker, and a seed replays
 // its run bit for bit.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "runtime/platform/netcfg.h"
 #include "tests/tmr/campaign.h"
 
 namespace {
@@ -161,12 +167,34 @@ TEST(Campaign, OverlappingFaultsOnTwoCpusAreJudged) {
     EXPECT_GT(o.alone_safe, 100) << describe(lost);
 }
 
+// A listener on CPU A's default address and the program's Modbus TCP port, as another chassis
+// on the machine holds it; -1 where the port cannot be had (held already, or not bindable).
+int hold_default_modbus_port() {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return -1;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(netcfg_port(502)));
+    a.sin_addr.s_addr = htonl(0x7F000101u);   // 127.0.1.1
+    if (::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 || ::listen(s, 5) != 0) {
+        ::close(s);
+        return -1;
+    }
+    return s;
+}
+
 // The same seed replays the same run: every hash and mask the checker saw, in the same order.
 // A fault that leaves the lock-step intact (one CPU's inputs differ, voted away) keeps it short.
+// Another chassis on the machine holds the default addresses' ports during the first run only:
+// the runs stay alike (the synchroniser link's master otherwise reached whoever held CPU A's
+// Modbus port, or nobody, and its status went into the section).
 TEST(Campaign, ASeedReplaysItsRunBitForBit) {
     const Schedule s = draw(8, 3 * kSec, 1);   // B's discrete inputs differ for 340 ms
     ASSERT_EQ(s.row[0].fault, kDiffer) << describe(s);
-    const Outcome first = run(s), again = run(s);
+    const int other = hold_default_modbus_port();
+    const Outcome first = run(s);
+    if (other >= 0) ::close(other);
+    const Outcome again = run(s);
     ASSERT_TRUE(first.ok) << first.why;
     ASSERT_TRUE(again.ok) << again.why;
     EXPECT_EQ(first.removals, 0) << describe(s);

@@ -8,6 +8,7 @@
 // value, or fed to the PID as droop feedback), the optimising PID on its instance record and the
 // treatment of its output. Values of other groups are their copies of the last release.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "appgen/sheets/AUX_ACTIVE.h"
@@ -154,22 +155,10 @@ void auxctrl_modbus() {
 
     // A port is a setpoint source when it is configured and forced or remote is selected.
     const int32_t rmt_sel = r::RMT_LOCAL::RMT_SEL_Z::ZMINUS1_B.raw();
-    struct Port {
-        Bool enb_name;
-        Bool enb_in;
-        Bool sel;
-        Bool used;
-        BoolIn port_used;
-    };
-    const Port ports[] = {
-        {rl::MOD1_ENB::B_NAME, rl::MOD1_ENB::IN, rl::SEL_MOD1::B_SW, rl::MOD1_EN_USED::AND, r::MOD::PORT1_USED::B_NAME},
-        {rl::MOD2_ENB::B_NAME, rl::MOD2_ENB::IN, rl::SEL_MOD2::B_SW, rl::MOD2_EN_USED::AND, r::MOD::PORT2_USED::B_NAME},
-        {rl::MOD3_ENB::B_NAME, rl::MOD3_ENB::IN, rl::SEL_MOD3::B_SW, rl::MOD3_EN_USED::AND, r::MOD::PORT3_USED::B_NAME},
-    };
-    for (const Port& p : ports) {
-        p.enb_name.set(p.enb_in.get());
-        p.sel.set(::blk::select2<int32_t>(p.enb_name.raw(), 1, rmt_sel));
-        p.used.set(::blk::and_gate({p.port_used.raw(), p.sel.raw()}));
+    for (std::size_t k = 0; k < kPortEnable.size(); ++k) {
+        kPortEnable[k].set(kPortEnableIn[k].get());
+        kPortSelect[k].set(::blk::select2<int32_t>(kPortEnable[k].raw(), 1, rmt_sel));
+        kPortUsed[k].set(::blk::and_gate({kPortConfigured[k].raw(), kPortSelect[k].raw()}));
     }
     rl::ANY_MOD_EN::OR.set(
         ::blk::or_gate({rl::MOD1_EN_USED::AND.raw(), rl::MOD2_EN_USED::AND.raw(), rl::MOD3_EN_USED::AND.raw()}));

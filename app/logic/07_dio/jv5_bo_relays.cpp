@@ -18,8 +18,6 @@ using app::ub::relay_forcing;
 using app::ub::relay_outputs;
 using app::ub::relay_signal;
 
-const app::ub::RelayLists kLists = {kStates, kSignals};
-
 // Node word of relay n (1 .. 16) on one network: the command unless the I/O lock is set, and on
 // the VME master the readback (1 when the node reports the channel's bit as 0).
 void node_word(Bool display, Bool rdbk, bool command, const RemoteIoNetWords& net, int n) {
@@ -30,7 +28,7 @@ void node_word(Bool display, Bool rdbk, bool command, const RemoteIoNetWords& ne
 // Steps first .. last of relay n's path: 1 to 8 the relay block, 9 and 10 its network-A word.
 void relay_path(int n, int first, int last) {
     const app::ub::RelayOutputUserBlock& u = *kRelays[n - 1];
-    if (first <= 8) relay_signal(u, kLists, first, last < 8 ? last : 8);
+    if (first <= 8) relay_signal(u, kStates, kSignals, first, last < 8 ? last : 8);
     if (last >= 9) node_word(kDisplayA[n - 1], kRdbkA[n - 1], u.RLY_OUT.B_SW.get(), remote_io_KA_CAN1, n);
 }
 

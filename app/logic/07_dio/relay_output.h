@@ -13,15 +13,13 @@ namespace app::ub {
 inline constexpr int kRelayFunctions = 80;   // entries of the relay state list
 inline constexpr int kLevelSignals = 35;     // entries of the level-switch signal list
 
-// The selection lists as the signal group reads them.
-struct RelayLists {
-    std::span<const BoolIn, static_cast<size_t>(kRelayFunctions)> states;
-    std::span<const RealIn, static_cast<size_t>(kLevelSignals)> signals;
-};
+// The selection lists as the signal group reads them (its generated value tables).
+using RelayStates = std::span<const BoolIn, static_cast<size_t>(kRelayFunctions)>;
+using LevelSignals = std::span<const RealIn, static_cast<size_t>(kLevelSignals)>;
 
 // Signal path, steps first .. last of: 1 function state, 2 level-switch signal, 3 level switch,
 // 4 level switch in use, 5 option, 6 inversion, 7 forcing, 8 the relay command.
-void relay_signal(const RelayOutputUserBlock& u, const RelayLists& lists, int first, int last);
+void relay_signal(const RelayOutputUserBlock& u, RelayStates states, LevelSignals signals, int first, int last);
 
 // Function-number pass (R160), steps first .. last of: 1 level-switch option and configuration
 // enable, 2 entered and wizard numbers, 3 number offered, 4 sample pulse, 5 relay function,

@@ -168,15 +168,15 @@ const char* level_signal_text(int32_t j) {
     return j >= 1 && j <= kLevelSignals ? LevelSwitchFunctionTexts[j - 1] : "Not Used";
 }
 
-void relay_signal(const RelayOutputUserBlock& u, const RelayLists& lists, int first, int last) {
+void relay_signal(const RelayOutputUserBlock& u, RelayStates states, LevelSignals signals, int first, int last) {
     if (in(1, first, last)) {
         // A number outside the list holds the last selection.
         const int32_t k = u.rd___ub__RLY_FUNCTION__SAMP_ITUNE.get();
-        if (k >= 1 && k <= kRelayFunctions) u.RLY_SEL_STAT.B_MUX_N_1.set(lists.states[static_cast<size_t>(k - 1)].get());
+        if (k >= 1 && k <= kRelayFunctions) u.RLY_SEL_STAT.B_MUX_N_1.set(states[static_cast<size_t>(k - 1)].get());
     }
     if (in(2, first, last)) {
         const int32_t j = u.rd___ub__RLY_LVL_FUNCT__SAMP_ITUNE.get();
-        if (j >= 1 && j <= kLevelSignals) u.RLY_SEL_LSW.A_MUX_N_1.set(lists.signals[static_cast<size_t>(j - 1)].get());
+        if (j >= 1 && j <= kLevelSignals) u.RLY_SEL_LSW.A_MUX_N_1.set(signals[static_cast<size_t>(j - 1)].get());
     }
     if (in(3, first, last)) {
         // Level switch with hysteresis. Both tests run, the drop-out test last, so it wins when

@@ -64,59 +64,46 @@ namespace {
 // function when the channel is assigned to it.
 constexpr std::size_t kHp = 0, kHp2 = 1, kLp = 2, kLp2 = 3;
 
-struct ChannelFaults {
-    bool both[2], ka[2], kb[2];
-};
-
-ChannelFaults channel_faults() {
-    namespace r = rd::R20;
-    return {{r::IACT1_FLT::ACT1DRVFLT::B_NAME.get(), r::IACT2_FLT::ACT2DRVFLT::B_NAME.get()},
-            {r::IACT1_FLT::ACT1_A_FLT::B_NAME.get(), r::IACT2_FLT::ACT2_A_FLT::B_NAME.get()},
-            {r::IACT1_FLT::ACT1_B_FLT::B_NAME.get(), r::IACT2_FLT::ACT2_B_FLT::B_NAME.get()}};
-}
-
-void driver_flags(std::size_t fn, const ChannelFaults& c) {
+void driver_flags(std::size_t fn) {
     const bool on1 = kFunctCh1[fn].get(), on2 = kFunctCh2[fn].get();
-    kBothCh1[fn].set(on1 && c.both[0]);
-    kBothCh2[fn].set(on2 && c.both[1]);
+    kBothCh1[fn].set(on1 && kChanBoth[0].get());
+    kBothCh2[fn].set(on2 && kChanBoth[1].get());
     kBoth[fn].set(kBothCh1[fn].get() || kBothCh2[fn].get());
     kDrvrFlt[fn].set(kBoth[fn].get());
 }
-void kernel_a_flags(std::size_t fn, const ChannelFaults& c) {
+void kernel_a_flags(std::size_t fn) {
     const bool on1 = kFunctCh1[fn].get(), on2 = kFunctCh2[fn].get();
-    kKaCh1[fn].set(on1 && c.ka[0]);
-    kKaCh2[fn].set(on2 && c.ka[1]);
+    kKaCh1[fn].set(on1 && kChanKa[0].get());
+    kKaCh2[fn].set(on2 && kChanKa[1].get());
     kFltA[fn].set(kKaCh1[fn].get() || kKaCh2[fn].get());
     kKaDrvFlt[fn].set(kFltA[fn].get());
 }
-void kernel_b_flags(std::size_t fn, const ChannelFaults& c) {
+void kernel_b_flags(std::size_t fn) {
     const bool on1 = kFunctCh1[fn].get(), on2 = kFunctCh2[fn].get();
-    kKbCh1[fn].set(on1 && c.kb[0]);
-    kKbCh2[fn].set(on2 && c.kb[1]);
+    kKbCh1[fn].set(on1 && kChanKb[0].get());
+    kKbCh2[fn].set(on2 && kChanKb[1].get());
     kFltB[fn].set(kKbCh1[fn].get() || kKbCh2[fn].get());
     kKbDrvFlt[fn].set(kFltB[fn].get());
 }
-void all_flags(std::size_t fn, const ChannelFaults& c) {
-    driver_flags(fn, c);
-    kernel_a_flags(fn, c);
-    kernel_b_flags(fn, c);
+void all_flags(std::size_t fn) {
+    driver_flags(fn);
+    kernel_a_flags(fn);
+    kernel_b_flags(fn);
 }
 
 }  // namespace
 
 // HP2 and the first half of HP; the rest follows in the next chunk of the same pass.
 void ifacetags_drvpak_first() {
-    const ChannelFaults c = channel_faults();
-    all_flags(kHp2, c);
-    driver_flags(kHp, c);
-    kernel_a_flags(kHp, c);
+    all_flags(kHp2);
+    driver_flags(kHp);
+    kernel_a_flags(kHp);
 }
 
 void ifacetags_drvpak_rest() {
-    const ChannelFaults c = channel_faults();
-    kernel_b_flags(kHp, c);
-    all_flags(kLp, c);
-    all_flags(kLp2, c);
+    kernel_b_flags(kHp);
+    all_flags(kLp);
+    all_flags(kLp2);
 }
 
 }  // namespace app::IFACE_OUT_DRVPAK

@@ -1,5 +1,6 @@
 // Run enables of the driver-network devices (40 ms) with their run relay functions, and the
 // positioner selections of the actuator QM2 with the positioners' node ids (160 ms).
+#include <cstddef>
 #include <cstdint>
 
 #include "app/framework/appdata.h"
@@ -22,9 +23,7 @@ void candrv_relay_signals() {
 
 // A set CTRL keeps a device's run relay function off. The positioners of QM1 never run.
 void candrv_run_relays() {
-    const app::Bool ctrl_out[2][2] = {{RUN_ZEM1::CTRL, RUN_ZEM1::B_SW}, {RUN_ZEM2::CTRL, RUN_ZEM2::B_SW}};
-    const app::BoolIn zem_enable[2] = {KC_QM2::RUN_ENA1::B_NAME, KC_QM2::RUN_ENA2::B_NAME};
-    for (int k = 0; k < 2; ++k) ctrl_out[k][1].set(!ctrl_out[k][0].is1() && zem_enable[k].get());
+    for (std::size_t k = 0; k < kZemRun.size(); ++k) kZemRun[k].set(!kZemCtrl[k].is1() && kZemEnable[k].get());
     RUN_ZEM3::B_SW.set(false);
     RUN_ZEM4::B_SW.set(false);
     RUN_ZEM5::B_SW.set(false);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "appgen/sheets/CNFG_CHECK_AI.h"
 #include "appgen/sheets/CNFG_CHECK_AO.h"
@@ -58,8 +59,8 @@ int32_t sum_all(const std::array<Int, N>& in) {
 }
 
 // The demultiplexer by value: every output 0, then output v = v for each value v inside 1..N.
-template <std::size_t N, std::size_t C>
-void demux_by_value(const std::array<Int, N>& out, const std::array<IntIn, C>& values) {
+template <std::size_t N>
+void demux_by_value(const std::array<Int, N>& out, std::span<const IntIn> values) {
     for (const Int& o : out) o.set(0);
     for (const IntIn& v : values) {
         const int32_t k = v.get();
@@ -217,8 +218,7 @@ void cfgchan_ao_duplicates() {
     for (std::size_t c = 0; c < kSwitch.size(); ++c)
         kSwitch[c].set(blk::select2<int32_t>(kDriverUsed[c].raw(), kFunction[c].get(), 0));
     AO_ADD1::I_ADD.set(cfgchan::sum_all(kSwitch));
-    const std::array<IntIn, 4> first_four{kFunction[0], kFunction[1], kFunction[2], kFunction[3]};
-    cfgchan::demux_by_value(Imux_CNFG_CHECK_AO_AO_ADD2_4761, first_four);
+    cfgchan::demux_by_value(Imux_CNFG_CHECK_AO_AO_ADD2_4761, std::span<const IntIn>(kFunction).first(4));
     DRVR_CHECK::I_ADD.set(cfgchan::sum_outputs(Imux_CNFG_CHECK_AO_AO_ADD2_4761, 2, kLastDriverFunction));
     blk::int_compare(AO_FUNCT_EQ::EQ.addr(), AO_FUNCT_EQ::GT.addr(), AO_FUNCT_EQ::LT.addr(), AO_ADD1::I_ADD.get(),
                      DRVR_CHECK::I_ADD.get());

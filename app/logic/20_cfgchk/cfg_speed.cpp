@@ -207,30 +207,17 @@ void cfgspeed_flags_and_checks() {
     const bool warm = st::USE_WARM::B_NAME.get();
     const bool i2 = st::IDLE_2_ASEQ::AND.get();
     const bool i3 = st::IDLE_2_3::AND.get();
-    const float hot2 = st::RATE_IDLE2_HOT::A_NAME.get();
-    const float hot3 = st::RATE_IDLE3_HOT::A_NAME.get();
-    const float hotr = st::RATE_RATED_HOT::A_NAME.get();
-    const bool e2c = rate_check(hc::IDLE2_RATE::A_COMPARE, hc::IDLE2_RATE::A_EQUAL, hc::IDLE2_RATE_NOT_EQ::NOT,
-                                hc::IDLE2_RATE_CHK::AND, hc::IDLE2_RATE_CHK::IN_4,
-                                st::RATE_IDLE2_COLD::A_NAME.get(), hot2, i2);
-    const bool e2w = rate_check(hc::IDLE2_RATE_W::A_COMPARE, hc::IDLE2_RATE_W::A_EQUAL, hc::IDLE2_RATE_W_NOT_EQ::NOT,
-                                hc::IDLE2_RATE_W_CHK::AND, hc::IDLE2_RATE_W_CHK::IN_4,
-                                st::RATE_IDLE2_WARM::A_NAME.get(), hot2, i2 && warm);
-    const bool e3c = rate_check(hc::IDLE3_RATE::A_COMPARE, hc::IDLE3_RATE::A_EQUAL, hc::IDLE3_RATE_NOT_EQ::NOT,
-                                hc::IDLE3_RATE_CHK::AND, hc::IDLE3_RATE_CHK::IN_4,
-                                st::RATE_IDLE3_COLD::A_NAME.get(), hot3, i3);
-    const bool e3w = rate_check(hc::IDLE3_RATE_W::A_COMPARE, hc::IDLE3_RATE_W::A_EQUAL, hc::IDLE3_RATE_W_NOT_EQ::NOT,
-                                hc::IDLE3_RATE_W_CHK::AND, hc::IDLE3_RATE_W_CHK::IN_4,
-                                st::RATE_IDLE3_WARM::A_NAME.get(), hot3, i3 && warm);
-    const bool erc = rate_check(hc::RATED_RATE::A_COMPARE, hc::RATED_RATE::A_EQUAL, hc::RATED_RATE_NOT_EQ::NOT,
-                                hc::RATED_RATE_CHK::AND, hc::RATED_RATE_CHK::IN_4,
-                                st::RATE_RATED_COLD::A_NAME.get(), hotr, aseq);
-    const bool erw = rate_check(hc::RATE_WD_RATE_W::A_COMPARE, hc::RATE_WD_RATE_W::A_EQUAL,
-                                hc::RATED_RATE_W_NOT_EQ::NOT, hc::RATE_WD_RATE_W_CHK::AND,
-                                hc::RATE_WD_RATE_W_CHK::IN_4, st::RATE_RATED_WARM::A_NAME.get(), hotr, aseq && warm);
-    hc::IDLE2_RATE_CHK_OR::OR.set(e2c || e2w);
-    hc::IDLE3_RATE_CHK_OR::OR.set(e3c || e3w);
-    hc::RATED_RATE_CHK_OR::OR.set(erc || erw);
+    const std::array<float, 3> hot = {st::RATE_IDLE2_HOT::A_NAME.get(), st::RATE_IDLE3_HOT::A_NAME.get(),
+                                      st::RATE_RATED_HOT::A_NAME.get()};
+    const std::array<bool, 6> checked = {i2, i2 && warm, i3, i3 && warm, aseq, aseq && warm};
+    std::array<bool, 6> err{};
+    for (std::size_t k = 0; k < err.size(); ++k) {
+        err[k] = rate_check(kRateCmp[k], kRateEq[k], kRateNotEq[k], kRateChk[k], kRateEnable[k], kRateValue[k].get(),
+                            hot[k / 2], checked[k]);
+    }
+    hc::IDLE2_RATE_CHK_OR::OR.set(err[0] || err[1]);
+    hc::IDLE3_RATE_CHK_OR::OR.set(err[2] || err[3]);
+    hc::RATED_RATE_CHK_OR::OR.set(err[4] || err[5]);
     sp::SLOW_RATE_OFFLINE::A_NAME.set(sp::SLOW_RATE_OFFLINE::IN.get());
     SPDC::SL_OFFLINE::A_NAME.set(sp::SLOW_RATE_OFFLINE::A_NAME.get());
 

@@ -20,6 +20,7 @@
 #include "appgen/sheets/KC_QM2.h"
 #include "appgen/sheets/SLOTS_A5_A6.h"
 #include "app/framework/appdata.h"
+#include "app/logic/20_cfgchk/int_compare.h"
 #include "runtime/blocks/catalogue/logic.h"
 
 namespace app::cfgvalves {
@@ -34,19 +35,13 @@ void demux_index(const std::array<Bool, N>& out, int32_t index) {
 }
 
 // An integer compared with the block's constant.
-struct IntCompare {
-    Bool eq, gt, lt;
-    Int in_2;
-};
-void compare(const IntCompare& c, int32_t in_1) {
-    blk::int_compare(c.eq.addr(), c.gt.addr(), c.lt.addr(), in_1, c.in_2.get());
-}
+void compare(const IntCompare& c, int32_t in_1) { blk::int_compare(c.eq, c.gt, c.lt, in_1, *c.in_2); }
 
 // A function number inside the open range (low, high): the two comparators and their AND.
 bool in_range(const IntCompare& above, const IntCompare& below, Bool result, int32_t function) {
     compare(above, function);
     compare(below, function);
-    result.set(above.gt.get() && below.lt.get());
+    result.set(*above.gt != 0 && *below.lt != 0);
     return result.get();
 }
 
@@ -171,15 +166,6 @@ void cfgvalves_rmt_casc() {
 namespace app::CNFG_CHECK_ACT {
 namespace {
 
-using cfgvalves::IntCompare;
-const IntCompare kHpTaj12Ck1{HP_TAJ12_CK1::EQ, HP_TAJ12_CK1::GT, HP_TAJ12_CK1::LT, HP_TAJ12_CK1::IN_2};
-const IntCompare kHpTaj12Ck2{HP_TAJ12_CK2::EQ, HP_TAJ12_CK2::GT, HP_TAJ12_CK2::LT, HP_TAJ12_CK2::IN_2};
-const IntCompare kLpTaj11Ck1{LP_TAJ11_CK1::EQ, LP_TAJ11_CK1::GT, LP_TAJ11_CK1::LT, LP_TAJ11_CK1::IN_2};
-const IntCompare kLpTaj11Ck2{LP_TAJ11_CK2::EQ, LP_TAJ11_CK2::GT, LP_TAJ11_CK2::LT, LP_TAJ11_CK2::IN_2};
-const IntCompare kLpTaj12Ck1{LP_TAJ12_CK1::EQ, LP_TAJ12_CK1::GT, LP_TAJ12_CK1::LT, LP_TAJ12_CK1::IN_2};
-const IntCompare kLpTaj12Ck2{LP_TAJ12_CK2::EQ, LP_TAJ12_CK2::GT, LP_TAJ12_CK2::LT, LP_TAJ12_CK2::IN_2};
-const IntCompare kLpUsedNot{LP_USED_NOT::EQ, LP_USED_NOT::GT, LP_USED_NOT::LT, LP_USED_NOT::IN_2};
-
 bool can_c_enabled() { return rd::R160::CAN_CNTRL::ENA_KC_CAN2::B_NAME.get(); }
 
 }  // namespace
@@ -206,7 +192,7 @@ void cfgvalves_hp_digdrvr() {
     q::ZEM2_HP::B_NAME.set(q::FUNCT_ZEM2::OUT_2.get());
     kc::HP_ZEM2::AND.set(q::ZEM2_USED::B_NAME.get() && q::ZEM2_HP::B_NAME.get() && kccan2);
 
-    cfgvalves::in_range(kHpTaj12Ck1, kHpTaj12Ck2, HP_ON_TAJ12::AND, app::CNFG_TAJ::FUNCT_TAJ12::I_NAME.get());
+    cfgvalves::in_range(HP_TAJ12_CK1::blk, HP_TAJ12_CK2::blk, HP_ON_TAJ12::AND, app::CNFG_TAJ::FUNCT_TAJ12::I_NAME.get());
     HP_ON_DIGDRVR::OR.set(HP_ON_TAJ11::AND.get() || kc::HP_ZEM1::AND.get() || kc::HP_ZEM2::AND.get() ||
                           HP_ON_TAJ12::AND.get());
 }
@@ -228,12 +214,12 @@ void cfgvalves_lp_devices() {
     namespace q = app::CNFG_QM2;
     namespace kc = app::KC_QM2;
     const bool kccan2 = q::KCCAN2_USED::B_NAME.get();
-    cfgvalves::in_range(kLpTaj11Ck1, kLpTaj11Ck2, LP_ON_TAJ11::AND, app::CNFG_TAJ::FUNCT_TAJ11::I_NAME.get());
+    cfgvalves::in_range(LP_TAJ11_CK1::blk, LP_TAJ11_CK2::blk, LP_ON_TAJ11::AND, app::CNFG_TAJ::FUNCT_TAJ11::I_NAME.get());
     q::ZEM1_LP::B_NAME.set(q::FUNCT_ZEM1::OUT_4.get());
     kc::LP_ZEM1::AND.set(q::ZEM1_USED::B_NAME.get() && q::ZEM1_LP::B_NAME.get() && kccan2);
     q::ZEM2_LP::B_NAME.set(q::FUNCT_ZEM2::OUT_4.get());
     kc::LP_ZEM2::AND.set(q::ZEM2_USED::B_NAME.get() && q::ZEM2_LP::B_NAME.get() && kccan2);
-    cfgvalves::in_range(kLpTaj12Ck1, kLpTaj12Ck2, LP_ON_TAJ12::AND, app::CNFG_TAJ::FUNCT_TAJ12::I_NAME.get());
+    cfgvalves::in_range(LP_TAJ12_CK1::blk, LP_TAJ12_CK2::blk, LP_ON_TAJ12::AND, app::CNFG_TAJ::FUNCT_TAJ12::I_NAME.get());
 }
 
 // ---- chunk 63: the LP valve on a digital driver, then its checks ----
@@ -258,7 +244,7 @@ void cfgvalves_lp_checks() {
     NO_LPDRVR::OR.set(CHK_TYPE::AND.get() || LP_RQRD::AND.get());
     NO_LP_CNFG::B_NAME.set(NO_LPDRVR::OR.get());
 
-    cfgvalves::compare(kLpUsedNot, app::CNFG_DRIVER::CONFIG_I::LIST_2.get());
+    cfgvalves::compare(LP_USED_NOT::blk, app::CNFG_DRIVER::CONFIG_I::LIST_2.get());
     NO_LP::NOT.set(!LP_USED_NOT::EQ.get());
     NO_LP_OR::OR.set(NO_LP::NOT.get() || am::LP_USED::B_NAME.get());
     SINGLE_LP::AND.set(NO_LP_OR::OR.get() && r::IFACE_OUT_RATIO::SINGLE_VALVE::B_NAME.get());

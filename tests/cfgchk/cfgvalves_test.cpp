@@ -373,6 +373,27 @@ TEST_F(Valves, ServoAssignmentFollowsTheFunctionNumberAlone) {
     EXPECT_EQ(b(kNoHp), 0);
 }
 
+// Each function-range comparator of the servo controllers shows its own result on its own pins.
+TEST_F(Valves, EachFunctionComparatorShowsItsOwnResult) {
+    const struct {
+        const char* block;
+        int limit;
+    } comparators[] = {{"HP_TAJ12_CK1", 1}, {"HP_TAJ12_CK2", 7},  {"LP_TAJ11_CK1", 7},
+                       {"LP_TAJ11_CK2", 13}, {"LP_TAJ12_CK1", 7}, {"LP_TAJ12_CK2", 13}};
+    for (int f : {1, 7, 13}) {
+        set("CNFG_TAJ.CNFG_FUNC.IN_1", f);
+        set("CNFG_TAJ.CNFG_FUNC.IN_2", f);
+        pass(1);
+        for (const auto& c : comparators) {
+            const std::string blk = std::string("CNFG_CHECK_ACT.") + c.block;
+            SCOPED_TRACE(blk + " function " + std::to_string(f));
+            EXPECT_EQ(b(blk + ".EQ"), f == c.limit);
+            EXPECT_EQ(b(blk + ".GT"), f > c.limit);
+            EXPECT_EQ(b(blk + ".LT"), f < c.limit);
+        }
+    }
+}
+
 TEST_F(Valves, DrivingDeviceNeedsItsHealthContact) {
     // Servo 12 on the HP valve.
     set("CNFG_TAJ.CNFG_FUNC.IN_2", 2);

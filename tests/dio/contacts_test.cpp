@@ -230,14 +230,23 @@ TEST_F(Vote, EnableMaskAndInputs) {
         {{1, 1, 1}, {1, 1, 1}, 0, 0, 0}, {{1, 1, 1}, {0, 0, 0}, 1, 1, 0},
     };
     const char* dis[3] = {"A1_A04_DIO.DIS_KA.OR", "B1_A04_DIO.DIS_KB.OR", "C1_A04_DIO.DIS_KC.OR"};
-    for (const auto& c : cases) {
-        for (int k = 0; k < 3; ++k) h.hold(dis[k], c.dis[k]);
-        inputs("BI2", 6, c.in[0], c.in[1], c.in[2]);
-        h.set_bool("CNFG_DI06.VAL_SEL.DFLT", c.dflt);
-        h.run_passes(R20, 1);
-        EXPECT_EQ(h.boolean("CNFG_DI06.VAL_SEL.B_3_RM"), c.out);
-        EXPECT_EQ(h.boolean("CNFG_DI06.DI06_VAL.B_NAME"), c.out);
-        EXPECT_EQ(h.integer("CNFG_DI06.VAL_SEL.NUM_GOOD"), c.good);
+    // A contact voted in R20 and one voted in R40: each group reads the disable flags itself.
+    const struct {
+        int n, group;
+    } contacts[] = {{6, R20}, {12, R40}};
+    for (const auto& ct : contacts) {
+        char s[16];
+        std::snprintf(s, sizeof s, "CNFG_DI%02d", ct.n);
+        const std::string sh = s;
+        for (const auto& c : cases) {
+            for (int k = 0; k < 3; ++k) h.hold(dis[k], c.dis[k]);
+            inputs("BI2", ct.n, c.in[0], c.in[1], c.in[2]);
+            h.set_bool(sh + ".VAL_SEL.DFLT", c.dflt);
+            h.run_passes(ct.group, 1);
+            EXPECT_EQ(h.boolean(sh + ".VAL_SEL.B_3_RM"), c.out) << sh;
+            EXPECT_EQ(h.boolean(sh + ".DI" + (s + 7) + "_VAL.B_NAME"), c.out) << sh;
+            EXPECT_EQ(h.integer(sh + ".VAL_SEL.NUM_GOOD"), c.good) << sh;
+        }
     }
 }
 
@@ -479,6 +488,23 @@ TEST_F(Mux, LaterSourceWins) {
     settle();
     EXPECT_EQ(b("EXT_ALM_1"), 1);
     EXPECT_EQ(h.boolean("IFACE_IN_AUX.ENBL_CONT_USED.B_NAME"), 0);
+}
+
+// Each node contact routes its own value under its own function number, in R20 and in the
+// R160 use flags.
+TEST_F(Mux, EachNodeContactRoutesItsOwnValueAndFunction) {
+    settle();
+    ASSERT_EQ(b("IDLE_RATED_USED"), 0);
+    for (int k = 1; k <= 16; ++k) {
+        const std::string n = std::to_string(k);
+        h.hold("VTRX_OUTS.JV_BINS.LIST_" + n, 1);
+        h.hold("VTRX_OUTS.JV_BINS_FUN.LIST_" + n, 9);
+        settle();
+        EXPECT_EQ(b("IDLE_RATED_CONT"), 1) << k;
+        EXPECT_EQ(b("IDLE_RATED_USED"), 1) << k;
+        h.hold("VTRX_OUTS.JV_BINS.LIST_" + n, 0);
+        h.hold("VTRX_OUTS.JV_BINS_FUN.LIST_" + n, 0);
+    }
 }
 
 // Function numbers outside 1 .. 110 route and mark nothing; function 1 writes OUT_1 only.

@@ -567,6 +567,26 @@ TEST_F(Times, RecordsByFunctionNumber) {
     }
 }
 
+// Every function number has its own on and off record: five rounds give the 23 contacts the
+// functions 1 .. 99, each contact's stamps carrying its function number as seconds.
+TEST_F(Times, EachFunctionHasItsOwnRecords) {
+    for (int round = 0; round < 5; ++round) {
+        for (int n = 2; n <= 24; ++n) {
+            const int f = round * 23 + n - 1;
+            char d[16];
+            std::snprintf(d, sizeof d, "%s.DI_%02d.", n <= 4 ? "BI1" : n <= 12 ? "BI2" : "BI3", n);
+            stamp(std::string("A1_A04_") + d + "HI_TIME") = {f, 0};
+            stamp(std::string("A1_A04_") + d + "LO_TIME") = {f, 500};
+            contact(n, 0, f);
+        }
+        settle();
+        for (int f = round * 23 + 1; f <= std::min(99, round * 23 + 23); ++f) {
+            EXPECT_TRUE(same(rec("HI_TIME.OUT_" + std::to_string(f)), {f, 0})) << f;
+            EXPECT_TRUE(same(rec("LO_TIME.OUT_" + std::to_string(f)), {f, 500})) << f;
+        }
+    }
+}
+
 // Every contact's on and off time is the latest of its three kernels' stamps, whichever kernel
 // holds it: three rounds give each of the 23 contacts each kernel as the latest once, for the on
 // and the off stamp apart. The latest wins on the microseconds at equal seconds, and over a

@@ -151,6 +151,22 @@ TEST(FtrFaults, TwoFaultsInOnePassAndTheSummaryAlarm) {
     }
 }
 
+// Each relay's summary alarm is its own, raised in the pass its latch catches a fault.
+TEST(FtrFaults, EachRelaysSummaryAlarmFollowsItsLatch) {
+    Bench b;
+    for (int r = 1; r <= 12; ++r) {
+        b.raw(r, "FLT_A1", 1);
+        int n = 0;
+        while (b.latch(r, "LATCH_AE") == 0 && n < 10) {
+            b.passes(1);
+            ++n;
+        }
+        ASSERT_LT(n, 10) << r;
+        EXPECT_EQ(b.alarm(r), 1) << r;
+        for (int o = r + 1; o <= 12; ++o) EXPECT_EQ(b.alarm(o), 0) << r << " " << o;
+    }
+}
+
 // A reset with one of two faults present clears the other and moves the rest up; FIRST_ALM in
 // that pass is the head of the list before the move: 0 when the head was cleared.
 TEST(FtrFaults, ResetClearsOnlyTheFaultsGone) {
@@ -287,6 +303,33 @@ TEST(FtrFaults, CableFlagsOnlyDuringTheOpenTest) {
     b.h.hold("FTR_A_01.A_OK_DLY.B_NAME", 0);
     b.passes(2);
     EXPECT_EQ(b.pin(7, "OTCABLE_A.AND"), 0);
+}
+
+// Each relay's use flag, open test and cable checks are its own: A1, A2 and B1 faulty during
+// the open test cut cable A only, and a relay out of use qualifies none of its faults.
+TEST(FtrFaults, EachRelaysOwnUseOpenTestAndCables) {
+    Bench b;
+    const char* const faulty[3] = {"FLT_A1", "FLT_A2", "FLT_B1"};
+    for (int r = 1; r <= 12; ++r) {
+        for (const char* f : faulty) b.raw(r, f, 1);
+        b.h.hold(sheet(r) + ".TST_OPEN.B_SW", 1);
+        b.passes(2);
+        for (int o = 1; o <= 12; ++o) {
+            std::string got;
+            for (const char* k : {"A", "B", "C"}) got += b.pin(o, std::string("OTCABLE_") + k + ".AND") != 0 ? '1' : '0';
+            EXPECT_EQ(got, o == r ? "100" : "000") << r << " " << o;
+        }
+        if (r > 1) {
+            const std::string used = "_ub" + std::to_string(83 + r) + ".RLY_USED.GT";
+            b.h.hold(used, 0);
+            b.passes(2);
+            EXPECT_EQ(b.pin(r, "R_FLT_A1.AND"), 0) << r;
+            EXPECT_EQ(b.pin(r, "OTCABLE_A.AND"), 0) << r;
+            b.h.hold(used, 1);
+        }
+        for (const char* f : faulty) b.raw(r, f, 0);
+        b.h.hold(sheet(r) + ".TST_OPEN.B_SW", 0);
+    }
 }
 
 // ---- service reads ----

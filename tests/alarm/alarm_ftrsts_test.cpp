@@ -103,6 +103,23 @@ TEST(FtrStatus, RelayStatusText) {
     }
 }
 
+// Every relay's status rows come in the order of its texts: with the rows from k on raised, the
+// status shows row k (relay 4 numbers from the customer-power row on three higher).
+TEST(FtrStatus, EachRelaysRowsInOrder) {
+    std::vector<std::string> rows = {"OTCABLE_A.AND", "OTCABLE_B.AND", "OTCABLE_C.AND", "PWR_FLT.B_NAME"};
+    for (const char* f : kFlags) rows.push_back(std::string(f) + ".AND");
+    LogicHarness h;
+    for (int relay = 1; relay <= 12; ++relay) {
+        for (const std::string& r : rows) h.hold(sheet(relay) + "." + r, 1);
+        for (int k = 0; k < static_cast<int>(rows.size()); ++k) {
+            h.run_passes(kR160, 1);
+            EXPECT_EQ(h.integer(sheet(relay) + ".STATUS.MSG_SEL"), k + 1 + (relay == 4 && k >= 3 ? 3 : 0))
+                << relay << " " << rows[k];
+            h.hold(sheet(relay) + "." + rows[k], 0);
+        }
+    }
+}
+
 // A contact LED is lit only while the contact is driven, its inverted readback is 1 and its
 // channel reports no readback fault.
 TEST(FtrStatus, ContactLeds) {
@@ -123,6 +140,58 @@ TEST(FtrStatus, ContactLeds) {
             EXPECT_EQ(b.h.boolean(b.pin(std::string("NOFLT_") + kContacts[c] + ".NOT")), c == 3 ? 0 : 1)
                 << relay << " " << kContacts[c];
         }
+    }
+}
+
+// Every relay's LEDs take their own contacts' drives, inverted readbacks and readback faults:
+// taking one of them away darkens that contact's LED only.
+TEST(FtrStatus, EachRelaysLedsTakeTheirOwnContacts) {
+    LogicHarness h;
+    for (int relay = 1; relay <= 12; ++relay) {
+        const auto drive = [&](int c) { return sheet(relay) + ".RELAY_RM.DO_" + kContacts[c]; };
+        for (int c = 0; c < 6; ++c) {
+            h.hold(drive(c), 1);
+            h.hold(readback_input(relay, c), 1);
+            h.hold(readback_fault(relay, c), 0);
+        }
+        for (int c = 0; c < 6; ++c) {
+            const std::string in[3] = {drive(c), readback_input(relay, c), readback_fault(relay, c)};
+            for (int k = 0; k < 3; ++k) {
+                h.hold(in[k], k == 2 ? 1 : 0);
+                h.run_passes(kR160, 1);
+                std::string got;
+                for (int o = 0; o < 6; ++o) got += h.boolean(sheet(relay) + ".OUT_" + kContacts[o] + "_LED.AND") ? '1' : '0';
+                std::string want = "111111";
+                want[c] = '0';
+                EXPECT_EQ(got, want) << relay << " " << in[k];
+                EXPECT_EQ(h.boolean(sheet(relay) + ".NOFLT_" + kContacts[c] + ".NOT"), k == 2 ? 0 : 1) << relay << " " << in[k];
+                h.hold(in[k], k == 2 ? 0 : 1);
+            }
+        }
+    }
+}
+
+// Every relay's relay text and not-used flag take its own inputs.
+TEST(FtrStatus, EachRelaysTextAndUse) {
+    LogicHarness h;
+    for (int relay = 1; relay <= 12; ++relay) {
+        const std::string s = sheet(relay);
+        for (const char* p : {".NO_TEST.B_NAME", ".RELAY_RM.FAULT"}) h.hold(s + p, 0);
+        if (relay > 1) h.hold("_ub" + std::to_string(83 + relay) + ".RLY_USED.GT", 1);
+    }
+    for (int relay = 1; relay <= 12; ++relay) {
+        const std::string s = sheet(relay);
+        h.hold(s + ".NO_TEST.B_NAME", 1);
+        h.run_passes(kR160, 1);
+        EXPECT_EQ(h.integer(s + ".RLY_STATUS.MSG_SEL"), 1) << relay;
+        h.hold(s + ".NO_TEST.B_NAME", 0);
+        h.hold(s + ".RELAY_RM.FAULT", 1);
+        if (relay > 1) h.hold("_ub" + std::to_string(83 + relay) + ".RLY_USED.GT", 0);
+        h.run_passes(kR160, 1);
+        EXPECT_EQ(h.integer(s + ".RLY_STATUS.MSG_SEL"), 2) << relay;
+        for (int o = 2; o <= 12; ++o) EXPECT_EQ(h.boolean(sheet(o) + ".NOTUSED.NOT"), o == relay ? 1 : 0) << relay << " " << o;
+        h.hold(s + ".RELAY_RM.FAULT", 0);
+        if (relay > 1) h.hold("_ub" + std::to_string(83 + relay) + ".RLY_USED.GT", 1);
     }
 }
 

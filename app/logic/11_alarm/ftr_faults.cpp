@@ -4,6 +4,7 @@
 // raised from the latch, and after all twelve relays the cable checks of the open test. In
 // R160, per relay: the contact LEDs, the relay and fault status texts and the trip
 // configuration, and on relay 1 the relay test interval.
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -34,60 +35,48 @@ int32_t all(std::initializer_list<int32_t> in) { return blk::and_gate(in); }
 // Contacts in the order A1, A2, B1, B2, C1, C2; kernel of each (0 A, 1 B, 2 C).
 constexpr int kKernel[6] = {0, 0, 1, 1, 2, 2};
 
-// One relay's fault side (R40).
-struct Faults {
-    BoolIn leg[3];        // raw leg faults A1-B1, B2-C1, C2-A2
-    BoolIn contact[6];    // raw contact faults
-    BoolIn rdback[6];     // output channels' readback faults
-    const int32_t* used;  // relay in use; none for relay 1
-    BoolIn tst_open;
-    Bool flag[15];        // R_FLT_A1B1 .. R_FLT_C2A2, R_FLT_A1 .. R_FLT_C2, OUT_A1_FLT .. OUT_C2_FLT
-    const blk::LatchAeBlock& latch;
-    const blk::AlarmEventBlock& event;
-    Bool cable[3];        // OTCABLE_A .. OTCABLE_C
-};
-
 // The legs' kernels: A1-B1 needs A and B, B2-C1 B and C, C2-A2 C and A.
 constexpr int kLegKernels[3][2] = {{0, 1}, {1, 2}, {2, 0}};
 
-void faults(const Faults& f, BoolIn a_ok, BoolIn b_ok, BoolIn c_ok, BoolIn reset, BoolIn io_lock) {
-    const int32_t ok[3] = {a_ok.raw(), b_ok.raw(), c_ok.raw()};
-    const int32_t used = f.used != nullptr ? *f.used : 1;
+// One relay's fault side (R40). The raw and the qualified faults share their rows: the legs
+// A1-B1, B2-C1, C2-A2, the contacts, then the output channels' readbacks (A1 .. C2).
+void faults(const std::array<BoolIn, 15>& raw, BoolIn used_in, const std::array<Bool, 15>& flag,
+            const blk::LatchAeBlock& latch, const blk::AlarmEventBlock& event) {
+    namespace R4 = rd::R40::FTR_A_01;
+    const int32_t ok[3] = {R4::A_OK_DLY::B_NAME.raw(), R4::B_OK_DLY::B_NAME.raw(), R4::C_OK_DLY::B_NAME.raw()};
+    const int32_t used = used_in.raw();
     for (int l = 0; l < 3; ++l)
-        f.flag[l].set(all({f.leg[l].raw(), used, ok[kLegKernels[l][0]], ok[kLegKernels[l][1]]}) != 0);
+        flag[l].set(all({raw[l].raw(), used, ok[kLegKernels[l][0]], ok[kLegKernels[l][1]]}) != 0);
     for (int c = 0; c < 6; ++c) {
-        f.flag[3 + c].set(all({f.contact[c].raw(), used, ok[kKernel[c]]}) != 0);
-        f.flag[9 + c].set(all({f.rdback[c].raw(), used, ok[kKernel[c]]}) != 0);
+        flag[3 + c].set(all({raw[3 + c].raw(), used, ok[kKernel[c]]}) != 0);
+        flag[9 + c].set(all({raw[9 + c].raw(), used, ok[kKernel[c]]}) != 0);
     }
-    blk::latch_ae(f.latch, reset.raw(), 0, 0, io_lock.raw());
-    blk::alarm_event_wired(f.event);
+    blk::latch_ae(latch, R4::RST_RLYS::B_SW.raw(), 0, 0, rd::R40::A1_A03_AIO::BOOTIN::OR.raw());
+    blk::alarm_event_wired(event);
 }
 
 // A cable to a kernel is taken as cut when, during the open test, the readbacks of the contacts
 // it carries all report faults.
-void cable(const Faults& f) {
-    const auto q = [&](int c) { return f.flag[3 + c].raw(); };   // qualified contact fault
-    const int32_t t = f.tst_open.raw();
-    f.cable[0].set(all({q(0), q(1), q(2), t}) != 0);   // A1, A2, B1
-    f.cable[1].set(all({q(2), q(3), q(4), t}) != 0);   // B1, B2, C1
-    f.cable[2].set(all({q(4), q(5), q(1), t}) != 0);   // C1, C2, A2
+void cable(const std::array<Bool, 15>& flag, BoolIn tst_open, const std::array<Bool, 3>& out) {
+    const auto q = [&](int c) { return flag[3 + c].raw(); };   // qualified contact fault
+    const int32_t t = tst_open.raw();
+    out[0].set(all({q(0), q(1), q(2), t}) != 0);   // A1, A2, B1
+    out[1].set(all({q(2), q(3), q(4), t}) != 0);   // B1, B2, C1
+    out[2].set(all({q(4), q(5), q(1), t}) != 0);   // C1, C2, A2
 }
 
-// One relay's status side (R160).
+// One relay's status side (R160); the contact lists in the order A1 .. C2.
 struct Status {
     int relay;
-    BoolIn rdback[6];
-    BoolIn bi_not[6];
-    BoolIn drive[6];
-    BoolIn fault, no_test, pwr;
-    const int32_t* used;   // none for relay 1
-    BoolIn cable[3];
-    BoolIn flag[15];
-    Bool noflt[6];
+    const std::array<BoolIn, 6>& rdback;    // output channels' readback faults
+    const std::array<BoolIn, 6>& bi_not;    // contact inputs, inverted
+    const std::array<BoolIn, 6>& drive;
+    const std::array<BoolIn, 2>& rly_in;    // the relay text's inputs: not used, relay fault
+    const std::array<BoolIn, 19>& row;      // the status rows: cables, customer power, the fifteen faults
+    const std::array<Bool, 6>& noflt;
     Int trip_in, trip;
     Bool eq, gt, lt, norm_open;
-    const Bool* notused;   // none for relay 1
-    Bool led[6];
+    const std::array<Bool, 6>& led;
     Text rly_text;
     Int rly_sel;
     Text st_text;
@@ -119,22 +108,16 @@ void status(const Status& s) {
     s.trip.set(s.trip_in.get());
     blk::int_compare(s.eq.addr(), s.gt.addr(), s.lt.addr(), s.trip.get(), 4);
     s.norm_open.set(s.lt.get());
-    if (s.notused != nullptr) s.notused->set(*s.used == 0);
     for (int c = 0; c < 6; ++c)
         s.led[c].set(all({s.drive[c].raw(), s.bi_not[c].raw(), s.noflt[c].raw()}) != 0);
 
     static const char* const kRelayTexts[2] = {"Not Used", "Relay Fault"};
-    const int32_t rly_in[2] = {s.no_test.raw(), s.fault.raw()};
+    const int32_t rly_in[2] = {s.rly_in[0].raw(), s.rly_in[1].raw()};
     blk::bool_to_text(s.rly_text.addr()->c, s.rly_sel.addr(), rly_in, kRelayTexts, "Normal");
 
-    // Rows in order: cables, customer power, then the fifteen qualified faults.
-    int32_t in[kRows];
-    for (int k = 0; k < 3; ++k) in[k] = s.cable[k].raw();
-    in[3] = s.pwr.raw();
-    for (int k = 0; k < 15; ++k) in[4 + k] = s.flag[k].raw();
     int row = -1;
     for (int r = 0; r < kRows && row < 0; ++r)
-        if (in[r] == 1) row = r;
+        if (s.row[r].raw() == 1) row = r;
     if (row < 0) {
         blk::text_copy_limited(s.st_text.addr()->c, "Normal");
         s.st_sel.set(0);
@@ -147,83 +130,34 @@ void status(const Status& s) {
 
 }  // namespace
 
-#define KZ_FLAGS(NS)                                                                                        \
-    {NS::R_FLT_A1B1::AND, NS::R_FLT_B2C1::AND, NS::R_FLT_C2A2::AND, NS::R_FLT_A1::AND,  NS::R_FLT_A2::AND,   \
-     NS::R_FLT_B1::AND,   NS::R_FLT_B2::AND,   NS::R_FLT_C1::AND,   NS::R_FLT_C2::AND,  NS::OUT_A1_FLT::AND, \
-     NS::OUT_A2_FLT::AND, NS::OUT_B1_FLT::AND, NS::OUT_B2_FLT::AND, NS::OUT_C1_FLT::AND, NS::OUT_C2_FLT::AND}
-#define KZ_CONTACTS(P, NN, BO, PIN)                                                                              \
-    {P::A1_A04_##BO::FTR_A##NN##_A1::PIN, P::A1_A04_##BO::FTR_A##NN##_A2::PIN, P::B1_A04_##BO::FTR_A##NN##_B1::PIN, \
-     P::B1_A04_##BO::FTR_A##NN##_B2::PIN, P::C1_A04_##BO::FTR_A##NN##_C1::PIN, P::C1_A04_##BO::FTR_A##NN##_C2::PIN}
-
-// Steps of relay NN: BO and BI are its readback-fault and readback-input sheets, USED40 and
-// USED160 the relay-used flag as R40 and R160 read it, NOTUSED its not-used block.
-#define KZ_RELAY(NN, EV, BO, BI, USED40, USED160, NOTUSED)                                                        \
-    namespace app::FTR_A_##NN {                                                                                    \
-    namespace {                                                                                                    \
-    namespace R4 = rd::R40;                                                                                        \
-    namespace R16 = rd::R160;                                                                                      \
-    const Faults kFaults{                                                                                          \
-        {R4::FTR_A_##NN::RELAY_RM::FLT_A1B1, R4::FTR_A_##NN::RELAY_RM::FLT_B2C1, R4::FTR_A_##NN::RELAY_RM::FLT_C2A2}, \
-        {R4::FTR_A_##NN::RELAY_RM::FLT_A1, R4::FTR_A_##NN::RELAY_RM::FLT_A2, R4::FTR_A_##NN::RELAY_RM::FLT_B1,      \
-         R4::FTR_A_##NN::RELAY_RM::FLT_B2, R4::FTR_A_##NN::RELAY_RM::FLT_C1, R4::FTR_A_##NN::RELAY_RM::FLT_C2},     \
-        KZ_CONTACTS(R4, NN, BO, RDBACK_FLT),                                                                       \
-        USED40,                                                                                                    \
-        R4::FTR_A_##NN::TST_OPEN::B_SW,                                                                            \
-        KZ_FLAGS(FTR_A_##NN),                                                                                      \
-        RELAY_FLT::blk,                                                                                            \
-        ALM_MASTR::EV::blk,                                                                                        \
-        {OTCABLE_A::AND, OTCABLE_B::AND, OTCABLE_C::AND}};                                                         \
-    void ftr_status_of() {                                                                                         \
-        static const Status s{                                                                                     \
-            1##NN - 100,                                                                                           \
-            KZ_CONTACTS(R16, NN, BO, RDBACK_FLT),                                                                  \
-            KZ_CONTACTS(R16, NN, BI, BI_NOT),                                                                      \
-            {R16::FTR_A_##NN::RELAY_RM::DO_A1, R16::FTR_A_##NN::RELAY_RM::DO_A2, R16::FTR_A_##NN::RELAY_RM::DO_B1, \
-             R16::FTR_A_##NN::RELAY_RM::DO_B2, R16::FTR_A_##NN::RELAY_RM::DO_C1, R16::FTR_A_##NN::RELAY_RM::DO_C2}, \
-            R16::FTR_A_##NN::RELAY_RM::FAULT,                                                                      \
-            R16::FTR_A_##NN::NO_TEST::B_NAME,                                                                      \
-            R16::FTR_A_##NN::PWR_FLT::B_NAME,                                                                      \
-            USED160,                                                                                               \
-            {R16::FTR_A_##NN::OTCABLE_A::AND, R16::FTR_A_##NN::OTCABLE_B::AND, R16::FTR_A_##NN::OTCABLE_C::AND},   \
-            KZ_FLAGS(R16::FTR_A_##NN),                                                                             \
-            {NOFLT_A1::NOT, NOFLT_A2::NOT, NOFLT_B1::NOT, NOFLT_B2::NOT, NOFLT_C1::NOT, NOFLT_C2::NOT},             \
-            TRIP_CONF::IN,                                                                                         \
-            TRIP_CONF::I_NAME,                                                                                     \
-            OPN_RELAY::EQ,                                                                                         \
-            OPN_RELAY::GT,                                                                                         \
-            OPN_RELAY::LT,                                                                                         \
-            NORM_OPEN::B_NAME,                                                                                     \
-            NOTUSED,                                                                                               \
-            {OUT_A1_LED::AND, OUT_A2_LED::AND, OUT_B1_LED::AND, OUT_B2_LED::AND, OUT_C1_LED::AND, OUT_C2_LED::AND}, \
-            RLY_STATUS::B_TO_STR,                                                                                  \
-            RLY_STATUS::MSG_SEL,                                                                                   \
-            STATUS::B_TO_STR,                                                                                      \
-            STATUS::MSG_SEL};                                                                                      \
-        status(s);                                                                                                 \
-    }                                                                                                              \
-    }                                                                                                              \
-    void ftr_faults() {                                                                                            \
-        faults(kFaults, R4::FTR_A_01::A_OK_DLY::B_NAME, R4::FTR_A_01::B_OK_DLY::B_NAME,                            \
-               R4::FTR_A_01::C_OK_DLY::B_NAME, R4::FTR_A_01::RST_RLYS::B_SW, R4::A1_A03_AIO::BOOTIN::OR);          \
-    }                                                                                                              \
-    void ftr_cable() { cable(kFaults); }                                                                           \
+// The steps of relay NN over its sheet's tables (a stamp of calls only: every value a step
+// reads or writes is a table or block of the relay's own sheet).
+#define KZ_RELAY(NN)                                                                                        \
+    namespace app::FTR_A_##NN {                                                                             \
+    namespace {                                                                                             \
+    void ftr_status_of() {                                                                                  \
+        status(Status{1##NN - 100, kOutputFault, kInputOff, kDrive, kRelayText, kStatusRow, kNoFault,       \
+                      TRIP_CONF::IN, TRIP_CONF::I_NAME, OPN_RELAY::EQ, OPN_RELAY::GT, OPN_RELAY::LT,        \
+                      NORM_OPEN::B_NAME, kLed, RLY_STATUS::B_TO_STR, RLY_STATUS::MSG_SEL, STATUS::B_TO_STR, \
+                      STATUS::MSG_SEL});                                                                     \
+    }                                                                                                       \
+    }                                                                                                       \
+    void ftr_faults() { faults(kRawFault, kUsed[0], kFault, RELAY_FLT::blk, *kSummary[0]); }                \
+    void ftr_cable() { cable(kFault, kTestOpen[0], kCable); }                                               \
     }
 
-#define KZ_USED40(N) R4::_ub##N::RLY_USED::GT.addr()
-#define KZ_USED160(N) R16::_ub##N::RLY_USED::GT.addr()
-
-KZ_RELAY(01, EVENT557, BO1, BI1, nullptr, nullptr, nullptr)
-KZ_RELAY(02, EVENT558, BO1, BI1, KZ_USED40(85), KZ_USED160(85), &NOTUSED::NOT)
-KZ_RELAY(03, EVENT559, BO1, BI1, KZ_USED40(86), KZ_USED160(86), &NOTUSED::NOT)
-KZ_RELAY(04, EVENT560, BO1, BI1, KZ_USED40(87), KZ_USED160(87), &NOTUSED::NOT)
-KZ_RELAY(05, EVENT561, BO1, BI1, KZ_USED40(88), KZ_USED160(88), &NOTUSED::NOT)
-KZ_RELAY(06, EVENT562, BO1, BI1, KZ_USED40(89), KZ_USED160(89), &NOTUSED::NOT)
-KZ_RELAY(07, EVENT563, BO1, BI2, KZ_USED40(90), KZ_USED160(90), &NOTUSED::NOT)
-KZ_RELAY(08, EVENT564, BO1, BI2, KZ_USED40(91), KZ_USED160(91), &NOTUSED::NOT)
-KZ_RELAY(09, EVENT565, BO2, BI2, KZ_USED40(92), KZ_USED160(92), &NOTUSED::NOT)
-KZ_RELAY(10, EVENT566, BO2, BI2, KZ_USED40(93), KZ_USED160(93), &NOTUSED::NOT)
-KZ_RELAY(11, EVENT567, BO2, BI3, KZ_USED40(94), KZ_USED160(94), &NOTUSED::NOT)
-KZ_RELAY(12, EVENT568, BO2, BI3, KZ_USED40(95), KZ_USED160(95), &NOTUSED::NOT)
+KZ_RELAY(01)
+KZ_RELAY(02)
+KZ_RELAY(03)
+KZ_RELAY(04)
+KZ_RELAY(05)
+KZ_RELAY(06)
+KZ_RELAY(07)
+KZ_RELAY(08)
+KZ_RELAY(09)
+KZ_RELAY(10)
+KZ_RELAY(11)
+KZ_RELAY(12)
 
 namespace app::FTR_A_01 {
 // Relay 1 also converts the relay test interval, before its status and after it.
@@ -234,8 +168,14 @@ void ftr_status() {
 }
 }  // namespace app::FTR_A_01
 
-#define KZ_STATUS(NN) \
-    namespace app::FTR_A_##NN { void ftr_status() { ftr_status_of(); } }
+// Relays 2 to 12 also show whether the relay is in use.
+#define KZ_STATUS(NN)                                                \
+    namespace app::FTR_A_##NN {                                      \
+    void ftr_status() {                                              \
+        NOTUSED::NOT.set(kUsedStatus[0].raw() == 0);               \
+        ftr_status_of();                                             \
+    }                                                                \
+    }
 KZ_STATUS(02)
 KZ_STATUS(03)
 KZ_STATUS(04)

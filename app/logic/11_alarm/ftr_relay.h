@@ -1,5 +1,5 @@
-// The rules every fault-tolerant relay sheet shares: its test selection and permissives, the
-// binding of its manager's record and one pass of the manager. Each relay's steps hand in the
+// The rules every fault-tolerant relay sheet shares: its test selection and permissives and one
+// pass of its manager. Each relay's steps hand in the
 // handles of its own sheet and the reads of its rate group.
 #pragma once
 
@@ -77,21 +77,6 @@ inline void copy_drives(const Drives& from, const Drives& to) {
     to.b2.set(from.b2.get());
     to.c1.set(from.c1.get());
     to.c2.set(from.c2.get());
-}
-
-// The record's constant part: readbacks (in the given order), drives, the summary fault, the
-// group period as the per-pass increment and the 80 ms step time; the behaviour state starts
-// idle, with no fault, request or sample count left from an earlier start.
-inline void bind(ftr_relay_vars& v, const std::array<BoolIn, FTR_CONTACTS>& readback, const Drives& d, Bool fault, float dt) {
-    v = ftr_relay_vars{};
-    const Bool drive[FTR_CONTACTS] = {d.a1, d.a2, d.b1, d.b2, d.c1, d.c2};
-    for (int k = 0; k < FTR_CONTACTS; ++k) {
-        v.readback[k] = readback[k].addr();
-        v.drive[k] = drive[k].addr();
-    }
-    v.fault = fault.addr();
-    v.group_period = dt;
-    v.step_time = 0.08f;
 }
 
 struct ManagerInputs {

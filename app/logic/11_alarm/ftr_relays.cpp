@@ -80,11 +80,6 @@ void ftr_permit() {
     ftr::permit(ftr::Permissives{rd::R20::CALMODE::CALMODE::B_NAME, rd::R20::FTR_QLSET::ENA_TEST::B_NAME, rd::R20::FTR_QLSET::LATENTPULS::OUT_1, rd::R20::CHASSIS::NO_LFDT::B_NAME, BoolIn{nullptr}, NO_TEST::B_NAME, TEST_OPEN::OR, TEST_CLSD::OR, STOP_TEST::NO, TEST_RELAY::OR, TEST_OFF::OR, STOP_TEST::B_SW, QSET_TST::AND, TST_OPEN::B_SW, TST_CLSD::B_SW});
 }
 
-// The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
-void bind_relay() {
-    ftr::bind(FTR_A_01_RELAY_RM_8237_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[1]);
-}
-
 void ftr_manager() {
     ftr::manage(FTR_A_01_RELAY_RM_8237_vars, RELAY_RM::blk,
                 ftr::ManagerInputs{rd::R10::CNFG_BO::RLY1_OUT::B_SW, rd::R10::FTR_A_01::NORM_OPEN::B_NAME, rd::R10::FTR_A_01::RST_RLYS::B_SW, rd::R10::FTR_A_01::STOP_TEST::B_SW, rd::R10::FTR_A_01::TST_OPEN::B_SW, rd::R10::FTR_A_01::TST_CLSD::B_SW, rd::R10::FTR_A_01::TESTFREQ::A_NAME},
@@ -123,11 +118,6 @@ void ftr_permit() {
     ftr::permit(ftr::Permissives{rd::R20::CALMODE::CALMODE::B_NAME, rd::R20::FTR_QLSET::ENA_TEST::B_NAME, rd::R20::FTR_QLSET::LATENTPULS::OUT_2, rd::R20::CHASSIS::NO_LFDT::B_NAME, rd::R20::FTR_A_02::NOTUSED::NOT, NO_TEST::B_NAME, TEST_OPEN::OR, TEST_CLSD::OR, STOP_TEST::NO, TEST_RELAY::OR, TEST_OFF::OR, STOP_TEST::B_SW, QSET_TST::AND, TST_OPEN::B_SW, TST_CLSD::B_SW});
 }
 
-// The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
-void bind_relay() {
-    ftr::bind(FTR_A_02_RELAY_RM_8299_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
-}
-
 void ftr_manager() {
     ftr::manage(FTR_A_02_RELAY_RM_8299_vars, RELAY_RM::blk,
                 ftr::ManagerInputs{rd::R20::CNFG_BO::RLY02_CMD::B_SW, rd::R20::FTR_A_02::NORM_OPEN::B_NAME, rd::R20::FTR_A_01::RST_RLYS::B_SW, STOP_TEST::B_SW, TST_OPEN::B_SW, TST_CLSD::B_SW, rd::R20::FTR_A_01::TESTFREQ::A_NAME},
@@ -159,11 +149,6 @@ void ftr_permit() {
     ftr::permit(ftr::Permissives{rd::R20::CALMODE::CALMODE::B_NAME, rd::R20::FTR_QLSET::ENA_TEST::B_NAME, rd::R20::FTR_QLSET::LATENTPULS::OUT_3, rd::R20::CHASSIS::NO_LFDT::B_NAME, rd::R20::FTR_A_03::NOTUSED::NOT, NO_TEST::B_NAME, TEST_OPEN::OR, TEST_CLSD::OR, STOP_TEST::NO, TEST_RELAY::OR, TEST_OFF::OR, STOP_TEST::B_SW, QSET_TST::AND, TST_OPEN::B_SW, TST_CLSD::B_SW});
 }
 
-// The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
-void bind_relay() {
-    ftr::bind(FTR_A_03_RELAY_RM_8359_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
-}
-
 void ftr_manager() {
     ftr::manage(FTR_A_03_RELAY_RM_8359_vars, RELAY_RM::blk,
                 ftr::ManagerInputs{rd::R20::CNFG_BO::RLY03_CMD::B_SW, rd::R20::FTR_A_03::NORM_OPEN::B_NAME, rd::R20::FTR_A_01::RST_RLYS::B_SW, STOP_TEST::B_SW, TST_OPEN::B_SW, TST_CLSD::B_SW, rd::R20::FTR_A_01::TESTFREQ::A_NAME},
@@ -185,11 +170,6 @@ void ftr_select() {
 
 void ftr_permit() {
     ftr::permit(ftr::Permissives{rd::R20::CALMODE::CALMODE::B_NAME, rd::R20::FTR_QLSET::ENA_TEST::B_NAME, rd::R20::FTR_QLSET::LATENTPULS::OUT_4, rd::R20::CHASSIS::KERN_DOWN::OR, rd::R20::FTR_A_04::NOTUSED::NOT, NO_TEST::B_NAME, TEST_OPEN::OR, TEST_CLSD::OR, STOP_TEST::NO, TEST_RELAY::OR, TEST_OFF::OR, STOP_TEST::B_SW, QSET_TST::AND, TST_OPEN::B_SW, TST_CLSD::B_SW});
-}
-
-// The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
-void bind_relay() {
-    ftr::bind(FTR_A_04_RELAY_RM_8418_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
 }
 
 void ftr_manager() {
@@ -219,11 +199,6 @@ void ftr_permit() {
     ftr::permit(ftr::Permissives{rd::R20::CALMODE::CALMODE::B_NAME, rd::R20::FTR_QLSET::ENA_TEST::B_NAME, rd::R20::FTR_QLSET::LATENTPULS::OUT_5, rd::R20::CHASSIS::KERN_DOWN::OR, rd::R20::FTR_A_05::NOTUSED::NOT, NO_TEST::B_NAME, TEST_OPEN::OR, TEST_CLSD::OR, STOP_TEST::NO, TEST_RELAY::OR, TEST_OFF::OR, STOP_TEST::B_SW, QSET_TST::AND, TST_OPEN::B_SW, TST_CLSD::B_SW});
 }
 
-// The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
-void bind_relay() {
-    ftr::bind(FTR_A_05_RELAY_RM_8477_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
-}
-
 void ftr_manager() {
     ftr::manage(FTR_A_05_RELAY_RM_8477_vars, RELAY_RM::blk,
                 ftr::ManagerInputs{rd::R20::CNFG_BO::RLY05_CMD::B_SW, rd::R20::FTR_A_05::NORM_OPEN::B_NAME, rd::R20::FTR_A_01::RST_RLYS::B_SW, STOP_TEST::B_SW, TST_OPEN::B_SW, TST_CLSD::B_SW, rd::R20::FTR_A_01::TESTFREQ::A_NAME},
@@ -245,11 +220,6 @@ void ftr_select() {
 
 void ftr_permit() {
     ftr::permit(ftr::Permissives{rd::R20::CALMODE::CALMODE::B_NAME, rd::R20::FTR_QLSET::ENA_TEST::B_NAME, rd::R20::FTR_QLSET::LATENTPULS::OUT_6, rd::R20::CHASSIS::KERN_DOWN::OR, rd::R20::FTR_A_06::NOTUSED::NOT, NO_TEST::B_NAME, TEST_OPEN::OR, TEST_CLSD::OR, STOP_TEST::NO, TEST_RELAY::OR, TEST_OFF::OR, STOP_TEST::B_SW, QSET_TST::AND, TST_OPEN::B_SW, TST_CLSD::B_SW});
-}
-
-// The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
-void bind_relay() {
-    ftr::bind(FTR_A_06_RELAY_RM_8536_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
 }
 
 void ftr_manager() {
@@ -282,11 +252,6 @@ void ftr_closed_enable() {
     ftr::closed_enable(ftr::Permissives{rd::R20::CALMODE::CALMODE::B_NAME, rd::R20::FTR_QLSET::ENA_TEST::B_NAME, rd::R20::FTR_QLSET::LATENTPULS::OUT_7, rd::R20::CHASSIS::KERN_DOWN::OR, rd::R20::FTR_A_07::NOTUSED::NOT, NO_TEST::B_NAME, TEST_OPEN::OR, TEST_CLSD::OR, STOP_TEST::NO, TEST_RELAY::OR, TEST_OFF::OR, STOP_TEST::B_SW, QSET_TST::AND, TST_OPEN::B_SW, TST_CLSD::B_SW});
 }
 
-// The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
-void bind_relay() {
-    ftr::bind(FTR_A_07_RELAY_RM_8595_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
-}
-
 void ftr_manager() {
     ftr::manage(FTR_A_07_RELAY_RM_8595_vars, RELAY_RM::blk,
                 ftr::ManagerInputs{rd::R20::CNFG_BO::RLY07_CMD::B_SW, rd::R20::FTR_A_07::NORM_OPEN::B_NAME, rd::R20::FTR_A_01::RST_RLYS::B_SW, STOP_TEST::B_SW, TST_OPEN::B_SW, TST_CLSD::B_SW, rd::R20::FTR_A_01::TESTFREQ::A_NAME},
@@ -308,11 +273,6 @@ void ftr_select() {
 
 void ftr_permit() {
     ftr::permit(ftr::Permissives{rd::R20::CALMODE::CALMODE::B_NAME, rd::R20::FTR_QLSET::ENA_TEST::B_NAME, rd::R20::FTR_QLSET::LATENTPULS::OUT_8, rd::R20::CHASSIS::KERN_DOWN::OR, rd::R20::FTR_A_08::NOTUSED::NOT, NO_TEST::B_NAME, TEST_OPEN::OR, TEST_CLSD::OR, STOP_TEST::NO, TEST_RELAY::OR, TEST_OFF::OR, STOP_TEST::B_SW, QSET_TST::AND, TST_OPEN::B_SW, TST_CLSD::B_SW});
-}
-
-// The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
-void bind_relay() {
-    ftr::bind(FTR_A_08_RELAY_RM_8654_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[2]);
 }
 
 void ftr_manager() {
@@ -341,11 +301,6 @@ void ftr_permit() {
     const ftr::Permissives p{rd::R80::CALMODE::CALMODE::B_NAME, rd::R80::FTR_QLSET::ENA_TEST::B_NAME, rd::R80::FTR_QLSET::LATENTPULS::OUT_9, rd::R80::CHASSIS::KERN_DOWN::OR, rd::R80::FTR_A_09::NOTUSED::NOT, NO_TEST::B_NAME, TEST_OPEN::OR, TEST_CLSD::OR, STOP_TEST::NO, TEST_RELAY::OR, TEST_OFF::OR, STOP_TEST::B_SW, QSET_TST::AND, TST_OPEN::B_SW, TST_CLSD::B_SW};
     ftr::stop_and_pulse(p);
     ftr::closed_enable(p);
-}
-
-// The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
-void bind_relay() {
-    ftr::bind(FTR_A_09_RELAY_RM_8713_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[4]);
 }
 
 void ftr_manager() {
@@ -387,11 +342,6 @@ void ftr_permit() {
     ftr::permit(ftr::Permissives{rd::R80::CALMODE::CALMODE::B_NAME, rd::R80::FTR_QLSET::ENA_TEST::B_NAME, rd::R80::FTR_QLSET::LATENTPULS::OUT_10, rd::R80::CHASSIS::KERN_DOWN::OR, rd::R80::FTR_A_10::NOTUSED::NOT, NO_TEST::B_NAME, TEST_OPEN::OR, TEST_CLSD::OR, STOP_TEST::NO, TEST_RELAY::OR, TEST_OFF::OR, STOP_TEST::B_SW, QSET_TST::AND, TST_OPEN::B_SW, TST_CLSD::B_SW});
 }
 
-// The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
-void bind_relay() {
-    ftr::bind(FTR_A_10_RELAY_RM_8772_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[4]);
-}
-
 void ftr_manager() {
     ftr::manage(FTR_A_10_RELAY_RM_8772_vars, RELAY_RM::blk,
                 ftr::ManagerInputs{rd::R80::CNFG_BO::RLY10_CMD::B_SW, rd::R80::FTR_A_10::NORM_OPEN::B_NAME, rd::R80::FTR_A_01::RST_RLYS::B_SW, STOP_TEST::B_SW, TST_OPEN::B_SW, TST_CLSD::B_SW, rd::R80::FTR_A_01::TESTFREQ::A_NAME},
@@ -428,11 +378,6 @@ void ftr_permit() {
     ftr::permit(ftr::Permissives{rd::R80::CALMODE::CALMODE::B_NAME, rd::R80::FTR_QLSET::ENA_TEST::B_NAME, rd::R80::FTR_QLSET::LATENTPULS::OUT_11, rd::R80::CHASSIS::KERN_DOWN::OR, rd::R80::FTR_A_11::NOTUSED::NOT, NO_TEST::B_NAME, TEST_OPEN::OR, TEST_CLSD::OR, STOP_TEST::NO, TEST_RELAY::OR, TEST_OFF::OR, STOP_TEST::B_SW, QSET_TST::AND, TST_OPEN::B_SW, TST_CLSD::B_SW});
 }
 
-// The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
-void bind_relay() {
-    ftr::bind(FTR_A_11_RELAY_RM_8831_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[4]);
-}
-
 void ftr_manager() {
     ftr::manage(FTR_A_11_RELAY_RM_8831_vars, RELAY_RM::blk,
                 ftr::ManagerInputs{rd::R80::CNFG_BO::RLY11_CMD::B_SW, rd::R80::FTR_A_11::NORM_OPEN::B_NAME, rd::R80::FTR_A_01::RST_RLYS::B_SW, STOP_TEST::B_SW, TST_OPEN::B_SW, TST_CLSD::B_SW, rd::R80::FTR_A_01::TESTFREQ::A_NAME},
@@ -467,11 +412,6 @@ void ftr_select() {
 
 void ftr_permit() {
     ftr::permit(ftr::Permissives{rd::R80::CALMODE::CALMODE::B_NAME, rd::R80::FTR_QLSET::ENA_TEST::B_NAME, rd::R80::FTR_QLSET::LATENTPULS::OUT_12, rd::R80::CHASSIS::KERN_DOWN::OR, rd::R80::FTR_A_12::NOTUSED::NOT, NO_TEST::B_NAME, TEST_OPEN::OR, TEST_CLSD::OR, STOP_TEST::NO, TEST_RELAY::OR, TEST_OFF::OR, STOP_TEST::B_SW, QSET_TST::AND, TST_OPEN::B_SW, TST_CLSD::B_SW});
-}
-
-// The record's constant part. The readbacks are bound in the order A1, A2, B2, B1, C2, C1.
-void bind_relay() {
-    ftr::bind(FTR_A_12_RELAY_RM_8890_vars, kReadback, ftr::Drives{RELAY_RM::DO_A1, RELAY_RM::DO_A2, RELAY_RM::DO_B1, RELAY_RM::DO_B2, RELAY_RM::DO_C1, RELAY_RM::DO_C2}, RELAY_RM::FAULT, kGroupDt[4]);
 }
 
 void ftr_manager() {

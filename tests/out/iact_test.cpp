@@ -215,6 +215,27 @@ TEST(Actuators, EachChannelTakesItsOwnActuatorsSettings) {
     }
 }
 
+// Each channel's reset and redundant-shutdown words come from its own section's flags.
+TEST(Actuators, EachChannelTakesItsOwnSectionsResetAndRedundantShutdown) {
+    const char* const reset[4] = {"IACT1_SD.IACTA_RST.B_NAME", "IACT1_SD.IACTB_RST.B_NAME",
+                                  "IACT2_SD.IACTA_RST.B_NAME", "IACT2_SD.IACTB_RST.B_NAME"};
+    const char* const rsd[4] = {"KA_A6_ACT.RSD_KA_CH1.OR", "KB_A6_ACT.RSD_KA_CH1.OR", "KA_A6_ACT.RSD_KA_CH2.OR",
+                                "KB_A6_ACT.RSD_KA_CH2.OR"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(kInst[i].name);
+        Rig r;
+        for (int j = 0; j < 4; ++j) {
+            r.h.hold(reset[j], j == i);
+            r.h.hold(rsd[j], j == i);
+        }
+        r.settle();
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_EQ(out_word(j, 20), j == i ? 1 : 0) << "reset of " << kInst[j].name;
+            EXPECT_EQ(out_word(j, 26), j == i ? 1 : 0) << "redundant shutdown of " << kInst[j].name;
+        }
+    }
+}
+
 TEST(Actuators, StaleCountAndFault) {
     Rig r;
     r.passes(5);

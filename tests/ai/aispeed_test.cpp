@@ -383,6 +383,43 @@ TEST_F(AiSpeed, ProbesTwoToFourTakeProbeOneOrTheirOwnConfiguration) {
     EXPECT_EQ(i("CNFG_SPEED.TYPESPD4_SW.I_SW"), 1) << "probe 1's type (magnetic pickup)";
 }
 
+// Probes 2 to 4 with settings of their own, different for each: every probe's blocks show its own.
+TEST_F(AiSpeed, EachProbeTakesItsOwnSettings) {
+    for (int p = 2; p <= 4; ++p) {
+        const std::string s = "CNFG_SPEED.SPD" + std::to_string(p);
+        h.set_bool(s + "_SAMEAS1.IN", false);
+        h.set_bool(s + "_USED.IN", p != 3);
+        if (p != 4) h.set_bool(s + "_PROX.IN", p == 2);
+        h.set_int(s + "_TYPE.NO", p - 1);
+        h.set_int(s + "_TYPE.NC", (p + 1) % 4);
+        h.set_real(s + "_MAXSPD.IN", 1000.0f * p);
+        h.set_real(s + "_GEAR.IN", 1.0f * p);
+        h.set_int(s + "_TEETH.IN", 10 * p);
+        h.set_real(s + "_LOW_SP.IN", 100.0f * p);
+    }
+    pass();
+    for (int p = 2; p <= 4; ++p) {
+        SCOPED_TRACE(p);
+        const std::string n = std::to_string(p), s = "CNFG_SPEED.SPD" + n;
+        const bool used = p != 3, prox = p != 3;   // probe 4: proximity because it is used
+        EXPECT_EQ(b(s + "_SAMEAS1.B_NAME"), 0);
+        EXPECT_EQ(b(s + "_USED.B_NAME"), used ? 1 : 0);
+        EXPECT_EQ(b("CNFG_SPEED.NOTUSED" + n + ".NOT"), used ? 0 : 1);
+        EXPECT_EQ(b(s + "_PROX.B_NAME"), prox ? 1 : 0);
+        const int type = prox ? p - 1 : (p + 1) % 4;
+        EXPECT_EQ(i(s + "_TYPE.I_SW"), type);
+        EXPECT_EQ(i("CNFG_SPEED.TYPESPD" + n + "_SW.I_SW"), type);
+        EXPECT_EQ(r(s + "_MAXSPD.A_NAME"), 1000.0f * p);
+        EXPECT_EQ(r("CNFG_SPEED.MAXSPD" + n + "_SW.A_SW"), 1000.0f * p);
+        EXPECT_EQ(r(s + "_GEAR.A_NAME"), 1.0f * p);
+        EXPECT_EQ(r("CNFG_SPEED.GEAR" + n + "_SW.A_SW"), 1.0f * p);
+        EXPECT_EQ(i(s + "_TEETH.I_NAME"), 10 * p);
+        EXPECT_EQ(i("CNFG_SPEED.TEETH" + n + "_SW.I_SW"), 10 * p);
+        EXPECT_EQ(r(s + "_LOW_SP.A_NAME"), 100.0f * p);
+        EXPECT_EQ(r("CNFG_SPEED.LOWSP" + n + "_SW.A_SW"), 100.0f * p);
+    }
+}
+
 TEST_F(AiSpeed, HardwareSimulationGivesTheSimulatedSpeed) {
     h.hold("MPU.ENA_HWSIM.AND", 1);
     h.hold("IFACE_728KV.SIM_SPD.A_NAME", 1234.0);

@@ -182,6 +182,60 @@ TEST(Actuators, EachInstanceReadsAndWritesItsOwnWords) {
     }
 }
 
+// Each channel takes its own actuator's settings: distinct values per actuator, and the null
+// current clamped to that actuator's own maximum.
+TEST(Actuators, EachChannelTakesItsOwnActuatorsSettings) {
+    struct Act {
+        double kp, ki, dither, null_i, max_i;
+        bool ct;
+        uint16_t null_word;
+    };
+    const Act acts[2] = {{1.0, 25.0, 25.0, 30.0, 20.0, true, 1310}, {2.0, 50.0, 50.0, 10.0, 40.0, false, 655}};
+    Rig r;
+    for (int a = 0; a < 2; ++a) {
+        const std::string cfg = "CNFGIACT" + std::to_string(a + 1) + ".";
+        r.h.hold(cfg + "KP.A_NAME", acts[a].kp);
+        r.h.hold(cfg + "KI.A_NAME", acts[a].ki);
+        r.h.hold(cfg + "DITHER.A_NAME", acts[a].dither);
+        r.h.hold(cfg + "CT_ENBL.B_NAME", acts[a].ct);
+        r.h.hold(cfg + "MIN_I.A_NAME", -50.0);
+        r.h.hold(cfg + "MAX_I.A_NAME", acts[a].max_i);
+        r.h.hold("IACT" + std::to_string(a + 1) + "_CAL.NULL_I.A_NAME", acts[a].null_i);
+    }
+    r.settle();
+    r.passes(1);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(kInst[i].name);
+        const Act& a = acts[i / 2];
+        EXPECT_EQ(out_word(i, 0), a.null_word);
+        EXPECT_EQ(out_word(i, 2), static_cast<uint16_t>(a.dither / 250.0 * 16384.0));
+        EXPECT_EQ(out_word(i, 4), static_cast<uint16_t>(a.kp * 256.0));
+        EXPECT_EQ(out_word(i, 6), static_cast<uint16_t>(a.ki * 40.96));
+        EXPECT_EQ(out_word(i, 16), a.ct ? 1 : 0);
+    }
+}
+
+// Each channel's reset and redundant-shutdown words come from its own section's flags.
+TEST(Actuators, EachChannelTakesItsOwnSectionsResetAndRedundantShutdown) {
+    const char* const reset[4] = {"IACT1_SD.IACTA_RST.B_NAME", "IACT1_SD.IACTB_RST.B_NAME",
+                                  "IACT2_SD.IACTA_RST.B_NAME", "IACT2_SD.IACTB_RST.B_NAME"};
+    const char* const rsd[4] = {"KA_A6_ACT.RSD_KA_CH1.OR", "KB_A6_ACT.RSD_KA_CH1.OR", "KA_A6_ACT.RSD_KA_CH2.OR",
+                                "KB_A6_ACT.RSD_KA_CH2.OR"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(kInst[i].name);
+        Rig r;
+        for (int j = 0; j < 4; ++j) {
+            r.h.hold(reset[j], j == i);
+            r.h.hold(rsd[j], j == i);
+        }
+        r.settle();
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_EQ(out_word(j, 20), j == i ? 1 : 0) << "reset of " << kInst[j].name;
+            EXPECT_EQ(out_word(j, 26), j == i ? 1 : 0) << "redundant shutdown of " << kInst[j].name;
+        }
+    }
+}
+
 TEST(Actuators, StaleCountAndFault) {
     Rig r;
     r.passes(5);
@@ -507,6 +561,30 @@ TEST(ActuatorFaults, InCalibrationTheOtherSectionIsShutDown) {
         r.settle();
         EXPECT_EQ(r.h.boolean("IACT2_SD.SD_SW_ACTA.B_SW"), c.sw_a);
         EXPECT_EQ(r.h.boolean("IACT2_SD.SD_SW_ACTB.B_SW"), c.sw_b);
+    }
+}
+
+// The power-up window of each actuator: its own delay, its own sections' driver faults, and
+// the total of its own two channels' currents.
+TEST(ActuatorFaults, PowerUpWindowAndTotalCurrentOfEachActuator) {
+    const char* const dly_a[2] = {"IACT1_SEL.ACT1A_DLY.AND", "IACT2_SEL.QMVA_DLY.AND"};
+    const char* const dly_b[2] = {"IACT1_SEL.ACT1B_DLY.AND", "IACT2_SEL.QMVB_DLY.AND"};
+    const char* const total[2] = {"IACT1_SEL.ACT1MAADD.ADD", "IACT2_SEL.ACT2MAADD.ADD"};
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n + 1);
+        Rig r;
+        // Only actuator n's delay is shorter than the 1 s pulse; every section's driver is faulted.
+        r.h.hold("IACT" + std::to_string(n + 1) + "_SEL.PWRUPDLY.DLY_TIME", 0.1);
+        for (const char* f : {"IACT1_FLT.A_DR_FLT.B_NAME", "IACT1_FLT.B_DR_FLT.B_NAME", "IACT2_FLT.A_DR_FLT.B_NAME",
+                              "IACT2_FLT.B_DR_FLT.B_NAME"})
+            r.h.hold(f, 1);
+        for (int j = 0; j < 4; ++j) in_word(j, 6) = static_cast<int16_t>(64 * (j + 1));
+        r.passes(20);
+        for (int a = 0; a < 2; ++a) {
+            EXPECT_EQ(r.h.boolean(dly_a[a]), a == n ? 1 : 0) << dly_a[a];
+            EXPECT_EQ(r.h.boolean(dly_b[a]), a == n ? 1 : 0) << dly_b[a];
+            EXPECT_FLOAT_EQ(r.h.real(total[a]), 64.0f * (4 * a + 3) * 0.0152587890625f) << total[a];
+        }
     }
 }
 

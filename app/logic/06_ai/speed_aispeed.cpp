@@ -146,65 +146,31 @@ void C1_A03_AIO::aispeed_chain_c() {
 // ---- configuration of probes 2 to 4 ----
 
 namespace {
-struct ProbeConfig {
-    Bool sameas1_out;
-    BoolIn sameas1_in;
-    Bool prox_out;
-    Bool used_out;
-    BoolIn used_in;
-    Bool notused;
-    Int type_out;
-    IntIn type_no, type_nc;
-    Int type_sw;
-    Real maxspd_out;
-    RealIn maxspd_in;
-    Real maxspd_sw;
-    Real gear_out;
-    RealIn gear_in;
-    Real gear_sw;
-    Int teeth_out;
-    IntIn teeth_in;
-    Int teeth_sw;
-    Real low_out;
-    RealIn low_in;
-    Real low_sw;
-};
-// prox_in: the probe's own proximity setting; probe 4 passes its used flag (always proximity).
-void probe_config(const ProbeConfig& p, bool prox_in_or_used, bool prox_is_used) {
+// Probe k (0 = probe 2) from the sheet's per-probe tables. prox_in: the probe's own proximity
+// setting; probe 4 passes its used flag (always proximity).
+void probe_config(size_t k, bool prox_in_or_used, bool prox_is_used) {
     using namespace CNFG_SPEED;
-    p.sameas1_out.set(p.sameas1_in.get());
-    p.used_out.set(p.used_in.get());
-    p.notused.set(!p.used_out.get());
-    p.prox_out.set(prox_is_used ? p.used_out.get() : prox_in_or_used);
-    p.type_out.set(p.prox_out.get() ? p.type_no.get() : p.type_nc.get());
-    const bool same = p.sameas1_out.get();
-    p.type_sw.set(same ? SPD1_TYPE::I_SW.get() : p.type_out.get());
-    p.maxspd_out.set(p.maxspd_in.get());
-    p.maxspd_sw.set(same ? SPD1_MAXSPD::A_NAME.get() : p.maxspd_out.get());
-    p.gear_out.set(p.gear_in.get());
-    p.gear_sw.set(same ? SPD1_GEAR::A_NAME.get() : p.gear_out.get());
-    p.teeth_out.set(p.teeth_in.get());
-    p.teeth_sw.set(same ? SPD1_TEETH::I_NAME.get() : p.teeth_out.get());
-    p.low_out.set(p.low_in.get());
-    p.low_sw.set(same ? SPD1_LOW_SP::A_NAME.get() : p.low_out.get());
+    kProbeSameAs1[k].set(kProbeSameAs1In[k].get());
+    kProbeUsed[k].set(kProbeUsedIn[k].get());
+    kProbeNotUsed[k].set(!kProbeUsed[k].get());
+    kProbeProx[k].set(prox_is_used ? kProbeUsed[k].get() : prox_in_or_used);
+    kProbeType[k].set(kProbeProx[k].get() ? kProbeTypeNo[k].get() : kProbeTypeNc[k].get());
+    const bool same = kProbeSameAs1[k].get();
+    kProbeTypeSw[k].set(same ? SPD1_TYPE::I_SW.get() : kProbeType[k].get());
+    kProbeMaxSpd[k].set(kProbeMaxSpdIn[k].get());
+    kProbeMaxSpdSw[k].set(same ? SPD1_MAXSPD::A_NAME.get() : kProbeMaxSpd[k].get());
+    kProbeGear[k].set(kProbeGearIn[k].get());
+    kProbeGearSw[k].set(same ? SPD1_GEAR::A_NAME.get() : kProbeGear[k].get());
+    kProbeTeeth[k].set(kProbeTeethIn[k].get());
+    kProbeTeethSw[k].set(same ? SPD1_TEETH::I_NAME.get() : kProbeTeeth[k].get());
+    kProbeLowSp[k].set(kProbeLowSpIn[k].get());
+    kProbeLowSpSw[k].set(same ? SPD1_LOW_SP::A_NAME.get() : kProbeLowSp[k].get());
 }
 }  // namespace
 
-#define AISPEED_PROBE(n)                                                                          \
-    ProbeConfig {                                                                                 \
-        SPD##n##_SAMEAS1::B_NAME, SPD##n##_SAMEAS1::IN, SPD##n##_PROX::B_NAME, SPD##n##_USED::B_NAME, \
-            SPD##n##_USED::IN, NOTUSED##n::NOT, SPD##n##_TYPE::I_SW, SPD##n##_TYPE::NO,               \
-            SPD##n##_TYPE::NC, TYPESPD##n##_SW::I_SW, SPD##n##_MAXSPD::A_NAME, SPD##n##_MAXSPD::IN,   \
-            MAXSPD##n##_SW::A_SW, SPD##n##_GEAR::A_NAME, SPD##n##_GEAR::IN, GEAR##n##_SW::A_SW,       \
-            SPD##n##_TEETH::I_NAME, SPD##n##_TEETH::IN, TEETH##n##_SW::I_SW,                          \
-            SPD##n##_LOW_SP::A_NAME, SPD##n##_LOW_SP::IN, LOWSP##n##_SW::A_SW                         \
-    }
-
-void CNFG_SPEED::aispeed_probe2() { probe_config(AISPEED_PROBE(2), SPD2_PROX::IN.get(), false); }
-void CNFG_SPEED::aispeed_probe3() { probe_config(AISPEED_PROBE(3), SPD3_PROX::IN.get(), false); }
-void CNFG_SPEED::aispeed_probe4() { probe_config(AISPEED_PROBE(4), false, true); }
-
-#undef AISPEED_PROBE
+void CNFG_SPEED::aispeed_probe2() { probe_config(0, SPD2_PROX::IN.get(), false); }
+void CNFG_SPEED::aispeed_probe3() { probe_config(1, SPD3_PROX::IN.get(), false); }
+void CNFG_SPEED::aispeed_probe4() { probe_config(2, false, true); }
 
 // ---- channels and section votes ----
 

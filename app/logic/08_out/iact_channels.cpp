@@ -42,92 +42,50 @@ namespace R = app::rd::R20;
 
 constexpr float kNoStrokeRate = 100000.0f;   // %/s: back to 0 at once when no stroke runs
 
-// What one actuator's two sections share: its configuration (R160, in register-follow-up
-// order), null current, stroke position, hold selects and demand.
-struct Actuator {
-    RealIn cfg[blk::CFG_COUNT];
-    RealIn cfg_home[blk::CFG_COUNT];   // the same values as R160 holds them (start-up)
-    RealIn max_i, min_i, dither, kp, ki;
-    BoolIn ct_enable;
-    RealIn null_i, ramp;
-    BoolIn sel1, sel2;
-    RealIn demand;
-};
-
-#define KZ_CFG(S, N) R::S::N::A_NAME
-#define KZ_CFG160(S, N) app::rd::R160::S::N::A_NAME
-#define KZ_CFGS(M, S)                                                                              \
-    {M(S, FB_POS_TOL), M(S, FB_V_TOL), M(S, FB_DIF_TOL), M(S, FB_DIF_DLY), M(S, PE_THRSH),        \
-     M(S, PE_DLY),     M(S, MA_AT_0),  M(S, MA_AT_100)}
-#define KZ_ACTUATOR(S, CAL, FORC)                                                                  \
-    Actuator {                                                                                     \
-        KZ_CFGS(KZ_CFG, S), KZ_CFGS(KZ_CFG160, S), R::S::MAX_I::A_NAME, R::S::MIN_I::A_NAME,       \
-            R::S::DITHER::A_NAME, R::S::KP::A_NAME, R::S::KI::A_NAME, R::S::CT_ENBL::B_NAME,       \
-            R::CAL::NULL_I::A_NAME, CAL::MAN_STROKE::RAMP, R::CAL::HOLDSTATES::SEL_1,               \
-            R::CAL::HOLDSTATES::SEL_2, S::FORC::AO_FORCE                                            \
-    }
-
-const Actuator kActuator[2] = {KZ_ACTUATOR(CNFGIACT1, IACT1_CAL, A6ACT1FORC),
-                               KZ_ACTUATOR(CNFGIACT2, IACT2_CAL, A6ACT2FORC)};
-
-// One section's channel: its block (and where its words lie), the other section's, owner and
-// section inputs.
-struct ActuatorSection {
-    const blk::ActuatorChannel& b;
-    const blk::ActuatorChannel& partner;   // the other section: the partner words it sends
+// What differs by section (A, B): the owning CPU, its slot-6 fail flag, its kernel part of
+// R6_TMRin and the other section's.
+struct SectionOwner {
     int16_t owner;                 // who_i_am of the owning CPU
-    const int32_t* fail_flag;      // the owner's slot-6 fail flag
-    int16_t* const* own_part;      // the owner's kernel part of R6_TMRin
-    int16_t* const* partner_part;  // the other section's kernel part
-    BoolIn cal_request, cal_enable, reset, shutdown, redundant_sd;
+    const int32_t* fail_flag;
+    int16_t* const* own_part;
+    int16_t* const* partner_part;
 };
-
-const ActuatorSection kSection[2][2] = {
-    {{KA_A6_ACT::ACT_01::blk, KB_A6_ACT::ACT_01::blk, 0, &_A6_fail_flag, &R6_TMRioA, &R6_TMRioB,
-      R::IACT1_CAL::CAL_A::OR, R::IACT1_CAL::CAL_A_ENA::DELAY, R::IACT1_SD::IACTA_RST::B_NAME,
-      KA_A6_ACT::SD_KA_CH1::OR, R::KA_A6_ACT::RSD_KA_CH1::OR},
-     {KB_A6_ACT::ACT_01::blk, KA_A6_ACT::ACT_01::blk, 1, &_A12_fail_flag, &R6_TMRioB, &R6_TMRioA,
-      R::IACT1_CAL::CAL_B::OR, R::IACT1_CAL::CAL_B_ENA::DELAY, R::IACT1_SD::IACTB_RST::B_NAME,
-      KB_A6_ACT::SD_KA_CH1::OR, R::KB_A6_ACT::RSD_KA_CH1::OR}},
-    {{KA_A6_ACT::ACT_02::blk, KB_A6_ACT::ACT_02::blk, 0, &_A6_fail_flag, &R6_TMRioA, &R6_TMRioB,
-      R::IACT2_CAL::CAL_A::OR, R::IACT2_CAL::CAL_A_ENA::DELAY, R::IACT2_SD::IACTA_RST::B_NAME,
-      KA_A6_ACT::SD_KA_CH2::OR, R::KA_A6_ACT::RSD_KA_CH2::OR},
-     {KB_A6_ACT::ACT_02::blk, KA_A6_ACT::ACT_02::blk, 1, &_A12_fail_flag, &R6_TMRioB, &R6_TMRioA,
-      R::IACT2_CAL::CAL_B::OR, R::IACT2_CAL::CAL_B_ENA::DELAY, R::IACT2_SD::IACTB_RST::B_NAME,
-      KB_A6_ACT::SD_KA_CH2::OR, R::KB_A6_ACT::RSD_KA_CH2::OR}},
-};
+const SectionOwner kOwner[2] = {{0, &_A6_fail_flag, &R6_TMRioA, &R6_TMRioB},
+                                {1, &_A12_fail_flag, &R6_TMRioB, &R6_TMRioA}};
 
 void channel(int act, int sec) {
-    const Actuator& a = kActuator[act];
-    const ActuatorSection& s = kSection[act][sec];
+    namespace A = app::KA_A6_ACT;
+    const size_t k = static_cast<size_t>(act * 2 + sec);
+    const blk::ActuatorChannel& ch = *A::kSecChannel[k];
+    const SectionOwner& s = kOwner[sec];
     blk::ActuatorInputs in{};
-    for (int i = 0; i < blk::CFG_COUNT; ++i) in.cfg[i] = a.cfg[i].get();
-    in.null_i = a.null_i.get();
-    in.min_i = a.min_i.get();
-    in.max_i = a.max_i.get();
-    in.dither = a.dither.get();
-    in.kp = a.kp.get();
-    in.ki = a.ki.get();
-    in.ramp = a.ramp.get();
-    in.ct_enable = a.ct_enable.raw();
-    in.reset = s.reset.raw();
-    in.redundant_sd = s.redundant_sd.raw();
-    const int16_t* partner = *s.partner_part + s.partner.send_word;
+    for (int i = 0; i < blk::CFG_COUNT; ++i) in.cfg[i] = A::kActCfg[act * blk::CFG_COUNT + i].get();
+    in.null_i = A::kActNullI[act].get();
+    in.min_i = A::kActMinI[act].get();
+    in.max_i = A::kActMaxI[act].get();
+    in.dither = A::kActDither[act].get();
+    in.kp = A::kActKp[act].get();
+    in.ki = A::kActKi[act].get();
+    in.ramp = A::kActRamp[act].get();
+    in.ct_enable = A::kActCtEnable[act].raw();
+    in.reset = A::kSecReset[k].raw();
+    in.redundant_sd = A::kSecRedundantSd[k].raw();
+    const int16_t* partner = *s.partner_part + A::kSecPartner[k]->send_word;
     for (int i = 0; i < 6; ++i) in.partner[i] = static_cast<uint16_t>(partner[i]);
-    in.forced_demand = a.demand.get();
-    in.shutdown = s.shutdown.raw();
-    in.cal_request = s.cal_request.raw();
-    in.cal_enable = s.cal_enable.raw();
-    in.sel1 = a.sel1.raw();
-    in.sel2 = a.sel2.raw();
-    const blk::ActuatorOwner own{who_i_am == s.owner, *s.fail_flag, s.b.base, app::iact_register_write};
-    int16_t* o = R6_TMRo + s.b.out_word;
+    in.forced_demand = A::kActForced[act].get();
+    in.shutdown = A::kSecShutdown[k].raw();
+    in.cal_request = A::kSecCalRequest[k].raw();
+    in.cal_enable = A::kSecCalEnable[k].raw();
+    in.sel1 = A::kActSel1[act].raw();
+    in.sel2 = A::kActSel2[act].raw();
+    const blk::ActuatorOwner own{who_i_am == s.owner, *s.fail_flag, ch.base, app::iact_register_write};
+    int16_t* o = R6_TMRo + ch.out_word;
     uint16_t out[blk::ACT_OUT_WORDS];
     for (int i = 0; i < blk::ACT_OUT_WORDS; ++i) out[i] = static_cast<uint16_t>(o[i]);
-    const int16_t* p = *s.own_part + s.b.image_word;
+    const int16_t* p = *s.own_part + ch.image_word;
     uint16_t image[blk::ACT_IMAGE_WORDS];
     for (int i = 0; i < blk::ACT_IMAGE_WORDS; ++i) image[i] = static_cast<uint16_t>(p[i]);
-    blk::actuator_channel_step(s.b, image, VmeMasterController, in, own, out);
+    blk::actuator_channel_step(ch, image, VmeMasterController, in, own, out);
     for (int i = 0; i < blk::ACT_OUT_WORDS; ++i) o[i] = static_cast<int16_t>(out[i]);
 }
 
@@ -187,12 +145,12 @@ void manual_stroke(const blk::RampBlock& b, BoolIn go, RealIn target, BoolIn no_
 // Change-detection words of one actuator's two channels: the configured values, so that the
 // first pass writes nothing.
 void change_words(int act) {
-    const Actuator& a = kActuator[act];
-    for (const ActuatorSection& s : kSection[act]) {
+    for (int sec = 0; sec < 2; ++sec) {
+        const blk::ActuatorChannel& ch = *app::KA_A6_ACT::kSecChannel[static_cast<size_t>(act * 2 + sec)];
         for (int i = 0; i < blk::CFG_COUNT; ++i) {
-            float v = a.cfg_home[i].get();
+            float v = app::KA_A6_ACT::kActCfgHome[act * blk::CFG_COUNT + i].get();
             if (i >= blk::CFG_MA_AT_0 && !(v >= -250.0f && v <= 250.0f)) v = 0.0f;
-            s.b.last_cfg[i] = v;
+            ch.last_cfg[i] = v;
         }
     }
 }

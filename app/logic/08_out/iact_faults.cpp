@@ -181,34 +181,16 @@ void shutdown(const Shutdown& s) {
     s.sw_b.set(blk::select2(calmode, s.ovrd_b.raw(), *s.dly_4b.DELAY) != 0);
 }
 
-// Power-up window and total coil current of an actuator. The delay's output can rise only
+// Power-up window and total coil current of actuator k (0, 1). The delay's output can rise only
 // while the 1 s pulse lasts, so with its default (10 s) it stays 0.
-struct Select {
-    Real total;
-    const blk::OneShotBlock& pulse;
-    BoolIn pulse_out;
-    const blk::DelayTimerBlock& dly;
-    BoolIn dly_out;
-    RealIn dly_t;
-    Bool dly_a, dly_b;
-};
-
-void power_up_and_current(const Select& s, float ma_a, float ma_b, BoolIn a_dr, BoolIn b_dr) {
-    s.total.set(blk::add({ma_a, ma_b}));
-    blk::one_shot(s.pulse, 1, kPowerUpS, 0, ::blk::DT_R20);
-    blk::delay_timer(s.dly, s.pulse_out.raw(), s.dly_t.get(), 0.0f, ::blk::DT_R20);
-    s.dly_a.set(all({s.dly_out.raw(), a_dr.raw()}) != 0);
-    s.dly_b.set(all({s.dly_out.raw(), b_dr.raw()}) != 0);
+void power_up_and_current(size_t k, float ma_a, float ma_b, BoolIn a_dr, BoolIn b_dr) {
+    namespace S = app::IACT1_SEL;
+    S::kSelTotal[k].set(blk::add({ma_a, ma_b}));
+    blk::one_shot(*S::kSelPulse[k], 1, kPowerUpS, 0, ::blk::DT_R20);
+    blk::delay_timer(*S::kSelDelay[k], S::kSelPulseOut[k].raw(), S::kSelDelayTime[k].get(), 0.0f, ::blk::DT_R20);
+    S::kSelDlyA[k].set(all({S::kSelDelayOut[k].raw(), a_dr.raw()}) != 0);
+    S::kSelDlyB[k].set(all({S::kSelDelayOut[k].raw(), b_dr.raw()}) != 0);
 }
-
-#define KZ_SELECT(S, SUM, DA, DB)                                                                  \
-    Select {                                                                                       \
-        S::SUM::ADD, S::PWRUPTM::blk, S::PWRUPTM::ONE_SHOT, S::PWRUPDLY::blk, S::PWRUPDLY::DELAY,  \
-            S::PWRUPDLY::DLY_TIME, S::DA::AND, S::DB::AND                                          \
-    }
-const Select kSelect[2] = {KZ_SELECT(IACT1_SEL, ACT1MAADD, ACT1A_DLY, ACT1B_DLY),
-                           KZ_SELECT(IACT2_SEL, ACT2MAADD, QMVA_DLY, QMVB_DLY)};
-#undef KZ_SELECT
 
 }  // namespace
 
@@ -234,7 +216,7 @@ void iact_shutdown_1() {
                      R::CNFGIACT2::CTRL_TYPE::I_NAME.get(), S::PROPONLY2::IN_2.get());
     IFACE_IN_DRVPAK::SD_DRVRS::B_NAME.set(R::DRVR_SCALE::SDDRV_HP::B_NAME.get());
     shutdown(kShutdown[0]);
-    power_up_and_current(kSelect[0], KA_A6_ACT::ACT_01::MA_OUT.get(), KB_A6_ACT::ACT_01::MA_OUT.get(),
+    power_up_and_current(0, KA_A6_ACT::ACT_01::MA_OUT.get(), KB_A6_ACT::ACT_01::MA_OUT.get(),
                          A_DR_FLT::B_NAME, B_DR_FLT::B_NAME);
 }
 
@@ -269,7 +251,7 @@ void iact_faults_2() {
 // Chunk 26: actuator 2's shutdown and select logic, then the auxiliary controller's contacts.
 void iact_shutdown_2() {
     shutdown(kShutdown[1]);
-    power_up_and_current(kSelect[1], KA_A6_ACT::ACT_02::MA_OUT.get(), KB_A6_ACT::ACT_02::MA_OUT.get(),
+    power_up_and_current(1, KA_A6_ACT::ACT_02::MA_OUT.get(), KB_A6_ACT::ACT_02::MA_OUT.get(),
                          A_DR_FLT::B_NAME, B_DR_FLT::B_NAME);
     IFACE_IN_AUX::AUX_ENBL_DI::B_NAME.set(R::BI_MUX::AUX_ENBL_CONT::B_NAME.get());
     IFACE_IN_AUX::AUX_LWR_CONT::B_NAME.set(R::BI_MUX::AUX_LWR_CONT::B_NAME.get());

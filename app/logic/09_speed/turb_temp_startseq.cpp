@@ -64,15 +64,7 @@ namespace CNFG_START {
 // Taken into force only in a pass with the outputs locked for configuration or powering up.
 void startseq_config_list() {
     if (s::MASTER::IO_LOCK_OR_PWR::B_NAME.get()) {
-        namespace b = CONFIG_B;
-        const std::array<Bool, 18> in = {b::IN_1,  b::IN_2,  b::IN_3,  b::IN_4,  b::IN_5,  b::IN_6,
-                                         b::IN_7,  b::IN_8,  b::IN_9,  b::IN_10, b::IN_11, b::IN_12,
-                                         b::IN_13, b::IN_14, b::IN_15, b::IN_16, b::IN_17, b::IN_18};
-        const std::array<Bool, 18> list = {
-            b::LIST_1,  b::LIST_2,  b::LIST_3,  b::LIST_4,  b::LIST_5,  b::LIST_6,
-            b::LIST_7,  b::LIST_8,  b::LIST_9,  b::LIST_10, b::LIST_11, b::LIST_12,
-            b::LIST_13, b::LIST_14, b::LIST_15, b::LIST_16, b::LIST_17, b::LIST_18};
-        for (std::size_t k = 0; k < in.size(); ++k) list[k].set(in[k].get());
+        for (std::size_t k = 0; k < kConfigList.size(); ++k) kConfigList[k].set(kConfigIn[k].get());
     }
     AUTO_HALT_AT_IDLE::B_NAME.set(CONFIG_B::LIST_9.get());
     AUTO_ENBL::AUTO_HALT::B_NAME.set(CONFIG_B::LIST_9.get());

@@ -25,14 +25,8 @@ namespace app::IFACE_IN_RATIO {
 
 // The map list follows its stored entries only while map changes are accepted.
 void steammap_points() {
-    const Real in[] = {CONFIG_A::IN_1, CONFIG_A::IN_2, CONFIG_A::IN_3, CONFIG_A::IN_4,
-                       CONFIG_A::IN_5, CONFIG_A::IN_6, CONFIG_A::IN_7, CONFIG_A::IN_8,
-                       CONFIG_A::IN_9, CONFIG_A::IN_10, CONFIG_A::IN_11};
-    const Real list[] = {CONFIG_A::LIST_1, CONFIG_A::LIST_2, CONFIG_A::LIST_3, CONFIG_A::LIST_4,
-                         CONFIG_A::LIST_5, CONFIG_A::LIST_6, CONFIG_A::LIST_7, CONFIG_A::LIST_8,
-                         CONFIG_A::LIST_9, CONFIG_A::LIST_10, CONFIG_A::LIST_11};
     if (rd::R160::IFACE_IN_RATIO::ONL_ADJUST::OR.get())
-        for (size_t k = 0; k < 11; ++k) list[k].set(in[k].get());
+        for (size_t k = 0; k < kPointList.size(); ++k) kPointList[k].set(kPointIn[k].get());
     SA::A_NAME.set(CONFIG_A::LIST_1.get());
     HA::A_NAME.set(CONFIG_A::LIST_2.get());
     SB::A_NAME.set(CONFIG_A::LIST_3.get());

@@ -173,6 +173,36 @@ TEST(StartTiming, IdleReadiness) {
     }
 }
 
+// Each idle's three conditions show its own setpoints: setpoints differ per idle on every side,
+// so each idle's compare and used outputs differ from the others'.
+TEST(StartTiming, EachIdlesConditionsUseItsOwnSetpoints) {
+    LogicHarness h;
+    hold_all(h, {{"IFACE_IN_START.USE_START_TEMP.B_NAME", 1}, {"IFACE_IN_START.USE_ST2.B_NAME", 1},
+                 {"IFACE_IN_START.USE_ST_DIFF.B_NAME", 1},  {"IFACE_IN_START.TEMP1_FLT.B_NAME", 0},
+                 {"IFACE_IN_START.TEMP2_FLT.B_NAME", 0},    {"IFACE_IN_START.TEMP_1_2_FLT.OR", 0},
+                 {"IFACE_IN_START.TEMP1.A_NAME", 700},      {"IFACE_IN_START.TEMP2.A_NAME", 450},
+                 {"IFACE_IN_START.TEMP_DIFF.ABSOLUTE", 5},
+                 {"IFACE_IN_START.IDLE1_TEMP1_SP.A_NAME", 500}, {"IFACE_IN_START.IDLE2_TEMP1_SP.A_NAME", 1000},
+                 {"IFACE_IN_START.IDLE3_TEMP1_SP.A_NAME", 1500}, {"IFACE_IN_START.IDLE1_TEMP2_SP.A_NAME", 300},
+                 {"IFACE_IN_START.IDLE2_TEMP2_SP.A_NAME", 400},  {"IFACE_IN_START.IDLE3_TEMP2_SP.A_NAME", 500},
+                 {"IFACE_IN_START.IDLE1_TEMP_DIFF.A_NAME", 4},   {"IFACE_IN_START.IDLE2_TEMP_DIFF.A_NAME", 6},
+                 {"IFACE_IN_START.IDLE3_TEMP_DIFF.A_NAME", 10}});
+    h.run_passes(R160, 2);
+    // Per idle: temperature 1 at or above, temperature 2 at or above, difference at or below.
+    const struct {
+        const char* side;
+        int met[3];
+    } sides[] = {{"T1", {1, 0, 0}}, {"T2", {1, 1, 0}}, {"T_DIFF", {0, 1, 1}}};
+    const char* const used[3] = {"T1_USED", "T2_USED", "T_DIFF_USED"};
+    for (int s = 0; s < 3; ++s)
+        for (int n = 1; n <= 3; ++n) {
+            const std::string idle = "START_TEMP.IDLE" + std::to_string(n) + "_";
+            SCOPED_TRACE(idle + sides[s].side);
+            EXPECT_EQ(h.boolean(idle + sides[s].side + ".A_COMPARE"), sides[s].met[n - 1]);
+            EXPECT_EQ(h.boolean(idle + used[s] + ".B_SW"), sides[s].met[n - 1]);
+        }
+}
+
 // Hysteresis 5 on 1500: ready from 1505, not ready below 1500, held in between.
 TEST(StartTiming, ReadinessHysteresis) {
     LogicHarness h;

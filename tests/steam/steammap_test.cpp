@@ -119,6 +119,20 @@ TEST(SteamMap, DefaultMapCoefficientsReachTheLimiterTunables) {
     }
 }
 
+// With the direct map each coefficient K1..K6 is the direct map's own output.
+TEST(SteamMap, DirectMapGivesEachCoefficientItsOwnValue) {
+    LogicHarness h;
+    hold_s0_zero(h);
+    h.hold("IFACE_IN_RATIO.USE_DIRECT_MAP.B_NAME", 1);
+    for (int n = 1; n <= 6; ++n) h.hold(name("_ub189._C_FUNC.A_OUT_%d", n), 10.0 + n);
+    h.run_passes(R160, 2);
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE(testing::Message() << "K" << n);
+        EXPECT_EQ(h.real(name("MAP.K_VALUES_K%d.A_SW", n)), 10.0f + n);
+        EXPECT_EQ(h.real(name("MAP.K%d.A_NAME", n)), 10.0f + n);
+    }
+}
+
 // S0 (percent of the full-scale load) maps to 0 and 100 stays 100; the slope K1 scales with
 // the remaining range.
 TEST(SteamMap, LoadIsNormalisedAboveS0) {

@@ -441,6 +441,19 @@ TEST(ProbeChecks, MonitorSelectionIsLimitedAndDisablesTheOpenWireCheck) {
     EXPECT_EQ(h.boolean("CNFG_SPEED.OPNCHK2_DIS.A_COMPARE"), 0);
 }
 
+// Each node's initialisation command raises its own output only.
+TEST(NetworkSettings, EachNodeInitialisationCommandRaisesItsOwnOutput) {
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        LogicHarness h;
+        h.run_passes(R80, 2);
+        command(h, "CNFG_VTRX.INIT_NODES.IN_" + std::to_string(n));
+        h.run_passes(R80, 1);
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_EQ(h.boolean("CNFG_VTRX.INIT_NODES.OUT_" + std::to_string(k)), k == n ? 1 : 0) << k;
+    }
+}
+
 TEST(NetworkSettings, NodeInitialisationCommandLastsOneSecondThenClears) {
     LogicHarness h;
     h.run_passes(R80, 2);

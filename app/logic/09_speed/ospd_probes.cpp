@@ -46,31 +46,17 @@ void zero_motion(size_t n, bool kernel_a_faulty) {
     kZmNoMove[n].set(*kZmOff[n]->DELAY != 0 || *kZmOn[n]->DELAY != 0);
 }
 
-// The blocks of one probe's open-wire test request.
-struct OwtRequest {
-    Bool perm;
-    blk::OneShotBlock repeat;
-    Bool tst_rst;
-    blk::OneShotBlock tst_os;
-    blk::ActionBlock chk;
-    Int chk_q;
-    Real chk_d;
-    BoolIn chk_in3, command, prox, speed_high;
-    BoolIn a_end3, a_end4;   // the kernel-A test status: the test has ended
-    BoolIn b_end3, b_end4;   // the kernel-B test status
-};
-
-void owt_request(const OwtRequest& o, bool permitted) {
-    o.perm.set(permitted);
-    blk::one_shot(o.repeat, o.perm.raw(), kOwtPulse_s, 0, ::blk::DT_R80);
-    o.tst_rst.set(o.a_end3.get() || o.a_end4.get() || o.b_end3.get() || o.b_end4.get());
-    blk::one_shot(o.tst_os, o.tst_rst.raw(), kOwtPulse_s, 0, ::blk::DT_R80);
-    const bool set = o.command.get() || *o.repeat.ONE_SHOT != 0 || o.chk_in3.get();
+// Probe n's open-wire test request (0-based), from the sheet's tables of the three probes.
+void owt_request(size_t n, bool permitted) {
+    kOwtPerm[n].set(permitted);
+    blk::one_shot(*kOwtRepeat[n], kOwtPerm[n].raw(), kOwtPulse_s, 0, ::blk::DT_R80);
+    kOwtTstRst[n].set(kOwtEndA3[n].get() || kOwtEndA4[n].get() || kOwtEndB3[n].get() || kOwtEndB4[n].get());
+    blk::one_shot(*kOwtTstOs[n], kOwtTstRst[n].raw(), kOwtPulse_s, 0, ::blk::DT_R80);
+    const bool set = kOwtCommand[n].get() || *kOwtRepeat[n]->ONE_SHOT != 0 || kOwtChkIn3[n].get();
     // A proximity probe's reset is permanent: it never holds a request.
-    const std::array<int32_t, 3> rst{*o.tst_os.ONE_SHOT, o.prox.raw(), o.speed_high.raw()};
-    blk::action(o.chk, o.chk_q.get(), set ? 1 : 0, rst, o.chk_d.get(), ::blk::DT_R80);
+    const std::array<int32_t, 3> rst{*kOwtTstOs[n]->ONE_SHOT, kOwtProx[n].raw(), kOwtSpeedHigh[n].raw()};
+    blk::action(*kOwtChk[n], kOwtChkQ[n].get(), set ? 1 : 0, rst, kOwtChkD[n].get(), ::blk::DT_R80);
 }
-
 
 }  // namespace
 
@@ -106,14 +92,11 @@ void ospd_owt_speed3() {
 // ---- kernel-B test status, open-wire faults of probes 1 and 2, operator commands (R80) ----
 void ospd_owt_faults() {
     namespace r = rd::R80;
-    const std::array<std::array<int32_t*, 4>, 3> outs{{
-        {BMPU1_STATUS::OUT_1.addr(), BMPU1_STATUS::OUT_2.addr(), BMPU1_STATUS::OUT_3.addr(), BMPU1_STATUS::OUT_4.addr()},
-        {BMPU2_STATUS::OUT_1.addr(), BMPU2_STATUS::OUT_2.addr(), BMPU2_STATUS::OUT_3.addr(), BMPU2_STATUS::OUT_4.addr()},
-        {BMPU3_STATUS::OUT_1.addr(), BMPU3_STATUS::OUT_2.addr(), BMPU3_STATUS::OUT_3.addr(), BMPU3_STATUS::OUT_4.addr()},
-    }};
-    for (int k = 0; k < 3; ++k) {
+    for (size_t k = 0; k < kOwtStatusB.size(); ++k) {
+        const std::array<int32_t*, 4> out{kOwtDecodeB[4 * k].addr(), kOwtDecodeB[4 * k + 1].addr(),
+                                          kOwtDecodeB[4 * k + 2].addr(), kOwtDecodeB[4 * k + 3].addr()};
         const std::array<int32_t, 1> sel{kOwtStatusB[k].get()};
-        blk::decode(outs[k], sel);
+        blk::decode(out, sel);
     }
     OWT1_FLT::OR.set(r::A1_A03_AIO::SS_01::OPENW_FLT.get() || r::B1_A03_AIO::SS_01::OPENW_FLT.get() ||
                      r::C1_A03_AIO::SS_01::OPENW_FLT.get());
@@ -137,20 +120,11 @@ void ospd_owt_requests() {
     SPD3_IS_MPU::OR.set(MPU_12::AND.get() || r::CNFG_SPEED::SPD3_MPU::B_NAME.get());
     const bool auto_test = RESET_OR_START::OR.get() && r::CNFG_SPEED::OWT_AT_START::B_NAME.get();
 
-#define CS_REQUEST(N, SPEED_HIGH)                                                                                  \
-    OwtRequest{OWT##N##_PERM::AND, REPEAT##N::blk, TST##N##_RST::OR, TST##N##_OS::blk,                         \
-               OPEN_CHK##N::blk, OPEN_CHK##N::ACT_Q, OPEN_CHK##N::D_TIME, OPEN_CHK##N::IN_3,                         \
-               OPENWIRE##N::OUT_1, r::CNFG_SPEED::SPD##N##_PROX::B_NAME, SPEED_HIGH,                                 \
-               r::CNFG_SPEED::AMPU##N##_STATUS::OUT_3, r::CNFG_SPEED::AMPU##N##_STATUS::OUT_4,                       \
-               BMPU##N##_STATUS::OUT_3, BMPU##N##_STATUS::OUT_4}
-    owt_request(CS_REQUEST(1, r::CNFG_SPEED::OPNCHK1_DIS::A_COMPARE),
-                r::CNFG_SPEED::SPD1_MPU::B_NAME.get() && r::CNFG_SPEED::AUTOOWF1_R::NOT.get() && auto_test);
-    owt_request(CS_REQUEST(2, r::CNFG_SPEED::OPNCHK2_DIS::A_COMPARE),
-                SPD2_IS_MPU::OR.get() && AUTOOWF2_R::NOT.get() && auto_test &&
-                    r::CNFG_SPEED::SPD2_USED::B_NAME.get());
-    owt_request(CS_REQUEST(3, OPNCHK3_DIS::A_COMPARE),
-                SPD3_IS_MPU::OR.get() && AUTOOWF3_R::NOT.get() && auto_test && r::CNFG_SPEED::SPD3_USED::B_NAME.get());
-#undef CS_REQUEST
+    owt_request(0, r::CNFG_SPEED::SPD1_MPU::B_NAME.get() && r::CNFG_SPEED::AUTOOWF1_R::NOT.get() && auto_test);
+    owt_request(1, SPD2_IS_MPU::OR.get() && AUTOOWF2_R::NOT.get() && auto_test &&
+                       r::CNFG_SPEED::SPD2_USED::B_NAME.get());
+    owt_request(2, SPD3_IS_MPU::OR.get() && AUTOOWF3_R::NOT.get() && auto_test &&
+                       r::CNFG_SPEED::SPD3_USED::B_NAME.get());
 
     OWT3_FLT::OR.set(r::A1_A03_AIO::SS_03::OPENW_FLT.get() || r::B1_A03_AIO::SS_03::OPENW_FLT.get() ||
                      r::C1_A03_AIO::SS_03::OPENW_FLT.get());
@@ -176,8 +150,6 @@ void greater(Bool a_compare, Bool a_equal, Bool not_equal, Bool and_out, float i
     and_out.set(a_compare.get() && not_equal.get());
 }
 
-#define CS_GREATER(B) B::A_COMPARE, B::A_EQUAL, B##_NOT_EQ::NOT, B##_AND::AND
-
 }  // namespace
 
 // ---- configuration checks (R160), in the order of the configuration latch's list ----
@@ -190,14 +162,16 @@ void ospd_config_checks() {
     const float max_gov = r::CNFG_SETPT::MAX_GOV::A_NAME.get();
     const float ost_limit = CNFG_SETPT::OST_LIMIT::A_NAME.get();
 
-    greater(CS_GREATER(GEN_RTD_MN), min_gov, rated);
+    greater(GEN_RTD_MN::A_COMPARE, GEN_RTD_MN::A_EQUAL, GEN_RTD_MN_NOT_EQ::NOT, GEN_RTD_MN_AND::AND, min_gov, rated);
     RTD_MIN_ER::OR.set(r::CNFG_CHECK_SPEED::IR_MINERR::B_SW.get() || r::CNFG_CHECK_SPEED::AS_MINERR::B_SW.get() ||
                        GEN_RTD_MN_AND::AND.get());
-    greater(CS_GREATER(IDL_RTD_MX), r::SPDC::RATED_SELD::A_SW.get(), max_gov);
+    greater(IDL_RTD_MX::A_COMPARE, IDL_RTD_MX::A_EQUAL, IDL_RTD_MX_NOT_EQ::NOT, IDL_RTD_MX_AND::AND,
+            r::SPDC::RATED_SELD::A_SW.get(), max_gov);
     IR_MAXERR::B_SW.set(r::CNFG_CHECK::IDLE_RTD::B_NAME.get() && IDL_RTD_MX_AND::AND.get());
-    greater(CS_GREATER(AS_RTD_MX), r::CNFG_START::AUTO_RATED_SP::A_NAME.get(), max_gov);
+    greater(AS_RTD_MX::A_COMPARE, AS_RTD_MX::A_EQUAL, AS_RTD_MX_NOT_EQ::NOT, AS_RTD_MX_AND::AND,
+            r::CNFG_START::AUTO_RATED_SP::A_NAME.get(), max_gov);
     AS_MAXERR::B_SW.set(r::CNFG_CHECK::AUTO_SEQX::AND.get() && AS_RTD_MX_AND::AND.get());
-    greater(CS_GREATER(GEN_RTD_MX), rated, max_gov);
+    greater(GEN_RTD_MX::A_COMPARE, GEN_RTD_MX::A_EQUAL, GEN_RTD_MX_NOT_EQ::NOT, GEN_RTD_MX_AND::AND, rated, max_gov);
     RTD_MAX_ER::OR.set(IR_MAXERR::B_SW.get() || AS_MAXERR::B_SW.get() || GEN_RTD_MX_AND::AND.get());
     compare(MAX_GOV_OS_ER::A_COMPARE, MAX_GOV_OS_ER::A_EQUAL, max_gov, ost_limit);
     CNFG_SETPT::OSPD_TRIP::A_NAME.set(CNFG_SETPT::CONFIG_A::LIST_2.get());

@@ -373,15 +373,6 @@ void spdchart_target() {
     SW_NO_IDLE::A_SW.set(no_idle() ? r::IFACE_IN_START::SET_LOW1::A_NAME.get() : idle1);
     SEL_MIN::A_MIN.set(low_idle < z_setpoint ? low_idle : z_setpoint);
 
-    const std::array<Bool, 14> sel = {SEL_SP::SEL_1,  SEL_SP::SEL_2,  SEL_SP::SEL_3,
-                                      SEL_SP::SEL_4,  SEL_SP::SEL_5,  SEL_SP::SEL_6,
-                                      SEL_SP::SEL_7,  SEL_SP::SEL_8,  SEL_SP::SEL_9,
-                                      SEL_SP::SEL_10, SEL_SP::SEL_11, SEL_SP::SEL_12,
-                                      SEL_SP::SEL_13, SEL_SP::SEL_14};
-    const std::array<Real, 14> in = {SEL_SP::IN_1,  SEL_SP::IN_2,  SEL_SP::IN_3,  SEL_SP::IN_4,
-                                     SEL_SP::IN_5,  SEL_SP::IN_6,  SEL_SP::IN_7,  SEL_SP::IN_8,
-                                     SEL_SP::IN_9,  SEL_SP::IN_10, SEL_SP::IN_11, SEL_SP::IN_12,
-                                     SEL_SP::IN_13, SEL_SP::IN_14};
     const std::array<int32_t, 14> flag = {
         A01_STEP::SFC_STEP.is1(),
         A02_STEP::SFC_STEP.is1(),
@@ -414,9 +405,9 @@ void spdchart_target() {
         SEL_MIN::A_MIN.get(),
         r::MOD_SPD_SP::MIN_LOAD::ADD.get(),
     };
-    for (std::size_t k = 0; k < 14; ++k) {
-        sel[k].set(flag[k] != 0);
-        in[k].set(value[k]);
+    for (std::size_t k = 0; k < kTargetSel.size(); ++k) {
+        kTargetSel[k].set(flag[k] != 0);
+        kTargetIn[k].set(value[k]);
     }
     blk::priority_select<float>(SEL_SP::A_MUX_HSS.addr(), SEL_SP::INT_SEL.addr(), flag, value,
                                 z_setpoint);

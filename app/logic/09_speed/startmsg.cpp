@@ -382,12 +382,8 @@ void startmsg_tutorial() {
     B_TUNABLE2::B_NAME.set(B_TUNABLE2::IN.get());
     B_TUNABLE3::B_NAME.set(B_TUNABLE3::IN.get());
 
-    const std::array<Bool, 3> out = {SP_TUT_COMMANDS::OUT_1, SP_TUT_COMMANDS::OUT_2,
-                                     SP_TUT_COMMANDS::OUT_3};
-    const std::array<Bool, 3> in = {SP_TUT_COMMANDS::IN_1, SP_TUT_COMMANDS::IN_2,
-                                    SP_TUT_COMMANDS::IN_3};
-    for (std::size_t k = 0; k < 3; ++k)
-        blk::hmi_command(out[k].addr(), in[k].addr(), SP_TUT_COMMANDS::st::TMR[k].addr(),
+    for (std::size_t k = 0; k < kTutOut.size(); ++k)
+        blk::hmi_command(kTutOut[k].addr(), kTutIn[k].addr(), SP_TUT_COMMANDS::st::TMR[k].addr(),
                          kTutorialHoldS, ::blk::DT_R160);
 
     constexpr float kLim = 1.0e38f;

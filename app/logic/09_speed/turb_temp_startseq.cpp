@@ -40,14 +40,14 @@ bool timing_enabled() { return TIMER::ENABLED::NAND.is1(); }
 
 void put_finite(Real out, float v) { blk::store_finite(out.addr(), v); }
 
-void compare(Bool a_compare, Bool a_equal, float in1, float in2, Real hyster) {
+void compare(Bool a_compare, Bool a_equal, float in1, float in2, RealIn hyster) {
     blk::real_compare(a_compare.addr(), a_equal.addr(), in1, in2, hyster.get());
 }
 
 // One temperature condition: compared, false while its input is faulted, 1 when not used.
 struct Cond {
     Bool cmp, eq;
-    Real hyster;
+    RealIn hyster;
     Bool flt_sw, used_sw;
 };
 bool condition(const Cond& c, float in1, float in2, bool faulted, bool used) {
@@ -64,15 +64,7 @@ namespace CNFG_START {
 // Taken into force only in a pass with the outputs locked for configuration or powering up.
 void startseq_config_list() {
     if (s::MASTER::IO_LOCK_OR_PWR::B_NAME.get()) {
-        namespace b = CONFIG_B;
-        const std::array<Bool, 18> in = {b::IN_1,  b::IN_2,  b::IN_3,  b::IN_4,  b::IN_5,  b::IN_6,
-                                         b::IN_7,  b::IN_8,  b::IN_9,  b::IN_10, b::IN_11, b::IN_12,
-                                         b::IN_13, b::IN_14, b::IN_15, b::IN_16, b::IN_17, b::IN_18};
-        const std::array<Bool, 18> list = {
-            b::LIST_1,  b::LIST_2,  b::LIST_3,  b::LIST_4,  b::LIST_5,  b::LIST_6,
-            b::LIST_7,  b::LIST_8,  b::LIST_9,  b::LIST_10, b::LIST_11, b::LIST_12,
-            b::LIST_13, b::LIST_14, b::LIST_15, b::LIST_16, b::LIST_17, b::LIST_18};
-        for (std::size_t k = 0; k < in.size(); ++k) list[k].set(in[k].get());
+        for (std::size_t k = 0; k < kConfigList.size(); ++k) kConfigList[k].set(kConfigIn[k].get());
     }
     AUTO_HALT_AT_IDLE::B_NAME.set(CONFIG_B::LIST_9.get());
     AUTO_ENBL::AUTO_HALT::B_NAME.set(CONFIG_B::LIST_9.get());
@@ -255,35 +247,9 @@ void startseq_hot_warm() {
 namespace START_TEMP {
 namespace {
 
-struct Idle {
-    Bool t1, t1_eq;
-    Real t1_h;
-    Bool t1_flt, t1_used;
-    Bool t2, t2_eq;
-    Real t2_h;
-    Bool t2_flt, t2_used;
-    Bool td, td_eq;
-    Real td_h;
-    Bool td_flt, td_used;
-    Bool ready, ready_used;
-    RealIn sp1, sp2, sp_diff;
-};
-#define KZ_IDLE(N)                                                                          \
-    Idle {                                                                                  \
-        IDLE##N##_T1::A_COMPARE, IDLE##N##_T1::A_EQUAL, IDLE##N##_T1::HYSTER,               \
-            IDLE##N##_T1_FLT::B_SW, IDLE##N##_T1_USED::B_SW, IDLE##N##_T2::A_COMPARE,       \
-            IDLE##N##_T2::A_EQUAL, IDLE##N##_T2::HYSTER, IDLE##N##_T2_FLT::B_SW,            \
-            IDLE##N##_T2_USED::B_SW, IDLE##N##_T_DIFF::A_COMPARE, IDLE##N##_T_DIFF::A_EQUAL, \
-            IDLE##N##_T_DIFF::HYSTER, IDLE##N##_T1_T2_FLT::B_SW, IDLE##N##_T_DIFF_USED::B_SW, \
-            IDLE##N##_READY::AND, IDLE##N##_READY_USED::B_SW,                               \
-            s::IFACE_IN_START::IDLE##N##_TEMP1_SP::A_NAME,                                  \
-            s::IFACE_IN_START::IDLE##N##_TEMP2_SP::A_NAME,                                  \
-            s::IFACE_IN_START::IDLE##N##_TEMP_DIFF::A_NAME                                  \
-    }
-
-void side(Bool cmp, Bool eq, Real h, Bool flt_sw, Bool used_sw, float in1, float in2,
-          bool faulted, bool used) {
-    condition(Cond{cmp, eq, h, flt_sw, used_sw}, in1, in2, faulted, used);
+// One readiness condition of an idle; k is its entry in the sheet's tables (side * 3 + idle).
+void side(size_t k, float in1, float in2, bool faulted, bool used) {
+    condition(Cond{kIdleCmp[k], kIdleEq[k], kIdleHyster[k], kIdleFlt[k], kIdleUsed[k]}, in1, in2, faulted, used);
 }
 
 }  // namespace
@@ -305,16 +271,12 @@ void startseq_readiness() {
     USE_DIFF::AND.set(in::USE_ST2::B_NAME.get() && in::USE_ST_DIFF::B_NAME.get() &&
                       TEMP1_NO_OVRD::NOT.get() && TEMP2_NO_OVRD::NOT.get());
 
-    const Idle idles[3] = {KZ_IDLE(1), KZ_IDLE(2), KZ_IDLE(3)};
-    for (const Idle& i : idles) {
-        side(i.t1, i.t1_eq, i.t1_h, i.t1_flt, i.t1_used, t1, i.sp1.get(), t1_flt,
-             TEMP1_NO_OVRD::NOT.is1());
-        side(i.t2, i.t2_eq, i.t2_h, i.t2_flt, i.t2_used, t2, i.sp2.get(), t2_flt,
-             USE_T2::AND.is1());
-        side(i.td, i.td_eq, i.td_h, i.td_flt, i.td_used, i.sp_diff.get(), diff, both_flt,
-             USE_DIFF::AND.is1());
-        i.ready.set(i.t1_used.get() && i.t2_used.get() && i.td_used.get());
-        i.ready_used.set(use_start_temp ? i.ready.get() : true);
+    for (size_t i = 0; i < kIdleReady.size(); ++i) {
+        side(i, t1, kIdleSp[i].get(), t1_flt, TEMP1_NO_OVRD::NOT.is1());
+        side(3 + i, t2, kIdleSp[3 + i].get(), t2_flt, USE_T2::AND.is1());
+        side(6 + i, kIdleSp[6 + i].get(), diff, both_flt, USE_DIFF::AND.is1());
+        kIdleReady[i].set(kIdleUsed[i].get() && kIdleUsed[3 + i].get() && kIdleUsed[6 + i].get());
+        kIdleReadyUsed[i].set(use_start_temp ? kIdleReady[i].get() : true);
     }
 
     // Fault-override alarms, while start temperatures are used and no shutdown is active.
@@ -326,7 +288,6 @@ void startseq_readiness() {
     blk::one_shot(TEMP2_FLT_OVRD_OS::blk, *TEMP2_FLT_OVRD_ALM::AND.addr(),
                   TEMP2_FLT_OVRD_OS::DLY_TIME.get(), 0, ::blk::DT_R160);
 }
-#undef KZ_IDLE
 
 }  // namespace START_TEMP
 

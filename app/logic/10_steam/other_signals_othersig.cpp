@@ -135,10 +135,9 @@ constexpr float kPrestartCommandHoldS = 2.0f;   // a start or stop command of pr
 
 void othersig_prestart_commands() {
     USE_PRESTART_W::B_NAME.set(rd::R160::CNFG_START::USE_PRESTARTWARM::B_NAME.get());
-    const app::Bool out[] = {PRESTART_WARM::OUT_1, PRESTART_WARM::OUT_2};
-    const app::Bool in[] = {PRESTART_WARM::IN_1, PRESTART_WARM::IN_2};
-    for (int k = 0; k < 2; ++k)
-        blk::hmi_command(out[k].addr(), in[k].addr(), PRESTART_WARM::st::TMR[k].addr(), kPrestartCommandHoldS, blk::DT_R160);
+    for (size_t k = 0; k < kPrestartOut.size(); ++k)
+        blk::hmi_command(kPrestartOut[k].addr(), kPrestartIn[k].addr(), PRESTART_WARM::st::TMR[k].addr(),
+                         kPrestartCommandHoldS, blk::DT_R160);
 }
 
 }  // namespace app::IFACE_IN_START

@@ -56,11 +56,9 @@ constexpr float kNodeInitHoldS = 1.0f;   // a node initialisation command lasts 
 
 void probechk_network_settings() {
     namespace r = rd::R80;
-    const app::Bool out[] = {INIT_NODES::OUT_1, INIT_NODES::OUT_2, INIT_NODES::OUT_3, INIT_NODES::OUT_4,
-                             INIT_NODES::OUT_5};
-    const app::Bool in[] = {INIT_NODES::IN_1, INIT_NODES::IN_2, INIT_NODES::IN_3, INIT_NODES::IN_4, INIT_NODES::IN_5};
-    for (int k = 0; k < 5; ++k)
-        blk::hmi_command(out[k].addr(), in[k].addr(), INIT_NODES::st::TMR[k].addr(), kNodeInitHoldS, blk::DT_R80);
+    for (size_t k = 0; k < kInitOut.size(); ++k)
+        blk::hmi_command(kInitOut[k].addr(), kInitIn[k].addr(), INIT_NODES::st::TMR[k].addr(), kNodeInitHoldS,
+                         blk::DT_R80);
     IOLOCK::B_NAME.set(r::MASTER::IO_LOCK_OR_PWR::B_NAME.get());
     JV1_ENA::B_NAME.set(JV1_ENA::IN.get());
     JV2_ENA::B_NAME.set(JV2_ENA::IN.get());

@@ -111,12 +111,8 @@ namespace app::RMT_EXT_EN {
 namespace e80 = rd::R80;
 void rmt_ext_en_select() {
     IFACE_IN_EXT::BW_RMT_EXT_DIS::B_NAME.set(e80::MOD_BW::BW_CMD::SEL_62.get());
-    const BoolIn causes[] = {e80::RMT_EXT_EN::BI_OFF::B_ACTION,      e80::IFACE_IN_EXT::SD_PULSE::B_NAME,
-                             e80::IFACE_IN_EXT::RMT_EXT_FLT::B_NAME,    e80::IFACE_IN_EXT::EXT_ADM_PV_FLT::B_NAME,
-                             IFACE_IN_EXT::BW_RMT_EXT_DIS::B_NAME,    e80::IFACE_IN_EXT::RMT_EXT_DIS::B_NAME,
-                             e80::RMT_EXT_EN::EXT_RMT_N::NOT,          OR_DISABLE::IN_8};
     remote::select({ALLOW_RMT::B_SW, e80::IFACE_IN_EXT::EXT_CTRL_EN::B_NAME, e80::IFACE_OUT_EXT::EXT_IN_CONTROL::B_NAME,
-                    OR_DISABLE::OR, causes, ENABLED::LATCH_R, e80::IFACE_IN_EXT::EXT_RMT::B_NAME,
+                    OR_DISABLE::OR, kDisableCauses, ENABLED::LATCH_R, e80::IFACE_IN_EXT::EXT_RMT::B_NAME,
                     e80::RMT_EXT_EN::PLS_ON::B_ACTION, REM_SEL::AND, RMTEXT_CTL::AND, e80::IFACE_IN_EXT::FEEDBACK1::B_NAME,
                     LATCH_RMT::blk, NOT_RMT::NOT, IFACE_OUT_EXT::RMT_EXT_ACTIVE::B_NAME});
     remote::match_high({e80::REMOTE_EXT::RMT_EXT_D::A_DEADBAND, MATCH_WINDOW::IN_2, e80::EXT_SETPT::SETPT_Z::ZMINUS1,
@@ -138,13 +134,8 @@ void rmt_exh_en_select() {
     // Enabling remote speed or cascade control drops remote of the enabled controller.
     DIS_CAS_RS::OR.set(e80::IFACE_IN_EXH::RMT_SPD_PLS_ENABL::B_NAME.get() || e80::IFACE_IN_EXH::CASC_PLS_ENABL::B_NAME.get());
     AND_CTLR::AND.set(DIS_CAS_RS::OR.get() && e80::EXH_ENBL::ENABLED::LATCH_R.get());
-    const BoolIn causes[] = {e80::RMT_EXH_EN::BI_OFF::B_ACTION,   e80::IFACE_IN_EXH::SD_PULSE::B_NAME,
-                             e80::IFACE_IN_EXH::RMT_EXH_FLT::B_NAME, e80::IFACE_IN_EXH::EXH_PV_FLT::B_NAME,
-                             IFACE_IN_EXH::BW_RMT_EXH_DIS::B_NAME, e80::IFACE_IN_EXH::RMT_EXH_DIS::B_NAME,
-                             e80::RMT_EXH_EN::EXH_RMT_N::NOT,       AND_CTLR::AND,
-                             OR_DISABLE::IN_9};
     remote::select({ALLOW_RMT::B_SW, e80::IFACE_IN_EXH::EXH_CTRL_EN::B_NAME, e80::IFACE_OUT_EXH::EXH_IN_CONTROL::B_NAME,
-                    OR_DISABLE::OR, causes, ENABLED::LATCH_R, e80::IFACE_IN_EXH::EXH_RMT::B_NAME,
+                    OR_DISABLE::OR, kDisableCauses, ENABLED::LATCH_R, e80::IFACE_IN_EXH::EXH_RMT::B_NAME,
                     e80::RMT_EXH_EN::PLS_ON::B_ACTION, REM_SEL::AND, RMTEXH_CTL::AND, e80::IFACE_IN_EXH::FEEDBACK1::B_NAME,
                     LATCH_RMT::blk, NOT_RMT::NOT, IFACE_OUT_EXH::RMT_EXH_ACTIVE::B_NAME});
     remote::match_high({e80::REMOTE_EXH::RMT_EXH_D::A_DEADBAND, MATCH_WINDOW::IN_2, e80::EXH_SETPT::SETPT_Z::ZMINUS1,
@@ -165,13 +156,8 @@ void rmt_inl_en_select() {
     IFACE_IN_INL::BW_RMT_INL_DIS::B_NAME.set(e80::MOD_BW::BW_CMD::SEL_86.get());
     DIS_CAS_RS::OR.set(e80::IFACE_IN_INL::RMT_SPD_PLS_ENABL::B_NAME.get() || e80::IFACE_IN_INL::CASC_PLS_ENABL::B_NAME.get());
     AND_CTLR::AND.set(DIS_CAS_RS::OR.get() && e80::INL_ENBL::ENABLED::LATCH_R.get());
-    const BoolIn causes[] = {e80::RMT_INL_EN::BI_OFF::B_ACTION,   e80::IFACE_IN_INL::SD_PULSE::B_NAME,
-                             e80::IFACE_IN_INL::RMT_INL_FLT::B_NAME, e80::IFACE_IN_INL::INL_PV_FLT::B_NAME,
-                             IFACE_IN_INL::BW_RMT_INL_DIS::B_NAME, e80::IFACE_IN_INL::RMT_INL_DIS::B_NAME,
-                             e80::RMT_INL_EN::INL_RMT_N::NOT,       AND_CTLR::AND,
-                             OR_DISABLE::IN_9};
     remote::select({ALLOW_RMT::B_SW, e80::IFACE_IN_INL::INL_CTRL_EN::B_NAME, e80::IFACE_OUT_INL::INL_IN_CONTROL::B_NAME,
-                    OR_DISABLE::OR, causes, ENABLED::LATCH_R, e80::IFACE_IN_INL::INL_RMT::B_NAME,
+                    OR_DISABLE::OR, kDisableCauses, ENABLED::LATCH_R, e80::IFACE_IN_INL::INL_RMT::B_NAME,
                     e80::RMT_INL_EN::PLS_ON::B_ACTION, REM_SEL::AND, RMTINL_CTL::AND, e80::IFACE_IN_INL::FEEDBACK1::B_NAME,
                     LATCH_RMT::blk, NOT_RMT::NOT, IFACE_OUT_INL::RMT_INL_ACTIVE::B_NAME});
     remote::match_high({e80::REMOTE_INL::RMT_INLET_D::A_DEADBAND, MATCH_WINDOW::IN_2, e80::INL_SETPT::SETPT_Z::ZMINUS1,
@@ -192,13 +178,8 @@ void rmt_aux_en_select() {
     IFACE_IN_AUX::BW_RMT_AUX_DIS::B_NAME.set(e80::MOD_BW::BW_CMD::SEL_36.get());
     DIS_CAS_RS::OR.set(e80::IFACE_IN_AUX::RMT_SPD_PLS_ENABL::B_NAME.get() || e80::IFACE_IN_AUX::CASC_PLS_ENABL::B_NAME.get());
     AND_CTLR::AND.set(DIS_CAS_RS::OR.get() && e80::AUX_ENBL::ENABLED::LATCH_R.get());
-    const BoolIn causes[] = {e80::RMT_AUX_EN::BI_OFF::B_ACTION,   e80::IFACE_IN_AUX::SD_PULSE::B_NAME,
-                             e80::IFACE_IN_AUX::RMT_AUX_FLT::B_NAME, e80::IFACE_IN_AUX::AUX_PV_FLT::B_NAME,
-                             IFACE_IN_AUX::BW_RMT_AUX_DIS::B_NAME, e80::IFACE_IN_AUX::RMT_AUX_DIS::B_NAME,
-                             e80::RMT_AUX_EN::AUX_RMT_N::NOT,       AND_CTLR::AND,
-                             OR_DISABLE::IN_9};
     remote::select({ALLOW_RMT::B_SW, e80::IFACE_IN_AUX::AUX_CTRL_EN::B_NAME, e80::IFACE_OUT_AUX::AUX_IN_CONTROL::B_NAME,
-                    OR_DISABLE::OR, causes, ENABLED::LATCH_R, e80::IFACE_IN_AUX::AUX_RMT::B_NAME,
+                    OR_DISABLE::OR, kDisableCauses, ENABLED::LATCH_R, e80::IFACE_IN_AUX::AUX_RMT::B_NAME,
                     e80::RMT_AUX_EN::PLS_ON::B_ACTION, REM_SEL::AND, RMTAUX_CTL::AND, e80::IFACE_IN_AUX::FEEDBACK1::B_NAME,
                     LATCH_RMT::blk, NOT_RMT::NOT, IFACE_OUT_AUX::RMT_AUX_ACTIVE::B_NAME});
     remote::match_high({e80::REMOTE_AUX::RMT_AUX_D::A_DEADBAND, MATCH_WINDOW::IN_2, e80::AUX_SETPT::SETPT_Z::ZMINUS1,
@@ -216,12 +197,8 @@ void rmt_aux_en_match() {
 namespace app::RMT_EXT_DMD_EN {
 namespace e80 = rd::R80;
 void rmt_ext_dmd_en_select() {
-    const BoolIn causes[] = {e80::RMT_EXT_DMD_EN::BI_OFF::B_ACTION,       e80::IFACE_IN_EXT_DMD::SD_PULSE::B_NAME,
-                             e80::IFACE_IN_EXT_DMD::RMT_P_FLT::B_NAME,    e80::IFACE_IN_EXT_DMD::BW_RMT_DIS::B_NAME,
-                             e80::IFACE_IN_EXT_DMD::RMT_DIS::B_NAME,      e80::RMT_EXT_DMD_EN::EXT_RMT_N::NOT,
-                             e80::EXT_DMD_ENBL::RL_DIS::OR,               OR_DISABLE::IN_8};
     remote::select({ALLOW_RMT::B_SW, e80::CNFG_EXT_DMD::DMD_CTRL_EN::B_NAME, e80::IFACE_OUT_EXT_DMD::DMD_IN_CONTROL::B_NAME,
-                    OR_DISABLE::OR, causes, ENABLED::LATCH_R, e80::CNFG_EXT_DMD::EXT_RMT::B_NAME,
+                    OR_DISABLE::OR, kDisableCauses, ENABLED::LATCH_R, e80::CNFG_EXT_DMD::EXT_RMT::B_NAME,
                     e80::RMT_EXT_DMD_EN::PLS_ON::B_ACTION, REM_SEL::AND, RMTEXT_CTL::AND,
                     e80::EXT_DMD_RAMP::DEMAND::P_LIM_3, LATCH_RMT::blk, NOT_RMT::NOT,
                     IFACE_OUT_EXT_DMD::RMT_DMD_ACTIVE::B_NAME});

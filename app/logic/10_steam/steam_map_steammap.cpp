@@ -25,14 +25,8 @@ namespace app::IFACE_IN_RATIO {
 
 // The map list follows its stored entries only while map changes are accepted.
 void steammap_points() {
-    const Real in[] = {CONFIG_A::IN_1, CONFIG_A::IN_2, CONFIG_A::IN_3, CONFIG_A::IN_4,
-                       CONFIG_A::IN_5, CONFIG_A::IN_6, CONFIG_A::IN_7, CONFIG_A::IN_8,
-                       CONFIG_A::IN_9, CONFIG_A::IN_10, CONFIG_A::IN_11};
-    const Real list[] = {CONFIG_A::LIST_1, CONFIG_A::LIST_2, CONFIG_A::LIST_3, CONFIG_A::LIST_4,
-                         CONFIG_A::LIST_5, CONFIG_A::LIST_6, CONFIG_A::LIST_7, CONFIG_A::LIST_8,
-                         CONFIG_A::LIST_9, CONFIG_A::LIST_10, CONFIG_A::LIST_11};
     if (rd::R160::IFACE_IN_RATIO::ONL_ADJUST::OR.get())
-        for (size_t k = 0; k < 11; ++k) list[k].set(in[k].get());
+        for (size_t k = 0; k < kPointList.size(); ++k) kPointList[k].set(kPointIn[k].get());
     SA::A_NAME.set(CONFIG_A::LIST_1.get());
     HA::A_NAME.set(CONFIG_A::LIST_2.get());
     SB::A_NAME.set(CONFIG_A::LIST_3.get());
@@ -236,17 +230,9 @@ void k_ext_adm(const MapPoints& m) {
 
 // Coefficient n (1..6) of the configured turbine type; another type keeps the last one.
 void coefficient_mux(int n) {
-    const Real mux[] = {K1_MUX::A_MUX_N_1, K2_MUX::A_MUX_N_1, K3_MUX::A_MUX_N_1,
-                        K4_MUX::A_MUX_N_1, K5_MUX::A_MUX_N_1, K6_MUX::A_MUX_N_1};
-    const Real ext[] = {K_EXTRACT::A_OUT_1, K_EXTRACT::A_OUT_2, K_EXTRACT::A_OUT_3,
-                        K_EXTRACT::A_OUT_4, K_EXTRACT::A_OUT_5, K_EXTRACT::A_OUT_6};
-    const Real adm[] = {K_ADM::A_OUT_1, K_ADM::A_OUT_2, K_ADM::A_OUT_3,
-                        K_ADM::A_OUT_4, K_ADM::A_OUT_5, K_ADM::A_OUT_6};
-    const Real ea[] = {K_EXT_ADM::A_OUT_1, K_EXT_ADM::A_OUT_2, K_EXT_ADM::A_OUT_3,
-                       K_EXT_ADM::A_OUT_4, K_EXT_ADM::A_OUT_5, K_EXT_ADM::A_OUT_6};
     const size_t k = static_cast<size_t>(n - 1);
-    ::blk::mux(mux[k].addr(), rd::R160::IFACE_IN_RATIO::TURBINE_TYPE::I_NAME.get(),
-               {ext[k].get(), adm[k].get(), ea[k].get()});
+    ::blk::mux(kCoefMux[k].addr(), rd::R160::IFACE_IN_RATIO::TURBINE_TYPE::I_NAME.get(),
+               {kCoefExt[k].get(), kCoefAdm[k].get(), kCoefExtAdm[k].get()});
 }
 
 void steammap_conversions() {
@@ -265,16 +251,10 @@ namespace {
 
 // Coefficient n (1..6) of the direct map or of the converted map, as the map gives it.
 void map_coefficient(int n) {
-    const Real sw[] = {K_VALUES_K1::A_SW, K_VALUES_K2::A_SW, K_VALUES_K3::A_SW,
-                       K_VALUES_K4::A_SW, K_VALUES_K5::A_SW, K_VALUES_K6::A_SW};
-    const Real named[] = {K1::A_NAME, K2::A_NAME, K3::A_NAME, K4::A_NAME, K5::A_NAME, K6::A_NAME};
-    const Real direct[] = {K_VALUES._C_FUNC.A_OUT_1, K_VALUES._C_FUNC.A_OUT_2, K_VALUES._C_FUNC.A_OUT_3,
-                           K_VALUES._C_FUNC.A_OUT_4, K_VALUES._C_FUNC.A_OUT_5, K_VALUES._C_FUNC.A_OUT_6};
-    const Real mux[] = {MAP_CONV::K1_MUX::A_MUX_N_1, MAP_CONV::K2_MUX::A_MUX_N_1, MAP_CONV::K3_MUX::A_MUX_N_1,
-                        MAP_CONV::K4_MUX::A_MUX_N_1, MAP_CONV::K5_MUX::A_MUX_N_1, MAP_CONV::K6_MUX::A_MUX_N_1};
     const size_t k = static_cast<size_t>(n - 1);
-    sw[k].set(::blk::select2(rd::R160::IFACE_IN_RATIO::USE_DIRECT_MAP::B_NAME.raw(), direct[k].get(), mux[k].get()));
-    named[k].set(sw[k].get());
+    kCoefSw[k].set(::blk::select2(rd::R160::IFACE_IN_RATIO::USE_DIRECT_MAP::B_NAME.raw(), kCoefDirect[k].get(),
+                                  kCoefConverted[k].get()));
+    kCoefNamed[k].set(kCoefSw[k].get());
 }
 
 // A load point in percent of the full-scale load above S_MIN.

@@ -76,4 +76,23 @@ TEST(AppdataInstanceTables, RowTableRowKTakesTheKthSourceOfEachField) {
     }
 }
 
+// A table of values may name state words (the K-th of a counted one) and, for the task that runs
+// in no rate group, that task's own words and its reads.
+TEST(AppdataInstanceTables, StateWordsAndTheOffTaskGroupsWords) {
+    EXPECT_EQ(app::ROUTE::kWeights[0].addr(), app::ROUTE::CRV::st::W[2].addr());
+    EXPECT_EQ(app::ROUTE::kWeights[1].addr(), app::ROUTE::CRV::st::W[0].addr());
+    EXPECT_EQ(app::ROUTE::kTaskOut[0].addr(), app::ROUTE::TASK::A_NAME.addr());
+    EXPECT_EQ(app::ROUTE::kTaskIn[0].addr(), app::rd::RKZSPL::ROUTE::LOG::A_NAME.addr());
+}
+
+// A step FUNCTION(TABLE) calls the shared function with its sheet's place in the table: LEG_2 is
+// entry 0, LEG_1 entry 1 (which ROUTE's step leg(1) adds to as well).
+TEST(AppdataInstanceTables, SharedStepTakesItsSheetsPlaceInTheTable) {
+    LogicHarness h;
+    const float leg1 = h.real("LEG_1.V.A_NAME"), leg2 = h.real("LEG_2.V.A_NAME");
+    h.run_passes(1, 1);
+    EXPECT_EQ(h.real("LEG_2.V.A_NAME") - leg2, 1.0f);
+    EXPECT_EQ(h.real("LEG_1.V.A_NAME") - leg1, 4.0f);
+}
+
 }  // namespace

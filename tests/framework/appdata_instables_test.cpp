@@ -85,14 +85,13 @@ TEST(AppdataInstanceTables, StateWordsAndTheOffTaskGroupsWords) {
     EXPECT_EQ(app::ROUTE::kTaskIn[0].addr(), app::rd::RKZSPL::ROUTE::LOG::A_NAME.addr());
 }
 
-// A step FUNCTION(TABLE) calls the shared function with its sheet's place in the table: LEG_2 is
-// entry 0, LEG_1 entry 1 (which ROUTE's step leg(1) adds to as well).
+// A step FUNCTION(TABLE) calls the shared function with its sheet's place in the table: LEG_1
+// (stepped first) is entry 1, LEG_2 entry 0; ROUTE's leg(1) runs third, with 1.
 TEST(AppdataInstanceTables, SharedStepTakesItsSheetsPlaceInTheTable) {
     LogicHarness h;
-    const float leg1 = h.real("LEG_1.V.A_NAME"), leg2 = h.real("LEG_2.V.A_NAME");
     h.run_passes(1, 1);
-    EXPECT_EQ(h.real("LEG_2.V.A_NAME") - leg2, 1.0f);
-    EXPECT_EQ(h.real("LEG_1.V.A_NAME") - leg1, 4.0f);
+    EXPECT_EQ(h.real("LEG_2.V.A_NAME"), 20.0f);   // second call, index 0
+    EXPECT_EQ(h.real("LEG_1.V.A_NAME"), 31.0f);   // LEG_1's 11, then ROUTE's third call, index 1
 }
 
 }  // namespace

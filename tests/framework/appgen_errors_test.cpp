@@ -453,6 +453,17 @@ TEST(AppgenErrors, TableEntryLinesNumberTheEntries) {
     EXPECT_NE(out.find("S.kIn: 1 of 5 entries\n    P.X.A_NAME\n"), std::string::npos);
 }
 
+// Every case is refused, its message holding each wanted text.
+template <size_t N>
+void expect_refused(const Case (&cases)[N]) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GenRun r = appgen(c.files);
+        EXPECT_EQ(r.status, 1);
+        for (const char* w : c.want) EXPECT_NE(r.err.find(w), std::string::npos) << "missing '" << w << "' in:\n" << r.err;
+    }
+}
+
 // State words in tables of values (SHEET.BLOCK.st.NAME, st.NAME[K] of a counted one) pass the
 // checks of pins; a table of the task that runs in no rate group (RKZSPL) holds that task's words.
 TEST(AppgenErrors, ValueTableStateWordsAndTheOffTaskGroup) {
@@ -485,12 +496,7 @@ TEST(AppgenErrors, ValueTableStateWordsAndTheOffTaskGroup) {
          {kinds, src, {"S.sheet", "sheet S\ntable kOut out real R10 P.T.A_NAME\n"}},
          {"S.sheet:2", "P.T.A_NAME is computed in RKZSPL, not in R10"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        GenRun r = appgen(c.files);
-        EXPECT_EQ(r.status, 1);
-        for (const char* w : c.want) EXPECT_NE(r.err.find(w), std::string::npos) << "missing '" << w << "' in:\n" << r.err;
-    }
+    expect_refused(cases);
     GenRun r = appgen({kinds, src,
                        {"S.sheet", "sheet S\nread RKZSPL P.L.A_NAME real R80\ntable kOut out real R10 P.H.st.W[1] P.H.st.W[0]\n"
                                    "table kT out real RKZSPL P.T.A_NAME\ntable kTIn real RKZSPL P.L.A_NAME\n"}});
@@ -523,12 +529,7 @@ TEST(AppgenErrors, StepWithAnIndexArgument) {
          {kinds, fn, a, {"S.sheet", "sheet S\nstep R10 1 10 f()\n"}},
          {"S.sheet:2", "FUNCTION(ARG) or SHEET.FUNCTION(ARG)"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        GenRun r = appgen(c.files);
-        EXPECT_EQ(r.status, 1);
-        for (const char* w : c.want) EXPECT_NE(r.err.find(w), std::string::npos) << "missing '" << w << "' in:\n" << r.err;
-    }
+    expect_refused(cases);
     std::string out;
     GenRun r = appgen({kinds, fn, {"A.sheet", "sheet A\nblock B RealName R10\nstep R10 1 10 P.f(kAll) B\n"},
                        {"S.sheet", "sheet S\nstep R10 1 20 P.f(7)\nstep R10 1 30 g(2)\n"}, {"c.place", "chunks 1 R10 1\n"}},
@@ -595,17 +596,6 @@ TEST(AppgenErrors, PunctuatedBlockNames) {
     EXPECT_EQ(good.status, 0) << good.err;
     EXPECT_NE(out.find("\"S.OK:IN_3!.A_NAME\""), std::string::npos);
     EXPECT_NE(out.find("namespace OK_IN_3 {"), std::string::npos);
-}
-
-// Every case is refused, its message holding each wanted text.
-template <size_t N>
-void expect_refused(const Case (&cases)[N]) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        GenRun r = appgen(c.files);
-        EXPECT_EQ(r.status, 1);
-        for (const char* w : c.want) EXPECT_NE(r.err.find(w), std::string::npos) << "missing '" << w << "' in:\n" << r.err;
-    }
 }
 
 // A section block whose kind names no runtime struct names one of its own and wires it from its

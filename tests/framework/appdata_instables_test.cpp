@@ -76,4 +76,22 @@ TEST(AppdataInstanceTables, RowTableRowKTakesTheKthSourceOfEachField) {
     }
 }
 
+// A table of values may name state words (the K-th of a counted one) and, for the task that runs
+// in no rate group, that task's own words and its reads.
+TEST(AppdataInstanceTables, StateWordsAndTheOffTaskGroupsWords) {
+    EXPECT_EQ(app::ROUTE::kWeights[0].addr(), app::ROUTE::CRV::st::W[2].addr());
+    EXPECT_EQ(app::ROUTE::kWeights[1].addr(), app::ROUTE::CRV::st::W[0].addr());
+    EXPECT_EQ(app::ROUTE::kTaskOut[0].addr(), app::ROUTE::TASK::A_NAME.addr());
+    EXPECT_EQ(app::ROUTE::kTaskIn[0].addr(), app::rd::RKZSPL::ROUTE::LOG::A_NAME.addr());
+}
+
+// A step FUNCTION(TABLE) calls the shared function with its sheet's place in the table: LEG_1
+// (stepped first) is entry 1, LEG_2 entry 0; ROUTE's leg(1) runs third, with 1.
+TEST(AppdataInstanceTables, SharedStepTakesItsSheetsPlaceInTheTable) {
+    LogicHarness h;
+    h.run_passes(1, 1);
+    EXPECT_EQ(h.real("LEG_2.V.A_NAME"), 20.0f);   // second call, index 0
+    EXPECT_EQ(h.real("LEG_1.V.A_NAME"), 31.0f);   // LEG_1's 11, then ROUTE's third call, index 1
+}
+
 }  // namespace

@@ -453,6 +453,95 @@ TEST(AppgenErrors, TableEntryLinesNumberTheEntries) {
     EXPECT_NE(out.find("S.kIn: 1 of 5 entries\n    P.X.A_NAME\n"), std::string::npos);
 }
 
+// Every case is refused, its message holding each wanted text.
+template <size_t N>
+void expect_refused(const Case (&cases)[N]) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GenRun r = appgen(c.files);
+        EXPECT_EQ(r.status, 1);
+        for (const char* w : c.want) EXPECT_NE(r.err.find(w), std::string::npos) << "missing '" << w << "' in:\n" << r.err;
+    }
+}
+
+// State words in tables of values (SHEET.BLOCK.st.NAME, st.NAME[K] of a counted one) pass the
+// checks of pins; a table of the task that runs in no rate group (RKZSPL) holds that task's words.
+TEST(AppgenErrors, ValueTableStateWordsAndTheOffTaskGroup) {
+    const File kinds{"k.kinds", std::string(kKinds) + "kind Hold\n  pin OUT bool\n  state bool PREV\n  state real W count=2\n"};
+    const File src{"P.sheet", "sheet P\nblock H Hold R10\nblock S Hold R40\nblock T RealName RKZSPL\nblock F RealName R10\n"
+                                 "block L RealName R80\n"};
+    const Case cases[] = {
+        {"a state word the block does not have",
+         {kinds, src, {"S.sheet", "sheet S\ntable kIn bool R10 P.H.st.PREV P.H.st.PERV\n"}},
+         {"S.sheet:2", "table kIn: P.H.st.PERV is no state word of P.H"}},
+        {"a counted state word without its index",
+         {kinds, src, {"S.sheet", "sheet S\ntable kIn real R10 P.H.st.W\n"}},
+         {"S.sheet:2", "P.H.st.W is a counted state word: name one, st.W[K]"}},
+        {"an index past the counted word",
+         {kinds, src, {"S.sheet", "sheet S\ntable kIn real R10 P.H.st.W[2]\n"}},
+         {"S.sheet:2", "P.H.st.W[2] is no state word of P.H"}},
+        {"a state word of another type",
+         {kinds, src, {"S.sheet", "sheet S\ntable kIn real R10 P.H.st.PREV\n"}},
+         {"S.sheet:2", "table kIn: P.H.st.PREV is bool, not real"}},
+        {"a state word of another group",
+         {kinds, src, {"S.sheet", "sheet S\ntable kOut out bool R10 P.S.st.PREV\n"}},
+         {"S.sheet:2", "table kOut: P.S.st.PREV is computed in R40, not in R10"}},
+        {"one state word twice in a written table",
+         {kinds, src, {"S.sheet", "sheet S\ntable kOut out real R10 P.H.st.W[1] P.H.st.W[1]\n"}},
+         {"S.sheet:2", "table kOut names P.H.st.W[1] twice"}},
+        {"a value of a rate group in the off-task table without its read",
+         {kinds, src, {"S.sheet", "sheet S\ntable kIn real RKZSPL P.L.A_NAME\n"}},
+         {"S.sheet:2", "P.L.A_NAME is computed in R80, not in RKZSPL", "declare `read RKZSPL P.L.A_NAME real R80`"}},
+        {"an off-task word written by a rate group's table",
+         {kinds, src, {"S.sheet", "sheet S\ntable kOut out real R10 P.T.A_NAME\n"}},
+         {"S.sheet:2", "P.T.A_NAME is computed in RKZSPL, not in R10"}},
+    };
+    expect_refused(cases);
+    GenRun r = appgen({kinds, src,
+                       {"S.sheet", "sheet S\nread RKZSPL P.L.A_NAME real R80\ntable kOut out real R10 P.H.st.W[1] P.H.st.W[0]\n"
+                                   "table kT out real RKZSPL P.T.A_NAME\ntable kTIn real RKZSPL P.L.A_NAME\n"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// A step FUNCTION(ARG) or SHEET.FUNCTION(ARG) calls one function shared by several sheets' steps
+// with a whole number, or with the place of the step's sheet in a table of the function's sheet.
+TEST(AppgenErrors, StepWithAnIndexArgument) {
+    const File kinds{"k.kinds", kKinds};
+    const File fn{"P.sheet", "sheet P\nblock F RealName R10\ntable kAll out real R10 A.B.A_NAME P.F.A_NAME\n"};
+    const File a{"A.sheet", "sheet A\nblock B RealName R10\n"};
+    const Case cases[] = {
+        {"an argument that is no whole number",
+         {kinds, fn, a, {"S.sheet", "sheet S\nstep R10 1 10 P.f(1.5)\n"}},
+         {"S.sheet:2", "step f(1.5): 1.5 is no whole number and no table of sheet P"}},
+        {"a table the function's sheet does not have",
+         {kinds, fn, a, {"S.sheet", "sheet S\nstep R10 1 10 P.f(kAl)\n"}},
+         {"S.sheet:2", "kAl is no whole number and no table of sheet P"}},
+        {"a table without an entry of the step's sheet",
+         {kinds, fn, a, {"S.sheet", "sheet S\nstep R10 1 10 P.f(kAll)\n"}},
+         {"S.sheet:2", "table P.kAll has 0 entries of sheet S"}},
+        {"a function of no sheet",
+         {kinds, fn, a, {"S.sheet", "sheet S\nstep R10 1 10 Q.f(1)\n"}},
+         {"S.sheet:2", "step f(1): no sheet Q"}},
+        {"an argument list not closed",
+         {kinds, fn, a, {"S.sheet", "sheet S\nstep R10 1 10 P.f(1\n"}},
+         {"S.sheet:2", "FUNCTION(ARG) or SHEET.FUNCTION(ARG)"}},
+        {"an empty argument",
+         {kinds, fn, a, {"S.sheet", "sheet S\nstep R10 1 10 f()\n"}},
+         {"S.sheet:2", "FUNCTION(ARG) or SHEET.FUNCTION(ARG)"}},
+    };
+    expect_refused(cases);
+    std::string out;
+    GenRun r = appgen({kinds, fn, {"A.sheet", "sheet A\nblock B RealName R10\nstep R10 1 10 P.f(kAll) B\n"},
+                       {"S.sheet", "sheet S\nstep R10 1 20 P.f(7)\nstep R10 1 30 g(2)\n"}, {"c.place", "chunks 1 R10 1\n"}},
+                      &out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(out.find("app::P::f(0);"), std::string::npos);
+    EXPECT_NE(out.find("app::P::f(7);"), std::string::npos);
+    EXPECT_NE(out.find("app::S::g(2);"), std::string::npos);
+    EXPECT_NE(out.find("void f(std::size_t k);"), std::string::npos);
+    EXPECT_NE(out.find("  10 P::f(0)\n"), std::string::npos) << "the report shows the index";
+}
+
 // A record name on an instance line must name a record of the kind's block.
 TEST(AppgenErrors, UserBlockRecordNameNeedsTheKindsRecord) {
     const File kinds{"k.kinds", std::string(kKinds) + "rectype rec_t r.h local\n"};
@@ -507,17 +596,6 @@ TEST(AppgenErrors, PunctuatedBlockNames) {
     EXPECT_EQ(good.status, 0) << good.err;
     EXPECT_NE(out.find("\"S.OK:IN_3!.A_NAME\""), std::string::npos);
     EXPECT_NE(out.find("namespace OK_IN_3 {"), std::string::npos);
-}
-
-// Every case is refused, its message holding each wanted text.
-template <size_t N>
-void expect_refused(const Case (&cases)[N]) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        GenRun r = appgen(c.files);
-        EXPECT_EQ(r.status, 1);
-        for (const char* w : c.want) EXPECT_NE(r.err.find(w), std::string::npos) << "missing '" << w << "' in:\n" << r.err;
-    }
 }
 
 // A section block whose kind names no runtime struct names one of its own and wires it from its

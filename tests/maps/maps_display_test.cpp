@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "appgen/sheets/AL_HISTORY.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
@@ -307,6 +308,19 @@ TEST_F(History, AlarmClearedAndBackTakesTheNextSlot) {
     h.set_bool("AL_HISTORY.STARTCNT.IN_1", true);
     h.run_passes(kR40, 1);
     EXPECT_EQ(counter(), 1.0f);
+}
+
+// Each slot's capture keeps its own edge memory: while the alarm is held in slot 2, only slot 2's
+// trigger memory is set.
+TEST_F(History, EachSlotKeepsItsOwnTriggerMemory) {
+    namespace A = app::AL_HISTORY;
+    const app::Bool prev[] = {A::HOLD_AL1::st::PREV_TRIG, A::HOLD_AL2::st::PREV_TRIG, A::HOLD_AL3::st::PREV_TRIG,
+                              A::HOLD_AL4::st::PREV_TRIG, A::HOLD_AL5::st::PREV_TRIG, A::HOLD_AL6::st::PREV_TRIG};
+    to(10.2);
+    alarm(20, 1);
+    h.run_passes(kR40, 2);
+    ASSERT_EQ(counter(), 2.0f);
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(prev[k - 1].get(), k == 2) << k;
 }
 
 // The code block's rule: a real output that is not finite is zeroed and raises its alarm.

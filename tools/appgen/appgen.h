@@ -118,6 +118,7 @@ struct Model {
     std::map<std::pair<int, int>, int> snapOf;   // (var, reader group) -> snap index
     std::vector<UnitDelay> delays;
     std::map<std::pair<int, int>, std::vector<ChunkCall>> chunks;  // (group, chunk) -> calls
+    std::map<std::string, std::set<std::string>> argSteps;   // sheet -> its functions steps call with an index
     int numChunks[6] = {0, 0, 0, 0, 0, 0};
     int poolCount[NPOOL] = {0, 0, 0, 0, 0};
     int bandStart[NPOOL][7] = {};
@@ -141,6 +142,8 @@ void build(Model& m);
 // check of every step and user-block role against the map.
 bool chunk_map_statement(Model& m, const Loc& loc, const std::vector<std::string>& t);
 void check_chunk_map(Model& m);
+// A chunk call as the build report shows it: SHEET::FUNCTION, with the index of FUNCTION(ARG).
+std::string call_label(const std::string& call);
 // Instance tables (`table` lines): the parse of one line, the check against the model after the
 // build, the declarations of a sheet's header and the definitions (tables.cpp).
 void parse_table(Model& m, Sheet& s, const Loc& loc, const std::vector<std::string>& t);

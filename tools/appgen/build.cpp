@@ -733,6 +733,34 @@ std::string access_expr(const Model& m, int id, int snap) {
 
 
 
+// The index a step FUNCTION(ARG) passes: ARG as a whole number, or the place of the step's own
+// sheet in table ARG of the function's sheet (its one entry SHEET.* there), or -1 after an error.
+static long step_argument(Model& m, const std::string& sn, const Step& st, const std::string& fs) {
+    const std::string what = "step " + st.fn + "(" + st.arg + ")";
+    auto f = m.sheets.find(fs);
+    if (f == m.sheets.end() || !f->second.ubKind.empty()) {
+        m.error(st.loc, what + ": no sheet " + fs);
+        return -1;
+    }
+    if (st.arg.find_first_not_of("0123456789") == std::string::npos) {
+        if (st.arg.size() <= 9) return std::stol(st.arg);
+        m.error(st.loc, what + ": the index is too large");
+        return -1;
+    }
+    for (const InstTable& t : f->second.tables) {
+        if (t.name != st.arg) continue;
+        std::vector<size_t> at;
+        for (size_t i = 0; i < t.entries.size(); ++i)
+            if (t.entries[i].compare(0, sn.size() + 1, sn + ".") == 0) at.push_back(i);
+        if (at.size() == 1) return static_cast<long>(at[0]);
+        m.error(st.loc, what + ": table " + fs + "." + t.name + " has " + std::to_string(at.size()) +
+                            " entries of sheet " + sn + "; the index is the place of its one entry");
+        return -1;
+    }
+    m.error(st.loc, what + ": " + st.arg + " is no whole number and no table of sheet " + fs);
+    return -1;
+}
+
 // The placement files: the blocks each chunk must hold, against the blocks the steps name.
 void check_placement(Model& m) {
     struct Where {
@@ -773,7 +801,7 @@ void check_placement(Model& m) {
         auto cit = m.chunks.find({g, k});
         if (cit == m.chunks.end() || cit->second.empty()) line += " none";
         else
-            for (auto& c : cit->second) line += " " + c.call.substr(5, c.call.find('(') - 5);
+            for (auto& c : cit->second) line += " " + call_label(c.call);
         m.placeReport.push_back(line);
         for (const Placement* p : list)
             for (auto& b : p->blocks) {
@@ -989,7 +1017,13 @@ void build(Model& m) {
             c.order = st.order;
             c.loc = st.loc;
             if (!s.ubKind.empty()) c.call = "app::ub::" + st.fn + "(app::ub::inst::" + sn + ");";
-            else c.call = "app::" + sn + "::" + st.fn + "();";
+            else if (!st.arg.empty()) {
+                const std::string fs = st.fnSheet.empty() ? sn : st.fnSheet;
+                long k = step_argument(m, sn, st, fs);
+                if (k < 0) continue;
+                c.call = "app::" + fs + "::" + st.fn + "(" + std::to_string(k) + ");";
+                m.argSteps[fs].insert(st.fn);
+            } else c.call = "app::" + sn + "::" + st.fn + "();";
             auto& list = m.chunks[{st.grp, st.chunk}];
             for (auto& o : list)
                 if (o.order == c.order)

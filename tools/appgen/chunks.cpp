@@ -110,6 +110,16 @@ bool chunk_map_statement(Model& m, const Loc& loc, const std::vector<std::string
     return true;
 }
 
+std::string call_label(const std::string& call) {
+    const size_t open = call.find('(');
+    std::string label = call.substr(0, open);
+    if (label.rfind("app::", 0) == 0) label = label.substr(5);
+    // The index a shared function is called with (FUNCTION(ARG)).
+    const std::string arg = call.substr(open + 1, call.find(')') - open - 1);
+    if (!arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos) label += "(" + arg + ")";
+    return label;
+}
+
 void check_chunk_map(Model& m) {
     const ChunkMap& cm = m.chunkMap;
     if (!cm.any) return;
@@ -172,9 +182,7 @@ void check_chunk_map(Model& m) {
                                 owners_text(owners(g, k)) + "):");
         for (auto& c : list) {
             int sub = folder_subsystem(c.loc.file);
-            std::string call = c.call.substr(0, c.call.find('('));
-            if (call.rfind("app::", 0) == 0) call = call.substr(5);
-            m.chunkReport.push_back("  " + std::to_string(c.order) + " " + call +
+            m.chunkReport.push_back("  " + std::to_string(c.order) + " " + call_label(c.call) +
                                     (sub ? " [" + std::to_string(sub) + "]" : ""));
         }
     }

@@ -179,6 +179,15 @@ std::string record_decl(const Record& r) {
     return "extern " + r.ctype + " " + r.name + dims + ";\n";
 }
 
+// The functions that steps call with an index (FUNCTION(ARG)), declared in their sheet.
+std::string arg_step_decls(const Model& m, const std::string& sn) {
+    std::string o;
+    auto it = m.argSteps.find(sn);
+    if (it != m.argSteps.end())
+        for (const std::string& f : it->second) o += "void " + f + "(std::size_t k);\n";
+    return o;
+}
+
 struct Emitter {
     Model& m;
     fs::path out;
@@ -447,12 +456,14 @@ struct Emitter {
         }
         o << tableDecls;
         std::set<std::string> fns;
-        for (auto& st : s.steps) fns.insert(st.fn);
+        for (auto& st : s.steps)
+            if (st.arg.empty()) fns.insert(st.fn);
         for (auto& is : s.inits) fns.insert(is.fn);
         for (auto& [bn, b] : s.blocks)
             for (auto& r : b.records)
                 if (!r.bind.empty()) fns.insert(r.bind);
         for (auto& f : fns) o << "void " << f << "();\n";
+        o << arg_step_decls(m, sn);
         o << "\n}  // namespace app::" << sn << "\n";
         return o.str();
     }
@@ -1488,14 +1499,16 @@ std::string Emitter::tables() {
     for (auto& [sn, s] : m.sheets) {
         if (!s.ubKind.empty()) continue;
         std::set<std::string> fns;
-        for (auto& st : s.steps) fns.insert(st.fn);
+        for (auto& st : s.steps)
+            if (st.arg.empty()) fns.insert(st.fn);
         for (auto& is : s.inits) fns.insert(is.fn);
         for (auto& [bn, b] : s.blocks)
             for (auto& r : b.records)
                 if (!r.bind.empty()) fns.insert(r.bind);
-        if (fns.empty()) continue;
+        if (fns.empty() && !m.argSteps.count(sn)) continue;
         o << "namespace app::" << sn << " {\n";
         for (auto& f : fns) o << "void " << f << "();\n";
+        o << arg_step_decls(m, sn);
         o << "}\n";
     }
     for (int g = R5; g <= R160; ++g) {

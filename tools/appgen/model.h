@@ -193,6 +193,8 @@ struct Step {
     int grp = GNone;
     int chunk = 0, order = 0;
     std::string fn;
+    std::string fnSheet;              // FUNCTION(ARG) of another sheet: SHEET.FUNCTION(ARG)
+    std::string arg;                  // FUNCTION(ARG): a whole number, or a table of the function's sheet
     std::vector<std::string> blocks;  // blocks the step computes (for the placement check)
     std::string because;              // why it runs in a chunk of another subsystem (chunk map)
     Loc loc;

@@ -622,11 +622,26 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
             st.chunk = std::atoi(t[2].c_str());
             st.order = std::atoi(t[3].c_str());
             st.fn = t[4];
+            // FUNCTION(ARG) or SHEET.FUNCTION(ARG): one function shared by several sheets' steps,
+            // called with a constant index (the build resolves ARG).
+            auto open = st.fn.find('(');
+            if (open != std::string::npos) {
+                if (st.fn.back() != ')' || open + 2 >= st.fn.size())
+                    return m.error(c.loc, "step function '" + st.fn + "': FUNCTION(ARG) or SHEET.FUNCTION(ARG)");
+                st.arg = st.fn.substr(open + 1, st.fn.size() - open - 2);
+                st.fn = st.fn.substr(0, open);
+                auto dot = st.fn.find('.');
+                if (dot != std::string::npos) {
+                    st.fnSheet = st.fn.substr(0, dot);
+                    st.fn = st.fn.substr(dot + 1);
+                }
+            }
             const size_t end = take_because(t, 7, st.because);
             for (size_t i = 5; i < end; ++i) st.blocks.push_back(t[i]);
             if (st.chunk < 1) return m.error(c.loc, "chunk numbers start at 1");
         }
-        if (!is_ident(st.fn)) return m.error(c.loc, "bad function name '" + st.fn + "'");
+        if (!is_ident(st.fn) || !(st.fnSheet.empty() || is_ident(st.fnSheet)))
+            return m.error(c.loc, "bad function name '" + t[c.ubk ? 3 : 4] + "'");
         s.steps.push_back(st);
         return;
     }

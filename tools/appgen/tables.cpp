@@ -8,6 +8,8 @@
 //   table NAME TYPE GROUP S.B.F ...        read-only views of values as GROUP reads them: pins
 //                                          of GROUP or reads the sheet (or its folder) declares
 //   table NAME out TYPE GROUP S.B.F ...    writable handles of pins GROUP computes
+//                                          (an entry S.B.st.NAME[[K]]: a state word; GROUP may be
+//                                          RKZSPL, the task that runs in no rate group)
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -143,6 +145,37 @@ void add_rows(Model& m, Sheet& s, InstTable& t) {
     }
 }
 
+// The state word an entry SHEET.BLOCK.st.NAME[[K]] names (`st` is the place of ".st."), or -1.
+int state_word(Model& m, const InstTable& t, const std::string& e, size_t st) {
+    std::string sn, bn, name = e.substr(st + 4), idx;
+    auto br = name.find('[');
+    if (br != std::string::npos) {
+        idx = name.substr(br + 1, name.size() - br - 2);
+        if (name.back() != ']' || idx.empty() || idx.find_first_not_of("0123456789") != std::string::npos) {
+            m.error(t.loc, "table " + t.name + ": " + e + ": a counted state word is st.NAME[K]");
+            return -1;
+        }
+        name = name.substr(0, br);
+    }
+    auto s = split2(e.substr(0, st), sn, bn) ? m.sheets.find(sn) : m.sheets.end();
+    if (s == m.sheets.end() || !s->second.blocks.count(bn)) {
+        m.error(t.loc, "table " + t.name + ": " + e + ": no block " + e.substr(0, st));
+        return -1;
+    }
+    const std::string want = idx.empty() ? name : name + "#" + idx;
+    bool counted = false;
+    for (int id : s->second.blocks.at(bn).states) {
+        const std::string& n = m.vars[id].stname;
+        if (n == want) return id;
+        counted = counted || n.rfind(name + "#", 0) == 0;
+    }
+    if (counted && idx.empty())
+        m.error(t.loc, "table " + t.name + ": " + e + " is a counted state word: name one, st." + name + "[K]");
+    else
+        m.error(t.loc, "table " + t.name + ": " + e + " is no state word of " + e.substr(0, st));
+    return -1;
+}
+
 bool value_entry(Model& m, const std::string& sn, const Sheet& s, InstTable& t, const std::string& e) {
     auto tyText = [](Ty ty) {
         static const char* n[] = {"bool", "real", "int", "uint", "timer", "text"};
@@ -194,14 +227,22 @@ bool value_entry(Model& m, const std::string& sn, const Sheet& s, InstTable& t, 
         t.slots.push_back({rr->second.var, rr->second.snap});
         return true;
     }
-    auto v = m.byName.find(e);
-    if (v == m.byName.end() || m.vars[v->second].placeholder) {
-        m.error(t.loc, "table " + t.name + ": " + e + " is no pin of " + gname(t.grp) +
-                           (t.out ? "" : " and no read of " + std::string(gname(t.grp)) + " that sheet " + sn +
-                                             " declares"));
-        return false;
+    // A pin, or a state word of a block: SHEET.BLOCK.st.NAME (st.NAME[K]: the K-th of a counted one).
+    const auto st = e.find(".st.");
+    int id = -1;
+    if (st != std::string::npos) {
+        if ((id = state_word(m, t, e, st)) < 0) return false;
+    } else {
+        auto v = m.byName.find(e);
+        if (v == m.byName.end() || m.vars[v->second].placeholder) {
+            m.error(t.loc, "table " + t.name + ": " + e + " is no pin of " + gname(t.grp) +
+                               (t.out ? "" : " and no read of " + std::string(gname(t.grp)) + " that sheet " + sn +
+                                                 " declares"));
+            return false;
+        }
+        id = v->second;
     }
-    const Var& var = m.vars[v->second];
+    const Var& var = m.vars[id];
     if (!same_pool(var.ty, t.ty)) {
         m.error(t.loc, "table " + t.name + ": " + e + " is " + tyText(var.ty) + ", not " + tyText(t.ty));
         return false;
@@ -210,11 +251,11 @@ bool value_entry(Model& m, const std::string& sn, const Sheet& s, InstTable& t, 
     if (!own) {
         m.error(t.loc, "table " + t.name + ": " + e + " is computed in " + gname(var.grp) + ", not in " +
                            gname(t.grp) +
-                           (t.out ? "" : ": declare `read " + std::string(gname(t.grp)) + " " + e + " " + tyText(var.ty) +
-                                             " " + gname(var.grp) + "`"));
+                           (t.out || var.state ? "" : ": declare `read " + std::string(gname(t.grp)) + " " + e + " " +
+                                                          tyText(var.ty) + " " + gname(var.grp) + "`"));
         return false;
     }
-    t.slots.push_back({v->second, -1});
+    t.slots.push_back({id, -1});
     return true;
 }
 
@@ -232,9 +273,10 @@ void parse_table(Model& m, Sheet& s, const Loc& loc, const std::vector<std::stri
     if (it.out) ++at;
     if (at < t.size() && parse_type_name(t[at], it.ty)) {
         it.values = true;
-        if (t.size() < at + 2 || !parse_group(t[at + 1], it.grp) || it.grp > R160)
-            return m.error(loc, "table NAME [out] TYPE GROUP SHEET.BLOCK.FIELD ... (a rate group; the entries here "
-                                "or on `entry` lines)");
+        // The group is a rate group, or RKZSPL: the words of the task that runs in none.
+        if (t.size() < at + 2 || !parse_group(t[at + 1], it.grp) || it.grp == GNone)
+            return m.error(loc, "table NAME [out] TYPE GROUP SHEET.BLOCK.FIELD ... (a rate group or RKZSPL; the "
+                                "entries here or on `entry` lines)");
         it.entries.assign(t.begin() + static_cast<long>(at) + 2, t.end());
         it.loc = loc;
         for (auto& o : s.tables)

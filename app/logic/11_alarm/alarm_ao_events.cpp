@@ -4,60 +4,29 @@
 // its all-failed event instead.
 #include "app/framework/appdata.h"
 #include "appgen/sheets/ALM_MASTR.h"
-#include "appgen/sheets/ANA_OUT1.h"
-#include "appgen/sheets/ANA_OUT2.h"
-#include "appgen/sheets/ANA_OUT3.h"
-#include "appgen/sheets/ANA_OUT4.h"
-#include "appgen/sheets/ANA_OUT5.h"
-#include "appgen/sheets/ANA_OUT6.h"
-#include "appgen/sheets/ANA_OUT7.h"
-#include "appgen/sheets/ANA_OUT8.h"
-#include "appgen/sheets/ANA_OUT9.h"
-#include "appgen/sheets/ANA_OUT10.h"
-#include "appgen/sheets/ANA_OUT11.h"
-#include "appgen/sheets/ANA_OUT12.h"
 #include "appgen/sheets/B1_A05_AIO.h"
 #include "appgen/sheets/C1_A05_AIO.h"
 #include "runtime/blocks/catalogue/alarms.h"
 
-namespace {
+namespace app::ALM_MASTR {
 
-namespace M = app::ALM_MASTR;
-
-// The wires of output k (0-based).
-void ao_alarm_wires(size_t k) {
-    const bool enbl = M::kAoEnabled[k].get() && M::kAoGoodGt[k].get();
-    M::kAoEnblFlts[k].set(enbl);
-    M::kAoOut1Alm[k].set(M::kAoRmAlm1[k].get() && enbl);
-    M::kAoSigFltA[k].set(M::kAoOut1Alm[k].get());
-    M::kAoOut2Alm[k].set(M::kAoRmAlm2[k].get() && enbl);
-    M::kAoSigFltB[k].set(M::kAoOut2Alm[k].get());
-    M::kAoOut3Alm[k].set(M::kAoRmAlm3[k].get() && enbl);
-    M::kAoSigFltC[k].set(M::kAoOut3Alm[k].get());
+// The wires of output k (0-based); each output's sheet steps them with its place in the tables.
+void alarm_ao_wires(std::size_t k) {
+    const bool enbl = kAoEnabled[k].get() && kAoGoodGt[k].get();
+    kAoEnblFlts[k].set(enbl);
+    kAoOut1Alm[k].set(kAoRmAlm1[k].get() && enbl);
+    kAoSigFltA[k].set(kAoOut1Alm[k].get());
+    kAoOut2Alm[k].set(kAoRmAlm2[k].get() && enbl);
+    kAoSigFltB[k].set(kAoOut2Alm[k].get());
+    kAoOut3Alm[k].set(kAoRmAlm3[k].get() && enbl);
+    kAoSigFltC[k].set(kAoOut3Alm[k].get());
 }
 
+}  // namespace app::ALM_MASTR
+
+namespace {
+namespace M = app::ALM_MASTR;
 }  // namespace
-
-// Each output's sheet steps its own wires: output n is entry n - 1 of the tables.
-#define KZ_AO_ALARM_WIRES(n, k) \
-    namespace app::ANA_OUT##n { \
-    void alarm_ao_wires() { ao_alarm_wires(k); } \
-    }
-
-KZ_AO_ALARM_WIRES(1, 0)
-KZ_AO_ALARM_WIRES(2, 1)
-KZ_AO_ALARM_WIRES(3, 2)
-KZ_AO_ALARM_WIRES(4, 3)
-KZ_AO_ALARM_WIRES(5, 4)
-KZ_AO_ALARM_WIRES(6, 5)
-KZ_AO_ALARM_WIRES(7, 6)
-KZ_AO_ALARM_WIRES(8, 7)
-KZ_AO_ALARM_WIRES(9, 8)
-KZ_AO_ALARM_WIRES(10, 9)
-KZ_AO_ALARM_WIRES(11, 10)
-KZ_AO_ALARM_WIRES(12, 11)
-
-#undef KZ_AO_ALARM_WIRES
 
 // Outputs 5 to 10 and 12, in that order: the kernel's slot-5 module out of use or the channel
 // disabled.

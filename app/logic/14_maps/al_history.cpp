@@ -42,7 +42,8 @@ constexpr int kSlots = 6;
 constexpr float kCountLimit = 7.0f;   // one past the last slot: back to slot 1 in the next pass
 static_assert(std::tuple_size_v<decltype(kSlotEq)> == kSlots && std::tuple_size_v<decltype(kSlotGe)> == kSlots &&
               std::tuple_size_v<decltype(kSlot)> == kSlots && std::tuple_size_v<decltype(kHold)> == kSlots &&
-              std::tuple_size_v<decltype(kLastOut)> == kSlots && std::tuple_size_v<decltype(kNewest)> == kSlots);
+              std::tuple_size_v<decltype(kLastOut)> == kSlots && std::tuple_size_v<decltype(kNewest)> == kSlots &&
+              std::tuple_size_v<decltype(kPrevTrig)> == kSlots);
 
 // Slot of the n-th newest record (n = 1 .. 6) when the newest is in slot c (1 .. 6): counted
 // backwards from c, wrapping from slot 1 to slot 6.
@@ -74,14 +75,12 @@ void maps_alarm_history() {
     }
 
     // Capture: the first-out number enters a slot on the rising edge of the slot's gate.
-    const Bool prev[kSlots] = {HOLD_AL1::st::PREV_TRIG, HOLD_AL2::st::PREV_TRIG, HOLD_AL3::st::PREV_TRIG,
-                               HOLD_AL4::st::PREV_TRIG, HOLD_AL5::st::PREV_TRIG, HOLD_AL6::st::PREV_TRIG};
     const float first = r::ALM_MASTR::AL_FRSTOUT::A_NAME.get();
     for (int k = 0; k < kSlots; ++k) {
         kSlot[k].set(blk::and_gate({kSlotEq[k].raw(), alarm}) != 0);
         float* const out[] = {kHold[k].addr()};
         const float in[] = {first};
-        blk::sample_hold(std::span<float* const>(out), std::span<const float>(in), kSlot[k].raw(), prev[k].addr());
+        blk::sample_hold(std::span<float* const>(out), std::span<const float>(in), kSlot[k].raw(), kPrevTrig[k].addr());
         kLastOut[k].set(blk::real_to_int(kHold[k].get()));
     }
 

@@ -29,20 +29,8 @@ namespace app::COND_MON {
 
 namespace {
 
-// The saved copies on the task's side, which runs in no rate group (written at start-up and by
-// a save), and the log words as the task receives them. Written here by hand: a generated table
-// belongs to a rate group, and these words are the task's own.
-const Real kStored[kCmSlots] = {NV_MEM_LOG_TASK::STORED_1, NV_MEM_LOG_TASK::STORED_2, NV_MEM_LOG_TASK::STORED_3,
-                              NV_MEM_LOG_TASK::STORED_4, NV_MEM_LOG_TASK::STORED_5, NV_MEM_LOG_TASK::STORED_6,
-                              NV_MEM_LOG_TASK::STORED_7, NV_MEM_LOG_TASK::STORED_8, NV_MEM_LOG_TASK::STORED_9,
-                              NV_MEM_LOG_TASK::STORED_10, NV_MEM_LOG_TASK::STORED_11};
-const RealIn kLogDown[kCmSlots] = {
-    rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_1,  rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_2,
-    rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_3,  rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_4,
-    rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_5,  rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_6,
-    rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_7,  rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_8,
-    rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_9,  rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_10,
-    rd::RKZSPL::COND_MON::NV_MEM_LOG::LOG_11};
+static_assert(kStored.size() == kCmSlots && kLogDown.size() == kCmSlots && kSlotIn.size() == kCmSlots &&
+              kLog.size() == kCmSlots && kOut.size() == kCmSlots && kStoredBack.size() == kCmSlots);
 
 // This CPU's own words of the handshake with the NV-log task: the request as handed over, the
 // task's done flag, its write result and write count; and the request of a CPU that has just

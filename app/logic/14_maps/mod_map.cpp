@@ -3,6 +3,7 @@
 // read tables (discrete inputs and input registers) rebuilt from the pools every pass.
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
 
 #include "app/framework/modbus_map.h"
 #include "app/logic/14_maps/modbus_register.h"
@@ -13,56 +14,38 @@ namespace app::MOD {
 namespace {
 
 constexpr float kDt160 = 0.16f;
-constexpr int kLinks = 4;
+constexpr size_t kLinks = 4;
+static_assert(std::tuple_size_v<decltype(kCoilWe)> == kLinks && std::tuple_size_v<decltype(kMsgTot)> == kLinks);
 constexpr int32_t kMessageTotalMax = 1024;   // above it both totals are halved
 
-// The unnamed words of one link (they lie beside the link's pins, where its slave port finds them).
-struct LinkWords {
-    Bool coil_we, reg_we;
-    Real silence;
-    Int addr, errs, trans, err_tot, msg_tot;
-};
-const LinkWords kWords[kLinks] = {
-    {MOD1::st::COIL_WE_1, MOD1::st::REG_WE_1, MOD1::st::SILENCE_1, MOD1::st::ADDR_1, MOD1::st::ERRS_1,
-     MOD1::st::TRANS_1, MOD1::st::ERR_TOT_1, MOD1::st::MSG_TOT_1},
-    {MOD1::st::COIL_WE_2, MOD1::st::REG_WE_2, MOD1::st::SILENCE_2, MOD1::st::ADDR_2, MOD1::st::ERRS_2,
-     MOD1::st::TRANS_2, MOD1::st::ERR_TOT_2, MOD1::st::MSG_TOT_2},
-    {MOD1::st::COIL_WE_3, MOD1::st::REG_WE_3, MOD1::st::SILENCE_3, MOD1::st::ADDR_3, MOD1::st::ERRS_3,
-     MOD1::st::TRANS_3, MOD1::st::ERR_TOT_3, MOD1::st::MSG_TOT_3},
-    {MOD1::st::COIL_WE_4, MOD1::st::REG_WE_4, MOD1::st::SILENCE_4, MOD1::st::ADDR_4, MOD1::st::ERRS_4,
-     MOD1::st::TRANS_4, MOD1::st::ERR_TOT_4, MOD1::st::MSG_TOT_4},
-};
-
 void links() {
-    for (int n = 0; n < kLinks; ++n) {
-        const LinkWords& w = kWords[n];
-        w.addr.set(kLinkAddr[n].get());
+    for (size_t n = 0; n < kLinks; ++n) {
+        kAddr[n].set(kLinkAddr[n].get());
         const bool write = kWritePerm[n].get();
-        w.coil_we.set(write);
-        w.reg_we.set(write);
-        w.silence.set(w.trans.get() != 0 ? 0.0f : w.silence.get() + kDt160);
-        kLnkErr[n].set(w.silence.get() > kTimeOut[n].get());
-        w.err_tot.set(w.err_tot.get() + w.errs.get());
-        w.msg_tot.set(w.msg_tot.get() + w.trans.get() + w.errs.get());
+        kCoilWe[n].set(write);
+        kRegWe[n].set(write);
+        kSilence[n].set(kTrans[n].get() != 0 ? 0.0f : kSilence[n].get() + kDt160);
+        kLnkErr[n].set(kSilence[n].get() > kTimeOut[n].get());
+        kErrTot[n].set(kErrTot[n].get() + kErrs[n].get());
+        kMsgTot[n].set(kMsgTot[n].get() + kTrans[n].get() + kErrs[n].get());
     }
     if (rd::R160::RESET::RST::ONE_SHOT.get()) {
-        for (int n = 0; n < kLinks; ++n) {
-            kWords[n].errs.set(0);
+        for (size_t n = 0; n < kLinks; ++n) {
+            kErrs[n].set(0);
             kExErr[n].set(false);
             kErrNum[n].set(0);
         }
     }
-    for (int n = 0; n < kLinks; ++n) {
-        const LinkWords& w = kWords[n];
-        if (w.errs.get() > 0) kExErr[n].set(true);
-        w.errs.set(0);
-        w.trans.set(0);
-        const int32_t et = w.err_tot.get();
-        const int32_t mt = w.msg_tot.get();
+    for (size_t n = 0; n < kLinks; ++n) {
+        if (kErrs[n].get() > 0) kExErr[n].set(true);
+        kErrs[n].set(0);
+        kTrans[n].set(0);
+        const int32_t et = kErrTot[n].get();
+        const int32_t mt = kMsgTot[n].get();
         kErrPct[n].set(et > 0 ? static_cast<float>(et) / static_cast<float>(mt) * 100.0f : 0.0f);
         if (mt > kMessageTotalMax) {
-            w.msg_tot.set(mt / 2);
-            w.err_tot.set(et / 2);
+            kMsgTot[n].set(mt / 2);
+            kErrTot[n].set(et / 2);
         }
     }
 }
@@ -70,7 +53,7 @@ void links() {
 // Off when every link has failed, or while the power-up hold is on.
 bool map_off() {
     if (rd::R160::MOD::OR_INI::OR.get()) return true;
-    for (int n = 0; n < kLinks; ++n)
+    for (size_t n = 0; n < kLinks; ++n)
         if (!kLnkErr[n].get()) return false;
     return true;
 }
@@ -116,14 +99,14 @@ void map_pass() {
 void map_start() {
     for (int32_t& c : _BW_MOD_MOD1_13469) c = 0;
     for (int16_t& r : _AW_MOD_MOD1_13469) r = 0;
-    for (const LinkWords& w : kWords) {
-        w.silence.set(0.0f);
-        w.errs.set(0);
-        w.trans.set(0);
+    for (size_t n = 0; n < kLinks; ++n) {
+        kSilence[n].set(0.0f);
+        kErrs[n].set(0);
+        kTrans[n].set(0);
     }
     for (const Int& e : kErrNum) e.set(0);
     const ModbusPortTables t{_BW_MOD_MOD1_13469, _BR_MOD_MOD1_13469, _AR_MOD_MOD1_13469, _AW_MOD_MOD1_13469};
-    for (int32_t port = 1; port <= kLinks; ++port) init_blks_modbus_tables(port, t);
+    for (int32_t port = 1; port <= static_cast<int32_t>(kLinks); ++port) init_blks_modbus_tables(port, t);
 }
 
 }  // namespace app::MOD

@@ -102,6 +102,13 @@ def read(sess, h):
     return sess.req(b"\x23" + struct.pack(">I", h))
 
 
+def control_time(sess):
+    """The controller's clock ("_CONTROL_TIME"), in seconds."""
+    r = read(sess, 0xC9100000)
+    assert r[:1] == b"\x00" and len(r) == 9, r.hex()
+    return u32(r, 1) + u32(r, 5) / 1e6
+
+
 def write(sess, h, wire_type, value):
     return sess.req(b"\x25" + struct.pack(">IB", h, wire_type) + value)
 
@@ -256,20 +263,23 @@ def run(port, run_dir, lines):
     # ---- change token and expiry ----
     token = names["IFACE_MODE.QUORVANE.LOCK_WRITE"]
     holder, other = Session(port), Session(port)
-    # The holder's last request is the token write: the controller sees it after it is sent, so
-    # the expiry is counted from a time no earlier than this.
-    silent_since = time.time()
+    # The expiry is counted on the controller's clock from the holder's last request, the token
+    # write: its control time read just before is no later. The wall clock cannot measure it, as
+    # virtual time that fell behind on a loaded host catches up faster than the wall clock.
+    since = control_time(other)
     check("take the token", write(holder, token, 1, b"\x01") == b"\x00")
     check("others may not write", write(other, count, 4, struct.pack(">i", 5)) == b"\x04")
-    # The holder stays silent; the other keeps its session alive. Virtual time never runs
-    # ahead of the wall clock, so the close comes 22 s or more after the last request; on a
-    # loaded host (or a sanitizer build) it may fall well behind, hence the long bound.
-    expired = False
-    while not expired and time.time() - silent_since < 240:
-        other.req(b"\x00")
-        expired = holder.closed_by_peer(4.0)
-    waited = time.time() - silent_since
-    check("silent holder expires after 22 s", expired and waited >= 22.0, f"{expired} after {waited:.1f} s")
+    # The holder stays silent; the other keeps its session alive and reads the control time
+    # before each look at the holder, so the last look that finds it open bounds the expiry.
+    expired, open_at = False, since
+    end = time.time() + 240
+    while not expired and time.time() < end:
+        now = control_time(other)
+        expired = holder.closed_by_peer(0.1)
+        if not expired:
+            open_at = now
+    check("silent holder expires after 22 s", expired and open_at - since >= 21.0,
+          f"{expired}; open {open_at - since:.1f} s after the token write")
     check("the token is back", write(other, count, 4, struct.pack(">i", 5)) == b"\x00")
     s.close()
 

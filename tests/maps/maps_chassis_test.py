@@ -63,8 +63,18 @@ import session_checks  # noqa: E402
 
 
 def mbpoll(port, *args):
-    cmd = ["mbpoll", "-m", "tcp", "-a", "1", "-1", "-0", "-p", str(port)] + list(args) + [BASE]
+    # One poll, with a 3 s answer time-out: mbpoll's own 1 s is missed on a loaded host.
+    cmd = ["mbpoll", "-m", "tcp", "-a", "1", "-1", "-0", "-o", "3", "-p", str(port)] + list(args) + [BASE]
     return subprocess.run(cmd, capture_output=True, text=True, timeout=20)
+
+
+def mbpoll_read(port, *args):
+    """A poll that must answer: tried three times before its output is taken as the answer."""
+    for _ in range(3):
+        out = mbpoll(port, *args)
+        if values(out):
+            break
+    return out
 
 
 def values(out):
@@ -174,7 +184,7 @@ def lists_in_full(port, session, names):
         tail = got[-(want // 2):] if len(got) == want else None
         check("pymodbus: %s, past the end read as 0" % name, tail is not None and not any(tail), r)
     c.close()
-    full = mbpoll(port, "-t", "3", "-r", "200", "-c", "115")
+    full = mbpoll_read(port, "-t", "3", "-r", "200", "-c", "115")
     check("mbpoll reads input registers 200..314", len(values(full)) == 115, full.stdout[-300:])
     if len(regs) != 315 or len(bits) != 885:
         return
@@ -248,10 +258,7 @@ def main():
         check("mbpoll reads 10 input registers", ok, out.stdout[-500:] if out else "")
         if not ok:
             print("--- the chassis's console (last lines):\n" + chassis.tail(40))
-        for _ in range(3):   # one poll with a 1 s time-out; a loaded host may miss it
-            last = mbpoll(mb_port, "-t", "3", "-r", "314", "-c", "1")
-            if values(last):
-                break
+        last = mbpoll_read(mb_port, "-t", "3", "-r", "314", "-c", "1")
         check("mbpoll reads the last input register", values(last) == {314: 0}, last.stdout[-300:])
         past = mbpoll(mb_port, "-t", "3", "-r", "315", "-c", "1")
         check("mbpoll: input register 315 is past the table", 315 not in values(past), past.stdout[-300:])
@@ -312,7 +319,7 @@ def main():
         for s in sessions:
             s.close()
         want = 1 if EE_TOOL else 0
-        coils = mbpoll(mb_port, "-t", "0", "-r", "38", "-c", "1")
+        coils = mbpoll_read(mb_port, "-t", "0", "-r", "38", "-c", "1")
         check("coil 39 reads back %d" % want, values(coils) == {38: want}, coils.stdout[-300:])
     finally:
         chassis.stop()

@@ -11,6 +11,7 @@
 
 #include "app/frame/frame.h"
 #include "app/framework/appdata.h"
+#include "runtime/blocks/catalogue/sfc.h"
 
 namespace {
 
@@ -130,17 +131,9 @@ constexpr ChartWiring kCharts[] = {
 
 constexpr int kMaxSteps = 48;
 constexpr int kMaxArcs = 320;
-struct BoundStep {
-    int32_t* flag;
-    const int32_t* stay;
-};
-struct BoundArc {
-    const int32_t* tran;
-    int32_t* target;
-};
 struct GroupFlags {
-    BoundStep steps[kMaxSteps];
-    BoundArc arcs[kMaxArcs];
+    blk::SfcFlag steps[kMaxSteps];
+    blk::SfcLink arcs[kMaxArcs];
     int nsteps = 0;
     int narcs = 0;
 };
@@ -246,9 +239,8 @@ void frame_step_flags(int g) {
     if (g != 4 && g != 5) return;
     if (!g_bound) bind();
     const GroupFlags& gf = g_flags[g - 4];
-    for (int s = 0; s < gf.nsteps; ++s) *gf.steps[s].flag = *gf.steps[s].stay == 1 ? 1 : 0;
-    for (int a = 0; a < gf.narcs; ++a)
-        if (*gf.arcs[a].tran == 1) *gf.arcs[a].target = 1;
+    blk::sfc_flags(std::span<const blk::SfcFlag>(gf.steps, static_cast<size_t>(gf.nsteps)),
+                   std::span<const blk::SfcLink>(gf.arcs, static_cast<size_t>(gf.narcs)));
 }
 
 int frame_step_flag_count(int g) {

@@ -18,18 +18,22 @@ struct Step {
 };
 
 // Chart: step 0 --T1--> step 1, step 0 --T2--> step 2, step 2 --T1--> step 1.
-const SfcArc kArcs[] = {{0, 1, 1}, {0, 2, 2}, {2, 1, 1}};
+void update(Step (&s)[3]) {
+    const SfcFlag steps[] = {{&s[0].active, &s[0].stay}, {&s[1].active, &s[1].stay}, {&s[2].active, &s[2].stay}};
+    const SfcLink arcs[] = {{&s[0].tran[0], &s[1].active}, {&s[0].tran[1], &s[2].active},
+                            {&s[2].tran[0], &s[1].active}};
+    sfc_flags(steps, arcs);
+}
 
 }  // namespace
 
 TEST(CatalogueSfc, FirstTrueTransitionFiresAndHandsOverAtTheEndOfThePass) {
     Step s[3];
-    const SfcStepBlock* steps[] = {&s[0].b, &s[1].b, &s[2].b};
     s[0].active = 1;
     // No transition true: the step stays and its time grows.
     for (int i = 0; i < 3; ++i) {
         sfc_step(s[0].b, std::array<int32_t, 2>{0, 0}, DT_R80);
-        sfc_update(steps, kArcs);
+        update(s);
     }
     EXPECT_EQ(s[0].active, 1);
     EXPECT_FLOAT_EQ(s[0].time, 3 * DT_R80);
@@ -40,7 +44,7 @@ TEST(CatalogueSfc, FirstTrueTransitionFiresAndHandsOverAtTheEndOfThePass) {
     EXPECT_EQ(s[0].tran[1], 0);
     EXPECT_EQ(s[1].tran[0], 0);
     EXPECT_EQ(s[1].active, 0);   // step flags change only in the update
-    sfc_update(steps, kArcs);
+    update(s);
     EXPECT_EQ(s[0].active, 0);
     EXPECT_EQ(s[1].active, 1);
     EXPECT_EQ(s[2].active, 0);
@@ -54,12 +58,11 @@ TEST(CatalogueSfc, FirstTrueTransitionFiresAndHandsOverAtTheEndOfThePass) {
 
 TEST(CatalogueSfc, TwoStepsFiringIntoOneTargetActivateItOnce) {
     Step s[3];
-    const SfcStepBlock* steps[] = {&s[0].b, &s[1].b, &s[2].b};
     s[0].active = 1;
     s[2].active = 1;
     sfc_step(s[0].b, std::array<int32_t, 2>{1, 0}, DT_R160);
     sfc_step(s[2].b, std::array<int32_t, 2>{1, 0}, DT_R160);
-    sfc_update(steps, kArcs);
+    update(s);
     EXPECT_EQ(s[1].active, 1);
     EXPECT_EQ(s[0].active + s[2].active, 0);
 }

@@ -219,32 +219,27 @@ TEST(IactCalChart, MarksStartClearedOnChannelBAndAreClearedWhileItBegins) {
     EXPECT_EQ(c.b("QLSTB_LED1.AND"), 0);
 }
 
-// The chart's own end-of-pass update and the frame's step-flag phase at the end of the R160
-// pass compute the same flags; the frame's runs last, so a wrong step or arc order in the
-// chart's own tables shows only here: each transition alone, through both, leads to one step.
-TEST(IactCalChart, OwnStepUpdateAgreesWithTheFramesStepFlagPhase) {
+// The step flags follow the transitions only in the frame's step-flag phase at the end of the
+// R160 pass: each transition alone leads to its own step (the idle step stays active as well,
+// as its stay flag is set), so a wrong target or transition order in the phase's wiring shows.
+TEST(IactCalChart, EachTransitionLeadsToItsStepInTheStepFlagPhase) {
     struct Arc {
         int from, tran, to;
     };
     const Arc arcs[] = {{kIdle, 1, kAMin}, {kAMin, 2, kAMax}, {kAMax, 2, kAStroke}, {kAStroke, 2, kBMin},
                         {kBMin, 2, kBMax}, {kBMax, 2, kBStroke}, {kAMin, 1, kIdle},  {kBStroke, 1, kIdle}};
-    void (*const update[2])() = {app::IACT1_CAL::actcal_chart_update, app::IACT2_CAL::actcal_chart_update};
     for (int n : {1, 2}) {
         Chart c(n);
         c.pass(2);
         for (const Arc& a : arcs) {
             SCOPED_TRACE(std::to_string(n) + " " + kSteps[a.from] + " TRAN_" + std::to_string(a.tran));
             const std::string tran = c.cal + kSteps[a.from] + ".TRAN_" + std::to_string(a.tran);
-            int flags[2][7];
-            for (int way = 0; way < 2; ++way) {
-                c.h.set_bool(tran, true);
-                if (way == 0) update[n - 1]();
-                else frame_step_flags(R160);
-                for (int s = 0; s < 7; ++s) flags[way][s] = c.h.boolean(c.cal + kSteps[s] + ".SFC_STEP");
-                c.h.set_bool(tran, false);
-            }
-            EXPECT_EQ(flags[0][a.to], 1);
-            for (int s = 0; s < 7; ++s) EXPECT_EQ(flags[0][s], flags[1][s]) << kSteps[s];
+            c.h.set_bool(tran, true);
+            frame_step_flags(R160);
+            for (int s = 0; s < 7; ++s)
+                EXPECT_EQ(c.h.boolean(c.cal + kSteps[s] + ".SFC_STEP"), s == a.to || s == kIdle ? 1 : 0)
+                    << kSteps[s];
+            c.h.set_bool(tran, false);
         }
     }
 }

@@ -64,7 +64,6 @@ void actcal_chart() {
            r::CNFGIACT1::NULL_I::A_NAME.get(), r::KA_A6_ACT::MANIN_CH1::EQ.get(),
            r::KB_A6_ACT::MANIN_CH1::EQ.get(), r::IACT1_CAL::MAN_STROKE::P_LIM_1.get(), true});
 }
-void actcal_chart_update() { chart_update(); }
 }  // namespace app::IACT1_CAL
 
 namespace app::IACT2_CAL {
@@ -79,6 +78,5 @@ void actcal_chart() {
     // Actuator 2 forms its no-stroke flag here (actuator 1's on the fast side).
     NO_STROKE::NOR.set(!(STROKE_A::SFC_STEP.get() || STROKE_B::SFC_STEP.get() || r::IACT2_CAL::CALST_3::EQ.get()));
 }
-void actcal_chart_update() { chart_update(); }
 }  // namespace app::IACT2_CAL
 

@@ -105,17 +105,4 @@ void loadratio_chart() {
          {A03_C1::B_NAME.raw(), A03_C2::B_ACTION.raw(), A03_C3::B_ACTION.raw(), 0, A03_C5::B_ACTION.raw()});
 }
 
-// End of the pass: every step flag from its stay flag and the transitions into it.
-void loadratio_chart_update() {
-    static constexpr blk::SfcArc kArcs[] = {
-        // steps: 0 A00_STEP, 1 A00ASTEP, 2 A01_STEP, 3 A02_STEP, 4 A03_STEP
-        {0, 1, 1}, {0, 2, 4}, {0, 3, 2}, {0, 4, 4}, {0, 5, 3},              // off line
-        {1, 1, 0}, {1, 2, 0}, {1, 3, 2}, {1, 4, 3}, {1, 5, 4}, {1, 6, 3},  // synchroniser control
-        {2, 1, 0}, {2, 2, 0}, {2, 3, 4}, {2, 4, 3}, {2, 5, 3},              // minimum load
-        {3, 1, 0}, {3, 2, 0}, {3, 3, 4},                                    // on line
-        {4, 1, 0}, {4, 2, 0}, {4, 3, 3}, {4, 4, 3}, {4, 5, 0},              // load sharing
-    };
-    blk::sfc_update(kSteps, kArcs);
-}
-
 }  // namespace app::LOAD

@@ -211,17 +211,6 @@ void limiters_hp_chart() {
     step(A03_STEP::blk, {any_sd, A03_C3::B_ACTION.raw(), A03_C4::B_ACTION.raw()});
 }
 
-void limiters_hp_chart_update() {
-    static constexpr blk::SfcArc kArcs[] = {
-        // steps: 0 A00, 1 A01, 2 A02, 3 A03
-        {0, 1, 2}, {0, 2, 1},                         // closed
-        {1, 1, 0}, {1, 2, 3}, {1, 3, 0}, {1, 4, 2},   // operator control
-        {2, 1, 0}, {2, 2, 3}, {2, 3, 1}, {2, 4, 1},   // automatic open
-        {3, 1, 0}, {3, 2, 0}, {3, 3, 1},              // normal shutdown
-    };
-    blk::sfc_update(kSteps, kArcs);
-}
-
 }  // namespace app::HPLM
 
 namespace app::IFACE_IN_VLV {

@@ -274,17 +274,4 @@ void limiters_lp_chart() {
     step(A04_STEP::blk, {any_sd, norm_sd, A04_C3::B_ACTION.raw(), A04_C4::B_ACTION.raw()});
 }
 
-void limiters_lp_chart_update() {
-    static constexpr blk::SfcArc kArcs[] = {
-        // steps: 0 A00, 1 A01, 2 A02, 3 A02B, 4 A03, 5 A04
-        {0, 1, 2}, {0, 2, 1}, {0, 3, 3},                                              // off
-        {1, 1, 0}, {1, 2, 4}, {1, 3, 2}, {1, 4, 2}, {1, 5, 3}, {1, 6, 2}, {1, 7, 5},  // operator control
-        {2, 1, 0}, {2, 2, 4}, {2, 3, 1}, {2, 4, 1}, {2, 5, 1}, {2, 6, 5},             // start stroke
-        {3, 1, 0}, {3, 2, 4}, {3, 3, 1}, {3, 4, 1}, {3, 5, 1}, {3, 6, 5},             // enable stroke
-        {4, 1, 0}, {4, 2, 1}, {4, 3, 1},                                              // normal shutdown
-        {5, 1, 0}, {5, 2, 4}, {5, 3, 1}, {5, 4, 1},                                   // value failed
-    };
-    blk::sfc_update(kSteps, kArcs);
-}
-
 }  // namespace app::LPLM

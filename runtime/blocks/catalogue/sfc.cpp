@@ -21,17 +21,12 @@ void sfc_step(const SfcStepBlock& b, std::span<const int32_t> cond, float dt) {
     }
 }
 
-void sfc_update(std::span<const SfcStepBlock* const> steps, std::span<const SfcArc> arcs) {
-    // Every new flag depends only on stay flags and transitions, which this update leaves alone.
-    for (const SfcStepBlock* s : steps) *s->SFC_STEP = b01(*s->stay == 1);
-    const size_t ns = steps.size();
-    for (const SfcArc& a : arcs) {
-        if (a.from < 0 || static_cast<size_t>(a.from) >= ns || a.to < 0 || static_cast<size_t>(a.to) >= ns)
-            continue;
-        const SfcStepBlock& f = *steps[static_cast<size_t>(a.from)];
-        if (a.tran < 1 || static_cast<size_t>(a.tran) > f.TRAN.size()) continue;
-        if (*f.TRAN[static_cast<size_t>(a.tran) - 1] == 1) *steps[static_cast<size_t>(a.to)]->SFC_STEP = 1;
-    }
+void sfc_flags(std::span<const SfcFlag> steps, std::span<const SfcLink> links) {
+    // Every new flag depends only on stay flags and transitions, which this update leaves alone,
+    // so the order of the steps does not matter.
+    for (const SfcFlag& s : steps) *s.flag = b01(*s.stay == 1);
+    for (const SfcLink& l : links)
+        if (*l.tran == 1) *l.target = 1;
 }
 
 namespace {

@@ -2,7 +2,7 @@
 // group's charts, and actions with their qualifiers.
 //
 // During a pass every step evaluates its transitions and every action its qualifier from the
-// step flags as they were at the start of the pass; sfc_update, in the group's last chunk,
+// step flags as they were at the start of the pass; sfc_flags, at the end of the group's pass,
 // computes the new flags of all charts of the group at once.
 #pragma once
 
@@ -14,22 +14,25 @@
 namespace blk {
 
 struct SfcStepBlock {
-    int32_t* SFC_STEP;                 // step active (written only by sfc_update)
+    int32_t* SFC_STEP;                 // step active (written only by sfc_flags)
     float* ACTIVETIME;
     std::span<int32_t* const> TRAN;    // TRAN_1 .. TRAN_n, n up to 10
     int32_t* stay;                     // state: the step stays active
 };
 void sfc_step(const SfcStepBlock& b, std::span<const int32_t> cond, float dt);
 
-// An arc of a chart: transition `tran` (1-based) of step `from` leads to step `to` (indices into
-// the step list given to sfc_update).
-struct SfcArc {
-    int16_t from;
-    int16_t tran;
-    int16_t to;
+// A step as the end-of-pass update sees it: its flag and its stay flag.
+struct SfcFlag {
+    int32_t* flag;
+    const int32_t* stay;
+};
+// An arc of a chart: a transition flag of one step and the flag of the step it leads to.
+struct SfcLink {
+    const int32_t* tran;
+    int32_t* target;
 };
 // SFC_STEP = stay flag OR any transition into the step, for every step of the group.
-void sfc_update(std::span<const SfcStepBlock* const> steps, std::span<const SfcArc> arcs);
+void sfc_flags(std::span<const SfcFlag> steps, std::span<const SfcLink> links);
 
 // Qualifier codes of ACT_Q and ACT_OUT.
 enum ActionQualifier : int32_t {

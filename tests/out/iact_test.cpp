@@ -236,6 +236,29 @@ TEST(Actuators, EachChannelTakesItsOwnSectionsResetAndRedundantShutdown) {
     }
 }
 
+// Each channel sends its own actuator's hold selects (halfwords 20 and 21) while both sections
+// calibrate; a select reaches the module only when it changes during the calibration.
+TEST(Actuators, EachChannelSendsItsOwnActuatorsHoldSelects) {
+    for (int a = 0; a < 2; ++a) {
+        SCOPED_TRACE("select 1 of actuator " + std::to_string(a + 1));
+        Rig r;
+        for (const char* cal : {"IACT1_CAL.", "IACT2_CAL."})
+            for (const char* w : {"CAL_A.OR", "CAL_B.OR", "CAL_A_ENA.DELAY", "CAL_B_ENA.DELAY"})
+                r.h.hold(std::string(cal) + w, 1);
+        r.settle();
+        for (int b = 0; b < 2; ++b) {
+            const std::string cal = "IACT" + std::to_string(b + 1) + "_CAL.HOLDSTATES.";
+            r.h.hold(cal + "SEL_1", b == a);
+            r.h.hold(cal + "SEL_2", b != a);
+        }
+        r.settle();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(out_word(i, 40), i / 2 == a ? 1 : 0) << "select 1 of " << kInst[i].name;
+            EXPECT_EQ(out_word(i, 42), i / 2 != a ? 1 : 0) << "select 2 of " << kInst[i].name;
+        }
+    }
+}
+
 TEST(Actuators, StaleCountAndFault) {
     Rig r;
     r.passes(5);

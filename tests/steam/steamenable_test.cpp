@@ -3,6 +3,7 @@
 // application's sheets. Values other sheets produce are held.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -1101,6 +1102,158 @@ TEST(CascadeTags, SettingsAreCopied) {
     EXPECT_FLOAT_EQ(h.real("CNFG_SETPT.SLOW_RATE_ONLINE.A_NAME"), 2.0f);
     EXPECT_EQ(h.boolean("IFACE_IN_CASC.HOLD_CHANGES.B_NAME"), 0);
     EXPECT_EQ(h.boolean("IFACE_IN_CASC.CASC_RMT_N.NOT"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- every disable cause of the exhaust, inlet, demand and cascade latches, one at a time ----
+//
+// Each cause alone, held for a few passes and then let go, clears the enabled latch, which stays
+// clear (the command that enabled it is still 1, and only its rising edge enables).
+
+struct Cause {
+    const char* name;
+    int value;   // the word that disables: a breaker gate opening is 0
+};
+
+// The exhaust controller on a two-valve turbine, with the Modbus disable, the normal-shutdown step
+// and the emergency minimum fed at their sources.
+struct Exh : Inl {
+    Exh() {
+        h.unhold("EXH_ENBL.PLS_ENABL.B_ACTION");
+        for (const char* n :
+             {"IFACE_IN_EXH.EXH_ENBL_DI.B_NAME", "RMT_EXH_EN.EXT_EN.AND", "IFACE_IN_EXH.MOD_EXH_ENBL.B_NAME",
+              "IFACE_OUT_RATIO.EXH_CTRL_EN.B_NAME", "IFACE_IN_EXH.RMT_SPD_PLS_ENABL.B_NAME",
+              "IFACE_IN_EXH.CASC_PLS_ENABL.B_NAME", "RMT_EXH_EN.EXH_DIS.AND", "IFACE_IN_EXH.SD_PULSE.B_NAME",
+              "IFACE_IN_EXH.EXH_PV_FLT.B_NAME", "MOD_BW.BW_CMD.SEL_98", "IFACE_IN_EXH.EXH_DIS.B_NAME",
+              "IFACE_OUT_EXH.NOT_USED.B_NAME", "IFACE_IN_EXH.IN_CRIT.B_NAME", "SPDC.Z01_STEP.SFC_STEP",
+              "SPDC.EMERG_MIN.OR", "IFACE_IN_EXH.MAN_ENABLED.B_NAME", "IFACE_OUT_RATIO.EXH_CTRL_DIS.B_NAME",
+              "IFACE_IN_EXH.SINGLE_VLV.B_NAME"})
+            h.hold(n, 0);
+        h.hold("IFACE_IN_EXH.EXH_CTRL_EN.B_NAME", 1);
+        h.hold("IFACE_IN_EXH.USE_EXH.B_NAME", 1);
+        h.hold("EXH_ACTIVE.GEN_DIS.B_SW", 1);
+        h.hold("EXH_ACTIVE.TIE_DIS.B_SW", 1);
+        settle();
+    }
+};
+
+// The inlet controller with the Modbus disable, the normal-shutdown step and the emergency
+// minimum fed at their sources rather than at the copies its latch computes.
+struct InlAtSources : Inl {
+    InlAtSources() {
+        for (const char* n : {"IFACE_IN_INL.MOD_INL_DIS.B_NAME", "IFACE_IN_INL.STEP_NSD.B_NAME", "IFACE_IN_INL.EM_MIN.B_NAME"})
+            h.unhold(n);
+        for (const char* n : {"MOD_BW.BW_CMD.SEL_82", "SPDC.Z01_STEP.SFC_STEP", "SPDC.EMERG_MIN.OR"}) h.hold(n, 0);
+        settle();
+    }
+};
+
+template <class Fx, class Enable>
+void each_cause_clears(const char* latch, Enable enable, std::initializer_list<Cause> causes) {
+    for (const Cause& c : causes) {
+        SCOPED_TRACE(c.name);
+        Fx f;
+        enable(f);
+        ASSERT_EQ(f.h.boolean(latch), 1);
+        f.settle();
+        ASSERT_EQ(f.h.boolean(latch), 1);   // nothing else disables it
+        f.h.hold(c.name, c.value);
+        f.h.run_passes(R160, 1);   // a slower group's value reaches R80 at its next release
+        f.h.run_passes(R80, 1);
+        f.h.hold(c.name, 1 - c.value);
+        f.settle();
+        EXPECT_EQ(f.h.boolean(latch), 0);
+    }
+}
+
+TEST(EnableMembers, ExhaustEachDisableCauseAlone) {
+    each_cause_clears<Exh>("EXH_ENBL.ENABLED.LATCH_R",
+                           [](Exh& e) {
+                               e.h.set_bool("IFACE_IN_EXH.EXH_ENB.IN", true);
+                               e.settle();
+                           },
+                           {{"EXH_ENBL.BI_OFF.B_ACTION", 1},
+                            {"IFACE_IN_EXH.RMT_SPD_PLS_ENABL.B_NAME", 1},
+                            {"IFACE_IN_EXH.CASC_PLS_ENABL.B_NAME", 1},
+                            {"RMT_EXH_EN.EXH_DIS.AND", 1},
+                            {"IFACE_IN_EXH.SD_PULSE.B_NAME", 1},
+                            {"IFACE_IN_EXH.EXH_PV_FLT.B_NAME", 1},
+                            {"MOD_BW.BW_CMD.SEL_98", 1},
+                            {"IFACE_IN_EXH.EXH_DIS.B_NAME", 1},
+                            {"IFACE_OUT_EXH.NOT_USED.B_NAME", 1},
+                            {"EXH_ENBL.NO_EXH_CTR.NOT", 1},
+                            {"IFACE_IN_EXH.IN_CRIT.B_NAME", 1},
+                            {"SPDC.Z01_STEP.SFC_STEP", 1},
+                            {"SPDC.EMERG_MIN.OR", 1},
+                            {"EXH_ACTIVE.GEN_DIS.B_SW", 0},
+                            {"EXH_ACTIVE.TIE_DIS.B_SW", 0},
+                            {"IFACE_IN_EXH.MAN_ENABLED.B_NAME", 1},
+                            {"IFACE_OUT_RATIO.EXH_CTRL_DIS.B_NAME", 1},
+                            {"LOAD_REJECT.FORCE.LATCH_R", 1}});
+}
+
+TEST(EnableMembers, InletEachDisableCauseAlone) {
+    each_cause_clears<InlAtSources>("INL_ENBL.ENABLED.LATCH_R", [](InlAtSources& i) { i.tool(1); },
+                                    {{"INL_ENBL.BI_OFF.B_ACTION", 1},
+                                     {"IFACE_IN_INL.RMT_SPD_PLS_ENABL.B_NAME", 1},
+                                     {"IFACE_IN_INL.CASC_PLS_ENABL.B_NAME", 1},
+                                     {"RMT_INL_EN.INL_DIS.AND", 1},
+                                     {"IFACE_IN_INL.SD_PULSE.B_NAME", 1},
+                                     {"IFACE_IN_INL.INL_PV_FLT.B_NAME", 1},
+                                     {"MOD_BW.BW_CMD.SEL_82", 1},
+                                     {"IFACE_IN_INL.INL_DIS.B_NAME", 1},
+                                     {"IFACE_OUT_INL.NOT_USED.B_NAME", 1},
+                                     {"INL_ENBL.NO_INL_CTR.NOT", 1},
+                                     {"IFACE_IN_INL.IN_CRIT.B_NAME", 1},
+                                     {"SPDC.Z01_STEP.SFC_STEP", 1},
+                                     {"SPDC.EMERG_MIN.OR", 1},
+                                     {"INL_ACTIVE.GEN_DIS.B_SW", 0},
+                                     {"INL_ACTIVE.TIE_DIS.B_SW", 0},
+                                     {"IFACE_IN_INL.MAN_ENABLED.B_NAME", 1},
+                                     {"IFACE_OUT_RATIO.INL_CTRL_DIS.B_NAME", 1},
+                                     {"LOAD_REJECT.FORCE.LATCH_R", 1}});
+}
+
+TEST(EnableMembers, ExtractionDemandEachDisableCauseAlone) {
+    each_cause_clears<Dmd>("EXT_DMD_ENBL.ENABLED.LATCH_R", [](Dmd& d) { d.dmd_tool(1); },
+                           {{"EXT_DMD_ENBL.BI_OFF.B_ACTION", 1},
+                            {"RMT_EXT_DMD_EN.EXT_DIS.AND", 1},
+                            {"IFACE_IN_EXT_DMD.SD_PULSE.B_NAME", 1},
+                            {"IFACE_IN_EXT_DMD.MOD_EXT_DIS.B_NAME", 1},
+                            {"IFACE_IN_EXT_DMD.DIS.B_NAME", 1},
+                            {"IFACE_OUT_EXT_DMD.NOT_USED.B_NAME", 1},
+                            {"EXT_DMD_ENBL.NO_INL_CTR.NOT", 1},
+                            {"IFACE_IN_EXT_DMD.IN_CRIT.B_NAME", 1},
+                            {"SPDC.Z01_STEP.SFC_STEP", 1},
+                            {"EXT_ACTIVE.GEN_DIS.OR", 0},
+                            {"EXT_ACTIVE.TIE_DIS.B_SW", 0},
+                            {"EXT_ENBL.PLS_ENABL.B_ACTION", 1},
+                            {"EXT_ACTIVE.SPD_FALL_DSBL_Z.ZMINUS1_B", 1},
+                            {"EXT_ENBL.LMTR_AT_MAX.AND", 1},
+                            {"RATIO_ENBL.SPD_CNTL_LOST_OS.ONE_SHOT", 1},
+                            {"EXT_ENBL.LP_AUTO_ABORT.ONE_SHOT", 1}});
+}
+
+TEST(EnableMembers, CascadeEachDisableCauseAlone) {
+    each_cause_clears<Casc>("CASC_ENBL.ENABLED.LATCH_R", [](Casc& k) { k.tool(1); },
+                            {{"CASC_ENBL.BI_OFF.B_ACTION", 1},
+                             {"RMT_ENBL.PLS_ENABL.B_ACTION", 1},
+                             {"IFACE_OUT_AUX.PLS_ENABL.B_NAME", 1},
+                             {"RMT_CAS_EN.CAS_DIS.AND", 1},
+                             {"SHUTDOWNS.ANY_SD.B_NAME", 1},
+                             {"IFACE_IN_CASC.CASC_PV_FLT.B_NAME", 1},
+                             {"MOD_BW.BW_CMD.SEL_24", 1},
+                             {"IFACE_IN_CASC.CASC_DIS.B_NAME", 1},
+                             {"CONF_VAL_1.NO_CASC.NOT", 1},
+                             {"SPDC.Z01_STEP.SFC_STEP", 1},
+                             {"CRIT_SPD.IN_CRIT.OR", 1},
+                             {"SPDC.EMERG_MIN.OR", 1},
+                             {"CASC_ENBL.DIS_GEN.B_ACTION", 1},
+                             {"CASC_ENBL.DIS_TIE.B_ACTION", 1},
+                             {"IFACE_OUT_RATIO.S_CRLT_DIS.B_NAME", 1}});
 }
 
 }  // namespace

@@ -286,6 +286,70 @@ TEST(RaiseLower, ModbusRaiseCancelsTheContactLowerUntilReclosed) {
     EXPECT_EQ(h.boolean("EXT_R_L.AND_LOWER.AND"), 1);
 }
 
+// A held contact's latch is released by the Modbus command or the contact of the other direction,
+// in either direction and in every member; it stays released until the contact is reclosed.
+TEST(RaiseLower, OtherDirectionReleasesTheHeldContactInEveryMember) {
+    struct Member {
+        const char *m, *rl, *lower_cont, *raise_cont, *mod_lower, *mod_raise, *sel_cont;
+    };
+    const Member members[] = {
+        {"EXT", "EXT_R_L", "IFACE_IN_EXT.EXT_LWR_CONT.B_NAME", "IFACE_IN_EXT.EXT_RAISE_CONT.B_NAME", "SEL_59", "SEL_60",
+         "IFACE_IN_EXT.SEL_CONT.B_NAME"},
+        {"EXH", "EXH_R_L", "IFACE_IN_EXH.EXH_LWR_CONT.B_NAME", "IFACE_IN_EXH.EXH_RAISE_CONT.B_NAME", "SEL_99", "SEL_100",
+         "IFACE_IN_EXH.SEL_CONT.B_NAME"},
+        {"INL", "INL_R_L", "IFACE_IN_INL.INL_LWR_CONT.B_NAME", "IFACE_IN_INL.INL_RAISE_CONT.B_NAME", "SEL_83", "SEL_84",
+         "IFACE_IN_INL.SEL_CONT.B_NAME"},
+        {"AUX", "AUX_R_L", "IFACE_IN_AUX.AUX_LWR_CONT.B_NAME", "IFACE_IN_AUX.AUX_RAISE_CONT.B_NAME", "SEL_33", "SEL_34",
+         "IFACE_IN_AUX.SEL_CONT.B_NAME"},
+        {"EXT_DMD", "EXT_DMD_R_L", "BI_MUX.MAN_DMD_LWR.B_NAME", "BI_MUX.MAN_DMD_RSE.B_NAME", "SEL_109", "SEL_110",
+         "IFACE_IN_EXT_DMD.SEL_CONT.B_NAME"},
+    };
+    for (const Member& c : members) {
+        for (const bool lower : {true, false}) {
+            for (const bool by_modbus : {true, false}) {
+                SCOPED_TRACE(testing::Message() << c.m << (lower ? " lower held, " : " raise held, ")
+                                                << (by_modbus ? "Modbus" : "contact") << " of the other direction");
+                LogicHarness h;
+                const std::string m = c.m;
+                if (m == "EXT_DMD") {
+                    h.hold("RESET.PWR_UP_RST.ONE_SHOT", 0);
+                    h.hold("CNFG_EXT_DMD.USE_EXT_DMD.B_NAME", 1);
+                    h.hold("RMT_EXT_DMD_EN.RMTEXT_CTL.AND", 0);
+                    h.run_passes(R160, 3);
+                } else {
+                    setup(h, m, 0.0f, 100.0f);
+                }
+                const std::string rl = c.rl;
+                const std::string held = rl + (lower ? ".AND_LOWER.AND" : ".AND_RAISE.AND");
+                const std::string other = rl + (lower ? ".AND_RAISE.AND" : ".AND_LOWER.AND");
+                const std::string contact = lower ? c.lower_cont : c.raise_cont;
+                const std::string releaser = by_modbus ? std::string("MOD_BW.BW_CMD.") + (lower ? c.mod_raise : c.mod_lower)
+                                                       : std::string(lower ? c.raise_cont : c.lower_cont);
+                h.hold(c.sel_cont, 1);
+                h.hold(c.lower_cont, 0);
+                h.hold(c.raise_cont, 0);
+                h.run_passes(R160, 2);
+                h.hold(contact, 1);
+                h.run_passes(R160, 2);
+                ASSERT_EQ(h.boolean(held), 1);
+                ASSERT_EQ(h.boolean(other), 0);
+                h.hold(releaser, 1);
+                h.run_passes(R160, 2);
+                EXPECT_EQ(h.boolean(held), 0);
+                h.hold(releaser, 0);
+                h.run_passes(R160, 2);
+                EXPECT_EQ(h.boolean(held), 0);   // the contact still closed
+                EXPECT_EQ(h.boolean(other), 0);
+                h.hold(contact, 0);
+                h.run_passes(R160, 2);
+                h.hold(contact, 1);
+                h.run_passes(R160, 2);
+                EXPECT_EQ(h.boolean(held), 1);
+            }
+        }
+    }
+}
+
 // Gate 0: contact changes leave the delay, pulse and latch blocks as they were; tool and Modbus
 // commands still pass.
 TEST(RaiseLower, GateZeroFreezesContactsButToolAndModbusStillCommand) {

@@ -321,6 +321,39 @@ TEST(CondMonHours, GrowthAndDisplays) {
     }
 }
 
+// Each R160 pass running adds its 0.16 s: 625 passes are 100 s, in the hour output of every
+// accumulator and in every total; a pass below minimum governor adds nothing.
+TEST(CondMonHours, EachPassRunningAddsItsOwnPeriod) {
+    const char* accums[] = {"COND_MON.TRUNACCUM.OUT_1", "COND_MON.TRUNLDACCUM.OUT_1", "COND_MON.TRUNLD2ACCUM.OUT_1"};
+    const char* totals[] = {"COND_MON.TRUNCALC.CALCULATE", "COND_MON.TRUNLDCALC.CALCULATE",
+                            "COND_MON.TRUNLD2CALC.CALCULATE"};
+    constexpr int kPasses = 625;
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running);
+        Unit u;
+        u.settle();
+        u.h.hold("DATALOG_SLOW.MIN_GOV.A_NAME", 3000.0);
+        u.h.hold("COND_MON.LOAD_LVL1.B_NAME", 1);
+        u.h.hold("COND_MON.LOAD_LVL2.B_NAME", 1);
+        u.h.hold("DATALOG_SLOW.SPEED.A_NAME", running ? 3000.0 : 2999.0);
+        u.r160(2);
+        float acc0[3], total0[3];
+        for (int k = 0; k < 3; ++k) {
+            acc0[k] = u.h.real(accums[k]);
+            total0[k] = u.h.real(totals[k]);
+        }
+        u.r160(kPasses);
+        const double hours = running ? kPasses * 0.16 / 3600.0 : 0.0;
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(accums[k]);
+            // A float sum of 625 equal steps: within a few units in the last place per step.
+            EXPECT_NEAR(u.h.real(accums[k]) - acc0[k], hours, kPasses * 4e-9);
+            // The total counts whole seconds of its time value: 100 s, less at most one step.
+            EXPECT_NEAR(u.h.real(totals[k]) - total0[k], hours, running ? 1.0 / 3600.0 : 0.0);
+        }
+    }
+}
+
 TEST(CondMonHours, WholeHoursAndMinutes) {
     struct Case {
         float hours;

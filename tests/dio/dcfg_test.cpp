@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "runtime/appif/appdata_tables.h"
 #include "tests/framework/harness/logic_harness.h"
@@ -67,6 +68,26 @@ TEST_F(Dcfg, FunctionTextRangeAndEnable) {
             EXPECT_EQ(h.boolean(u + ".BI_USED.GT"), c.used);
         }
         EXPECT_EQ(h.boolean("CNFG_DI05.ENABL_CH.B_NAME"), c.used) << c.f;
+    }
+}
+
+// One contact given a function at a time: its own channel enable, and no other, follows in the
+// same pass (contact 18 has no channel enable).
+TEST_F(Dcfg, EachChannelEnableFollowsItsOwnContact) {
+    std::vector<int> contacts;
+    for (int n = 2; n <= 24; ++n)
+        if (n != 18) contacts.push_back(n);
+    auto name = [](const char* fmt, int n) {
+        char b[40];
+        std::snprintf(b, sizeof b, fmt, n);
+        return std::string(b);
+    };
+    for (const int given : contacts) {
+        SCOPED_TRACE(given);
+        for (const int n : contacts)
+            h.set_int(ub(name("CNFG_BI.BI_%02d", n)) + ".BI_FUNCTION.SAMP_ITUNE", n == given ? 5 : 0);
+        pass(false);
+        for (const int n : contacts) EXPECT_EQ(h.boolean(name("CNFG_DI%02d.ENABL_CH.B_NAME", n)), n == given ? 1 : 0) << n;
     }
 }
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/framework/harness/logic_harness.h"
 
@@ -184,6 +186,64 @@ TEST(SteamMap, InvalidMapKeepsTheCoefficientsAndShowsTheRawPoints) {
     h.run_passes(R160, 1);
     EXPECT_EQ(h.boolean("MAP_CONV.K_EXTRACT.B_OUT_1"), 0);
     EXPECT_NEAR(h.real(k_out("K_EXTRACT", 9)), 75.31f, 1e-4f);
+}
+
+// Each invalidity test of each turbine type's conversion, at equality (invalid) and one unit
+// inside (that test passes). Points: IN_1..IN_6 = SA, HA, SB, HB, SC, HC; IN_11 = maximum
+// admission flow.
+TEST(SteamMap, EachInvalidityTestAtEqualityAndJustInside) {
+    struct Point {
+        int in;
+        float v;
+    };
+    // Extraction maps: the default map; the admission map mirrors it (A left of and below C).
+    const std::vector<Point> adm_map = {{1, 2000.0f}, {2, 20000.0f}, {3, 5000.0f}, {4, 60000.0f}, {5, 10000.0f}, {6, 80000.0f}};
+    // Line A-C of slope 2, B off it; HB 20000 puts B on it (D = 0), one unit more leaves B-C
+    // 2.0002 steep (extraction) or 1.9998 (admission).
+    const std::vector<Point> ext_line = {{1, 10000.0f}, {2, 30000.0f}, {3, 5000.0f}, {4, 25000.0f}, {5, 0.0f}, {6, 10000.0f}};
+    const std::vector<Point> adm_line = {{1, 0.0f}, {2, 10000.0f}, {3, 5000.0f}, {4, 25000.0f}, {5, 10000.0f}, {6, 30000.0f}};
+    struct Case {
+        int type;
+        const char* block;
+        std::vector<Point> base;
+        int in;
+        float equal, inside;
+        int flag;
+        bool inside_valid;   // nothing else fails one unit inside
+    };
+    std::vector<Case> cases;
+    for (const auto& [type, block] : {std::pair{1, "K_EXTRACT"}, std::pair{3, "K_EXT_ADM"}}) {
+        cases.push_back({type, block, {}, 1, -3000.0f, -2999.0f, 2, false});   // SA <= SC
+        cases.push_back({type, block, {}, 3, -3000.0f, -2999.0f, 3, false});   // SB <= SC
+        cases.push_back({type, block, {}, 2, 6000.0f, 6001.0f, 4, false});     // HA <= HC
+        cases.push_back({type, block, {}, 4, 6000.0f, 6001.0f, 5, false});     // HB <= HC
+        cases.push_back({type, block, ext_line, 4, 20000.0f, 20001.0f, 6, true});   // D <= 0
+    }
+    cases.push_back({3, "K_EXT_ADM", {}, 11, 36000.0f, 35999.0f, 7, true});   // maximum admission >= HA
+    cases.push_back({2, "K_ADM", adm_map, 1, 10000.0f, 9999.0f, 2, false});    // SA >= SC
+    cases.push_back({2, "K_ADM", adm_map, 3, 10000.0f, 9999.0f, 3, false});    // SB >= SC
+    cases.push_back({2, "K_ADM", adm_map, 2, 80000.0f, 79999.0f, 4, false});   // HA >= HC
+    cases.push_back({2, "K_ADM", adm_map, 4, 80000.0f, 79999.0f, 5, false});   // HB >= HC
+    cases.push_back({2, "K_ADM", adm_line, 4, 20000.0f, 20001.0f, 6, true});   // D >= 0
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.block << " type " << c.type << " IN_" << c.in << " flag B_OUT_" << c.flag);
+        LogicHarness h;
+        settle(h, c.type);
+        for (const Point& p : c.base) h.set_real(name("IFACE_IN_RATIO.CONFIG_A.IN_%d", p.in), p.v);
+        h.run_passes(R160, 1);
+        ASSERT_EQ(h.boolean(name("MAP_CONV.%s.B_OUT_1", c.block)), 0);
+        const std::string flag = name("MAP_CONV.%s.B_OUT_", c.block) + std::to_string(c.flag);
+        h.set_real(name("IFACE_IN_RATIO.CONFIG_A.IN_%d", c.in), c.equal);
+        h.run_passes(R160, 1);
+        EXPECT_EQ(h.boolean(flag), 1) << "at equality";
+        EXPECT_EQ(h.boolean(name("MAP_CONV.%s.B_OUT_1", c.block)), 1) << "at equality";
+        h.set_real(name("IFACE_IN_RATIO.CONFIG_A.IN_%d", c.in), c.inside);
+        h.run_passes(R160, 1);
+        EXPECT_EQ(h.boolean(flag), 0) << "just inside";
+        if (c.inside_valid) {
+            EXPECT_EQ(h.boolean(name("MAP_CONV.%s.B_OUT_1", c.block)), 0) << "just inside";
+        }
+    }
 }
 
 TEST(SteamMap, ZeroDivisorGivesZeroAndLatchesTheAlarm) {

@@ -10,6 +10,8 @@ can_log     the CAN capture of an 11 s run reads back with python-can's log read
             frame as written
 fault_run   40 s with B killed at 10 s and restarted at 15 s: B is removed, rejoins, and the
             three CPUs hash their sections equal at the end
+fault_hold  20 s with C frozen at 13 s for 2 s: frozen at 13 s, removed by A and B while frozen,
+            thawed at 15 s (the hold counts from the fault's time, not from the run's start)
 side_by_side  two chassis on two address bases: each CPU of each answers the service client
             of the comms tests on its own address; a third on the first one's addresses stops
             with the one line
@@ -31,7 +33,7 @@ EXE = sys.argv[1]
 CASE = sys.argv[2]
 BASES = {"port_taken": "127.0.61.1", "bad_fault": "127.0.62.1", "can_log": "127.0.63.1",
          "fault_run": "127.0.64.1", "side_by_side": "127.0.65.1", "side_by_side_2": "127.0.66.1",
-         "event_date": "127.0.67.1"}
+         "event_date": "127.0.67.1", "fault_hold": "127.0.68.1"}
 
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "comms"))
@@ -177,6 +179,29 @@ def fault_run(tmp):
         fail("B's second life did not run", out)
 
 
+def fault_hold(tmp):
+    out = run(["--seconds", "20", "--fault", "13s freeze C for 2s"], tmp)
+    if out.returncode != 0:
+        fail("the run failed", out)
+    err = out.stderr
+
+    def at(pattern, after=0.0):
+        for m in re.finditer(r"kzchassis: (\d+\.\d+) s: " + pattern, err):
+            if float(m.group(1)) >= after:
+                return float(m.group(1))
+        return None
+
+    frozen = at("frozen CPU C")
+    if frozen is None or not 13.0 <= frozen < 13.1:
+        fail("C not frozen at 13 s", out)
+    thawed = at("thawed CPU C")
+    if thawed is None or not 15.0 <= thawed < 15.1:
+        fail("C not thawed 2 s after it was frozen", out)
+    removed = [at("CPU %s counts good: AB" % c, frozen) for c in "AB"]
+    if None in removed or max(removed) > frozen + 0.2 or max(removed) >= thawed:
+        fail("A and B did not remove C within 40 ticks of the freeze", out)
+
+
 def event_date(tmp):
     # The start time 05:06:07 UTC in the default configuration's time zone (UTC-7), a few seconds
     # into the run: the power-up events carry the chassis calendar, not the zero of the clock.
@@ -269,5 +294,5 @@ def side_by_side(tmp):
 
 with tempfile.TemporaryDirectory() as d:
     {"port_taken": port_taken, "bad_fault": bad_fault, "can_log": can_log, "fault_run": fault_run,
-     "side_by_side": side_by_side, "event_date": event_date}[CASE](d)
+     "side_by_side": side_by_side, "event_date": event_date, "fault_hold": fault_hold}[CASE](d)
 print("ok")

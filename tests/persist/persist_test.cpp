@@ -479,7 +479,7 @@ TEST(EeFile, ValuesAreCheckedAsTheyAreLoaded) {
 }
 
 // A saved boolean word loads as 0 only when it is 0: every other word, whatever its bits, is 1
-// in the saved copy and in the live slot.
+// in the saved copy as the file is read, and in the live slot.
 TEST(EeFile, ABooleanWordLoadsAsOneUnlessItIsZero) {
     struct Row {
         uint32_t word;
@@ -494,6 +494,9 @@ TEST(EeFile, ABooleanWordLoadsAsOneUnlessItIsZero) {
         set_be32(b, kHead + 36, r.word);          // ENABLE
         write_file(d.app("PERSIST_FX.ee"), b);
         d.run([&] {
+            fresh_process();
+            ReadEETable();
+            EXPECT_EQ(_eeKZBOOLEAN[0], r.loaded) << "as read, " << std::hex << r.word;
             fresh_process();
             enable_live() = 7;
             init_eeram();

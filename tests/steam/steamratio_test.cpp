@@ -690,6 +690,34 @@ TEST(RatioEnable, LatchesAfterTheSettlingDelay) {
     }
 }
 
+// The not-enabled flag is the latch inverted in every R80 pass, the passes where the latch sets
+// and clears included.
+TEST(RatioEnable, NotEnabledFlagInTheVeryPassTheLatchChanges) {
+    LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
+    h.run_passes(R80, 2);
+    extraction_in_control(h, 0);
+    int changes = 0, latch = h.boolean("RATIO_ENBL.ENABLED.LATCH_R");
+    auto watch = [&](int passes) {
+        for (int k = 0; k < passes; ++k) {
+            h.run_passes(R80, 1);
+            const int now = h.boolean("RATIO_ENBL.ENABLED.LATCH_R");
+            changes += now != latch;
+            latch = now;
+            EXPECT_EQ(h.boolean("RATIO_ENBL.NOT_ENBLED.NOT"), 1 - now) << "latch " << now;
+        }
+    };
+    ASSERT_EQ(latch, 0);
+    watch(6);
+    ASSERT_EQ(latch, 1);
+    h.hold("IFACE_IN_RATIO.SD_PULSE.B_NAME", 1);
+    watch(2);
+    h.hold("IFACE_IN_RATIO.SD_PULSE.B_NAME", 0);
+    watch(2);
+    EXPECT_EQ(latch, 0);
+    EXPECT_EQ(changes, 2);
+}
+
 // A 0.8 s dip of the request changes nothing (1 s drop-out); a single-valve turbine never
 // becomes active.
 TEST(RatioEnable, ShortDipAndSingleValve) {

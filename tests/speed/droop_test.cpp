@@ -207,6 +207,39 @@ TEST_F(Droop, TheKwLoadIsSampledInThePassItsRequestRises) {
     EXPECT_FLOAT_EQ(h.real("DROOP.KW_AT_FAIL_ADJ.TUNE"), 70.0f);
 }
 
+// The valve-load sample request follows the kW droop in the very R20 pass the kW signal fails
+// and in the pass it returns, for each way of losing kW droop.
+TEST_F(Droop, ValveLoadSampleRequestInThePassKwDroopIsLost) {
+    struct Case {
+        const char* name;
+        double lost, back;
+    };
+    for (const Case c : {Case{"AI_MUX.KWLOAD_PV_FLT.B_NAME", 1, 0}, Case{"CNFG_CHECK.KW1_SIG_USED.B_NAME", 0, 1},
+                         Case{"IFACE_IN_SPEED.USE_KW_DROOP.B_NAME", 0, 1}}) {
+        SCOPED_TRACE(c.name);
+        kw_droop(60.0f);
+        ASSERT_EQ(h.boolean("DROOP.NOT_KW_DROOP.NOT"), 0);
+        ASSERT_EQ(h.boolean("DROOP.SAMPLE_LSS_LD_OR.OR"), 0);
+        int changes = 0, lost = 0;
+        auto watch = [&](int passes) {
+            for (int k = 0; k < passes; ++k) {
+                h.run_passes(R20, 1);
+                const int now = h.boolean("DROOP.NOT_KW_DROOP.NOT");
+                changes += now != lost;
+                lost = now;
+                EXPECT_EQ(h.boolean("DROOP.SAMPLE_LSS_LD_OR.OR"), now) << "kW droop lost " << now;
+            }
+        };
+        h.hold(c.name, c.lost);
+        watch(12);
+        EXPECT_EQ(lost, 1);
+        h.hold(c.name, c.back);
+        watch(12);
+        EXPECT_EQ(lost, 0);
+        EXPECT_EQ(changes, 2);
+    }
+}
+
 struct DroopSetpoint : Droop {
     DroopSetpoint() {
         h.hold("IFACE_IN_SPEED.GEN_SET.B_NAME", 1);

@@ -206,6 +206,45 @@ TEST(CascadeSetpoint, LowerPressDisarmsRaise) {
     EXPECT_EQ(h.boolean("CASC_R_L.PERM_RAISE.AND"), 0);
 }
 
+// Either held contact is disarmed by the display command and the Modbus command of its own
+// direction and by a press of the other contact; only a raise press while lower is held leaves
+// lower armed.
+TEST(CascadeSetpoint, EachHeldContactIsDisarmedByItsOwnCommandsAndTheOtherPress) {
+    struct Case {
+        bool lower;
+        const char* releaser;
+        int stays_armed;
+    };
+    const Case cases[] = {
+        {false, "IFACE_IN_CASC.CASC_RSE.B_NAME", 0}, {false, "MOD_BW.BW_CMD.SEL_26", 0},
+        {false, "BI_MUX.CASC_LWR_CONT.B_NAME", 0},   {true, "IFACE_IN_CASC.CASC_LWR.B_NAME", 0},
+        {true, "MOD_BW.BW_CMD.SEL_25", 0},           {true, "BI_MUX.CASC_RAISE_CONT.B_NAME", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.lower ? "lower held, " : "raise held, ") << c.releaser);
+        LogicHarness h;
+        casc_setup(h);
+        h.hold("CASC_ENBL.CASC_CF.B_NAME", 1);
+        h.hold("RMT_LOCAL.SEL_CONT.B_SW", 1);
+        h.hold("IFACE_IN_CASC.CASC_R_L_ONLY.B_NAME", 1);
+        h.hold("BI_MUX.CASC_LWR_CONT.B_NAME", 0);
+        h.hold("BI_MUX.CASC_RAISE_CONT.B_NAME", 0);
+        h.run_passes(R160, 3);
+        const std::string armed = c.lower ? "CASC_R_L.ENAB_LOWER.B_ACTION" : "CASC_R_L.ENAB_RAISE.B_ACTION";
+        const std::string acting = c.lower ? "CASC_R_L.RMT_LCL_L.AND" : "CASC_R_L.RMT_LCL_R.AND";
+        h.hold(c.lower ? "BI_MUX.CASC_LWR_CONT.B_NAME" : "BI_MUX.CASC_RAISE_CONT.B_NAME", 1);
+        h.run_passes(R80, 3);
+        ASSERT_EQ(h.boolean(armed), 1);
+        ASSERT_EQ(h.boolean(acting), 1);
+        h.hold(c.releaser, 1);
+        h.run_passes(R80, 3);
+        h.hold(c.releaser, 0);
+        h.run_passes(R80, 3);
+        EXPECT_EQ(h.boolean(armed), c.stays_armed);
+        EXPECT_EQ(h.boolean(acting), c.stays_armed);   // the contact still held
+    }
+}
+
 // ---- remote cascade ----
 
 // Remote cascade configured and cascade enabled; the remote value matched; inputs healthy.

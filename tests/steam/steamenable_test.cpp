@@ -107,7 +107,8 @@ TEST(ExtractionEnable, EachDisableCauseClearsTheLatch) {
                             "SPDC.Z01_STEP.SFC_STEP",         "IFACE_IN_EXT.MAN_ENABLED.B_NAME",
                             "RATIO_ENBL.SPD_CNTL_LOST_OS.ONE_SHOT", "EXT_ENBL.LOAD_RJCT.AND",
                             "IFACE_OUT_RATIO.EXT_CTRL_DIS.B_NAME", "EXT_ENBL.LMTR_AT_MAX.AND",
-                            "EXT_ENBL.AUTO_DISBL_OR.OR",      "EXT_ENBL.LP_AUTO_ABORT.ONE_SHOT"};
+                            "EXT_ENBL.AUTO_DISBL_OR.OR",      "EXT_ENBL.LP_AUTO_ABORT.ONE_SHOT",
+                            "EXT_ENBL.NO_EXT_CTR.NOT",        "EXT_ACTIVE.SPD_FALL_DSBL_Z.ZMINUS1_B"};
     for (const char* c : causes) {
         SCOPED_TRACE(c);
         Ext e;
@@ -117,8 +118,8 @@ TEST(ExtractionEnable, EachDisableCauseClearsTheLatch) {
         e.h.run_passes(R80, 2);   // the first pass may still see the copy of before
         EXPECT_EQ(e.enabled(), 0);
     }
-    // A failed process value (R40), and a breaker gate that opens (R10).
-    for (const char* c : {"AI_REDFUNCT.EXTADM_ALLFLT.B_NAME", "EXT_ACTIVE.GEN_DIS.OR"}) {
+    // A failed process value (R40), and either breaker gate that opens (R10).
+    for (const char* c : {"AI_REDFUNCT.EXTADM_ALLFLT.B_NAME", "EXT_ACTIVE.GEN_DIS.OR", "EXT_ACTIVE.TIE_DIS.B_SW"}) {
         SCOPED_TRACE(c);
         Ext e;
         e.man_enable_pulse();

@@ -217,7 +217,9 @@ int os_image(int) {
     }
     const int32_t r = tRGEnd();
     if (r != 0) {
-        std::snprintf(line, sizeof line, "CPU %c: the module refused to stop\n", cpu_letter());
+        // The control keeps its stop permissive off while the turbine runs; the process ends anyway.
+        std::snprintf(line, sizeof line, "CPU %c: the control's stop permissive is off (turbine running): the chassis ends it\n",
+                      cpu_letter());
         print_line(line);
     }
     taskDelay(sysClkRateGet() / 5);   // the last records reach the console

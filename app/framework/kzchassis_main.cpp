@@ -4,6 +4,12 @@
 //   kzchassis [--run-dir DIR] [--pace real|test] [--seconds N] [--addr-base A.B.C.D]
 //             [--svc-port N] [--modbus-tcp-port N] [--modbus-udp-port N]
 //             [--start-time YYYY-MM-DDTHH:MM:SS] [--fault ROW]... [--can-log DIR]
+//             [--sim] [--input ROW]... [--inputs FILE] [--settings FILE]
+//
+// The options are parsed by CLI11 (--help describes each); every error names the option and
+// the value. --sim runs the chassis as a network simulation (no processor load measured); field
+// input rows (field_inputs.h) set the simulated modules' inputs at the start or at their times;
+// a settings file (run_settings.h) is written into every CPU's tunables file before the start.
 //
 // Every port a CPU opens is tried first on the CPU's address: one that cannot be opened stops
 // the start with one line. At the start the console shows where each CPU's ports and files

@@ -423,9 +423,10 @@ void ReadEETable() {
     if (kind == 0) {
         if (g_last_mode_kind == 2) carry_over_system_info(fd);
         KZOS_CloseFile(fd);
-        // A file of another build is replaced as intended; one whose mode line is unreadable is
-        // damaged, and what it may still hold is kept before the new file replaces it.
-        if (g_last_mode_kind == 0) keep_refused(name, "unreadable heading");
+        // A file of another build or application is replaced as intended, one whose mode line
+        // is unreadable is damaged: either way what it holds is kept before the new file
+        // replaces it.
+        keep_refused(name, g_last_mode_kind == 0 ? "unreadable heading" : "another application or build");
         report_name(3, "Initializing EE: Creating new save-file: ", name);
         _eeKLNDATE[0] = '\0';
         return;
@@ -449,6 +450,7 @@ void ReadEETable() {
     }
 
     int bad_values = 0;
+    int bad_booleans = 0;
     bool failed = false;
     for (const eeinit_entry* e = _eeinittab; e->type != 0xFFFFFFFFu && !failed; ++e) {
         const uint32_t code = code_of(*e);
@@ -488,7 +490,17 @@ void ReadEETable() {
             break;
         }
         case KZ_KZBOOLEAN: {
-            int32_t v = kz_bool_norm(static_cast<int32_t>(get_be32(buf)));
+            const uint32_t word = get_be32(buf);
+            if (word > 1) {
+                // Not a word a save writes: taken as 1 all the same, and said.
+                if (bad_booleans < kMaxNamedReports) {
+                    char ev[128];
+                    std::snprintf(ev, sizeof ev, "EE boolean not 0 or 1, read as 1: %s", entry_name(*e));
+                    persist_report(6, ev);
+                }
+                ++bad_booleans;
+            }
+            int32_t v = kz_bool_norm(static_cast<int32_t>(word));
             std::memcpy(e->saved, &v, 4);
             break;
         }
@@ -510,6 +522,11 @@ void ReadEETable() {
         std::snprintf(ev, sizeof ev, "EE values not finite, defaults kept: %d in all", bad_values);
         persist_report(6, ev);
     }
+    if (bad_booleans > kMaxNamedReports) {
+        char ev[80];
+        std::snprintf(ev, sizeof ev, "EE booleans not 0 or 1, read as 1: %d in all", bad_booleans);
+        persist_report(6, ev);
+    }
     if (!failed && read_system_info(fd) != 1) failed = true;
     if (!failed && UpdatePersistantCurves(1, nullptr, fd) != 0) failed = true;
     KZOS_CloseFile(fd);
@@ -518,6 +535,9 @@ void ReadEETable() {
         _eeKLNDATE[0] = '\0';
         return;
     }
+    // A build date other than this build's makes the start take the defaults and the next save
+    // replace the file: its tuned values are kept aside first, as for every refusal.
+    if (std::strncmp(_eeKLNDATE, _uvKLNDATE, 28) != 0) keep_refused(name, "build date differs");
     ee_read_pwds_loaded = 1;
 }
 

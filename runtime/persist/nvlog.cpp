@@ -1,5 +1,6 @@
 #include "runtime/persist/nvlog.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -12,10 +13,13 @@ float _NVlogBuffer[NVLOG_VALUES] = {};
 int32_t _NVnumWrites = 0;
 int32_t nvlogExpected = 1;
 NvLogBlockWords nvlog_block = {};
+int32_t NVLogFileWrites = 0;
+int32_t NVLogFileRewrite = 0;
 
 namespace {
 
 constexpr const char* kMode = "NVLog Variables Save File (Binary Format)";
+constexpr int kMaxNamedReports = 8;   // values named one by one, then a total
 
 void file_name(char* out, size_t size) { std::snprintf(out, size, "%s.nlg", uvAppName); }
 
@@ -24,6 +28,7 @@ struct NvFile {
     int32_t n = -1;
     int32_t count = 0;    // 0 when it could not be read
     int32_t read = 0;     // values 0 .. read-1 were read, also when a later one failed
+    int32_t not_finite = 0;   // values read as not finite (taken as 0.0)
     float values[NVLOG_VALUES];
 };
 NvFile g_staging;
@@ -38,6 +43,7 @@ ReadResult read_file(bool report, char* why, size_t why_size) {
     g_staging.n = -1;
     g_staging.count = 0;
     g_staging.read = 0;
+    g_staging.not_finite = 0;
     int fd = KZOS_OpenFileRead(name);
     if (fd == 0) return ReadResult::NoFile;
     char line[EE_LINE_MAX];
@@ -77,18 +83,37 @@ ReadResult read_file(bool report, char* why, size_t why_size) {
                     break;
                 }
                 uint32_t bits = get_be32(b);
-                std::memcpy(&g_staging.values[i], &bits, 4);
+                float v;
+                std::memcpy(&v, &bits, 4);
+                if (!std::isfinite(v)) {
+                    // A non-finite count or total would be carried on and written back.
+                    if (g_staging.not_finite < kMaxNamedReports) {
+                        char ev[64];
+                        std::snprintf(ev, sizeof ev, "NV log value %d not finite, 0.0 kept", static_cast<int>(i));
+                        persist_report(6, ev);
+                    }
+                    ++g_staging.not_finite;
+                    v = 0.0f;
+                }
+                g_staging.values[i] = v;
                 g_staging.read = i + 1;
             }
         }
     }
     KZOS_CloseFile(fd);
+    if (g_staging.not_finite > kMaxNamedReports) {
+        char ev[80];
+        std::snprintf(ev, sizeof ev, "NV log values not finite, 0.0 kept: %d in all",
+                      static_cast<int>(g_staging.not_finite));
+        persist_report(6, ev);
+    }
     return r;
 }
 
-// Takes a file that was read completely into the buffer.
+// Takes the values read into the buffer (all of a good file, those before the failure of a
+// refused one).
 void take_staging() {
-    for (int32_t i = 0; i <= g_staging.n; ++i) _NVlogBuffer[i] = g_staging.values[i];
+    for (int32_t i = 0; i < g_staging.read; ++i) _NVlogBuffer[i] = g_staging.values[i];
 }
 
 int32_t flush(int32_t index) {
@@ -193,8 +218,12 @@ float EEget(int32_t index) {
 
 int32_t NVLogReadTable() {
     char why[64];
+    NVLogFileWrites = 0;
+    NVLogFileRewrite = 0;
     const ReadResult r = read_file(false, why, sizeof why);
     if (r == ReadResult::NoFile) return -1;
+    NVLogFileWrites = g_staging.count;
+    if (g_staging.not_finite > 0) NVLogFileRewrite = 1;
     if (r == ReadResult::Invalid) {
         // Refused at start-up: said once, and the file is kept before the vote or the next log
         // writes a new one over it (its values and write count are not lost with it).
@@ -210,10 +239,22 @@ int32_t NVLogReadTable() {
             std::snprintf(ev, sizeof ev, "NV log file %s could not be kept aside", name);
         }
         persist_report(3, ev);
-        return -1;
+        // The values read before the failure are voted like a good file's; the file is written
+        // again at start-up, with what the vote gives.
+        NVLogFileRewrite = 1;
+        if (g_staging.read == 0) return -1;
+        take_staging();
+        return g_staging.read;
     }
     take_staging();
     return g_staging.n + 1;
+}
+
+void NVLogTakeVoted(int32_t values, int32_t writes) {
+    const NvLogBlockWords& b = nvlog_block;
+    if (b.voted_values == nullptr || b.voted_count == nullptr) return;
+    for (int k = 0; k < NVLOG_BLOCK_VALUES; ++k) b.voted_values[k] = k < values ? _NVlogBuffer[k] : 0.0f;
+    *b.voted_count = writes;
 }
 
 int COND_MON_NV_MEM_LOG_6496(intptr_t) {
@@ -233,6 +274,9 @@ int COND_MON_NV_MEM_LOG_6496(intptr_t) {
         } else if (*b.done == 0) {
             _SYS_INFO_EE_BUSY = 1;
             for (int k = 0; k < NVLOG_BLOCK_VALUES - 1; ++k) EElog(k, 0, b.logged[k]);
+            // The file carries the count the application gives for this write, so the files
+            // of the three CPUs keep the count they show alike.
+            if (b.write_count != nullptr && *b.write_count >= 1) _NVnumWrites = *b.write_count - 1;
             *b.write_result = EElog(NVLOG_BLOCK_VALUES - 1, 1, b.logged[NVLOG_BLOCK_VALUES - 1]);
             *b.stored_count += 1;
             *b.done = 1;

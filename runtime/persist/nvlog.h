@@ -16,6 +16,15 @@ float EEget(int32_t index);
 int32_t NVLogReadTable();
 int COND_MON_NV_MEM_LOG_6496(intptr_t);
 
+// What the start-up read of this CPU's file found besides its values, for the start-up vote:
+// the file's write count (0 without a file or when it could not be read), and 1 when the file
+// must be written again whatever the vote gives (it was refused, or a value was not finite).
+extern int32_t NVLogFileWrites;
+extern int32_t NVLogFileRewrite;
+// The start-up vote's result handed to the bound block words: the first `values` values of the
+// buffer (the rest read 0.0) and the voted write count.
+void NVLogTakeVoted(int32_t values, int32_t writes);
+
 // The words of the NV memory log block the task works on (its state words and their
 // transfer copies), bound by the application at start-up; the task waits while unbound.
 struct NvLogBlockWords {
@@ -25,6 +34,12 @@ struct NvLogBlockWords {
     const float* logged;           // copies of the 11 logged values (dn_r slots 0..10)
     float* stored;                 // the 11 stored values
     int32_t* stored_count;         // stored count
+    // The count the next write's file carries (1 or more; 0: the flush counts on its own).
+    const int32_t* write_count;
+    // The block's words that show the values and the count voted at start (the same words on
+    // every CPU), set once the start-up vote is done; null: not bound.
+    float* voted_values;
+    int32_t* voted_count;
 };
 constexpr int NVLOG_BLOCK_VALUES = 11;
 extern NvLogBlockWords nvlog_block;

@@ -619,9 +619,42 @@ int VerifyLLMem() {
     return result;
 }
 
+namespace {
+
+// The NV-log files' write count the three CPUs take at start: the count two good CPUs' files
+// agree on, else the largest (a count only grows); a count below 1, which no flush writes, is
+// taken as 1. Every CPU works on the same three counts, so all take the same.
+int32_t voted_nvlog_writes() {
+    int32_t rec[3] = {NVLogFileWrites, 0, 0};
+    dx_voteABCblk(rec, 4, 4, 4, 144);
+    int32_t best = 0;
+    bool agreed = false;
+    for (int i = 0; i < 3 && !agreed; ++i) {
+        if ((cpusgood & (1 << i)) == 0) continue;
+        for (int j = i + 1; j < 3; ++j) {
+            if ((cpusgood & (1 << j)) != 0 && rec[i] == rec[j]) {
+                best = rec[i];
+                agreed = true;
+                break;
+            }
+        }
+    }
+    if (!agreed) {
+        for (int i = 0; i < 3; ++i) {
+            if ((cpusgood & (1 << i)) != 0 && rec[i] > best) best = rec[i];
+        }
+    }
+    return best < 1 ? 1 : best;
+}
+
+}  // namespace
+
 int VerifyNVLog() {
     if (nvlogExpected == 0) return 0;
     const int32_t count = x_vote32(NVLogCountValue, 143, 1, 0);
+    // The write count is voted as the values are: the application shows it, and the three CPUs
+    // must show the same.
+    const int32_t writes = voted_nvlog_writes();
     int32_t n;
     int mask;
     if (count == -1) {
@@ -629,13 +662,20 @@ int VerifyNVLog() {
         _NVlogBuffer[1] = 0.0f;
         n = 2;
         mask = 0;
+    } else if (count <= 0) {
+        n = 0;   // a file without values: nothing to vote
+        mask = cpusgood;
     } else {
         // The count comes from a file: it addresses no value outside the buffer.
-        if (count <= 0) return 0;
         n = count > kNVLogValues ? kNVLogValues : count;
         mask = x_voteblk(_NVlogBuffer, 4 * n, 0, 145, 1, 1, 0);
     }
-    if (mask == cpusgood) return 0;
-    EElog(n - 1, 1, _NVlogBuffer[n - 1]);
+    NVLogTakeVoted(n, writes);
+    // This CPU's file is written again with the voted values and count when it disagreed, was
+    // refused or held a value that was not finite.
+    if (mask == cpusgood && NVLogFileWrites == writes && NVLogFileRewrite == 0) return 0;
+    _NVnumWrites = writes - 1;
+    if (n > 0) EElog(n - 1, 1, _NVlogBuffer[n - 1]);
+    else EElog(-1, 1, 0.0f);
     return 0;
 }

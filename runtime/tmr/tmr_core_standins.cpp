@@ -7,6 +7,10 @@
 
 KZ_WEAK int32_t nvlogExpected = 0;
 KZ_WEAK int32_t NVLogReadTable() { return -1; }
+KZ_WEAK int32_t _NVnumWrites = 0;
+KZ_WEAK int32_t NVLogFileWrites = 0;
+KZ_WEAK int32_t NVLogFileRewrite = 0;
+KZ_WEAK void NVLogTakeVoted(int32_t, int32_t) {}
 
 KZ_WEAK int32_t kz_sleep_ticks = 0;
 

@@ -9,6 +9,10 @@
 // NV log (persistence).
 extern int32_t nvlogExpected;
 int32_t NVLogReadTable();
+extern int32_t _NVnumWrites;
+extern int32_t NVLogFileWrites;
+extern int32_t NVLogFileRewrite;
+void NVLogTakeVoted(int32_t values, int32_t writes);
 
 // TMR message queue.
 void initTMRMessageQueue();

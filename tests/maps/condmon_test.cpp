@@ -29,6 +29,7 @@ void write_command(LogicHarness& h, const std::string& name) {
 struct NvTask {
     int writes = 0;
     float written[NVLOG_BLOCK_VALUES] = {};
+    int32_t count_written = 0;   // the count the application gave for the last write
     void serve() {
         const NvLogBlockWords& b = nvlog_block;
         if (b.trigger == nullptr) return;
@@ -36,6 +37,7 @@ struct NvTask {
             *b.done = 0;
         } else if (*b.done == 0) {
             for (int k = 0; k < NVLOG_BLOCK_VALUES; ++k) written[k] = b.logged[k];
+            count_written = *b.write_count;
             *b.write_result = 1;
             *b.stored_count += 1;
             *b.done = 1;
@@ -48,10 +50,12 @@ struct NvTask {
 struct Unit {
     LogicHarness h;
     NvTask task;
+    int serve_every = 1;   // R80 passes between two looks of the task
+    int r80 = 0;
     void ticks(int n) {
         for (int k = 0; k < n; ++k) {
             h.tick();
-            if (h.released(R80)) task.serve();
+            if (h.released(R80) && ++r80 % serve_every == 0) task.serve();
         }
     }
     void r160(int n) {
@@ -114,6 +118,7 @@ TEST(CondMonTrip, CountsAndSaves) {
             EXPECT_EQ(u.task.written[2], 1.0f);   // slot 3: trips
             EXPECT_EQ(u.task.written[3], c.lvl1 ? 1.0f : 0.0f);
             EXPECT_EQ(u.h.integer("COND_MON.NV_MEM_LOG.COUNT"), 1);
+            EXPECT_EQ(u.task.count_written, 1);   // the file carries the count shown
             EXPECT_EQ(u.h.boolean("COND_MON.NV_MEM_LOG.TRIG"), 0);   // cleared after done
         }
     }
@@ -225,17 +230,64 @@ TEST(CondMonMask, RejoinWritesOwnFileWithoutDoubleCount) {
     u.h.cpusgood = 6;   // A (this CPU) lost and back: A writes its own file
     u.seconds(1.0);
     u.h.set_int("COND_MON.NV_MEM_LOG.COUNT", 12);   // as the section received says
-    _NVnumWrites = 40;                               // this CPU's stale file
     u.h.cpusgood = 7;
     u.seconds(1.0);
     EXPECT_EQ(u.task.writes, 1);
     EXPECT_EQ(u.h.integer("COND_MON.NV_MEM_LOG.COUNT"), 12);   // this CPU's own write is not counted
-    EXPECT_EQ(_NVnumWrites, 11);   // its file is written with the count the others hold
+    EXPECT_EQ(u.task.count_written, 12);   // its file is written with the count the others hold
     EXPECT_EQ(u.h.boolean("COND_MON.NV_MEM_LOG.TRIG"), 0);
     EXPECT_GT(u.task.written[5], before);
     const float after = u.h.real("COND_MON.TRUNCALC.CALCULATE");
     EXPECT_LT(after, before + 5.0f / 3600.0f);   // 4 s later, no jump
     EXPECT_EQ(u.h.real("COND_MON.NV_MEM_LOG.OUT_6"), 0.0f);
+}
+
+// The shared words of the capture follow the mask, the save pulse and the shared state alone:
+// a CPU whose task answers late (or that has just rejoined and writes its own file) takes the
+// same captures, counts and triggers, pass by pass, as one whose task answers at once.
+TEST(CondMonMask, SharedWordsDoNotWaitForTheTask) {
+    auto trace = [](int serve_every) {
+        Unit u;
+        u.serve_every = serve_every;
+        u.settle();
+        u.h.hold("DATALOG_SLOW.SPEED.A_NAME", 5000.0);
+        u.h.hold("DATALOG_SLOW.MIN_GOV.A_NAME", 3000.0);
+        u.seconds(2.0);
+        std::vector<std::vector<double>> passes;
+        auto record = [&](int n) {
+            for (int k = 0; k < n; ++k) {
+                u.r160(1);
+                std::vector<double> w = {static_cast<double>(u.h.boolean("COND_MON.NV_MEM_LOG.TRIG")),
+                                         static_cast<double>(u.h.integer("COND_MON.NV_MEM_LOG.COUNT"))};
+                for (int s = 1; s <= 11; ++s) {
+                    w.push_back(u.h.real("COND_MON.NV_MEM_LOG.LOG_" + std::to_string(s)));
+                    w.push_back(u.h.real("COND_MON.NV_MEM_LOG.OUT_" + std::to_string(s)));
+                }
+                passes.push_back(w);
+            }
+        };
+        u.h.hold("OSPD.SPEED_HOLD.HSS_BUS", 100.0);   // the peak speed, one of the values
+        u.h.cpusgood = 6;   // this CPU out, and back: it writes its own file
+        record(6);
+        u.h.cpusgood = 7;
+        record(1);
+        u.h.hold("OSPD.SPEED_HOLD.HSS_BUS", 200.0);
+        record(3);
+        u.h.cpusgood = 5;   // 640 ms later another CPU drops out: a capture on every CPU
+        record(6);
+        u.h.set_bool("COND_MON.SAVE.IN_4", true);   // a save while that write may still run
+        record(1);
+        u.h.set_bool("COND_MON.SAVE.IN_4", false);
+        record(20);
+        return std::make_pair(passes, u.task.writes);
+    };
+    const auto prompt = trace(1);
+    const auto late = trace(1000);   // a task stalled on its disk for the whole trace
+    EXPECT_EQ(prompt.second, 2);   // the rejoin's own write and the save
+    EXPECT_EQ(late.second, 0);
+    ASSERT_EQ(prompt.first.size(), late.first.size());
+    for (size_t p = 0; p < prompt.first.size(); ++p) EXPECT_EQ(prompt.first[p], late.first[p]) << "pass " << p;
+    EXPECT_EQ(prompt.first.back()[1], prompt.first.front()[1] + 1);   // the save counted once
 }
 
 // Periodic saves: the timer restarts at 1.0 h above a 1.0 h threshold and at 0 at or below it,

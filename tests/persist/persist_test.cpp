@@ -479,13 +479,14 @@ TEST(EeFile, ValuesAreCheckedAsTheyAreLoaded) {
 }
 
 // A saved boolean word loads as 0 only when it is 0: every other word, whatever its bits, is 1
-// in the saved copy as the file is read, and in the live slot.
+// in the saved copy as the file is read, and in the live slot; a word other than 0 or 1 is said.
 TEST(EeFile, ABooleanWordLoadsAsOneUnlessItIsZero) {
     struct Row {
         uint32_t word;
         int32_t loaded;
     };
-    const Row rows[] = {{0, 0}, {1, 1}, {2, 1}, {0xFFFFFFFFu, 1}, {0x80000000u, 1}, {0x00000100u, 1}};
+    const Row rows[] = {{0, 0},           {1, 1},           {2, 1},          {0xFFFFFFFFu, 1},
+                        {0x80000000u, 1}, {0x00000100u, 1}, {0x7FC00000u, 1}};
     Disk d;
     make_saved_file(d);
     const Bytes saved = read_file(d.app("PERSIST_FX.ee"));
@@ -498,6 +499,7 @@ TEST(EeFile, ABooleanWordLoadsAsOneUnlessItIsZero) {
             ReadEETable();
             EXPECT_EQ(_eeKZBOOLEAN[0], r.loaded) << "as read, " << std::hex << r.word;
             fresh_process();
+            clear_events();
             enable_live() = 7;
             init_eeram();
             EXPECT_EQ(new_application_flag, 0) << std::hex << r.word;
@@ -505,6 +507,9 @@ TEST(EeFile, ABooleanWordLoadsAsOneUnlessItIsZero) {
             EXPECT_EQ(_eeKZBOOLEAN[0], r.loaded) << std::hex << r.word;
             EXPECT_EQ(count_live(), -3) << "the words around it load as saved";
             EXPECT_EQ(gain_live(), 2.25f);
+            // A word a save does not write is said, as a value that is not finite is.
+            EXPECT_EQ(has_event("EE boolean not 0 or 1, read as 1: TUNES.ENABLE.BTUNE"), r.word > 1)
+                << std::hex << r.word;
         });
     }
 }
@@ -707,7 +712,7 @@ TEST(NvLog, FileCountsAreCheckedAgainstTheBuffer) {
         {"n = -1", -1, 0, 0},
         {"n above the buffer", 5000, 6, -1},
         {"n below -1", -7, 0, -1},
-        {"values missing", 10, 4, -1},
+        {"values missing", 10, 4, 4},   // refused; the four values read are kept
         {"n at the buffer's last index", NVLOG_MAX_INDEX, NVLOG_VALUES, NVLOG_VALUES},
         {"n one past the buffer's last index", NVLOG_VALUES, NVLOG_VALUES + 1, -1},
     };
@@ -743,6 +748,10 @@ TEST(NvLog, FileCountsAreCheckedAgainstTheBuffer) {
             }
             if (cc.values == 4 && cc.n == 10) {
                 // Cut short: the values read before the failure are kept, the count too.
+                EXPECT_EQ(_NVlogBuffer[3], 4.0f);
+                EXPECT_EQ(_NVlogBuffer[4], -1.0f);
+                EXPECT_EQ(NVLogFileWrites, 9);
+                EXPECT_EQ(NVLogFileRewrite, 1);
                 EXPECT_EQ(EEget(0), 1.0f);
                 EXPECT_EQ(EEget(3), 4.0f);
                 EXPECT_EQ(EEget(4), 0.0f);
@@ -757,12 +766,12 @@ TEST(NvLog, TaskCountsEveryLog) {
     // for every rising trigger it logs.
     Disk d;
     d.run([] {
-        static int32_t trigger, done, result, count;
+        static int32_t trigger, done, result, count, write_count;
         static float logged[NVLOG_BLOCK_VALUES], stored[NVLOG_BLOCK_VALUES];
-        trigger = done = result = 0;
+        trigger = done = result = write_count = 0;
         count = -5;
         for (int k = 0; k < NVLOG_BLOCK_VALUES; ++k) logged[k] = static_cast<float>(k);
-        nvlog_block = {&trigger, &done, &result, logged, stored, &count};
+        nvlog_block = {&trigger, &done, &result, logged, stored, &count, &write_count, nullptr, nullptr};
         _NVnumWrites = 0;
         app_inited = KZOS_CreateSemaphore("app_inited", 1, 1);
         ApplicationRunning = 1;
@@ -781,6 +790,14 @@ TEST(NvLog, TaskCountsEveryLog) {
             EXPECT_EQ(done, 0);
         }
         EXPECT_EQ(EEget(-1), 3.0f);
+        // The file carries the count the application gives for the write.
+        write_count = 12;
+        trigger = 1;
+        KZOS_SleepMillisec(600);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(EEget(-1), 12.0f);
+        trigger = 0;
+        KZOS_SleepMillisec(600);
         KZOS_KillProcess(t);
         ApplicationRunning = 0;
         nvlog_block = {};
@@ -1038,6 +1055,47 @@ TEST(EeFile, RefusedFileIsKeptAsideBeforeTheNewSave) {
     EXPECT_EQ(read_file(kept2[1]), Bytes(10, 'x'));
 }
 
+// A file of another build, by its heading or by the build date inside, loads the defaults and
+// is replaced by the next save: what it held is kept aside first, as for every refusal.
+TEST(EeFile, FileOfAnotherBuildIsKeptAside) {
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> change;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"heading of another build",
+         [](Bytes& b) {
+             const std::string other = "Application \"PERSIST_FX\" PLENK-generated Tue Dec 10 08:00:00 2024";
+             std::memcpy(&b[kModeLen], other.data(), other.size());
+         },
+         "EE file PERSIST_FX.ee refused: another application or build"},
+        {"build date inside flipped", [](Bytes& b) { b[kHead + 4] ^= 0x01; },
+         "EE file PERSIST_FX.ee refused: build date differs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Disk d;
+        make_saved_file(d);
+        Bytes b = read_file(d.app("PERSIST_FX.ee"));
+        c.change(b);
+        write_file(d.app("PERSIST_FX.ee"), b);
+        const std::string said = c.said;
+        d.run([said] {
+            fresh_process();
+            clear_events();
+            init_eeram();
+            expect_defaults();
+            update_ee();
+            EXPECT_EQ(events_with_prefix("EE file PERSIST_FX.ee refused: "), (std::vector<std::string>{said}));
+        });
+        const auto kept = kept_files(d, "PERSIST_FX.ee");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(read_file(kept[0]), b);
+        EXPECT_NE(read_file(d.app("PERSIST_FX.ee")), b);
+    }
+}
+
 TEST(NvLog, DamagedFileIsReportedOnceAndKeptAside) {
     // A valid log: n = 10, write count 42, values 1.5 .. 11.5; then damaged as a disk would.
     const std::string h = "NVLog Variables Save File (Binary Format)\nApplication \"OTHER\" PLENK-generated x\n";
@@ -1050,18 +1108,20 @@ TEST(NvLog, DamagedFileIsReportedOnceAndKeptAside) {
         const char* name;
         std::function<Bytes()> damage;
         const char* reason;
+        int32_t table;   // NVLogReadTable: the values read before the failure, -1 for none
     };
     const std::vector<Case> cases = {
-        {"last 2 bytes cut", [&] { return Bytes(good.begin(), good.end() - 2); }, "value10"},
-        {"n = 5000", [&] { Bytes b = good; set_be32(b, h.size(), 5000); return b; }, "num_values"},
+        {"last 2 bytes cut", [&] { return Bytes(good.begin(), good.end() - 2); }, "value10", 10},
+        {"cut in value 0", [&] { return Bytes(good.begin(), good.end() - 42); }, "value0", -1},
+        {"n = 5000", [&] { Bytes b = good; set_be32(b, h.size(), 5000); return b; }, "num_values", -1},
         {"n = -7", [&] { Bytes b = good; set_be32(b, h.size(), static_cast<uint32_t>(-7)); return b; },
-         "num_values"},
+         "num_values", -1},
         {"n = 0x7fffffff", [&] { Bytes b = good; set_be32(b, h.size(), 0x7fffffffu); return b; },
-         "num_values"},
-        {"empty", [] { return Bytes{}; }, "heading"},
+         "num_values", -1},
+        {"empty", [] { return Bytes{}; }, "heading", -1},
         {"flipped heading", [&] { Bytes b = good; b[0] ^= 0x20; return b; },
-         "heading"},
-        {"2 MB of junk", [] { return Bytes(2 << 20, 0xA5); }, "heading"},
+         "heading", -1},
+        {"2 MB of junk", [] { return Bytes(2 << 20, 0xA5); }, "heading", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1069,9 +1129,15 @@ TEST(NvLog, DamagedFileIsReportedOnceAndKeptAside) {
         const Bytes bad = c.damage();
         write_file(d.app("PERSIST_FX.nlg"), bad);
         const std::string reason = c.reason;
-        d.run([reason] {
+        const int32_t table = c.table;
+        d.run([reason, table] {
             clear_events();
-            EXPECT_EQ(NVLogReadTable(), -1);
+            for (float& v : _NVlogBuffer) v = -1.0f;
+            EXPECT_EQ(NVLogReadTable(), table);
+            EXPECT_EQ(NVLogFileRewrite, 1);
+            // What was read before the failure is there for the vote, and nothing after it.
+            for (int k = 0; k < table; ++k) EXPECT_EQ(_NVlogBuffer[k], 1.5f + static_cast<float>(k)) << k;
+            EXPECT_EQ(_NVlogBuffer[table < 0 ? 0 : table], -1.0f);
             EXPECT_EQ(events_with_prefix("NV log file PERSIST_FX.nlg refused: "),
                       (std::vector<std::string>{"NV log file PERSIST_FX.nlg refused: " + reason}));
             EXPECT_EQ(events_with_prefix("NV log file kept as PERSIST_FX.nlg.bad-").size(), 1u);
@@ -1091,6 +1157,47 @@ TEST(NvLog, DamagedFileIsReportedOnceAndKeptAside) {
         EXPECT_TRUE(events().empty());
     });
     EXPECT_TRUE(kept_files(d, "PERSIST_FX.nlg").empty());
+}
+
+// A value that is not finite is said, as the EE reader says its own, and read as 0.0; the
+// file is marked to be written again at start.
+TEST(NvLog, NonFiniteValuesAreReportedAndReadAsZero) {
+    struct Case {
+        const char* name;
+        uint32_t word4;   // value 4
+        uint32_t word6;   // value 6
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases = {
+        {"finite", bits(5.5f), bits(7.5f), {}},
+        {"NaN and +inf", 0x7FC00000u, 0x7F800000u,
+         {"NV log value 4 not finite, 0.0 kept", "NV log value 6 not finite, 0.0 kept"}},
+        {"-inf", bits(5.5f), 0xFF800000u, {"NV log value 6 not finite, 0.0 kept"}},
+    };
+    const std::string h = "NVLog Variables Save File (Binary Format)\nApplication \"OTHER\" PLENK-generated x\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes b(h.begin(), h.end());
+        b.resize(b.size() + 8 + 4 * 11);
+        set_be32(b, h.size(), 10);
+        set_be32(b, h.size() + 4, 3);
+        for (int k = 0; k <= 10; ++k) set_be32(b, h.size() + 8 + 4 * k, bits(static_cast<float>(k) + 0.5f));
+        set_be32(b, h.size() + 8 + 16, c.word4);
+        set_be32(b, h.size() + 8 + 24, c.word6);
+        Disk d;
+        write_file(d.app("PERSIST_FX.nlg"), b);
+        const Case cc = c;
+        d.run([cc] {
+            clear_events();
+            EXPECT_EQ(NVLogReadTable(), 11);
+            EXPECT_EQ(events(), cc.said);
+            EXPECT_EQ(NVLogFileRewrite, cc.said.empty() ? 0 : 1);
+            for (int k = 0; k <= 10; ++k) EXPECT_TRUE(std::isfinite(_NVlogBuffer[k])) << k;
+            EXPECT_EQ(_NVlogBuffer[4], cc.word4 == bits(5.5f) ? 5.5f : 0.0f);
+            EXPECT_EQ(EEget(6), cc.word6 == bits(7.5f) ? 7.5f : 0.0f);
+            EXPECT_EQ(_NVlogBuffer[10], 10.5f);
+        });
+    }
 }
 
 TEST(EventLog, RecordAfterATornLastLineStartsOnANewLine) {

@@ -178,6 +178,24 @@ int verify_stored_program() {
     VerifyNVLog();
     w[3] = g_eelog_calls * 100 + g_eelog_index;
     w[4] = _NVlogBuffer[2] == 3.0f;
+    // The values agree; the write counts are 5, 3, 5: B alone rewrites its file, with 5.
+    for (int i = 0; i < 3; ++i) _NVlogBuffer[i] = static_cast<float>(i + 1);
+    NVLogFileWrites = who_i_am == 1 ? 3 : 5;
+    _NVnumWrites = 0;
+    VerifyNVLog();
+    w[10] = g_eelog_calls * 100 + g_eelog_index;
+    w[11] = _NVnumWrites;
+    // Values and counts agree, but C's file was refused: C alone rewrites it.
+    NVLogFileWrites = 5;
+    NVLogFileRewrite = who_i_am == 2 ? 1 : 0;
+    VerifyNVLog();
+    w[12] = g_eelog_calls * 100 + g_eelog_index;
+    // Counts 0, 7, 4 (no two agree): the largest is taken; A's and C's files take it.
+    NVLogFileRewrite = 0;
+    NVLogFileWrites = who_i_am == 0 ? 0 : who_i_am == 1 ? 7 : 4;
+    _NVnumWrites = -100;
+    VerifyNVLog();
+    w[13] = _NVnumWrites;
     // Ladder programs: B's program A differs; C runs program B; switch values differ.
     ll_expected = 1;
     g_imageA[0] = who_i_am == 1 ? 9 : 1;
@@ -368,6 +386,12 @@ TEST(Resync, StartUpComparisonOfNvLogAndLadderPrograms) {
         EXPECT_EQ(w(7), 30) << "the largest switch value";
         EXPECT_EQ(w(8), 0);
         EXPECT_EQ(w(9), 1) << "program B wiped where all three differ";
+        EXPECT_EQ(w(10), c == 1 ? 302 : 202) << "only the odd write count's file is rewritten";
+        if (c == 1) {
+            EXPECT_EQ(w(11), 4) << "its flush writes the count of the others";
+        }
+        EXPECT_EQ(w(12), c == 1 ? 302 : c == 2 ? 302 : 202) << "a refused file is rewritten";
+        EXPECT_EQ(w(13), c == 1 ? -100 : 6) << "no two counts agree: the largest";
     }
 }
 

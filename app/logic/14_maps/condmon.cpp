@@ -33,19 +33,23 @@ static_assert(kStored.size() == kCmSlots && kLogDown.size() == kCmSlots && kSlot
               kLog.size() == kCmSlots && kOut.size() == kCmSlots && kStoredBack.size() == kCmSlots);
 
 // This CPU's own words of the handshake with the NV-log task: the request as handed over, the
-// task's done flag, its write result and write count; and the request of a CPU that has just
-// rejoined for a write of its own file, which the other CPUs do not make.
+// task's done flag, its write result and write count, the values it loads at its start and the
+// count the next write's file carries; and whether this CPU's file still needs the values
+// captured last (a save, or its own rejoin). None of them feeds a shared word: the task's pace
+// differs from CPU to CPU, and a rejoined CPU alone writes its file.
 int32_t g_trigger = 0;
 int32_t g_done = 0;
 int32_t g_write_result = 0;
 int32_t g_task_count = 0;
-bool g_own_request = false;
+float g_task_stored[kCmSlots] = {};
+int32_t g_write_count = 0;
+bool g_wanted = false;
 
 }  // namespace
 
 // The NV-log task works on the request and values as the transfer hands them down, and on its
-// own words; the values are loaded from the file here already, before the rate groups run, so
-// the first passes and the power-up reset start from them.
+// own words. The shared words start from the file here already, before the rate groups run;
+// once the CPUs have voted their files at start they take the voted values and count instead.
 void condmon_nv_bind() {
     // The task takes each set of eleven words as one array.
     for (int k = 1; k < kCmSlots; ++k) {
@@ -57,15 +61,20 @@ void condmon_nv_bind() {
     for (int k = 0; k < kCmSlots; ++k) kStored[k].set(EEget(k));
     NV_MEM_LOG::COUNT.set(static_cast<int32_t>(EEget(-1)));
     g_trigger = g_done = 0;
-    g_own_request = false;
-    nvlog_block = {&g_trigger, &g_done, &g_write_result, kLogDown[0].addr(), kStored[0].addr(), &g_task_count};
+    g_write_count = 0;
+    g_wanted = false;
+    nvlog_block = {&g_trigger,         &g_done,       &g_write_result,
+                   kLogDown[0].addr(), g_task_stored, &g_task_count,
+                   &g_write_count,     kStored[0].addr(), NV_MEM_LOG::COUNT.addr()};
 }
 
 // Power-up pulse, then the capture: on a save pulse (after power-up) or a change of the R80
-// CPU-good mask the eleven values are taken once per trigger. A save asks the task to write on
-// every CPU alike (TRIG); a CPU that has just rejoined (all three good, its bit missing from
-// the previous mask) asks for a write of its own file alone, outside the shared words. COUNT
-// starts at the file's write count and counts the saves.
+// CPU-good mask the eleven values are taken once per trigger. A save re-bases the saved
+// copies, counts on COUNT and sets TRIG while its pulse lasts; every CPU then writes its file.
+// A CPU that has just rejoined (all three good, its bit missing from the previous mask) writes
+// its own file as well. The decisions and every shared word come from shared state only (the
+// mask, the save pulse, ARMED, TRIG, COUNT and the previous mask, which a rejoining CPU
+// receives with the rest); the handshake with this CPU's task only follows them.
 void condmon_nv_capture() {
     blk::one_shot(PWRUPOS::blk, 1, kCmPowerUp, 0, kCmDt80);
     NOTPWRUPOS::NOT.set(!PWRUPOS::ONE_SHOT.get());
@@ -73,16 +82,23 @@ void condmon_nv_capture() {
     OKTOTRIGNV::B_NAME.set(OKTOTRIG::AND.get());
     if (!NV_MEM_LOG::B_ENABLE.get()) return;   // outputs and count hold
 
-    // The task gets the requests as they stood at the end of the last pass: the values to write
-    // came down with this frame's transfer.
-    g_trigger = (rd::RKZSPL::COND_MON::NV_MEM_LOG::TRIG.is1() || g_own_request) ? 1 : 0;
+    // The task gets a request as it stood at the end of the last pass (the values to write came
+    // down with this frame's transfer); the next request waits until the task has let go of the
+    // last one.
+    if (g_trigger == 1) {
+        if (g_done == 1) g_trigger = 0;
+    } else if (g_done == 0 && g_wanted) {
+        g_wanted = false;
+        g_trigger = 1;
+    }
 
     const int32_t mask = rg_cpusgood(4);
     const bool save = OKTOTRIGNV::B_NAME.is1();
+    if (!save) NV_MEM_LOG::TRIG.set(false);
     if (!save && mask == NVLogCpuGoodZ) {
         NV_MEM_LOG::st::ARMED.set(false);
     } else {
-        if (!NV_MEM_LOG::st::ARMED.get() && !NV_MEM_LOG::TRIG.get() && !g_own_request) {
+        if (!NV_MEM_LOG::st::ARMED.get() && !NV_MEM_LOG::TRIG.get()) {
             NV_MEM_LOG::st::ARMED.set(true);
             for (int k = 0; k < kCmSlots; ++k) kLog[k].set(kSlotIn[k].get());
             // Only a save re-bases the counters and totals (its reset follows); a capture on a
@@ -90,23 +106,18 @@ void condmon_nv_capture() {
             if (save) {
                 for (int k = 0; k < kCmSlots; ++k) kStored[k].set(kSlotIn[k].get());
                 NV_MEM_LOG::TRIG.set(true);
+                NV_MEM_LOG::COUNT.set(static_cast<int32_t>(static_cast<uint32_t>(NV_MEM_LOG::COUNT.get()) + 1u));
+                g_wanted = true;
             } else if (mask == 7 && (NVLogCpuGoodZ & (1 << who_i_am)) == 0) {
-                // The rejoined CPU's file takes the write count the others' files hold (COUNT
-                // came with the section it received), so the files stay in step.
-                _NVnumWrites = static_cast<int32_t>(static_cast<uint32_t>(NV_MEM_LOG::COUNT.get()) - 1u);
-                g_own_request = true;
+                // The rejoined CPU's file takes the values captured here and the count the
+                // others' files hold (COUNT came with the section it received).
+                g_wanted = true;
             }
         }
         NVLogCpuGoodZ = mask;
     }
+    if (g_wanted) g_write_count = NV_MEM_LOG::COUNT.get();
     for (int k = 0; k < kCmSlots; ++k) kOut[k].set(kStoredBack[k].get());
-    if (g_done == 1) {
-        if (NV_MEM_LOG::TRIG.get()) {
-            NV_MEM_LOG::TRIG.set(false);
-            NV_MEM_LOG::COUNT.set(static_cast<int32_t>(static_cast<uint32_t>(NV_MEM_LOG::COUNT.get()) + 1u));
-        }
-        g_own_request = false;
-    }
 }
 
 // Presets from the NV block's outputs; trip, periodic, rewrite and forced saves; the save

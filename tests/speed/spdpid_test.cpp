@@ -163,7 +163,7 @@ TEST_F(SpeedPid, BreakerEventsChooseTheSetpointTheHigherNumberWinning) {
     h.hold("IFACE_OUT_SPEED.SPD_REF.A_NAME", 3590.0);
     h.hold("SPD_SETPT.LIM_RSTTR.A_LIMITER", 3591.0);
     h.hold("SPD_SETPT.SPD_LAG.LAG_2", 3592.0);
-    h.hold("SPDC.MN_REF.ZMINUS1", 3593.0);
+    h.hold("SPDC.SPEED_REF.RAMP", 3593.0);   // the reference, seen by R10 one pass old
     h.hold("SPD_SETPT.BELOW_SYNC.SAMP_TUNE", 3594.0);
     h.hold("IFACE_IN_SPEED.GEN_BRKR.B_NAME", 1);
     settle();

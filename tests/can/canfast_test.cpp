@@ -13,6 +13,10 @@
 
 namespace {
 
+// The slot-5 module counts as in use while its first channel (analog input 13, user block
+// _ub26) is enabled.
+constexpr const char* kSlot5InUse = "_ub26.CH_ENABL.B_NAME";
+
 constexpr int kR20 = 2, kR40 = 3, kR80 = 4, kR160 = 5;
 
 // ---- external trips and shutdown events (20 ms) ----
@@ -561,7 +565,7 @@ TEST(SlotFive, OutputOverridesAndModuleFault) {
     h.hold("A1_A05_AIO.DIS_KA.OR", 0);
     h.hold("CNFG_AO.AO_06_DISABL.B_NAME", 0);
     h.hold("CNFG_AO.AO_07_DISABL.B_NAME", 1);
-    h.hold("CHASSIS.USE_MOD05.B_NAME", 0);
+    h.hold(kSlot5InUse, 0);
     h.hold("A1_A05_AIO.A5MODFLT_AND.AND", 1);
     h.hold("B1_A05_AIO.A5MODFLT_AND.AND", 1);
     h.run_passes(kR160, 2);
@@ -570,9 +574,10 @@ TEST(SlotFive, OutputOverridesAndModuleFault) {
     EXPECT_EQ(h.boolean("A1_A05_AIO.DIS_CHANS.NOT"), 1);
     EXPECT_EQ(h.boolean("A1_A05_AIO.F_A5_FAULT.B_NAME"), 0);   // a module not used is no fault
     EXPECT_EQ(h.boolean("B1_A05_AIO.B5HEALTHY.NOT"), 0);
-    h.hold("CHASSIS.USE_MOD05.B_NAME", 1);
+    h.hold(kSlot5InUse, 1);
     h.hold("A1_A05_AIO.DIS_KA.OR", 1);
     h.run_passes(kR160, 2);
+    EXPECT_EQ(h.boolean("CHASSIS.USE_MOD05.B_NAME"), 1);
     EXPECT_EQ(h.boolean("A1_A05_AIO.F_A5_FAULT.B_NAME"), 1);
     EXPECT_EQ(h.boolean("A1_A05_AIO.CH0UT9_OVRD.OR"), 1);
 }

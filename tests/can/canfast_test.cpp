@@ -467,7 +467,7 @@ protected:
         for (const char* n : {"FORWARD_EN.ACTIVE.B_ACTION", "LOAD_SHARE.LS_CTRL.AND", "IFACE_IN_SPEED.ANLYZ_RQST.OUT_1",
                               "IFACE_IN_SPEED.ANLYZ_RQST.OUT_2", "_ub194.OPTI_FLT.LATCH", "SPD_CTRL.INHIBIT.NOT",
                               "SPD_CTRL.ONE_SHOT.ONE_SHOT", "OPTI_RATIO.ORATIO_FLT.NOT", "IFACE_IN_RATIO.ANLYZ.OUT_2",
-                              "OPTI_RATIO.TUNE_P_ONLY_Z.ZMINUS1_B", "OPTI_RATIO.TUNE_BOTH_OS.ONE_SHOT"})
+                              "OPTI_RATIO.TUNE_P_ONLY.AND", "OPTI_RATIO.TUNE_BOTH_OS.ONE_SHOT"})
             h.hold(n, 0);
         h.set_real("SPD_CTRL.ENA_OPTI.D_TIME", 10.0f);
         h.run_passes(kR160, 2);

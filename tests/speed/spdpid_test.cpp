@@ -245,8 +245,8 @@ TEST_F(SpeedPid, TheRecordTakesClampedCopiesAndThePinsKeepTheirValues) {
     settle();
     EXPECT_EQ(h.integer("SPD_CTRL.PROCTYP_SW.I_SW"), 4);
     // The ratio optimiser's values: S value within 0..100, response time within 0.005..10000.
-    h.hold("OPTI_RATIO.ACT_S_Z.ZMINUS1", 250.0);
-    h.hold("OPTI_RATIO.RESP_TM_S_Z.ZMINUS1", 0.0);
+    h.hold("_ub192._C_FUNC.A_OUT_3", 250.0);   // seen one pass later
+    h.hold("_ub192._C_FUNC.A_OUT_4", 0.0);
     h.hold("SPD_CTRL.FAST_SLOW.A_NAME", -3.0);
     settle();
     EXPECT_EQ(rec().out_mv_lmt, 100.0f);

@@ -26,8 +26,8 @@ void command(int k) {
 // On ratio, no single-PID tuning, the two PID optimisers running as the joint run wants them.
 void on_ratio(LogicHarness& h) {
     h.hold("IFACE_OUT_RATIO.OFF_RATIO.B_NAME", 0);
-    h.hold("OPTI_RATIO.S_ENBL_Z.ZMINUS1_B", 1);
-    h.hold("OPTI_RATIO.P_ENBL_Z.ZMINUS1_B", 1);
+    h.hold("SPD_CTRL.ENA_OPTI.B_ACTION", 1);
+    h.hold("EXT_CTRL.ENA_OPTI.B_ACTION", 1);
     // Past the power-up passes, whose zero remaining time holds the enable reset.
     h.run_passes(R80, 4);
 }
@@ -162,7 +162,7 @@ TEST(JointTuning, CompletionNeedsStatus18AndBothAccepts) {
 
 // A PID optimiser that stops ends the joint run, unless the run has completed.
 TEST(JointTuning, PidStopEndsTheRunOnlyBeforeCompletion) {
-    for (const char* pid : {"OPTI_RATIO.S_ENBL_Z.ZMINUS1_B", "OPTI_RATIO.P_ENBL_Z.ZMINUS1_B"}) {
+    for (const char* pid : {"SPD_CTRL.ENA_OPTI.B_ACTION", "EXT_CTRL.ENA_OPTI.B_ACTION"}) {
         for (int status : {13, 18}) {
             SCOPED_TRACE(testing::Message() << pid << " status " << status);
             LogicHarness h;

@@ -35,9 +35,10 @@ int program(int) {
     volatile int32_t* mb = sim_mailbox().word;
     os_image_install(nullptr);
     mb[kStarted] = 1 + tRGStart();
-    // The slot-5 module in use and every channel enabled by the saved switch (the same on the
-    // three CPUs, before the first R160 pass that reads them).
-    *static_cast<int32_t*>(app_slot("CHASSIS.USE_MOD05.B_NAME")) = 1;
+    // The slot-5 module in use (its first channel, input 13, given a function) and every channel
+    // enabled by the saved switch (the same on the three CPUs, before the first R160 pass that
+    // reads them).
+    *static_cast<int32_t*>(app_slot("_ub26.FUNCT.IN")) = 2;
     *static_cast<int32_t*>(app_slot("CHAN_ENA.MOD5_USED.IN_2")) = 1;
     char name[48];
     while (mb[kStop] == 0) {

@@ -506,8 +506,10 @@ TEST_F(Ai, AllFailedFaultAndItsEnables) {
         h.hold(u + "CH_ENABL.B_NAME", 1);
         if (c.enable_hold) h.hold(name(c.enable_hold), 1);
         if (c.zero_hold) h.hold(name(c.zero_hold), 0);
-        h.hold("CHASSIS.USE_MOD05.B_NAME", c.use_mod05 ? 1 : 0);
+        // The slot-5 module counts as in use while its first channel (input 13) is enabled.
+        h.hold(ub_of(13) + "CH_ENABL.B_NAME", c.use_mod05 ? 1 : 0);
         pass160();
+        pass160();   // the in-use flag, formed in the 160 ms pass, reaches the 40 ms inputs
         fail_sections(c.nn, true);
         pass();
         EXPECT_EQ(h.boolean(in(c.nn) + "VAL_SEL.ALL_FLT"), 1) << c.what;
@@ -572,7 +574,7 @@ TEST_F(Ai, StartUpLatchesNothingWithHealthyModules) {
 // ---- channel enables ----
 
 TEST_F(Ai, ChannelEnableList) {
-    h.hold("CHASSIS.USE_MOD05.B_NAME", 1);
+    // Input 13, the slot-5 module's first channel, enabled: the module is in use.
     for (int nn = 13; nn <= 36; ++nn) h.hold(ub_of(nn) + "CH_ENABL.B_NAME", nn % 2);
     h.hold(ub_of(20) + "CH_ENABL.B_NAME", 0);   // channel 20 has no function
     pass160();
@@ -583,10 +585,12 @@ TEST_F(Ai, ChannelEnableList) {
     EXPECT_EQ(h.boolean("CHAN_ENA.AINS.LIST_8"), 0);
     h.set_bool("CHAN_ENA.MOD5_USED.IN_2", true);
     pass160();
+    EXPECT_EQ(h.boolean("CHASSIS.USE_MOD05.B_NAME"), 1);
     EXPECT_EQ(h.boolean("CHAN_ENA.ENA_ALL_CH.B_NAME"), 1);
     for (int k = 1; k <= 24; ++k) EXPECT_EQ(h.boolean("CHAN_ENA.AINS.LIST_" + std::to_string(k)), 1) << k;
-    h.hold("CHASSIS.USE_MOD05.B_NAME", 0);
+    h.hold(ub_of(13) + "CH_ENABL.B_NAME", 0);
     pass160();
+    EXPECT_EQ(h.boolean("CHASSIS.USE_MOD05.B_NAME"), 0);
     EXPECT_EQ(h.boolean("CHAN_ENA.AINS.LIST_8"), 0) << "the switch needs the module in use";
     h.hold(ub("CNFG_AO.AO_01") + "USED.GT", 1);
     pass160();

@@ -252,8 +252,9 @@ TEST_F(AiCopies, ForceEnableEdgeResetsTheDemandOnce) {
 
 TEST_F(AiCopies, ManualDemandRateLimitInCalibrationMode) {
     h.hold("IFACE_IN_DRVPAK.MANUL_RAT.OUT_1", 10.0f);
-    h.hold("IFACE_IN_DRVPAK.CALMODE_DL.ZMINUS1_B", 1);
+    h.hold("IFACE_IN_DRVPAK.CALMODE.B_NAME", 1);
     pass160();
+    pass160();   // the calibration flag one 160 ms pass old
     h.set_int("IFACE_IN_DRVPAK.ACT1_MANDMD.TUNE", 50);
     pass();
     EXPECT_FLOAT_EQ(h.real("CNFGIACT1.RL_TUNE.RATE_LIMIT"), 0.4f) << "10 %/s: 0.4 per pass";
@@ -262,7 +263,8 @@ TEST_F(AiCopies, ManualDemandRateLimitInCalibrationMode) {
     pass(2);
     EXPECT_NEAR(h.real("CNFGIACT1.RL_TUNE.RATE_LIMIT"), 50.0f, 1e-4);
     // Outside calibration mode the output follows at once.
-    h.hold("IFACE_IN_DRVPAK.CALMODE_DL.ZMINUS1_B", 0);
+    h.hold("IFACE_IN_DRVPAK.CALMODE.B_NAME", 0);
+    pass160();
     pass160();
     h.set_int("IFACE_IN_DRVPAK.ACT1_MANDMD.TUNE", 0);
     pass();

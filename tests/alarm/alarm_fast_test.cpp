@@ -183,7 +183,7 @@ TEST_F(Fast, ProportionalGainQuotient) {
 // ---- speed-reference values ----
 
 TEST_F(Fast, SpeedReferenceValuesKeepTheLastOpenBreakerSetpoint) {
-    h.hold("SPD_CTRL.SETPT_FB.A_NAME", 3600.0f);
+    h.hold("SPDC.SPEED_REF.RAMP", 3600.0f);   // the speed setpoint fed back
     h.hold("IFACE_IN_SPEED.GEN_BRKR.B_NAME", 0);
     h.hold("RATIO_MODE.S_CTRL_MODE_NOT.NOT", 1);
     h.hold("IFACE_OUT_RATIO.TWO_VALVES_USED.B_NAME", 1);
@@ -191,7 +191,7 @@ TEST_F(Fast, SpeedReferenceValuesKeepTheLastOpenBreakerSetpoint) {
     EXPECT_EQ(r("SPD_REF.HOLDMINRPM.NC"), 3600.0f);
     EXPECT_EQ(b("SPDC.XT_ALT_MODE.B_NAME"), 1);
     h.hold("IFACE_IN_SPEED.GEN_BRKR.B_NAME", 1);
-    h.hold("SPD_CTRL.SETPT_FB.A_NAME", 3700.0f);
+    h.hold("SPDC.SPEED_REF.RAMP", 3700.0f);
     h.hold("IFACE_OUT_RATIO.TWO_VALVES_USED.B_NAME", 0);
     run_s(2.0);
     EXPECT_EQ(r("SPD_REF.HOLDMINRPM.NO"), 3700.0f);

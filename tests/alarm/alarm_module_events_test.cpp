@@ -13,6 +13,10 @@
 
 namespace {
 
+// The slot-5 module counts as in use while its first channel (analog input 13, user block
+// _ub26) is enabled.
+constexpr const char* kSlot5InUse = "_ub26.CH_ENABL.B_NAME";
+
 constexpr int kR40 = 3, kR80 = 4, kR160 = 5;
 constexpr int16_t kSlot5Ok = 0x1887;
 
@@ -37,7 +41,7 @@ protected:
         for (const char* s : kSources) h.hold(s, 0);
         h.hold(kPowerUp, 0);
         h.hold("A1_A03_AIO.BOOTDONE.NOT", 1);
-        h.hold("CHASSIS.USE_MOD05.B_NAME", 1);
+        h.hold(kSlot5InUse, 1);
         h.hold("SLOTS_A5_A6.A5_CUSTOM.B_NAME", 0);
         h.hold("SLOTS_A5_A6.A6_CUSTOM.B_NAME", 0);
         h.run_passes(kR160, 2);
@@ -121,7 +125,7 @@ TEST_F(ModuleEvents, Slot5StatusWordRaisesTheKernelsModuleEvent) {
         EXPECT_EQ(h.boolean(s + "A5MODFLT.OR"), 1);
         EXPECT_EQ(h.boolean(s + "A5MODFLT_AND.AND"), 0) << "not before the boot is done";
         EXPECT_EQ(set_events(), "");
-        h.hold("CHASSIS.USE_MOD05.B_NAME", 0);
+        h.hold(kSlot5InUse, 0);
         h.run_passes(kR160, 2);
         h.hold("A1_A03_AIO.BOOTDONE.NOT", 1);
         h.run_passes(kR40, 4);
@@ -129,7 +133,7 @@ TEST_F(ModuleEvents, Slot5StatusWordRaisesTheKernelsModuleEvent) {
         EXPECT_EQ(set_events(), "");
         h.hold("SLOTS_A5_A6.A5_CUSTOM.B_NAME", 1);
         h.run_passes(kR160, 2);
-        h.hold("CHASSIS.USE_MOD05.B_NAME", 1);
+        h.hold(kSlot5InUse, 1);
         h.run_passes(kR160, 2);
         EXPECT_EQ(h.boolean(s + x.flag + ".B_NAME"), 1);
         EXPECT_EQ(set_events(), "") << "custom module in slot 5";

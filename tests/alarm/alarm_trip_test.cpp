@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kR10 = 1, kR20 = 2, kR80 = 4;
+constexpr int kR10 = 1, kR20 = 2, kR80 = 4, kR160 = 5;
 
 std::string sel(const char* pin, int k) {
     char b[64];
@@ -425,12 +425,49 @@ TEST_F(Trip, EmergencyStopVoteOverTheEnabledKernels) {
     EXPECT_EQ(b("CNFG_DI01.VAL_SEL.FLT_2"), 0);
 }
 
+// The emergency-stop sense over contact x requested inversion x I/O lock: the inversion in force
+// is the one latched under the lock, applied once; a running write of the request changes
+// nothing until the lock comes.
+TEST_F(Trip, EmergencyStopSenseTakesTheInversionOnlyUnderTheLock) {
+    h.unhold("SD_MASTR.ESTOP.B_NAME");
+    h.hold("SPEED_SIM.ENA__SIM.B_NAME", 0);
+    const char* const kLockWord = "_MASTER._SYS_INFO.C_PWD";   // the runtime's I/O lock
+    const struct Row {
+        int closed, inv, lock;
+    } rows[] = {{1, 0, 1}, {1, 1, 1}, {0, 0, 1}, {0, 1, 1}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {0, 1, 0}};
+    auto trip = [&] { return b("CNFG_DI01.ESD_BI01.XOR"); };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "closed " << r.closed << " inversion " << r.inv << " lock " << r.lock);
+        // Not inverted, configured under the lock; then the lock as the row has it (released, it
+        // holds 2 s and the power-up window ends).
+        h.hold(kLockWord, 1);
+        h.set_bool("CNFG_DI01.BI01_INVRT.IN", false);
+        h.run_passes(kR160, 2);
+        h.hold(kLockWord, r.lock);
+        h.run_passes(kR160, 20);
+        for (const char* k : {"A1_A04_BI1", "B1_A04_BI1", "C1_A04_BI1"}) {
+            h.hold(std::string(k) + ".DI_01.BIO_BI", r.closed);
+            h.hold(std::string(k) + ".DI_01.BI_NOT", 1 - r.closed);
+        }
+        h.set_bool("CNFG_DI01.BI01_INVRT.IN", r.inv != 0);   // a running write of the request
+        h.run_passes(kR160, 2);
+        const int in_force = r.inv && r.lock;
+        EXPECT_EQ(b("CNFG_DI01.INVERTED.LATCH"), in_force);
+        EXPECT_EQ(trip(), (1 - r.closed) ^ in_force);
+        if (r.inv && !r.lock) {
+            h.hold(kLockWord, 1);   // the lock takes the written inversion over
+            h.run_passes(kR160, 2);
+            EXPECT_EQ(trip(), r.closed);
+        }
+    }
+}
+
 TEST_F(Trip, EmergencyStopRedundancyComparesTheVoteBeforeTheInversion) {
     h.unhold("SD_MASTR.ESTOP.B_NAME");
     h.hold("SD_MASTR.ENA_REDUND.AND", 1);
     for (const char* n : {"A1_A04_BI1.DI_01.BI_NOT", "B1_A04_BI1.DI_01.BI_NOT", "C1_A04_BI1.DI_01.BI_NOT"}) h.hold(n, 1);
     h.hold("BI_MUX.RED_ESTOP_1.B_NAME", 0);   // second channel: trip too
-    h.hold("CNFG_DI01.INVRT_OR_SIM.OR", 1);   // the inversion flips only the direct value
+    h.hold("SPEED_SIM.ENA__SIM.B_NAME", 1);   // the simulation flips only the direct value
     h.run_passes(kR20, 20);
     EXPECT_EQ(b("CNFG_DI01.ESD_BI01.XOR"), 0);
     EXPECT_EQ(b("SD_MASTR.ESTOP_RDNT.B_2_RM"), 1);

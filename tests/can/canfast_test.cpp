@@ -13,6 +13,10 @@
 
 namespace {
 
+// The slot-5 module counts as in use while its first channel (analog input 13, user block
+// _ub26) is enabled.
+constexpr const char* kSlot5InUse = "_ub26.CH_ENABL.B_NAME";
+
 constexpr int kR20 = 2, kR40 = 3, kR80 = 4, kR160 = 5;
 
 // ---- external trips and shutdown events (20 ms) ----
@@ -463,7 +467,7 @@ protected:
         for (const char* n : {"FORWARD_EN.ACTIVE.B_ACTION", "LOAD_SHARE.LS_CTRL.AND", "IFACE_IN_SPEED.ANLYZ_RQST.OUT_1",
                               "IFACE_IN_SPEED.ANLYZ_RQST.OUT_2", "_ub194.OPTI_FLT.LATCH", "SPD_CTRL.INHIBIT.NOT",
                               "SPD_CTRL.ONE_SHOT.ONE_SHOT", "OPTI_RATIO.ORATIO_FLT.NOT", "IFACE_IN_RATIO.ANLYZ.OUT_2",
-                              "OPTI_RATIO.TUNE_P_ONLY_Z.ZMINUS1_B", "OPTI_RATIO.TUNE_BOTH_OS.ONE_SHOT"})
+                              "OPTI_RATIO.TUNE_P_ONLY.AND", "OPTI_RATIO.TUNE_BOTH_OS.ONE_SHOT"})
             h.hold(n, 0);
         h.set_real("SPD_CTRL.ENA_OPTI.D_TIME", 10.0f);
         h.run_passes(kR160, 2);
@@ -561,7 +565,7 @@ TEST(SlotFive, OutputOverridesAndModuleFault) {
     h.hold("A1_A05_AIO.DIS_KA.OR", 0);
     h.hold("CNFG_AO.AO_06_DISABL.B_NAME", 0);
     h.hold("CNFG_AO.AO_07_DISABL.B_NAME", 1);
-    h.hold("CHASSIS.USE_MOD05.B_NAME", 0);
+    h.hold(kSlot5InUse, 0);
     h.hold("A1_A05_AIO.A5MODFLT_AND.AND", 1);
     h.hold("B1_A05_AIO.A5MODFLT_AND.AND", 1);
     h.run_passes(kR160, 2);
@@ -570,9 +574,10 @@ TEST(SlotFive, OutputOverridesAndModuleFault) {
     EXPECT_EQ(h.boolean("A1_A05_AIO.DIS_CHANS.NOT"), 1);
     EXPECT_EQ(h.boolean("A1_A05_AIO.F_A5_FAULT.B_NAME"), 0);   // a module not used is no fault
     EXPECT_EQ(h.boolean("B1_A05_AIO.B5HEALTHY.NOT"), 0);
-    h.hold("CHASSIS.USE_MOD05.B_NAME", 1);
+    h.hold(kSlot5InUse, 1);
     h.hold("A1_A05_AIO.DIS_KA.OR", 1);
     h.run_passes(kR160, 2);
+    EXPECT_EQ(h.boolean("CHASSIS.USE_MOD05.B_NAME"), 1);
     EXPECT_EQ(h.boolean("A1_A05_AIO.F_A5_FAULT.B_NAME"), 1);
     EXPECT_EQ(h.boolean("A1_A05_AIO.CH0UT9_OVRD.OR"), 1);
 }

@@ -580,8 +580,9 @@ TEST(IfaceOutLogic, LpLimiterSelection) {
         SCOPED_TRACE(&c - kCases);
         h.hold("IFACE_IN_VLV.ADM_EA_TURB.B_NAME", c.adm_turbine);
         h.hold("IFACE_OUT_EXT_DMD.F_DECUP_MODE.B_NAME", c.decoupled);
-        h.hold("LP_DRIVER.ADM_LP_LIM_Z.ZMINUS1_B", c.adm_z);
-        h.hold("LP_DRIVER.EXT_LP_LIM_Z.ZMINUS1_B", c.ext_z);
+        // The LP limiter's inputs of the low and high selects, seen one pass later.
+        h.hold("LP_DRIVER.LP_LSS.SEL_2", c.adm_z);
+        h.hold("LP_DRIVER.LP_HSS.SEL_2", c.ext_z);
         h.hold("RATIO_LIM.RATIO_LIM2.MIN_LP_LMT", c.min_lp);
         h.hold("RATIO_LIM.RATIO_LIM2.MAX_LP_LMT", c.max_lp);
         h.hold("RATIO_LIM.EXT_LP_LMTR_ACT.A_COMPARE", c.ext_act);

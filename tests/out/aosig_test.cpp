@@ -96,6 +96,30 @@ TEST(AoFunctionList, EntriesCarryTheirFunctionsValues) {
     EXPECT_EQ(h.real("IFACE_OUT_RATIO.EXH_TERM.A_NAME"), 27.0f);
 }
 
+// The functions copied in the 20 ms group: each list entry carries its source's value.
+TEST(AoFunctionList, TwentyMillisecondFunctionsCarryTheirSources) {
+    LogicHarness h;
+    const struct {
+        int k;
+        const char* src;
+    } rows[] = {{14, "IFACE_OUT_ISOL.ISOL_VLV_DMD.A_NAME"}, {21, "AI_MUX.KW_PV.A_NAME"},
+                {22, "IFACE_IN_CASC.CASC_IN_NAME.A_NAME"},  {25, "AI_MUX.AUX_PV.A_NAME"},
+                {28, "AI_MUX.IH_ACT1_FDBK.A_NAME"},         {29, "AI_MUX.IH_ACT2_FDBK.A_NAME"},
+                {30, "AI_MUX.ISO_PV.A_NAME"},               {32, "AI_MUX.ISO_RMT_SP.A_NAME"},
+                {34, "AI_MUX.INLET_PRES_IN1.A_NAME"},       {35, "AI_MUX.EXHAUST_PRES_IN1.A_NAME"},
+                {36, "AI_MUX.EXT_ADM_IN1.A_NAME"},          {40, "AI_MUX.RMT_KW_SP.A_NAME"},
+                {44, "AI_MUX.HP_FDBK.A_NAME"},              {45, "AI_MUX.HP2_FDBK.A_NAME"},
+                {50, "AI_MUX.SIG_MON_1.A_NAME"},            {51, "AI_MUX.SIG_MON_2.A_NAME"},
+                {52, "AI_MUX.SIG_MON_3.A_NAME"},            {53, "AI_MUX.START_TEMP_1.A_NAME"},
+                {54, "AI_MUX.START_TEMP_2.A_NAME"}};
+    for (auto& r : rows) h.hold(r.src, 100.0 + r.k);
+    settle(h);
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.src);
+        EXPECT_EQ(h.real("AO_MUX.SEL_OUTS.LIST_" + std::to_string(r.k)), 100.0f + r.k);
+    }
+}
+
 TEST(AoFunctionList, AnR20OutputLagsTheR10Demand) {
     LogicHarness h;
     h.hold("DRVR_SCALE.SDDRV_HP.B_NAME", 0);   // no driver shutdown (else the power-up trip)

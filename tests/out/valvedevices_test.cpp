@@ -336,6 +336,8 @@ TEST(HpManualRamp, RaiseLowerAndGoTo) {
     };
     LogicHarness h;
     h.hold("MAN_ENBL.DISABLED.NOT", 0);   // manual control enabled
+    // An entered position the ramp needs a few seconds to reach at the default rate.
+    h.hold("HP_MAN_RAMP.ENTR_SETPT_A_SW.A_SW", 1.0);
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         pass(h, s.q);
@@ -343,11 +345,16 @@ TEST(HpManualRamp, RaiseLowerAndGoTo) {
         EXPECT_EQ(h.boolean("HP_MAN_RAMP.LOWER.B_ACTION"), s.lower);
         EXPECT_EQ(h.boolean("HP_MAN_RAMP.GOTO_CMD.B_ACTION"), s.go_to);
     }
-    // The ramp reached the entered setpoint (seen at the next R160 frame): the go-to ends.
-    h.hold("HP_MAN_RAMP.P_LIM_5_Z.ZMINUS1_B", 1);
-    pass(h, {0, 0, 0});
-    pass(h, {0, 0, 0});
+    // The ramp reaches the entered position (its one-pass delay seen at the next R160 frame):
+    // the go-to ends there.
+    int passes = 0;
+    while (h.boolean("HP_MAN_RAMP.GOTO_CMD.B_ACTION") == 1 && passes < 100) {
+        pass(h, {0, 0, 0});
+        ++passes;
+    }
+    EXPECT_GT(passes, 5);
     EXPECT_EQ(h.boolean("HP_MAN_RAMP.GOTO_CMD.B_ACTION"), 0);
+    EXPECT_EQ(h.real("HP_MAN_RAMP.MAN_DMD.RAMP"), 1.0f);
 }
 
 TEST(HpManualRamp, DisabledManualControl) {
@@ -366,6 +373,7 @@ TEST(HpManualRamp, StepAndRates) {
         LogicHarness h;
         h.hold("MAN_ENBL.DISABLED.NOT", 0);   // manual control enabled
         h.set_bool("HP_MAN_RAMP.STEP_VLV.CTRL", step);
+        h.hold("HP_MAN_RAMP.ENTR_SETPT_A_SW.A_SW", 1.0);   // away from the ramp: the go-to stays
         pass(h, {0, 0, 0});
         EXPECT_EQ(h.real("IFACE_IN_HP_MAN.MAN_RATE.A_NAME"), 0.25f);
         EXPECT_EQ(h.real("HP_MAN_RAMP.SOFT_DIS_RATE.MULTIPLY"), 0.125f);

@@ -163,7 +163,7 @@ TEST_F(SpeedPid, BreakerEventsChooseTheSetpointTheHigherNumberWinning) {
     h.hold("IFACE_OUT_SPEED.SPD_REF.A_NAME", 3590.0);
     h.hold("SPD_SETPT.LIM_RSTTR.A_LIMITER", 3591.0);
     h.hold("SPD_SETPT.SPD_LAG.LAG_2", 3592.0);
-    h.hold("SPDC.MN_REF.ZMINUS1", 3593.0);
+    h.hold("SPDC.SPEED_REF.RAMP", 3593.0);   // the reference, seen by R10 one pass old
     h.hold("SPD_SETPT.BELOW_SYNC.SAMP_TUNE", 3594.0);
     h.hold("IFACE_IN_SPEED.GEN_BRKR.B_NAME", 1);
     settle();
@@ -245,8 +245,8 @@ TEST_F(SpeedPid, TheRecordTakesClampedCopiesAndThePinsKeepTheirValues) {
     settle();
     EXPECT_EQ(h.integer("SPD_CTRL.PROCTYP_SW.I_SW"), 4);
     // The ratio optimiser's values: S value within 0..100, response time within 0.005..10000.
-    h.hold("OPTI_RATIO.ACT_S_Z.ZMINUS1", 250.0);
-    h.hold("OPTI_RATIO.RESP_TM_S_Z.ZMINUS1", 0.0);
+    h.hold("_ub192._C_FUNC.A_OUT_3", 250.0);   // seen one pass later
+    h.hold("_ub192._C_FUNC.A_OUT_4", 0.0);
     h.hold("SPD_CTRL.FAST_SLOW.A_NAME", -3.0);
     settle();
     EXPECT_EQ(rec().out_mv_lmt, 100.0f);

@@ -244,8 +244,9 @@ TEST(CriticalBands, EdgesIncludedAndUnconfiguredBandsNeverFlag) {
                {"IFACE_IN_START.SET_HIGH2.A_NAME", 2200}, {"CNFG_CHECK.CRIT_BAND2.AND", 0}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setpoint);
-        f.h.hold("SPDC.Z_SETPOINT.ZMINUS1", c.setpoint);
-        f.h.run_passes(R40, 1);
+        // The speed setpoint of the R40 pass; the bands are checked on it one pass later.
+        f.h.hold("SPDC.SPD_REF.A_SW", c.setpoint);
+        f.h.run_passes(R40, 2);
         EXPECT_FLOAT_EQ(f.h.real("IFACE_OUT_SPEED.Z_SETPOINT.A_NAME"), c.setpoint);
         EXPECT_EQ(f.h.boolean("CRIT_SPD.CRIT_BAND1.AND"), c.band1);
         EXPECT_EQ(f.h.boolean("CRIT_SPD.CRIT_BAND2.AND"), c.band2);
@@ -269,8 +270,8 @@ TEST(CriticalBands, ForcedMovementOnlyWhenHalted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.step) + (c.was_up ? " up" : " down"));
         Fixture f({{"IFACE_IN_START.SET_LOW1.A_NAME", 1000}, {"IFACE_IN_START.SET_HIGH1.A_NAME", 1200},
-                   {"CNFG_CHECK.CRIT_BAND1.B_NAME", 1}, {"SPDC.Z_SETPOINT.ZMINUS1", 1100},
-                   {"SPDC.Z_UP.ZMINUS1_B", c.was_up}, {"SPD_R_L.LWR.AND", c.lower},
+                   {"CNFG_CHECK.CRIT_BAND1.B_NAME", 1}, {"SPDC.SPD_REF.A_SW", 1100},
+                   {"SPDC.SPEED_REF.MOVING_UP", c.was_up}, {"SPD_R_L.LWR.AND", c.lower},
                    {"SPD_R_L.SPD_RSE.AND", c.raise}});
         f.place(c.step);
         f.h.run_passes(R80, 2);
@@ -362,7 +363,7 @@ TEST(SpeedRefRate, StepRateAndRampFlags) {
                    {"CNFG_CHECK.IDLE_RTD.B_NAME", 1}, {"SPDC.SL_ONLINE.A_NAME", 60},
                    {"CNFG_SETPT.CRIT_SPD_RATE.A_NAME", 150},
                    {"IFACE_IN_START.SET_LOW1.A_NAME", 1000}, {"IFACE_IN_START.SET_HIGH1.A_NAME", 1200},
-                   {"CNFG_CHECK.CRIT_BAND1.B_NAME", c.crit_band}, {"SPDC.Z_SETPOINT.ZMINUS1", 1100},
+                   {"CNFG_CHECK.CRIT_BAND1.B_NAME", c.crit_band}, {"SPDC.SPD_REF.A_SW", 1100},
                    {"FORWARD_EN.OFF_PLS.AND", 0}});   // no feed-forward stop pulse from the start-up
         f.place(c.step);
         f.h.run_passes(R80, 2);

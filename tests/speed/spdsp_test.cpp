@@ -301,8 +301,8 @@ TEST(SpeedSetpointSources, SpeedLagAndLimit) {
     EXPECT_NEAR(f.h.real("SPD_SETPT.SPD_LAG.LAG_2"), 3000 - k * 3000, 1.0);
 }
 
-// Minimum load: the speed at breaker closure plus the offset; used only with both breakers
-// closed and minimum load configured.
+// Minimum load: the speed setpoint at breaker closure plus the offset, so just above
+// synchronous speed; used only with both breakers closed and minimum load configured.
 TEST(SpeedSetpointSources, MinimumLoad) {
     struct Case {
         int tie, gen, used;
@@ -311,10 +311,17 @@ TEST(SpeedSetpointSources, MinimumLoad) {
     const Case cases[] = {{1, 1, 1, 1}, {0, 1, 1, 0}, {1, 0, 1, 0}, {1, 1, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tie << c.gen << c.used);
-        Fixture f({{"SPD_REF.HOLDMINRPM.NC", 3600}, {"DROOP.F_MIN_LOAD.SAMP_TUNE", 25},
-                   {"IFACE_IN_SPEED.UTIL_TIE.B_NAME", c.tie}, {"IFACE_IN_SPEED.GEN_BRKR.B_NAME", c.gen},
+        // The speed reference at 3600 rpm with the generator breaker open.
+        Fixture f({{"SPDC.SPEED_REF.RAMP", 3600}, {"DROOP.F_MIN_LOAD.SAMP_TUNE", 25},
+                   {"IFACE_IN_SPEED.UTIL_TIE.B_NAME", c.tie}, {"IFACE_IN_SPEED.GEN_BRKR.B_NAME", 0},
                    {"SPD_REF.USE_MINLD.B_NAME", c.used}});
         EXPECT_FLOAT_EQ(f.h.real("SPD_REF.MIN_LOAD.ADD"), 3625);
+        f.h.hold("IFACE_IN_SPEED.GEN_BRKR.B_NAME", c.gen);
+        f.h.run_passes(R160, 2);
+        // Loading then raises the setpoint; a closed breaker keeps the target of its closure.
+        f.h.hold("SPDC.SPEED_REF.RAMP", 3700);
+        f.h.run_passes(R160, 2);
+        EXPECT_FLOAT_EQ(f.h.real("SPD_REF.MIN_LOAD.ADD"), c.gen ? 3625 : 3725);
         EXPECT_EQ(f.h.boolean("SPD_REF.USE_MIN_LD.AND"), c.use);
     }
 }
@@ -323,7 +330,7 @@ TEST(SpeedSetpointSources, MinimumLoad) {
 
 struct StepFixture : Fixture {
     StepFixture()
-        : Fixture({{"SPDC.MN_REF.ZMINUS1", 3000}, {"SPDC.LOWER_SP.A_SW", 1000},
+        : Fixture({{"SPDC.SPEED_REF.RAMP", 3000}, {"SPDC.LOWER_SP.A_SW", 1000},
                    {"IFACE_IN_SPEED.MAX_GOV.A_NAME", 3600}, {"SPD_R_L.RSE_LWR.OR", 0},
                    {"IFACE_OUT_VLV.HP_LSS_SEL_1.B_NAME", 1}}) {}   // the speed PID in control
     void command(int k) {
@@ -370,7 +377,7 @@ TEST(SpeedStepTest, TargetAndSizeLimited) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         StepFixture f;
-        f.h.hold("SPDC.MN_REF.ZMINUS1", c.ref);
+        f.h.hold("SPDC.SPEED_REF.RAMP", c.ref);
         f.command(2);
         f.h.set_int("IFACE_IN_SPEED.SP_STEP.TUNE", c.step);
         f.h.run_passes(R40, 2);

@@ -219,14 +219,17 @@ TEST(StartSeq, ControlledStopContactWithoutUseStop) {
 
 // The speed setpoint 5 rpm below minimum governor for 0.5 s opens the generator breaker; the
 // command drops 2 s after the condition ends.
+// The setpoint is the speed controller's own (its one-pass delay, published to the start
+// sheets): at speed the command stays off.
 TEST(StartSeq, GeneratorBreakerOpenCommand) {
-    Fixture f({{"CNFG_SETPT.MIN_GOV.A_NAME", 4000}, {"IFACE_IN_START.Z_SETPOINT.A_NAME", 4000}});
+    Fixture f({{"CNFG_SETPT.MIN_GOV.A_NAME", 4000}, {"SPDC.SPD_REF.A_SW", 4000}});
+    EXPECT_FLOAT_EQ(f.h.real("IFACE_IN_START.Z_SETPOINT.A_NAME"), 4000.0f);
     EXPECT_EQ(f.h.boolean("BO_MUX.OPN_GEN.B_NAME"), 0);
-    f.h.hold("IFACE_IN_START.Z_SETPOINT.A_NAME", 3995);
+    f.h.hold("SPDC.SPD_REF.A_SW", 3995);
     const int on = f.until("CNTRL_STOP.MINSPD_LV.A_COMPARE");
     const int picked = f.until("BO_MUX.OPN_GEN.B_NAME", 20);
     EXPECT_EQ(picked, 7) << on;   // 0.5 s: picked up on the 8th pass of the condition
-    f.h.hold("IFACE_IN_START.Z_SETPOINT.A_NAME", 3996);
+    f.h.hold("SPDC.SPD_REF.A_SW", 3996);
     f.h.run_passes(R80, 24);
     EXPECT_EQ(f.h.boolean("BO_MUX.OPN_GEN.B_NAME"), 1);
     f.h.run_passes(R80, 4);

@@ -70,7 +70,8 @@ TEST(HpDemand, BlendManualOverrideAndTrip) {
     free_hp_path(h);
     h.hold("RATIO_LIM.RATIO_LIM2.HP_DMD", 60.0);   // passed through by the idle optimiser call
     h.hold("HP_DRIVER.S_LSS.LSS_BUS", 40.0);
-    h.hold("RATIO_XFER.RATIO_XFER_SW.A_SW", 0.5);
+    // The transfer ramp at 0.5: the blend factor is its value of the previous pass.
+    h.hold("RATIO_XFER.RATIO_XFER.RAMP", 0.5);
     h.run_passes(R10, 2);
     EXPECT_FLOAT_EQ(h.real("IFACE_IN_VLV.HP_DMD.A_NAME"), 60.0f);
     EXPECT_FLOAT_EQ(h.real("HP_DRIVER.XT_S_BIAS.ADD"), 50.0f);
@@ -81,11 +82,11 @@ TEST(HpDemand, BlendManualOverrideAndTrip) {
     EXPECT_FLOAT_EQ(h.real("HP_DRIVER.FDBK_TO_RLIM.ZMINUS1"), 50.0f);
 
     // Factor 0 passes the S demand, 1 the ratio limiter's HP demand.
-    h.hold("RATIO_XFER.RATIO_XFER_SW.A_SW", 0.0);
-    h.run_passes(R10, 1);
+    h.hold("RATIO_XFER.RATIO_XFER.RAMP", 0.0);
+    h.run_passes(R10, 2);
     EXPECT_FLOAT_EQ(h.real("HP_DRIVER.XT_S_BIAS.ADD"), 40.0f);
-    h.hold("RATIO_XFER.RATIO_XFER_SW.A_SW", 1.0);
-    h.run_passes(R10, 1);
+    h.hold("RATIO_XFER.RATIO_XFER.RAMP", 1.0);
+    h.run_passes(R10, 2);
     EXPECT_FLOAT_EQ(h.real("HP_DRIVER.XT_S_BIAS.ADD"), 60.0f);
 
     // Manual: the automatic input steps aside to 100.
@@ -107,11 +108,37 @@ TEST(HpDemand, BlendManualOverrideAndTrip) {
     EXPECT_FLOAT_EQ(h.real("HP_DRIVER.HP_ACT.A_NAME"), 0.0f);
 }
 
+// The HP transfer term: the limiter's share (HP demand less S demand) times the transfer factor,
+// which is the transfer ramp one pass old, or five passes old while the auxiliary demand holds
+// the speed-side low select.
+TEST(HpDemand, TransferFactorIsTheRampOneOrFivePassesOld) {
+    for (const int aux : {0, 1}) {
+        SCOPED_TRACE(aux);
+        LogicHarness h;
+        free_hp_path(h);
+        h.hold("RATIO_LIM.RATIO_LIM2.HP_DMD", 60.0);
+        h.hold("HP_DRIVER.S_LSS.LSS_BUS", 40.0);
+        h.hold("HP_DRIVER.S_LSS.SEL_2", aux);
+        h.hold("CNFG_AUX.USE_AUX.B_NAME", aux);
+        h.hold("RATIO_XFER.RATIO_XFER.RAMP", 0.0);
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.boolean("RATIO_XFER.AUX_IN_CNTL.AND"), aux);
+        h.hold("RATIO_XFER.RATIO_XFER.RAMP", 0.25);   // from this pass on
+        const int lag = aux ? 5 : 1;
+        for (int n = 0; n <= 5; ++n) {
+            h.run_passes(R10, 1);
+            const float f = n >= lag ? 0.25f : 0.0f;
+            EXPECT_EQ(h.real("RATIO_XFER.RATIO_XFER_SW.A_SW"), f) << n;
+            EXPECT_FLOAT_EQ(h.real("HP_DRIVER.XT_S_XFER.MULTIPLY"), 20.0f * f) << n;
+        }
+    }
+}
+
 TEST(HpDemand, MaximumSLimitClampsAndIsSeenOnePassLater) {
     LogicHarness h;
     free_hp_path(h);
     h.hold("RATIO_LIM.RATIO_LIM2.HP_DMD", 60.0);   // passed through by the idle optimiser call
-    h.hold("RATIO_XFER.RATIO_XFER_SW.A_SW", 1.0);
+    h.hold("RATIO_XFER.RATIO_XFER.RAMP", 1.0);
     h.run_passes(R10, 2);
     EXPECT_EQ(h.boolean("HP_DRIVER.HP_HI_LIM_Z.ZMINUS1_B"), 0);
     h.hold("HP_DRIVER.HP_MAX_S_LIM.A_MIN", 30.0);

@@ -968,6 +968,27 @@ TEST(CascadeEnable, ToolCommandRemoteContactsAndRestart) {
     EXPECT_EQ(r.enabled(), 1);
 }
 
+// The remote cascade setpoint is inhibited while the cascade itself is inhibited, its remote
+// input has failed, or no remote setpoint is configured.
+TEST(CascadeEnable, RemoteSetpointInhibitedFlag) {
+    struct Case {
+        int casc_inhibit, rmt_flt, rmt_cfg, inhibited;
+    };
+    const Case cases[] = {{0, 0, 1, 0}, {1, 0, 1, 1}, {0, 1, 1, 1}, {0, 0, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.casc_inhibit << c.rmt_flt << c.rmt_cfg);
+        Casc k;
+        k.h.hold("IFACE_IN_CASC.CAS_RMT.B_NAME", c.rmt_cfg);
+        k.h.hold("AI_MUX.RMT_CASC_FLT.B_NAME", c.rmt_flt);
+        // Online but on the load chart's first step: an inhibit of the cascade's own latch.
+        k.h.hold("LOAD.A01_STEP.SFC_STEP", c.casc_inhibit);
+        k.settle();
+        k.settle();
+        EXPECT_EQ(k.h.boolean("CASC_ENBL.INHIBITED.LATCH1"), c.casc_inhibit);
+        EXPECT_EQ(k.h.boolean("RMT_CAS_EN.INHIBITED.OR"), c.inhibited);
+    }
+}
+
 TEST(CascadeEnable, JustEnabledPulseInhibitFirstOutAndBreakerAlarms) {
     Casc k;
     k.h.set_bool("IFACE_IN_CASC.CASC_ENBL.IN", true);

@@ -26,8 +26,8 @@ void command(int k) {
 // On ratio, no single-PID tuning, the two PID optimisers running as the joint run wants them.
 void on_ratio(LogicHarness& h) {
     h.hold("IFACE_OUT_RATIO.OFF_RATIO.B_NAME", 0);
-    h.hold("OPTI_RATIO.S_ENBL_Z.ZMINUS1_B", 1);
-    h.hold("OPTI_RATIO.P_ENBL_Z.ZMINUS1_B", 1);
+    h.hold("SPD_CTRL.ENA_OPTI.B_ACTION", 1);
+    h.hold("EXT_CTRL.ENA_OPTI.B_ACTION", 1);
     // Past the power-up passes, whose zero remaining time holds the enable reset.
     h.run_passes(R80, 4);
 }
@@ -162,7 +162,7 @@ TEST(JointTuning, CompletionNeedsStatus18AndBothAccepts) {
 
 // A PID optimiser that stops ends the joint run, unless the run has completed.
 TEST(JointTuning, PidStopEndsTheRunOnlyBeforeCompletion) {
-    for (const char* pid : {"OPTI_RATIO.S_ENBL_Z.ZMINUS1_B", "OPTI_RATIO.P_ENBL_Z.ZMINUS1_B"}) {
+    for (const char* pid : {"SPD_CTRL.ENA_OPTI.B_ACTION", "EXT_CTRL.ENA_OPTI.B_ACTION"}) {
         for (int status : {13, 18}) {
             SCOPED_TRACE(testing::Message() << pid << " status " << status);
             LogicHarness h;
@@ -338,7 +338,9 @@ TEST(ExtractionController, InversionDroopSignAndOutputMinimum) {
     for (const Case c : {Case{0, 0.0f}, Case{1, 0.0f}, Case{0, 60.0f}, Case{1, 60.0f}}) {
         SCOPED_TRACE(testing::Message() << "inverted " << c.inverted << " min " << c.pid_min);
         LogicHarness h;
-        h.hold("IFACE_IN_EXT.INVERT_EXT.B_NAME", c.inverted);
+        // The configured inverted action, taken over in the power-up window and published to
+        // the controller as its inversion flag.
+        h.set_bool("CNFG_EXTRACT.CONFIG_B.IN_3", c.inverted != 0);
         h.hold("IFACE_IN_EXT.PID_MIN.A_NAME", c.pid_min);
         h.hold("IFACE_IN_EXT.DROOP.A_NAME", 5.0);
         h.hold("IFACE_IN_EXT.FEEDBACK.A_NAME", 50.0);
@@ -350,6 +352,8 @@ TEST(ExtractionController, InversionDroopSignAndOutputMinimum) {
         EXPECT_NEAR(h.real("EXT_CTRL.DROOP.A_SW"), sign * 2.5f, 1e-3f);   // 5 % x 50 % x 100
         EXPECT_NEAR(h.real("EXT_CTRL.DROOP_MULT.MULTIPLY"), sign * 1.0f, 1e-3f);
         EXPECT_EQ(h.real("EXT_CTRL.EXT__DROOP.NC"), 0.0f);
+        EXPECT_EQ(h.boolean("IFACE_IN_EXT.INVERT_EXT.B_NAME"), c.inverted);
+        // The failed-signal substitute drives the PID to its own end: the span's top when inverted.
         EXPECT_EQ(h.real("EXT_CTRL.EXT_FLD_SP.A_SW"), c.inverted ? 125.0f : -250.0f);
         const float pid = h.real("EXT_CTRL.EXT_PID.PID_OPTI");
         const float shaped = c.inverted ? 100.0f - pid : pid;

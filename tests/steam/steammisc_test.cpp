@@ -297,7 +297,7 @@ TEST(StartTiming, RemainingTimesAsTimeValues) {
     LogicHarness h;
     h.hold("AUTO_START.MUX_T_LEFT.A_MUX_HSS", 90.5);
     h.hold("TURB_TIME.WARMSDTMR.RAMP", 50.0);
-    h.hold("TURB_TIME.HOT_RST_TIMER.A_NAME", 3.0);
+    h.hold("CNFG_START.HOT_RST_TIMER.A_NAME", 3.0);
     h.run_passes(R160, 3);
     EXPECT_EQ(h.real("IFACE_OUT_START.IDLE_TIME_REM.A_NAME"), 90.5f);
     const TimerValue idle = timer(h, "IFACE_OUT_START.IDLE_TIME_TMR.A_TO_T");

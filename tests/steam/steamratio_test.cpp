@@ -223,7 +223,7 @@ TEST(RatioLimiter, MapLoadFromValveFeedbacks) {
         legal_map(h);
         h.hold("HP_DRIVER.S_LSS.LSS_BUS", 63.0);
         h.hold("HP_DRIVER.FDBK_TO_RLIM.ZMINUS1", r.hpf);
-        h.hold("LP_DRIVER.FDBK_TO_RLIM.ZMINUS1", r.lpf);
+        h.hold("LP_DRIVER.ADM_TURB.A_SW", r.lpf);   // the LP demand, fed back one pass later
         h.hold("RATIO_XFER.RATIO_XFER_P_LIM_2_Z.ZMINUS1_B", r.xfer);
         h.run_passes(R160, 2);
         EXPECT_NEAR(h.real("RATIO_CALC.LP_CALC.CALCULATE"), r.lp_calc, 1e-3);
@@ -253,7 +253,7 @@ TEST(RatioLimiter, IllegalCoefficientsGiveZero) {
         h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);   // the control runs untripped
         for (int i = 0; i < 6; ++i) h.hold("IFACE_OUT_RATIO.K" + std::to_string(i + 1) + "_SEL.A_NAME", r.k[i]);
         h.hold("HP_DRIVER.FDBK_TO_RLIM.ZMINUS1", 30.0);
-        h.hold("LP_DRIVER.FDBK_TO_RLIM.ZMINUS1", r.lpf);
+        h.hold("LP_DRIVER.ADM_TURB.A_SW", r.lpf);   // the LP demand, fed back one pass later
         h.hold("RATIO_XFER.RATIO_XFER_P_LIM_2_Z.ZMINUS1_B", 1);
         h.run_passes(R160, 2);
         EXPECT_EQ(h.real("RATIO_CALC.LP_CALC.CALCULATE"), r.lp_calc);

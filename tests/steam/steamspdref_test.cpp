@@ -119,12 +119,13 @@ TEST(Cascade, ThresholdHasNoEffect) {
     const float thresh[2] = {100.0f, 0.0f};
     for (int k = 0; k < 2; ++k) {
         LogicHarness h;
+        // The speed setpoint from power-up on: its one-pass delay is the cascade's feedback.
+        h.hold("SPDC.SPD_REF.A_SW", 3500.0);
         cascade_setup(h, 0.0f);
         h.hold("IFACE_OUT_SPEED.CASCADE_ENABLED.B_NAME", 1);
         h.set_real("CASC_CTRL.CASC_PID.THRESH", thresh[k]);
         h.hold("CASC_CTRL.STOP_SW.A_SW", 40.0);
         h.hold("CASC_CTRL.PROC_SP.NO", 60.0);
-        h.hold("IFACE_OUT_SPEED.Z_SETPOINT.A_NAME", 3500.0);
         h.run_passes(R80, 30);
         out[k] = h.real("CASC_CTRL.CASC_PID.PID_2");
     }

@@ -273,6 +273,12 @@ void valvedem_lss_flag() {
     app::ALM_LOGIC::ACT_LSS_HI_LIM_NOT::NOT.set(!R10::HP_DRIVER::S_LSS::HI_LIM_I.get());
 }
 
+// B becomes the master of a QM-DX pair while the pair's A unit has failed.
+void valvedem_qmdx_select() {
+    QMDX_HP_SELB::B_NAME.set(rd::R160::DRVR_EVENTS::HPDX_A_FLT::AND.get());
+    QMDX_LP_SELB::B_NAME.set(rd::R160::DRVR_EVENTS::LPDX_A_FLT::AND.get());
+}
+
 }  // namespace app::IFACE_OUT_VLV
 
 namespace app::DROOP {

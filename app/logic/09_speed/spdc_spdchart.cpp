@@ -432,6 +432,14 @@ void spdchart_r160_flags() {
     blk::delay_timer(DLY_ON::blk, NOT_HPRAMP::NOT.get(), DLY_ON::DLY_TIME.get(), 0.0f, ::blk::DT_R160);
     NO_START::NOT.set(!s::START::RUN_CMD::LATCH_R.get());
     blk::delay_timer(DLY_OUT::blk, NO_START::NOT.get(), 0.0f, DLY_OUT::NEG_DTIME.get(), ::blk::DT_R160);
+    // Idle 2 and idle 3 that are not configured block both the hold at the level and the wait
+    // for its timer.
+    const bool use_l2 = s::IFACE_IN_SPEED::USE_IDLE_2::B_NAME.get();
+    const bool use_l3 = s::IFACE_IN_SPEED::USE_IDLE_2_3::B_NAME.get();
+    NO_L2::NOT.set(!use_l2);
+    NO_L2_W::NOT.set(!use_l2);
+    NO_L3::NOT.set(!use_l3);
+    NO_L3_W::NOT.set(!use_l3);
 }
 
 // Chart B: transition k of step Bnn is the condition RCTRL.Bnn_Ck of this R160 pass.

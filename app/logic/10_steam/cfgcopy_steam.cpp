@@ -4,8 +4,10 @@
 #include <cstdint>
 
 #include "appgen/sheets/AUX_CTRL.h"
+#include "appgen/sheets/CHASSIS.h"
 #include "appgen/sheets/CNFG_AUX.h"
 #include "appgen/sheets/CNFG_CASC.h"
+#include "appgen/sheets/CNFG_AI.h"
 #include "appgen/sheets/CNFG_CHECK.h"
 #include "appgen/sheets/CNFG_OPERATE.h"
 #include "appgen/sheets/C_OPERATE.h"
@@ -17,6 +19,11 @@
 #include "runtime/blocks/catalogue/sfc.h"
 
 namespace app {
+
+namespace CHASSIS {
+// The slot-5 module counts as in use while its first channel is enabled.
+void cfgcopy_use_mod05() { USE_MOD05::B_NAME.set(app::CNFG_AI::AI_13.CH_ENABL.B_NAME.get()); }
+}  // namespace CHASSIS
 
 namespace CNFG_AUX {
 void cfgcopy_aux() {

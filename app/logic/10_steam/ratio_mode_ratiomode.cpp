@@ -232,6 +232,15 @@ void xfer_settings() {
     blk::action(OFFLINE_ENA::blk, blk::Q_S, SPD_THRES::A_COMPARE.raw(), reset, 0.0f, blk::DT_R160);
 }
 
+// The HP path's transfer factor: while the auxiliary demand holds the speed-side low select the
+// ramp is taken five passes old, otherwise one pass old.
+void xfer_factor() {
+    namespace r10 = rd::R10;
+    AUX_IN_CNTL::AND.set(blk::and_gate({r10::CNFG_AUX::USE_AUX::B_NAME.raw(), r10::HP_DRIVER::S_LSS::SEL_2.raw()}));
+    RATIO_XFER_SW::A_SW.set(blk::select2(AUX_IN_CNTL::AND.raw(), RATIO_XFER_Z5::ZMINUS1.get(),
+                                         r10::HP_DRIVER::RATIO_XFER_Z::ZMINUS1.get()));
+}
+
 }  // namespace RATIO_XFER
 
 }  // namespace app

@@ -94,8 +94,8 @@ void rmt_cas_en_contact_on() {
     CAS_EN::AND.set(c160::CASC_ENBL::NO_BI_CF::NOT.get() && BI_ON::B_ACTION.get());
 }
 void rmt_cas_en_inhibited() {
-    INHIBITED::OR.set(c160::IFACE_IN_CASC::RMT_CASC_FLT::B_NAME.get() || c160::IFACE_IN_CASC::CASC_RMT_N::NOT.get() ||
-                      c160::IFACE_OUT_CASC::INHIBIT::B_NAME.get());
+    INHIBITED::OR.set(c160::CASC_ENBL::INHIBITED::LATCH1.get() || c160::IFACE_IN_CASC::RMT_CASC_FLT::B_NAME.get() ||
+                      c160::IFACE_IN_CASC::CASC_RMT_N::NOT.get());
 }
 // The enable pulse itself is formed in R80 from this request.
 void rmt_cas_en_pulses() {

@@ -127,6 +127,7 @@ void texts_aux_config() {
 namespace app::IFACE_IN_EXT {
 void texts_ext_config() {
     USE_EXT::B_NAME.set(rd::R160::CNFG_EXTRACT::USE_EXT::B_NAME.raw());
+    INVERT_EXT::B_NAME.set(rd::R160::CNFG_EXTRACT::INV::B_NAME.raw());
     SHIFT::B_NAME.set(SHIFT::IN.raw());
     fast_slow_commands({ADJ_FAST_SLOW::OUT_1, ADJ_FAST_SLOW::OUT_2}, {ADJ_FAST_SLOW::IN_1, ADJ_FAST_SLOW::IN_2},
                        ADJ_FAST_SLOW::st::TMR);

@@ -47,9 +47,11 @@ void trip_inputs_r10() {
     B1_A04_DIO::DIS_KB::OR.set(r::B1_A04_DIO::KB_MOD4_FAULT::B_NAME.get() || fb || B1_A04_DIO::DIS_KB::IN_3.get());
     C1_A04_DIO::DIS_KC::OR.set(r::C1_A04_DIO::KC_MOD4_FAULT::B_NAME.get() || fc || C1_A04_DIO::DIS_KC::IN_3.get());
 
-    // The contact in trip sense per kernel, then the vote.
+    // The contact in trip sense per kernel, then the vote. The inversion is the one latched under
+    // the I/O lock, applied here once: a running write of the requested inversion changes nothing
+    // until the next lock.
     namespace di = CNFG_DI01;
-    const bool inv = r::CNFG_DI01::BI01_INVRT::B_NAME.get();
+    const bool inv = r::CNFG_DI01::INVERTED::LATCH.get();
     di::SD_INVRT_A::B_SW.set(inv ? r::A1_A04_BI1::DI_01::BIO_BI.get() : r::A1_A04_BI1::DI_01::BI_NOT.get());
     di::SD_INVRT_B::B_SW.set(inv ? r::B1_A04_BI1::DI_01::BIO_BI.get() : r::B1_A04_BI1::DI_01::BI_NOT.get());
     di::SD_INVRT_C::B_SW.set(inv ? r::C1_A04_BI1::DI_01::BIO_BI.get() : r::C1_A04_BI1::DI_01::BI_NOT.get());
@@ -58,7 +60,8 @@ void trip_inputs_r10() {
     blk::bool_rm3(di::VAL_SEL::blk, in, off, di::VAL_SEL::DFLT.raw(), di::VAL_SEL::DLY_TIME.get(),
                   r::RESET::RESET::B_NAME.raw(), kGroupDt[1]);
     di::DI01_VAL::B_NAME.set(di::VAL_SEL::B_3_RM.get());
-    di::ESD_BI01::XOR.set(di::DI01_VAL::B_NAME.get() != r::CNFG_DI01::INVRT_OR_SIM::OR.get());
+    // Only the simulation turns the voted sense over after the vote.
+    di::ESD_BI01::XOR.set(di::DI01_VAL::B_NAME.get() != r::SPEED_SIM::ENA__SIM::B_NAME.get());
 
     // Redundant trips: the emergency stop compares the vote before the inversion.
     RED_EXTP2_NOT::NOT.set(!r::BI_MUX::RED_EXTP_2::B_NAME.get());

@@ -111,7 +111,10 @@ void ifaceout_ext_dmd_r160() {
 }  // namespace app::IFACE_OUT_EXT_DMD
 
 namespace app::IFACE_OUT_LOAD {
-void ifaceout_load_r20() { ifacein::copy(kOutR20BoolSrc, kOutR20BoolDst); }
+void ifaceout_load_r20() {
+    ifacein::copy(kOutR20BoolSrc, kOutR20BoolDst);
+    NOT_BOTH_BRKRS::NOT.set(!BOTH_BRKRS::B_NAME.get());
+}
 }  // namespace app::IFACE_OUT_LOAD
 
 namespace app::IFACE_OUT_RATIO {

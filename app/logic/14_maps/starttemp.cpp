@@ -57,7 +57,9 @@ void starttemp_conditions() {
     USE_HOT_TIME::A_SW.set(WARMSDTMR_P_LIM_1::ZMINUS1_B.get() ? SECONDS_HOT::MULTIPLY.get() : 0.0f);
     blk::delay_timer(RAMP_COLD::blk, COUNT_UP::AND.raw(), USE_HOT_TIME::A_SW.get(), 0.0f, kStDt);
 
-    HOT::DIVIDE.set(blk::divide(kStHeatRate, r::CNFG_START::HOT_RST_TIMER::A_NAME.get()));
+    // Minutes of running above the reset level that make the turbine hot again.
+    HOT_RST_TIMER::A_NAME.set(r::CNFG_START::HOT_RST_TIMER::A_NAME.get());
+    HOT::DIVIDE.set(blk::divide(kStHeatRate, HOT_RST_TIMER::A_NAME.get()));
     SUB_HOT::SUBTRACT.set(r::CNFG_START::COLD_START_HOURS::A_NAME.get() - hot_hours);
     MS_DV::A_MAX.set(SUB_HOT::SUBTRACT.get() > kStMinCoolHours ? SUB_HOT::SUBTRACT.get() : kStMinCoolHours);
     COLD_TIME::DIVIDE.set(blk::divide(kStCoolRate, MS_DV::A_MAX.get()));

@@ -7,6 +7,7 @@
 #include "appgen/sheets/AO_MUX.h"
 #include "appgen/sheets/IFACE_OUT_SPEED.h"
 #include "appgen/sheets/SPDC.h"
+#include "appgen/sheets/SPD_CTRL.h"
 #include "app/framework/appdata.h"
 #include "runtime/blocks/catalogue/filters.h"
 #include "runtime/blocks/catalogue/logic.h"
@@ -110,6 +111,7 @@ void canfast_speed_ref_out() {
     SPD_REF::A_SW.set(r::IFACE_OUT_LOAD::GEN_OP_OS::B_NAME.get() ? r::SPDC::MIN_REF::A_MIN.get()
                                                                  : SPEED_REF::RAMP.get());
     o::SPD_REF::A_NAME.set(SPD_REF::A_SW.get());
+    ::app::SPD_CTRL::SETPT_FB::A_NAME.set(SPD_REF::A_SW.get());
     o::SPEED_HOLD::A_NAME.set(r::OSPD::SPEED_HOLD::HSS_BUS.get());
 }
 

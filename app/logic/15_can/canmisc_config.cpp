@@ -86,6 +86,8 @@ void canmisc_isol_curve() {
     for (size_t k = 0; k < kPointOut.size(); ++k) kPointOut[k].set(kPointIn[k].get());
 }
 
+void canmisc_isol_first() { S1::A_NAME.set(S1::IN.get()); }
+
 }  // namespace ISOL_EXT_LIN
 
 namespace ISOL_SP {

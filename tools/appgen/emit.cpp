@@ -1369,6 +1369,20 @@ std::string Emitter::tables() {
     std::vector<int> hmi = firstRun;
     hmi.insert(hmi.end(), debugRun.begin(), debugRun.end());
     hmi.insert(hmi.end(), endRun.begin(), endRun.end());
+    // The change-token item at the entry its fixed handle names; the entries between move by one.
+    if (id.changetokenEntry >= 0) {
+        auto at = std::find_if(hmi.begin(), hmi.end(), [&](int v) { return m.vars[v].full() == id.changetoken; });
+        if (at == hmi.end())
+            m.error(id.changetokenLoc, "app changetoken: " + id.changetoken + " is not served");
+        else if (static_cast<size_t>(id.changetokenEntry) >= hmi.size())
+            m.error(id.changetokenLoc, "app changetoken: entry " + std::to_string(id.changetokenEntry) +
+                                           " lies beyond the " + std::to_string(hmi.size()) + " served entries");
+        else {
+            const int v = *at;
+            hmi.erase(at);
+            hmi.insert(hmi.begin() + id.changetokenEntry, v);
+        }
+    }
     m.hmiOrder = hmi;
     o << "const char* const HmiDataName[] = {\n";
     for (int vid : hmi) o << "    " << cstr(m.vars[vid].full()) << ",\n";
@@ -1641,14 +1655,31 @@ std::string Emitter::tables() {
 std::string Emitter::report() {
     std::ostringstream o;
     o << "appgen build report\n\n" << rep.str() << "\nPlaceholders (declared reads that no sheet produces yet):\n";
-    int n = 0;
+    // With the lists, a placeholder is either a value no sheet of the system produces (its
+    // reason on the `unproduced` line) or one whose producer is pending.
+    int n = 0, nUnproduced = 0;
+    std::ostringstream un;
     for (auto& v : m.vars) {
         if (!v.placeholder) continue;
+        auto u = m.listed[kUnproduced].find(v.full());
+        if (u != m.listed[kUnproduced].end()) {
+            ++nUnproduced;
+            un << "  " << v.full() << " " << letter(v.ty) << " " << gname(v.grp) << ": " << u->second.reason << "\n";
+            continue;
+        }
         ++n;
-        o << "  " << v.full() << " " << letter(v.ty) << " " << gname(v.grp) << " (first read at " << v.loc.str() << ")\n";
+        o << "  " << v.full() << " " << letter(v.ty) << " " << gname(v.grp) << " (first read at " << v.loc.str()
+          << (m.listed[kPending].count(v.full()) ? "; pending" : "") << ")\n";
     }
     if (n == 0) o << "  none\n";
     o << "placeholders: " << n << "\n";
+    if (m.producersChecked) {
+        o << "\nRead, and produced by no sheet of the system (the list `unproduced`):\n" << un.str();
+        if (nUnproduced == 0) o << "  none\n";
+        o << "\nWritten by the runtime (the list `written`):\n";
+        for (auto& [name, l] : m.listed[kWritten]) o << "  " << name << " " << l.source << ": " << l.reason << "\n";
+        if (m.listed[kWritten].empty()) o << "  none\n";
+    }
     // Tables of values (the Modbus lists ...) whose entries still read a placeholder.
     std::ostringstream tp;
     for (auto& [sn, s] : m.sheets)

@@ -134,6 +134,8 @@ struct Model {
     std::map<std::pair<int, int>, std::vector<ChunkCall>> chunks;  // (group, chunk) -> calls
     std::map<std::string, std::set<std::string>> argSteps;   // sheet -> its functions steps call with an index
     int numChunks[6] = {0, 0, 0, 0, 0, 0};
+    int storeChunks[6] = {0, 0, 0, 0, 0, 0};   // `storechunks`: the group's last chunk, store phase included
+    Loc storeChunksLoc[6];
     int poolCount[NPOOL] = {0, 0, 0, 0, 0};
     int bandStart[NPOOL][7] = {};
     int localCount[NPOOL] = {0, 0, 0, 0, 0};   // per-CPU pools lc_* outside tmrSection

@@ -1106,6 +1106,11 @@ void build(Model& m) {
         std::stable_sort(list.begin(), list.end(), [](const ChunkCall& a, const ChunkCall& b) { return a.order < b.order; });
     for (auto& u : m.delays)
         if (m.numChunks[u.grp] == 0) m.numChunks[u.grp] = 1;
+    for (int g = R5; g <= R160; ++g)
+        if (m.storeChunks[g] != 0 && m.storeChunks[g] < m.numChunks[g])
+            m.error(m.storeChunksLoc[g], std::string("storechunks: ") + grp_name(g) + " has steps in chunk " +
+                                             std::to_string(m.numChunks[g]) + ", past " +
+                                             std::to_string(m.storeChunks[g]));
     check_placement(m);
     check_chunk_map(m);
 }

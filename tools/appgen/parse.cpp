@@ -451,6 +451,21 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         m.placements.push_back(p);
         return;
     }
+    if (w == "storechunks") {
+        // storechunks GROUP LAST: the group's chunks end at LAST; those past its last stepped
+        // chunk are its store phase, which the generator runs at the end of that chunk.
+        if (!argc(3, "storechunks GROUP LAST")) return;
+        int g;
+        if (!parse_group(t[1], g) || g > R160) return m.error(c.loc, "storechunks: unknown rate group " + t[1]);
+        char* end = nullptr;
+        const long last = std::strtol(t[2].c_str(), &end, 10);
+        if (end == t[2].c_str() || *end != '\0' || last < 1 || last > 9999)
+            return m.error(c.loc, "storechunks: '" + t[2] + "' is not a chunk number");
+        if (m.storeChunks[g] != 0) return m.error(c.loc, "storechunks: " + t[1] + " given twice");
+        m.storeChunks[g] = static_cast<int>(last);
+        m.storeChunksLoc[g] = c.loc;
+        return;
+    }
     if (w == "delayslot") {
         if (!argc(5, "delayslot GROUP TYPE INDEX SHEET.BLOCK")) return;
         DelaySlot d;

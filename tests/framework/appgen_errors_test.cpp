@@ -764,7 +764,8 @@ TEST(AppgenErrors, ListedReadsBuild) {
     std::string out;
     GenRun r = appgen({kinds, reader, {"unproduced", "X.Y.A_NAME \"a constant 7: the device has no such input\"\n"},
                        {"pending", "X.P.A_NAME\n"},
-                       {"written", "_M._SYS.FLT bool sched.cpp \"every tick, the runtime's fault flag\"\n"}},
+                       {"written", "_M._SYS.FLT bool sched.cpp \"every tick, the runtime's fault flag\"\n"
+                                   "_M._SYS.BUSY bool ee.cpp local \"this CPU's save\"\n"}},
                       &out);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("pending: warning: 1 values are read and not produced yet"), std::string::npos) << r.err;
@@ -774,6 +775,8 @@ TEST(AppgenErrors, ListedReadsBuild) {
     EXPECT_NE(out.find("_M._SYS.FLT sched.cpp: every tick, the runtime's fault flag"), std::string::npos);
     EXPECT_NE(out.find("\"_M._SYS.FLT\""), std::string::npos);
     EXPECT_EQ(out.find("_M._SYS.FLT B None (first read"), std::string::npos);
+    // A word each CPU's runtime writes for itself lies outside the replicated section.
+    EXPECT_NE(out.find("{\"_M._SYS.BUSY\", 'B', 6, 0, &lc_b["), std::string::npos);
     // A sheet set without lists (a test's fixture) keeps its placeholders as outside inputs.
     EXPECT_EQ(appgen({kinds, reader}).status, 0);
 }

@@ -907,7 +907,7 @@ void parse_list(Model& m, const std::string& path) {
     const std::string f = std::filesystem::path(path).filename().string();
     const ListKind lk = f == "written" ? kWritten : f == "unproduced" ? kUnproduced : kPending;
     const size_t words = lk == kWritten ? 4 : lk == kUnproduced ? 2 : 1;
-    const char* form = lk == kWritten ? "NAME TYPE SOURCE \"what writes it\""
+    const char* form = lk == kWritten ? "NAME TYPE SOURCE [local] \"what writes it\""
                        : lk == kUnproduced ? "NAME \"why\"" : "NAME";
     m.producersChecked = true;
     Ctx c{m, Loc{path, 0}, Ctx::None, {}, {}, {}, false, 0, {}};
@@ -921,6 +921,13 @@ void parse_list(Model& m, const std::string& path) {
             continue;
         }
         if (t.empty()) continue;
+        // `local`: each CPU's runtime writes its own value; the word stays out of the
+        // replicated section (section 2's `local`).
+        bool local = false;
+        if (lk == kWritten && t.size() == 5 && t[3] == "local") {
+            local = true;
+            t.erase(t.begin() + 3);
+        }
         if (t.size() != words || (words > 1 && t.back().empty())) {
             m.error(c.loc, "a line of " + f + " is " + form);
             continue;
@@ -966,7 +973,8 @@ void parse_list(Model& m, const std::string& path) {
             }
             statement(c, {"sheet", sheet});
             statement(c, {"block", block, kRuntimeWordsKind, "None"});
-            statement(c, {"pin", name.substr(d2 + 1), t[1]});
+            if (local) statement(c, {"pin", name.substr(d2 + 1), t[1], "local"});
+            else statement(c, {"pin", name.substr(d2 + 1), t[1]});
         }
         m.listed[lk][name] = ln;
     }

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "runtime/appif/appdata_tables.h"
-#include "runtime/platform/devices.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
@@ -80,6 +79,7 @@ TEST(AppTables, RuntimeWordsAndLinkPortsAreServed) {
     const int load = served("_MASTER._SYS_INFO.M_TOT_LOAD");
     ASSERT_GE(load, 0);
     EXPECT_EQ(HmiDataVals[load].variable, resolved("_MASTER._SYS_INFO.M_TOT_LOAD", 'I'));
+    // Link 12's port block (its binding to the device: init_blks_test).
     EXPECT_GE(served("IFACE_VELGR.TCP_P.P_STATUS"), 0);
     EXPECT_GE(served("IFACE_VELGR.TCP_P.FAULT"), 0);
 }

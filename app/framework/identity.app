@@ -4,7 +4,9 @@ app name 6730-5517_g
 app product "Kz TMR Turbine Control"
 app builddate "Mon Dec 09 13:50:51 2024"
 app plkdate "2024-12-09 13.50.50"
-app changetoken IFACE_MODE.QUORVANE.LOCK_WRITE
+# The change token's item is served at entry 27480: its handle, 0x81F06B58, is the number the
+# service tools write to take and give back the token.
+app changetoken IFACE_MODE.QUORVANE.LOCK_WRITE 27480
 app dyx "6730-5517_g.101.DYX4" "2024/12/05 21:11:29 UTC"
 app dyx "TRLN_TMR_Base.101.Module" "2024/12/05 21:11:29 UTC"
 app dyx "HW_ALMS.101.Module" "2024/12/05 17:09:19 UTC"

@@ -117,6 +117,8 @@ void set_ports() {
     set_udp("CHASSIS.PORT_SIM", 11);
     set_word(int_slot("IFACE_VOLK2.TCP_P.TCP_P"), 13);   // synchroniser and load control
     set_word(int_slot("IFACE_VELGR.TCP_P.TCP_P"), 12);   // overspeed protection
+    // The link's connection state and fault, as the owning CPU's driver writes them.
+    KZIO_devBindPins(12, int_slot("IFACE_VELGR.TCP_P.P_STATUS"), bool_slot("IFACE_VELGR.TCP_P.FAULT"));
 }
 
 // ---- step 10: Modbus ----

@@ -316,8 +316,11 @@ void execute(uint32_t addr, const LadderElement& ins, int32_t r, uint32_t prev, 
     }
     case LL_NEG_INT: *d = 0u - static_cast<uint32_t>(int_opnd(op[0])); break;
     case LL_SQRT_INT: {
+        // The double root is truncated as it is: rounding it to single precision first
+        // would carry 4.9999998 up to 5.
         const float a = real_opnd(op[0]);
-        *d = a > 0.0f ? static_cast<uint32_t>(ll_real_to_int(static_cast<float>(std::sqrt(static_cast<double>(a))))) : 0u;
+        const double r = a > 0.0f ? std::sqrt(static_cast<double>(a)) : 0.0;
+        *d = r >= 2147483648.0 ? 0x7FFFFFFFu : static_cast<uint32_t>(static_cast<int32_t>(r));
         break;
     }
     case LL_ADD_REAL: *d = real_bits(real_opnd(op[0]) + real_opnd(op[1])); break;

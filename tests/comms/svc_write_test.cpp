@@ -48,6 +48,9 @@ TEST(QvWrite, RealTunableStepAndLimits) {
         {"... but not the limits", "SVC.TUNE.GAIN", 100.0f, true, 1, 0, 2000.0f, 2},
         {"sampled tunable with its enable: no step", "SVC.TUNE.SAMP", 5.0f, true, 0, 1, 40.0f, 0},
         {"sampled tunable without its enable", "SVC.TUNE.SAMP", 5.0f, true, 0, 0, 40.0f, 3},
+        {"catalogue tunable with its entry enable: no step", "SVC.EXT_GAIN.TUNE", 5.0f, true, 0, 1, 40.0f, 0},
+        {"catalogue tunable without its entry enable", "SVC.EXT_GAIN.TUNE", 5.0f, true, 0, 0, 40.0f, 3},
+        {"... which takes 10 %", "SVC.EXT_GAIN.TUNE", 5.0f, true, 0, 0, 5.5f, 0},
         {"not a number", "SVC.TUNE.GAIN", 100.0f, false, 0, 0, NAN, 2},
     };
     on_cpu([&] {
@@ -58,6 +61,7 @@ TEST(QvWrite, RealTunableStepAndLimits) {
             _SYS_INFO_C_PWD = c.running ? 0 : 1;
             _SYS_INFO_A_STEP_PER = c.step_per;
             *word_slot("SVC.TUNE.SAMP_EN") = c.sample_enable;
+            *word_slot("SVC.EXT_GAIN.EN_ENT_OUT") = c.sample_enable;
             QvTcpPort& s = session(0);
             EXPECT_EQ(request(write_req(handle(c.name), QV_REAL, real_value(c.value)), &s), Bytes({c.status}));
             const auto q = queued();

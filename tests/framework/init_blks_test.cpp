@@ -176,6 +176,9 @@ TEST(InitBlks, WritesThePortNumbersOfTheDeclaredPinsAndOpensTheSerialPort) {
         EXPECT_EQ(app::CHASSIS::PORT_SIM::P_STATUS.get(), 1);
         EXPECT_EQ(app::IFACE_VOLK2::TCP_P::TCP_P.get(), 13);
         EXPECT_EQ(app::IFACE_VELGR::TCP_P::TCP_P.get(), 12);
+        // Link 12's port block takes the device's connection state and fault.
+        EXPECT_EQ(DevStatusPin[12], app::IFACE_VELGR::TCP_P::P_STATUS.addr());
+        EXPECT_EQ(DevFaultPin[12], app::IFACE_VELGR::TCP_P::FAULT.addr());
         // Only CPU A's serial port is declared: sio_control runs for device 3 alone, after
         // its port word is set, and ends with the apply control.
         ASSERT_FALSE(g_port_calls.empty());

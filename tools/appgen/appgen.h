@@ -28,6 +28,8 @@ struct RawPin {
 struct Identity {
     std::string name = "APP", builddate = "Thu Jan 01 00:00:00 1970", plkdate = "1970-01-01 00.00.00",
                 product = "", changetoken;
+    long changetokenEntry = -1;   // the served entry the change token's handle fixes (-1: where it falls)
+    Loc changetokenLoc;
     std::vector<std::pair<std::string, std::string>> dyx;
 };
 
@@ -97,6 +99,18 @@ struct Enumeration {
     Loc loc;
 };
 
+// One line of the lists of names read that no sheet produces (`written`, `unproduced`, `pending`).
+struct ListedName {
+    std::string name;
+    std::string type;                // `written`: the word's type
+    std::string source;              // `written`: the runtime source that writes it
+    std::string reason;
+    Loc loc;
+};
+enum ListKind { kWritten = 0, kUnproduced = 1, kPending = 2 };
+// The kind of the blocks whose words a `written` list declares.
+inline const char* const kRuntimeWordsKind = "RuntimeWordsBlock";
+
 struct Model {
     std::map<std::string, Kind> kinds;
     std::map<std::string, Enumeration> enums;
@@ -120,6 +134,8 @@ struct Model {
     std::map<std::pair<int, int>, std::vector<ChunkCall>> chunks;  // (group, chunk) -> calls
     std::map<std::string, std::set<std::string>> argSteps;   // sheet -> its functions steps call with an index
     int numChunks[6] = {0, 0, 0, 0, 0, 0};
+    int storeChunks[6] = {0, 0, 0, 0, 0, 0};   // `storechunks`: the group's last chunk, store phase included
+    Loc storeChunksLoc[6];
     int poolCount[NPOOL] = {0, 0, 0, 0, 0};
     int bandStart[NPOOL][7] = {};
     int localCount[NPOOL] = {0, 0, 0, 0, 0};   // per-CPU pools lc_* outside tmrSection
@@ -130,6 +146,11 @@ struct Model {
     ChunkMap chunkMap;
     std::vector<std::string> chunkReport;    // lines of the chunk-map part of the report
     std::vector<std::string> headers;        // every header written (appgen/...)
+    // The lists of names read that no sheet produces; a set with any list file has every
+    // read checked against its producers.
+    std::map<std::string, ListedName> listed[3];
+    bool producersChecked = false;
+    std::vector<std::string> warnings;       // printed, the build goes on
 
     void error(const Loc& l, const std::string& msg) { errors.push_back(l.str() + ": " + msg); }
 };
@@ -137,6 +158,10 @@ struct Model {
 bool parse_group(const std::string& s, int& g);
 bool parse_type_name(const std::string& s, Ty& t);
 void parse_file(Model& m, const std::string& path);
+// The list files: `written` (names the runtime writes), `unproduced` (values read that no sheet
+// produces), `pending` (reads whose producer is not written yet).
+bool is_list_file(const std::string& path);
+void parse_list(Model& m, const std::string& path);
 void build(Model& m);
 // The chunk map (chunks.cpp): a map line of a placement file (true when it was one), and the
 // check of every step and user-block role against the map.

@@ -609,6 +609,74 @@ int resolve_read(Model& m, const Read& r, const std::string& sheet) {
     return it->second;
 }
 
+// Every value read is produced by a sheet, or named by one of the lists with the reason: the
+// runtime writes it (`written`, which declares it), no sheet of the system produces it
+// (`unproduced`), or its producer is not written yet (`pending`, a warning). A unit delay's
+// output is produced only by its `delay` line. A listed name that a sheet produces, or that
+// no sheet reads, is refused: the lists stay true.
+void check_producers(Model& m) {
+    if (!m.producersChecked) return;
+    std::map<int, std::vector<Loc>> readAt;   // placeholder -> the places that read it
+    for (auto& [key, rr] : m.reads) {
+        if (!m.vars[rr.var].placeholder) continue;
+        const Read& r = key.first[0] == '@' ? m.folderReads[key.first.substr(1)].reads[key.second]
+                                            : m.sheets[key.first].reads[key.second];
+        readAt[rr.var].push_back(r.loc);
+    }
+    auto listed_in = [&](const std::string& n) {
+        for (int k = 0; k < 3; ++k)
+            if (m.listed[k].count(n)) return k;
+        return -1;
+    };
+    int pending = 0;
+    std::string pendingFile;
+    for (auto& [id, locs] : readAt) {
+        const Var& v = m.vars[id];
+        const std::string name = v.full();
+        const int k = listed_in(name);
+        if (k == kPending) {
+            ++pending;
+            pendingFile = m.listed[kPending].at(name).loc.file;
+            continue;
+        }
+        const bool delay = v.field == "ZMINUS1" || v.field == "ZMINUS1_B" || v.field == "ZMINUS1_I";
+        if (delay) {
+            const char* ty = v.field == "ZMINUS1" ? "real" : v.field == "ZMINUS1_B" ? "bool" : "int";
+            for (const Loc& at : locs)
+                m.error(at, "read of " + name + ": sheet " + v.sheet + " declares no unit delay " + v.block +
+                                "; add to sheet " + v.sheet + " the line `delay " + v.block + " " + ty + " " +
+                                grp_name(v.grp) + " INPUT` (INPUT: the value it delays)" +
+                                (k >= 0 ? " and take it off the list at " + m.listed[k].at(name).loc.str() : ""));
+            continue;
+        }
+        if (k == kUnproduced) continue;
+        for (const Loc& at : locs)
+            m.error(at, "read of " + name + ": no sheet produces it; write its producer, or list it in `unproduced` "
+                        "with the reason");
+    }
+    if (pending > 0)
+        m.warnings.push_back(pendingFile + ": warning: " + std::to_string(pending) +
+                             " values are read and not produced yet (the build report lists them)");
+    for (int k : {kUnproduced, kPending})
+        for (auto& [name, l] : m.listed[k]) {
+            auto it = m.byName.find(name);
+            if (it != m.byName.end() && !m.vars[it->second].placeholder)
+                m.error(l.loc, name + " is produced by sheet " + m.vars[it->second].sheet + " (" +
+                                   m.vars[it->second].loc.str() + "): take it off the list");
+            else if (it == m.byName.end() || !readAt.count(it->second))
+                m.error(l.loc, name + " is read by no sheet: take it off the list");
+        }
+    for (auto& [name, l] : m.listed[kWritten]) {
+        auto it = m.byName.find(name);
+        if (it == m.byName.end()) continue;
+        const Var& v = m.vars[it->second];
+        for (const RawPin& p : m.rawpins[{v.sheet, v.block}])
+            if (p.name == v.field && p.loc.file != l.loc.file)
+                m.error(l.loc, name + " is declared by a sheet (" + p.loc.str() +
+                                   "): a word the runtime writes is declared by its list line only");
+    }
+}
+
 // Access from group `reader` to var `id`: -1 for the home slot, else a snapshot index.
 int access(Model& m, int id, int reader, const Loc& loc) {
     if (m.vars[id].a.local) {
@@ -893,6 +961,7 @@ void build(Model& m) {
             if (id < 0) continue;
             m.reads[{"@" + folder, i}] = {id, -2};
         }
+    check_producers(m);
     check_records(m);
     // User-block kinds: each aliased inner name must exist unless marked unresolved.
     std::set<std::string> checked;
@@ -1037,6 +1106,11 @@ void build(Model& m) {
         std::stable_sort(list.begin(), list.end(), [](const ChunkCall& a, const ChunkCall& b) { return a.order < b.order; });
     for (auto& u : m.delays)
         if (m.numChunks[u.grp] == 0) m.numChunks[u.grp] = 1;
+    for (int g = R5; g <= R160; ++g)
+        if (m.storeChunks[g] != 0 && m.storeChunks[g] < m.numChunks[g])
+            m.error(m.storeChunksLoc[g], std::string("storechunks: ") + grp_name(g) + " has steps in chunk " +
+                                             std::to_string(m.numChunks[g]) + ", past " +
+                                             std::to_string(m.storeChunks[g]));
     check_placement(m);
     check_chunk_map(m);
 }

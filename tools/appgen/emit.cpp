@@ -1135,7 +1135,10 @@ std::string Emitter::tables() {
             for (int id : b.pins) {
                 const Var& v = m.vars[id];
                 if (v.a.nodebug) continue;
-                DV d{id, v.a.special ? 'S' : v.a.tunable ? '*' : ' '};
+                // A saved boolean or text is a tunable of the debug table (kind "*", its
+                // address the slot, as before): it has no limits, so it has no tune entry.
+                const bool savedFlag = v.a.ee && (v.ty == Ty::Bool || v.ty == Ty::Text);
+                DV d{id, v.a.special ? 'S' : (v.a.tunable || savedFlag) ? '*' : ' '};
                 if (d.kind != ' ') {
                     if (v.ty == Ty::Real) { d.tune = nA++; anTune.push_back(id); }
                     else if (d.kind == '*' && (v.ty == Ty::Int || v.ty == Ty::Uint)) { d.tune = nI++; intTune.push_back(id); }
@@ -1369,6 +1372,20 @@ std::string Emitter::tables() {
     std::vector<int> hmi = firstRun;
     hmi.insert(hmi.end(), debugRun.begin(), debugRun.end());
     hmi.insert(hmi.end(), endRun.begin(), endRun.end());
+    // The change-token item at the entry its fixed handle names; the entries between move by one.
+    if (id.changetokenEntry >= 0) {
+        auto at = std::find_if(hmi.begin(), hmi.end(), [&](int v) { return m.vars[v].full() == id.changetoken; });
+        if (at == hmi.end())
+            m.error(id.changetokenLoc, "app changetoken: " + id.changetoken + " is not served");
+        else if (static_cast<size_t>(id.changetokenEntry) >= hmi.size())
+            m.error(id.changetokenLoc, "app changetoken: entry " + std::to_string(id.changetokenEntry) +
+                                           " lies beyond the " + std::to_string(hmi.size()) + " served entries");
+        else {
+            const int v = *at;
+            hmi.erase(at);
+            hmi.insert(hmi.begin() + id.changetokenEntry, v);
+        }
+    }
     m.hmiOrder = hmi;
     o << "const char* const HmiDataName[] = {\n";
     for (int vid : hmi) o << "    " << cstr(m.vars[vid].full()) << ",\n";
@@ -1523,7 +1540,13 @@ std::string Emitter::tables() {
                     o << "    " << c.call << "\n";
                     o << "    if (app_step_hook != nullptr) app_step_hook();\n";
                 }
-            if (k == n && hasUd) o << "    unit_delays_" << gname(g) << "();\n";
+            if (k == n && hasUd) {
+                // The store phase's own chunks run here: the rendezvous that begins any of
+                // them comes first.
+                for (int s = n + 1; s <= m.storeChunks[g]; ++s)
+                    if (g >= R40 && s >= 6 && s % 5 == 1) o << "    x_rdzvou();   // store chunk " << s << "\n";
+                o << "    unit_delays_" << gname(g) << "();\n";
+            }
             o << "}\n";
         }
         o << "static const AppChunkFn chunks_" << gname(g) << "[] = {";
@@ -1604,12 +1627,27 @@ std::string Emitter::tables() {
     o << "}\n";
 
     // Report figures.
-    rep << "table            ours   the Parts\n";
+    // Beside each difference, why it is one.
+    rep << "table            ours   the Parts   why they differ\n";
+    std::string why;   // the reason of the next line
     auto line = [&](const char* n, long ours, long parts) {
-        char b[128];
-        std::snprintf(b, sizeof b, "%-16s %6ld %6ld\n", n, ours, parts);
+        char b[160];
+        std::snprintf(b, sizeof b, "%-16s %6ld %6ld", n, ours, parts);
         rep << b;
+        if (ours != parts)
+            rep << "      " << (why.empty() ? "not accounted for: the declared blocks are not yet the Parts' one by one"
+                                            : why);
+        rep << "\n";
+        why.clear();
     };
+    long nDiagram = 0, nRefs = 0, nPendingDelays = 0;
+    for (auto& [sn, s] : m.sheets) {
+        if (sn[0] != '_') ++nDiagram;
+        nRefs += static_cast<long>(s.refs.size());
+    }
+    for (auto& [name, l] : m.listed[kPending])
+        if (name.size() > 8 && name.find(".ZMINUS1") != std::string::npos) ++nPendingDelays;
+    why = std::to_string(nDiagram) + " of the 473 diagram sheets are declared";
     line("sheets", nsheets, 671);
     line("_dbug_var", idx - 1, 54310);
     line("_an_tune", nA, 3540);
@@ -1621,6 +1659,8 @@ std::string Emitter::tables() {
     const long nUb = static_cast<long>(m.ubParents.size()) -
                      static_cast<long>(std::count(m.ubParents.begin(), m.ubParents.end(), std::string()));
     line("UserBlockNames", nUb, 194);
+    why = std::to_string(nRefs) + " of the 171 \"%\" references are declared (`ref` lines), " +
+          std::to_string(static_cast<long>(maps.size()) - nRefs) + " pin aliases beside the Parts' 4150";
     line("UBOutputMaps", static_cast<long>(maps.size()), 4321);
     const char* pn[] = {"mr_b", "mr_r", "mr_i", "mr_t", "mr_c"};
     const long pp[] = {36317, 19265, 9627, 2451, 1538};
@@ -1629,8 +1669,22 @@ std::string Emitter::tables() {
     for (int p = 0; p < NPOOL; ++p) line((std::string("up_") + pl(Pool(p))).c_str(), m.snapCount[0][p], up[p]);
     for (int p = 0; p < NPOOL; ++p) line((std::string("dn_") + pl(Pool(p))).c_str(), m.snapCount[1][p], dn[p]);
     const long ch[] = {1, 38, 33, 79, 90, 238};
-    for (int g = 0; g < 6; ++g) line((std::string("chunks ") + gname(g)).c_str(), m.numChunks[g], ch[g]);
+    for (int g = 0; g < 6; ++g) {
+        // A group's store-phase chunks run at the end of its last stepped chunk.
+        if (m.storeChunks[g] == ch[g] && m.numChunks[g] < ch[g])
+            why = "chunks " + std::to_string(m.numChunks[g] + 1) + " .. " + std::to_string(ch[g]) +
+                  " are the store phase, run at the end of chunk " + std::to_string(m.numChunks[g]);
+        line((std::string("chunks ") + gname(g)).c_str(), m.numChunks[g], ch[g]);
+    }
+    if (nPendingDelays > 0) {
+        const long rest = 512 - static_cast<long>(m.delays.size()) - nPendingDelays;
+        why = std::to_string(nPendingDelays) + " delays are read and pending (their `delay` lines are not written yet)";
+        if (rest != 0) why += "; " + std::to_string(rest) + " more not accounted for";
+    }
     line("unit delays", static_cast<long>(m.delays.size()), 512);
+    // Saved booleans and texts are tunables of the debug table (kind "*" or "S").
+    line("tunable B", counts[0][1] + counts[0][2], 2612);
+    line("tunable C", counts[4][1], 450);
     rep << "\nDebug entries by type and kind (plain, tunable, special): B " << counts[0][0] << "/" << counts[0][1]
         << "/" << counts[0][2] << ", A " << counts[1][0] << "/" << counts[1][1] << "/" << counts[1][2] << ", I "
         << counts[2][0] << "/" << counts[2][1] << ", T " << counts[3][0] << "/" << counts[3][1] << ", C "
@@ -1641,14 +1695,31 @@ std::string Emitter::tables() {
 std::string Emitter::report() {
     std::ostringstream o;
     o << "appgen build report\n\n" << rep.str() << "\nPlaceholders (declared reads that no sheet produces yet):\n";
-    int n = 0;
+    // With the lists, a placeholder is either a value no sheet of the system produces (its
+    // reason on the `unproduced` line) or one whose producer is pending.
+    int n = 0, nUnproduced = 0;
+    std::ostringstream un;
     for (auto& v : m.vars) {
         if (!v.placeholder) continue;
+        auto u = m.listed[kUnproduced].find(v.full());
+        if (u != m.listed[kUnproduced].end()) {
+            ++nUnproduced;
+            un << "  " << v.full() << " " << letter(v.ty) << " " << gname(v.grp) << ": " << u->second.reason << "\n";
+            continue;
+        }
         ++n;
-        o << "  " << v.full() << " " << letter(v.ty) << " " << gname(v.grp) << " (first read at " << v.loc.str() << ")\n";
+        o << "  " << v.full() << " " << letter(v.ty) << " " << gname(v.grp) << " (first read at " << v.loc.str()
+          << (m.listed[kPending].count(v.full()) ? "; pending" : "") << ")\n";
     }
     if (n == 0) o << "  none\n";
     o << "placeholders: " << n << "\n";
+    if (m.producersChecked) {
+        o << "\nRead, and produced by no sheet of the system (the list `unproduced`):\n" << un.str();
+        if (nUnproduced == 0) o << "  none\n";
+        o << "\nWritten by the runtime (the list `written`):\n";
+        for (auto& [name, l] : m.listed[kWritten]) o << "  " << name << " " << l.source << ": " << l.reason << "\n";
+        if (m.listed[kWritten].empty()) o << "  none\n";
+    }
     // Tables of values (the Modbus lists ...) whose entries still read a placeholder.
     std::ostringstream tp;
     for (auto& [sn, s] : m.sheets)

@@ -2,7 +2,8 @@
 //
 //   appgen --out DIR [--quiet] [--known FILE --reconfigure MARKER] PATH...
 //
-// Each PATH is a declaration file (*.sheet, *.kinds, *.app, *.place, a folder's `reads`) or a
+// Each PATH is a declaration file (*.sheet, *.kinds, *.app, *.place, a folder's `reads`, the
+// lists `written`, `unproduced` and `pending`) or a
 // folder searched recursively for them. Errors go to stderr with file and line; the exit status is 1 when there is any.
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
                 if (!e.is_regular_file()) continue;
                 auto ext = e.path().extension().string();
                 if (ext == ".sheet" || ext == ".kinds" || ext == ".app" || ext == ".place" ||
-                    e.path().filename() == "reads")
+                    e.path().filename() == "reads" || appgen::is_list_file(e.path().string()))
                     files.push_back(e.path().string());
             }
         } else if (fs::is_regular_file(a)) {
@@ -54,9 +55,12 @@ int main(int argc, char** argv) {
     appgen::Model m;
     // Kinds first, so that a sheet may use a kind declared in any file.
     for (auto& f : files)
-        if (fs::path(f).extension() != ".sheet") appgen::parse_file(m, f);
+        if (fs::path(f).extension() != ".sheet" && !appgen::is_list_file(f)) appgen::parse_file(m, f);
     for (auto& f : files)
         if (fs::path(f).extension() == ".sheet") appgen::parse_file(m, f);
+    // The lists last: a name the runtime writes must not be a sheet's own.
+    for (auto& f : files)
+        if (appgen::is_list_file(f)) appgen::parse_list(m, f);
     if (m.errors.empty()) appgen::build(m);
     std::string report;
     if (m.errors.empty()) appgen::emit(m, out, report);
@@ -71,6 +75,7 @@ int main(int argc, char** argv) {
                                    "next build: build again");
         if (!m.errors.empty() && !marker.empty()) std::ofstream(marker, std::ios::trunc) << m.headers.size() << "\n";
     }
+    for (auto& w : m.warnings) std::cerr << w << "\n";
     if (!m.errors.empty()) {
         for (auto& e : m.errors) std::cerr << e << "\n";
         std::cerr << "appgen: " << m.errors.size() << " error(s)\n";

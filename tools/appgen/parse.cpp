@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -450,6 +451,21 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         m.placements.push_back(p);
         return;
     }
+    if (w == "storechunks") {
+        // storechunks GROUP LAST: the group's chunks end at LAST; those past its last stepped
+        // chunk are its store phase, which the generator runs at the end of that chunk.
+        if (!argc(3, "storechunks GROUP LAST")) return;
+        int g;
+        if (!parse_group(t[1], g) || g > R160) return m.error(c.loc, "storechunks: unknown rate group " + t[1]);
+        char* end = nullptr;
+        const long last = std::strtol(t[2].c_str(), &end, 10);
+        if (end == t[2].c_str() || *end != '\0' || last < 1 || last > 9999)
+            return m.error(c.loc, "storechunks: '" + t[2] + "' is not a chunk number");
+        if (m.storeChunks[g] != 0) return m.error(c.loc, "storechunks: " + t[1] + " given twice");
+        m.storeChunks[g] = static_cast<int>(last);
+        m.storeChunksLoc[g] = c.loc;
+        return;
+    }
     if (w == "delayslot") {
         if (!argc(5, "delayslot GROUP TYPE INDEX SHEET.BLOCK")) return;
         DelaySlot d;
@@ -511,7 +527,19 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         else if (k == "builddate") m.ident.builddate = t[2];
         else if (k == "plkdate") m.ident.plkdate = t[2];
         else if (k == "product") m.ident.product = t[2];
-        else if (k == "changetoken") m.ident.changetoken = t[2];
+        else if (k == "changetoken") {
+            // app changetoken NAME [ENTRY]: ENTRY fixes the item's served entry, so its handle
+            // is the number the service tools know.
+            m.ident.changetoken = t[2];
+            m.ident.changetokenLoc = c.loc;
+            if (t.size() >= 4) {
+                char* end = nullptr;
+                const long e = std::strtol(t[3].c_str(), &end, 10);
+                if (end == t[3].c_str() || *end != '\0' || e < 0 || e > 0xFFFF)
+                    return m.error(c.loc, "app changetoken: entry '" + t[3] + "' is no number 0 .. 65535");
+                m.ident.changetokenEntry = e;
+            }
+        }
         else if (k == "dyx" && t.size() >= 4) m.ident.dyx.push_back({t[2], t[3]});
         else m.error(c.loc, "unknown app statement '" + k + "'");
         return;
@@ -859,6 +887,96 @@ void parse_file(Model& m, const std::string& path) {
             c.rep = static_cast<int>(r);
             statement(c, one);
         }
+    }
+}
+
+bool is_list_file(const std::string& path) {
+    const std::string f = std::filesystem::path(path).filename().string();
+    return f == "written" || f == "unproduced" || f == "pending";
+}
+
+// written:     NAME TYPE SOURCE "what writes it"   (declares the word, of no rate group)
+// unproduced:  NAME "why it is read though nothing produces it"
+// pending:     NAME
+void parse_list(Model& m, const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        m.error(Loc{path, 0}, "cannot read the file");
+        return;
+    }
+    const std::string f = std::filesystem::path(path).filename().string();
+    const ListKind lk = f == "written" ? kWritten : f == "unproduced" ? kUnproduced : kPending;
+    const size_t words = lk == kWritten ? 4 : lk == kUnproduced ? 2 : 1;
+    const char* form = lk == kWritten ? "NAME TYPE SOURCE [local] \"what writes it\""
+                       : lk == kUnproduced ? "NAME \"why\"" : "NAME";
+    m.producersChecked = true;
+    Ctx c{m, Loc{path, 0}, Ctx::None, {}, {}, {}, false, 0, {}};
+    std::string line;
+    while (std::getline(in, line)) {
+        ++c.loc.line;
+        bool bad = false;
+        auto t = tokenize(line, bad);
+        if (bad) {
+            m.error(c.loc, "unterminated quote");
+            continue;
+        }
+        if (t.empty()) continue;
+        // `local`: each CPU's runtime writes its own value; the word stays out of the
+        // replicated section (section 2's `local`).
+        bool local = false;
+        if (lk == kWritten && t.size() == 5 && t[3] == "local") {
+            local = true;
+            t.erase(t.begin() + 3);
+        }
+        if (t.size() != words || (words > 1 && t.back().empty())) {
+            m.error(c.loc, "a line of " + f + " is " + form);
+            continue;
+        }
+        const std::string& name = t[0];
+        const auto d1 = name.find('.');
+        const auto d2 = d1 == std::string::npos ? d1 : name.find('.', d1 + 1);
+        if (d2 == std::string::npos || name.find('.', d2 + 1) != std::string::npos) {
+            m.error(c.loc, f + ": '" + name + "' is not SHEET.BLOCK.FIELD");
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            auto it = m.listed[k].find(name);
+            if (it != m.listed[k].end()) m.error(c.loc, name + " is listed twice (also at " + it->second.loc.str() + ")");
+        }
+        ListedName ln;
+        ln.name = name;
+        ln.loc = c.loc;
+        ln.reason = t.back();
+        if (lk == kWritten) {
+            ln.type = t[1];
+            ln.source = t[2];
+            Ty ty;
+            if (!parse_type_name(t[1], ty)) {
+                m.error(c.loc, "written: unknown type " + t[1]);
+                continue;
+            }
+            // The word is a pin of no rate group, served like any other: the list declares it.
+            if (!m.kinds.count(kRuntimeWordsKind)) {
+                Kind k;
+                k.name = kRuntimeWordsKind;
+                k.open = true;
+                k.loc = c.loc;
+                m.kinds[k.name] = k;
+            }
+            const std::string sheet = name.substr(0, d1), block = name.substr(d1 + 1, d2 - d1 - 1);
+            auto sit = m.sheets.find(sheet);
+            auto bit = sit == m.sheets.end() ? nullptr : &sit->second.blocks;
+            if (bit != nullptr && bit->count(block) && (*bit)[block].kind != kRuntimeWordsKind) {
+                m.error(c.loc, "written: " + name + ": block " + sheet + "." + block + " is computed by a sheet (" +
+                                   (*bit)[block].loc.str() + "); the runtime writes words of blocks of their own");
+                continue;
+            }
+            statement(c, {"sheet", sheet});
+            statement(c, {"block", block, kRuntimeWordsKind, "None"});
+            if (local) statement(c, {"pin", name.substr(d2 + 1), t[1], "local"});
+            else statement(c, {"pin", name.substr(d2 + 1), t[1]});
+        }
+        m.listed[lk][name] = ln;
     }
 }
 

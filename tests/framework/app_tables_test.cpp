@@ -1,0 +1,85 @@
+// The real program's generated tables as the service tools and the data logger use them: the
+// change token's fixed handle, the tunables whose entry enable lifts the step limit of a
+// running write, the signal pins a data-log item names, the runtime's words and link 12's port.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "runtime/appif/appdata_tables.h"
+#include "tests/framework/harness/logic_harness.h"
+
+namespace {
+
+int served(const char* name) {
+    for (int32_t i = 0; i < sizeofHMIValueArray; ++i)
+        if (std::strcmp(HmiDataName[i], name) == 0) return i;
+    return -1;
+}
+
+void* resolved(const char* name, char type) {
+    char t = type;
+    void* address = nullptr;
+    const char* group = nullptr;
+    return get_dbug_address(name, &t, 0, &address, &group) == 1 ? address : nullptr;
+}
+
+}  // namespace
+
+TEST(AppTables, ChangeTokenItemAtItsFixedHandle) {
+    LogicHarness h;
+    EXPECT_EQ(ChangeTokenHandle, 0x81F06B58u);
+    EXPECT_STREQ(HmiDataName[0x6B58], "IFACE_MODE.QUORVANE.LOCK_WRITE");
+    EXPECT_EQ(HmiDataVals[0x6B58].variable, resolved("IFACE_MODE.QUORVANE.LOCK_WRITE", 'B'));
+}
+
+TEST(AppTables, EveryEntryEnableTunableIsSampled) {
+    LogicHarness h;
+    ASSERT_EQ(num_samp_tunes, 285);
+    EXPECT_EQ(_samp_tunes[1].tunable->live, resolved("AUX_CTRL.D_GAIN.TUNE", 'A'));
+    EXPECT_EQ(_samp_tunes[1].enable, resolved("AUX_CTRL.D_GAIN.EN_ENT_OUT", 'B'));
+    // The extraction controller's gain, with its own block's entry enable.
+    const void* gain = resolved("EXT_CTRL.P_GAIN.TUNE", 'A');
+    ASSERT_NE(gain, nullptr);
+    const void* enable = nullptr;
+    for (int32_t i = 1; i <= num_samp_tunes; ++i)
+        if (_samp_tunes[i].tunable->live == gain) enable = _samp_tunes[i].enable;
+    EXPECT_EQ(enable, resolved("EXT_CTRL.P_GAIN.EN_ENT_OUT", 'B'));
+}
+
+TEST(AppTables, SignalPinAliasesResolveForTheDataLog) {
+    LogicHarness h;
+    const struct {
+        const char* alias;
+        const char* inner;
+    } cases[] = {
+        {"CNFG_AI.AI_01.VALUE_OUT", "_ub14.VALUE.A_NAME"},
+        {"CNFG_AI.AI_12.VALUE_OUT", "_ub25.VALUE.A_NAME"},
+        {"CNFG_AI.AI_01.MA_A_OUT", "_ub14.MA.A_NAME"},
+        {"CNFG_AI.AI_01.PCT_OUT", "_ub14.PCT.A_NAME"},
+        {"JV1_AIO.CNFG_AI_1.VALUE_OUT", "_ub113.VALUE.A_NAME"},
+        {"JV1_AIO.CNFG_AI_1.DERIV_OUT", "_ub113.DERIV.A_NAME"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alias);
+        void* inner = resolved(c.inner, 'A');
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(resolved(c.alias, 'A'), inner);
+    }
+}
+
+TEST(AppTables, RuntimeWordsAndLinkPortsAreServed) {
+    LogicHarness h;
+    for (const char* name : {"_MASTER._SYS_INFO.C_PWD", "_MASTER._SYS_INFO.SYS_FLT", "_MASTER._SYS_INFO.EE_BUSY"}) {
+        SCOPED_TRACE(name);
+        const int i = served(name);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(HmiDataVals[i].variable, resolved(name, 'B'));
+    }
+    const int load = served("_MASTER._SYS_INFO.M_TOT_LOAD");
+    ASSERT_GE(load, 0);
+    EXPECT_EQ(HmiDataVals[load].variable, resolved("_MASTER._SYS_INFO.M_TOT_LOAD", 'I'));
+    // Link 12's port block (its binding to the device: init_blks_test).
+    EXPECT_GE(served("IFACE_VELGR.TCP_P.P_STATUS"), 0);
+    EXPECT_GE(served("IFACE_VELGR.TCP_P.FAULT"), 0);
+}

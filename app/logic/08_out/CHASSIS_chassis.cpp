@@ -132,7 +132,15 @@ void chassis_clocks() {
     v.in3 = RTCLOCK_C::TOD.get();
     v.maxdiff = TIME_DIFF::T_NAME.get();
     v.alm_dly = RTCLOCK::ALM_DLY.get();
-    v.dflt = RTCLOCK_A::TOD.get();
+    // The value taken when no clock is usable (all three kernels' I/O disabled, as in the first
+    // seconds after a start): CPU A's clock, or the first good CPU's while A is not among the
+    // good ones. A CPU that started without A never had A's reading: A's pins hold the zero they
+    // started with, carried forward until A's clock is faulted, and would stamp that start's
+    // events in 1970. The good mask is the same on every CPU, so is the choice.
+    const int32_t good = rg_cpusgood(2);
+    if ((good & 1) == 0 && (good & 2) != 0) v.dflt = RTCLOCK_B::TOD.get();
+    else if ((good & 1) == 0 && (good & 4) != 0) v.dflt = RTCLOCK_C::TOD.get();
+    else v.dflt = RTCLOCK_A::TOD.get();
     v.eq_all = RTCLOCK::ALLGOOD_EQ.get();
     v.eq_two_alm = RTCLOCK::MAXDIFF2EQ.get();
     v.eq_all_alm = RTCLOCK::MAXDIFF3EQ.get();

@@ -13,8 +13,9 @@ constexpr int kKinds = 6;
 constexpr int kMaxWords = 6;
 constexpr int kWordMax = 32;
 
-// "10s", "1.5s", "250ms": at most a million seconds, in whole nanoseconds.
-bool parse_time(const char* w, uint64_t* ns) {
+}  // namespace
+
+bool parse_chassis_time(const char* w, uint64_t* ns) {
     const size_t n = std::strlen(w);
     double scale = 0;
     size_t digits = 0;
@@ -28,6 +29,7 @@ bool parse_time(const char* w, uint64_t* ns) {
         return false;
     }
     char num[kWordMax];
+    if (digits >= sizeof num) return false;
     std::memcpy(num, w, digits);
     num[digits] = '\0';
     for (size_t i = 0; i < digits; ++i) {
@@ -39,6 +41,10 @@ bool parse_time(const char* w, uint64_t* ns) {
     *ns = static_cast<uint64_t>(v * scale + 0.5);
     return true;
 }
+
+namespace {
+
+bool parse_time(const char* w, uint64_t* ns) { return parse_chassis_time(w, ns); }
 
 bool parse_value(const char* w, int64_t* v) {
     char* end = nullptr;

@@ -21,6 +21,10 @@ struct ChassisFaultRow {
     uint64_t hold_ns = 0;   // 0: held to the end of the run
 };
 
+// A time as rows write it: "10s", "1.5s", "250ms" (at most a million seconds), in whole
+// nanoseconds; false when the word is none of these.
+bool parse_chassis_time(const char* word, uint64_t* ns);
+
 // The name of a fault kind as rows write it.
 const char* chassis_fault_name(ChassisFault f);
 

@@ -1,6 +1,7 @@
 # The run command: the simulated chassis with its three CPU processes running the program.
-add_library(kz_chassis_faults STATIC ${CMAKE_CURRENT_LIST_DIR}/chassis_faults.cpp)
+add_library(kz_chassis_faults STATIC ${CMAKE_CURRENT_LIST_DIR}/chassis_faults.cpp
+                                     ${CMAKE_CURRENT_LIST_DIR}/field_inputs.cpp)
 target_include_directories(kz_chassis_faults PUBLIC ${PROJECT_SOURCE_DIR})
-add_executable(kzchassis ${CMAKE_CURRENT_LIST_DIR}/kzchassis_main.cpp)
+add_executable(kzchassis ${CMAKE_CURRENT_LIST_DIR}/kzchassis_main.cpp ${CMAKE_CURRENT_LIST_DIR}/run_settings.cpp)
 target_link_libraries(kzchassis PRIVATE kz_app kz_chassis_faults util)
 set_target_properties(kzchassis PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})

@@ -36,7 +36,13 @@
 #include <string>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+
 #include "app/framework/chassis_faults.h"
+#include "app/framework/field_inputs.h"
+#include "app/framework/run_settings.h"
 #include "appgen/tmr_section.h"
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/comms/service/qv_app.h"
@@ -50,6 +56,7 @@
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
+#include "runtime/tmr/taskload.h"
 
 namespace {
 
@@ -218,14 +225,6 @@ int os_image(int) {
     return r == 0 ? 0 : 1;
 }
 
-void usage() {
-    fprintf(stderr,
-            "usage: kzchassis [--run-dir DIR] [--pace real|test] [--seconds N] [--addr-base A.B.C.D]\n"
-            "                 [--svc-port N] [--modbus-tcp-port N] [--modbus-udp-port N]\n"
-            "                 [--start-time YYYY-MM-DDTHH:MM:SS] [--fault ROW]... [--can-log DIR]\n"
-            "  a fault row: <time> kill|freeze|restart|skew|tick-status|sync-loss A|B|C [value] [for <time>]\n");
-}
-
 // The program's fixed port numbers that the options move.
 constexpr int kSvcPort = 666;
 constexpr int kModbusTcpPort = 502;
@@ -334,14 +333,6 @@ int64_t parse_start_time(const char* s) {
     return static_cast<int64_t>(v) * 1'000'000'000;
 }
 
-bool parse_port(const char* s, int* out) {
-    char* e = nullptr;
-    const long v = std::strtol(s, &e, 10);
-    if (e == s || *e != '\0' || v < 1 || v > 65535) return false;
-    *out = static_cast<int>(v);
-    return true;
-}
-
 // ---- the CAN modules of the distributed I/O ----
 
 // The five I/O modules of the default configuration on each distributed-I/O bus (bus 0 is
@@ -422,6 +413,18 @@ void drive_faults(Chassis& ch, std::vector<FaultState>& faults) {
             }
         }
     }
+}
+
+// The field input rows that are due (sorted by time; the rows without one are due at the
+// start), each said on the console; the probes' counts follow the range each CPU configured.
+void drive_inputs(Chassis& ch, const std::vector<FieldInputRow>& rows, size_t& next, FieldSpeeds& speeds) {
+    const uint64_t now = ch.now_ns();
+    for (; next < rows.size() && (!rows[next].timed || rows[next].at_ns <= now); ++next) {
+        apply_field_input(ch.hw(), rows[next], speeds);
+        fprintf(stderr, "kzchassis: %.3f s: %s\n", static_cast<double>(now) / 1e9,
+                field_input_text(rows[next]).c_str());
+    }
+    field_speeds_refresh(ch.hw(), speeds);
 }
 
 // Each CPU's good mask as it changes (removals and rejoins show on the console).
@@ -537,78 +540,188 @@ void write_can_log(Chassis& ch, CanLog& log) {
     }
 }
 
+// ---- the options ----
+
+struct RunOptions {
+    ChassisConfig cfg;
+    long seconds = 0;   // 0 = until interrupted
+    bool sim = false;
+    std::vector<FaultState> faults;
+    std::vector<FieldInputRow> inputs;
+    std::vector<RunSetting> settings;
+    std::string can_dir;
+    bool port_given[2] = {false, false};   // --svc-port, --modbus-tcp-port
+};
+
+// Parses and checks every option and the files they name; nothing is written here. Returns -1
+// to go on, else the exit code (0 after --help, 2 for malformed input with one line said).
+int parse_options(int argc, char** argv, RunOptions& o) {
+    ChassisConfig& cfg = o.cfg;
+    std::string run_dir = "./run", pace = "real", addr_base, start_time, settings_file, inputs_file;
+    int svc_port = 0, tcp_port = 0, udp_port = 0;
+    std::vector<std::string> fault_rows, input_rows;
+
+    CLI::App app{"The simulated chassis: three CPUs running the controller in lock-step.", "kzchassis"};
+    app.add_option("--run-dir", run_dir, "folder of the run: one disk per CPU (A/, B/, C/), service_keys, inputs")
+        ->type_name("DIR")
+        ->capture_default_str();
+    app.add_option("--pace", pace, "real: virtual time follows the wall clock; test: as fast as the host allows")
+        ->check(CLI::IsMember({"real", "test"}))
+        ->capture_default_str();
+    app.add_option("--seconds", o.seconds, "stop after N virtual seconds (0: run until interrupted)")
+        ->type_name("N")
+        ->check(CLI::Range(0L, 1'000'000L));
+    app.add_option("--addr-base", addr_base, "host address of CPU A (B and C take the next two) [127.0.1.1]")
+        ->type_name("A.B.C.D");
+    app.add_option("--svc-port", svc_port, "TCP port of the service protocol [666]")
+        ->type_name("N")
+        ->check(CLI::Range(1, 65535));
+    app.add_option("--modbus-tcp-port", tcp_port, "TCP port of the Modbus listener [502]")
+        ->type_name("N")
+        ->check(CLI::Range(1, 65535));
+    app.add_option("--modbus-udp-port", udp_port, "UDP port of Modbus RTU in UDP [5005]")
+        ->type_name("N")
+        ->check(CLI::Range(1, 65535));
+    app.add_option("--start-time", start_time, "calendar time (UTC) at the start [the host's time]")
+        ->type_name("YYYY-MM-DDTHH:MM:SS");
+    app.add_option("--fault", fault_rows,
+                   "a fault row: \"<time> kill|freeze|restart|skew|tick-status|sync-loss A|B|C [value] [for <time>]\"")
+        ->type_name("ROW")
+        ->allow_extra_args(false);
+    app.add_option("--can-log", o.can_dir, "write each CAN bus's frames to DIR/canN.log")->type_name("DIR");
+    app.add_flag("--sim", o.sim,
+                 "network simulation: no processor load is measured (total load 0), so the simulators can be entered");
+    app.add_option("--input", input_rows,
+                   "a field input row: \"[<time>] contact <n> closed|open | analog <n> <mA> | speed <n> <Hz> [A|B|C]\"")
+        ->type_name("ROW")
+        ->allow_extra_args(false);
+    app.add_option("--inputs", inputs_file, "a file of field input rows, one a line ('#' comments)")->type_name("FILE");
+    app.add_option("--settings", settings_file,
+                   "a file of settings, NAME VALUE a line ('#' comments), written into every CPU's tunables file")
+        ->type_name("FILE");
+    app.footer("A file named \"inputs\" in the run folder is read as --inputs too (before it).");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        fprintf(stderr, "kzchassis: %s\n", e.what());
+        return 2;
+    }
+
+    if (run_dir.empty()) {
+        fprintf(stderr, "kzchassis: --run-dir \"\": the run folder needs a name\n");
+        return 2;
+    }
+    cfg.run_dir = run_dir;
+    cfg.pace = pace == "test" ? Pace::Test : Pace::Real;
+    if (!addr_base.empty()) {
+        // CPU A at the address given, B and C at the next two.
+        if (!netcfg_set_cpu_addr_text(0, addr_base.c_str()) || (netcfg_cpu_addr(0) & 255) > 253) {
+            fprintf(stderr, "kzchassis: --addr-base %s: not an address a.b.c.d whose last byte is below 254\n",
+                    addr_base.c_str());
+            return 2;
+        }
+        netcfg_set_cpu_addr(1, netcfg_cpu_addr(0) + 1);
+        netcfg_set_cpu_addr(2, netcfg_cpu_addr(0) + 2);
+    }
+    if (svc_port != 0) netcfg_map_port(kSvcPort, svc_port);
+    if (tcp_port != 0) netcfg_map_port(kModbusTcpPort, tcp_port);
+    if (udp_port != 0) netcfg_map_port(kModbusUdpPort, udp_port);
+    o.port_given[0] = svc_port != 0;
+    o.port_given[1] = tcp_port != 0;
+    if (!start_time.empty()) {
+        cfg.calendar_epoch_ns = parse_start_time(start_time.c_str());
+        if (cfg.calendar_epoch_ns == 0) {
+            fprintf(stderr, "kzchassis: --start-time %s: not a UTC time YYYY-MM-DDTHH:MM:SS\n", start_time.c_str());
+            return 2;
+        }
+    }
+    for (const std::string& row : fault_rows) {
+        FaultState f;
+        char why[120];
+        if (!parse_chassis_fault(row.c_str(), &f.row, why, sizeof why)) {
+            fprintf(stderr, "kzchassis: --fault \"%s\": %s\n", row.c_str(), why);
+            return 2;
+        }
+        o.faults.push_back(f);
+    }
+    // Field inputs: the run folder's file, then --inputs, then the --input rows.
+    std::string error;
+    const std::string own = run_dir + "/inputs";
+    struct stat st{};
+    if (stat(own.c_str(), &st) == 0 && !read_field_inputs(own, &o.inputs, &error)) {
+        fprintf(stderr, "kzchassis: %s\n", error.c_str());
+        return 2;
+    }
+    if (!inputs_file.empty() && !read_field_inputs(inputs_file, &o.inputs, &error)) {
+        fprintf(stderr, "kzchassis: --inputs %s\n", error.c_str());
+        return 2;
+    }
+    for (const std::string& row : input_rows) {
+        FieldInputRow r;
+        char why[160];
+        if (!parse_field_input(row.c_str(), &r, why, sizeof why)) {
+            fprintf(stderr, "kzchassis: --input \"%s\": %s\n", row.c_str(), why);
+            return 2;
+        }
+        o.inputs.push_back(r);
+    }
+    std::stable_sort(o.inputs.begin(), o.inputs.end(), [](const FieldInputRow& a, const FieldInputRow& b) {
+        return (a.timed ? a.at_ns : 0) < (b.timed ? b.at_ns : 0);
+    });
+    if (!settings_file.empty() && !read_run_settings(settings_file, &o.settings, &error)) {
+        fprintf(stderr, "kzchassis: --settings %s\n", error.c_str());
+        return 2;
+    }
+    return -1;
+}
+
+// The run folder and each CPU's disk in it, made when missing and tried with a file written
+// and removed: a folder the run cannot write stops the start with one line.
+bool run_dir_writable(const std::string& run_dir) {
+    const std::string dirs[4] = {run_dir, run_dir + "/A", run_dir + "/B", run_dir + "/C"};
+    for (const std::string& d : dirs) {
+        if (mkdir(d.c_str(), 0777) != 0 && errno != EEXIST) {
+            fprintf(stderr, "kzchassis: run folder %s: cannot make %s: %s\n", run_dir.c_str(), d.c_str(),
+                    std::strerror(errno));
+            return false;
+        }
+        const std::string probe = d + "/.kzchassis-probe";
+        const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0) {
+            fprintf(stderr, "kzchassis: run folder %s: cannot write in %s: %s\n", run_dir.c_str(), d.c_str(),
+                    std::strerror(errno));
+            return false;
+        }
+        close(fd);
+        unlink(probe.c_str());
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    ChassisConfig cfg;
-    cfg.program = os_image;
-    cfg.pace = Pace::Real;
-    cfg.run_dir = "./run";
-    long seconds = 0;   // 0 = until interrupted
-    std::vector<FaultState> faults;
-    std::string can_dir;
-    bool port_given[2] = {false, false};   // --svc-port, --modbus-tcp-port
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        const bool has_value = i + 1 < argc;
-        int port = 0;
-        if (a == "--run-dir" && has_value) {
-            cfg.run_dir = argv[++i];
-        } else if (a == "--pace" && has_value) {
-            std::string p = argv[++i];
-            if (p == "real") cfg.pace = Pace::Real;
-            else if (p == "test") cfg.pace = Pace::Test;
-            else return usage(), 2;
-        } else if (a == "--seconds" && has_value) {
-            char* end = nullptr;
-            seconds = strtol(argv[++i], &end, 10);
-            if (!end || *end || seconds < 0 || seconds > 1'000'000) return usage(), 2;
-        } else if (a == "--addr-base" && has_value) {
-            // CPU A at the address given, B and C at the next two.
-            ++i;
-            if (!netcfg_set_cpu_addr_text(0, argv[i]) || (netcfg_cpu_addr(0) & 255) > 253) {
-                fprintf(stderr, "kzchassis: --addr-base %s: not an address a.b.c.d whose last byte is below 254\n",
-                        argv[i]);
-                return 2;
-            }
-            netcfg_set_cpu_addr(1, netcfg_cpu_addr(0) + 1);
-            netcfg_set_cpu_addr(2, netcfg_cpu_addr(0) + 2);
-        } else if ((a == "--svc-port" || a == "--modbus-tcp-port" || a == "--modbus-udp-port") && has_value) {
-            if (!parse_port(argv[++i], &port)) {
-                fprintf(stderr, "kzchassis: %s %s: not a port number 1..65535\n", a.c_str(), argv[i]);
-                return 2;
-            }
-            netcfg_map_port(a == "--svc-port" ? kSvcPort : a == "--modbus-tcp-port" ? kModbusTcpPort : kModbusUdpPort,
-                            port);
-            if (a == "--svc-port") port_given[0] = true;
-            if (a == "--modbus-tcp-port") port_given[1] = true;
-        } else if (a == "--start-time" && has_value) {
-            cfg.calendar_epoch_ns = parse_start_time(argv[++i]);
-            if (cfg.calendar_epoch_ns == 0) {
-                fprintf(stderr, "kzchassis: --start-time %s: not a UTC time YYYY-MM-DDTHH:MM:SS\n", argv[i]);
-                return 2;
-            }
-        } else if (a == "--fault" && has_value) {
-            FaultState f;
-            char why[120];
-            if (!parse_chassis_fault(argv[++i], &f.row, why, sizeof why)) {
-                fprintf(stderr, "kzchassis: --fault \"%s\": %s\n", argv[i], why);
-                return 2;
-            }
-            faults.push_back(f);
-        } else if (a == "--can-log" && has_value) {
-            can_dir = argv[++i];
-        } else {
-            return usage(), 2;
-        }
-    }
+    RunOptions o;
+    o.cfg.program = os_image;
+    const int parsed = parse_options(argc, argv, o);
+    if (parsed >= 0) return parsed;
+    ChassisConfig& cfg = o.cfg;
+    const long seconds = o.seconds;
+    std::vector<FaultState>& faults = o.faults;
+    const std::string& can_dir = o.can_dir;
     if (cfg.calendar_epoch_ns == 0) {
         timespec host{};
         clock_gettime(CLOCK_REALTIME, &host);
         cfg.calendar_epoch_ns = static_cast<int64_t>(host.tv_sec) * 1'000'000'000 + host.tv_nsec;
     }
-    if (!ports_free(port_given)) return 1;
+    if (!run_dir_writable(cfg.run_dir)) return 1;
+    if (!ports_free(o.port_given)) return 1;
     if (!load_service_keys(cfg.run_dir)) return 1;
+    if (!o.settings.empty() && !write_run_settings(cfg.run_dir, o.settings)) return 1;
+    // Network simulation: set before the chassis forks the CPU processes, which inherit it.
+    task_load_netsim = o.sim ? 1 : 0;
 
     // The signals that stop the chassis are taken here, by sigtimedwait; the spawner and the
     // CPU processes inherit them blocked and are stopped by the chassis.
@@ -622,13 +735,19 @@ int main(int argc, char** argv) {
     CanLog can_log;
     if (!can_dir.empty() && !open_can_log(can_log, can_dir)) return 1;
     print_summary(cfg.run_dir, cfg.calendar_epoch_ns);
+    fprintf(stderr, "kzchassis: %s\n",
+            o.sim ? "network simulation: no processor load is measured (total load 0)"
+                  : "hardware chassis: processor loads measured");
     Chassis chassis(cfg);
     add_can_modules(chassis.hw());
+    FieldSpeeds speeds;
+    size_t next_input = 0;
+    drive_inputs(chassis, o.inputs, next_input, speeds);   // the rows without a time
     chassis.start();
     fprintf(stderr, "kzchassis: running (%s pace, run dir %s); Ctrl-C stops\n",
             cfg.pace == Pace::Real ? "real" : "test", cfg.run_dir.c_str());
     // Test pace moves in short steps while a fault row or the CAN capture needs watching.
-    const uint64_t step_ns = faults.empty() && can_dir.empty() ? 100'000'000 : 10'000'000;
+    const uint64_t step_ns = faults.empty() && can_dir.empty() && o.inputs.empty() ? 100'000'000 : 10'000'000;
     const uint64_t end_ns = static_cast<uint64_t>(seconds) * 1'000'000'000ull;
     int32_t good_shown[3] = {-1, -1, -1};
     for (;;) {
@@ -639,6 +758,7 @@ int main(int argc, char** argv) {
         if (sig == SIGINT || sig == SIGTERM) break;
         drain_serial_lines();
         drive_faults(chassis, faults);
+        drive_inputs(chassis, o.inputs, next_input, speeds);
         watch_good(chassis, good_shown);
         if (!can_dir.empty()) write_can_log(chassis, can_log);
         if (faults.empty() && chassis.wait_cpus_exit(0)) break;   // every CPU has ended by itself

@@ -17,6 +17,7 @@ int32_t FR_LooperCount = 0;
 int32_t FR_LooperCount2 = 0;
 int32_t _CPUAffinity[10] = {};
 TASK_ID FRTimeTaskPid = 0;
+int32_t task_load_netsim = 0;
 
 namespace {
 bool valid_group(int k) { return TaskTimesRG != nullptr && k >= 0 && k < numRGInApplication; }
@@ -111,7 +112,9 @@ void UpdateTaskTimesLoadPercentages() {
     if (TaskTimesRG == nullptr) return;
     for (int i = 0; i < numRGInApplication; ++i) {
         TaskTimeRecord& r = TaskTimesRG[i];
-        if (interval != 0) {
+        if (task_load_netsim != 0) {
+            r.load = 0;
+        } else if (interval != 0) {
             const int64_t p = static_cast<int64_t>(r.own_acc) * 100 / interval;
             if (p >= 0 && p <= 100) r.load = static_cast<int32_t>(p);
         }

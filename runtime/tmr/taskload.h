@@ -31,6 +31,10 @@ extern int32_t FR_LooperCount;
 extern int32_t FR_LooperCount2;
 extern int32_t _CPUAffinity[10];
 extern TASK_ID FRTimeTaskPid;
+// 1: the controller runs as a network simulation, where no processor load is measured: every
+// group's load reads 0, and so does the total load the application compares with 0. Set by the
+// run command before the CPUs start; 0 (loads measured) on the hardware chassis.
+extern int32_t task_load_netsim;
 
 int InitTaskTimes(int n, const int32_t* keys);
 void KillTaskTimes(int n);

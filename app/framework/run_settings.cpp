@@ -1,0 +1,216 @@
+// Settings file of the run command (run_settings.h).
+#include "app/framework/run_settings.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/appif/appdata_tables.h"
+#include "runtime/persist/ee_file.h"
+#include "runtime/platform/chassis.h"
+
+namespace {
+
+constexpr size_t kLineMax = 256;
+
+// The save-table entry whose live variable is `var`; null when the variable is not kept in the
+// tunables file.
+const eeinit_entry* saved_entry(const void* var) {
+    for (const eeinit_entry* e = _eeinittab; e->type != 0xFFFFFFFFu; ++e)
+        if (e->live == var) return e;
+    return nullptr;
+}
+
+void* served(const std::string& name) {
+    for (int32_t i = 0; i < sizeofHMIValueArray; ++i)
+        if (name == HmiDataName[i]) return HmiDataVals[i].variable;
+    return nullptr;
+}
+
+std::string number_text(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", v);
+    return b;
+}
+
+// A whole decimal number (optional minus sign), nothing after it.
+bool whole(const std::string& w, long long* out) {
+    const char* s = w.c_str();
+    const char* d = *s == '-' ? s + 1 : s;
+    if (*d < '0' || *d > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(s, &end, 10);
+    if (*end != '\0' || errno != 0) return false;
+    *out = v;
+    return true;
+}
+
+// Checks VALUE against the kind and limits of the setting; the reason when it does not fit.
+std::string check(RunSetting& s, const std::string& value) {
+    switch (s.code) {
+    case KZ_REAL: {
+        const char* v = value.c_str();
+        char* end = nullptr;
+        const float f = std::strtof(v, &end);
+        if (end == v || *end != '\0' || !std::isfinite(f)) return "\"" + value + "\" is not a number";
+        float lo = 0.0f, hi = 0.0f;   // a real without limits takes only 0, as in a service write
+        for (int32_t i = 0; i < _numEEATUNE; ++i)
+            if (_an_tune[i].live == s.live) {
+                lo = _an_tune[i].min;
+                hi = _an_tune[i].max;
+                break;
+            }
+        if (!(f >= lo && f <= hi)) return value + " is outside its limits " + number_text(lo) + " .. " + number_text(hi);
+        std::memcpy(&s.word, &f, 4);
+        return {};
+    }
+    case KZ_INTEGER: {
+        long long v = 0;
+        if (!whole(value, &v)) return "\"" + value + "\" is not a whole number";
+        long long lo = INT32_MIN, hi = INT32_MAX;
+        for (int32_t i = 0; i < _numEEITUNES; ++i)
+            if (_int_tune[i].live == s.live) {
+                lo = _int_tune[i].min;
+                hi = _int_tune[i].max;
+                break;
+            }
+        if (v < lo || v > hi) return value + " is outside its limits " + std::to_string(lo) + " .. " + std::to_string(hi);
+        s.word = static_cast<int32_t>(v);
+        return {};
+    }
+    case KZ_KZBOOLEAN:
+        if (value != "0" && value != "1") return "\"" + value + "\" is not a boolean 0 or 1";
+        s.word = value == "1" ? 1 : 0;
+        return {};
+    case KZ_KZTIMER: {
+        long long v = 0;
+        if (!whole(value, &v)) return "\"" + value + "\" is not a whole number of seconds";
+        long long lo = 0, hi = INT32_MAX;
+        for (int32_t i = 0; i < _numEETTUNES; ++i)
+            if (_tmr_tune[i].live == s.live) {
+                lo = _tmr_tune[i].min;
+                hi = _tmr_tune[i].max;
+                break;
+            }
+        if (v < lo || v > hi) return value + " s is outside its limits " + std::to_string(lo) + " .. " + std::to_string(hi);
+        s.word = static_cast<int32_t>(v);
+        return {};
+    }
+    case KZ_STRNG:
+        if (value.size() > KZ_TEXT_BYTES - 1) return "the text is longer than " + std::to_string(KZ_TEXT_BYTES - 1) + " characters";
+        s.text = value;
+        return {};
+    default: return "is not a value a settings file can set";
+    }
+}
+
+// One line (comment cut off, not blank): NAME and VALUE checked into `s`; the reason if not.
+std::string parse_line(const std::string& line, RunSetting& s) {
+    const size_t b = line.find_first_not_of(" \t");
+    const size_t e = line.find_first_of(" \t", b);
+    if (e == std::string::npos) return "\"" + line.substr(b) + "\": not NAME VALUE";
+    s.name = line.substr(b, e - b);
+    const size_t vb = line.find_first_not_of(" \t", e);
+    std::string value = line.substr(vb);
+    s.live = served(s.name);
+    if (s.live == nullptr) return s.name + ": no value of that name";
+    const eeinit_entry* entry = saved_entry(s.live);
+    if (entry == nullptr) return s.name + ": not a setting (not kept in the tunables file)";
+    s.code = entry->type & 0xFFFFu;
+    if (s.code != KZ_STRNG && value.find_first_of(" \t") != std::string::npos) {
+        return s.name + ": \"" + value + "\": one value only";
+    }
+    const std::string why = check(s, value);
+    return why.empty() ? why : s.name + ": " + why;
+}
+
+const std::vector<RunSetting>* g_settings = nullptr;
+
+// Root task of the local CPU that writes its tunables file: loads the file (or the defaults),
+// sets the values and saves.
+int write_program(int) {
+    init_eeram();
+    for (const RunSetting& s : *g_settings) {
+        if (s.code == KZ_STRNG) kz_text_store(*static_cast<KzText*>(s.live), s.text.c_str());
+        else std::memcpy(s.live, &s.word, 4);
+    }
+    update_ee();
+    return ee_save_pending == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+bool read_run_settings(const std::string& path, std::vector<RunSetting>* settings, std::string* error) {
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (f == nullptr) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::vector<RunSetting> got;
+    std::string line;
+    int number = 0;
+    bool ok = true;
+    for (int c = 0; ok;) {
+        line.clear();
+        while ((c = std::fgetc(f)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+        if (c == EOF && line.empty()) break;
+        ++number;
+        const std::string at = path + " line " + std::to_string(number) + ": ";
+        if (line.size() > kLineMax || line.find('\0') != std::string::npos) {
+            *error = at + "not a line of text of at most " + std::to_string(kLineMax) + " characters";
+            ok = false;
+            break;
+        }
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        RunSetting s;
+        const std::string why = parse_line(line, s);
+        if (!why.empty()) {
+            *error = at + why;
+            ok = false;
+            break;
+        }
+        got.push_back(s);
+    }
+    if (ok && std::ferror(f)) {
+        *error = path + ": " + std::strerror(errno);
+        ok = false;
+    }
+    std::fclose(f);
+    if (ok) *settings = got;
+    return ok;
+}
+
+bool write_run_settings(const std::string& run_dir, const std::vector<RunSetting>& settings) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        std::fprintf(stderr, "kzchassis: cannot write the settings: %s\n", std::strerror(errno));
+        return false;
+    }
+    if (child == 0) {
+        g_settings = &settings;
+        int failed = 0;
+        for (int c = 0; c < 3; ++c) {
+            SimLocalCpu cpu(c, run_dir + "/" + "ABC"[c]);
+            if (cpu.run(write_program, 50) != 0) {
+                std::fprintf(stderr, "kzchassis: CPU %c: the settings could not be saved in its tunables file\n", "ABC"[c]);
+                failed = 1;
+            }
+        }
+        std::fflush(nullptr);
+        _exit(failed);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

@@ -59,6 +59,7 @@ class Session:
     """One service session on one CPU's address."""
 
     def __init__(self, host, port, connect=True, timeout=5):
+        self.lock = threading.Lock()   # a request and its reply, whole, when a keep-alive pings
         self.s = socket.create_connection((host, port), timeout=timeout)
         if connect:
             self.send(0, b"\x00")   # a body of length 0 would be a framing fault
@@ -83,8 +84,9 @@ class Session:
         return kind, self.recv_raw(length)
 
     def req(self, body):
-        self.send(1, body)
-        kind, reply = self.recv_frame()
+        with self.lock:
+            self.send(1, body)
+            kind, reply = self.recv_frame()
         if kind != 1:
             raise ProtocolError("reply of kind %d" % kind)
         return reply

@@ -165,6 +165,8 @@ class Run:
         return m[-1] if m else None
 
     def end(self):
+        first = not getattr(self, "ended", False)
+        self.ended = True
         self.polling = False
         for k in getattr(self, "keepalive", []):
             k.__exit__()
@@ -175,6 +177,11 @@ class Run:
             if s is not None:
                 s.close()
         self.chassis.stop()
+        if first:
+            # The settings reach every CPU's tunables: no CPU starts on values of its own.
+            text = self.chassis.text()
+            check("the three CPUs start on the same tunables", "EEproms that are different" not in text,
+                  [l for l in text.splitlines() if "EEproms" in l][:3])
 
     def remove(self):
         shutil.rmtree(self.dir, ignore_errors=True)

@@ -4,6 +4,12 @@
 //   kzchassis [--run-dir DIR] [--pace real|test] [--seconds N] [--addr-base A.B.C.D]
 //             [--svc-port N] [--modbus-tcp-port N] [--modbus-udp-port N]
 //             [--start-time YYYY-MM-DDTHH:MM:SS] [--fault ROW]... [--can-log DIR]
+//             [--sim] [--input ROW]... [--inputs FILE] [--settings FILE]
+//
+// The options are parsed by CLI11 (--help describes each); every error names the option and
+// the value. --sim runs the chassis as a network simulation (no processor load measured); field
+// input rows (field_inputs.h) set the simulated modules' inputs at the start or at their times;
+// a settings file (run_settings.h) is written into every CPU's tunables file before the start.
 //
 // Every port a CPU opens is tried first on the CPU's address: one that cannot be opened stops
 // the start with one line. At the start the console shows where each CPU's ports and files
@@ -217,7 +223,9 @@ int os_image(int) {
     }
     const int32_t r = tRGEnd();
     if (r != 0) {
-        std::snprintf(line, sizeof line, "CPU %c: the module refused to stop\n", cpu_letter());
+        // The control keeps its stop permissive off while the turbine runs; the process ends anyway.
+        std::snprintf(line, sizeof line, "CPU %c: the control's stop permissive is off (turbine running): the chassis ends it\n",
+                      cpu_letter());
         print_line(line);
     }
     taskDelay(sysClkRateGet() / 5);   // the last records reach the console
@@ -562,6 +570,8 @@ int parse_options(int argc, char** argv, RunOptions& o) {
     std::vector<std::string> fault_rows, input_rows;
 
     CLI::App app{"The simulated chassis: three CPUs running the controller in lock-step.", "kzchassis"};
+    // An option given twice takes its last value, as before; the rows are all kept.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--run-dir", run_dir, "folder of the run: one disk per CPU (A/, B/, C/), service_keys, inputs")
         ->type_name("DIR")
         ->capture_default_str();
@@ -587,14 +597,16 @@ int parse_options(int argc, char** argv, RunOptions& o) {
     app.add_option("--fault", fault_rows,
                    "a fault row: \"<time> kill|freeze|restart|skew|tick-status|sync-loss A|B|C [value] [for <time>]\"")
         ->type_name("ROW")
-        ->allow_extra_args(false);
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--can-log", o.can_dir, "write each CAN bus's frames to DIR/canN.log")->type_name("DIR");
     app.add_flag("--sim", o.sim,
                  "network simulation: no processor load is measured (total load 0), so the simulators can be entered");
     app.add_option("--input", input_rows,
                    "a field input row: \"[<time>] contact <n> closed|open | analog <n> <mA> | speed <n> <Hz> [A|B|C]\"")
         ->type_name("ROW")
-        ->allow_extra_args(false);
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--inputs", inputs_file, "a file of field input rows, one a line ('#' comments)")->type_name("FILE");
     app.add_option("--settings", settings_file,
                    "a file of settings, NAME VALUE a line ('#' comments), written into every CPU's tunables file")
@@ -677,16 +689,18 @@ int parse_options(int argc, char** argv, RunOptions& o) {
     return -1;
 }
 
-// The run folder and each CPU's disk in it, made when missing and tried with a file written
-// and removed: a folder the run cannot write stops the start with one line.
+// The run folder (made when missing) and each CPU's disk already in it, tried with a file
+// written and removed: a folder the run cannot write stops the start with one line.
 bool run_dir_writable(const std::string& run_dir) {
     const std::string dirs[4] = {run_dir, run_dir + "/A", run_dir + "/B", run_dir + "/C"};
-    for (const std::string& d : dirs) {
-        if (mkdir(d.c_str(), 0777) != 0 && errno != EEXIST) {
-            fprintf(stderr, "kzchassis: run folder %s: cannot make %s: %s\n", run_dir.c_str(), d.c_str(),
-                    std::strerror(errno));
+    for (int i = 0; i < 4; ++i) {
+        const std::string& d = dirs[i];
+        if (i == 0 && mkdir(d.c_str(), 0777) != 0 && errno != EEXIST) {
+            fprintf(stderr, "kzchassis: run folder %s: cannot make it: %s\n", run_dir.c_str(), std::strerror(errno));
             return false;
         }
+        struct stat st{};
+        if (i > 0 && stat(d.c_str(), &st) != 0) continue;   // the chassis makes it
         const std::string probe = d + "/.kzchassis-probe";
         const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd < 0) {

@@ -1,0 +1,311 @@
+#!/usr/bin/env python3
+"""The run command's simulation mode, field inputs and settings, as a user meets them.
+
+  run_command_test.py KZCHASSIS CASE
+
+bad_input     a table of malformed options, input rows, input files and settings files: each
+              gets one line naming what is wrong, a non-zero exit, and nothing is written
+sim_mode      with --sim every CPU's application sees the network simulation
+              (MASTER.NETSIM_MODE 1); without it the loads are measured and it reads 0
+field_input   contact input 1 (the E-stop) closed by a row at the start: after the power-up
+              reset no external trip SD_55 is latched, where the open contact latches it; a
+              timed row closes it at its time and the voted contact changes then
+settings_all  a settings file reaches the tunables of all three CPUs: the values read on each
+              CPU through the service protocol, each CPU's file holds them, no CPU is taken
+              in as a pickup
+
+Values are read through the service protocol with the client of the comms tests.
+"""
+import calendar
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+EXE = sys.argv[1]
+CASE = sys.argv[2]
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "comms"))
+import chassis_peer  # noqa: E402
+import svc_tcp_client as svc  # noqa: E402
+
+BASES = {"sim_mode": "127.0.111.1", "field_input": "127.0.112.1", "settings_all": "127.0.113.1"}
+APP = "6730-5517_g"
+FAILED = []
+START = "2026-03-04T05:06:07"   # the calendar at the start; the controller's clock counts from it
+START_S = calendar.timegm(time.strptime(START, "%Y-%m-%dT%H:%M:%S"))
+
+
+def check(name, cond, detail=""):
+    print(("ok   " if cond else "FAIL ") + name + ("" if cond else ": " + str(detail)), flush=True)
+    if not cond:
+        FAILED.append(name)
+
+
+def app_dir(run_dir, cpu):
+    return os.path.join(run_dir, cpu, "HD1", "Harvelin", "Applications")
+
+
+def until(pred, seconds):
+    end = time.time() + seconds
+    while time.time() < end:
+        try:
+            if pred():
+                return True
+        except (OSError, ConnectionError, AssertionError):
+            pass
+        time.sleep(0.25)
+    return False
+
+
+class Run:
+    """The run command in test pace on addresses of this case, with service sessions to its CPUs."""
+
+    def __init__(self, run_dir, seconds, args=()):
+        base = BASES[CASE]
+        self.run = chassis_peer.Chassis(EXE, run_dir, base, seconds, pace="test", start_time=START,
+                                        args=list(args))
+        svc.CPU = [base, base[:-1] + "2", base[:-1] + "3"]
+        self.sessions = {}
+        self.names = None
+
+    def session(self, cpu):
+        if cpu not in self.sessions:
+            end = time.time() + 60
+            while True:
+                try:
+                    s = svc.Session(self.run.svc_port, cpu)
+                    if s.req(b"\x00") == b"\x00":
+                        self.sessions[cpu] = s
+                        break
+                    s.close()
+                except (OSError, AssertionError, ConnectionError):
+                    pass
+                if time.time() > end or self.run.proc.poll() is not None:
+                    raise TimeoutError("service of CPU %d" % cpu)
+                time.sleep(0.25)
+        return self.sessions[cpu]
+
+    def read(self, cpu, name, fmt):
+        if self.names is None:
+            _, self.names = svc.fetch_sid(self.session(0))
+        h = self.names[name]
+        for attempt in range(2):
+            try:
+                r = svc.read(self.session(cpu), h)
+                break
+            except (OSError, ConnectionError):
+                s = self.sessions.pop(cpu, None)   # an idle session expires in test pace
+                if s is not None:
+                    s.close()
+                if attempt == 1:
+                    raise
+        if r[:1] != b"\x00":
+            return None
+        if fmt == "bool":
+            return r[1]
+        return struct.unpack(fmt, r[1:5])[0]
+
+    def elapsed(self):
+        """Virtual seconds since the start, by the controller's clock."""
+        return svc.control_time(self.session(0)) - START_S
+
+    def all_three(self, name, fmt):
+        return [self.read(c, name, fmt) for c in range(3)]
+
+    def stop(self):
+        for s in self.sessions.values():
+            s.close()
+        self.run.stop()
+
+
+# ---- bad input ----
+
+def bad_input(tmp):
+    bad_rows = tmp + "/rows"
+    with open(bad_rows, "w") as f:
+        f.write("# field rows\ncontact 1 closed\n10s analog 40 4.0\n")
+    bad_set = {"unknown": "NO_SUCH.BLOCK.IN 1\n",
+               "limits": "# link address\nCNFG_COMMS.PORT1_NET_ADDR.IN 300\n",
+               "malformed": "CNFG_COMMS.PORT1_NET_ADDR.IN\n",
+               "kind": "CNFG_COMMS.PORT1_NET_ADDR.IN 1.5\n",
+               "two": "CNFG_COMMS.PORT1_NET_ADDR.IN 17 18\n",
+               "not_setting": "MASTER.NETSIM_MODE.B_NAME 1\n"}
+    for k, text in bad_set.items():
+        with open(tmp + "/set_" + k, "w") as f:
+            f.write(text)
+    a_file = tmp + "/a_file"
+    open(a_file, "w").close()
+    # (arguments, the run folder's own inputs file or None, exit code, words the line must hold)
+    cases = [
+        (["--seconds", "abc"], None, 2, ["--seconds", "abc"]),
+        (["--seconds", "-1"], None, 2, ["--seconds", "-1"]),
+        (["--pace", "fast"], None, 2, ["--pace", "fast"]),
+        (["--bogus"], None, 2, ["--bogus"]),
+        (["--svc-port", "70000"], None, 2, ["--svc-port", "70000"]),
+        (["--run-dir", ""], None, 2, ["--run-dir"]),
+        (["--input", "contact 25 closed"], None, 2, ["--input", "contact 25 closed", "1..24"]),
+        (["--input", "contact 1 shut"], None, 2, ["--input", "closed or open"]),
+        (["--input", "analog 3 30"], None, 2, ["--input", "analog 3 30", "mA"]),
+        (["--input", "speed 5 100"], None, 2, ["--input", "speed 5 100", "1..4"]),
+        (["--input", "speed 1 -5"], None, 2, ["--input", "Hz"]),
+        (["--input", "1x contact 1 closed"], None, 2, ["--input", "time"]),
+        (["--input", "valve 1 10"], None, 2, ["--input", "valve 1 10"]),
+        (["--input", "contact 1 closed D"], None, 2, ["--input", "A, B or C"]),
+        (["--inputs", bad_rows], None, 2, ["--inputs", bad_rows + " line 3", "analog 40"]),
+        (["--inputs", tmp + "/missing"], None, 2, ["--inputs", tmp + "/missing"]),
+        ([], "contact 1 closed\nspeed 1 10 Q\n", 2, ["inputs line 2", "speed 1 10 Q"]),
+        (["--settings", tmp + "/set_unknown"], None, 2, ["set_unknown line 1", "NO_SUCH.BLOCK.IN"]),
+        (["--settings", tmp + "/set_limits"], None, 2, ["set_limits line 2", "300", "1 .. 247"]),
+        (["--settings", tmp + "/set_malformed"], None, 2, ["set_malformed line 1", "NAME VALUE"]),
+        (["--settings", tmp + "/set_kind"], None, 2, ["set_kind line 1", "1.5", "whole number"]),
+        (["--settings", tmp + "/set_two"], None, 2, ["set_two line 1", "one value"]),
+        (["--settings", tmp + "/set_not_setting"], None, 2, ["set_not_setting line 1", "not a setting"]),
+        (["--settings", tmp + "/missing"], None, 2, ["--settings", tmp + "/missing"]),
+        (["--run-dir", a_file + "/run"], None, 1, ["run folder", a_file + "/run"]),
+    ]
+    for i, (args, own_inputs, rc, words) in enumerate(cases):
+        run_dir = "%s/run%d" % (tmp, i)
+        if own_inputs is not None:
+            os.makedirs(run_dir)
+            with open(run_dir + "/inputs", "w") as f:
+                f.write(own_inputs)
+        if "--run-dir" not in args:
+            args = ["--run-dir", run_dir] + args
+        out = subprocess.run([EXE, "--pace", "test", "--seconds", "5"] + args, capture_output=True, text=True,
+                             timeout=60)
+        lines = out.stderr.strip().splitlines()
+        name = " ".join(args[2:] if args[0] == "--run-dir" and len(args) > 2 else args) or "run folder inputs"
+        check(name + ": exit %d" % rc, out.returncode == rc, "exit %d" % out.returncode)
+        check(name + ": one line", len(lines) == 1 and out.stdout == "", out.stderr + out.stdout)
+        check(name + ": names it", lines and all(w in lines[0] for w in words), lines)
+        written = [] if not os.path.isdir(run_dir) else sorted(os.listdir(run_dir))
+        check(name + ": nothing written", written == ([] if own_inputs is None else ["inputs"]), written)
+
+
+# ---- simulation mode ----
+
+def sim_mode(tmp):
+    for sim in (True, False):
+        run_dir = tempfile.mkdtemp(dir=tmp)
+        r = Run(run_dir, 120, ["--sim"] if sim else [])
+        try:
+            mode = "network simulation" if sim else "hardware chassis"
+            check("the summary says " + mode, ("kzchassis: " + mode) in r.run.text(), r.run.tail(20))
+            # The loads are voted every 401 ticks (about 2 s); read well after the first vote.
+            want = [1, 1, 1] if sim else [0, 0, 0]
+            got = None
+
+            def settled():
+                nonlocal got
+                t = r.elapsed()
+                got = r.all_three("MASTER.NETSIM_MODE.B_NAME", "bool")
+                return t > 8 and got == want
+            check("MASTER.NETSIM_MODE on A, B, C %s --sim" % ("with" if sim else "without"),
+                  until(settled, 90), "%s; %s" % (got, r.run.tail(20)))
+        finally:
+            r.stop()
+
+
+# ---- field inputs ----
+
+def field_input(tmp):
+    # Without a row the E-stop contact reads open: SD_55 latches and stays after the power-up
+    # reset. Closed from the start: none after it.
+    for closed in (False, True):
+        run_dir = tempfile.mkdtemp(dir=tmp)
+        args = ["--input", "contact 1 closed"] if closed else []
+        r = Run(run_dir, 120, args)
+        try:
+            got = None
+
+            def after_reset():
+                nonlocal got
+                got = r.all_three("SD_MASTR.EVENT55.B_ALARM", "bool")
+                return r.elapsed() > 25
+            check("read after the power-up reset", until(after_reset, 90), r.run.tail(20))
+            want = [0, 0, 0] if closed else [1, 1, 1]
+            check("SD_55 on A, B, C with the E-stop %s" % ("closed" if closed else "open"), got == want,
+                  "%s; %s" % (got, r.run.tail(20)))
+        finally:
+            r.stop()
+
+    # A timed row: the voted contact (1 while the E-stop is open) changes at the row's time, on
+    # every CPU.
+    run_dir = tempfile.mkdtemp(dir=tmp)
+    with open(run_dir + "/inputs", "w") as f:
+        f.write("# the E-stop closes after 20 s\n20s contact 1 closed\n")
+    r = Run(run_dir, 200)
+    try:
+        seen = {}   # first time read open (after the module is up), first time closed after that
+
+        def watch():
+            t = r.elapsed()
+            v = r.all_three("CNFG_DI01.DI01_VAL.B_NAME", "bool")
+            if v == [1, 1, 1]:
+                seen.setdefault("open", t)
+                seen["last_open"] = t
+            elif v == [0, 0, 0] and "open" in seen:
+                seen.setdefault("closed", t)
+            return "closed" in seen
+        check("the voted contact 1 closes", until(watch, 120), "%s; %s" % (seen, r.run.tail(20)))
+        check("open before the row's time", seen.get("open", 99) < 20.0, seen)
+        # Read by polling: the change lies between the last open and the first closed reading.
+        check("closed at the row's time", seen.get("last_open", 99) < 20.0 <= seen.get("closed", 0) < 21.5, seen)
+        m = re.search(r"kzchassis: (\d+\.\d+) s: contact 1 closed on A, B, C", r.run.text())
+        check("the console says the change at 20 s", m is not None and abs(float(m.group(1)) - 20.0) < 0.02,
+              r.run.tail(30))
+    finally:
+        r.stop()
+
+
+# ---- settings ----
+
+def settings_all(tmp):
+    run_dir = tempfile.mkdtemp(dir=tmp)
+    settings = tmp + "/settings"
+    with open(settings, "w") as f:
+        f.write("# link 1's slave address and the power-up inhibit\n"
+                "CNFG_COMMS.PORT1_NET_ADDR.IN 17   # address\n"
+                "\n"
+                "SHUTDOWNS.PWR_UP_OVRD.DLY_TIME 7.5\n")
+    r = Run(run_dir, 120, ["--settings", settings])
+    try:
+        got = {}
+
+        def read_all():
+            got["addr"] = r.all_three("CNFG_COMMS.PORT1_NET_ADDR.IN", ">i")
+            got["dly"] = r.all_three("SHUTDOWNS.PWR_UP_OVRD.DLY_TIME", ">f")
+            return r.elapsed() > 5
+        check("read on A, B, C", until(read_all, 90), r.run.tail(20))
+        check("the integer setting on A, B, C", got.get("addr") == [17, 17, 17], got)
+        check("the real setting on A, B, C", got.get("dly") == [7.5, 7.5, 7.5], got)
+        text = r.run.text()
+        check("no CPU taken in as a pickup", "different" not in text and "counts good: AB\n" not in text,
+              r.run.tail(30))
+    finally:
+        r.stop()
+    for cpu in "ABC":
+        path = os.path.join(app_dir(run_dir, cpu), APP + ".ee")
+        data = open(path, "rb").read() if os.path.exists(path) else b""
+        check("CPU %s's tunables file holds the settings" % cpu,
+              struct.pack(">f", 7.5) in data or struct.pack("<f", 7.5) in data, path)
+
+
+def main():
+    tmp = tempfile.mkdtemp(prefix="run_command_")
+    try:
+        {"bad_input": bad_input, "sim_mode": sim_mode, "field_input": field_input,
+         "settings_all": settings_all}[CASE](tmp)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+    print("%d failed" % len(FAILED))
+    return 1 if FAILED else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -9,14 +9,15 @@ Frames: kind byte, 16-bit body length (MSB first), body. Prints "N passed, N fai
 """
 import gzip
 import os
-import re
-import socket
 import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "kzsvc"))
+import svc_proto as proto  # noqa: E402
 
 CPU = ["127.0.1.1", "127.0.1.2", "127.0.1.3"]
 KEY = 0x5EC0DE11
@@ -31,111 +32,28 @@ def check(name, cond, detail=""):
         print(f"FAILED: {name} {detail}", flush=True)
 
 
-class Session:
+class Session(proto.Session):
+    """A session on CPU cpu (0..2) of CPU's addresses."""
+
     def __init__(self, port, cpu=0, connect=True):
-        self.s = socket.create_connection((CPU[cpu], port), timeout=5)
-        if connect:
-            self.send(0, b"\x00")   # a body of length 0 would be a framing fault
-            assert self.recv_raw(7) == bytes.fromhex("00000404001000")
-
-    def send(self, kind, body):
-        self.s.sendall(struct.pack(">BH", kind, len(body)) + body)
-
-    def recv_raw(self, n):
-        data = b""
-        while len(data) < n:
-            chunk = self.s.recv(n - len(data))
-            if not chunk:
-                raise ConnectionError("closed")
-            data += chunk
-        return data
-
-    def recv_frame(self):
-        kind, length = struct.unpack(">BH", self.recv_raw(3))
-        return kind, self.recv_raw(length)
-
-    def req(self, body):
-        self.send(1, body)
-        kind, reply = self.recv_frame()
-        assert kind == 1, kind
-        return reply
-
-    def silent_for(self, seconds):
-        """True when nothing arrives for that long."""
-        self.s.settimeout(seconds)
-        try:
-            return self.s.recv(1) == b"" and False
-        except socket.timeout:
-            return True
-        finally:
-            self.s.settimeout(5)
-
-    def closed_by_peer(self, seconds):
-        self.s.settimeout(seconds)
-        try:
-            return self.s.recv(1) == b""
-        except (socket.timeout, ConnectionResetError) as e:
-            return isinstance(e, ConnectionResetError)
-        finally:
-            self.s.settimeout(5)
-
-    def close(self):
-        self.s.close()
+        super().__init__(CPU[cpu], port, connect)
 
 
-def u32(b, at=0):
-    return struct.unpack(">I", b[at:at + 4])[0]
-
-
-def until(pred, seconds=15.0):
-    """Polls pred (virtual time may run behind the wall clock) until it holds."""
-    end = time.time() + seconds
-    while True:
-        if pred():
-            return True
-        if time.time() > end:
-            return False
-        time.sleep(0.1)
-
-
-def read(sess, h):
-    return sess.req(b"\x23" + struct.pack(">I", h))
-
-
-def control_time(sess):
-    """The controller's clock ("_CONTROL_TIME"), in seconds."""
-    r = read(sess, 0xC9100000)
-    assert r[:1] == b"\x00" and len(r) == 9, r.hex()
-    return u32(r, 1) + u32(r, 5) / 1e6
-
-
-def write(sess, h, wire_type, value):
-    return sess.req(b"\x25" + struct.pack(">IB", h, wire_type) + value)
+u32, until, read, write, control_time = proto.u32, proto.until, proto.read, proto.write, proto.control_time
 
 
 def fetch_sid(sess):
     r = sess.req(b"\x2b" + struct.pack(">III", 0xD0100001, 0, 0))
     size = u32(r, 1)
     check("size query", r[0] == 0 and u32(r, 5) == 1, r.hex())
-    blob = b""
-    while len(blob) < size:
-        r = sess.req(b"\x2b" + struct.pack(">III", 0xD0100001, len(blob), 4091))
-        check("block read", r[0] == 0 and 1 < len(r) <= 4092, f"{r[:1].hex()} {len(r)}")
-        blob += r[1:]
+    try:
+        blob = proto.read_sid(sess)
+    except proto.ProtocolError as e:
+        check("block read", False, str(e))
+        raise
     check("offset at the size", sess.req(b"\x2b" + struct.pack(">III", 0xD0100001, size, 1)) == b"\x02")
     xml = gzip.decompress(blob).decode("utf-8-sig")
-    names = {}
-    # Namespaces nest SHEET > BLOCK > DataItem FIELD in this application.
-    path = []
-    for m in re.finditer(r'<Namespace Name="([^"]+)"(/?)>|</Namespace>|<DataItem Name="([^"]+)"[^>]*>.*?<Handle>(\d+)</Handle>', xml):
-        if m.group(0) == "</Namespace>":
-            path.pop()
-        elif m.group(1):
-            if not m.group(2):
-                path.append(m.group(1))
-        else:
-            names[".".join(path + [m.group(3)])] = int(m.group(4))
-    return xml, names
+    return xml, proto.sid_names(xml)
 
 
 def main():

@@ -1,0 +1,270 @@
+"""The service protocol's client side, shared by the kzsvc command and the tests.
+
+Frames over TCP: kind byte, 16-bit body length (MSB first), body. Kind 0 connects, kind 1 carries
+a request and its reply. Values are addressed by handle; the names come from the service
+interface definition (the gzip block "__SID"), which the controller serves by pages.
+"""
+import gzip
+import re
+import socket
+import struct
+import threading
+import time
+
+SID_HANDLE = 0xD0100001
+CONTROL_TIME = 0xC9100000
+CHANGE_TOKEN = "IFACE_MODE.QUORVANE.LOCK_WRITE"
+
+# Reply statuses of the protocol, as a user reads them.
+STATUS = {
+    1: "no such item, or not possible for this item",
+    2: "out of its limits",
+    3: "a step larger than the controller takes while it runs",
+    4: "not taken now (the control runs, or another session holds the change token)",
+    5: "the value's type differs from the item's",
+    6: "read only",
+    254: "security level too low",
+    255: "not offered by this controller",
+}
+
+# The wire type of a handle's type code (bits 24 to 28).
+WIRE = {0x01: 1, 0x02: 32, 0x04: 4, 0x08: 66, 0x09: 64, 0x10: 80, 0x14: 84}
+
+
+class ProtocolError(ConnectionError):
+    """A reply the protocol does not allow; a ConnectionError, as the session is of no further use."""
+    pass
+
+
+def status_text(code):
+    return STATUS.get(code, "status %d" % code)
+
+
+def u32(b, at=0):
+    return struct.unpack(">I", b[at:at + 4])[0]
+
+
+def until(pred, seconds=15.0):
+    """Polls pred (virtual time may run behind the wall clock) until it holds."""
+    end = time.time() + seconds
+    while True:
+        if pred():
+            return True
+        if time.time() > end:
+            return False
+        time.sleep(0.1)
+
+
+class Session:
+    """One service session on one CPU's address."""
+
+    def __init__(self, host, port, connect=True, timeout=5):
+        self.lock = threading.Lock()   # a request and its reply, whole, when a keep-alive pings
+        self.s = socket.create_connection((host, port), timeout=timeout)
+        if connect:
+            self.send(0, b"\x00")   # a body of length 0 would be a framing fault
+            reply = self.recv_raw(7)
+            if reply != bytes.fromhex("00000404001000"):
+                raise ProtocolError("unexpected connect reply " + reply.hex())
+
+    def send(self, kind, body):
+        self.s.sendall(struct.pack(">BH", kind, len(body)) + body)
+
+    def recv_raw(self, n):
+        data = b""
+        while len(data) < n:
+            chunk = self.s.recv(n - len(data))
+            if not chunk:
+                raise ConnectionError("closed by the controller")
+            data += chunk
+        return data
+
+    def recv_frame(self):
+        kind, length = struct.unpack(">BH", self.recv_raw(3))
+        return kind, self.recv_raw(length)
+
+    def req(self, body):
+        with self.lock:
+            self.send(1, body)
+            kind, reply = self.recv_frame()
+        if kind != 1:
+            raise ProtocolError("reply of kind %d" % kind)
+        return reply
+
+    def silent_for(self, seconds):
+        """True when nothing arrives for that long."""
+        self.s.settimeout(seconds)
+        try:
+            return self.s.recv(1) == b"" and False
+        except socket.timeout:
+            return True
+        finally:
+            self.s.settimeout(5)
+
+    def closed_by_peer(self, seconds):
+        self.s.settimeout(seconds)
+        try:
+            return self.s.recv(1) == b""
+        except (socket.timeout, ConnectionResetError) as e:
+            return isinstance(e, ConnectionResetError)
+        finally:
+            self.s.settimeout(5)
+
+    def close(self):
+        self.s.close()
+
+
+def read(sess, h):
+    return sess.req(b"\x23" + struct.pack(">I", h))
+
+
+def write(sess, h, wire_type, value):
+    return sess.req(b"\x25" + struct.pack(">IB", h, wire_type) + value)
+
+
+def login(sess, level, key):
+    """Raises the session's security level with a key of the controller's key table; the status."""
+    return sess.req(b"\x60" + struct.pack(">BI", level, key))[0]
+
+
+def save(sess):
+    """SaveValues: the tunables rewritten to the EE file on every CPU; the status."""
+    return sess.req(b"\x26")[0]
+
+
+def control_time(sess):
+    """The controller's clock ("_CONTROL_TIME"), in seconds."""
+    r = read(sess, CONTROL_TIME)
+    if r[:1] != b"\x00" or len(r) != 9:
+        raise ProtocolError("control time reply " + r.hex())
+    return u32(r, 1) + u32(r, 5) / 1e6
+
+
+def read_sid(sess):
+    """The service interface definition's compressed bytes, paged by offset."""
+    r = sess.req(b"\x2b" + struct.pack(">III", SID_HANDLE, 0, 0))
+    if r[:1] != b"\x00" or len(r) != 9 or u32(r, 5) != 1:
+        raise ProtocolError("definition size query answered " + r.hex())
+    size = u32(r, 1)
+    blob = b""
+    while len(blob) < size:
+        r = sess.req(b"\x2b" + struct.pack(">III", SID_HANDLE, len(blob), 4091))
+        if r[:1] != b"\x00" or not 1 < len(r) <= 4092:
+            raise ProtocolError("definition block at %d answered %s" % (len(blob), r[:1].hex()))
+        blob += r[1:]
+    return blob
+
+
+def sid_xml(sess):
+    return gzip.decompress(read_sid(sess)).decode("utf-8-sig")
+
+
+_ITEM = re.compile(r'<Namespace Name="([^"]+)"(/?)>|</Namespace>|<DataItem Name="([^"]+)"[^>]*>(.*?)</DataItem>',
+                   re.S)
+
+
+class KeepAlive:
+    """Pings the session from a thread while the caller works without it: a session silent for
+    the controller's time-out (about 22 s of controller time, some 1.5 s of wall time in test
+    pace) is closed."""
+
+    def __init__(self, sess, every=0.1):
+        self.sess, self.every = sess, every
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self._run, daemon=True)
+
+    def _run(self):
+        while not self.stop.wait(self.every):
+            try:
+                self.sess.req(b"\x00")
+            except OSError:
+                return
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop.set()
+        self.thread.join()
+
+
+def sid_items(xml):
+    """Every served item: dotted name -> (handle, type element, units, minimum, maximum)."""
+    items = {}
+    path = []   # Namespaces nest SHEET > BLOCK > DataItem FIELD in this application.
+    for m in _ITEM.finditer(xml):
+        if m.group(0) == "</Namespace>":
+            path.pop()
+        elif m.group(1):
+            if not m.group(2):
+                path.append(m.group(1))
+        else:
+            body = m.group(4)
+            h = re.search(r"<Handle>(\d+)</Handle>", body)
+            if h is None:
+                continue
+            kind = re.match(r"\s*<(\w+)", body)
+            units = re.search(r"<Units>([^<]*)</Units>", body)
+            lo = re.search(r"<Minimum><Constant>([^<]*)<", body)
+            hi = re.search(r"<Maximum><Constant>([^<]*)<", body)
+            items[".".join(path + [m.group(3)])] = (
+                int(h.group(1)), kind.group(1) if kind else "", units.group(1) if units else "",
+                lo.group(1) if lo else "", hi.group(1) if hi else "")
+    return items
+
+
+def sid_names(xml):
+    """Every served item's dotted name -> its handle."""
+    return {name: item[0] for name, item in sid_items(xml).items()}
+
+
+def wire_type(handle):
+    return WIRE.get((handle >> 24) & 0x1F, 255)
+
+
+def decode(wire, data):
+    """A value of a read reply (after its status byte) as text."""
+    if wire in (1, 2):
+        return "1" if data[:1] not in (b"", b"\x00") else "0"
+    if wire in (4, 66):
+        return str(struct.unpack(">i", data[:4])[0])
+    if wire == 84:
+        return str(u32(data))
+    if wire == 32:
+        return "%.7g" % struct.unpack(">f", data[:4])[0]
+    if wire == 64:
+        return "%d.%06d" % (u32(data), u32(data, 4))
+    if wire == 80:
+        return data.split(b"\x00", 1)[0].decode("latin-1")
+    return data.hex()
+
+
+def encode(wire, text):
+    """The bytes of a value written as text; ValueError when the text is not of that type."""
+    if wire in (1, 2):
+        low = text.strip().lower()
+        if low in ("1", "true", "on"):
+            return b"\x01"
+        if low in ("0", "false", "off"):
+            return b"\x00"
+        raise ValueError("a boolean is 0 or 1")
+    if wire in (4, 66):
+        v = int(text, 0)
+        if not -2**31 <= v < 2**31:
+            raise ValueError("outside the 32-bit integers")
+        return struct.pack(">i", v)
+    if wire == 32:
+        v = float(text)
+        if v != v or abs(v) > 3.4e38:
+            raise ValueError("not a finite single-precision real")
+        return struct.pack(">f", v)
+    if wire == 64:
+        sec, _, micro = text.partition(".")
+        return struct.pack(">II", int(sec), int((micro + "000000")[:6]) if micro else 0)
+    if wire == 80:
+        raw = text.encode("latin-1")
+        if len(raw) > 38:
+            raise ValueError("a text of at most 38 characters")
+        return raw + b"\x00"
+    raise ValueError("an item of this type cannot be written")

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/frame/frame.h"
 #include "app/framework/appdata.h"
 #include "appgen/sheets/TUNE_FX.h"
 #include "appgen/tmr_section.h"
@@ -85,7 +86,8 @@ TEST_F(TmrTune, UnitDelaysAreCopiedToARejoiningCpu) {
     static_assert(sizeof _zblock == 4 && sizeof _zblockb == 4 && sizeof _zblocki == 4);
     const int32_t other = static_cast<int32_t>(sizeof AllRgExecuted + sizeof AllRgExecutedwMMM + sizeof RmtChassis +
                                                sizeof RTNMessageID + sizeof TMR_RmtChassis +
-                                               sizeof ee_ControlID + sizeof ee_ConfigID);
+                                               sizeof ee_ControlID + sizeof ee_ConfigID +
+                                               2 * sizeof(RemoteIoNetWords));
     EXPECT_EQ(resync_region_bytes(), other + 12);
 }
 

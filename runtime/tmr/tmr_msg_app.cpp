@@ -3,8 +3,8 @@
 // the replicated state kept outside tmrSection (start-up flags, unit delays) for the
 // resynchronisation copy, and is the body
 // of "get_tmr_message". Compiled into each application library.
-#include "app/frame/frame.h"
 #include "runtime/appif/appdata_tables.h"
+#include "runtime/appif/framework_start.h"
 #include "appgen/tmr_section.h"
 #include "runtime/tmr/resync.h"
 #include "runtime/tmr/rtn_buffers.h"
@@ -47,11 +47,8 @@ void tmr_bind_app() {
     // in the pools: a pickup must take the running CPUs' texts, not the ones its own start left.
     resync_add_region(ee_ControlID, sizeof ee_ControlID);
     resync_add_region(ee_ConfigID, sizeof ee_ConfigID);
-    // The remote I/O nodes' received words and the channel words taken from them change only
-    // when a node sends: a pickup must take the running CPUs' words, or it would show its own
-    // start values until each node's next message.
-    resync_add_region(&remote_io_KA_CAN1, sizeof remote_io_KA_CAN1);
-    resync_add_region(&remote_io_KB_CAN1, sizeof remote_io_KB_CAN1);
+    // The frame's words kept outside tmrSection (the remote I/O nodes' received words).
+    frame_resync_regions();
 }
 
 int get_tmr_message(intptr_t) {

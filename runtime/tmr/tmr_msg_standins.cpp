@@ -1,11 +1,10 @@
 // STAND-INS for what the TMR message queue and the resynchronisation use of areas that are built
 // elsewhere: persistence and logging, the communications runtime (Modbus link directory, I/O
 // lock), the served arrays of the generated tables, ladder logic (idle here), the scheduler's
-// words, the housekeeping task's save request and the frame's remote I/O words. Each is weak and
+// words, the housekeeping task's save request and the frame's replicated words. Each is weak and
 // does the least its caller relies on; the owning area's real definition replaces it once linked.
 #include <cstdint>
 
-#include "app/frame/frame.h"
 #include "runtime/appif/framework_start.h"
 #include "runtime/tmr/rtn_buffers.h"
 #include "runtime/tmr/start.h"
@@ -65,6 +64,5 @@ KZ_STANDIN void KZtNetYieldEnable(int32_t) {}
 // Housekeeping task: the save request word.
 KZ_STANDIN int32_t _QVCommandUpdateEE = 0;
 
-// Application frame: the remote I/O words the R80 intake fills (no network here).
-KZ_STANDIN RemoteIoNetWords remote_io_KB_CAN1 = {};
-KZ_STANDIN RemoteIoNetWords remote_io_KA_CAN1 = {};
+// Application frame: no replicated words of its own.
+KZ_STANDIN void frame_resync_regions() {}

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "app/frame/frame.h"
 #include "app/framework/appdata.h"
 #include "appgen/sheets/TUNE_FX.h"
 #include "appgen/tmr_section.h"
@@ -86,8 +85,7 @@ TEST_F(TmrTune, UnitDelaysAreCopiedToARejoiningCpu) {
     static_assert(sizeof _zblock == 4 && sizeof _zblockb == 4 && sizeof _zblocki == 4);
     const int32_t other = static_cast<int32_t>(sizeof AllRgExecuted + sizeof AllRgExecutedwMMM + sizeof RmtChassis +
                                                sizeof RTNMessageID + sizeof TMR_RmtChassis +
-                                               sizeof ee_ControlID + sizeof ee_ConfigID +
-                                               2 * sizeof(RemoteIoNetWords));
+                                               sizeof ee_ControlID + sizeof ee_ConfigID);
     EXPECT_EQ(resync_region_bytes(), other + 12);
 }
 

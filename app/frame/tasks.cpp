@@ -15,6 +15,7 @@
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/dualport.h"
+#include "runtime/tmr/resync.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/taskload.h"
 
@@ -296,6 +297,14 @@ void R80_rx_pdo_intake() {
     const Net nets[2] = {{&remote_io_KB_CAN1, RxPdoBufferC, 2}, {&remote_io_KA_CAN1, RxPdoBufferA, 1}};
     for (int i = 0; i < 2; ++i)
         if (!intake_net(nets[i], i == 0)) return;
+}
+
+// The nodes' received words and the channel words taken from them change only when a node sends:
+// a pickup must take the running CPUs' words, or it would keep its own start values until each
+// node's next message.
+void frame_resync_regions() {
+    resync_add_region(&remote_io_KB_CAN1, sizeof remote_io_KB_CAN1);
+    resync_add_region(&remote_io_KA_CAN1, sizeof remote_io_KA_CAN1);
 }
 
 int _R5_TASK(intptr_t) { run_group(1); }

@@ -101,6 +101,9 @@ void _R10_iogather();
 void _R20_iogather();
 void _R40_iogather();
 void _R80_iogather();
+// Registers the frame's replicated words kept outside tmrSection for the resynchronisation copy
+// (called by the message task's binding, after its own regions).
+void frame_resync_regions();
 // Processor time each group's pass costs on the simulated CPU, in microseconds (index k - 1).
 // Every running group needs a non-zero load: a total load of exactly 0 means
 // network-simulation mode to the application.

@@ -4,6 +4,7 @@
 // resynchronisation copy, and is the body
 // of "get_tmr_message". Compiled into each application library.
 #include "runtime/appif/appdata_tables.h"
+#include "runtime/appif/framework_start.h"
 #include "appgen/tmr_section.h"
 #include "runtime/tmr/resync.h"
 #include "runtime/tmr/rtn_buffers.h"
@@ -46,6 +47,8 @@ void tmr_bind_app() {
     // in the pools: a pickup must take the running CPUs' texts, not the ones its own start left.
     resync_add_region(ee_ControlID, sizeof ee_ControlID);
     resync_add_region(ee_ConfigID, sizeof ee_ConfigID);
+    // The frame's words kept outside tmrSection (the remote I/O nodes' received words).
+    frame_resync_regions();
 }
 
 int get_tmr_message(intptr_t) {

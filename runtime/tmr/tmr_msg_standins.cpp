@@ -1,8 +1,8 @@
 // STAND-INS for what the TMR message queue and the resynchronisation use of areas that are built
 // elsewhere: persistence and logging, the communications runtime (Modbus link directory, I/O
 // lock), the served arrays of the generated tables, ladder logic (idle here), the scheduler's
-// words and the housekeeping task's save request. Each is weak and does the
-// least its caller relies on; the owning area's real definition replaces it once linked.
+// words, the housekeeping task's save request and the frame's replicated words. Each is weak and
+// does the least its caller relies on; the owning area's real definition replaces it once linked.
 #include <cstdint>
 
 #include "runtime/appif/framework_start.h"
@@ -63,3 +63,6 @@ KZ_STANDIN void KZtNetYieldEnable(int32_t) {}
 
 // Housekeeping task: the save request word.
 KZ_STANDIN int32_t _QVCommandUpdateEE = 0;
+
+// Application frame: no replicated words of its own.
+KZ_STANDIN void frame_resync_regions() {}

@@ -241,6 +241,19 @@ TEST(Campaign, ABusLoadAfterARejoinKeepsTheSectionsAlike) {
     EXPECT_GE(o.rejoins, 2) << describe(s);
 }
 
+// Seeds 9347 (A) and 9399 (B): the owner of a remote I/O network killed and started again. While
+// it is out the others clear that network's received words, and the relay node sends nothing new
+// before it is back; the pickup must take their words with the resync copy, or its own start
+// values part the relay readbacks, and the sections, once the three are together again.
+TEST(Campaign, ARejoiningCpuTakesTheRemoteNodesReceivedWords) {
+    for (uint64_t seed : {9347ull, 9399ull}) {
+        const Schedule s = draw(seed, 30 * kSec);
+        const Outcome o = run(s);
+        EXPECT_TRUE(o.ok) << o.why;
+        EXPECT_GE(o.rejoins, 2) << describe(s);
+    }
+}
+
 // B's ticks fall 1.958 ms early and the others remove it: A and C each claim the pair A-C, and
 // B's number reaches A just after A has claimed it, while C has already confirmed A's claim.
 // Both must leave that rendezvous with the same good mask; otherwise they took the clock vote

@@ -711,13 +711,13 @@ TEST(AppgenErrors, UserBlockKindTablesOfReads) {
     EXPECT_NE(tabs[0].substr(tabs[0].find(", {&")), tabs[1].substr(tabs[1].find(", {&"))) << tabs[0] << tabs[1];
 }
 
-// With the lists of a sheet set (`written`, `unproduced`, `pending`), every read has a producer:
+// With the lists of a sheet set (`written`, `unproduced`), every read has a producer:
 // a sheet, the runtime (a `written` line, which declares the word), or a list line with its
 // reason. The lists stay true.
 TEST(AppgenErrors, ReadsWithoutProducer) {
     const File kinds{"k.kinds", kKinds};
     const File producer{"P.sheet", "sheet P\nblock B RealName R40\n"};
-    const File noLists{"pending", "# nothing pending\n"};
+    const File noLists{"unproduced", "# nothing unproduced\n"};
     const Case cases[] = {
         {"a read that no sheet produces",
          {kinds, producer, noLists, {"Q.sheet", "sheet Q\nblock C RealName R40\nread R40 X.Y.A_NAME real R40\n"}},
@@ -734,12 +734,9 @@ TEST(AppgenErrors, ReadsWithoutProducer) {
         {"a listed value that a sheet produces",
          {kinds, producer, {"unproduced", "P.B.A_NAME \"a constant\"\n"}, {"Q.sheet", "sheet Q\nread R40 P.B.A_NAME real R40\n"}},
          {"unproduced:1", "P.B.A_NAME is produced by sheet P (", "take it off the list"}},
-        {"a pending value that a sheet produces",
-         {kinds, producer, {"pending", "P.B.A_NAME\n"}, {"Q.sheet", "sheet Q\nread R40 P.B.A_NAME real R40\n"}},
-         {"pending:1", "P.B.A_NAME is produced by sheet P ("}},
         {"a listed value that no sheet reads",
-         {kinds, producer, {"pending", "X.Y.A_NAME\n"}},
-         {"pending:1", "X.Y.A_NAME is read by no sheet: take it off the list"}},
+         {kinds, producer, {"unproduced", "X.Y.A_NAME \"a constant\"\n"}},
+         {"unproduced:1", "X.Y.A_NAME is read by no sheet: take it off the list"}},
         {"a word the runtime writes that a sheet declares too",
          {kinds, {"written", "_M._SYS.FLT bool sched.cpp \"the fault flag\"\n"},
           {"M.sheet", "sheet _M\nblock _SYS RealName R40\n"}},
@@ -759,18 +756,14 @@ TEST(AppgenErrors, ReadsWithoutProducer) {
 TEST(AppgenErrors, ListedReadsBuild) {
     const File kinds{"k.kinds", kKinds};
     const File reader{"Q.sheet",
-                      "sheet Q\nread R40 X.Y.A_NAME real R40 init=7\nread R40 X.P.A_NAME real R40\n"
-                      "read R10 _M._SYS.FLT bool None\n"};
+                      "sheet Q\nread R40 X.Y.A_NAME real R40 init=7\nread R10 _M._SYS.FLT bool None\n"};
     std::string out;
     GenRun r = appgen({kinds, reader, {"unproduced", "X.Y.A_NAME \"a constant 7: the device has no such input\"\n"},
-                       {"pending", "X.P.A_NAME\n"},
                        {"written", "_M._SYS.FLT bool sched.cpp \"every tick, the runtime's fault flag\"\n"
                                    "_M._SYS.BUSY bool ee.cpp local \"this CPU's save\"\n"}},
                       &out);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("pending: warning: 1 values are read and not produced yet"), std::string::npos) << r.err;
     EXPECT_NE(out.find("X.Y.A_NAME A R40: a constant 7: the device has no such input"), std::string::npos);
-    EXPECT_NE(out.find("X.P.A_NAME A R40 (first read at"), std::string::npos);
     // The runtime's word is a served pin of its own sheet, not a placeholder.
     EXPECT_NE(out.find("_M._SYS.FLT sched.cpp: every tick, the runtime's fault flag"), std::string::npos);
     EXPECT_NE(out.find("\"_M._SYS.FLT\""), std::string::npos);

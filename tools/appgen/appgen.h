@@ -99,7 +99,7 @@ struct Enumeration {
     Loc loc;
 };
 
-// One line of the lists of names read that no sheet produces (`written`, `unproduced`, `pending`).
+// One line of the lists of names read that no sheet produces (`written`, `unproduced`).
 struct ListedName {
     std::string name;
     std::string type;                // `written`: the word's type
@@ -107,7 +107,7 @@ struct ListedName {
     std::string reason;
     Loc loc;
 };
-enum ListKind { kWritten = 0, kUnproduced = 1, kPending = 2 };
+enum ListKind { kWritten = 0, kUnproduced = 1 };
 // The kind of the blocks whose words a `written` list declares.
 inline const char* const kRuntimeWordsKind = "RuntimeWordsBlock";
 
@@ -148,7 +148,7 @@ struct Model {
     std::vector<std::string> headers;        // every header written (appgen/...)
     // The lists of names read that no sheet produces; a set with any list file has every
     // read checked against its producers.
-    std::map<std::string, ListedName> listed[3];
+    std::map<std::string, ListedName> listed[2];
     bool producersChecked = false;
     std::vector<std::string> warnings;       // printed, the build goes on
 
@@ -159,7 +159,7 @@ bool parse_group(const std::string& s, int& g);
 bool parse_type_name(const std::string& s, Ty& t);
 void parse_file(Model& m, const std::string& path);
 // The list files: `written` (names the runtime writes), `unproduced` (values read that no sheet
-// produces), `pending` (reads whose producer is not written yet).
+// produces).
 bool is_list_file(const std::string& path);
 void parse_list(Model& m, const std::string& path);
 void build(Model& m);

@@ -611,8 +611,7 @@ int resolve_read(Model& m, const Read& r, const std::string& sheet) {
 
 // Every value read is produced by a sheet, or named by one of the lists with the reason: the
 // runtime writes it (`written`, which declares it), no sheet of the system produces it
-// (`unproduced`), or its producer is not written yet (`pending`, a warning). A unit delay's
-// output is produced only by its `delay` line. A listed name that a sheet produces, or that
+// (`unproduced`). A unit delay's output is produced only by its `delay` line. A listed name that a sheet produces, or that
 // no sheet reads, is refused: the lists stay true.
 void check_producers(Model& m) {
     if (!m.producersChecked) return;
@@ -624,21 +623,14 @@ void check_producers(Model& m) {
         readAt[rr.var].push_back(r.loc);
     }
     auto listed_in = [&](const std::string& n) {
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < 2; ++k)
             if (m.listed[k].count(n)) return k;
         return -1;
     };
-    int pending = 0;
-    std::string pendingFile;
     for (auto& [id, locs] : readAt) {
         const Var& v = m.vars[id];
         const std::string name = v.full();
         const int k = listed_in(name);
-        if (k == kPending) {
-            ++pending;
-            pendingFile = m.listed[kPending].at(name).loc.file;
-            continue;
-        }
         const bool delay = v.field == "ZMINUS1" || v.field == "ZMINUS1_B" || v.field == "ZMINUS1_I";
         if (delay) {
             const char* ty = v.field == "ZMINUS1" ? "real" : v.field == "ZMINUS1_B" ? "bool" : "int";
@@ -654,18 +646,14 @@ void check_producers(Model& m) {
             m.error(at, "read of " + name + ": no sheet produces it; write its producer, or list it in `unproduced` "
                         "with the reason");
     }
-    if (pending > 0)
-        m.warnings.push_back(pendingFile + ": warning: " + std::to_string(pending) +
-                             " values are read and not produced yet (the build report lists them)");
-    for (int k : {kUnproduced, kPending})
-        for (auto& [name, l] : m.listed[k]) {
-            auto it = m.byName.find(name);
-            if (it != m.byName.end() && !m.vars[it->second].placeholder)
-                m.error(l.loc, name + " is produced by sheet " + m.vars[it->second].sheet + " (" +
-                                   m.vars[it->second].loc.str() + "): take it off the list");
-            else if (it == m.byName.end() || !readAt.count(it->second))
-                m.error(l.loc, name + " is read by no sheet: take it off the list");
-        }
+    for (auto& [name, l] : m.listed[kUnproduced]) {
+        auto it = m.byName.find(name);
+        if (it != m.byName.end() && !m.vars[it->second].placeholder)
+            m.error(l.loc, name + " is produced by sheet " + m.vars[it->second].sheet + " (" +
+                               m.vars[it->second].loc.str() + "): take it off the list");
+        else if (it == m.byName.end() || !readAt.count(it->second))
+            m.error(l.loc, name + " is read by no sheet: take it off the list");
+    }
     for (auto& [name, l] : m.listed[kWritten]) {
         auto it = m.byName.find(name);
         if (it == m.byName.end()) continue;

@@ -1640,13 +1640,11 @@ std::string Emitter::tables() {
         rep << "\n";
         why.clear();
     };
-    long nDiagram = 0, nRefs = 0, nPendingDelays = 0;
+    long nDiagram = 0, nRefs = 0;
     for (auto& [sn, s] : m.sheets) {
         if (sn[0] != '_') ++nDiagram;
         nRefs += static_cast<long>(s.refs.size());
     }
-    for (auto& [name, l] : m.listed[kPending])
-        if (name.size() > 8 && name.find(".ZMINUS1") != std::string::npos) ++nPendingDelays;
     why = std::to_string(nDiagram) + " of the 473 diagram sheets are declared";
     line("sheets", nsheets, 671);
     line("_dbug_var", idx - 1, 54310);
@@ -1676,11 +1674,6 @@ std::string Emitter::tables() {
                   " are the store phase, run at the end of chunk " + std::to_string(m.numChunks[g]);
         line((std::string("chunks ") + gname(g)).c_str(), m.numChunks[g], ch[g]);
     }
-    if (nPendingDelays > 0) {
-        const long rest = 512 - static_cast<long>(m.delays.size()) - nPendingDelays;
-        why = std::to_string(nPendingDelays) + " delays are read and pending (their `delay` lines are not written yet)";
-        if (rest != 0) why += "; " + std::to_string(rest) + " more not accounted for";
-    }
     line("unit delays", static_cast<long>(m.delays.size()), 512);
     // Saved booleans and texts are tunables of the debug table (kind "*" or "S").
     line("tunable B", counts[0][1] + counts[0][2], 2612);
@@ -1695,8 +1688,8 @@ std::string Emitter::tables() {
 std::string Emitter::report() {
     std::ostringstream o;
     o << "appgen build report\n\n" << rep.str() << "\nPlaceholders (declared reads that no sheet produces yet):\n";
-    // With the lists, a placeholder is either a value no sheet of the system produces (its
-    // reason on the `unproduced` line) or one whose producer is pending.
+    // With the lists, a placeholder is a value no sheet of the system produces (its reason on
+    // the `unproduced` line); without them, any read that no sheet produces.
     int n = 0, nUnproduced = 0;
     std::ostringstream un;
     for (auto& v : m.vars) {
@@ -1709,7 +1702,7 @@ std::string Emitter::report() {
         }
         ++n;
         o << "  " << v.full() << " " << letter(v.ty) << " " << gname(v.grp) << " (first read at " << v.loc.str()
-          << (m.listed[kPending].count(v.full()) ? "; pending" : "") << ")\n";
+          << ")\n";
     }
     if (n == 0) o << "  none\n";
     o << "placeholders: " << n << "\n";

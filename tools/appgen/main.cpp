@@ -3,7 +3,7 @@
 //   appgen --out DIR [--quiet] [--known FILE --reconfigure MARKER] PATH...
 //
 // Each PATH is a declaration file (*.sheet, *.kinds, *.app, *.place, a folder's `reads`, the
-// lists `written`, `unproduced` and `pending`) or a
+// lists `written` and `unproduced`) or a
 // folder searched recursively for them. Errors go to stderr with file and line; the exit status is 1 when there is any.
 #include <algorithm>
 #include <cstdio>

@@ -892,12 +892,11 @@ void parse_file(Model& m, const std::string& path) {
 
 bool is_list_file(const std::string& path) {
     const std::string f = std::filesystem::path(path).filename().string();
-    return f == "written" || f == "unproduced" || f == "pending";
+    return f == "written" || f == "unproduced";
 }
 
 // written:     NAME TYPE SOURCE "what writes it"   (declares the word, of no rate group)
 // unproduced:  NAME "why it is read though nothing produces it"
-// pending:     NAME
 void parse_list(Model& m, const std::string& path) {
     std::ifstream in(path);
     if (!in) {
@@ -905,10 +904,9 @@ void parse_list(Model& m, const std::string& path) {
         return;
     }
     const std::string f = std::filesystem::path(path).filename().string();
-    const ListKind lk = f == "written" ? kWritten : f == "unproduced" ? kUnproduced : kPending;
-    const size_t words = lk == kWritten ? 4 : lk == kUnproduced ? 2 : 1;
-    const char* form = lk == kWritten ? "NAME TYPE SOURCE [local] \"what writes it\""
-                       : lk == kUnproduced ? "NAME \"why\"" : "NAME";
+    const ListKind lk = f == "written" ? kWritten : kUnproduced;
+    const size_t words = lk == kWritten ? 4 : 2;
+    const char* form = lk == kWritten ? "NAME TYPE SOURCE [local] \"what writes it\"" : "NAME \"why\"";
     m.producersChecked = true;
     Ctx c{m, Loc{path, 0}, Ctx::None, {}, {}, {}, false, 0, {}};
     std::string line;
@@ -939,7 +937,7 @@ void parse_list(Model& m, const std::string& path) {
             m.error(c.loc, f + ": '" + name + "' is not SHEET.BLOCK.FIELD");
             continue;
         }
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 2; ++k) {
             auto it = m.listed[k].find(name);
             if (it != m.listed[k].end()) m.error(c.loc, name + " is listed twice (also at " + it->second.loc.str() + ")");
         }

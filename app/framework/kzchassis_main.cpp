@@ -28,12 +28,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/framework/chassis_faults.h"
@@ -382,6 +384,7 @@ void restart(Chassis& ch, int c) {
     ch.set_tick_status(c, 0);
     hw_set_sync_line(ch.hw(), c, true);
     ch.mailbox(c).word[kStopRequest] = 0;
+    ch.mailbox(c).word[kGood] = -1;   // the new life's mask shows once it has one
     for (int i = kHashSlots; i < kHashSlots + 6; ++i) ch.mailbox(c).word[i] = 0;
     ch.restart_cpu(c);
 }
@@ -424,10 +427,12 @@ void drive_faults(Chassis& ch, std::vector<FaultState>& faults) {
     }
 }
 
-// Each CPU's good mask as it changes (removals and rejoins show on the console).
+// Each CPU's good mask as it changes (removals and rejoins show on the console). A CPU started
+// (again) shows none until its OS image has published the mask of this life (-1 till then).
 void watch_good(Chassis& ch, int32_t* shown) {
     for (int c = 0; c < 3; ++c) {
-        const int32_t g = ch.cpu_alive(c) ? ch.mailbox(c).word[kGood] & 7 : -1;
+        const int32_t word = ch.mailbox(c).word[kGood];
+        const int32_t g = ch.cpu_alive(c) && word >= 0 ? word & 7 : -1;
         if (g == shown[c]) continue;
         shown[c] = g;
         if (g < 0) continue;
@@ -471,6 +476,42 @@ void print_hashes(Chassis& ch) {
     fprintf(stderr, "kzchassis: %.3f s: section hashes at shared tick %d: A %08x, B %08x, C %08x\n",
             static_cast<double>(best_ms) / 1e3, best_tick - 1, hash[0], hash[1], hash[2]);
 }
+
+// ---- the stop signals ----
+
+// SIGINT and SIGTERM are taken by a thread of their own, so that they are answered whatever
+// main waits for (a held clock included): each one ends main's wait in the chassis; main then
+// stops the CPUs in order, and a second one ends them at once. While the CPUs stop, the thread
+// also ends that wait every second, so that main sees a clock that does not move.
+constexpr int kHeldClockS = 10;
+
+struct StopSignals {
+    std::atomic<int> count{0};
+    std::atomic<bool> keep_waking{false};
+    std::atomic<bool> done{false};
+    std::thread thread;
+
+    StopSignals(const sigset_t& set, Chassis& ch) {
+        thread = std::thread([this, set, &ch] {
+            int quiet = 0;
+            while (!done.load()) {
+                timespec ts{0, 100'000'000};
+                const int sig = sigtimedwait(&set, nullptr, &ts);
+                if (sig == SIGINT || sig == SIGTERM) {
+                    count.fetch_add(1);
+                    ch.interrupt();
+                } else if (keep_waking.load() && ++quiet >= 10) {
+                    quiet = 0;
+                    ch.interrupt();
+                }
+            }
+        });
+    }
+    ~StopSignals() {
+        done.store(true);
+        thread.join();
+    }
+};
 
 // ---- the CAN capture ----
 
@@ -610,7 +651,7 @@ int main(int argc, char** argv) {
     if (!ports_free(port_given)) return 1;
     if (!load_service_keys(cfg.run_dir)) return 1;
 
-    // The signals that stop the chassis are taken here, by sigtimedwait; the spawner and the
+    // The signals that stop the chassis are taken by its StopSignals thread; the spawner and the
     // CPU processes inherit them blocked and are stopped by the chassis.
     sigset_t stop_set;
     sigemptyset(&stop_set);
@@ -624,6 +665,8 @@ int main(int argc, char** argv) {
     print_summary(cfg.run_dir, cfg.calendar_epoch_ns);
     Chassis chassis(cfg);
     add_can_modules(chassis.hw());
+    for (int c = 0; c < 3; ++c) chassis.mailbox(c).word[kGood] = -1;
+    StopSignals stops(stop_set, chassis);   // after the fork of the chassis's spawner
     chassis.start();
     fprintf(stderr, "kzchassis: running (%s pace, run dir %s); Ctrl-C stops\n",
             cfg.pace == Pace::Real ? "real" : "test", cfg.run_dir.c_str());
@@ -633,17 +676,24 @@ int main(int argc, char** argv) {
     int32_t good_shown[3] = {-1, -1, -1};
     for (;;) {
         if (seconds > 0 && chassis.now_ns() >= end_ns) break;
-        if (cfg.pace == Pace::Test) chassis.run_for_ns(step_ns);
-        timespec ts{0, cfg.pace == Pace::Test ? 0 : static_cast<long>(step_ns)};
-        int sig = sigtimedwait(&stop_set, nullptr, &ts);
-        if (sig == SIGINT || sig == SIGTERM) break;
+        if (cfg.pace == Pace::Test) {
+            chassis.run_for_ns(step_ns);
+        } else {
+            timespec ts{0, static_cast<long>(step_ns)};
+            nanosleep(&ts, nullptr);
+        }
+        if (stops.count.load() > 0 || chassis.clock_stopped()) break;
         drain_serial_lines();
         drive_faults(chassis, faults);
         watch_good(chassis, good_shown);
         if (!can_dir.empty()) write_can_log(chassis, can_log);
         if (faults.empty() && chassis.wait_cpus_exit(0)) break;   // every CPU has ended by itself
     }
-    if (seconds > 0) print_hashes(chassis);
+    if (chassis.clock_stopped()) {
+        fprintf(stderr, "kzchassis: the clock stopped; the run ends without stopping the CPUs in order\n");
+        return 1;
+    }
+    if (seconds > 0 && stops.count.load() == 0) print_hashes(chassis);
 
     // The OS image of each CPU stops the module; the CPU processes then end by themselves. The
     // stop waits at most 40 s for the records to drain, so give it a little more than that.
@@ -651,20 +701,45 @@ int main(int argc, char** argv) {
     // answered even while a CPU holds the clock; wait_cpus_exit(0) only looks.
     fprintf(stderr, "kzchassis: stopping\n");
     const int32_t stop_tick = os_image_stop_tick(chassis.now_ns(), cfg.tick_ns);
+    // A CPU left frozen by a fault row stops too (only those: a CPU process stopped from outside
+    // stays as it was left).
+    for (const FaultState& f : faults) {
+        if (f.row.fault == ChassisFault::Freeze && f.begun && !f.ended) chassis.freeze_cpu(f.row.cpu, false);
+    }
     for (int c = 0; c < 3; ++c) {
-        chassis.freeze_cpu(c, false);   // a CPU left frozen by a fault row stops too
         if (chassis.cpu_alive(c)) chassis.mailbox(c).word[kStopRequest] = stop_tick;
     }
-    bool ended = false;
+    // A clock held (a CPU that keeps its turn) cannot stop the CPUs: once it has not moved for
+    // kHeldClockS of host time, they are ended.
+    const int asked = stops.count.load();
+    stops.keep_waking = true;
+    bool ended = false, held = false;
+    uint64_t seen_ns = chassis.now_ns();
+    timespec still{};
+    clock_gettime(CLOCK_MONOTONIC, &still);
     for (int i = 0; i < 600 && !ended; ++i) {
-        if (cfg.pace == Pace::Test) chassis.run_for_ns(100'000'000);
-        timespec ts{0, cfg.pace == Pace::Test ? 0 : 100'000'000};
-        int sig = sigtimedwait(&stop_set, nullptr, &ts);
-        if (sig == SIGINT || sig == SIGTERM) break;   // asked again: end them now
+        if (cfg.pace == Pace::Test) {
+            chassis.run_for_ns(100'000'000);
+        } else {
+            timespec ts{0, 100'000'000};
+            nanosleep(&ts, nullptr);
+        }
+        if (stops.count.load() > asked) break;   // asked again: end them now
+        if (chassis.clock_stopped()) break;
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        if (chassis.now_ns() != seen_ns) {
+            seen_ns = chassis.now_ns();
+            still = t;
+        } else if (t.tv_sec - still.tv_sec >= kHeldClockS) {
+            held = true;
+            break;
+        }
         drain_serial_lines();
         ended = chassis.wait_cpus_exit(0);
     }
-    if (!ended) fprintf(stderr, "kzchassis: a CPU did not stop in time; ending it\n");
+    if (held) fprintf(stderr, "kzchassis: the clock is held (no move for %d s); ending the CPUs\n", kHeldClockS);
+    else if (!ended) fprintf(stderr, "kzchassis: a CPU did not stop in time; ending it\n");
     if (!can_dir.empty()) write_can_log(chassis, can_log);
-    return 0;
+    return held || chassis.clock_stopped() ? 1 : 0;
 }

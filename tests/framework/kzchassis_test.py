@@ -10,6 +10,8 @@ can_log     the CAN capture of an 11 s run reads back with python-can's log read
             frame as written
 fault_run   40 s with B killed at 10 s and restarted at 15 s: B is removed, rejoins, and the
             three CPUs hash their sections equal at the end
+held_clock  CPU B stopped from outside in its turn holds the clock: one SIGTERM still ends the run
+            (the CPUs ended once the clock has not moved for 10 s), and two SIGINTs end it at once
 side_by_side  two chassis on two address bases: each CPU of each answers the service client
             of the comms tests on its own address; a third on the first one's addresses stops
             with the one line
@@ -31,7 +33,7 @@ EXE = sys.argv[1]
 CASE = sys.argv[2]
 BASES = {"port_taken": "127.0.61.1", "bad_fault": "127.0.62.1", "can_log": "127.0.63.1",
          "fault_run": "127.0.64.1", "side_by_side": "127.0.65.1", "side_by_side_2": "127.0.66.1",
-         "event_date": "127.0.67.1"}
+         "event_date": "127.0.67.1", "held_clock": "127.0.68.1"}
 
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "comms"))
@@ -194,6 +196,64 @@ def event_date(tmp):
                 fail("CPU %s: %s" % (cpu, line), out)
 
 
+def children(pid):
+    out = []
+    for d in os.listdir("/proc"):
+        if not d.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % d) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        comm = stat[stat.index("(") + 1:stat.rindex(")")]
+        ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+        if ppid == pid:
+            out.append((int(d), comm))
+    return out
+
+
+def held_clock(tmp):
+    base = BASES[CASE]
+    for n, (signals, bound) in enumerate(((["TERM"], 25.0), (["INT", "INT"], 5.0))):
+        args = [EXE, "--run-dir", os.path.join(tmp, "run%d" % n), "--pace", "test", "--seconds", "600",
+                "--addr-base", base, "--svc-port", str(free_port(base)), "--modbus-tcp-port", str(free_port(base)),
+                "--modbus-udp-port", str(free_port(base))]
+        proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        lines = []
+        threading.Thread(target=lambda p=proc, l=lines: [l.append(x) for x in p.stdout], daemon=True).start()
+        try:
+            end = time.time() + 120
+            while sum("Application is running" in l for l in lines) < 3:
+                if time.time() > end or proc.poll() is not None:
+                    fail("the chassis did not start:\n" + "".join(lines[-30:]))
+                time.sleep(0.2)
+            # CPU B's process, a child of the chassis's spawner: stopped, it keeps its next turn.
+            cpu_b = [p for s, _ in children(proc.pid) for p, comm in children(s) if comm == "kz-cpu-B"]
+            if len(cpu_b) != 1:
+                fail("CPU B's process not found: %s" % cpu_b)
+            os.kill(cpu_b[0], 19)   # SIGSTOP
+            time.sleep(2)
+            t0 = time.time()
+            for sig in signals:
+                proc.send_signal(getattr(__import__("signal"), "SIG" + sig))
+                time.sleep(0.3)
+            try:
+                rc = proc.wait(bound + 30)
+            except subprocess.TimeoutExpired:
+                fail("SIG%s did not end a run whose clock is held:\n%s" % (signals, "".join(lines[-30:])))
+            took = time.time() - t0
+            text = "".join(lines)
+            if took > bound:
+                fail("SIG%s ended the run only after %.1f s:\n%s" % (signals, took, text[-3000:]))
+            if len(signals) == 1 and ("the clock is held" not in text or rc != 1):
+                fail("exit %d; no line about the held clock:\n%s" % (rc, text[-3000:]))
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+
+
 def side_by_side(tmp):
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "comms"))
     import svc_tcp_client as svc
@@ -269,5 +329,5 @@ def side_by_side(tmp):
 
 with tempfile.TemporaryDirectory() as d:
     {"port_taken": port_taken, "bad_fault": bad_fault, "can_log": can_log, "fault_run": fault_run,
-     "side_by_side": side_by_side, "event_date": event_date}[CASE](d)
+     "side_by_side": side_by_side, "event_date": event_date, "held_clock": held_clock}[CASE](d)
 print("ok")

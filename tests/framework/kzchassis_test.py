@@ -8,7 +8,8 @@ port_taken  a port a CPU needs is held by another program: the start stops with 
 bad_fault   a malformed --fault row: one clear line, nothing started
 can_log     the CAN capture of an 11 s run reads back with python-can's log reader, frame for
             frame as written
-fault_run   40 s with B killed at 10 s and restarted at 15 s: B is removed, rejoins, and the
+fault_run   40 s with B killed at 10 s and restarted at 15 s: B is removed, rejoins (its mask line
+            shows its new life's mask, not the last one's), and the
             three CPUs hash their sections equal at the end
 held_clock  CPU B stopped from outside in its turn holds the clock: one SIGTERM still ends the run
             (the CPUs ended once the clock has not moved for 10 s), and two SIGINTs end it at once
@@ -164,6 +165,11 @@ def fault_run(tmp):
     restarted = at("restarted CPU B", killed)
     if restarted is None or not 15.0 <= restarted < 15.1:
         fail("B not restarted at 15 s", out)
+    # B's first mask line after the restart is its new life's own, once it has one (not the
+    # last life's mask at the restart).
+    m = re.search(r"kzchassis: (\d+\.\d+) s: CPU B counts good: (\w+)", err[err.index("restarted CPU B"):])
+    if m is None or float(m.group(1)) < restarted + 0.5:
+        fail("B's mask line after its restart shows the last life's mask: %s" % (m and m.group(0)), out)
     back = [at("CPU %s counts good: ABC" % c, restarted) for c in "ABC"]
     if None in back:
         fail("B did not rejoin", out)

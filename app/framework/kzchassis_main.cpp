@@ -11,9 +11,9 @@
 // CAN bus's frames go to DIR/canN.log in the text log format of the common CAN tools. At the
 // end of a --seconds run the three CPUs' section hashes at one shared tick are printed.
 //
-// The service keys are installation data: a file "service_keys" in the run folder, one
-// "LEVEL KEY" pair a line (KEY decimal or 0x-hex, '#' starts a comment, at most 15 lines), fills
-// every CPU's key table; without the file no key is installed. A malformed file stops the start.
+// The service keys are installation data: a file "service_keys" in the run folder (see
+// service_keys.h) fills every CPU's key table; without the file no key is installed. A
+// malformed file stops the start.
 //
 // The root task of each CPU plays the OS image: it provides the OS image's state and event
 // table, starts the module (tRGStart), waits for the chassis to ask for the stop, stops the
@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "app/framework/chassis_faults.h"
+#include "app/framework/service_keys.h"
 #include "appgen/tmr_section.h"
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/comms/service/qv_app.h"
@@ -103,60 +104,8 @@ uint32_t section_hash() {
 }
 
 // The service key table every CPU installs at start (read from the run folder; never printed).
-QvSecurityKey service_keys[kQvSecurityKeys - 1] = {};
+QvSecurityKey service_keys[kServiceKeysMax] = {};
 int service_key_count = 0;
-
-bool blank_from(const char* p) {
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
-    return *p == '\0';
-}
-
-// One "LEVEL KEY" line (comment already cut off): level 1..255, key a 32-bit number.
-bool parse_key_line(char* p, QvSecurityKey* out) {
-    char* end = nullptr;
-    errno = 0;
-    const long level = std::strtol(p, &end, 10);
-    if (end == p || errno != 0 || level < 1 || level > 255) return false;
-    p = end;
-    while (*p == ' ' || *p == '\t') ++p;
-    if (*p < '0' || *p > '9') return false;   // no sign
-    const unsigned long long key = std::strtoull(p, &end, 0);
-    if (end == p || errno != 0 || key > 0xFFFFFFFFull || !blank_from(end)) return false;
-    *out = {static_cast<int32_t>(level), static_cast<uint32_t>(key)};
-    return true;
-}
-
-// Reads "<run dir>/service_keys" when it exists; false, with the line named, when it is
-// malformed or unreadable. The keys themselves never reach the console.
-bool load_service_keys(const std::string& run_dir) {
-    const std::string path = run_dir + "/service_keys";
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (f == nullptr) {
-        if (errno == ENOENT) return true;
-        fprintf(stderr, "kzchassis: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    char line[256];
-    int number = 0;
-    bool ok = true;
-    while (ok && std::fgets(line, sizeof line, f) != nullptr) {
-        ++number;
-        if (char* hash = std::strchr(line, '#')) *hash = '\0';
-        if (blank_from(line)) continue;
-        const char* why = nullptr;
-        QvSecurityKey k{};
-        if (!parse_key_line(line, &k)) why = "not a pair LEVEL KEY";
-        else if (service_key_count == kQvSecurityKeys - 1) why = "more keys than the key table holds";
-        if (why != nullptr) {
-            fprintf(stderr, "kzchassis: %s line %d: %s\n", path.c_str(), number, why);
-            ok = false;
-        } else {
-            service_keys[service_key_count++] = k;
-        }
-    }
-    std::fclose(f);
-    return ok;
-}
 
 char cpu_letter() {
     const int c = sim_cpu_index();
@@ -649,7 +598,7 @@ int main(int argc, char** argv) {
         cfg.calendar_epoch_ns = static_cast<int64_t>(host.tv_sec) * 1'000'000'000 + host.tv_nsec;
     }
     if (!ports_free(port_given)) return 1;
-    if (!load_service_keys(cfg.run_dir)) return 1;
+    if (!read_service_keys((cfg.run_dir + "/service_keys").c_str(), service_keys, &service_key_count, stderr)) return 1;
 
     // The signals that stop the chassis are taken by its StopSignals thread; the spawner and the
     // CPU processes inherit them blocked and are stopped by the chassis.

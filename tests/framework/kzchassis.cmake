@@ -9,3 +9,7 @@ foreach(_case port_taken bad_fault can_log fault_run side_by_side event_date hel
            COMMAND ${KZ_RUN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/kzchassis_test.py $<TARGET_FILE:kzchassis> ${_case})
   set_tests_properties(kzchassis_${_case} PROPERTIES LABELS framework TIMEOUT 300 SKIP_RETURN_CODE 77)
 endforeach()
+
+kz_add_test(service_keys_test LABEL framework
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/service_keys_test.cpp
+  LIBS kz_service_keys)

@@ -171,6 +171,16 @@ TEST(Campaign, OverlappingFaultsOnTwoCpusAreJudged) {
     EXPECT_GT(o.alone_safe, 100) << describe(lost);
 }
 
+// Seed 9130: B restarted, then C while B still waits to pick up: the pair B was to pick up
+// from is gone, so B starts cold, with C, and no pickup is demanded of it.
+TEST(Campaign, ACpuWhosePairASecondRestartTookAwayStartsCold) {
+    const Schedule s = draw_wide(9130, 30 * kSec);
+    ASSERT_TRUE(s.overlap && s.row[0].fault == kRestart && s.row[1].fault == kRestart) << describe(s);
+    const Outcome o = run(s);
+    EXPECT_TRUE(o.ok) << o.why;
+    EXPECT_TRUE(o.lost_two) << describe(s);
+}
+
 // A listener on CPU A's default address and the program's Modbus TCP port, as another chassis
 // on the machine holds it; -1 where the port cannot be had (held already, or not bindable).
 int hold_default_modbus_port() {

@@ -642,7 +642,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "kzchassis: the clock stopped; the run ends without stopping the CPUs in order\n");
         return 1;
     }
-    if (seconds > 0 && stops.count.load() == 0) print_hashes(chassis);
+    if (seconds > 0) print_hashes(chassis);
 
     // The OS image of each CPU stops the module; the CPU processes then end by themselves. The
     // stop waits at most 40 s for the records to drain, so give it a little more than that.

@@ -225,14 +225,16 @@ void bump(WaitWord& word) {
     }
 }
 
+void ask_turn(CpuShared& c) { c.need_turn.fetch_add(1); }
+
 void want_turn(Segment& seg, int cpu) {
-    seg.cpu[cpu].need_turn.store(1);
+    ask_turn(seg.cpu[cpu]);
     bump(seg.master_word);
 }
 
 void poke_all_cpus(Segment& seg) {
     seg.epoch.fetch_add(1);
-    for (CpuShared& c : seg.cpu) c.need_turn.store(1);
+    for (CpuShared& c : seg.cpu) ask_turn(c);
     bump(seg.master_word);
 }
 
@@ -268,6 +270,7 @@ Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
     for (int32_t& p : seg->processor) p = -1;
     for (CpuShared& c : seg->cpu) {
         c.need_turn = 0;
+        c.turn_served = 0;
         c.wake_word = 0;
         c.next_event_ns = 0;
         c.state = kCpuAbsent;
@@ -298,26 +301,24 @@ namespace {
 
 // Passes the turn `t` (held by the caller) to CPU `i`; false when the master took it back
 // meanwhile (the caller was frozen in its turn).
-// The CPU's request is cleared before the turn is given, never after: once given, the CPU may
-// run its whole turn, end it and be asked for the next one (the clock moved to its next event,
-// input came) before this thread goes on, and a clear after the hand-over would wipe that
-// request out. The CPU would then never take in the time it is due at, and the clock would stop
-// with it (its next event at or before now, no turn asked). A request made between the clear
-// and the hand-over costs at most one spare turn.
+// The turn serves only the requests counted before it was given (ask_turn): once given, the
+// CPU may run its whole turn, end it and be asked for the next one (the clock moved to its next
+// event, input came) before this thread goes on, and a plain clear after the hand-over would
+// wipe that request out. The CPU would then never take in the time it is due at, and the clock
+// would stop with it (its next event at or before now, no turn asked). A count this thread saw
+// may be older than one a later turn served: the CPU then gets a spare turn, never one less.
 bool give_turn_to(Segment& seg, uint32_t t, int i) {
     CpuShared& c = seg.cpu[i];
-    c.need_turn.store(0);
-    if (!seg.turn.compare_exchange_strong(t, next_turn_seq(t) << 2 | static_cast<uint32_t>(i + 1))) {
-        c.need_turn.store(1);   // it still wants the turn it was to get
-        return false;
-    }
+    const uint32_t asked = c.need_turn.load();
+    if (!seg.turn.compare_exchange_strong(t, next_turn_seq(t) << 2 | static_cast<uint32_t>(i + 1))) return false;
     if (g_turn_given_hook) g_turn_given_hook(seg, i);
+    c.turn_served.store(asked);
     seg.turns.fetch_add(1);
     bump(c.wake_word);
     return true;
 }
 
-bool wants(const CpuShared& c) { return cpu_live(c) && c.need_turn.load(); }
+bool wants(const CpuShared& c) { return cpu_live(c) && asks_turn(c); }
 
 // The next event of the live CPUs, never past the limit; UINT64_MAX when nothing is due.
 uint64_t next_event(const Segment& seg) {
@@ -332,7 +333,7 @@ uint64_t next_event(const Segment& seg) {
 // the new time also sees that they still have to take it in. False when someone else moved it.
 bool move_clock(Segment& seg, uint64_t now, uint64_t next) {
     for (CpuShared& c : seg.cpu) {
-        if (cpu_live(c) && c.next_event_ns.load() <= next) c.need_turn.store(1);
+        if (cpu_live(c) && c.next_event_ns.load() <= next) ask_turn(c);
     }
     if (!seg.now_ns.compare_exchange_strong(now, next)) return false;
     seg.clock_steps.fetch_add(1);
@@ -419,7 +420,7 @@ void report_stopped_clock(const Segment& seg, uint64_t stood_ns) {
             std::snprintf(what, sizeof what, "running%s%s, %s (wake word %u); %s; next event %s",
                           c.frozen.load() ? ", frozen" : "", (t & 3u) == static_cast<uint32_t>(i + 1) ? ", holds the turn" : "",
                           w >= 0 && w <= kWhereIdleTask ? kWhere[w] : "is somewhere unknown", c.wake_word.load(),
-                          c.need_turn.load() ? "a turn asked" : "no turn asked", when);
+                          asks_turn(c) ? "a turn asked" : "no turn asked", when);
         } else if (st == kCpuExited) {
             std::snprintf(what, sizeof what, "ended (result %d)", c.exit_code.load());
         } else if (st == kCpuDead) {
@@ -859,7 +860,7 @@ void Chassis::run_for_ns(uint64_t ns) {
         bool settled = seg.now_ns.load() >= target && (seg.turn.load() & 3u) == 0;
         for (CpuShared& c : seg.cpu) {
             if (!settled) break;
-            if (cpu_live(c) && c.need_turn.load()) settled = false;
+            if (cpu_live(c) && asks_turn(c)) settled = false;
         }
         if (settled) return;
         futex_wait(seg.settle_word, sw, 100'000'000);
@@ -903,7 +904,7 @@ void Chassis::restart_cpu(int cpu) {
     CpuShared& c = seg.cpu[cpu];
     if (c.pid.load() > 0) kill_cpu_process(cpu);
     // it boots in a turn of its own, at the instant of the restart
-    c.need_turn.store(1);
+    ask_turn(c);
     c.next_event_ns.store(0);
     c.exit_code.store(-1);
     c.frozen.store(0);
@@ -931,7 +932,7 @@ void Chassis::freeze_cpu(int cpu, bool frozen) {
         }
     } else {
         if (p > 0) kill(p, SIGCONT);
-        c.need_turn.store(1);
+        ask_turn(c);
         c.frozen.store(0);
     }
     bump(seg.master_word);
@@ -1051,7 +1052,7 @@ int SimLocalCpu::run(CpuProgram program, int root_priority) {
     Impl& m = *impl_;
     Segment& seg = *m.seg;
     CpuShared& c = seg.cpu[m.cpu];
-    c.need_turn.store(1);
+    ask_turn(c);
     c.exit_code.store(-1);
     c.state.store(kCpuRunning);
     seg.stop.store(0);

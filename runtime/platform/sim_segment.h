@@ -51,8 +51,10 @@ enum CpuWhere : int32_t {
 struct CpuShared {
     // Turns (see Segment::turn): set when something happened that this CPU must take in (time
     // reached its next event, an interrupt was raised, input came from outside, it booted or
-    // thawed); the master then gives it a turn.
+    // thawed); the master then gives it a turn. Requests are counted (ask_turn); a turn given
+    // records the count it had seen, and the CPU wants one while the two differ (asks_turn).
     std::atomic<uint32_t> need_turn;
+    std::atomic<uint32_t> turn_served;
     WaitWord wake_word;   // futex: bumped on every change a CPU thread may wait for
     std::atomic<uint64_t> next_event_ns;
     std::atomic<int32_t> state;
@@ -126,6 +128,10 @@ int pass_turn(Segment& seg, uint32_t t, int from, bool may_move_clock);
 // the product). A test plays that CPU's turn in it, before the giver goes on.
 extern void (*g_turn_given_hook)(Segment& seg, int cpu);
 
+// Asks for a turn for one CPU (one more request counted in CpuShared::need_turn).
+void ask_turn(CpuShared& c);
+// Whether CPU c has requests that no turn given has served yet.
+inline bool asks_turn(const CpuShared& c) { return c.need_turn.load() != c.turn_served.load(); }
 // Asks the master for a turn for one CPU, or for every CPU (something each must take in).
 void want_turn(Segment& seg, int cpu);
 void poke_all_cpus(Segment& seg);

@@ -404,15 +404,17 @@ TEST(Chassis, ConsoleKeepsEachCpusLinesApartWithItsLetter) {
 
 namespace turn_race {
 
-sim::Segment* g_race_seg = nullptr;
 int g_played = 0;
 
-// Plays CPU B's whole turn inside the hand-over to it, before the giver goes on (a giver the
-// host preempts right after the hand-over): B ends its turn at once and, last of the round,
-// moves the clock to the next event, where all three are due; the turn goes on to A.
+// Plays CPU B's turns inside the hand-over to it, before the giver goes on (a giver the host
+// preempts right after the hand-over): B ends its turn at once (the request the giver has not
+// yet recorded as served may give it a spare one) and, last of the round, moves the clock to
+// the next event, where all three are due; the turn goes on to A.
 void play_b_turn(sim::Segment& seg, int cpu) {
-    if (cpu != 1 || g_played++ != 0) return;
-    EXPECT_EQ(sim::pass_turn(seg, seg.turn.load(), 1, true), 0);
+    if (cpu != 1 || g_played != 0) return;
+    g_played = 1;
+    for (int i = 0; i < 3 && (seg.turn.load() & 3u) == 2u; ++i) sim::pass_turn(seg, seg.turn.load(), 1, true);
+    EXPECT_EQ(seg.turn.load() & 3u, 1u);
 }
 
 }  // namespace turn_race
@@ -429,7 +431,6 @@ TEST(Chassis, ATurnAskedDuringTheHandOverIsNotLost) {
         c.next_event_ns = 5 * kMs;
     }
     seg->cpu[1].need_turn = 1;   // B has something to take in at 0
-    turn_race::g_race_seg = seg;
     turn_race::g_played = 0;
     g_turn_given_hook = turn_race::play_b_turn;
     EXPECT_EQ(pass_turn(*seg, seg->turn.load(), -1, false), 1);   // the master gives B the turn

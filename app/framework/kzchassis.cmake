@@ -5,3 +5,7 @@ target_include_directories(kz_chassis_faults PUBLIC ${PROJECT_SOURCE_DIR})
 add_executable(kzchassis ${CMAKE_CURRENT_LIST_DIR}/kzchassis_main.cpp ${CMAKE_CURRENT_LIST_DIR}/run_settings.cpp)
 target_link_libraries(kzchassis PRIVATE kz_app kz_chassis_faults util)
 set_target_properties(kzchassis PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+# The service key file of the run folder.
+add_library(kz_service_keys STATIC ${CMAKE_CURRENT_LIST_DIR}/service_keys.cpp)
+target_include_directories(kz_service_keys PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(kzchassis PRIVATE kz_service_keys)

@@ -17,9 +17,9 @@
 // CAN bus's frames go to DIR/canN.log in the text log format of the common CAN tools. At the
 // end of a --seconds run the three CPUs' section hashes at one shared tick are printed.
 //
-// The service keys are installation data: a file "service_keys" in the run folder, one
-// "LEVEL KEY" pair a line (KEY decimal or 0x-hex, '#' starts a comment, at most 15 lines), fills
-// every CPU's key table; without the file no key is installed. A malformed file stops the start.
+// The service keys are installation data: a file "service_keys" in the run folder (see
+// service_keys.h) fills every CPU's key table; without the file no key is installed. A
+// malformed file stops the start.
 //
 // The root task of each CPU plays the OS image: it provides the OS image's state and event
 // table, starts the module (tRGStart), waits for the chassis to ask for the stop, stops the
@@ -34,12 +34,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -49,6 +51,7 @@
 #include "app/framework/chassis_faults.h"
 #include "app/framework/field_inputs.h"
 #include "app/framework/run_settings.h"
+#include "app/framework/service_keys.h"
 #include "appgen/tmr_section.h"
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/comms/service/qv_app.h"
@@ -114,60 +117,8 @@ uint32_t section_hash() {
 }
 
 // The service key table every CPU installs at start (read from the run folder; never printed).
-QvSecurityKey service_keys[kQvSecurityKeys - 1] = {};
+QvSecurityKey service_keys[kServiceKeysMax] = {};
 int service_key_count = 0;
-
-bool blank_from(const char* p) {
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
-    return *p == '\0';
-}
-
-// One "LEVEL KEY" line (comment already cut off): level 1..255, key a 32-bit number.
-bool parse_key_line(char* p, QvSecurityKey* out) {
-    char* end = nullptr;
-    errno = 0;
-    const long level = std::strtol(p, &end, 10);
-    if (end == p || errno != 0 || level < 1 || level > 255) return false;
-    p = end;
-    while (*p == ' ' || *p == '\t') ++p;
-    if (*p < '0' || *p > '9') return false;   // no sign
-    const unsigned long long key = std::strtoull(p, &end, 0);
-    if (end == p || errno != 0 || key > 0xFFFFFFFFull || !blank_from(end)) return false;
-    *out = {static_cast<int32_t>(level), static_cast<uint32_t>(key)};
-    return true;
-}
-
-// Reads "<run dir>/service_keys" when it exists; false, with the line named, when it is
-// malformed or unreadable. The keys themselves never reach the console.
-bool load_service_keys(const std::string& run_dir) {
-    const std::string path = run_dir + "/service_keys";
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (f == nullptr) {
-        if (errno == ENOENT) return true;
-        fprintf(stderr, "kzchassis: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    char line[256];
-    int number = 0;
-    bool ok = true;
-    while (ok && std::fgets(line, sizeof line, f) != nullptr) {
-        ++number;
-        if (char* hash = std::strchr(line, '#')) *hash = '\0';
-        if (blank_from(line)) continue;
-        const char* why = nullptr;
-        QvSecurityKey k{};
-        if (!parse_key_line(line, &k)) why = "not a pair LEVEL KEY";
-        else if (service_key_count == kQvSecurityKeys - 1) why = "more keys than the key table holds";
-        if (why != nullptr) {
-            fprintf(stderr, "kzchassis: %s line %d: %s\n", path.c_str(), number, why);
-            ok = false;
-        } else {
-            service_keys[service_key_count++] = k;
-        }
-    }
-    std::fclose(f);
-    return ok;
-}
 
 char cpu_letter() {
     const int c = sim_cpu_index();
@@ -381,6 +332,7 @@ void restart(Chassis& ch, int c) {
     ch.set_tick_status(c, 0);
     hw_set_sync_line(ch.hw(), c, true);
     ch.mailbox(c).word[kStopRequest] = 0;
+    ch.mailbox(c).word[kGood] = -1;   // the new life's mask shows once it has one
     for (int i = kHashSlots; i < kHashSlots + 6; ++i) ch.mailbox(c).word[i] = 0;
     ch.restart_cpu(c);
 }
@@ -435,10 +387,12 @@ void drive_inputs(Chassis& ch, const std::vector<FieldInputRow>& rows, size_t& n
     field_speeds_refresh(ch.hw(), speeds);
 }
 
-// Each CPU's good mask as it changes (removals and rejoins show on the console).
+// Each CPU's good mask as it changes (removals and rejoins show on the console). A CPU started
+// (again) shows none until its OS image has published the mask of this life (-1 till then).
 void watch_good(Chassis& ch, int32_t* shown) {
     for (int c = 0; c < 3; ++c) {
-        const int32_t g = ch.cpu_alive(c) ? ch.mailbox(c).word[kGood] & 7 : -1;
+        const int32_t word = ch.mailbox(c).word[kGood];
+        const int32_t g = ch.cpu_alive(c) && word >= 0 ? word & 7 : -1;
         if (g == shown[c]) continue;
         shown[c] = g;
         if (g < 0) continue;
@@ -482,6 +436,42 @@ void print_hashes(Chassis& ch) {
     fprintf(stderr, "kzchassis: %.3f s: section hashes at shared tick %d: A %08x, B %08x, C %08x\n",
             static_cast<double>(best_ms) / 1e3, best_tick - 1, hash[0], hash[1], hash[2]);
 }
+
+// ---- the stop signals ----
+
+// SIGINT and SIGTERM are taken by a thread of their own, so that they are answered whatever
+// main waits for (a held clock included): each one ends main's wait in the chassis; main then
+// stops the CPUs in order, and a second one ends them at once. While the CPUs stop, the thread
+// also ends that wait every second, so that main sees a clock that does not move.
+constexpr int kHeldClockS = 10;
+
+struct StopSignals {
+    std::atomic<int> count{0};
+    std::atomic<bool> keep_waking{false};
+    std::atomic<bool> done{false};
+    std::thread thread;
+
+    StopSignals(const sigset_t& set, Chassis& ch) {
+        thread = std::thread([this, set, &ch] {
+            int quiet = 0;
+            while (!done.load()) {
+                timespec ts{0, 100'000'000};
+                const int sig = sigtimedwait(&set, nullptr, &ts);
+                if (sig == SIGINT || sig == SIGTERM) {
+                    count.fetch_add(1);
+                    ch.interrupt();
+                } else if (keep_waking.load() && ++quiet >= 10) {
+                    quiet = 0;
+                    ch.interrupt();
+                }
+            }
+        });
+    }
+    ~StopSignals() {
+        done.store(true);
+        thread.join();
+    }
+};
 
 // ---- the CAN capture ----
 
@@ -732,12 +722,12 @@ int main(int argc, char** argv) {
     }
     if (!run_dir_writable(cfg.run_dir)) return 1;
     if (!ports_free(o.port_given)) return 1;
-    if (!load_service_keys(cfg.run_dir)) return 1;
+    if (!read_service_keys((cfg.run_dir + "/service_keys").c_str(), service_keys, &service_key_count, stderr)) return 1;
     if (!o.settings.empty() && !write_run_settings(cfg.run_dir, o.settings)) return 1;
     // Network simulation: set before the chassis forks the CPU processes, which inherit it.
     task_load_netsim = o.sim ? 1 : 0;
 
-    // The signals that stop the chassis are taken here, by sigtimedwait; the spawner and the
+    // The signals that stop the chassis are taken by its StopSignals thread; the spawner and the
     // CPU processes inherit them blocked and are stopped by the chassis.
     sigset_t stop_set;
     sigemptyset(&stop_set);
@@ -757,6 +747,8 @@ int main(int argc, char** argv) {
     FieldSpeeds speeds;
     size_t next_input = 0;
     drive_inputs(chassis, o.inputs, next_input, speeds);   // the rows without a time
+    for (int c = 0; c < 3; ++c) chassis.mailbox(c).word[kGood] = -1;
+    StopSignals stops(stop_set, chassis);   // after the fork of the chassis's spawner
     chassis.start();
     fprintf(stderr, "kzchassis: running (%s pace, run dir %s); Ctrl-C stops\n",
             cfg.pace == Pace::Real ? "real" : "test", cfg.run_dir.c_str());
@@ -766,16 +758,23 @@ int main(int argc, char** argv) {
     int32_t good_shown[3] = {-1, -1, -1};
     for (;;) {
         if (seconds > 0 && chassis.now_ns() >= end_ns) break;
-        if (cfg.pace == Pace::Test) chassis.run_for_ns(step_ns);
-        timespec ts{0, cfg.pace == Pace::Test ? 0 : static_cast<long>(step_ns)};
-        int sig = sigtimedwait(&stop_set, nullptr, &ts);
-        if (sig == SIGINT || sig == SIGTERM) break;
+        if (cfg.pace == Pace::Test) {
+            chassis.run_for_ns(step_ns);
+        } else {
+            timespec ts{0, static_cast<long>(step_ns)};
+            nanosleep(&ts, nullptr);
+        }
+        if (stops.count.load() > 0 || chassis.clock_stopped()) break;
         drain_serial_lines();
         drive_faults(chassis, faults);
         drive_inputs(chassis, o.inputs, next_input, speeds);
         watch_good(chassis, good_shown);
         if (!can_dir.empty()) write_can_log(chassis, can_log);
         if (faults.empty() && chassis.wait_cpus_exit(0)) break;   // every CPU has ended by itself
+    }
+    if (chassis.clock_stopped()) {
+        fprintf(stderr, "kzchassis: the clock stopped; the run ends without stopping the CPUs in order\n");
+        return 1;
     }
     if (seconds > 0) print_hashes(chassis);
 
@@ -785,20 +784,45 @@ int main(int argc, char** argv) {
     // answered even while a CPU holds the clock; wait_cpus_exit(0) only looks.
     fprintf(stderr, "kzchassis: stopping\n");
     const int32_t stop_tick = os_image_stop_tick(chassis.now_ns(), cfg.tick_ns);
+    // A CPU left frozen by a fault row stops too (only those: a CPU process stopped from outside
+    // stays as it was left).
+    for (const FaultState& f : faults) {
+        if (f.row.fault == ChassisFault::Freeze && f.begun && !f.ended) chassis.freeze_cpu(f.row.cpu, false);
+    }
     for (int c = 0; c < 3; ++c) {
-        chassis.freeze_cpu(c, false);   // a CPU left frozen by a fault row stops too
         if (chassis.cpu_alive(c)) chassis.mailbox(c).word[kStopRequest] = stop_tick;
     }
-    bool ended = false;
+    // A clock held (a CPU that keeps its turn) cannot stop the CPUs: once it has not moved for
+    // kHeldClockS of host time, they are ended.
+    const int asked = stops.count.load();
+    stops.keep_waking = true;
+    bool ended = false, held = false;
+    uint64_t seen_ns = chassis.now_ns();
+    timespec still{};
+    clock_gettime(CLOCK_MONOTONIC, &still);
     for (int i = 0; i < 600 && !ended; ++i) {
-        if (cfg.pace == Pace::Test) chassis.run_for_ns(100'000'000);
-        timespec ts{0, cfg.pace == Pace::Test ? 0 : 100'000'000};
-        int sig = sigtimedwait(&stop_set, nullptr, &ts);
-        if (sig == SIGINT || sig == SIGTERM) break;   // asked again: end them now
+        if (cfg.pace == Pace::Test) {
+            chassis.run_for_ns(100'000'000);
+        } else {
+            timespec ts{0, 100'000'000};
+            nanosleep(&ts, nullptr);
+        }
+        if (stops.count.load() > asked) break;   // asked again: end them now
+        if (chassis.clock_stopped()) break;
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        if (chassis.now_ns() != seen_ns) {
+            seen_ns = chassis.now_ns();
+            still = t;
+        } else if (t.tv_sec - still.tv_sec >= kHeldClockS) {
+            held = true;
+            break;
+        }
         drain_serial_lines();
         ended = chassis.wait_cpus_exit(0);
     }
-    if (!ended) fprintf(stderr, "kzchassis: a CPU did not stop in time; ending it\n");
+    if (held) fprintf(stderr, "kzchassis: the clock is held (no move for %d s); ending the CPUs\n", kHeldClockS);
+    else if (!ended) fprintf(stderr, "kzchassis: a CPU did not stop in time; ending it\n");
     if (!can_dir.empty()) write_can_log(chassis, can_log);
-    return 0;
+    return held || chassis.clock_stopped() ? 1 : 0;
 }

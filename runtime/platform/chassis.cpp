@@ -41,6 +41,7 @@ namespace sim {
 
 Segment* g_seg = nullptr;
 int g_cpu_index = -1;
+void (*g_turn_given_hook)(Segment& seg, int cpu) = nullptr;
 
 namespace {
 
@@ -224,14 +225,16 @@ void bump(WaitWord& word) {
     }
 }
 
+void ask_turn(CpuShared& c) { c.need_turn.fetch_add(1); }
+
 void want_turn(Segment& seg, int cpu) {
-    seg.cpu[cpu].need_turn.store(1);
+    ask_turn(seg.cpu[cpu]);
     bump(seg.master_word);
 }
 
 void poke_all_cpus(Segment& seg) {
     seg.epoch.fetch_add(1);
-    for (CpuShared& c : seg.cpu) c.need_turn.store(1);
+    for (CpuShared& c : seg.cpu) ask_turn(c);
     bump(seg.master_word);
 }
 
@@ -257,6 +260,9 @@ Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
     seg->clock_steps = 0;
     seg->turns = 0;
     seg->settle_word = 0;
+    seg->stall_ns = 0;
+    seg->clock_stopped = 0;
+    seg->interrupts = 0;
     seg->tick_ns = tick_ns ? tick_ns : 5'000'000;
     seg->poll_quantum_ns = poll_quantum_ns ? poll_quantum_ns : 10'000;
     seg->pace = static_cast<int32_t>(pace);
@@ -264,6 +270,7 @@ Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
     for (int32_t& p : seg->processor) p = -1;
     for (CpuShared& c : seg->cpu) {
         c.need_turn = 0;
+        c.turn_served = 0;
         c.wake_word = 0;
         c.next_event_ns = 0;
         c.state = kCpuAbsent;
@@ -275,6 +282,7 @@ Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
         c.rqst_count = 0;
         c.spawn_request = 0;
         c.booted = 0;
+        c.where = kWhereBusy;
     }
     hw_image_init(seg->hw);
     return seg;
@@ -293,16 +301,24 @@ namespace {
 
 // Passes the turn `t` (held by the caller) to CPU `i`; false when the master took it back
 // meanwhile (the caller was frozen in its turn).
+// The turn serves only the requests counted before it was given (ask_turn): once given, the
+// CPU may run its whole turn, end it and be asked for the next one (the clock moved to its next
+// event, input came) before this thread goes on, and a plain clear after the hand-over would
+// wipe that request out. The CPU would then never take in the time it is due at, and the clock
+// would stop with it (its next event at or before now, no turn asked). A count this thread saw
+// may be older than one a later turn served: the CPU then gets a spare turn, never one less.
 bool give_turn_to(Segment& seg, uint32_t t, int i) {
     CpuShared& c = seg.cpu[i];
+    const uint32_t asked = c.need_turn.load();
     if (!seg.turn.compare_exchange_strong(t, next_turn_seq(t) << 2 | static_cast<uint32_t>(i + 1))) return false;
+    if (g_turn_given_hook) g_turn_given_hook(seg, i);
+    c.turn_served.store(asked);
     seg.turns.fetch_add(1);
-    c.need_turn.store(0);
     bump(c.wake_word);
     return true;
 }
 
-bool wants(const CpuShared& c) { return cpu_live(c) && c.need_turn.load(); }
+bool wants(const CpuShared& c) { return cpu_live(c) && asks_turn(c); }
 
 // The next event of the live CPUs, never past the limit; UINT64_MAX when nothing is due.
 uint64_t next_event(const Segment& seg) {
@@ -317,7 +333,7 @@ uint64_t next_event(const Segment& seg) {
 // the new time also sees that they still have to take it in. False when someone else moved it.
 bool move_clock(Segment& seg, uint64_t now, uint64_t next) {
     for (CpuShared& c : seg.cpu) {
-        if (cpu_live(c) && c.next_event_ns.load() <= next) c.need_turn.store(1);
+        if (cpu_live(c) && c.next_event_ns.load() <= next) ask_turn(c);
     }
     if (!seg.now_ns.compare_exchange_strong(now, next)) return false;
     seg.clock_steps.fetch_add(1);
@@ -368,12 +384,66 @@ int pass_turn(Segment& seg, uint32_t t, int from, bool may_move_clock) {
     return -1;
 }
 
+namespace {
+
+// The watchdog's report of a stopped clock: where the turn is, and each CPU's state and what
+// its thread waits on.
+void report_stopped_clock(const Segment& seg, uint64_t stood_ns) {
+    const uint32_t t = seg.turn.load();
+    const uint64_t limit = seg.limit_ns.load();
+    char holder[16];
+    if ((t & 3u) == 0) std::snprintf(holder, sizeof holder, "the master");
+    else std::snprintf(holder, sizeof holder, "CPU %c", kCpuLetter[(t & 3u) - 1]);
+    char lim[32];
+    if (limit == UINT64_MAX) std::snprintf(lim, sizeof lim, "none");
+    else std::snprintf(lim, sizeof lim, "%.6f s", static_cast<double>(limit) / 1e9);
+    fprintf(stderr,
+            "chassis: the clock stopped at %.6f s: nothing moved for %llu s of host time (turn with %s, "
+            "limit %s)\n",
+            static_cast<double>(seg.now_ns.load()) / 1e9, static_cast<unsigned long long>(stood_ns / 1'000'000'000),
+            holder, lim);
+    for (int i = 0; i < kCpus; ++i) {
+        const CpuShared& c = seg.cpu[i];
+        const int32_t st = c.state.load();
+        char what[200];
+        if (st == kCpuRunning) {
+            static const char* const kWhere[] = {"is busy (booting, a task, the kernel or a host call)",
+                                                 "waits for its turn in the idle loop",
+                                                 "waits for its turn in a task's busy wait",
+                                                 "waits for its turn while a task spends processor time",
+                                                 "waits for its turn in a task's idle pass"};
+            const int32_t w = c.where.load();
+            const uint64_t next = c.next_event_ns.load();
+            char when[32];
+            if (next == UINT64_MAX) std::snprintf(when, sizeof when, "none");
+            else std::snprintf(when, sizeof when, "%.6f s", static_cast<double>(next) / 1e9);
+            std::snprintf(what, sizeof what, "running%s%s, %s (wake word %u); %s; next event %s",
+                          c.frozen.load() ? ", frozen" : "", (t & 3u) == static_cast<uint32_t>(i + 1) ? ", holds the turn" : "",
+                          w >= 0 && w <= kWhereIdleTask ? kWhere[w] : "is somewhere unknown", c.wake_word.load(),
+                          asks_turn(c) ? "a turn asked" : "no turn asked", when);
+        } else if (st == kCpuExited) {
+            std::snprintf(what, sizeof what, "ended (result %d)", c.exit_code.load());
+        } else if (st == kCpuDead) {
+            std::snprintf(what, sizeof what, "killed (code %d)", c.exit_code.load());
+        } else {
+            std::snprintf(what, sizeof what, "not started");
+        }
+        fprintf(stderr, "chassis:   CPU %c: %s\n", kCpuLetter[i], what);
+    }
+    fflush(stderr);
+}
+
+}  // namespace
+
 // The clock master. It starts the rounds of turns (pass_turn) and, when a round ends with it,
 // moves virtual time to the next event, never past seg.limit_ns, and in real pace never ahead
 // of the wall clock nor more than a tick at a time (so it keeps following the wall clock while
 // the CPUs sleep long or none is live). While a CPU holds the turn it waits; a holder that is
 // no longer live (killed, frozen) loses the turn to it. A CPU that never becomes quiescent
 // stops the clock; say so once.
+// The watchdog: where the clock stands still while it should move (one CPU keeps the turn, or
+// the round is over and no event is due although the limit lies ahead) for seg.stall_ns of host
+// time, the clock counts as stopped: the report goes to the console, and run_for_ns returns.
 void clock_master(Segment& seg) {
     const bool real = seg.pace == static_cast<int32_t>(Pace::Real);
     // Real pace: the waits for the wall clock end when due, not up to the host's default slack
@@ -385,6 +455,24 @@ void clock_master(Segment& seg) {
     uint32_t last = 0;
     uint64_t since = 0;
     bool warned = false;
+    // The watchdog: what stood still last (turn and clock), and since when (0: nothing stands).
+    uint32_t stood_turn = 0;
+    uint64_t stood_now = 0, stood_since = 0;
+    auto stands = [&](uint32_t t) {
+        const uint64_t now = seg.now_ns.load();
+        const uint64_t w = wall_ns();
+        if (stood_since == 0 || t != stood_turn || now != stood_now) {
+            stood_turn = t;
+            stood_now = now;
+            stood_since = w;
+            return;
+        }
+        if (seg.stall_ns != 0 && w - stood_since >= seg.stall_ns && !seg.clock_stopped.load()) {
+            report_stopped_clock(seg, w - stood_since);
+            seg.clock_stopped.store(1);
+            bump(seg.settle_word);
+        }
+    };
     while (!seg.stop.load()) {
         uint32_t mw = seg.master_word.load();
         uint32_t t = seg.turn.load();
@@ -404,6 +492,7 @@ void clock_master(Segment& seg) {
                         kCpuLetter[holder]);
                 warned = true;
             }
+            stands(t);
             futex_wait(seg.master_word, mw, 1'000'000'000);
             continue;
         }
@@ -415,10 +504,15 @@ void clock_master(Segment& seg) {
         // chassis process too) end when they are due.
         if (real) next = std::min(next, std::min(now + seg.tick_ns, seg.limit_ns.load()));
         if (next == UINT64_MAX || next <= now) {
+            // Nothing due: right where the limit is reached (test pace); below it, a live CPU
+            // that is due and was given no turn, which holds the clock for good.
+            if (now < seg.limit_ns.load()) stands(t);
+            else stood_since = 0;
             bump(seg.settle_word);
             futex_wait(seg.master_word, mw, 1'000'000'000);
             continue;
         }
+        stood_since = 0;
         if (real) {
             if (wall0 == 0) {
                 wall0 = wall_ns();
@@ -668,6 +762,7 @@ Chassis::Chassis(const ChassisConfig& cfg) : tick_ns_(cfg.tick_ns ? cfg.tick_ns 
                                       : static_cast<int64_t>(host.tv_sec) * 1'000'000'000 + host.tv_nsec);
     }
     m.seg->limit_ns = cfg.pace == Pace::Real ? UINT64_MAX : 0;
+    m.seg->stall_ns = uint64_t{cfg.clock_stall_ms} * 1'000'000;
     m.efd = eventfd(0, EFD_CLOEXEC);
     fflush(nullptr);
     pid_t chassis_pid = getpid();
@@ -756,18 +851,29 @@ void Chassis::run_for_ns(uint64_t ns) {
         bump(seg.master_word);
     }
     // Returns once the clock has reached the target and every live CPU has finished what that
-    // instant brought (it is quiescent again).
+    // instant brought (it is quiescent again), or at once when the clock has stopped or another
+    // thread calls interrupt().
+    const uint32_t interrupts = seg.interrupts.load();
     for (;;) {
         uint32_t sw = seg.settle_word.load();
+        if (seg.clock_stopped.load() || seg.interrupts.load() != interrupts) return;
         bool settled = seg.now_ns.load() >= target && (seg.turn.load() & 3u) == 0;
         for (CpuShared& c : seg.cpu) {
             if (!settled) break;
-            if (cpu_live(c) && c.need_turn.load()) settled = false;
+            if (cpu_live(c) && asks_turn(c)) settled = false;
         }
         if (settled) return;
         futex_wait(seg.settle_word, sw, 100'000'000);
     }
 }
+
+void Chassis::interrupt() {
+    Segment& seg = *impl_->seg;
+    seg.interrupts.fetch_add(1);
+    bump(seg.settle_word);
+}
+
+bool Chassis::clock_stopped() const { return impl_->seg->clock_stopped.load() != 0; }
 
 uint64_t Chassis::now_ns() const { return impl_->seg->now_ns.load(); }
 
@@ -798,12 +904,13 @@ void Chassis::restart_cpu(int cpu) {
     CpuShared& c = seg.cpu[cpu];
     if (c.pid.load() > 0) kill_cpu_process(cpu);
     // it boots in a turn of its own, at the instant of the restart
-    c.need_turn.store(1);
+    ask_turn(c);
     c.next_event_ns.store(0);
     c.exit_code.store(-1);
     c.frozen.store(0);
     c.pid.store(0);
     c.booted.store(0);
+    c.where.store(kWhereBusy);
     c.state.store(kCpuAbsent);
     c.spawn_request.store(1);
     uint64_t one = 1;
@@ -825,7 +932,7 @@ void Chassis::freeze_cpu(int cpu, bool frozen) {
         }
     } else {
         if (p > 0) kill(p, SIGCONT);
-        c.need_turn.store(1);
+        ask_turn(c);
         c.frozen.store(0);
     }
     bump(seg.master_word);
@@ -945,7 +1052,7 @@ int SimLocalCpu::run(CpuProgram program, int root_priority) {
     Impl& m = *impl_;
     Segment& seg = *m.seg;
     CpuShared& c = seg.cpu[m.cpu];
-    c.need_turn.store(1);
+    ask_turn(c);
     c.exit_code.store(-1);
     c.state.store(kCpuRunning);
     seg.stop.store(0);

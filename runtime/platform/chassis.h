@@ -63,6 +63,11 @@ struct ChassisConfig {
     // Calendar time (ns since 1970) at virtual time 0, the same on every CPU; 0: the host's
     // time when the chassis is made. A fixed value makes runs repeat their clock readings.
     int64_t calendar_epoch_ns = 0;
+    // The clock's watchdog: host time for which the clock may stand still while it should move
+    // (a CPU keeps the turn, or none is given one while the limit lies ahead) before it counts as
+    // stopped: a report of each CPU's state and wait goes to the console, clock_stopped() turns
+    // true and run_for_ns returns. 0: no watchdog.
+    uint32_t clock_stall_ms = 60'000;
 };
 
 // Small shared area through which a CPU program and a test exchange results.
@@ -83,6 +88,7 @@ public:
     // Runs until virtual time has moved by `ns` (test pace: as fast as the host allows) and every
     // live CPU has finished what that instant brought. In test pace the clock stands still
     // outside these calls (the CPUs still compute).
+    // It returns early when the clock has stopped (clock_stopped()) or interrupt() is called.
     void run_for_ns(uint64_t ns);
     // Runs until pred() holds (checked whenever time moves) or `max_ns` of virtual time pass.
     // Returns whether pred() held.
@@ -90,11 +96,15 @@ public:
     bool run_until(Pred pred, uint64_t max_ns) {
         uint64_t end = now_ns() + max_ns;
         while (!pred()) {
-            if (now_ns() >= end) return false;
+            if (now_ns() >= end || clock_stopped()) return false;
             run_for_ns(tick_ns_);
         }
         return true;
     }
+    // From another thread (a signal handler's): ends the run_for_ns in progress at once.
+    void interrupt();
+    // The clock's watchdog found it stopped (see ChassisConfig::clock_stall_ms); it stays so.
+    bool clock_stopped() const;
     uint64_t now_ns() const;
     uint64_t clock_steps() const;      // see sim_clock_steps
     uint64_t turns() const;            // turns the master has given the CPUs so far

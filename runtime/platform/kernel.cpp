@@ -765,9 +765,11 @@ void time_wait(Kernel& k, Lock& lock, WaitKind kind, uint64_t until) {
             if (io_check(k) && tw_should_wake(k)) break;
             publish(k);
         }
+        k.cs->where.store(kind == WaitKind::Poll ? kWherePoll : kind == WaitKind::Consume ? kWhereConsume : kWhereIdleTask);
         lock.unlock();
         turn_wait(*k.seg, k.cs->wake_word, ww);
         lock.lock();
+        k.cs->where.store(kWhereBusy);
     }
     k.tw_active = saved_active;
     k.tw_kind = saved_kind;
@@ -831,9 +833,11 @@ void idle_loop(Kernel& k, Lock& lock) {
             }
             publish(k);
         }
+        k.cs->where.store(kWhereIdle);
         lock.unlock();
         turn_wait(*k.seg, k.cs->wake_word, ww);
         lock.lock();
+        k.cs->where.store(kWhereBusy);
     }
 }
 

@@ -37,11 +37,24 @@ enum CpuState : int32_t {
     kCpuDead = 3,      // killed or crashed
 };
 
+// Where a CPU's thread is, for the report of a stopped clock (the CPU stores it around its
+// waits for a turn).
+enum CpuWhere : int32_t {
+    kWhereBusy = 0,       // not in a wait for its turn: booting, running a task or the kernel,
+                          // or in a host call (file I/O, fsync)
+    kWhereIdle = 1,       // the idle loop, waiting for its turn
+    kWherePoll = 2,       // a task's busy wait (sim_poll), waiting for its turn
+    kWhereConsume = 3,    // a task spending processor time (sim_consume_us), waiting for its turn
+    kWhereIdleTask = 4,   // a task's idle pass (sim_idle), waiting for its turn
+};
+
 struct CpuShared {
     // Turns (see Segment::turn): set when something happened that this CPU must take in (time
     // reached its next event, an interrupt was raised, input came from outside, it booted or
-    // thawed); the master then gives it a turn.
+    // thawed); the master then gives it a turn. Requests are counted (ask_turn); a turn given
+    // records the count it had seen, and the CPU wants one while the two differ (asks_turn).
     std::atomic<uint32_t> need_turn;
+    std::atomic<uint32_t> turn_served;
     WaitWord wake_word;   // futex: bumped on every change a CPU thread may wait for
     std::atomic<uint64_t> next_event_ns;
     std::atomic<int32_t> state;
@@ -53,6 +66,7 @@ struct CpuShared {
     std::atomic<uint32_t> rqst_count;  // FPGA request interrupts raised so far
     std::atomic<uint32_t> spawn_request;   // chassis -> spawner: 1 = fork this CPU
     std::atomic<uint32_t> booted;      // the kernel is up and the root task has started
+    std::atomic<int32_t> where;        // CpuWhere
     SimMailbox mailbox;
 };
 
@@ -79,6 +93,12 @@ struct Segment {
     // the clock (the limit is reached, or nothing is due): what run_for_ns waits for, so that
     // the caller does not wake at every step.
     WaitWord settle_word;
+    // The watchdog of the clock master: host time for which nothing may stand still (the turn
+    // with one CPU, or the clock unable to move below its limit) before the clock counts as
+    // stopped; then `clock_stopped` is set, the report printed, and run_for_ns returns.
+    uint64_t stall_ns;
+    std::atomic<uint32_t> clock_stopped;
+    std::atomic<uint32_t> interrupts;   // Chassis::interrupt calls: each ends a run_for_ns wait
     std::atomic<uint64_t> wall0_ns;     // real pace: host time at which the clock was at virt0_ns
     std::atomic<uint64_t> virt0_ns;
     std::atomic<int64_t> calendar0_ns;  // calendar time (ns since 1970) at virtual time 0; 0: unset
@@ -104,6 +124,14 @@ void bump(WaitWord& word);
 // Passes the turn `t`, held by the caller (CPU `from`, or the master with -1), on in the round.
 int pass_turn(Segment& seg, uint32_t t, int from, bool may_move_clock);
 
+// Test hook: called by whoever hands a turn to CPU `cpu`, right after the hand-over (null in
+// the product). A test plays that CPU's turn in it, before the giver goes on.
+extern void (*g_turn_given_hook)(Segment& seg, int cpu);
+
+// Asks for a turn for one CPU (one more request counted in CpuShared::need_turn).
+void ask_turn(CpuShared& c);
+// Whether CPU c has requests that no turn given has served yet.
+inline bool asks_turn(const CpuShared& c) { return c.need_turn.load() != c.turn_served.load(); }
 // Asks the master for a turn for one CPU, or for every CPU (something each must take in).
 void want_turn(Segment& seg, int cpu);
 void poke_all_cpus(Segment& seg);

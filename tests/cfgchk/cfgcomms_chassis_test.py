@@ -72,12 +72,13 @@ def malformed_keys_stop_the_start():
     try:
         with open(os.path.join(run_dir, "service_keys"), "w") as f:
             f.write("2 0x5ec0de11\n3 -7\n")
+        os.chmod(os.path.join(run_dir, "service_keys"), 0o600)
         out = subprocess.run([EXE, "--run-dir", run_dir, "--pace", "test", "--seconds", "1", "--addr-base", BASE,
                               "--svc-port", str(free_port(BASE)), "--modbus-tcp-port", str(free_port(BASE)),
                               "--modbus-udp-port", str(free_port(BASE))],
                              capture_output=True, text=True, timeout=60)
         text = out.stdout + out.stderr
-        check("a malformed key file stops the start", out.returncode == 1 and "line 2: not a pair LEVEL KEY" in text,
+        check("a malformed key file stops the start", out.returncode == 1 and "line 2: KEY is not a 32-bit number" in text,
               text[-300:])
         check("the keys are not shown", "5ec0de11" not in text.lower())
     finally:

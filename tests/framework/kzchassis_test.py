@@ -8,10 +8,13 @@ port_taken  a port a CPU needs is held by another program: the start stops with 
 bad_fault   a malformed --fault row: one clear line, nothing started
 can_log     the CAN capture of an 11 s run reads back with python-can's log reader, frame for
             frame as written
-fault_run   40 s with B killed at 10 s and restarted at 15 s: B is removed, rejoins, and the
+fault_run   40 s with B killed at 10 s and restarted at 15 s: B is removed, rejoins (its mask line
+            shows its new life's mask, not the last one's), and the
             three CPUs hash their sections equal at the end
 fault_hold  20 s with C frozen at 13 s for 2 s: frozen at 13 s, removed by A and B while frozen,
             thawed at 15 s (the hold counts from the fault's time, not from the run's start)
+held_clock  CPU B stopped from outside in its turn holds the clock: one SIGTERM still ends the run
+            (the CPUs ended once the clock has not moved for 10 s), and two SIGINTs end it at once
 side_by_side  two chassis on two address bases: each CPU of each answers the service client
             of the comms tests on its own address; a third on the first one's addresses stops
             with the one line
@@ -33,7 +36,7 @@ EXE = sys.argv[1]
 CASE = sys.argv[2]
 BASES = {"port_taken": "127.0.61.1", "bad_fault": "127.0.62.1", "can_log": "127.0.63.1",
          "fault_run": "127.0.64.1", "side_by_side": "127.0.65.1", "side_by_side_2": "127.0.66.1",
-         "event_date": "127.0.67.1", "fault_hold": "127.0.68.1"}
+         "event_date": "127.0.67.1", "fault_hold": "127.0.68.1", "held_clock": "127.0.69.1"}
 
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "comms"))
@@ -164,6 +167,11 @@ def fault_run(tmp):
     restarted = at("restarted CPU B", killed)
     if restarted is None or not 15.0 <= restarted < 15.1:
         fail("B not restarted at 15 s", out)
+    # B's first mask line after the restart is its new life's own, once it has one (not the
+    # last life's mask at the restart).
+    m = re.search(r"kzchassis: (\d+\.\d+) s: CPU B counts good: (\w+)", err[err.index("restarted CPU B"):])
+    if m is None or float(m.group(1)) < restarted + 0.5:
+        fail("B's mask line after its restart shows the last life's mask: %s" % (m and m.group(0)), out)
     back = [at("CPU %s counts good: ABC" % c, restarted) for c in "ABC"]
     if None in back:
         fail("B did not rejoin", out)
@@ -217,6 +225,64 @@ def event_date(tmp):
         for line in lines:
             if not re.match(r"2026-Mar-03 22:06:1\d\.\d{3},", line):
                 fail("CPU %s: %s" % (cpu, line), out)
+
+
+def children(pid):
+    out = []
+    for d in os.listdir("/proc"):
+        if not d.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % d) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        comm = stat[stat.index("(") + 1:stat.rindex(")")]
+        ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+        if ppid == pid:
+            out.append((int(d), comm))
+    return out
+
+
+def held_clock(tmp):
+    base = BASES[CASE]
+    for n, (signals, bound) in enumerate(((["TERM"], 25.0), (["INT", "INT"], 5.0))):
+        args = [EXE, "--run-dir", os.path.join(tmp, "run%d" % n), "--pace", "test", "--seconds", "600",
+                "--addr-base", base, "--svc-port", str(free_port(base)), "--modbus-tcp-port", str(free_port(base)),
+                "--modbus-udp-port", str(free_port(base))]
+        proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        lines = []
+        threading.Thread(target=lambda p=proc, l=lines: [l.append(x) for x in p.stdout], daemon=True).start()
+        try:
+            end = time.time() + 120
+            while sum("Application is running" in l for l in lines) < 3:
+                if time.time() > end or proc.poll() is not None:
+                    fail("the chassis did not start:\n" + "".join(lines[-30:]))
+                time.sleep(0.2)
+            # CPU B's process, a child of the chassis's spawner: stopped, it keeps its next turn.
+            cpu_b = [p for s, _ in children(proc.pid) for p, comm in children(s) if comm == "kz-cpu-B"]
+            if len(cpu_b) != 1:
+                fail("CPU B's process not found: %s" % cpu_b)
+            os.kill(cpu_b[0], 19)   # SIGSTOP
+            time.sleep(2)
+            t0 = time.time()
+            for sig in signals:
+                proc.send_signal(getattr(__import__("signal"), "SIG" + sig))
+                time.sleep(0.3)
+            try:
+                rc = proc.wait(bound + 30)
+            except subprocess.TimeoutExpired:
+                fail("SIG%s did not end a run whose clock is held:\n%s" % (signals, "".join(lines[-30:])))
+            took = time.time() - t0
+            text = "".join(lines)
+            if took > bound:
+                fail("SIG%s ended the run only after %.1f s:\n%s" % (signals, took, text[-3000:]))
+            if len(signals) == 1 and ("the clock is held" not in text or rc != 1):
+                fail("exit %d; no line about the held clock:\n%s" % (rc, text[-3000:]))
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
 
 
 def side_by_side(tmp):
@@ -294,5 +360,6 @@ def side_by_side(tmp):
 
 with tempfile.TemporaryDirectory() as d:
     {"port_taken": port_taken, "bad_fault": bad_fault, "can_log": can_log, "fault_run": fault_run,
-     "side_by_side": side_by_side, "event_date": event_date, "fault_hold": fault_hold}[CASE](d)
+     "side_by_side": side_by_side, "event_date": event_date, "fault_hold": fault_hold,
+     "held_clock": held_clock}[CASE](d)
 print("ok")

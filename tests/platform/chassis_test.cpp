@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/platform/bsp_clock.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
+#include "runtime/platform/sim_segment.h"
 #include "tests/platform/three_cpus.h"
 
 namespace {
@@ -397,3 +399,109 @@ TEST(Chassis, ConsoleKeepsEachCpusLinesApartWithItsLetter) {
 }
 
 }  // namespace
+
+// ---- the turns and the clock's watchdog ----
+
+namespace turn_race {
+
+int g_played = 0;
+
+// Plays CPU B's turns inside the hand-over to it, before the giver goes on (a giver the host
+// preempts right after the hand-over): B ends its turn at once (the request the giver has not
+// yet recorded as served may give it a spare one) and, last of the round, moves the clock to
+// the next event, where all three are due; the turn goes on to A.
+void play_b_turn(sim::Segment& seg, int cpu) {
+    if (cpu != 1 || g_played != 0) return;
+    g_played = 1;
+    for (int i = 0; i < 3 && (seg.turn.load() & 3u) == 2u; ++i) sim::pass_turn(seg, seg.turn.load(), 1, true);
+    EXPECT_EQ(seg.turn.load() & 3u, 1u);
+}
+
+}  // namespace turn_race
+
+// A request for a turn made while the turn is being handed over is never lost: the CPU due at
+// the new time gets its turn in the round (lost, the clock stood still for good, B due at now
+// and no turn asked).
+TEST(Chassis, ATurnAskedDuringTheHandOverIsNotLost) {
+    using namespace sim;
+    Segment* seg = segment_create(5 * kMs, 10'000, Pace::Test);
+    seg->limit_ns = kSec;
+    for (CpuShared& c : seg->cpu) {
+        c.state = kCpuRunning;
+        c.next_event_ns = 5 * kMs;
+    }
+    seg->cpu[1].need_turn = 1;   // B has something to take in at 0
+    turn_race::g_played = 0;
+    g_turn_given_hook = turn_race::play_b_turn;
+    EXPECT_EQ(pass_turn(*seg, seg->turn.load(), -1, false), 1);   // the master gives B the turn
+    g_turn_given_hook = nullptr;
+    EXPECT_EQ(turn_race::g_played, 1);
+    EXPECT_EQ(seg->now_ns.load(), 5 * kMs);
+    // A, then B and C take in 5 ms in CPU order.
+    EXPECT_EQ(seg->turn.load() & 3u, 1u);
+    EXPECT_EQ(pass_turn(*seg, seg->turn.load(), 0, true), 1);
+    EXPECT_EQ(pass_turn(*seg, seg->turn.load(), 1, true), 2);
+    segment_destroy(seg);
+}
+
+namespace {
+
+enum { kHeld = 10 };
+
+// CPU B's root task blocks in a host call that never returns: it keeps the turn.
+int holding_program(int cpu) {
+    SimMailbox& mb = sim_mailbox();
+    taskDelay(2);
+    if (cpu == 1) {
+        mb.word[kHeld] = 1;
+        SimHostBlock io;
+        for (;;) pause();
+    }
+    for (;;) taskDelay(1);
+    return 0;
+}
+
+}  // namespace
+
+// A clock held by one CPU is reported with each CPU's state and wait, and the run ends.
+TEST(Chassis, TheWatchdogReportsAStoppedClockAndEndsTheRun) {
+    ChassisConfig cfg;
+    cfg.program = holding_program;
+    cfg.clock_stall_ms = 1'500;
+    Chassis ch(cfg);
+    ch.start();
+    testing::internal::CaptureStderr();
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ch.run_until([] { return false; }, 10 * kSec));
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ch.clock_stopped());
+    EXPECT_EQ(ch.mailbox(1).word[kHeld], 1);
+    EXPECT_LT(ch.now_ns(), 10 * kSec);
+    EXPECT_GE(waited, 1.4);
+    EXPECT_LT(waited, 10.0);
+    EXPECT_NE(err.find("chassis: the clock stopped at 0.010000 s"), std::string::npos) << err;
+    EXPECT_NE(err.find("turn with CPU B"), std::string::npos) << err;
+    EXPECT_NE(err.find("CPU B: running, holds the turn, is busy"), std::string::npos) << err;
+    EXPECT_NE(err.find("CPU A: running, waits for its turn in the idle loop (wake word"), std::string::npos) << err;
+    EXPECT_NE(err.find("CPU C: running, waits for its turn in the idle loop"), std::string::npos) << err;
+    ch.run_for_ns(kSec);   // returns at once from now on
+}
+
+// interrupt() from another thread ends a run_for_ns that a held clock keeps waiting.
+TEST(Chassis, InterruptEndsAWaitOnAHeldClock) {
+    ChassisConfig cfg;
+    cfg.program = holding_program;
+    cfg.clock_stall_ms = 0;
+    Chassis ch(cfg);
+    ch.start();
+    std::thread poke([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ch.interrupt();
+    });
+    ch.run_for_ns(10 * kSec);
+    poke.join();
+    EXPECT_FALSE(ch.clock_stopped());
+    EXPECT_EQ(ch.mailbox(1).word[kHeld], 1);
+    EXPECT_LT(ch.now_ns(), 10 * kSec);
+}

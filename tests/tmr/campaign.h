@@ -181,23 +181,36 @@ inline Schedule draw(uint64_t seed, uint64_t run_ns, int max_faults = kMaxRows) 
 // bound never removes anyone; a skew from the removal bound on always removes the skewed CPU,
 // and so does a freeze (a whole tick and more: a short one may fall where nobody waits for the
 // CPU). Between the bounds either may happen and the checker judges neither.
-constexpr int64_t kSkewKept = 600'000;
-constexpr int64_t kSkewRemoves = 1'500'000;
-constexpr int64_t kSkewMax = 2'400'000;
+// The skew bounds differ by side, and are measured (a skew held 400 ms from onsets across the
+// tick, on each CPU; the early kept bound also held 3 s): a CPU whose ticks fall late is removed
+// once the others' wait at a rendezvous runs out (kept to +1.01 ms, +1.02 ms removed on one CPU
+// of three, from +1.03 ms on every one); one whose ticks fall early waits for the others itself
+// and is removed within kRemovalTicks only from a far larger skew (kept to -2.0 ms over 400 ms,
+// from -2.1 ms removed on every CPU), though from -1.7 ms a longer hold may remove it (kept to
+// -1.6 ms over 3 s). These are the bounds the README quotes.
+constexpr int64_t kSkewRemovesEarly = -2'100'000;
+constexpr int64_t kSkewKeptEarly = -1'600'000;
+constexpr int64_t kSkewKeptLate = 1'000'000;
+constexpr int64_t kSkewRemovesLate = 1'030'000;
+constexpr int64_t kSkewMax = 2'400'000;   // the largest skew drawn, either side
+constexpr int64_t kSkewSmall = 600'000;   // the largest ridden-through skew of a pair, either side
 constexpr uint64_t kFreezeKept = 600'000;
 constexpr uint64_t kFreezeRemoves = 2 * kTick;
 
+// The kept and the removal bound of a skew on the side of `late` (ticks later: positive).
+constexpr int64_t skew_kept(bool late) { return late ? kSkewKeptLate : -kSkewKeptEarly; }
+constexpr int64_t skew_removes(bool late) { return late ? kSkewRemovesLate : -kSkewRemovesEarly; }
+
 // A fault the CPUs ride through: nobody is removed for it.
 inline bool keeps(const Row& r) {
-    const int64_t skew = r.arg < 0 ? -r.arg : r.arg;
-    return (r.fault == kFreeze && r.hold_ns <= kFreezeKept) || (r.fault == kSkew && skew <= kSkewKept) ||
-           r.fault == kDiffer;
+    return (r.fault == kFreeze && r.hold_ns <= kFreezeKept) ||
+           (r.fault == kSkew && r.arg >= kSkewKeptEarly && r.arg <= kSkewKeptLate) || r.fault == kDiffer;
 }
 // A fault that stops the CPU for the others: both remove it.
 inline bool stops(const Row& r) {
-    const int64_t skew = r.arg < 0 ? -r.arg : r.arg;
     return r.fault == kKill || r.fault == kRestart || r.fault == kTickStatus || r.fault == kSyncLoss ||
-           (r.fault == kFreeze && r.hold_ns >= kFreezeRemoves) || (r.fault == kSkew && skew >= kSkewRemoves);
+           (r.fault == kFreeze && r.hold_ns >= kFreezeRemoves) ||
+           (r.fault == kSkew && (r.arg <= kSkewRemovesEarly || r.arg >= kSkewRemovesLate));
 }
 
 // The wide draw: skews over the whole range (one in three between the bounds), freezes on both
@@ -219,12 +232,15 @@ inline Schedule draw_wide(uint64_t seed, uint64_t run_ns, int max_faults = kMaxR
                 r.hold_ns = above ? rng.range(kFreezeRemoves / 1000, 3'000'000) * 1000
                                   : rng.range(20, kFreezeKept / 1000) * 1000;
             } else if (r.fault == kSkew) {
-                const int64_t size = above ? static_cast<int64_t>(rng.range(kSkewRemoves / 1000, kSkewMax / 1000))
-                                           : static_cast<int64_t>(rng.range(5, kSkewKept / 1000));
-                r.arg = size * 1000 * (rng.below(2) ? 1 : -1);
+                const bool late = rng.below(2) != 0;
+                const int64_t size =
+                    above ? static_cast<int64_t>(rng.range(skew_removes(late) / 1000, kSkewMax / 1000))
+                          : static_cast<int64_t>(rng.range(5, skew_kept(late) / 1000));
+                r.arg = size * 1000 * (late ? 1 : -1);
                 if (band.below(3) == 0) {
-                    const int64_t mid = static_cast<int64_t>(band.range(kSkewKept / 1000 + 1, kSkewRemoves / 1000 - 1));
-                    r.arg = (r.arg < 0 ? -mid : mid) * 1000;
+                    const int64_t mid = static_cast<int64_t>(
+                        band.range(skew_kept(late) / 1000 + 1, skew_removes(late) / 1000 - 1));
+                    r.arg = (late ? mid : -mid) * 1000;
                 }
             }
         }
@@ -265,7 +281,7 @@ inline Schedule draw_wide(uint64_t seed, uint64_t run_ns, int max_faults = kMaxR
         break;
     case 1:
         b.fault = kSkew;
-        b.arg = static_cast<int64_t>(rng.range(5, kSkewKept / 1000)) * 1000 * (rng.below(2) ? 1 : -1);
+        b.arg = static_cast<int64_t>(rng.range(5, kSkewSmall / 1000)) * 1000 * (rng.below(2) ? 1 : -1);
         b.hold_ns = rng.range(10, 3000) * kMs;
         break;
     case 2:
@@ -412,6 +428,7 @@ public:
             }
             ch.run_for_ns(step);
             steps_.fetch_add(1);
+            if (clock_stopped()) break;
             check();
         }
         // Quiet phase: every CPU back, masks full, hashes equal at a tick after the last fault.
@@ -426,6 +443,7 @@ public:
                 full_compare_ = false;
                 ch.run_for_ns(kTick);
                 steps_.fetch_add(1);
+                if (clock_stopped()) break;
                 check();
             }
         }
@@ -473,6 +491,13 @@ private:
             std::fflush(stdout);
             _exit(3);
         }
+    }
+
+    // The chassis's watchdog found the clock stopped (its report is on the console).
+    bool clock_stopped() {
+        if (!ch_->clock_stopped()) return false;
+        fail("the chassis clock stopped (the chassis's report above): " + state());
+        return true;
     }
 
     volatile int32_t* w(int c) { return ch_->mailbox(c).word; }
@@ -549,6 +574,11 @@ private:
         // It can pick up only from two others running in lock-step.
         const int o1 = (c + 1) % 3, o2 = (c + 2) % 3;
         pair_at_restart_[c] = !out(o1) && !out(o2) && !lost_two_;
+        // A CPU restarted earlier and not yet started has lost the pair it was to pick up from:
+        // it starts cold, with this one (the only way back for both).
+        for (int o = 0; o < 3; ++o) {
+            if (o != c && rejoining_[o] && !w(o)[kStarted]) pair_at_restart_[o] = false;
+        }
         rejoining_[c] = true;
         killed_[c] = false;
         frozen_[c] = false;
@@ -694,6 +724,7 @@ private:
             for (int y = 0; y < 3; ++y) {
                 if (lost & (1 << y)) {
                     ++out_.removals;
+                    removed_at_[x][y] = now;
                     // Only through the removal path, and only a CPU a fault touched (itself
                     // included: a CPU that finds itself removed leaves its own mask).
                     const int32_t cause = w(x)[kCause];
@@ -743,7 +774,7 @@ private:
             }
         }
         // A CPU a fault stopped is removed by both others within kRemovalTicks (a frozen
-        // other holds the mask it had).
+        // other holds the mask it had), whether or not it is back by then.
         for (int i = 0; i < kMaxRows; ++i) {
             const Row& r = s_.row[i];
             const Live& l = live_[i];
@@ -752,7 +783,7 @@ private:
             removal_checked_[i] = true;
             for (int o = 0; o < 3; ++o) {
                 if (o != r.cpu && !killed_[o] && !frozen_[o] && w(o)[kStarted] && w(o)[kRunning] == 1 &&
-                    (w(o)[kGood] & (1 << r.cpu)) != 0 && !all_back()) {
+                    (w(o)[kGood] & (1 << r.cpu)) != 0 && removed_at_[o][r.cpu] < l.onset) {
                     fail(std::string(1, kLetter[o]) + " still counts " + kLetter[r.cpu] + " good " +
                          std::to_string(kRemovalTicks) + " ticks after its " + kFaultName[r.fault] + ": " +
                          state());
@@ -850,6 +881,7 @@ private:
     int done_n_[3] = {};
     int32_t last_beat_[3] = {}, prev_good_[3] = {}, life_seen_[3] = {1, 1, 1};
     uint64_t beat_at_[3] = {}, alone_since_[3] = {};
+    uint64_t removed_at_[3][3] = {};   // [x][y]: when x last dropped y from its good mask
 };
 
 inline Outcome run(const Schedule& s) { return Runner(s).run(); }

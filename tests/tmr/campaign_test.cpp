@@ -91,9 +91,13 @@ TEST(CampaignSchedule, TheWideDrawFallsOnBothSidesOfTheRemovalBoundsAndOverlapsT
     EXPECT_TRUE(keeps(Row{0, 0, kFreeze, 0, kFreezeKept}));
     EXPECT_FALSE(stops(Row{0, 0, kFreeze, 0, kFreezeRemoves - 1}));
     EXPECT_TRUE(stops(Row{0, 0, kFreeze, 0, kFreezeRemoves}));
-    EXPECT_TRUE(keeps(Row{0, 0, kSkew, -kSkewKept, 0}));
-    EXPECT_TRUE(stops(Row{0, 0, kSkew, -kSkewRemoves, 0}));
-    EXPECT_FALSE(keeps(Row{0, 0, kSkew, kSkewKept + 1, 0}));
+    for (bool late : {false, true}) {
+        const int64_t side = late ? 1 : -1;
+        EXPECT_TRUE(keeps(Row{0, 0, kSkew, side * skew_kept(late), 0})) << late;
+        EXPECT_FALSE(keeps(Row{0, 0, kSkew, side * (skew_kept(late) + 1), 0})) << late;
+        EXPECT_FALSE(stops(Row{0, 0, kSkew, side * (skew_removes(late) - 1), 0})) << late;
+        EXPECT_TRUE(stops(Row{0, 0, kSkew, side * skew_removes(late), 0})) << late;
+    }
 }
 
 // A hand-written scenario and fixed seeds, one fault each (a restart, a freeze, a lost sync
@@ -165,6 +169,16 @@ TEST(Campaign, OverlappingFaultsOnTwoCpusAreJudged) {
     EXPECT_TRUE(o.ok) << o.why;
     EXPECT_TRUE(o.lost_two) << describe(lost);
     EXPECT_GT(o.alone_safe, 100) << describe(lost);
+}
+
+// Seed 9130: B restarted, then C while B still waits to pick up: the pair B was to pick up
+// from is gone, so B starts cold, with C, and no pickup is demanded of it.
+TEST(Campaign, ACpuWhosePairASecondRestartTookAwayStartsCold) {
+    const Schedule s = draw_wide(9130, 30 * kSec);
+    ASSERT_TRUE(s.overlap && s.row[0].fault == kRestart && s.row[1].fault == kRestart) << describe(s);
+    const Outcome o = run(s);
+    EXPECT_TRUE(o.ok) << o.why;
+    EXPECT_TRUE(o.lost_two) << describe(s);
 }
 
 // A listener on CPU A's default address and the program's Modbus TCP port, as another chassis
@@ -259,8 +273,13 @@ TEST(Campaign, ARejoiningCpuTakesTheRemoteNodesReceivedWords) {
 // Both must leave that rendezvous with the same good mask; otherwise they took the clock vote
 // at different ticks (one with B, one without) and their sections parted.
 TEST(Campaign, ThePairThatRemovesALateCpuLeavesTheRendezvousWithOneMask) {
-    const Schedule s = draw_wide(200911, 8 * kSec);
-    ASSERT_EQ(s.row[0].fault, kSkew) << describe(s);
+    Schedule s;   // drawn from seed 200911 under the earlier skew bounds
+    s.name = "B 1.958 ms early";
+    s.seed = 200911;
+    s.run_ns = 8 * kSec;
+    s.n = 2;
+    s.row[0] = {2318 * kMs, 1, kSkew, -1'958'000, 949 * kMs};
+    s.row[1] = {4870 * kMs, 0, kSyncLoss, 0, 10 * kMs};
     const Outcome o = run(s);
     EXPECT_TRUE(o.ok) << o.why;
     EXPECT_GE(o.removals, 2) << describe(s);

@@ -59,15 +59,16 @@ function(kz_test_pch target)
   endif()
 endfunction()
 
-# kz_add_test(<name> LABEL <label> SOURCES <files...> LIBS <targets...> [TIMEOUT s])
-# One GoogleTest binary, registered with CTest as one test carrying the label.
+# kz_add_test(<name> LABEL <label> SOURCES <files...> LIBS <targets...> [TIMEOUT s] [ARGS args...])
+# One GoogleTest binary, registered with CTest as one test carrying the label (ARGS: more
+# arguments of that test, e.g. a --gtest_filter that leaves some cases to another test).
 function(kz_add_test name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   kz_test_compile_options(${name})
   kz_test_pch(${name})
-  add_test(NAME ${name} COMMAND ${KZ_NETNS} $<TARGET_FILE:${name}> --gtest_brief=1)
+  add_test(NAME ${name} COMMAND ${KZ_NETNS} $<TARGET_FILE:${name}> --gtest_brief=1 ${T_ARGS})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()

@@ -34,7 +34,9 @@ endfunction()
 # The test framework and the standard headers most tests include, parsed once per build into a
 # precompiled header that every test program reuses: parsing them took more of a test's compile
 # than the test itself. Compiled with the test programs' own options, so that it stays valid
-# for each of them (where it is not, the compiler reads the headers themselves).
+# for each of them (where it is not, the compiler reads the headers themselves). Not <filesystem>,
+# <fstream> nor <thread>: ahead of a test's own code they led g++ 12 to a false array-bounds
+# warning in a std::string concatenation.
 option(KZ_TEST_PCH "Precompile the test framework's headers once for every test program" ON)
 function(kz_test_pch target)
   if(NOT KZ_TEST_PCH)
@@ -50,7 +52,7 @@ function(kz_test_pch target)
     kz_test_compile_options(kz_test_pch)
     target_precompile_headers(kz_test_pch PRIVATE
       <gtest/gtest.h> <algorithm> <array> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
-      <filesystem> <fstream> <functional> <limits> <string> <thread> <utility> <vector>)
+      <functional> <limits> <string> <utility> <vector>)
   endif()
   target_precompile_headers(${target} REUSE_FROM kz_test_pch)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

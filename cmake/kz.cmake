@@ -34,9 +34,7 @@ endfunction()
 # The test framework and the standard headers most tests include, parsed once per build into a
 # precompiled header that every test program reuses: parsing them took more of a test's compile
 # than the test itself. Compiled with the test programs' own options, so that it stays valid
-# for each of them (where it is not, the compiler reads the headers themselves). Not <filesystem>,
-# <fstream> nor <thread>: ahead of a test's own code they led g++ 12 to a false array-bounds
-# warning in a std::string concatenation.
+# for each of them (where it is not, the compiler reads the headers themselves).
 option(KZ_TEST_PCH "Precompile the test framework's headers once for every test program" ON)
 function(kz_test_pch target)
   if(NOT KZ_TEST_PCH)
@@ -56,8 +54,11 @@ function(kz_test_pch target)
   endif()
   target_precompile_headers(${target} REUSE_FROM kz_test_pch)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # A test whose options differ still builds, reading the headers themselves.
-    target_compile_options(${target} PRIVATE -Wno-error=invalid-pch)
+    # A test whose options differ still builds, reading the headers themselves. With the header
+    # precompiled, g++ 12 inlines std::string differently in a test's own code and reports a
+    # false array-bounds overflow in a concatenation (libstdc++'s known false positive): shown,
+    # but not an error in the test programs.
+    target_compile_options(${target} PRIVATE -Wno-error=invalid-pch -Wno-error=array-bounds)
   endif()
 endfunction()
 

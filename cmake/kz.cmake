@@ -11,25 +11,67 @@ macro(kz_include_fragments)
   endforeach()
 endmacro()
 
-# kz_add_test(<name> LABEL <label> SOURCES <files...> LIBS <targets...> [TIMEOUT s])
-# One GoogleTest binary, registered with CTest as one test carrying the label.
-function(kz_add_test name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-  # The test programs' own sources (not the code they test) at -O1 with line tables only: a
-  # failing check's backtrace needs no more, and full debug info at -O2 makes them the bulk of
-  # the build (these flags compile them in about half the time).
+# The launcher of every test that may bind a network address: it runs the test in a network
+# namespace of its own where the machine allows one (tests/netns), so that parallel runs of two
+# clones never meet. A test registered with add_test itself puts ${KZ_NETNS} before its command.
+set(KZ_NETNS ${PROJECT_SOURCE_DIR}/tests/netns)
+
+# The compile options of the test programs' own sources (not the code they test).
+function(kz_test_compile_options target)
+  # At -O1 with line tables only: a failing check's backtrace needs no more, and full debug info
+  # at -O2 makes them the bulk of the build (these flags compile them in about half the time).
   if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
-    target_compile_options(${name} PRIVATE -O1 -g1)
+    target_compile_options(${target} PRIVATE -O1 -g1)
   endif()
   # In the sanitizer build likewise: the test's own checks unoptimised and without fuzzing
   # coverage (the code under test keeps both).
   if(KZ_SANITIZE)
-    target_compile_options(${name} PRIVATE -O0)
-    kz_no_fuzz_coverage(${name})
+    target_compile_options(${target} PRIVATE -O0)
+    kz_no_fuzz_coverage(${target})
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+endfunction()
+
+# The test framework and the standard headers most tests include, parsed once per build into a
+# precompiled header that every test program reuses: parsing them took more of a test's compile
+# than the test itself. Compiled with the test programs' own options, so that it stays valid
+# for each of them (where it is not, the compiler reads the headers themselves).
+option(KZ_TEST_PCH "Precompile the test framework's headers once for every test program" ON)
+function(kz_test_pch target)
+  if(NOT KZ_TEST_PCH)
+    return()
+  endif()
+  if(NOT TARGET kz_test_pch)
+    set(src ${PROJECT_BINARY_DIR}/kz_test_pch.cpp)
+    if(NOT EXISTS ${src})
+      file(WRITE ${src} "// The precompiled header of the test programs is built from this target.\n")
+    endif()
+    add_library(kz_test_pch OBJECT ${src})
+    target_link_libraries(kz_test_pch PRIVATE GTest::gtest Threads::Threads)
+    kz_test_compile_options(kz_test_pch)
+    target_precompile_headers(kz_test_pch PRIVATE
+      <gtest/gtest.h> <algorithm> <array> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+      <functional> <limits> <string> <utility> <vector>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM kz_test_pch)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A test whose options differ still builds, reading the headers themselves. With the header
+    # precompiled, g++ 12 inlines std::string differently in a test's own code and reports a
+    # false array-bounds overflow in a concatenation (libstdc++'s known false positive): shown,
+    # but not an error in the test programs.
+    target_compile_options(${target} PRIVATE -Wno-error=invalid-pch -Wno-error=array-bounds)
+  endif()
+endfunction()
+
+# kz_add_test(<name> LABEL <label> SOURCES <files...> LIBS <targets...> [TIMEOUT s] [ARGS args...])
+# One GoogleTest binary, registered with CTest as one test carrying the label (ARGS: more
+# arguments of that test, e.g. a --gtest_filter that leaves some cases to another test).
+function(kz_add_test name)
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  kz_test_compile_options(${name})
+  kz_test_pch(${name})
+  add_test(NAME ${name} COMMAND ${KZ_NETNS} $<TARGET_FILE:${name}> --gtest_brief=1 ${T_ARGS})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()

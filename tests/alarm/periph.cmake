@@ -5,5 +5,5 @@ kz_logic_test(alarm_periph_test LABEL alarm SOURCES ${CMAKE_CURRENT_LIST_DIR}/al
 # configured peer left unanswered.
 find_program(KZ_ALARM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
 add_test(NAME alarm_sim_chassis_test
-         COMMAND ${KZ_ALARM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/alarm_sim_chassis_test.py $<TARGET_FILE:kzchassis>)
+         COMMAND ${KZ_NETNS} ${KZ_ALARM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/alarm_sim_chassis_test.py $<TARGET_FILE:kzchassis>)
 set_tests_properties(alarm_sim_chassis_test PROPERTIES LABELS alarm TIMEOUT 120 SKIP_RETURN_CODE 77)

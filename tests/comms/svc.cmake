@@ -28,14 +28,14 @@ if(NOT KZ_SYSTEM_PYTHON3)
   set(KZ_SYSTEM_PYTHON3 ${Python3_EXECUTABLE})
 endif()
 add_test(NAME svc_tcp_client
-  COMMAND ${KZ_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/svc_tcp_client.py $<TARGET_FILE:svc_chassis>)
+  COMMAND ${KZ_NETNS} ${KZ_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/svc_tcp_client.py $<TARGET_FILE:svc_chassis>)
 set_tests_properties(svc_tcp_client PROPERTIES LABELS comms TIMEOUT 600 RUN_SERIAL TRUE)
 
 # The serial service port over a pseudo-terminal: one local CPU in real pace, a Python client.
 add_executable(svc_serial_host ${CMAKE_CURRENT_LIST_DIR}/svc_serial_host.cpp)
 target_link_libraries(svc_serial_host PRIVATE svc_fx)
 add_test(NAME svc_serial_client
-  COMMAND ${KZ_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/svc_serial_client.py $<TARGET_FILE:svc_serial_host>)
+  COMMAND ${KZ_NETNS} ${KZ_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/svc_serial_client.py $<TARGET_FILE:svc_serial_host>)
 set_tests_properties(svc_serial_client PROPERTIES LABELS comms TIMEOUT 60)
 
 kz_add_test(svc_wire_test LABEL comms

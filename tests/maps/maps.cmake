@@ -7,7 +7,7 @@ kz_logic_test(maps_test LABEL maps SOURCES ${CMAKE_CURRENT_LIST_DIR}/maps_test.c
 # takes writes and a written coil reaches the map on all three CPUs.
 find_program(KZ_MAPS_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
 add_test(NAME maps_chassis_test
-         COMMAND ${KZ_MAPS_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/maps_chassis_test.py $<TARGET_FILE:kzchassis>
+         COMMAND ${KZ_NETNS} ${KZ_MAPS_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/maps_chassis_test.py $<TARGET_FILE:kzchassis>
                  $<TARGET_FILE:kz_ee_settings>)
 set_tests_properties(maps_chassis_test PROPERTIES LABELS maps TIMEOUT 180 SKIP_RETURN_CODE 77)
 

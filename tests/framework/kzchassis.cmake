@@ -13,7 +13,7 @@ endforeach()
 # Simulation mode, field inputs and settings of the run command, and its refusals of bad input.
 foreach(_case bad_input sim_mode field_input settings_all)
   add_test(NAME run_command_${_case}
-           COMMAND ${KZ_RUN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/run_command_test.py $<TARGET_FILE:kzchassis> ${_case})
+           COMMAND ${KZ_NETNS} ${KZ_RUN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/run_command_test.py $<TARGET_FILE:kzchassis> ${_case})
   set_tests_properties(run_command_${_case} PROPERTIES LABELS framework TIMEOUT 300)
 endforeach()
 

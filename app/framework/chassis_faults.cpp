@@ -69,18 +69,8 @@ const char* chassis_fault_name(ChassisFault f) {
 
 bool parse_chassis_fault(const char* text, ChassisFaultRow* row, char* why, int why_size) {
     char word[kMaxWords][kWordMax];
-    int n = 0;
-    for (const char* p = text; *p != '\0';) {
-        while (*p == ' ' || *p == '\t') ++p;
-        if (*p == '\0') break;
-        const char* s = p;
-        while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
-        const size_t len = static_cast<size_t>(p - s);
-        if (n == kMaxWords || len >= kWordMax) return fail(why, why_size, "too many or too long words");
-        std::memcpy(word[n], s, len);
-        word[n][len] = '\0';
-        ++n;
-    }
+    const int n = split_row_words(text, word);
+    if (n < 0) return fail(why, why_size, "too many or too long words");
     if (n < 3) return fail(why, why_size, "a row needs at least a time, a fault and a CPU");
     ChassisFaultRow r;
     if (!parse_time(word[0], &r.at_ns)) return fail(why, why_size, "the time is not like 10s or 250ms");
@@ -113,4 +103,44 @@ bool parse_chassis_fault(const char* text, ChassisFaultRow* row, char* why, int 
     }
     *row = r;
     return true;
+}
+
+bool read_row_file(const std::string& path, const std::function<std::string(const std::string& line)>& take,
+                   std::string* error) {
+    constexpr size_t kLineMax = 256;
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (f == nullptr) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    bool ok = true;
+    for (int c = 0; ok;) {
+        line.clear();
+        while ((c = std::fgetc(f)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+        if (c == EOF && line.empty()) break;
+        ++number;
+        const std::string at = path + " line " + std::to_string(number) + ": ";
+        if (line.size() > kLineMax || line.find('\0') != std::string::npos) {
+            *error = at + "not a line of text of at most " + std::to_string(kLineMax) + " characters";
+            ok = false;
+            break;
+        }
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        const std::string why = take(line);
+        if (!why.empty()) {
+            *error = at + why;
+            ok = false;
+        }
+    }
+    if (ok && std::ferror(f)) {
+        *error = path + ": " + std::strerror(errno);
+        ok = false;
+    }
+    std::fclose(f);
+    return ok;
 }

@@ -10,6 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
 
 enum class ChassisFault : int { Kill, Freeze, Restart, Skew, TickStatus, SyncLoss };
 
@@ -31,3 +34,29 @@ const char* chassis_fault_name(ChassisFault f);
 // Parses one row. On a malformed row returns false and puts the reason into `why` (one line,
 // no trailing newline).
 bool parse_chassis_fault(const char* text, ChassisFaultRow* row, char* why, int why_size);
+
+// The blank-separated words of a row, each copied into `word` (fewer than W characters each, at
+// most N words): the count, or -1 when there are too many or too long words.
+template <int N, int W>
+int split_row_words(const char* text, char (&word)[N][W]) {
+    int n = 0;
+    for (const char* p = text; *p != '\0';) {
+        while (*p == ' ' || *p == '\t') ++p;
+        if (*p == '\0') break;
+        const char* s = p;
+        while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
+        const size_t len = static_cast<size_t>(p - s);
+        if (n == N || len >= static_cast<size_t>(W)) return -1;
+        std::memcpy(word[n], s, len);
+        word[n][len] = '\0';
+        ++n;
+    }
+    return n;
+}
+
+// Reads a file of rows, one a line of at most 256 characters, `#` starting a comment: `take` gets
+// each line that holds more than blanks (comment and trailing blanks cut) and answers "" when it
+// takes it, else why not. False at the first refusal, with `error` naming the file, the line
+// number and the reason; nothing is taken after it.
+bool read_row_file(const std::string& path, const std::function<std::string(const std::string& line)>& take,
+                   std::string* error);

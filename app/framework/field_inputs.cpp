@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kMaxWords = 5;
 constexpr int kWordMax = 32;
-constexpr int kLineMax = 256;
 
 constexpr double kFullScaleMa = 25.0;      // the analog modules' range: 65535 counts at 25 mA
 constexpr double kMaxHz = 25000.0;         // the speed module's highest frequency range
@@ -73,18 +72,8 @@ double range_of_code(uint16_t word) {
 
 bool parse_field_input(const char* text, FieldInputRow* row, char* why, int why_size) {
     char word[kMaxWords][kWordMax];
-    int n = 0;
-    for (const char* p = text; *p != '\0';) {
-        while (*p == ' ' || *p == '\t') ++p;
-        if (*p == '\0') break;
-        const char* s = p;
-        while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
-        const size_t len = static_cast<size_t>(p - s);
-        if (n == kMaxWords || len >= kWordMax) return fail(why, why_size, "too many or too long words");
-        std::memcpy(word[n], s, len);
-        word[n][len] = '\0';
-        ++n;
-    }
+    const int n = split_row_words(text, word);
+    if (n < 0) return fail(why, why_size, "too many or too long words");
     FieldInputRow r;
     int i = 0;
     if (n > 0 && word[0][0] >= '0' && word[0][0] <= '9') {
@@ -127,44 +116,14 @@ bool parse_field_input(const char* text, FieldInputRow* row, char* why, int why_
 }
 
 bool read_field_inputs(const std::string& path, std::vector<FieldInputRow>* rows, std::string* error) {
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (f == nullptr) {
-        *error = path + ": " + std::strerror(errno);
-        return false;
-    }
     std::vector<FieldInputRow> got;
-    std::string line;
-    int number = 0;
-    bool ok = true;
-    for (int c = 0; ok;) {
-        line.clear();
-        while ((c = std::fgetc(f)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
-        if (c == EOF && line.empty()) break;
-        ++number;
-        const std::string at = path + " line " + std::to_string(number);
-        if (line.size() > kLineMax || line.find('\0') != std::string::npos) {
-            *error = at + ": not a line of text of at most " + std::to_string(kLineMax) + " characters";
-            ok = false;
-            break;
-        }
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    const bool ok = read_row_file(path, [&](const std::string& line) -> std::string {
         FieldInputRow r;
         char why[160];
-        if (!parse_field_input(line.c_str(), &r, why, sizeof why)) {
-            *error = at + ": \"" + line + "\": " + why;
-            ok = false;
-            break;
-        }
+        if (!parse_field_input(line.c_str(), &r, why, sizeof why)) return "\"" + line + "\": " + why;
         got.push_back(r);
-    }
-    if (ok && std::ferror(f)) {
-        *error = path + ": " + std::strerror(errno);
-        ok = false;
-    }
-    std::fclose(f);
+        return "";
+    }, error);
     if (ok) rows->insert(rows->end(), got.begin(), got.end());
     return ok;
 }

@@ -10,13 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/framework/chassis_faults.h"
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/persist/ee_file.h"
 #include "runtime/platform/chassis.h"
 
 namespace {
-
-constexpr size_t kLineMax = 256;
 
 // The save-table entry whose live variable is `var`; null when the variable is not kept in the
 // tunables file.
@@ -147,44 +146,13 @@ int write_program(int) {
 }  // namespace
 
 bool read_run_settings(const std::string& path, std::vector<RunSetting>* settings, std::string* error) {
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (f == nullptr) {
-        *error = path + ": " + std::strerror(errno);
-        return false;
-    }
     std::vector<RunSetting> got;
-    std::string line;
-    int number = 0;
-    bool ok = true;
-    for (int c = 0; ok;) {
-        line.clear();
-        while ((c = std::fgetc(f)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
-        if (c == EOF && line.empty()) break;
-        ++number;
-        const std::string at = path + " line " + std::to_string(number) + ": ";
-        if (line.size() > kLineMax || line.find('\0') != std::string::npos) {
-            *error = at + "not a line of text of at most " + std::to_string(kLineMax) + " characters";
-            ok = false;
-            break;
-        }
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    const bool ok = read_row_file(path, [&](const std::string& line) -> std::string {
         RunSetting s;
         const std::string why = parse_line(line, s);
-        if (!why.empty()) {
-            *error = at + why;
-            ok = false;
-            break;
-        }
-        got.push_back(s);
-    }
-    if (ok && std::ferror(f)) {
-        *error = path + ": " + std::strerror(errno);
-        ok = false;
-    }
-    std::fclose(f);
+        if (why.empty()) got.push_back(s);
+        return why;
+    }, error);
     if (ok) *settings = got;
     return ok;
 }

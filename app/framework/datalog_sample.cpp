@@ -9,6 +9,7 @@
 
 #include "app/framework/datalog.h"
 #include "appgen/tmr_section.h"
+#include "runtime/tmr/dualport.h"
 
 int32_t RequestDatalogPrintOnMFT = 0, DatalogPrintRequested = 0, ContinuousDatalogCollectSection = 1,
         ContinuousDatalogPrintSection = 0;
@@ -151,7 +152,17 @@ int populate_R160Data_Log_Values() {
 }
 
 void TriggerDataLogRefresh() {
-    if (dlog_pins.COLLECT_REQ == nullptr) return;
-    *dlog_pins.COLLECT_REQ = 0;
-    *dlog_pins.OWN_COLLECTING = 0;
+    DataLogPins& p = dlog_pins;
+    if (p.COLLECT_REQ == nullptr) return;
+    *p.COLLECT_REQ = 0;
+    *p.OWN_COLLECTING = 0;
+    // STARTED and RUN_REQ are kept in this CPU's own memory, which the copy from the running
+    // CPUs does not carry. A rejoining CPU takes them from the running CPUs' collecting pins,
+    // which it did receive, so that its task configures and requests a collection of its own
+    // and the next stop ends it and writes its file as on the others.
+    int32_t running = 0;
+    for (int c = 0; c < 3; ++c)
+        if (c != who_i_am && *p.collecting[c] == 1) running = 1;
+    *p.STARTED = running;
+    *p.RUN_REQ = running;
 }

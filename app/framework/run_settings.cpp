@@ -25,10 +25,21 @@ const eeinit_entry* saved_entry(const void* var) {
     return nullptr;
 }
 
-void* served(const std::string& name) {
+void* served_as(const std::string& name) {
     for (int32_t i = 0; i < sizeofHMIValueArray; ++i)
         if (name == HmiDataName[i]) return HmiDataVals[i].variable;
     return nullptr;
+}
+
+// The variable of a served name. A pin inside a user block is served under its parent block
+// (CNFG_BI.BI_02.FUNCT.IN), some also under a name of their own in the parent's namespace; the
+// controller keeps them under the instance's name (_ub62.FUNCT.IN). Every form is taken.
+void* served(const std::string& name) {
+    if (void* v = served_as(name)) return v;
+    char sheet[KZ_SHEET_BUF];
+    char rest[KZ_REMAINDER_BUF];
+    if (parseCatBlkFld(name.c_str(), sheet, rest) != 1) return nullptr;
+    return served_as(std::string(sheet) + "." + rest);
 }
 
 std::string number_text(double v) {

@@ -134,7 +134,9 @@ def bad_input(tmp):
                "malformed": "CNFG_COMMS.PORT1_NET_ADDR.IN\n",
                "kind": "CNFG_COMMS.PORT1_NET_ADDR.IN 1.5\n",
                "two": "CNFG_COMMS.PORT1_NET_ADDR.IN 17 18\n",
-               "not_setting": "MASTER.NETSIM_MODE.B_NAME 1\n"}
+               "not_setting": "MASTER.NETSIM_MODE.B_NAME 1\n",
+               # a pin inside a user block, by the name the service protocol serves
+               "ub_limits": "CNFG_BI.BI_02.FUNCT.IN 9999\n"}
     for k, text in bad_set.items():
         with open(tmp + "/set_" + k, "w") as f:
             f.write(text)
@@ -165,6 +167,7 @@ def bad_input(tmp):
         (["--settings", tmp + "/set_kind"], None, 2, ["set_kind line 1", "1.5", "whole number"]),
         (["--settings", tmp + "/set_two"], None, 2, ["set_two line 1", "one value"]),
         (["--settings", tmp + "/set_not_setting"], None, 2, ["set_not_setting line 1", "not a setting"]),
+        (["--settings", tmp + "/set_ub_limits"], None, 2, ["set_ub_limits line 1", "9999", "limits"]),
         (["--settings", tmp + "/missing"], None, 2, ["--settings", tmp + "/missing"]),
         (["--run-dir", a_file + "/run"], None, 1, ["run folder", a_file + "/run"]),
     ]

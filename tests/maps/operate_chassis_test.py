@@ -289,9 +289,8 @@ def simulation_run():
         run.sleep(21)
         run.coil(1, False)
         run.end()
-        # A and C ran through; the file of B, which rejoined, is not checked here (its logger
-        # does not collect again after the rejoin: an open fault).
-        for cpu in "AC":
+        # A and C ran through; B rejoined and collects again from its rejoin.
+        for cpu in "ABC":
             f = trend_file(run, cpu)
             check("CPU %s's trend file holds the samples before the trip and their time" % cpu,
                   f is not None and f[0] != 0 and f[1] > 0, f)

@@ -9,6 +9,7 @@
 
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/simdisk.h"
+#include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"
 #include "tests/persist/datalog_test_util.h"
 
@@ -660,3 +661,47 @@ void continuous() {
 TEST(DatalogTask, ContinuousModeWritesEachHalfInTurn) { on_cpu(continuous); }
 
 }  // namespace
+
+// ---- a CPU that rejoins ----
+
+// A restarted CPU has received the running CPUs' shared data, in which A and C show their
+// collection; its own logger is idle. It collects again from then on and writes its file at
+// the next stop; with no collection running it stays idle.
+void rejoin() {
+    use_memory(0x100000);
+    LogicHarness h;
+    who_i_am = 1;
+    auto* clock = static_cast<TimerValue*>(h.address("CHASSIS.RTCLOCK.T_3_RM"));
+    *clock = {7000, 0};
+    TriggerDataLogRefresh();
+    datalog_task_pass();
+    EXPECT_EQ(h.boolean("DATALOG_SLOW.TREND_DLOG.COLLECT_REQ"), 0);
+
+    h.set_bool("DATALOG_SLOW.TREND_DLOG.COLLECTING", true);
+    h.set_bool("DATALOG_SLOW.TREND_DLOG.C_COLLING", true);
+    TriggerDataLogRefresh();
+    datalog_task_pass();
+    EXPECT_EQ(h.boolean("DATALOG_SLOW.TREND_DLOG.COLLECT_REQ"), 1);
+    int f = 0;
+    for (; f < 64; ++f) {
+        set_values(h, f);
+        frame(f);
+    }
+    EXPECT_EQ(h.boolean("DATALOG_SLOW.TREND_DLOG.OWN_COLLECTING"), 1);
+    *clock = {7010, 0};
+    pass_with(h, "DATALOG_SLOW.EVENT_STP.OR", true);
+    for (; f <= 64; ++f) frame(f);
+    EXPECT_EQ(h.boolean("DATALOG_SLOW.TREND_DLOG.OWN_COLLECTING"), 0);
+    h.set_int("DATALOG_SLOW.CNTATOI.OUT_1", 1);
+    pass_with(h, "DATALOG_SLOW.PRINT.OR", true);
+    bool found = false;
+    const LogFile log = decode(read_file("TREND_DLOG1.log", &found));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(log.sec, 7010);
+    const Record* speed = find(log, "DATALOG_SLOW.SPEED.A_NAME", 0);
+    ASSERT_NE(speed, nullptr);
+    EXPECT_GT(speed->samples, 0);
+    who_i_am = 0;
+}
+
+TEST(DatalogTask, RejoiningCpuCollectsAgainAndWritesItsFile) { on_cpu(rejoin); }

@@ -41,3 +41,8 @@ set_tests_properties(svc_serial_client PROPERTIES LABELS comms TIMEOUT 60)
 kz_add_test(svc_wire_test LABEL comms
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/svc_wire_test.cpp
   LIBS svc_fx)
+
+# The service client command's refusals of bad input (no controller needed).
+add_test(NAME kzsvc_bad_input
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/kzsvc_bad_input_test.py)
+set_tests_properties(kzsvc_bad_input PROPERTIES LABELS comms TIMEOUT 120)

@@ -2,6 +2,8 @@
 add_library(kz_chassis_faults STATIC ${CMAKE_CURRENT_LIST_DIR}/chassis_faults.cpp
                                      ${CMAKE_CURRENT_LIST_DIR}/field_inputs.cpp)
 target_include_directories(kz_chassis_faults PUBLIC ${PROJECT_SOURCE_DIR})
+# The field inputs set the simulated I/O modules' images.
+target_link_libraries(kz_chassis_faults PUBLIC kz_platform)
 add_executable(kzchassis ${CMAKE_CURRENT_LIST_DIR}/kzchassis_main.cpp ${CMAKE_CURRENT_LIST_DIR}/run_settings.cpp)
 target_link_libraries(kzchassis PRIVATE kz_app kz_chassis_faults util)
 set_target_properties(kzchassis PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})

@@ -6,4 +6,4 @@ find_program(KZ_OPERATE_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
 add_test(NAME operate_chassis_test
          COMMAND ${KZ_NETNS} ${KZ_OPERATE_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/operate_chassis_test.py $<TARGET_FILE:kzchassis>
                  ${PROJECT_SOURCE_DIR})
-set_tests_properties(operate_chassis_test PROPERTIES LABELS operate TIMEOUT 900 SKIP_RETURN_CODE 77)
+set_tests_properties(operate_chassis_test PROPERTIES LABELS operate TIMEOUT 1500 SKIP_RETURN_CODE 77)

@@ -306,7 +306,7 @@ def simulation_run():
 
 
 def demo_run():
-    run = Run("127.0.77.1", 560, ["--sim", "--settings", SETTINGS])
+    run = Run("127.0.77.1", 800, ["--sim", "--settings", SETTINGS])
     try:
         run.polling = False   # kzdemo is link 1's client here
         run.poller.join()

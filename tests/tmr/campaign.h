@@ -546,14 +546,20 @@ private:
         }
         return true;
     }
-    // CPU c is out: dead, not running, or missing from another live CPU's good mask. The mask
+    // CPU c is out: dead, not running, or missing from the good mask of another running CPU. The mask
     // of a CPU started again and not yet back does not count: until it has picked up the
     // running ones' state it is its own (0 while it waits, or the last life's), and a healthy
-    // partner restarted for it would leave the third alone.
+    // partner restarted for it would leave the third alone. Nor does the mask of a CPU that is
+    // out of the lock-step itself: one removed while frozen finds itself alone when it thaws and
+    // stops with a mask that names nobody, while the two others run on together; restarting a
+    // healthy one of them for that mask would leave the third alone.
     bool out(int c) {
         if (!ch_->cpu_alive(c) || !w(c)[kStarted] || w(c)[kRunning] != 1) return true;
         for (int o = 0; o < 3; ++o) {
-            if (o != c && ch_->cpu_alive(o) && !rejoining_[o] && (w(o)[kGood] & (1 << c)) == 0) return true;
+            if (o == c || !ch_->cpu_alive(o) || rejoining_[o] || !w(o)[kStarted] || w(o)[kRunning] != 1 ||
+                (w(o)[kGood] & (1 << o)) == 0)
+                continue;
+            if ((w(o)[kGood] & (1 << c)) == 0) return true;
         }
         return false;
     }

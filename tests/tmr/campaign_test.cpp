@@ -181,6 +181,22 @@ TEST(Campaign, ACpuWhosePairASecondRestartTookAwayStartsCold) {
     EXPECT_TRUE(o.lost_two) << describe(s);
 }
 
+// Seed 9931: C frozen for a second and removed; while it is out A is frozen for half a
+// millisecond and kept. C thaws, finds itself alone and stops with a mask that names nobody, while
+// A and B run on as a pair. That mask says nothing about A: A is not "repaired" (a restart of a
+// healthy partner would leave B alone), and C rejoins after its own repair. Where C thaws in its
+// tick decides whether its mask names nobody or the other two: the seed's own times.
+TEST(Campaign, TheMaskOfACpuThatStoppedItselfTakesNobodyOut) {
+    Schedule s = draw_wide(9931, 30 * kSec);
+    ASSERT_TRUE(s.overlap && s.row[0].cpu == 2 && s.row[0].fault == kFreeze && stops(s.row[0])) << describe(s);
+    ASSERT_TRUE(s.row[1].cpu == 0 && s.row[1].fault == kFreeze && keeps(s.row[1])) << describe(s);
+    s.run_ns = 6 * kSec;   // both faults fall before; the quiet phase follows
+    const Outcome o = run(s);
+    EXPECT_TRUE(o.ok) << o.why;
+    EXPECT_FALSE(o.lost_two) << describe(s);
+    EXPECT_GE(o.rejoins, 2) << describe(s);
+}
+
 // A listener on CPU A's default address and the program's Modbus TCP port, as another chassis
 // on the machine holds it; -1 where the port cannot be had (held already, or not bindable).
 int hold_default_modbus_port() {

@@ -196,6 +196,11 @@ constexpr int64_t kSkewMax = 2'400'000;   // the largest skew drawn, either side
 constexpr int64_t kSkewSmall = 600'000;   // the largest ridden-through skew of a pair, either side
 constexpr uint64_t kFreezeKept = 600'000;
 constexpr uint64_t kFreezeRemoves = 2 * kTick;
+// A CPU reads its sync line once per tick, in its clock routine: a loss shorter than a tick may
+// fall between two reads and go unseen, so only one held over two ticks (a read falls inside
+// even when an interrupt lock holds the tick off for a while) always removes the CPU; a shorter
+// one may remove it or not, and the checker judges neither.
+constexpr uint64_t kSyncLossRemoves = 2 * kTick;
 
 // The kept and the removal bound of a skew on the side of `late` (ticks later: positive).
 constexpr int64_t skew_kept(bool late) { return late ? kSkewKeptLate : -kSkewKeptEarly; }
@@ -208,7 +213,8 @@ inline bool keeps(const Row& r) {
 }
 // A fault that stops the CPU for the others: both remove it.
 inline bool stops(const Row& r) {
-    return r.fault == kKill || r.fault == kRestart || r.fault == kTickStatus || r.fault == kSyncLoss ||
+    return r.fault == kKill || r.fault == kRestart || r.fault == kTickStatus ||
+           (r.fault == kSyncLoss && r.hold_ns >= kSyncLossRemoves) ||
            (r.fault == kFreeze && r.hold_ns >= kFreezeRemoves) ||
            (r.fault == kSkew && (r.arg <= kSkewRemovesEarly || r.arg >= kSkewRemovesLate));
 }

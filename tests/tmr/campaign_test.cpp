@@ -91,6 +91,9 @@ TEST(CampaignSchedule, TheWideDrawFallsOnBothSidesOfTheRemovalBoundsAndOverlapsT
     EXPECT_TRUE(keeps(Row{0, 0, kFreeze, 0, kFreezeKept}));
     EXPECT_FALSE(stops(Row{0, 0, kFreeze, 0, kFreezeRemoves - 1}));
     EXPECT_TRUE(stops(Row{0, 0, kFreeze, 0, kFreezeRemoves}));
+    EXPECT_FALSE(stops(Row{0, 0, kSyncLoss, 0, kSyncLossRemoves - 1}));
+    EXPECT_FALSE(keeps(Row{0, 0, kSyncLoss, 0, 1 * kMs}));
+    EXPECT_TRUE(stops(Row{0, 0, kSyncLoss, 0, kSyncLossRemoves}));
     for (bool late : {false, true}) {
         const int64_t side = late ? 1 : -1;
         EXPECT_TRUE(keeps(Row{0, 0, kSkew, side * skew_kept(late), 0})) << late;
@@ -195,6 +198,23 @@ TEST(Campaign, TheMaskOfACpuThatStoppedItselfTakesNobodyOut) {
     EXPECT_TRUE(o.ok) << o.why;
     EXPECT_FALSE(o.lost_two) << describe(s);
     EXPECT_GE(o.rejoins, 2) << describe(s);
+}
+
+// Seed 9154: A loses its sync line for 4 ms just after a tick has read it, and has it back
+// before the next tick reads it again. A never sees the loss and nobody removes it; a loss that
+// a tick does see removes A as usual.
+TEST(Campaign, ASyncLossBetweenTwoTicksMayGoUnseen) {
+    for (uint64_t onset_us : {100, 4000}) {   // just after a tick; across the next one
+        Schedule s;
+        s.name = "A loses its sync line for 4 ms";
+        s.run_ns = 2 * kSec;
+        s.n = 1;
+        s.row[0] = {500 * kMs + onset_us * 1000, 0, kSyncLoss, 0, 4 * kMs};
+        const Outcome o = run(s);
+        EXPECT_TRUE(o.ok) << o.why;
+        if (onset_us == 100) EXPECT_EQ(o.removals, 0) << describe(s);
+        else EXPECT_GE(o.rejoins, 2) << describe(s);
+    }
 }
 
 // A listener on CPU A's default address and the program's Modbus TCP port, as another chassis

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "runtime/appif/framework_start.h"
 #include "runtime/platform/bsp_clock.h"
@@ -461,6 +462,16 @@ uint32_t ll_program_checksum(bool program_b) {
     return static_cast<uint32_t>(w0) + static_cast<uint32_t>(w2) + static_cast<uint32_t>(third);
 }
 
+int32_t nvlog_writes_vote(const int32_t counts[3], int good) {
+    int32_t a = (good & 1) != 0 ? counts[0] : 0;
+    int32_t b = (good & 2) != 0 ? counts[1] : 0;
+    const int32_t c = (good & 4) != 0 ? counts[2] : 0;
+    if (a > b) std::swap(a, b);
+    if (b > c) b = c;
+    const int32_t median = a > b ? a : b;
+    return median < 1 ? 1 : median;
+}
+
 uint8_t resync_handover_seq(uint8_t sent) {
     return sent <= 5 ? static_cast<uint8_t>(sent + 2) : sent;
 }
@@ -621,30 +632,12 @@ int VerifyLLMem() {
 
 namespace {
 
-// The NV-log files' write count the three CPUs take at start: the count two good CPUs' files
-// agree on, else the largest (a count only grows); a count below 1, which no flush writes, is
-// taken as 1. Every CPU works on the same three counts, so all take the same.
+// The NV-log files' write count the three CPUs take at start, voted among them. Every CPU works
+// on the same three counts, so all take the same.
 int32_t voted_nvlog_writes() {
     int32_t rec[3] = {NVLogFileWrites, 0, 0};
     dx_voteABCblk(rec, 4, 4, 4, 144);
-    int32_t best = 0;
-    bool agreed = false;
-    for (int i = 0; i < 3 && !agreed; ++i) {
-        if ((cpusgood & (1 << i)) == 0) continue;
-        for (int j = i + 1; j < 3; ++j) {
-            if ((cpusgood & (1 << j)) != 0 && rec[i] == rec[j]) {
-                best = rec[i];
-                agreed = true;
-                break;
-            }
-        }
-    }
-    if (!agreed) {
-        for (int i = 0; i < 3; ++i) {
-            if ((cpusgood & (1 << i)) != 0 && rec[i] > best) best = rec[i];
-        }
-    }
-    return best < 1 ? 1 : best;
+    return nvlog_writes_vote(rec, cpusgood);
 }
 
 }  // namespace

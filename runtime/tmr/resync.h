@@ -34,6 +34,11 @@ int VerifyNVLog();
 
 // Ladder checksum of a program as the handshake and the start-up comparison use it.
 uint32_t ll_program_checksum(bool program_b);
+// The NV-log write count the CPUs take at start from their files' counts (A, B, C; 0 for a
+// missing or unreadable file): the median, as the values are voted (two that agree win, a CPU
+// outside `good` counts 0, and no single count, however large, decides alone), and at least 1,
+// the count of the first flush.
+int32_t nvlog_writes_vote(const int32_t counts[3], int good);
 // The sequence a pickup takes from byte 6 of the final block.
 uint8_t resync_handover_seq(uint8_t sent);
 

@@ -190,7 +190,7 @@ int verify_stored_program() {
     NVLogFileRewrite = who_i_am == 2 ? 1 : 0;
     VerifyNVLog();
     w[12] = g_eelog_calls * 100 + g_eelog_index;
-    // Counts 0, 7, 4 (no two agree): the largest is taken; A's and C's files take it.
+    // Counts 0, 7, 4 (no two agree): the median is taken; A's and B's files take it.
     NVLogFileRewrite = 0;
     NVLogFileWrites = who_i_am == 0 ? 0 : who_i_am == 1 ? 7 : 4;
     _NVnumWrites = -100;
@@ -391,7 +391,39 @@ TEST(Resync, StartUpComparisonOfNvLogAndLadderPrograms) {
             EXPECT_EQ(w(11), 4) << "its flush writes the count of the others";
         }
         EXPECT_EQ(w(12), c == 1 ? 302 : c == 2 ? 302 : 202) << "a refused file is rewritten";
-        EXPECT_EQ(w(13), c == 1 ? -100 : 6) << "no two counts agree: the largest";
+        EXPECT_EQ(w(13), c == 2 ? -100 : 3) << "no two counts agree: the median";
+    }
+}
+
+// The NV-log write count taken at start from the three files' counts (0: no file, or its count
+// unreadable), with all three CPUs good or one of them out.
+TEST(Resync, NvLogWriteCountVote) {
+    constexpr int32_t kHuge = 0x7FFFFFFF;
+    const struct {
+        int32_t a, b, c;
+        int good;
+        int32_t voted;
+    } rows[] = {
+        {5, 5, 5, 7, 5},         // all equal
+        {5, 3, 5, 7, 5},         // two equal
+        {3, 5, 5, 7, 5},
+        {5, 5, 9, 7, 5},
+        {7, 5, 3, 7, 5},         // all different: the middle one
+        {3, 7, 5, 7, 5},
+        {0, 7, 4, 7, 4},         // one missing file, the other two differ
+        {0, 5, 5, 7, 5},         // one missing file, the other two agree
+        {5, 0, 0, 7, 1},         // two missing files: no flush writes 0
+        {0, 0, 0, 7, 1},         // no file anywhere: the first file's count
+        {5, kHuge, 4, 7, 5},     // one count out of all reason decides nothing
+        {-3, 6, 6, 7, 6},
+        {-3, -5, 6, 7, 1},
+        {9, 5, 5, 3, 5},         // C out: A and B
+        {9, 5, 7, 3, 5},         // C out, A and B differ: as in the values' vote C counts 0
+        {kHuge, 5, 6, 6, 5},     // A out: its count is not looked at
+    };
+    for (const auto& r : rows) {
+        const int32_t counts[3] = {r.a, r.b, r.c};
+        EXPECT_EQ(nvlog_writes_vote(counts, r.good), r.voted) << r.a << ", " << r.b << ", " << r.c << " good " << r.good;
     }
 }
 

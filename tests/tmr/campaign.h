@@ -552,22 +552,28 @@ private:
         }
         return true;
     }
-    // CPU c is out: dead, not running, or missing from the good mask of another running CPU. The mask
+    // CPU c is out: dead, not running, or missing from another live CPU's good mask. The mask
     // of a CPU started again and not yet back does not count: until it has picked up the
     // running ones' state it is its own (0 while it waits, or the last life's), and a healthy
-    // partner restarted for it would leave the third alone. Nor does the mask of a CPU that is
-    // out of the lock-step itself: one removed while frozen finds itself alone when it thaws and
-    // stops with a mask that names nobody, while the two others run on together; restarting a
-    // healthy one of them for that mask would leave the third alone.
+    // partner restarted for it would leave the third alone. Nor does the mask of a CPU that the
+    // third CPU, running in lock-step, has removed: one removed while frozen finds itself alone
+    // when it thaws and stops with a mask that names nobody, while the other two run on
+    // together; restarting a healthy one of them for that mask would leave the third alone. (A
+    // CPU that stopped because both its partners went silent was removed by nobody: its mask
+    // still tells that they are out.)
     bool out(int c) {
         if (!ch_->cpu_alive(c) || !w(c)[kStarted] || w(c)[kRunning] != 1) return true;
         for (int o = 0; o < 3; ++o) {
-            if (o == c || !ch_->cpu_alive(o) || rejoining_[o] || !w(o)[kStarted] || w(o)[kRunning] != 1 ||
-                (w(o)[kGood] & (1 << o)) == 0)
-                continue;
+            if (o == c || !ch_->cpu_alive(o) || rejoining_[o] || removed_by_third(o, c)) continue;
             if ((w(o)[kGood] & (1 << c)) == 0) return true;
         }
         return false;
+    }
+    // The CPU that is neither o nor c runs in lock-step (in its own good mask) without o.
+    bool removed_by_third(int o, int c) {
+        const int p = 3 - o - c;
+        return ch_->cpu_alive(p) && !rejoining_[p] && w(p)[kStarted] && w(p)[kRunning] == 1 &&
+               (w(p)[kGood] & (1 << p)) != 0 && (w(p)[kGood] & (1 << o)) == 0;
     }
 
     void restart(int c) {

@@ -172,6 +172,8 @@ TEST(Campaign, OverlappingFaultsOnTwoCpusAreJudged) {
     EXPECT_TRUE(o.ok) << o.why;
     EXPECT_TRUE(o.lost_two) << describe(lost);
     EXPECT_GT(o.alone_safe, 100) << describe(lost);
+    // Seen as soon as A stops, alone: the run ends after its 3 s, long before the freezes end.
+    EXPECT_LT(o.virtual_ns, 30 * kSec) << describe(lost);
 }
 
 // Seed 9130: B restarted, then C while B still waits to pick up: the pair B was to pick up

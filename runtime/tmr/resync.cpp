@@ -462,13 +462,17 @@ uint32_t ll_program_checksum(bool program_b) {
     return static_cast<uint32_t>(w0) + static_cast<uint32_t>(w2) + static_cast<uint32_t>(third);
 }
 
-int32_t nvlog_writes_vote(const int32_t counts[3], int good) {
+int32_t nvlog_count_median(const int32_t counts[3], int good) {
     int32_t a = (good & 1) != 0 ? counts[0] : 0;
     int32_t b = (good & 2) != 0 ? counts[1] : 0;
     const int32_t c = (good & 4) != 0 ? counts[2] : 0;
     if (a > b) std::swap(a, b);
     if (b > c) b = c;
-    const int32_t median = a > b ? a : b;
+    return a > b ? a : b;
+}
+
+int32_t nvlog_writes_vote(const int32_t counts[3], int good) {
+    const int32_t median = nvlog_count_median(counts, good);
     return median < 1 ? 1 : median;
 }
 
@@ -632,22 +636,31 @@ int VerifyLLMem() {
 
 namespace {
 
-// The NV-log files' write count the three CPUs take at start, voted among them. Every CPU works
-// on the same three counts, so all take the same.
-int32_t voted_nvlog_writes() {
-    int32_t rec[3] = {NVLogFileWrites, 0, 0};
-    dx_voteABCblk(rec, 4, 4, 4, 144);
-    return nvlog_writes_vote(rec, cpusgood);
+// The NV-log files' write counts and value counts, exchanged at start: every CPU works on the
+// same three pairs, so all take the same.
+void exchange_nvlog_counts(int32_t writes[3], int32_t values[3]) {
+    int32_t rec[6] = {NVLogFileWrites, NVLogCountValue, 0, 0, 0, 0};
+    dx_voteABCblk(rec, 8, 8, 8, 144);
+    for (int c = 0; c < 3; ++c) {
+        writes[c] = rec[2 * c];
+        values[c] = rec[2 * c + 1];
+    }
 }
 
 }  // namespace
 
 int VerifyNVLog() {
     if (nvlogExpected == 0) return 0;
-    const int32_t count = x_vote32(NVLogCountValue, 143, 1, 0);
+    int32_t count = x_vote32(NVLogCountValue, 143, 1, 0);
+    const int agreed = vote_result;
+    int32_t file_writes[3], file_values[3];
+    exchange_nvlog_counts(file_writes, file_values);
+    // Three files of three lengths: the middle length, so that the values two files hold are
+    // voted and kept rather than every value dropped for a count of 0.
+    if (agreed == 0 && cpusgood != 0) count = nvlog_count_median(file_values, cpusgood);
     // The write count is voted as the values are: the application shows it, and the three CPUs
     // must show the same.
-    const int32_t writes = voted_nvlog_writes();
+    const int32_t writes = nvlog_writes_vote(file_writes, cpusgood);
     int32_t n;
     int mask;
     if (count == -1) {

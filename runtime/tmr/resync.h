@@ -39,6 +39,8 @@ uint32_t ll_program_checksum(bool program_b);
 // outside `good` counts 0, and no single count, however large, decides alone), and at least 1,
 // the count of the first flush.
 int32_t nvlog_writes_vote(const int32_t counts[3], int good);
+// The median of the three files' counts, a CPU outside `good` counting 0.
+int32_t nvlog_count_median(const int32_t counts[3], int good);
 // The sequence a pickup takes from byte 6 of the final block.
 uint8_t resync_handover_seq(uint8_t sent);
 

@@ -196,6 +196,15 @@ int verify_stored_program() {
     _NVnumWrites = -100;
     VerifyNVLog();
     w[13] = _NVnumWrites;
+    // Value counts 2, 3, 4 (no two agree): the middle one, so the values two files hold are kept;
+    // A's file, short of the third value, disagrees, and every CPU rewrites its file with three.
+    NVLogFileWrites = 5;
+    NVLogCountValue = who_i_am + 2;
+    for (int i = 0; i < 4; ++i) _NVlogBuffer[i] = i < who_i_am + 2 ? static_cast<float>(i + 1) : 0.0f;
+    const int32_t calls = g_eelog_calls;
+    VerifyNVLog();
+    w[14] = (g_eelog_calls - calls) * 100 + g_eelog_index;
+    w[15] = _NVlogBuffer[0] == 1.0f && _NVlogBuffer[1] == 2.0f && _NVlogBuffer[2] == 3.0f;
     // Ladder programs: B's program A differs; C runs program B; switch values differ.
     ll_expected = 1;
     g_imageA[0] = who_i_am == 1 ? 9 : 1;
@@ -392,6 +401,8 @@ TEST(Resync, StartUpComparisonOfNvLogAndLadderPrograms) {
         }
         EXPECT_EQ(w(12), c == 1 ? 302 : c == 2 ? 302 : 202) << "a refused file is rewritten";
         EXPECT_EQ(w(13), c == 2 ? -100 : 3) << "no two counts agree: the median";
+        EXPECT_EQ(w(14), 102) << "no two value counts agree: three values voted, the file rewritten";
+        EXPECT_EQ(w(15), 1) << "the values two files hold";
     }
 }
 

@@ -193,10 +193,10 @@ TEST(ChunkMap, ApplicationReport) {
 
 namespace {
 
-// The report's table of our figures beside the Parts': every row whose figures differ says why,
+// The report's table of our figures beside the reference's: every row whose figures differ says why,
 // and where the reason cuts the difference into categories ("NAME OURS of PARTS (+D)"), the
 // categories of each list add up to the whole difference.
-TEST(PartsTable, EveryDifferenceHasItsReason) {
+TEST(ReportTable, EveryDifferenceHasItsReason) {
     std::ifstream in(APP_REPORT);
     ASSERT_TRUE(in) << APP_REPORT;
     std::string line;

@@ -12,6 +12,7 @@
 #include "app/frame/frame.h"
 #include "app/framework/framework_start.h"
 #include "app/logic/08_out/iact_channels.h"
+#include "runtime/appif/appdata_tables.h"
 #include "runtime/blocks/catalogue/alarms.h"
 #include "runtime/persist/eventlog.h"
 #include "runtime/platform/bus.h"
@@ -180,6 +181,30 @@ TEST(Actuators, EachInstanceReadsAndWritesItsOwnWords) {
         EXPECT_EQ(out_word(i, 8), 0);   // lead-lag words
         EXPECT_EQ(out_word(i, 14), 0);
     }
+}
+
+// A channel's calibration record words are kept in the EE file (one save-table entry each,
+// compiled default 0) without being tunables: no limit entry, a plain debug entry.
+TEST(Actuators, CalibrationWordsAreSavedNotTuned) {
+    Rig r;
+    for (const Inst& c : kInst)
+        for (int k = 1; k <= 13; ++k) {
+            const std::string n = std::string(c.name) + ".TEMP__" + std::to_string(k);
+            SCOPED_TRACE(n);
+            const void* slot = r.h.address(n);
+            ASSERT_NE(slot, nullptr);
+            int saved = 0;
+            for (const eeinit_entry* e = &_eeinittab[1]; e->type != 0xFFFFFFFFu; ++e)
+                if (e->live == slot) {
+                    ++saved;
+                    EXPECT_EQ(*static_cast<const int32_t*>(e->dflt), 0);
+                }
+            EXPECT_EQ(saved, 1);
+            for (int i = 0; i < _numEEITUNES; ++i) EXPECT_NE(_int_tune[i].live, slot);
+            int plain = 0;   // a tunable's debug entry points at its limit entry, not the slot
+            for (const dbug_var_entry* d = &_dbug_var[1]; d->type != 0; ++d) plain += d->address == slot && d->kind == ' ';
+            EXPECT_EQ(plain, 1);
+        }
 }
 
 // Each channel takes its own actuator's settings: distinct values per actuator, and the null

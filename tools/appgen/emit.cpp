@@ -1627,8 +1627,8 @@ std::string Emitter::tables() {
     o << "}\n";
 
     // Report figures.
-    // Beside each difference, why it is one: a text, or the difference cut into the Parts' own
-    // categories ("NAME OURS of PARTS (+D)" for each category whose figures differ; each list
+    // Beside each difference, why it is one: a text, or the difference cut into the reference's
+    // own categories ("NAME OURS of REFERENCE (+D)" for each category whose figures differ; each list
     // after a ":" sums to the row's difference, a remainder is printed as not accounted for).
     rep << "table            ours   the Parts   why they differ\n";
     std::string why;   // the reason of the next line
@@ -1684,7 +1684,7 @@ std::string Emitter::tables() {
     const long pseudoC = static_cast<long>(pseudoSys.size() + pseudoApp.size()) - pseudoI;
     const char* tyName[] = {"B", "A", "I", "T", "C", "U"};
     const char* kindName[] = {"plain", "tunable", "special"};
-    const long dbgParts[6][3] = {{26287, 2358, 254}, {10332, 3519, 21}, {6338, 1291, 0},
+    const long dbgRef[6][3] = {{26287, 2358, 254}, {10332, 3519, 21}, {6338, 1291, 0},
                                  {2299, 1, 0},       {1152, 450, 0},     {8, 0, 0}};
     {
         std::vector<Cat> cats;
@@ -1692,10 +1692,21 @@ std::string Emitter::tables() {
             for (int k = 0; k < 3; ++k)
                 cats.push_back({std::string(tyName[t]) + " " + kindName[k],
                                 counts[t][k] + (k == 0 && t == 4 ? pseudoC : k == 0 && t == 2 ? pseudoI : 0),
-                                dbgParts[t][k]});
+                                dbgRef[t][k]});
         cuts.push_back({"by type and kind", cats});
     }
     line("_dbug_var", idx - 1, 54310);
+    // Saved words: the debug table's tunables, the other saved words with a debug entry, and
+    // those without one.
+    long savedTun[NPOOL] = {}, savedNamed[NPOOL] = {}, savedUnnamed[NPOOL] = {};
+    for (int sid : saved) {
+        const Var& v = m.vars[sid];
+        const bool t = v.a.tunable || v.a.special || (v.a.ee && (v.ty == Ty::Bool || v.ty == Ty::Text));
+        ++(t ? savedTun : v.state || v.a.nodebug ? savedUnnamed : savedNamed)[pool_of(v.ty)];
+    }
+    if (savedNamed[PR] > 0)
+        why = std::to_string(savedNamed[PR]) + " named saved reals are saved words here (`ee`), not tunables: the "
+              "reference save table holds no named real that is not a tunable";
     cuts.push_back({"by kind", {{"real tunables", counts[1][1], 3519}, {"real special-case", counts[1][2], 21}}});
     line("_an_tune", nA, 3540);
     cuts.push_back({"by type", {{"integer tunables", counts[2][1], 1291}, {"unsigned tunables", counts[5][1], 0}}});
@@ -1703,21 +1714,18 @@ std::string Emitter::tables() {
     line("_tmr_tune", nT, 1);
     line("_samp_tunes", nSamp, 285);
     {
-        // Saved words by type: the debug table's tunables, and the words saved without being
-        // tunables (the Parts: the 52 derivative filters' lag constants, the eleven ports' four
-        // words, the four actuator channels' 13 calibration words).
+        // Saved words by type: the debug table's tunables, the other saved words that have a
+        // debug entry, and those that have none (the reference: the 52 derivative filters' lag
+        // constants, the four words after each of the eleven ports' status word; named, the four
+        // actuator channels' 13 calibration words).
         const char* tn[] = {"booleans", "reals", "integers", "timers", "texts"};
-        const long tunParts[] = {2612, 3540, 1291, 1, 450}, otherParts[] = {0, 52, 96, 0, 0};
-        long tun[NPOOL] = {}, other[NPOOL] = {};
-        for (int sid : saved) {
-            const Var& v = m.vars[sid];
-            const bool t = v.a.tunable || v.a.special || (v.a.ee && (v.ty == Ty::Bool || v.ty == Ty::Text));
-            ++(t ? tun : other)[pool_of(v.ty)];
-        }
+        const long tunRef[] = {2612, 3540, 1291, 1, 450}, namedRef[] = {0, 0, 52, 0, 0},
+                   unnamedRef[] = {0, 52, 44, 0, 0};
         std::vector<Cat> cats;
         for (int p = 0; p < NPOOL; ++p) {
-            cats.push_back({std::string("tunable ") + tn[p], tun[p], tunParts[p]});
-            cats.push_back({std::string("other saved ") + tn[p], other[p], otherParts[p]});
+            cats.push_back({std::string("tunable ") + tn[p], savedTun[p], tunRef[p]});
+            cats.push_back({std::string("other named saved ") + tn[p], savedNamed[p], namedRef[p]});
+            cats.push_back({std::string("unnamed saved ") + tn[p], savedUnnamed[p], unnamedRef[p]});
         }
         cuts.push_back({"by type", cats});
     }
@@ -1726,6 +1734,24 @@ std::string Emitter::tables() {
                     {{"served items in name order", static_cast<long>(firstRun.size()), 3016},
                      {"variables in debug order", static_cast<long>(debugRun.size()), 51299},
                      {"operator-command pins", static_cast<long>(endRun.size()), 64}}});
+    {
+        // The first run by what its items are (a special-case item counted as such).
+        long fr[6] = {};   // real, boolean, integer, text tunables, special-case, others
+        for (int vid : firstRun) {
+            const Var& v = m.vars[vid];
+            fr[v.a.special ? 4 : !v.a.tunable ? 5 : v.ty == Ty::Real ? 0 : v.ty == Ty::Bool ? 1 : v.ty == Ty::Text ? 3
+               : v.ty == Ty::Timer ? 5 : 2]++;
+        }
+        cuts.push_back({"the name-order run by item",
+                        {{"real tunables", fr[0], 984},
+                         {"boolean tunables", fr[1], 828},
+                         {"integer tunables", fr[2], 533},
+                         {"text tunables", fr[3], 389},
+                         {"special-case tunables", fr[4], 233},
+                         {"other items", fr[5], 49},
+                         {"variables in debug order", static_cast<long>(debugRun.size()), 51299},
+                         {"operator-command pins", static_cast<long>(endRun.size()), 64}}});
+    }
     line("HmiData", static_cast<long>(hmi.size()), 54379);
     const long nUb = static_cast<long>(m.ubParents.size()) -
                      static_cast<long>(std::count(m.ubParents.begin(), m.ubParents.end(), std::string()));
@@ -1735,13 +1761,13 @@ std::string Emitter::tables() {
     line("UBOutputMaps", static_cast<long>(maps.size()), 4321);
     const char* pn[] = {"mr_b", "mr_r", "mr_i", "mr_t", "mr_c"};
     const long pp[] = {36317, 19265, 9627, 2451, 1538};
-    // The Parts' first slot of each band (R5 .. R160, no group) and their named slots.
-    const long bandParts[NPOOL][7] = {{0, 6, 2748, 5772, 14355, 21892, 36211},
+    // The reference's first slot of each band (R5 .. R160, no group) and their named slots.
+    const long bandRef[NPOOL][7] = {{0, 6, 2748, 5772, 14355, 21892, 36211},
                                       {0, 7, 1728, 2982, 7640, 11380, 19265},
                                       {0, 8, 529, 1358, 3430, 5394, 9410},
                                       {0, 0, 195, 641, 2090, 2248, 2451},
                                       {0, 0, 23, 39, 66, 283, 1515}};
-    const long namedParts[] = {28899, 13872, 7636, 2300, 1536};
+    const long namedRef[] = {28899, 13872, 7636, 2300, 1536};
     long named[NPOOL] = {};
     for (auto& v : m.vars)
         if (!v.state && !v.placeholder && !v.a.local && !v.a.nodebug && !v.field.empty()) ++named[pool_of(v.ty)];
@@ -1749,24 +1775,24 @@ std::string Emitter::tables() {
         std::vector<Cat> cats;
         for (int g = 0; g <= GNone; ++g) {
             const long ours = (g < GNone ? m.bandStart[p][g + 1] : m.poolCount[p]) - m.bandStart[p][g];
-            const long parts = (g < GNone ? bandParts[p][g + 1] : pp[p]) - bandParts[p][g];
+            const long parts = (g < GNone ? bandRef[p][g + 1] : pp[p]) - bandRef[p][g];
             cats.push_back({g < GNone ? gname(g) : "no group", ours, parts});
         }
         cuts.push_back({"by band", cats});
         cuts.push_back({"named slots and unnamed state words",
-                        {{"named", named[p], namedParts[p]},
-                         {"unnamed", m.poolCount[p] - named[p], pp[p] - namedParts[p]}}});
+                        {{"named", named[p], namedRef[p]},
+                         {"unnamed", m.poolCount[p] - named[p], pp[p] - namedRef[p]}}});
         line(pn[p], m.poolCount[p], pp[p]);
     }
     {
-        // The Parts' snapshot bands: R80/RKZSPL, R20/RKZSPL, then by the faster group R5 .. R80.
+        // The reference's snapshot bands: R80/RKZSPL, R20/RKZSPL, then by the faster group R5 .. R80.
         const char* bn[] = {"R80/RKZSPL", "R20/RKZSPL", "R5", "R10", "R20", "R40", "R80"};
-        const long upParts[NPOOL][7] = {{1, 4, 0, 672, 484, 510, 753},
+        const long upRef[NPOOL][7] = {{1, 4, 0, 672, 484, 510, 753},
                                         {11, 0, 0, 333, 219, 284, 391},
                                         {1, 0, 0, 34, 81, 67, 77},
                                         {0, 0, 0, 4, 72, 0, 0},
                                         {0, 0, 0, 0, 0, 0, 0}};
-        const long dnParts[NPOOL][7] = {{1, 16, 2, 943, 766, 754, 432},
+        const long dnRef[NPOOL][7] = {{1, 16, 2, 943, 766, 754, 432},
                                         {11, 0, 0, 292, 68, 124, 51},
                                         {1, 0, 0, 30, 23, 8, 21},
                                         {0, 0, 0, 22, 3, 0, 0},
@@ -1789,9 +1815,9 @@ std::string Emitter::tables() {
                     if (b == 1) name += " (the actuator channels' unused off-task words)";
                     else if (b == 0 && d == 0 && (p == PB || p == PI)) name += " (the NV-log task's own handshake word)";
                     else if (b == 0 && d == 1 && p == PI) name += " (the TCP link's word, read in its home slot)";
-                    cats.push_back({name, snapBand[d][p][b], (d ? dnParts : upParts)[p][b]});
+                    cats.push_back({name, snapBand[d][p][b], (d ? dnRef : upRef)[p][b]});
                 }
-                // The Parts keep one up_c slot that no transfer writes and nothing reads; this
+                // The reference keeps one up_c slot that no transfer writes and nothing reads; this
                 // build allocates only the slots a transfer writes.
                 if (d == 0 && p == PC) cats.push_back({"slot that no transfer writes and nothing reads", 0, 1});
                 cuts.push_back({"by band", cats});
@@ -1807,8 +1833,8 @@ std::string Emitter::tables() {
         line((std::string("chunks ") + gname(g)).c_str(), m.numChunks[g], ch[g]);
     }
     {
-        // The Parts' unit delays by group (R10 .. R160) and kind (reals, booleans, integers).
-        const long udParts[5][3] = {{39, 30, 1}, {1, 23, 2}, {112, 11, 0}, {71, 41, 0}, {40, 141, 0}};
+        // The reference's unit delays by group (R10 .. R160) and kind (reals, booleans, integers).
+        const long udRef[5][3] = {{39, 30, 1}, {1, 23, 2}, {112, 11, 0}, {71, 41, 0}, {40, 141, 0}};
         const char* kn[] = {"reals", "booleans", "integers"};
         long ud[5][3] = {};
         long elsewhere = 0;
@@ -1820,7 +1846,7 @@ std::string Emitter::tables() {
         std::vector<Cat> cats;
         for (int g = 0; g < 5; ++g)
             for (int k = 0; k < 3; ++k)
-                cats.push_back({gname(g + R10) + std::string(" ") + kn[k], ud[g][k], udParts[g][k]});
+                cats.push_back({gname(g + R10) + std::string(" ") + kn[k], ud[g][k], udRef[g][k]});
         cats.push_back({"other groups", elsewhere, 0});
         cuts.push_back({"by group and kind", cats});
     }

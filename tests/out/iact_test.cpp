@@ -207,6 +207,43 @@ TEST(Actuators, CalibrationWordsAreSavedNotTuned) {
         }
 }
 
+// The actuators' retained real constants are tunables: each has its limit entry and one save
+// entry with its compiled default; the power-up delay is held to 0 .. 20 s.
+TEST(Actuators, RetainedRealConstantsAreTunables) {
+    Rig r;
+    const struct {
+        const char* name;
+        float dflt, min, max;
+    } cases[] = {
+        {"IACT1_FLT.ADRVFLTDLY.DLY_TIME", 0.5f, -1.0e38f, 1.0e38f},
+        {"IACT2_FLT.FBOPEN2B.DLY_TIME", 0.5f, -1.0e38f, 1.0e38f},
+        {"IACT1_SEL.PWRUPDLY.DLY_TIME", 10.0f, 0.0f, 20.0f},
+        {"IACT2_SEL.PWRUPDLY.DLY_TIME", 10.0f, 0.0f, 20.0f},
+        {"ACT_MUX.LP_HALF_DMD.IN_2", 0.5f, -1.0e38f, 1.0e38f},
+        {"LOAD_REJECT.LOAD_THRES_LP_FRC.IN_2", 10.0f, -1.0e38f, 1.0e38f},
+        {"DRVR_SCALE.SELF_PWR_R.R_SP_2", 10000.0f, -1.0e38f, 1.0e38f},
+        {"CNFGIACT2.A6_ACT2.IN_1", 0.0f, -1.0e38f, 1.0e38f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const void* slot = r.h.address(c.name);
+        int tuned = 0, saved = 0;
+        for (int i = 0; i < _numEEATUNE; ++i)
+            if (_an_tune[i].live == slot) {
+                ++tuned;
+                EXPECT_EQ(_an_tune[i].min, c.min);
+                EXPECT_EQ(_an_tune[i].max, c.max);
+            }
+        for (const eeinit_entry* e = &_eeinittab[1]; e->type != 0xFFFFFFFFu; ++e)
+            if (e->live == slot) {
+                ++saved;
+                EXPECT_EQ(*static_cast<const float*>(e->dflt), c.dflt);
+            }
+        EXPECT_EQ(tuned, 1);
+        EXPECT_EQ(saved, 1);
+    }
+}
+
 // Each channel takes its own actuator's settings: distinct values per actuator, and the null
 // current clamped to that actuator's own maximum.
 TEST(Actuators, EachChannelTakesItsOwnActuatorsSettings) {

@@ -190,3 +190,51 @@ TEST(ChunkMap, ApplicationReport) {
 }
 
 }  // namespace
+
+namespace {
+
+// The report's table of our figures beside the reference's: every row whose figures differ says why,
+// and where the reason cuts the difference into categories ("NAME OURS of PARTS (+D)"), the
+// categories of each list add up to the whole difference.
+TEST(ReportTable, EveryDifferenceHasItsReason) {
+    std::ifstream in(APP_REPORT);
+    ASSERT_TRUE(in) << APP_REPORT;
+    std::string line;
+    while (std::getline(in, line) && line.rfind("table ", 0) != 0) {
+    }
+    ASSERT_FALSE(in.eof()) << "the report has no table of figures";
+    const std::regex row(R"(^(\S+(?: \S+)?) +(\d+) +(\d+)(?: +(.*))?$)");
+    const std::regex figure(R"(\(([+-]\d+)\))");
+    std::set<std::string> seen;
+    while (std::getline(in, line) && !line.empty()) {
+        std::smatch mm;
+        ASSERT_TRUE(std::regex_match(line, mm, row)) << line;
+        const std::string name = mm[1];
+        seen.insert(name);
+        const long diff = std::stol(mm[2]) - std::stol(mm[3]);
+        const std::string why = mm[4];
+        if (diff == 0) {
+            EXPECT_TRUE(why.empty()) << line;
+            continue;
+        }
+        EXPECT_FALSE(why.empty()) << "no reason: " << line;
+        EXPECT_EQ(why.find("not accounted for"), std::string::npos) << line;
+        std::stringstream lists(why);
+        for (std::string list; std::getline(lists, list, ';');) {
+            long sum = 0;
+            bool cut = false;
+            for (auto it = std::sregex_iterator(list.begin(), list.end(), figure); it != std::sregex_iterator(); ++it) {
+                sum += std::stol((*it)[1]);
+                cut = true;
+            }
+            if (cut) {
+                EXPECT_EQ(sum, diff) << name << ":" << list;
+            }
+        }
+    }
+    for (const char* n : {"sheets", "_dbug_var", "_eeinittab", "HmiData", "mr_b", "up_c", "dn_i", "unit delays",
+                          "tunable B"})
+        EXPECT_TRUE(seen.count(n)) << "no row " << n;
+}
+
+}  // namespace

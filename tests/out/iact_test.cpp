@@ -12,6 +12,7 @@
 #include "app/frame/frame.h"
 #include "app/framework/framework_start.h"
 #include "app/logic/08_out/iact_channels.h"
+#include "runtime/appif/appdata_tables.h"
 #include "runtime/blocks/catalogue/alarms.h"
 #include "runtime/persist/eventlog.h"
 #include "runtime/platform/bus.h"
@@ -179,6 +180,67 @@ TEST(Actuators, EachInstanceReadsAndWritesItsOwnWords) {
         for (int k = 0; k < 6; ++k) EXPECT_EQ(out_word(i, 28 + 2 * k), 0x100 * i + k + 1) << k;
         EXPECT_EQ(out_word(i, 8), 0);   // lead-lag words
         EXPECT_EQ(out_word(i, 14), 0);
+    }
+}
+
+// A channel's calibration record words are kept in the EE file (one save-table entry each,
+// compiled default 0) without being tunables: no limit entry, a plain debug entry.
+TEST(Actuators, CalibrationWordsAreSavedNotTuned) {
+    Rig r;
+    for (const Inst& c : kInst)
+        for (int k = 1; k <= 13; ++k) {
+            const std::string n = std::string(c.name) + ".TEMP__" + std::to_string(k);
+            SCOPED_TRACE(n);
+            const void* slot = r.h.address(n);
+            ASSERT_NE(slot, nullptr);
+            int saved = 0;
+            for (const eeinit_entry* e = &_eeinittab[1]; e->type != 0xFFFFFFFFu; ++e)
+                if (e->live == slot) {
+                    ++saved;
+                    EXPECT_EQ(*static_cast<const int32_t*>(e->dflt), 0);
+                }
+            EXPECT_EQ(saved, 1);
+            for (int i = 0; i < _numEEITUNES; ++i) EXPECT_NE(_int_tune[i].live, slot);
+            int plain = 0;   // a tunable's debug entry points at its limit entry, not the slot
+            for (const dbug_var_entry* d = &_dbug_var[1]; d->type != 0; ++d) plain += d->address == slot && d->kind == ' ';
+            EXPECT_EQ(plain, 1);
+        }
+}
+
+// The actuators' retained real constants are tunables: each has its limit entry and one save
+// entry with its compiled default; the power-up delay is held to 0 .. 20 s.
+TEST(Actuators, RetainedRealConstantsAreTunables) {
+    Rig r;
+    const struct {
+        const char* name;
+        float dflt, min, max;
+    } cases[] = {
+        {"IACT1_FLT.ADRVFLTDLY.DLY_TIME", 0.5f, -1.0e38f, 1.0e38f},
+        {"IACT2_FLT.FBOPEN2B.DLY_TIME", 0.5f, -1.0e38f, 1.0e38f},
+        {"IACT1_SEL.PWRUPDLY.DLY_TIME", 10.0f, 0.0f, 20.0f},
+        {"IACT2_SEL.PWRUPDLY.DLY_TIME", 10.0f, 0.0f, 20.0f},
+        {"ACT_MUX.LP_HALF_DMD.IN_2", 0.5f, -1.0e38f, 1.0e38f},
+        {"LOAD_REJECT.LOAD_THRES_LP_FRC.IN_2", 10.0f, -1.0e38f, 1.0e38f},
+        {"DRVR_SCALE.SELF_PWR_R.R_SP_2", 10000.0f, -1.0e38f, 1.0e38f},
+        {"CNFGIACT2.A6_ACT2.IN_1", 0.0f, -1.0e38f, 1.0e38f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const void* slot = r.h.address(c.name);
+        int tuned = 0, saved = 0;
+        for (int i = 0; i < _numEEATUNE; ++i)
+            if (_an_tune[i].live == slot) {
+                ++tuned;
+                EXPECT_EQ(_an_tune[i].min, c.min);
+                EXPECT_EQ(_an_tune[i].max, c.max);
+            }
+        for (const eeinit_entry* e = &_eeinittab[1]; e->type != 0xFFFFFFFFu; ++e)
+            if (e->live == slot) {
+                ++saved;
+                EXPECT_EQ(*static_cast<const float*>(e->dflt), c.dflt);
+            }
+        EXPECT_EQ(tuned, 1);
+        EXPECT_EQ(saved, 1);
     }
 }
 

@@ -1627,32 +1627,131 @@ std::string Emitter::tables() {
     o << "}\n";
 
     // Report figures.
-    // Beside each difference, why it is one.
+    // Beside each difference, why it is one: a text, or the difference cut into the reference's
+    // own categories ("NAME OURS of REFERENCE (+D)" for each category whose figures differ; each list
+    // after a ":" sums to the row's difference, a remainder is printed as not accounted for).
     rep << "table            ours   the Parts   why they differ\n";
     std::string why;   // the reason of the next line
+    struct Cat {
+        std::string name;
+        long ours, parts;
+    };
+    std::vector<std::pair<std::string, std::vector<Cat>>> cuts;   // the categories of the next line
+    auto sgn = [](long d) { return (d > 0 ? "+" : "") + std::to_string(d); };
     auto line = [&](const char* n, long ours, long parts) {
         char b[160];
         std::snprintf(b, sizeof b, "%-16s %6ld %6ld", n, ours, parts);
         rep << b;
-        if (ours != parts)
-            rep << "      " << (why.empty() ? "not accounted for: the declared blocks are not yet the Parts' one by one"
-                                            : why);
+        if (ours != parts) {
+            std::string text = why;
+            for (auto& [title, cats] : cuts) {
+                long sum = 0;
+                std::string list;
+                for (const Cat& c : cats) {
+                    if (c.ours == c.parts) continue;
+                    sum += c.ours - c.parts;
+                    list += (list.empty() ? " " : ", ") + c.name + " " + std::to_string(c.ours) + " of " +
+                            std::to_string(c.parts) + " (" + sgn(c.ours - c.parts) + ")";
+                }
+                if (sum != ours - parts)
+                    list += (list.empty() ? " " : ", ") + std::string("the rest (") + sgn(ours - parts - sum) +
+                            ") not accounted for";
+                text += (text.empty() ? "" : "; ") + title + ":" + list;
+            }
+            rep << "      " << (text.empty() ? "not accounted for: the declared blocks are not yet the Parts' one by one"
+                                             : text);
+        }
         rep << "\n";
         why.clear();
+        cuts.clear();
     };
-    long nDiagram = 0, nRefs = 0;
+    long nDiagram = 0, nRefs = 0, nInst = 0;
     for (auto& [sn, s] : m.sheets) {
         if (sn[0] != '_') ++nDiagram;
+        else if (!s.ubKind.empty()) ++nInst;
         nRefs += static_cast<long>(s.refs.size());
     }
-    why = std::to_string(nDiagram) + " of the 473 diagram sheets are declared";
+    cuts.push_back({"by sheet kind",
+                    {{"diagram sheets", nDiagram, 473},
+                     {"instance sheets", nInst, 194},
+                     {"_MASTER and _GENERIC", static_cast<long>(m.sheets.size()) - nDiagram - nInst, 2},
+                     {"pseudo-sheets", 2, 2}}});
     line("sheets", nsheets, 671);
+    // The debug table by type and kind; the pseudo-sheets' identity texts count as plain texts,
+    // their program count as a plain integer.
+    long pseudoI = 0;
+    for (auto& pa : pseudoApp) pseudoI += pa.second[0] == '&';
+    const long pseudoC = static_cast<long>(pseudoSys.size() + pseudoApp.size()) - pseudoI;
+    const char* tyName[] = {"B", "A", "I", "T", "C", "U"};
+    const char* kindName[] = {"plain", "tunable", "special"};
+    const long dbgRef[6][3] = {{26287, 2358, 254}, {10332, 3519, 21}, {6338, 1291, 0},
+                                 {2299, 1, 0},       {1152, 450, 0},     {8, 0, 0}};
+    {
+        std::vector<Cat> cats;
+        for (int t = 0; t < 6; ++t)
+            for (int k = 0; k < 3; ++k)
+                cats.push_back({std::string(tyName[t]) + " " + kindName[k],
+                                counts[t][k] + (k == 0 && t == 4 ? pseudoC : k == 0 && t == 2 ? pseudoI : 0),
+                                dbgRef[t][k]});
+        cuts.push_back({"by type and kind", cats});
+    }
     line("_dbug_var", idx - 1, 54310);
+    // Saved words: the debug table's tunables, the other saved words with a debug entry, and
+    // those without one.
+    long savedTun[NPOOL] = {}, savedNamed[NPOOL] = {}, savedUnnamed[NPOOL] = {};
+    for (int sid : saved) {
+        const Var& v = m.vars[sid];
+        const bool t = v.a.tunable || v.a.special || (v.a.ee && (v.ty == Ty::Bool || v.ty == Ty::Text));
+        ++(t ? savedTun : v.state || v.a.nodebug ? savedUnnamed : savedNamed)[pool_of(v.ty)];
+    }
+    if (savedNamed[PR] > 0)
+        why = std::to_string(savedNamed[PR]) + " named saved reals are saved words here (`ee`), not tunables: the "
+              "reference save table holds no named real that is not a tunable";
+    cuts.push_back({"by kind", {{"real tunables", counts[1][1], 3519}, {"real special-case", counts[1][2], 21}}});
     line("_an_tune", nA, 3540);
+    cuts.push_back({"by type", {{"integer tunables", counts[2][1], 1291}, {"unsigned tunables", counts[5][1], 0}}});
     line("_int_tune", nI, 1291);
     line("_tmr_tune", nT, 1);
     line("_samp_tunes", nSamp, 285);
+    {
+        // Saved words by type: the debug table's tunables, the other saved words that have a
+        // debug entry, and those that have none (the reference: the 52 derivative filters' lag
+        // constants, the four words after each of the eleven ports' status word; named, the four
+        // actuator channels' 13 calibration words).
+        const char* tn[] = {"booleans", "reals", "integers", "timers", "texts"};
+        const long tunRef[] = {2612, 3540, 1291, 1, 450}, namedRef[] = {0, 0, 52, 0, 0},
+                   unnamedRef[] = {0, 52, 44, 0, 0};
+        std::vector<Cat> cats;
+        for (int p = 0; p < NPOOL; ++p) {
+            cats.push_back({std::string("tunable ") + tn[p], savedTun[p], tunRef[p]});
+            cats.push_back({std::string("other named saved ") + tn[p], savedNamed[p], namedRef[p]});
+            cats.push_back({std::string("unnamed saved ") + tn[p], savedUnnamed[p], unnamedRef[p]});
+        }
+        cuts.push_back({"by type", cats});
+    }
     line("_eeinittab", static_cast<long>(saved.size()) + 2, 8044);
+    cuts.push_back({"by run",
+                    {{"served items in name order", static_cast<long>(firstRun.size()), 3016},
+                     {"variables in debug order", static_cast<long>(debugRun.size()), 51299},
+                     {"operator-command pins", static_cast<long>(endRun.size()), 64}}});
+    {
+        // The first run by what its items are (a special-case item counted as such).
+        long fr[6] = {};   // real, boolean, integer, text tunables, special-case, others
+        for (int vid : firstRun) {
+            const Var& v = m.vars[vid];
+            fr[v.a.special ? 4 : !v.a.tunable ? 5 : v.ty == Ty::Real ? 0 : v.ty == Ty::Bool ? 1 : v.ty == Ty::Text ? 3
+               : v.ty == Ty::Timer ? 5 : 2]++;
+        }
+        cuts.push_back({"the name-order run by item",
+                        {{"real tunables", fr[0], 984},
+                         {"boolean tunables", fr[1], 828},
+                         {"integer tunables", fr[2], 533},
+                         {"text tunables", fr[3], 389},
+                         {"special-case tunables", fr[4], 233},
+                         {"other items", fr[5], 49},
+                         {"variables in debug order", static_cast<long>(debugRun.size()), 51299},
+                         {"operator-command pins", static_cast<long>(endRun.size()), 64}}});
+    }
     line("HmiData", static_cast<long>(hmi.size()), 54379);
     const long nUb = static_cast<long>(m.ubParents.size()) -
                      static_cast<long>(std::count(m.ubParents.begin(), m.ubParents.end(), std::string()));
@@ -1662,10 +1761,69 @@ std::string Emitter::tables() {
     line("UBOutputMaps", static_cast<long>(maps.size()), 4321);
     const char* pn[] = {"mr_b", "mr_r", "mr_i", "mr_t", "mr_c"};
     const long pp[] = {36317, 19265, 9627, 2451, 1538};
-    for (int p = 0; p < NPOOL; ++p) line(pn[p], m.poolCount[p], pp[p]);
-    const long up[] = {2424, 1238, 260, 76, 1}, dn[] = {2914, 546, 83, 25, 1};
-    for (int p = 0; p < NPOOL; ++p) line((std::string("up_") + pl(Pool(p))).c_str(), m.snapCount[0][p], up[p]);
-    for (int p = 0; p < NPOOL; ++p) line((std::string("dn_") + pl(Pool(p))).c_str(), m.snapCount[1][p], dn[p]);
+    // The reference's first slot of each band (R5 .. R160, no group) and their named slots.
+    const long bandRef[NPOOL][7] = {{0, 6, 2748, 5772, 14355, 21892, 36211},
+                                      {0, 7, 1728, 2982, 7640, 11380, 19265},
+                                      {0, 8, 529, 1358, 3430, 5394, 9410},
+                                      {0, 0, 195, 641, 2090, 2248, 2451},
+                                      {0, 0, 23, 39, 66, 283, 1515}};
+    const long namedRef[] = {28899, 13872, 7636, 2300, 1536};
+    long named[NPOOL] = {};
+    for (auto& v : m.vars)
+        if (!v.state && !v.placeholder && !v.a.local && !v.a.nodebug && !v.field.empty()) ++named[pool_of(v.ty)];
+    for (int p = 0; p < NPOOL; ++p) {
+        std::vector<Cat> cats;
+        for (int g = 0; g <= GNone; ++g) {
+            const long ours = (g < GNone ? m.bandStart[p][g + 1] : m.poolCount[p]) - m.bandStart[p][g];
+            const long parts = (g < GNone ? bandRef[p][g + 1] : pp[p]) - bandRef[p][g];
+            cats.push_back({g < GNone ? gname(g) : "no group", ours, parts});
+        }
+        cuts.push_back({"by band", cats});
+        cuts.push_back({"named slots and unnamed state words",
+                        {{"named", named[p], namedRef[p]},
+                         {"unnamed", m.poolCount[p] - named[p], pp[p] - namedRef[p]}}});
+        line(pn[p], m.poolCount[p], pp[p]);
+    }
+    {
+        // The reference's snapshot bands: R80/RKZSPL, R20/RKZSPL, then by the faster group R5 .. R80.
+        const char* bn[] = {"R80/RKZSPL", "R20/RKZSPL", "R5", "R10", "R20", "R40", "R80"};
+        const long upRef[NPOOL][7] = {{1, 4, 0, 672, 484, 510, 753},
+                                        {11, 0, 0, 333, 219, 284, 391},
+                                        {1, 0, 0, 34, 81, 67, 77},
+                                        {0, 0, 0, 4, 72, 0, 0},
+                                        {0, 0, 0, 0, 0, 0, 0}};
+        const long dnRef[NPOOL][7] = {{1, 16, 2, 943, 766, 754, 432},
+                                        {11, 0, 0, 292, 68, 124, 51},
+                                        {1, 0, 0, 30, 23, 8, 21},
+                                        {0, 0, 0, 22, 3, 0, 0},
+                                        {0, 0, 0, 1, 0, 0, 0}};
+        long snapBand[2][NPOOL][7] = {};
+        for (const Snap& s : m.snaps) {
+            const int band = s.slow == GRkzspl ? (s.fast == R80 ? 0 : 1) : 2 + s.fast;
+            if (band < 7) ++snapBand[s.down ? 1 : 0][pool_of(m.vars[s.var].ty)][band];
+        }
+        const long up[] = {2424, 1238, 260, 76, 1}, dn[] = {2914, 546, 83, 25, 1};
+        for (int d = 0; d < 2; ++d)
+            for (int p = 0; p < NPOOL; ++p) {
+                std::vector<Cat> cats;
+                for (int b = 0; b < 7; ++b) {
+                    // The off-task words this build does not hand over through a slot: the
+                    // actuator channels' twenty, which no code writes and nothing reads; the
+                    // NV-log task's acknowledge and count, each CPU's own handshake; the TCP
+                    // link's unit word, which the Modbus master reads in its home slot.
+                    std::string name = bn[b];
+                    if (b == 1) name += " (the actuator channels' unused off-task words)";
+                    else if (b == 0 && d == 0 && (p == PB || p == PI)) name += " (the NV-log task's own handshake word)";
+                    else if (b == 0 && d == 1 && p == PI) name += " (the TCP link's word, read in its home slot)";
+                    cats.push_back({name, snapBand[d][p][b], (d ? dnRef : upRef)[p][b]});
+                }
+                // The reference keeps one up_c slot that no transfer writes and nothing reads; this
+                // build allocates only the slots a transfer writes.
+                if (d == 0 && p == PC) cats.push_back({"slot that no transfer writes and nothing reads", 0, 1});
+                cuts.push_back({"by band", cats});
+                line(((d ? "dn_" : "up_") + std::string(pl(Pool(p)))).c_str(), m.snapCount[d][p], (d ? dn : up)[p]);
+            }
+    }
     const long ch[] = {1, 38, 33, 79, 90, 238};
     for (int g = 0; g < 6; ++g) {
         // A group's store-phase chunks run at the end of its last stepped chunk.
@@ -1674,8 +1832,27 @@ std::string Emitter::tables() {
                   " are the store phase, run at the end of chunk " + std::to_string(m.numChunks[g]);
         line((std::string("chunks ") + gname(g)).c_str(), m.numChunks[g], ch[g]);
     }
+    {
+        // The reference's unit delays by group (R10 .. R160) and kind (reals, booleans, integers).
+        const long udRef[5][3] = {{39, 30, 1}, {1, 23, 2}, {112, 11, 0}, {71, 41, 0}, {40, 141, 0}};
+        const char* kn[] = {"reals", "booleans", "integers"};
+        long ud[5][3] = {};
+        long elsewhere = 0;
+        for (auto& u : m.delays) {
+            const int k = u.ty == Ty::Real ? 0 : u.ty == Ty::Bool ? 1 : 2;
+            if (u.grp >= R10 && u.grp <= R160) ++ud[u.grp - R10][k];
+            else ++elsewhere;
+        }
+        std::vector<Cat> cats;
+        for (int g = 0; g < 5; ++g)
+            for (int k = 0; k < 3; ++k)
+                cats.push_back({gname(g + R10) + std::string(" ") + kn[k], ud[g][k], udRef[g][k]});
+        cats.push_back({"other groups", elsewhere, 0});
+        cuts.push_back({"by group and kind", cats});
+    }
     line("unit delays", static_cast<long>(m.delays.size()), 512);
     // Saved booleans and texts are tunables of the debug table (kind "*" or "S").
+    cuts.push_back({"by kind", {{"tunable", counts[0][1], 2358}, {"special-case", counts[0][2], 254}}});
     line("tunable B", counts[0][1] + counts[0][2], 2612);
     line("tunable C", counts[4][1], 450);
     rep << "\nDebug entries by type and kind (plain, tunable, special): B " << counts[0][0] << "/" << counts[0][1]

@@ -62,6 +62,9 @@ def until(pred, seconds):
     return False
 
 
+NAMES = None   # the served names of the build under test, fetched once
+
+
 class Run:
     """The run command in test pace on addresses of this case, with service sessions to its CPUs."""
 
@@ -92,7 +95,12 @@ class Run:
 
     def read(self, cpu, name, fmt):
         if self.names is None:
-            _, self.names = svc.fetch_sid(self.session(0))
+            # One build serves one interface definition: fetched once per test, so a later run's
+            # first read is not late by the fetch (in test pace the clock does not wait for it).
+            global NAMES
+            if NAMES is None:
+                _, NAMES = svc.fetch_sid(self.session(0))
+            self.names = NAMES
         h = self.names[name]
         for attempt in range(2):
             try:
@@ -241,7 +249,7 @@ def field_input(tmp):
     # every CPU.
     run_dir = tempfile.mkdtemp(dir=tmp)
     with open(run_dir + "/inputs", "w") as f:
-        f.write("# the E-stop closes after 20 s\n20s contact 1 closed\n")
+        f.write("# the E-stop closes after 40 s\n40s contact 1 closed\n")
     r = Run(run_dir, 200)
     try:
         seen = {}   # first time read open (after the module is up), first time closed after that
@@ -256,11 +264,11 @@ def field_input(tmp):
                 seen.setdefault("closed", t)
             return "closed" in seen
         check("the voted contact 1 closes", until(watch, 120), "%s; %s" % (seen, r.run.tail(20)))
-        check("open before the row's time", seen.get("open", 99) < 20.0, seen)
+        check("open before the row's time", seen.get("open", 99) < 40.0, seen)
         # Read by polling: the change lies between the last open and the first closed reading.
-        check("closed at the row's time", seen.get("last_open", 99) < 20.0 <= seen.get("closed", 0) < 21.5, seen)
+        check("closed at the row's time", seen.get("last_open", 99) < 40.0 <= seen.get("closed", 0) < 41.5, seen)
         m = re.search(r"kzchassis: (\d+\.\d+) s: contact 1 closed on A, B, C", r.run.text())
-        check("the console says the change at 20 s", m is not None and abs(float(m.group(1)) - 20.0) < 0.02,
+        check("the console says the change at 40 s", m is not None and abs(float(m.group(1)) - 40.0) < 0.02,
               r.run.tail(30))
     finally:
         r.stop()

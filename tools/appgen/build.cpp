@@ -963,6 +963,17 @@ void build(Model& m) {
                             ", which the kind does not declare");
         }
     }
+    // A ref names a variable another sheet computes (an instance's inner variable included): the
+    // lookup of "%SHEET.NAME" hands its RIGHT name on as the variable it means.
+    for (auto& [sn, s] : m.sheets)
+        for (auto& r : s.refs) {
+            auto it = m.byName.find(r.right);
+            if (it == m.byName.end() || m.vars[it->second].placeholder)
+                m.error(r.loc, "ref " + r.name + " names " + r.right + ", which no sheet declares");
+            else if (m.vars[it->second].sheet == sn)
+                m.error(r.loc, "ref " + r.name + " names " + r.right + ", a variable of sheet " + sn +
+                                   " itself: a ref names a value computed on another sheet");
+        }
     // Sampled pins copy a pin of the same block and type.
     for (auto& v : m.vars) {
         if (!v.a.sample) continue;

@@ -1416,11 +1416,7 @@ std::string Emitter::tables() {
         }
     }
     for (auto& [sn, s] : m.sheets)
-        for (auto& [name, right] : s.refs) {
-            if (!m.byName.count(right) || m.vars[m.byName[right]].placeholder)
-                m.errors.push_back("sheet " + sn + ": ref " + name + " names " + right + ", which no sheet declares");
-            maps.push_back("%" + sn + "." + name + " " + right);
-        }
+        for (auto& r : s.refs) maps.push_back("%" + sn + "." + r.name + " " + r.right);
     o << "const char* const UserBlockOutputMappings[] = {\n";
     for (auto& s : maps) o << "    " << cstr(s) << ",\n";
     o << "    nullptr};\nconst int32_t numUserBlockOutputMappings = " << maps.size() << ";\n\n";

@@ -1,7 +1,7 @@
 // The real program's generated tables as the service tools and the data logger use them: the
 // change token's fixed handle, the tunables whose entry enable lifts the step limit of a
 // running write, the signal pins a data-log item names, the "%" references of the sheets, the
-// runtime's words and link 12's port.
+// pins a parent shows, the runtime's words and link 12's port.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -100,6 +100,23 @@ TEST(AppTables, ReferencesResolveToTheVariableThatSuppliesThem) {
     while (first < numUserBlockOutputMappings && UserBlockOutputMappings[first][0] != '%') ++first;
     for (int32_t i = first; i < numUserBlockOutputMappings; ++i) EXPECT_EQ(UserBlockOutputMappings[i][0], '%') << i;
     EXPECT_LT(first, numUserBlockOutputMappings);
+}
+
+// A parent shows only the pins its instance has: the remote channels have no wizard, and only
+// the auxiliary controller's tuning status shows its stored droop pin.
+TEST(AppTables, ParentsShowOnlyThePinsTheirInstanceHas) {
+    LogicHarness h;
+    const struct {
+        const char* pin;
+        bool shown;
+    } cases[] = {
+        {"CNFG_AI.AI_01.WIZ_ENA_IN", true},           {"JV1_AIO.CNFG_AI_1.WIZ_ENA_IN", false},
+        {"JV2_AIO.CNFG_AI_8.WIZ_FUNCT_C", false},     {"CNFG_BI.BI_02.WIZ_FUNCT_C", true},
+        {"JV4_BI.BI_16.WIZ_FUNCT_C", false},          {"CNFG_BO.RELAY_02.WIZ_ENA_IN", true},
+        {"JV5_BO.RELAY_16.WIZ_ENA_IN", false},        {"AUX_CTRL.OPTI_INFO.DROOP_ACTIVE", true},
+        {"SPD_CTRL.OPTI_STATUS.DROOP_ACTIVE", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(resolved(c.pin, 0) != nullptr, c.shown) << c.pin;
 }
 
 TEST(AppTables, RuntimeWordsAndLinkPortsAreServed) {

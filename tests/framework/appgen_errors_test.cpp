@@ -815,3 +815,30 @@ TEST(AppgenErrors, RefsNameAValueOfAnotherSheet) {
     EXPECT_NE(alias, std::string::npos) << out.substr(out.find("UserBlockOutputMappings"), 300);
     EXPECT_NE(out.find("UBOutputMaps          3   4321      2 of the 171"), std::string::npos);
 }
+
+// An instance without some pins of its kind: `noalias INSTANCE PIN ...` on the sheet that holds
+// it leaves those pins out of its parent's aliases and keeps them for the kind's other instances.
+TEST(AppgenErrors, InstanceWithoutSomePinsOfItsKind) {
+    const File kinds{"k.kinds", kKinds};
+    const File ubk{"U.sheet", "ubkind U\nblock V RealName G\nblock W RealName G\nalias V_OUT V.A_NAME\n"
+                              "alias W_OUT W.A_NAME\n"};
+    const File inst{"S.sheet", "sheet S\nub I U _ub1 G=R10\nub J U _ub2 G=R10\n"};
+    const Case cases[] = {
+        {"an instance the sheet does not hold", {kinds, ubk, inst, {"S.more.sheet", "sheet S\nnoalias K V_OUT\n"}},
+         {"S.more.sheet:2", "noalias K: sheet S has no user block K"}},
+        {"a pin the kind does not publish", {kinds, ubk, inst, {"S.more.sheet", "sheet S\nnoalias I V.A_NAME\n"}},
+         {"S.more.sheet:2", "noalias I: user-block kind U has no pin V.A_NAME"}},
+        {"a pin named twice", {kinds, ubk, inst, {"S.more.sheet", "sheet S\nnoalias I V_OUT V_OUT\n"}},
+         {"S.more.sheet:2", "noalias I: pin V_OUT named twice"}},
+        {"inside a user-block kind", {kinds, inst, {"U.sheet", "ubkind U\nblock V RealName G\nnoalias I V_OUT\n"}},
+         {"U.sheet:3", "'noalias' belongs to the sheet that holds the instance"}},
+    };
+    expect_refused(cases);
+    std::string out;
+    GenRun r = appgen({kinds, ubk, inst, {"S.more.sheet", "sheet S\nnoalias J V_OUT\n"}}, &out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(out.find("\"S.I.V_OUT _ub1.V.A_NAME\",\n    \"S.I.W_OUT _ub1.W.A_NAME\",\n"
+                       "    \"S.J.W_OUT _ub2.W.A_NAME\",\n    nullptr};"),
+              std::string::npos)
+        << out.substr(out.find("UserBlockOutputMappings"), 300);
+}

@@ -254,6 +254,13 @@ struct Ref {
     Loc loc;
 };
 
+// Pins of the kind that one user-block instance does not publish: `noalias INSTANCE PIN ...`.
+struct NoAlias {
+    std::string inst;
+    std::vector<std::string> pins;
+    Loc loc;
+};
+
 // One entry of a table of values written on a line of its own: `entry TABLE INDEX SOURCE`.
 struct TableRow {
     std::string table;
@@ -271,6 +278,8 @@ struct Sheet {
     std::vector<Delay> delays;
     std::vector<InitStep> inits;
     std::vector<Ref> refs;
+    std::vector<NoAlias> noAliases;             // instances of this sheet without some of their kind's pins
+    std::set<std::string> hiddenPins;           // for an instance sheet: the kind's pins it does not publish
     std::vector<UbInst> ubs;
     std::vector<Record> objects;                // sheet-level objects
     std::vector<InstTable> tables;              // generated instance tables

@@ -740,6 +740,12 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         s.refs.push_back({n, t[2], c.loc});
         return;
     }
+    if (w == "noalias") {
+        if (c.ubk) return m.error(c.loc, "'noalias' belongs to the sheet that holds the instance");
+        if (!argc(3, "noalias INSTANCE PIN ...")) return;
+        s.noAliases.push_back({t[1], std::vector<std::string>(t.begin() + 2, t.end()), c.loc});
+        return;
+    }
     if (w == "alias") {
         if (!c.ubk) return m.error(c.loc, "'alias' belongs in a ubkind");
         if (!argc(3, "alias PIN BLOCK.FIELD [unresolved]")) return;

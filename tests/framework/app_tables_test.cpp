@@ -1,6 +1,7 @@
 // The real program's generated tables as the service tools and the data logger use them: the
 // change token's fixed handle, the tunables whose entry enable lifts the step limit of a
-// running write, the signal pins a data-log item names, the runtime's words and link 12's port.
+// running write, the signal pins a data-log item names, the "%" references of the sheets, the
+// pins a parent shows, the runtime's words and link 12's port.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -59,6 +60,9 @@ TEST(AppTables, SignalPinAliasesResolveForTheDataLog) {
         {"CNFG_AI.AI_01.PCT_OUT", "_ub14.PCT.A_NAME"},
         {"JV1_AIO.CNFG_AI_1.VALUE_OUT", "_ub113.VALUE.A_NAME"},
         {"JV1_AIO.CNFG_AI_1.DERIV_OUT", "_ub113.DERIV.A_NAME"},
+        // A custom-function instance's coordinates, static items of the data log.
+        {"RATIO_LIM.FDBK_CALC.S_FDBK", "_ub193._C_FUNC.A_OUT_1"},
+        {"RATIO_LIM.FDBK_CALC.P_FDBK", "_ub193._C_FUNC.A_OUT_2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.alias);
@@ -66,6 +70,53 @@ TEST(AppTables, SignalPinAliasesResolveForTheDataLog) {
         ASSERT_NE(inner, nullptr);
         EXPECT_EQ(resolved(c.alias, 'A'), inner);
     }
+}
+
+// A "%SHEET.NAME" or "%SHEET.BLOCK.PIN" name is the value another sheet computes (an instance's
+// inner variable for the valve devices' demands); the references follow the pin aliases.
+TEST(AppTables, ReferencesResolveToTheVariableThatSuppliesThem) {
+    LogicHarness h;
+    const struct {
+        const char* name;
+        const char* sheet;
+        const char* rest;
+        char type;
+    } cases[] = {
+        {"%CAN_CNTRL.HP_SINGLCOIL_TAJ", "CNFG_TAJ", "FUNC_USED.OUT_2", 'B'},
+        {"%DRVR_EVENTS.KC_TAJ11.MSG_ERR", "KC_TAJ11", "MSG_ERR.OR", 'B'},
+        {"%MOD_IO.KC_ZEM1_DMD", "_ub103", "DEMAND.A_NAME", 'A'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        char sheet[KZ_SHEET_BUF] = {}, rest[KZ_REMAINDER_BUF] = {};
+        ASSERT_EQ(parseCatBlkFld(c.name, sheet, rest), 1);
+        EXPECT_STREQ(sheet, c.sheet);
+        EXPECT_STREQ(rest, c.rest);
+        void* supplier = resolved((std::string(c.sheet) + "." + c.rest).c_str(), c.type);
+        ASSERT_NE(supplier, nullptr);
+        EXPECT_EQ(resolved(c.name, c.type), supplier);
+    }
+    int32_t first = 0;
+    while (first < numUserBlockOutputMappings && UserBlockOutputMappings[first][0] != '%') ++first;
+    for (int32_t i = first; i < numUserBlockOutputMappings; ++i) EXPECT_EQ(UserBlockOutputMappings[i][0], '%') << i;
+    EXPECT_LT(first, numUserBlockOutputMappings);
+}
+
+// A parent shows only the pins its instance has: the remote channels have no wizard, and only
+// the auxiliary controller's tuning status shows its stored droop pin.
+TEST(AppTables, ParentsShowOnlyThePinsTheirInstanceHas) {
+    LogicHarness h;
+    const struct {
+        const char* pin;
+        bool shown;
+    } cases[] = {
+        {"CNFG_AI.AI_01.WIZ_ENA_IN", true},           {"JV1_AIO.CNFG_AI_1.WIZ_ENA_IN", false},
+        {"JV2_AIO.CNFG_AI_8.WIZ_FUNCT_C", false},     {"CNFG_BI.BI_02.WIZ_FUNCT_C", true},
+        {"JV4_BI.BI_16.WIZ_FUNCT_C", false},          {"CNFG_BO.RELAY_02.WIZ_ENA_IN", true},
+        {"JV5_BO.RELAY_16.WIZ_ENA_IN", false},        {"AUX_CTRL.OPTI_INFO.DROOP_ACTIVE", true},
+        {"SPD_CTRL.OPTI_STATUS.DROOP_ACTIVE", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(resolved(c.pin, 0) != nullptr, c.shown) << c.pin;
 }
 
 TEST(AppTables, RuntimeWordsAndLinkPortsAreServed) {

@@ -773,3 +773,72 @@ TEST(AppgenErrors, ListedReadsBuild) {
     // A sheet set without lists (a test's fixture) keeps its placeholders as outside inputs.
     EXPECT_EQ(appgen({kinds, reader}).status, 0);
 }
+
+// A ref gives a value computed on another sheet a name of the using sheet: "%SHEET.NAME" or
+// "%SHEET.BLOCK.PIN" in the user-block output mappings, after every pin alias. A name that a
+// lookup cannot split that way, a second ref of one name, or a variable that no other sheet
+// computes is refused.
+TEST(AppgenErrors, RefsNameAValueOfAnotherSheet) {
+    const File kinds{"k.kinds", kKinds};
+    const File src{"P.sheet", "sheet P\nblock B RealName R10\nread R10 IO.X.A_NAME real R40\n"};
+    const File ubk{"U.sheet", "ubkind U\nblock V RealName G\nalias V_OUT V.A_NAME\n"};
+    const Case cases[] = {
+        {"a variable no sheet declares", {kinds, src, {"S.sheet", "sheet S\nref X P.B.A_NMAE\n"}},
+         {"S.sheet:2", "ref X names P.B.A_NMAE, which no sheet declares"}},
+        {"a value no sheet produces", {kinds, src, {"S.sheet", "sheet S\nref X IO.X.A_NAME\n"}},
+         {"S.sheet:2", "ref X names IO.X.A_NAME, which no sheet declares"}},
+        {"a variable of the sheet itself",
+         {kinds, src, {"S.sheet", "sheet S\nblock C RealName R10\nref X S.C.A_NAME\n"}},
+         {"S.sheet:3", "a variable of sheet S itself"}},
+        {"the name written with its '%'", {kinds, src, {"S.sheet", "sheet S\nref %S.X P.B.A_NAME\n"}},
+         {"S.sheet:2", "ref %S.X: write the name without '%' and the sheet; the entry is %S.NAME"}},
+        {"a name of three parts", {kinds, src, {"S.sheet", "sheet S\nref A.B.C P.B.A_NAME\n"}},
+         {"S.sheet:2", "ref A.B.C: the name is NAME or BLOCK.PIN"}},
+        {"a name with an empty part", {kinds, src, {"S.sheet", "sheet S\nref A. P.B.A_NAME\n"}},
+         {"S.sheet:2", "the name is NAME or BLOCK.PIN"}},
+        {"one name twice",
+         {kinds, src, {"S.sheet", "sheet S\nref X P.B.A_NAME\n"}, {"S.more.sheet", "sheet S\nref X P.B.A_NAME\n"}},
+         {"S.sheet:2", "sheet S has two refs X"}},
+        {"two variables", {kinds, src, {"S.sheet", "sheet S\nref X P.B.A_NAME P.B.A_NAME\n"}},
+         {"S.sheet:2", "ref X: one variable per ref"}},
+        {"a ref inside a user-block kind", {kinds, src, {"U.sheet", "ubkind U\nblock V RealName G\nref X P.B.A_NAME\n"}},
+         {"U.sheet:3", "a ref belongs to a diagram sheet"}},
+    };
+    expect_refused(cases);
+    std::string out;
+    GenRun r = appgen({kinds, src, ubk,
+                       {"S.sheet", "sheet S\nub I U _ub1 G=R10\nref X P.B.A_NAME\nref Q.OR _ub1.V.A_NAME\n"}},
+                      &out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const size_t alias = out.find("\"S.I.V_OUT _ub1.V.A_NAME\",\n    \"%S.X P.B.A_NAME\",\n"
+                                  "    \"%S.Q.OR _ub1.V.A_NAME\",\n    nullptr};");
+    EXPECT_NE(alias, std::string::npos) << out.substr(out.find("UserBlockOutputMappings"), 300);
+    EXPECT_NE(out.find("UBOutputMaps          3   4321      2 of the 171"), std::string::npos);
+}
+
+// An instance without some pins of its kind: `noalias INSTANCE PIN ...` on the sheet that holds
+// it leaves those pins out of its parent's aliases and keeps them for the kind's other instances.
+TEST(AppgenErrors, InstanceWithoutSomePinsOfItsKind) {
+    const File kinds{"k.kinds", kKinds};
+    const File ubk{"U.sheet", "ubkind U\nblock V RealName G\nblock W RealName G\nalias V_OUT V.A_NAME\n"
+                              "alias W_OUT W.A_NAME\n"};
+    const File inst{"S.sheet", "sheet S\nub I U _ub1 G=R10\nub J U _ub2 G=R10\n"};
+    const Case cases[] = {
+        {"an instance the sheet does not hold", {kinds, ubk, inst, {"S.more.sheet", "sheet S\nnoalias K V_OUT\n"}},
+         {"S.more.sheet:2", "noalias K: sheet S has no user block K"}},
+        {"a pin the kind does not publish", {kinds, ubk, inst, {"S.more.sheet", "sheet S\nnoalias I V.A_NAME\n"}},
+         {"S.more.sheet:2", "noalias I: user-block kind U has no pin V.A_NAME"}},
+        {"a pin named twice", {kinds, ubk, inst, {"S.more.sheet", "sheet S\nnoalias I V_OUT V_OUT\n"}},
+         {"S.more.sheet:2", "noalias I: pin V_OUT named twice"}},
+        {"inside a user-block kind", {kinds, inst, {"U.sheet", "ubkind U\nblock V RealName G\nnoalias I V_OUT\n"}},
+         {"U.sheet:3", "'noalias' belongs to the sheet that holds the instance"}},
+    };
+    expect_refused(cases);
+    std::string out;
+    GenRun r = appgen({kinds, ubk, inst, {"S.more.sheet", "sheet S\nnoalias J V_OUT\n"}}, &out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(out.find("\"S.I.V_OUT _ub1.V.A_NAME\",\n    \"S.I.W_OUT _ub1.W.A_NAME\",\n"
+                       "    \"S.J.W_OUT _ub2.W.A_NAME\",\n    nullptr};"),
+              std::string::npos)
+        << out.substr(out.find("UserBlockOutputMappings"), 300);
+}

@@ -963,6 +963,36 @@ void build(Model& m) {
                             ", which the kind does not declare");
         }
     }
+    // An instance without some pins of its kind (a remote channel has no wizard): each pin named
+    // is one the kind publishes, and the instance one of the sheet.
+    for (auto& [sn, s] : m.sheets)
+        for (auto& na : s.noAliases) {
+            auto u = std::find_if(s.ubs.begin(), s.ubs.end(), [&](const UbInst& x) { return x.name == na.inst; });
+            if (u == s.ubs.end()) {
+                m.error(na.loc, "noalias " + na.inst + ": sheet " + sn + " has no user block " + na.inst);
+                continue;
+            }
+            auto it = m.sheets.find("_ub" + std::to_string(u->num));
+            if (it == m.sheets.end()) continue;   // its kind is unknown: reported with the instance
+            const auto& aliases = m.ubkinds[u->kind].aliases;
+            for (auto& pin : na.pins) {
+                if (std::none_of(aliases.begin(), aliases.end(), [&](const auto& a) { return a.first == pin; }))
+                    m.error(na.loc, "noalias " + na.inst + ": user-block kind " + u->kind + " has no pin " + pin);
+                else if (!it->second.hiddenPins.insert(pin).second)
+                    m.error(na.loc, "noalias " + na.inst + ": pin " + pin + " named twice");
+            }
+        }
+    // A ref names a variable another sheet computes (an instance's inner variable included): the
+    // lookup of "%SHEET.NAME" hands its RIGHT name on as the variable it means.
+    for (auto& [sn, s] : m.sheets)
+        for (auto& r : s.refs) {
+            auto it = m.byName.find(r.right);
+            if (it == m.byName.end() || m.vars[it->second].placeholder)
+                m.error(r.loc, "ref " + r.name + " names " + r.right + ", which no sheet declares");
+            else if (m.vars[it->second].sheet == sn)
+                m.error(r.loc, "ref " + r.name + " names " + r.right + ", a variable of sheet " + sn +
+                                   " itself: a ref names a value computed on another sheet");
+        }
     // Sampled pins copy a pin of the same block and type.
     for (auto& v : m.vars) {
         if (!v.a.sample) continue;

@@ -1409,18 +1409,16 @@ std::string Emitter::tables() {
     for (size_t i = 0; i < m.ubParents.size(); ++i) {
         if (m.ubParents[i].empty()) continue;
         std::string sn = "_ub" + std::to_string(i + 1);
-        for (auto& [pin, right] : m.ubkinds[m.sheets[sn].ubKind].aliases) {
+        const Sheet& inst = m.sheets[sn];
+        for (auto& [pin, right] : m.ubkinds[inst.ubKind].aliases) {
+            if (inst.hiddenPins.count(pin)) continue;
             std::string r = right;
             if (r.size() > 2 && r.compare(r.size() - 2, 2, " ?") == 0) r.resize(r.size() - 2);
             maps.push_back(m.ubParents[i] + "." + pin + " " + sn + "." + r);
         }
     }
     for (auto& [sn, s] : m.sheets)
-        for (auto& [name, right] : s.refs) {
-            if (!m.byName.count(right) || m.vars[m.byName[right]].placeholder)
-                m.errors.push_back("sheet " + sn + ": ref " + name + " names " + right + ", which no sheet declares");
-            maps.push_back("%" + sn + "." + name + " " + right);
-        }
+        for (auto& r : s.refs) maps.push_back("%" + sn + "." + r.name + " " + r.right);
     o << "const char* const UserBlockOutputMappings[] = {\n";
     for (auto& s : maps) o << "    " << cstr(s) << ",\n";
     o << "    nullptr};\nconst int32_t numUserBlockOutputMappings = " << maps.size() << ";\n\n";
@@ -1756,8 +1754,16 @@ std::string Emitter::tables() {
     const long nUb = static_cast<long>(m.ubParents.size()) -
                      static_cast<long>(std::count(m.ubParents.begin(), m.ubParents.end(), std::string()));
     line("UserBlockNames", nUb, 194);
-    why = std::to_string(nRefs) + " of the 171 \"%\" references are declared (`ref` lines), " +
-          std::to_string(static_cast<long>(maps.size()) - nRefs) + " pin aliases beside the Parts' 4150";
+    {
+        // The 11 references known by name: the servo functions in use (CAN_CNTRL), a servo
+        // controller's message error (DRVR_EVENTS) and the valve devices' demands (MOD_IO).
+        const long nAliases = static_cast<long>(maps.size()) - nRefs;
+        why = std::to_string(nRefs) + " of the 171 \"%\" references are declared (`ref` lines): the Parts name 11, " +
+              "the other 160 they give by count only; " + std::to_string(nAliases) + " pin aliases beside the Parts' 4150" +
+              (nAliases < 4150 ? ", which hold " + std::to_string(4150 - nAliases) +
+                                     " more than the pins they list for the kinds and instances"
+                               : std::string());
+    }
     line("UBOutputMaps", static_cast<long>(maps.size()), 4321);
     const char* pn[] = {"mr_b", "mr_r", "mr_i", "mr_t", "mr_c"};
     const long pp[] = {36317, 19265, 9627, 2451, 1538};

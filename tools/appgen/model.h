@@ -246,6 +246,21 @@ struct InstTable {
     std::string pre;                  // declarations the definition needs
 };
 
+// A name under which a sheet uses a value computed on another sheet: `ref NAME SHEET.BLOCK.FIELD`,
+// the entry "%SHEET.NAME RIGHT" of the user-block output mappings.
+struct Ref {
+    std::string name;    // NAME or BLOCK.PIN
+    std::string right;   // the variable that supplies it
+    Loc loc;
+};
+
+// Pins of the kind that one user-block instance does not publish: `noalias INSTANCE PIN ...`.
+struct NoAlias {
+    std::string inst;
+    std::vector<std::string> pins;
+    Loc loc;
+};
+
 // One entry of a table of values written on a line of its own: `entry TABLE INDEX SOURCE`.
 struct TableRow {
     std::string table;
@@ -262,7 +277,9 @@ struct Sheet {
     std::vector<Step> steps;
     std::vector<Delay> delays;
     std::vector<InitStep> inits;
-    std::vector<std::pair<std::string, std::string>> refs;  // NAME -> RIGHT
+    std::vector<Ref> refs;
+    std::vector<NoAlias> noAliases;             // instances of this sheet without some of their kind's pins
+    std::set<std::string> hiddenPins;           // for an instance sheet: the kind's pins it does not publish
     std::vector<UbInst> ubs;
     std::vector<Record> objects;                // sheet-level objects
     std::vector<InstTable> tables;              // generated instance tables

@@ -722,8 +722,28 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
         return;
     }
     if (w == "ref") {
+        if (c.ubk) return m.error(c.loc, "a ref belongs to a diagram sheet, not to a user-block kind");
         if (!argc(3, "ref NAME SHEET.BLOCK.FIELD")) return;
-        s.refs.push_back({t[1], t[2]});
+        if (t.size() > 3) return m.error(c.loc, "ref " + t[1] + ": one variable per ref");
+        // The entry is "%SHEET.NAME": the sheet and the "%" come from the declaration, and a
+        // lookup splits NAME at most once more (BLOCK.PIN).
+        const std::string& n = t[1];
+        const size_t dot = n.find('.');
+        const bool ok = dot == std::string::npos ? is_ident(n)
+                                                 : is_block_name(n.substr(0, dot)) && is_ident(n.substr(dot + 1));
+        if (!n.empty() && n[0] == '%')
+            return m.error(c.loc, "ref " + n + ": write the name without '%' and the sheet; the entry is %" + c.sheet +
+                                      ".NAME");
+        if (!ok) return m.error(c.loc, "ref " + n + ": the name is NAME or BLOCK.PIN");
+        for (auto& r : s.refs)
+            if (r.name == n) return m.error(c.loc, "sheet " + c.sheet + " has two refs " + n);
+        s.refs.push_back({n, t[2], c.loc});
+        return;
+    }
+    if (w == "noalias") {
+        if (c.ubk) return m.error(c.loc, "'noalias' belongs to the sheet that holds the instance");
+        if (!argc(3, "noalias INSTANCE PIN ...")) return;
+        s.noAliases.push_back({t[1], std::vector<std::string>(t.begin() + 2, t.end()), c.loc});
         return;
     }
     if (w == "alias") {

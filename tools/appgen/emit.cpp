@@ -1628,7 +1628,7 @@ std::string Emitter::tables() {
     // Beside each difference, why it is one: a text, or the difference cut into the reference's
     // own categories ("NAME OURS of REFERENCE (+D)" for each category whose figures differ; each list
     // after a ":" sums to the row's difference, a remainder is printed as not accounted for).
-    rep << "table            ours   the Parts   why they differ\n";
+    rep << "table            ours   reference   why they differ\n";
     std::string why;   // the reason of the next line
     struct Cat {
         std::string name;
@@ -1656,7 +1656,7 @@ std::string Emitter::tables() {
                             ") not accounted for";
                 text += (text.empty() ? "" : "; ") + title + ":" + list;
             }
-            rep << "      " << (text.empty() ? "not accounted for: the declared blocks are not yet the Parts' one by one"
+            rep << "      " << (text.empty() ? "not accounted for: the declared blocks are not yet the reference's one by one"
                                              : text);
         }
         rep << "\n";
@@ -1758,8 +1758,8 @@ std::string Emitter::tables() {
         // The 11 references known by name: the servo functions in use (CAN_CNTRL), a servo
         // controller's message error (DRVR_EVENTS) and the valve devices' demands (MOD_IO).
         const long nAliases = static_cast<long>(maps.size()) - nRefs;
-        why = std::to_string(nRefs) + " of the 171 \"%\" references are declared (`ref` lines): the Parts name 11, " +
-              "the other 160 they give by count only; " + std::to_string(nAliases) + " pin aliases beside the Parts' 4150" +
+        why = std::to_string(nRefs) + " of the 171 \"%\" references are declared (`ref` lines): the reference names 11, " +
+              "the other 160 they give by count only; " + std::to_string(nAliases) + " pin aliases beside the reference's 4150" +
               (nAliases < 4150 ? ", which hold " + std::to_string(4150 - nAliases) +
                                      " more than the pins they list for the kinds and instances"
                                : std::string());

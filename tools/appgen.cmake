@@ -18,3 +18,9 @@ target_link_libraries(appgen PRIVATE appgen_steps)
 # sanitizer build.
 target_compile_options(appgen_steps PRIVATE -O2)
 target_compile_options(appgen PRIVATE -O2)
+# Line tables only: a host tool's backtrace needs no more, and full debug information took a
+# quarter of its compile (its sources are among the build's largest).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(appgen_steps PRIVATE -g1)
+  target_compile_options(appgen PRIVATE -g1)
+endif()

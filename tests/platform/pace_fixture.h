@@ -11,6 +11,7 @@
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
+#include "tests/platform/section_hash.h"
 
 namespace pace {
 
@@ -36,9 +37,7 @@ inline uint64_t hash_at_ns = 3'000'000'000ull;
 inline uint32_t section_hash() {
     const auto* p = static_cast<const uint8_t*>(tmr_section_start());
     const auto* end = reinterpret_cast<const uint8_t*>(&tmrSection.mw_i[0] + 1);
-    uint32_t h = 2166136261u;
-    for (; p < end; ++p) h = (h ^ *p) * 16777619u;
-    return h;
+    return section_words_hash(p, static_cast<size_t>(end - p));
 }
 
 inline int program(int) {

@@ -11,6 +11,7 @@
 
 #include "appgen/tmr_section.h"
 #include "runtime/tmr/dualport.h"
+#include "tests/platform/section_hash.h"
 #include "tests/platform/three_cpus.h"
 
 class SectionHashRing {
@@ -21,13 +22,8 @@ public:
     // The shared tick the pairs are keyed on: the R160 and R5 watchdog counts.
     static int32_t shared_tick() { return (jv_R160_watchdog << 8) | jv_R5_watchdog; }
 
-    // FNV-1a over the whole section.
-    static uint32_t section_hash() {
-        const auto* p = static_cast<const uint8_t*>(tmr_section_start());
-        uint32_t h = 2166136261u;
-        for (size_t i = 0; i < tmr_section_length(); ++i) h = (h ^ p[i]) * 16777619u;
-        return h;
-    }
+    // The hash of the whole section.
+    static uint32_t section_hash() { return section_words_hash(tmr_section_start(), tmr_section_length()); }
 
     // On the CPU, with the clock interrupt held off: a pair for tick `t` unless the last pair
     // was for it.

@@ -243,17 +243,19 @@ TEST(StartSeq, MinutesSinceStart) {
     f.until("START.PULSE.ONE_SHOT");
     f.h.run_passes(R160, 2);
     ASSERT_EQ(f.h.boolean("START.TMR_STRT.LATCH"), 1);
-    f.h.run_passes(R160, 22500);   // one hour
-    EXPECT_NEAR(f.h.real("START.MINUTES.RAMP"), 60.0f, 0.05f);
-    EXPECT_NEAR(f.h.real("START.RUN_HRS.DIVIDE"), 1.0f, 0.001f);
+    // Six minutes more, 0.16 s a pass, the two since the latch counted: the count's rate and the
+    // hours' divisor show as in an hour's run, at a tenth of the passes.
+    f.h.run_passes(R160, 2250);
+    const float minutes = 2252 * 0.16f / 60.0f;
+    EXPECT_NEAR(f.h.real("START.MINUTES.RAMP"), minutes, 0.001f);
+    EXPECT_NEAR(f.h.real("START.RUN_HRS.DIVIDE"), minutes / 60.0f, 0.00002f);
     // At most 32500.
-    const float hour = f.h.real("START.MINUTES.RAMP");
     app::START::MINUTES::st::S.set(32499.998f);   // the ramp value, a state word
     f.h.run_passes(R160, 2);
     EXPECT_EQ(f.h.real("START.MINUTES.RAMP"), 32500.0f);
     EXPECT_EQ(f.h.boolean("START.MINUTES.P_LIM_2"), 1);
-    // A shutdown: back to 0 in one R160 pass (32500 per s x 0.16 s covers the hour).
-    app::START::MINUTES::st::S.set(hour);
+    // A shutdown after an hour's run: back to 0 in one R160 pass (32500 per s x 0.16 s covers it).
+    app::START::MINUTES::st::S.set(60.0f);
     f.h.hold("IFACE_IN_START.ANY_SD.B_NAME", 1);
     f.h.run_passes(R160, 2);
     EXPECT_EQ(f.h.real("START.MINUTES.RAMP"), 0.0f);

@@ -17,6 +17,7 @@
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
+#include "tests/platform/section_hash.h"
 #include "tests/platform/three_cpus.h"
 
 namespace {
@@ -42,12 +43,7 @@ constexpr int kRingPairs = 16;
 
 volatile int32_t* mb() { return sim_mailbox().word; }
 
-uint32_t section_hash() {
-    const auto* p = static_cast<const uint8_t*>(tmr_section_start());
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < tmr_section_length(); ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
+uint32_t section_hash() { return section_words_hash(tmr_section_start(), tmr_section_length()); }
 
 // The tick count the CPUs share after a rejoin: each CPU's own sysclock_ticks starts again at a
 // pickup's start, but the groups' pass counters lie in the section, which the pickup receives.

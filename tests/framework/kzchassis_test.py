@@ -13,7 +13,7 @@ fault_run   40 s with B killed at 10 s and restarted at 15 s: B is removed, rejo
             three CPUs hash their sections equal at the end
 fault_hold  20 s with C frozen at 13 s for 2 s: frozen at 13 s, removed by A and B while frozen,
             thawed at 15 s (the hold counts from the fault's time, not from the run's start)
-held_clock  CPU B stopped from outside in its turn holds the clock: one SIGTERM still ends the run
+held_clock  the CPUs stopped from outside hold the clock: one SIGTERM still ends the run
             (the CPUs ended once the clock has not moved for 10 s), and two SIGINTs end it at once
 side_by_side  two chassis on two address bases: each CPU of each answers the service client
             of the comms tests on its own address; a third on the first one's addresses stops
@@ -259,11 +259,14 @@ def held_clock(tmp):
                 if time.time() > end or proc.poll() is not None:
                     fail("the chassis did not start:\n" + "".join(lines[-30:]))
                 time.sleep(0.2)
-            # CPU B's process, a child of the chassis's spawner: stopped, it keeps its next turn.
-            cpu_b = [p for s, _ in children(proc.pid) for p, comm in children(s) if comm == "kz-cpu-B"]
-            if len(cpu_b) != 1:
-                fail("CPU B's process not found: %s" % cpu_b)
-            os.kill(cpu_b[0], 19)   # SIGSTOP
+            # The three CPU processes, children of the chassis's spawner, stopped from outside: one of
+            # them holds the turn, so the clock stops. (B alone, stopped while it waited for a later
+            # turn, would be removed by A and C, which then stop without it.)
+            cpus = [p for s, _ in children(proc.pid) for p, comm in children(s) if comm.startswith("kz-cpu-")]
+            if len(cpus) != 3:
+                fail("the CPU processes not found: %s" % cpus)
+            for pid in cpus:
+                os.kill(pid, 19)   # SIGSTOP
             time.sleep(2)
             t0 = time.time()
             for sig in signals:

@@ -14,3 +14,7 @@ set_tests_properties(condmon_chassis_test PROPERTIES LABELS maps TIMEOUT 180)
 add_test(NAME nvlog_sections_chassis_test
          COMMAND ${KZ_NETNS} ${KZ_CONDMON_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/nvlog_sections_chassis_test.py $<TARGET_FILE:kzchassis>)
 set_tests_properties(nvlog_sections_chassis_test PROPERTIES LABELS maps TIMEOUT 600)
+# Long tests start first (ctest orders by cost).
+set_tests_properties(nvlog_sections_chassis_test PROPERTIES COST 75)
+set_tests_properties(condmon_chassis_test PROPERTIES COST 55)
+set_tests_properties(condmon_test PROPERTIES COST 50)

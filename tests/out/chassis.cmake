@@ -11,3 +11,4 @@ find_program(KZ_OUT_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
 add_test(NAME start_without_a_chassis_test
          COMMAND ${KZ_NETNS} ${KZ_OUT_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/start_without_a_chassis_test.py $<TARGET_FILE:kzchassis>)
 set_tests_properties(start_without_a_chassis_test PROPERTIES LABELS out TIMEOUT 240)
+set_tests_properties(start_without_a_chassis_test PROPERTIES COST 35)   # long: started first

@@ -23,3 +23,8 @@ endif()
 add_executable(kzcampaign ${_kz_campaign_all} ${PROJECT_SOURCE_DIR}/bench/campaign.cpp)
 target_link_libraries(kzcampaign PRIVATE kz_app)
 set_target_properties(kzcampaign PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+# The longest tests start first (ctest orders by cost), so none of them is left running alone
+# at the end of a run on a machine of few processors.
+set_tests_properties(campaign_test PROPERTIES COST 180)
+set_tests_properties(campaign_wide_test PROPERTIES COST 60)
+set_tests_properties(campaign_long_test PROPERTIES COST 40)

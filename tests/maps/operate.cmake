@@ -2,12 +2,8 @@
 # simulation started by Modbus coils and settling at minimum governor, a CPU killed at speed, the
 # trend logger's file after a trip, the unit demonstration, and without simulation the E-stop,
 # a held raise and the breakers by field input rows.
-# Release build only: in the sanitizer build the unit demonstration stops after its first cycle
-# (under investigation); every other check of this test passes there.
-if(NOT KZ_SANITIZE)
 find_program(KZ_OPERATE_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
 add_test(NAME operate_chassis_test
          COMMAND ${KZ_NETNS} ${KZ_OPERATE_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/operate_chassis_test.py $<TARGET_FILE:kzchassis>
                  ${PROJECT_SOURCE_DIR})
 set_tests_properties(operate_chassis_test PROPERTIES LABELS operate TIMEOUT 1500 SKIP_RETURN_CODE 77)
-endif()

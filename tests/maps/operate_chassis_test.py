@@ -164,14 +164,17 @@ class Run:
         m = re.findall(r"section hashes at shared tick \d+: A (\w+), B (\w+), C (\w+)", self.chassis.text())
         return m[-1] if m else None
 
-    def end(self):
+    def end(self, until=lambda: True):
+        """Stops the run (as Ctrl-C does: the CPUs stop in order, the section hashes are shown)
+        once until() holds, or takes its end when it ends by itself first. No host-time limit:
+        how much controller time a host second carries depends on the build and the host (the
+        test's timeout bounds it)."""
         first = not getattr(self, "ended", False)
         self.ended = True
         self.polling = False
         for k in getattr(self, "keepalive", []):
             k.__exit__()
-        end = time.time() + 120
-        while self.chassis.proc.poll() is None and time.time() < end:
+        while self.chassis.proc.poll() is None and not until():
             time.sleep(0.2)
         for s in self.s:
             if s is not None:
@@ -284,11 +287,14 @@ def simulation_run():
         check("B rejoins with the speed and no trip", run.wait(b_runs, 40), run.s[1] and speed(1))
         # The Modbus trip, held 20 s at speed: the trend logger stops and writes its file.
         run.wait(lambda: run.now() > 300, 60)
+        tripped = time.time()
         run.coil(1, True)
         check("the Modbus trip trips", run.wait(lambda: run.value("SHUTDOWNS.ANY_SD.B_NAME") == 1, 3))
         run.sleep(21)
         run.coil(1, False)
-        run.end()
+        # The run is stopped once each CPU has written its trend file (3 s after the 20 s of trip).
+        path = lambda c: os.path.join(run.dir, c, "HD1", "Harvelin", "Applications", "TREND_DLOG1.log")  # noqa: E731
+        run.end(lambda: all(os.path.exists(path(c)) and os.path.getmtime(path(c)) > tripped for c in "ABC"))
         # A and C ran through; B rejoined and collects again from its rejoin.
         for cpu in "ABC":
             f = trend_file(run, cpu)
@@ -314,13 +320,16 @@ def demo_run():
                                "--port", str(run.chassis.svc_port), "--modbus-port", str(run.chassis.mb_port),
                                "--run-dir", run.dir], capture_output=True, text=True, timeout=120)
         check("kzdemo starts the demonstration", demo.returncode == 0, demo.stdout + demo.stderr)
-        run.end()
+
+        def cycles(text):
+            after = text.split("ALM_001 Internal HW Simulation Enabled", 1)[-1]
+            return [after.count("SD_34 Tunable Trip"), after.count("All events cleared")]
+        # Three cycles end some 500 s into the run; its 800 s leave room for a late start.
+        run.end(lambda: all(min(cycles(run.log(c))) >= 3 for c in "ABC"))
         logs = [run.log(c) for c in "ABC"]
         for cpu, text in zip("ABC", logs):
-            after = text.split("ALM_001 Internal HW Simulation Enabled", 1)[-1]
-            cycles = [after.count("SD_34 Tunable Trip"), after.count("All events cleared")]
             check("CPU %s: three cycles of start, maximum governor, trip and reset" % cpu,
-                  cycles[0] >= 3 and cycles[1] >= 3, cycles)
+                  min(cycles(text)) >= 3, cycles(text))
         check("the three event logs are the same", logs[0] == logs[1] == logs[2])
         h = run.hashes()
         check("the three CPUs' sections hash equal after the demonstration", h is not None and h[0] == h[1] == h[2], h)
@@ -374,12 +383,14 @@ def main():
     serial = os.environ.get("OPERATE_PARALLEL") is None
 
     def guarded(name, fn):
+        began = time.time()
         try:
             fn()
         except Exception as e:   # a run that breaks off is a failure, not a silent pass
             import traceback
             traceback.print_exc()
             check("the %s run completes" % name, False, repr(e))
+        print("the %s run took %.0f s" % (name, time.time() - began), flush=True)
 
     for name, fn in (("sim", simulation_run), ("demo", demo_run), ("field", field_run)):
         if name in which:

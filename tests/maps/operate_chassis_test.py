@@ -78,7 +78,7 @@ class Run:
                     self.polled += 1
             except Exception:   # the link starts some seconds after the CPUs
                 pass
-            time.sleep(0.05)
+            time.sleep(0.1)
         c.close()
 
     def session(self, cpu):
@@ -101,7 +101,7 @@ class Run:
             with proto.KeepAlive(self.s[0]):
                 import gzip
                 STATE["names"] = proto.sid_names(gzip.decompress(blob).decode("utf-8-sig"))
-        self.keepalive = [proto.KeepAlive(s, 0.05).__enter__() for s in self.s[1:]]
+        self.keepalive = [proto.KeepAlive(s, 0.2).__enter__() for s in self.s[1:]]
 
     def value(self, name, cpu=0):
         h = STATE["names"][name]
@@ -125,7 +125,7 @@ class Run:
         while self.now() < end:
             if cond():
                 return True
-            time.sleep(0.02)
+            time.sleep(0.05)   # each look costs CPU A a request: few enough to leave it its pace
         return cond()
 
     def sleep(self, seconds):

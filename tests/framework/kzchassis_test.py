@@ -334,10 +334,10 @@ def side_by_side(tmp):
         else:
             for base, port, args, proc, lines in chassis:
                 mb_port = args[args.index("--modbus-tcp-port") + 1]
-                end = time.time() + 60
+                end = time.time() + 180   # a slow build on a loaded host answers late
                 while True:
                     out = subprocess.run(["mbpoll", "-m", "tcp", "-a", "1", "-t", "3", "-r", "0", "-c", "10",
-                                          "-1", "-0", "-p", mb_port, cpu_addr(base, 0)],
+                                          "-1", "-0", "-o", "5", "-p", mb_port, cpu_addr(base, 0)],
                                          capture_output=True, text=True, timeout=20)
                     if out.returncode == 0 and sum(l.startswith("[") for l in out.stdout.splitlines()) == 10:
                         break

@@ -13,13 +13,47 @@ if(KZ_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT KZ_SANITIZE)
     message(FATAL_ERROR "KZ_FUZZ needs clang and KZ_SANITIZE=ON")
   endif()
-  # Coverage feedback from all the code a harness reaches, not only from the harness.
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  # Edge counters in all the code a harness reaches, not only in the harness: cheap to compile
+  # and to run. The compare tracing that steers libFuzzer through a parser's checks costs far
+  # more in both, so only the parsers themselves and the harnesses get it (KZ_FUZZ_PARSERS).
+  set(KZ_FUZZ_COVERAGE -fsanitize-coverage=inline-8bit-counters,pc-table)
+  add_compile_options(${KZ_FUZZ_COVERAGE})
 endif()
 
-# kz_no_fuzz_coverage(<targets...>): no coverage feedback in these targets. For the real
-# application and its logic tests, which no harness links: the callbacks at every compare
-# would only slow down the sanitizer test runs of the whole program.
+# The sources that parse outside input, each read by a harness in tests/fuzz.
+set(KZ_FUZZ_PARSERS
+  app/framework/appdata_lookup.cpp
+  app/framework/datalog_config.cpp
+  app/framework/datalog_items.cpp
+  app/framework/field_inputs.cpp
+  runtime/persist/ee_file.cpp
+  runtime/persist/nvlog.cpp
+  runtime/platform/serial.cpp
+  runtime/platform/sockets.cpp
+  runtime/tmr/tmr_msg.cpp)
+
+# kz_fuzz_parsers_instrument(): full fuzzing coverage for the parsers, in every folder whose
+# targets compile them (a source file's options are set per folder). Called once, after every
+# folder has been added.
+function(kz_fuzz_parsers_instrument)
+  if(NOT KZ_FUZZ)
+    return()
+  endif()
+  set(dirs ${PROJECT_SOURCE_DIR})
+  set(all)
+  while(dirs)
+    list(POP_FRONT dirs d)
+    list(APPEND all ${d})
+    get_property(subs DIRECTORY ${d} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subs})
+  endwhile()
+  list(TRANSFORM KZ_FUZZ_PARSERS PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE files)
+  set_source_files_properties(${files} DIRECTORY ${all} PROPERTIES COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
+endfunction()
+
+# kz_no_fuzz_coverage(<targets...>): no coverage counters in these targets. For the real
+# application and its logic tests, which no harness links: the counters would only slow down
+# the sanitizer test runs of the whole program.
 function(kz_no_fuzz_coverage)
   if(NOT KZ_FUZZ)
     return()
@@ -27,7 +61,7 @@ function(kz_no_fuzz_coverage)
   foreach(t ${ARGN})
     get_target_property(opts ${t} COMPILE_OPTIONS)
     if(opts)
-      list(REMOVE_ITEM opts -fsanitize=fuzzer-no-link)
+      list(REMOVE_ITEM opts ${KZ_FUZZ_COVERAGE})
       set_target_properties(${t} PROPERTIES COMPILE_OPTIONS "${opts}")
     endif()
   endforeach()
@@ -50,6 +84,9 @@ function(kz_fuzz_target name)
   endif()
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${exe} PRIVATE ${F_LIBS} Threads::Threads)
+  if(KZ_FUZZ)
+    target_compile_options(${exe} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
   add_test(NAME ${exe} COMMAND ${exe} ${replay} ${inputs})
   set_tests_properties(${exe} PROPERTIES LABELS fuzz TIMEOUT 300)
   if(KZ_FUZZ AND KZ_FUZZ_SECONDS GREATER 0)

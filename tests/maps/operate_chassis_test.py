@@ -368,8 +368,10 @@ def field_run():
         relay = run.value("BO_MUX.TRIP_RLY.B_NAME")
         check("the opened E-stop trips SD_55", run.wait(lambda: run.value("SHUTDOWNS.TRIPSD_LAT.FIRST_ALM") == 55, 90),
               (run.now(), run.value("SHUTDOWNS.TRIPSD_LAT.FIRST_ALM")))
-        after = run.value("BO_MUX.TRIP_RLY.B_NAME")
-        check("and drops the trip relay", relay == 1 and after == 0, (relay, after))
+        # The relay is driven in a later 10 ms pass than the one that latches the trip: a slow host's
+        # controller may answer the two reads from either side of it.
+        dropped = run.wait(lambda: run.value("BO_MUX.TRIP_RLY.B_NAME") == 0, 1)
+        check("and drops the trip relay", relay == 1 and dropped, (relay, run.value("BO_MUX.TRIP_RLY.B_NAME")))
     finally:
         run.end()
         if FAILED:

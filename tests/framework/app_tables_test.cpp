@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/appif/appdata_tables.h"
+#include "tests/comms/svc_fixture.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
@@ -32,6 +33,9 @@ TEST(AppTables, ChangeTokenItemAtItsFixedHandle) {
     EXPECT_EQ(ChangeTokenHandle, 0x81F06B58u);
     EXPECT_STREQ(HmiDataName[0x6B58], "IFACE_MODE.QUORVANE.LOCK_WRITE");
     EXPECT_EQ(HmiDataVals[0x6B58].variable, resolved("IFACE_MODE.QUORVANE.LOCK_WRITE", 'B'));
+    // The definition publishes that handle for the item, and the handle finds it.
+    EXPECT_EQ(SidHandle[0x6B58], 0x81F06B58u);
+    EXPECT_EQ(GetValueIndex(0x81F06B58u), 0x6B58);
 }
 
 TEST(AppTables, EveryEntryEnableTunableIsSampled) {
@@ -47,6 +51,46 @@ TEST(AppTables, EveryEntryEnableTunableIsSampled) {
         if (_samp_tunes[i].tunable->live == gain) enable = _samp_tunes[i].enable;
     EXPECT_EQ(enable, resolved("EXT_CTRL.P_GAIN.EN_ENT_OUT", 'B'));
 }
+
+// A running service write of the extraction controller's gain beyond 10 % of its value is taken
+// only while its entry enable is set, which the controller's gain-entry flag gives the block;
+// within 10 % it is taken either way. Through the real program's passes and its service tables.
+int entry_enable_writes(int) {
+    constexpr int R160 = 5;
+    struct Case {
+        bool shift;
+        float value;
+        uint8_t status;   // 0 taken, 3 beyond the step
+    };
+    const Case cases[] = {{false, 1.1f, 0}, {false, 5.0f, 3}, {true, 5.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "entry " << c.shift << " value " << c.value);
+        LogicHarness h;
+        h.set_bool("IFACE_IN_EXT.SHIFT.IN", c.shift);
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.boolean("EXT_CTRL.P_GAIN.EN_ENT_OUT"), c.shift ? 1 : 0);
+        EXPECT_EQ(h.real("EXT_CTRL.P_GAIN.TUNE"), 1.0f);   // its default
+        initTMRMessageQueue();
+        TMRMessTail = TMRMessHead;
+        _SYS_INFO_C_PWD = 0;   // running: the I/O lock clear
+        _SYS_INFO_A_STEP_PER = 0;
+        ChangeTokenHandle = appgen_change_token_handle;
+        QvApiClassicInit(&QuorvaneClassicDescriptor);
+        SecurityWriteControlInfo = 0;
+        for (QvTcpPort& p : QVTcpPorts) p = QvTcpPort{-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}};
+        const int32_t item = svc::entry("EXT_CTRL.P_GAIN.TUNE");
+        QvTcpPort& s = svc::session(0, static_cast<uint8_t>(HmiDataVals[item].write_level));
+        const svc::Bytes reply = svc::request(
+            svc::write_req(svc::handle("EXT_CTRL.P_GAIN.TUNE"), QV_REAL, svc::be32(svc::fbits(c.value))), &s);
+        EXPECT_EQ(reply, svc::Bytes({c.status}));
+        if (c.status != 0) continue;
+        svc::execute_queued();
+        EXPECT_EQ(h.real("EXT_CTRL.P_GAIN.TUNE"), c.value);
+    }
+    return 0;
+}
+
+TEST(AppTables, RunningWriteBeyondTheStepNeedsTheEntryEnable) { EXPECT_EQ(run_on_local_cpu(entry_enable_writes), 0); }
 
 TEST(AppTables, SignalPinAliasesResolveForTheDataLog) {
     LogicHarness h;

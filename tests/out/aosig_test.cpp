@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -328,6 +329,32 @@ TEST(AoSignal, ReadbackFaultZeroesTheDemandFromTheNextPassWithoutShuttingTheSect
     EXPECT_EQ(h.real("CNFG_AO.AO_01_MA.A_NAME"), 0.0f);
     h.run_passes(R10, 1);   // one pass later, without a ramp
     EXPECT_EQ(h.real("CNFG_AO.AO_01_MA.A_NAME"), 12.0f);
+}
+
+// Outputs 5 to 12 sit on the slot-5 modules: their readback fault rises only while that module is
+// in use, which its first analog channel (input 13) being enabled gives.
+TEST(AoSignal, SlotFiveReadbackFaultsNeedTheModuleInUse) {
+    for (const int present : {1, 0}) {
+        SCOPED_TRACE(present ? "module in use" : "module not in use");
+        LogicHarness h;
+        h.hold(user_block_prefix("CNFG_AI.AI_13") + "CH_ENABL.B_NAME", present);
+        for (int n = 5; n <= 12; ++n) {
+            ao_config(h, n, 16);
+            h.hold(ub(n) + ".ENBL_RDBK_FLT_OR.OR", 1);
+        }
+        h.hold("MPU.TURB_SPD.A_NAME", 50.0);
+        settle(h);
+        ASSERT_EQ(h.boolean("CHASSIS.USE_MOD05.B_NAME"), present);
+        for (int n = 5; n <= 12; ++n) h.hold("ANA_OUT" + std::to_string(n) + ".LOAD_FLT.B_NAME", 1);
+        h.run_passes(R20, 3);   // the enable, its one-pass delay, the copy
+        for (int n = 5; n <= 12; ++n) {
+            SCOPED_TRACE(n);
+            char nn[3];
+            std::snprintf(nn, sizeof nn, "%02d", n);
+            EXPECT_EQ(h.boolean(ub(n) + ".RDBK_FLT_ENBL.AND"), present);
+            EXPECT_EQ(h.boolean(std::string("CNFG_AO.AO_") + nn + "_RDBK_FLT.B_NAME"), present);
+        }
+    }
 }
 
 TEST(AoSignal, SectionRequestsPerSection) {

@@ -204,6 +204,33 @@ TEST_F(SpeedPid, BreakerEventsChooseTheSetpointTheHigherNumberWinning) {
     }
 }
 
+// Through the whole pulse after the generator breaker opens, the setpoint is the smaller of the
+// reference (one R10 pass old) and the below-synchronous speed.
+TEST_F(SpeedPid, GeneratorOpeningTakesTheSmallerOfReferenceAndBelowSync) {
+    struct Case {
+        float ref, below_sync, sp;
+    };
+    const Case cases[] = {{3600, 3550, 3550}, {3500, 3550, 3500}};
+    h.hold("IFACE_IN_SPEED.GEN_BRKR.B_NAME", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "reference " << c.ref << " below sync " << c.below_sync);
+        h.hold("SPDC.SPEED_REF.RAMP", c.ref);
+        h.hold("SPD_SETPT.BELOW_SYNC.SAMP_TUNE", c.below_sync);
+        settle();
+        h.hold("IFACE_OUT_LOAD.GEN_OP_OS.B_NAME", 1);
+        int pulse_passes = 0;
+        for (int k = 0; k < 40; ++k) {
+            h.run_passes(R10, 1);
+            if (h.integer("SPD_CTRL.SP_MODE_TRANSFER.INT_SEL") != 3) continue;
+            ++pulse_passes;
+            EXPECT_EQ(h.real("SPD_CTRL.SP_MODE_TRANSFER.A_MUX_HSS"), c.sp) << k;
+        }
+        EXPECT_GT(pulse_passes, 0);
+        h.hold("IFACE_OUT_LOAD.GEN_OP_OS.B_NAME", 0);
+        settle();
+    }
+}
+
 TEST_F(SpeedPid, TheRecordTakesClampedCopiesAndThePinsKeepTheirValues) {
     struct Case {
         const char* what;

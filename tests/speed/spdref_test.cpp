@@ -1,10 +1,12 @@
 // Speed reference levels, idle hold timing and rates through the real passes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "appgen/sheets/SPDC.h"
 #include "runtime/blocks/tuning_events.h"
 #include "tests/framework/harness/logic_harness.h"
 
@@ -279,6 +281,44 @@ TEST(CriticalBands, ForcedMovementOnlyWhenHalted) {
         EXPECT_EQ(f.h.boolean("SPDC.ORFRC_LOW.OR"), c.frc_low);
         EXPECT_EQ(f.h.boolean("SPDC.ORFRC_RAIS.OR"), c.frc_raise);
     }
+}
+
+// The start ramp through band 1 (500 .. 700 rpm), nothing of the loop held: the band is judged
+// on the produced setpoint of the previous pass, and inside it the reference moves at the
+// critical-speed rate (150 rpm/s, 6 rpm per R40 pass) instead of the start rate (10 rpm/s), from
+// the first pass it lies inside to the last. At the start rate the 200 rpm would take 500 passes.
+TEST(CriticalBands, StartRampCrossesTheBandAtTheCriticalRate) {
+    Fixture f({{"IFACE_IN_START.SET_LOW1.A_NAME", 500}, {"IFACE_IN_START.SET_HIGH1.A_NAME", 700},
+               {"CNFG_CHECK.CRIT_BAND1.B_NAME", 1}, {"CNFG_SETPT.CRIT_SPD_RATE.A_NAME", 150},
+               {"FORWARD_EN.OFF_PLS.AND", 0}});
+    f.h.unhold("IFACE_OUT_SPEED.SPD_REF.A_NAME");
+    f.place("A01_STEP");
+    f.h.run_passes(R40, 2);
+    app::SPDC::SPEED_REF::st::S.set(490.0f);   // the ramp on its way up to idle 1
+    f.h.run_passes(R40, 1);
+    const float start_step = f.h.real("SPDC.RT_TO_MIN.A_NAME") * 0.04f;
+    ASSERT_GT(start_step, 0.0f);
+    ASSERT_LT(start_step, 1.0f);
+    float prev = f.h.real("SPDC.SPD_REF.A_SW");
+    int passes_in_band = 0, critical_steps = 0, start_steps = 0;
+    for (int pass = 0; pass < 120 && prev <= 720.0f; ++pass) {
+        f.h.run_passes(R40, 1);
+        const float now = f.h.real("SPDC.SPD_REF.A_SW");
+        const bool inside = prev >= 500.0f && prev <= 700.0f;
+        EXPECT_EQ(f.h.real("IFACE_OUT_SPEED.Z_SETPOINT.A_NAME"), prev) << pass;
+        EXPECT_EQ(f.h.boolean("CRIT_SPD.CRIT_BAND1.AND"), inside ? 1 : 0) << pass;
+        const float step = now - prev;
+        if (std::fabs(step - 6.0f) < 1e-3f) ++critical_steps;
+        else if (std::fabs(step - start_step) < 1e-3f) ++start_steps;
+        else ADD_FAILURE() << "step " << step << " at pass " << pass;
+        if (inside) ++passes_in_band;
+        prev = now;
+    }
+    EXPECT_GT(prev, 720.0f);
+    EXPECT_EQ(critical_steps, 34);   // 200 rpm: 33 whole steps and the one that leaves
+    EXPECT_EQ(passes_in_band, critical_steps);
+    EXPECT_GE(start_steps, 25);   // up to the band and again after it
+    EXPECT_EQ(active_a(f.h), "A01_STEP");
 }
 
 const Holds kLoadShare = {{"CNFG_CHECK.SYNC_LDSHR.OR", 1}, {"CNFG_CHECK.USE_SYNC.B_NAME", 1},

@@ -92,7 +92,7 @@ class Cpus:
 
 
 def mbpoll_write(port, register, value):
-    cmd = ["mbpoll", "-m", "tcp", "-a", "1", "-1", "-0", "-p", str(port), "-t", "4", "-r", str(register), BASE,
+    cmd = ["mbpoll", "-m", "tcp", "-a", "1", "-1", "-0", "-o", "5", "-p", str(port), "-t", "4", "-r", str(register), BASE,
            str(value)]
     return subprocess.run(cmd, capture_output=True, text=True, timeout=20)
 

@@ -1704,6 +1704,19 @@ std::string Emitter::tables() {
         const bool t = v.a.tunable || v.a.special || (v.a.ee && (v.ty == Ty::Bool || v.ty == Ty::Text));
         ++(t ? savedTun : v.state || v.a.nodebug ? savedUnnamed : savedNamed)[pool_of(v.ty)];
     }
+    // The named saved integers beyond the actuator channels' calibration words (TEMP__k): saved
+    // constants here, which the reference, saving no other named integer that is not a tunable,
+    // keeps as integer tunables.
+    std::string savedConsts;
+    long nSavedConsts = 0;
+    for (int sid : saved) {
+        const Var& v = m.vars[sid];
+        if (v.a.tunable || v.a.special || v.state || v.a.nodebug || pool_of(v.ty) != PI ||
+            v.field.rfind("TEMP__", 0) == 0)
+            continue;
+        savedConsts += (savedConsts.empty() ? "" : " and ") + v.full();
+        ++nSavedConsts;
+    }
     if (savedNamed[PR] > 0)
         why = std::to_string(savedNamed[PR]) + " named saved reals are saved words here (`ee`), not tunables: the "
               "reference save table holds no named real that is not a tunable";
@@ -1724,7 +1737,12 @@ std::string Emitter::tables() {
         std::vector<Cat> cats;
         for (int p = 0; p < NPOOL; ++p) {
             cats.push_back({std::string("tunable ") + tn[p], savedTun[p], tunRef[p]});
-            cats.push_back({std::string("other named saved ") + tn[p], savedNamed[p], namedRef[p]});
+            cats.push_back({std::string("other named saved ") + tn[p], savedNamed[p], namedRef[p],
+                            p == PI && nSavedConsts > 0 && savedNamed[p] - nSavedConsts == namedRef[p]
+                                ? "ours saves " + savedConsts + " as constants (`ee`), which the reference, " +
+                                      "saving no named integer but its tunables and the calibration words, " +
+                                      "keeps as integer tunables"
+                                : std::string()});
             cats.push_back({std::string("unnamed saved ") + tn[p], savedUnnamed[p], unnamedRef[p]});
         }
         cuts.push_back({"by type", cats});

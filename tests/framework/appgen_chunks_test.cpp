@@ -232,10 +232,10 @@ TEST(ReportTable, EveryDifferenceHasItsReason) {
                 sum += std::stol((*it)[1]);
                 cut = true;
                 if ((*it)[2].matched) {
-                    EXPECT_EQ((*it)[2].str().back(), ']') << name << ": an unclosed reason in" << list;
-                    EXPECT_FALSE((*it)[3].str().empty()) << name << ": an empty reason in" << list;
+                    EXPECT_EQ((*it)[2].str().back(), ']') << name << ": an unclosed reason in: " << list;
+                    EXPECT_FALSE((*it)[3].str().empty()) << name << ": an empty reason in: " << list;
                 } else {
-                    EXPECT_FALSE(all) << name << ": no reason beside " << (*it)[0] << " in" << list;
+                    EXPECT_FALSE(all) << name << ": no reason beside " << (*it)[0] << " in: " << list;
                 }
             }
             if (all) seen.insert(name + ":" + title);

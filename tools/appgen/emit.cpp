@@ -1753,8 +1753,9 @@ std::string Emitter::tables() {
     // reference only the service interface's items (its other tunables follow in debug order). The
     // end run: this build's are the inputs of every operator-command block, the reference's the
     // input and output pairs of five of them.
-    const std::string byName = "ours holds every tunable and every item with levels, the reference only the "
-                               "service interface's, its other tunables in debug order";
+    const std::string byName = "ours holds every tunable and every item with levels but the operator-command "
+                               "inputs, the reference only the service interface's, its other tunables in debug "
+                               "order";
     const std::string inDebug = "the reference lists here the tunables outside its service interface, which ours "
                                 "serves in name order";
     const std::string atEnd = "ours ends with the inputs of every operator-command block, the reference with the "

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/frame/frame.h"
+#include "runtime/appif/appdata_tables.h"
 #include "runtime/blocks/latch_ae_access.h"
 #include "tests/framework/harness/logic_harness.h"
 
@@ -313,6 +315,24 @@ TEST_F(Vote, FaultFlagTiming) {
         h.hold("RESET.RESET.B_NAME", 0);
         inputs(c.word, c.contact, 0, 0, 0);
         h.run_passes(c.group, 2);
+    }
+}
+
+// The inversion in force is plain state that starts at 0: the EE file saves the request
+// (INVRT.IN) of every contact block, local and remote, never the latch.
+TEST_F(Vote, InversionLatchIsNotSaved) {
+    auto saved = [](const void* slot) {
+        int n = 0;
+        for (const eeinit_entry* e = &_eeinittab[1]; e->type != 0xFFFFFFFFu; ++e) n += e->live == slot;
+        return n;
+    };
+    std::vector<std::string> parents;
+    for (int k = 2; k <= 24; ++k) parents.push_back((k < 10 ? "CNFG_BI.BI_0" : "CNFG_BI.BI_") + std::to_string(k));
+    for (int k = 1; k <= 16; ++k) parents.push_back("JV4_BI.BI_" + std::to_string(k));
+    for (const std::string& p : parents) {
+        const std::string u = ub(p);
+        EXPECT_EQ(saved(h.address(u + ".INVRT.IN")), 1) << p;
+        EXPECT_EQ(saved(h.address(u + ".INVERTED.LATCH")), 0) << p;
     }
 }
 

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "runtime/appif/appdata_tables.h"
+#include "runtime/blocks/tuning_events.h"
 #include "tests/comms/svc_fixture.h"
 #include "tests/framework/harness/logic_harness.h"
 
@@ -177,4 +179,21 @@ TEST(AppTables, RuntimeWordsAndLinkPortsAreServed) {
     // Link 12's port block (its binding to the device: init_blks_test).
     EXPECT_GE(served("IFACE_VELGR.TCP_P.P_STATUS"), 0);
     EXPECT_GE(served("IFACE_VELGR.TCP_P.FAULT"), 0);
+}
+
+// The write hook's cases: 21 lags, by their group period 3 of R10, 1 of R20, 3 of R40, 8 of R80
+// and 6 of R160, and the 254 operator commands. A saved time constant of a lag that is no case
+// (the load-reject lag) is a plain tunable the lookup finds; a lag case's it does not.
+TEST(AppTables, SpecialCasesByKindAndPeriod) {
+    std::map<int, int> lags;   // dt in ms -> cases
+    int commands = 0;
+    for (int32_t i = 0; i < appgen_special_case_count; ++i) {
+        const TuneCase& c = appgen_special_cases[i];
+        if (c.kind == TuneCaseKind::lag) ++lags[static_cast<int>(c.param * 1000.0f + 0.5f)];
+        else if (c.kind == TuneCaseKind::command) ++commands;
+    }
+    EXPECT_EQ(lags, (std::map<int, int>{{10, 3}, {20, 1}, {40, 3}, {80, 8}, {160, 6}}));
+    EXPECT_EQ(commands, 254);
+    EXPECT_NE(resolved("DROOP.LOAD_PCT_LAG.LAG_TAU", 'A'), nullptr);
+    EXPECT_EQ(resolved("EXT_CTRL.EXT_LAG.LAG_TAU", 'A'), nullptr);
 }

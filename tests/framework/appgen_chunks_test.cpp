@@ -195,8 +195,10 @@ namespace {
 
 // The report's table of our figures beside the reference's: every row whose figures differ says why,
 // and where the reason cuts the difference into categories ("NAME OURS of PARTS (+D)"), the
-// categories of each list add up to the whole difference.
+// categories of each list add up to the whole difference. A category's reason follows its
+// figure in brackets; the lists named below give one beside every category.
 TEST(ReportTable, EveryDifferenceHasItsReason) {
+    const std::set<std::pair<std::string, std::string>> explained = {{"HmiData", "by run"}};
     std::ifstream in(APP_REPORT);
     ASSERT_TRUE(in) << APP_REPORT;
     std::string line;
@@ -204,7 +206,7 @@ TEST(ReportTable, EveryDifferenceHasItsReason) {
     }
     ASSERT_FALSE(in.eof()) << "the report has no table of figures";
     const std::regex row(R"(^(\S+(?: \S+)?) +(\d+) +(\d+)(?: +(.*))?$)");
-    const std::regex figure(R"(\(([+-]\d+)\))");
+    const std::regex figure(R"(\(([+-]\d+)\)( \[([^\]]*)\]?)?)");
     std::set<std::string> seen;
     while (std::getline(in, line) && !line.empty()) {
         std::smatch mm;
@@ -223,10 +225,20 @@ TEST(ReportTable, EveryDifferenceHasItsReason) {
         for (std::string list; std::getline(lists, list, ';');) {
             long sum = 0;
             bool cut = false;
+            std::string title = list.substr(0, list.find(':'));
+            title.erase(0, title.find_first_not_of(' '));
+            const bool all = explained.count({name, title}) > 0;
             for (auto it = std::sregex_iterator(list.begin(), list.end(), figure); it != std::sregex_iterator(); ++it) {
                 sum += std::stol((*it)[1]);
                 cut = true;
+                if ((*it)[2].matched) {
+                    EXPECT_EQ((*it)[2].str().back(), ']') << name << ": an unclosed reason in: " << list;
+                    EXPECT_FALSE((*it)[3].str().empty()) << name << ": an empty reason in: " << list;
+                } else {
+                    EXPECT_FALSE(all) << name << ": no reason beside " << (*it)[0] << " in: " << list;
+                }
             }
+            if (all) seen.insert(name + ":" + title);
             if (cut) {
                 EXPECT_EQ(sum, diff) << name << ":" << list;
             }
@@ -235,6 +247,7 @@ TEST(ReportTable, EveryDifferenceHasItsReason) {
     for (const char* n : {"sheets", "_dbug_var", "_eeinittab", "HmiData", "mr_b", "up_c", "dn_i", "unit delays",
                           "tunable B"})
         EXPECT_TRUE(seen.count(n)) << "no row " << n;
+    for (auto& [row, title] : explained) EXPECT_TRUE(seen.count(row + ":" + title)) << "no list " << title << " of " << row;
 }
 
 }  // namespace

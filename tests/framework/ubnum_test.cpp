@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/appif/appdata_tables.h"
@@ -15,7 +16,11 @@
 
 namespace {
 
-enum Kind { kAlarm, kSelect, kTune, kAin, kAout, kContact, kRelay, kActuator, kRtd, kServo, kCFunc, kMapDisplay, kLogTune };
+// The remote channels (distributed I/O nodes) are the local kinds without the wizard inputs.
+enum Kind {
+    kAlarm, kSelect, kTune, kAin, kAinRemote, kAout, kContact, kContactRemote, kRelay, kRelayRemote, kActuator, kRtd,
+    kServo, kCFunc, kMapDisplay, kLogTune
+};
 
 struct Row {
     const char* parent;
@@ -136,14 +141,14 @@ const Row kRows[] = {
     {"JV1_AIO.AI_6_EVENT", 110, kAlarm},
     {"JV1_AIO.AI_7_EVENT", 111, kAlarm},
     {"JV1_AIO.AI_8_EVENT", 112, kAlarm},
-    {"JV1_AIO.CNFG_AI_1", 113, kAin},
-    {"JV1_AIO.CNFG_AI_2", 114, kAin},
-    {"JV1_AIO.CNFG_AI_3", 115, kAin},
-    {"JV1_AIO.CNFG_AI_4", 116, kAin},
-    {"JV1_AIO.CNFG_AI_5", 117, kAin},
-    {"JV1_AIO.CNFG_AI_6", 118, kAin},
-    {"JV1_AIO.CNFG_AI_7", 119, kAin},
-    {"JV1_AIO.CNFG_AI_8", 120, kAin},
+    {"JV1_AIO.CNFG_AI_1", 113, kAinRemote},
+    {"JV1_AIO.CNFG_AI_2", 114, kAinRemote},
+    {"JV1_AIO.CNFG_AI_3", 115, kAinRemote},
+    {"JV1_AIO.CNFG_AI_4", 116, kAinRemote},
+    {"JV1_AIO.CNFG_AI_5", 117, kAinRemote},
+    {"JV1_AIO.CNFG_AI_6", 118, kAinRemote},
+    {"JV1_AIO.CNFG_AI_7", 119, kAinRemote},
+    {"JV1_AIO.CNFG_AI_8", 120, kAinRemote},
     {"JV1_AIO.CNFG_AO_1", 121, kAout},
     {"JV1_AIO.CNFG_AO_2", 122, kAout},
     {"JV2_AIO.AI_1_EVENT", 123, kAlarm},
@@ -154,14 +159,14 @@ const Row kRows[] = {
     {"JV2_AIO.AI_6_EVENT", 128, kAlarm},
     {"JV2_AIO.AI_7_EVENT", 129, kAlarm},
     {"JV2_AIO.AI_8_EVENT", 130, kAlarm},
-    {"JV2_AIO.CNFG_AI_1", 131, kAin},
-    {"JV2_AIO.CNFG_AI_2", 132, kAin},
-    {"JV2_AIO.CNFG_AI_3", 133, kAin},
-    {"JV2_AIO.CNFG_AI_4", 134, kAin},
-    {"JV2_AIO.CNFG_AI_5", 135, kAin},
-    {"JV2_AIO.CNFG_AI_6", 136, kAin},
-    {"JV2_AIO.CNFG_AI_7", 137, kAin},
-    {"JV2_AIO.CNFG_AI_8", 138, kAin},
+    {"JV2_AIO.CNFG_AI_1", 131, kAinRemote},
+    {"JV2_AIO.CNFG_AI_2", 132, kAinRemote},
+    {"JV2_AIO.CNFG_AI_3", 133, kAinRemote},
+    {"JV2_AIO.CNFG_AI_4", 134, kAinRemote},
+    {"JV2_AIO.CNFG_AI_5", 135, kAinRemote},
+    {"JV2_AIO.CNFG_AI_6", 136, kAinRemote},
+    {"JV2_AIO.CNFG_AI_7", 137, kAinRemote},
+    {"JV2_AIO.CNFG_AI_8", 138, kAinRemote},
     {"JV2_AIO.CNFG_AO_1", 139, kAout},
     {"JV2_AIO.CNFG_AO_2", 140, kAout},
     {"JV3_RTD.CNFG_RTD_1", 141, kRtd},
@@ -180,38 +185,38 @@ const Row kRows[] = {
     {"JV3_RTD.RTD_6_EVENT", 154, kAlarm},
     {"JV3_RTD.RTD_7_EVENT", 155, kAlarm},
     {"JV3_RTD.RTD_8_EVENT", 156, kAlarm},
-    {"JV4_BI.BI_1", 157, kContact},
-    {"JV4_BI.BI_10", 158, kContact},
-    {"JV4_BI.BI_11", 159, kContact},
-    {"JV4_BI.BI_12", 160, kContact},
-    {"JV4_BI.BI_13", 161, kContact},
-    {"JV4_BI.BI_14", 162, kContact},
-    {"JV4_BI.BI_15", 163, kContact},
-    {"JV4_BI.BI_16", 164, kContact},
-    {"JV4_BI.BI_2", 165, kContact},
-    {"JV4_BI.BI_3", 166, kContact},
-    {"JV4_BI.BI_4", 167, kContact},
-    {"JV4_BI.BI_5", 168, kContact},
-    {"JV4_BI.BI_6", 169, kContact},
-    {"JV4_BI.BI_7", 170, kContact},
-    {"JV4_BI.BI_8", 171, kContact},
-    {"JV4_BI.BI_9", 172, kContact},
-    {"JV5_BO.RELAY_01", 173, kRelay},
-    {"JV5_BO.RELAY_02", 174, kRelay},
-    {"JV5_BO.RELAY_03", 175, kRelay},
-    {"JV5_BO.RELAY_04", 176, kRelay},
-    {"JV5_BO.RELAY_05", 177, kRelay},
-    {"JV5_BO.RELAY_06", 178, kRelay},
-    {"JV5_BO.RELAY_07", 179, kRelay},
-    {"JV5_BO.RELAY_08", 180, kRelay},
-    {"JV5_BO.RELAY_09", 181, kRelay},
-    {"JV5_BO.RELAY_10", 182, kRelay},
-    {"JV5_BO.RELAY_11", 183, kRelay},
-    {"JV5_BO.RELAY_12", 184, kRelay},
-    {"JV5_BO.RELAY_13", 185, kRelay},
-    {"JV5_BO.RELAY_14", 186, kRelay},
-    {"JV5_BO.RELAY_15", 187, kRelay},
-    {"JV5_BO.RELAY_16", 188, kRelay},
+    {"JV4_BI.BI_1", 157, kContactRemote},
+    {"JV4_BI.BI_10", 158, kContactRemote},
+    {"JV4_BI.BI_11", 159, kContactRemote},
+    {"JV4_BI.BI_12", 160, kContactRemote},
+    {"JV4_BI.BI_13", 161, kContactRemote},
+    {"JV4_BI.BI_14", 162, kContactRemote},
+    {"JV4_BI.BI_15", 163, kContactRemote},
+    {"JV4_BI.BI_16", 164, kContactRemote},
+    {"JV4_BI.BI_2", 165, kContactRemote},
+    {"JV4_BI.BI_3", 166, kContactRemote},
+    {"JV4_BI.BI_4", 167, kContactRemote},
+    {"JV4_BI.BI_5", 168, kContactRemote},
+    {"JV4_BI.BI_6", 169, kContactRemote},
+    {"JV4_BI.BI_7", 170, kContactRemote},
+    {"JV4_BI.BI_8", 171, kContactRemote},
+    {"JV4_BI.BI_9", 172, kContactRemote},
+    {"JV5_BO.RELAY_01", 173, kRelayRemote},
+    {"JV5_BO.RELAY_02", 174, kRelayRemote},
+    {"JV5_BO.RELAY_03", 175, kRelayRemote},
+    {"JV5_BO.RELAY_04", 176, kRelayRemote},
+    {"JV5_BO.RELAY_05", 177, kRelayRemote},
+    {"JV5_BO.RELAY_06", 178, kRelayRemote},
+    {"JV5_BO.RELAY_07", 179, kRelayRemote},
+    {"JV5_BO.RELAY_08", 180, kRelayRemote},
+    {"JV5_BO.RELAY_09", 181, kRelayRemote},
+    {"JV5_BO.RELAY_10", 182, kRelayRemote},
+    {"JV5_BO.RELAY_11", 183, kRelayRemote},
+    {"JV5_BO.RELAY_12", 184, kRelayRemote},
+    {"JV5_BO.RELAY_13", 185, kRelayRemote},
+    {"JV5_BO.RELAY_14", 186, kRelayRemote},
+    {"JV5_BO.RELAY_15", 187, kRelayRemote},
+    {"JV5_BO.RELAY_16", 188, kRelayRemote},
     {"MAP.K_VALUES", 189, kCFunc},
     {"MAP.MAP_DISPLAY_POINTS", 190, kMapDisplay},
     {"MASTER.LOG_TUNE", 191, kLogTune},
@@ -273,6 +278,14 @@ TEST(UserBlockNumbers, SavedValuesCarryTheInstanceNumber) {
             EXPECT_EQ(sh, sheet) << n;
             EXPECT_EQ(rem, n);
         }
+    }
+    // A remote channel saves what its local kind saves except the wizard's two inputs, which
+    // it does not have.
+    for (auto [local, remote] : {std::pair{kAin, kAinRemote}, {kContact, kContactRemote}, {kRelay, kRelayRemote}}) {
+        SCOPED_TRACE(local);
+        std::set<std::string> want = first[local];
+        EXPECT_EQ(want.erase("WIZ_ENA.IN") + want.erase("WIZ_FUNCT.IN"), 2u);
+        EXPECT_EQ(first[remote], want);
     }
     // Every kind of the application saves something (its configuration), so the check above
     // covers every instance; a custom-function block has only outputs.

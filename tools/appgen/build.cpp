@@ -138,12 +138,25 @@ void instantiate_user_blocks(Model& m) {
             const auto colon = written.find(':');
             const std::string key = written.substr(0, colon);
             const std::string limit = colon == std::string::npos ? "" : written.substr(colon + 1);
-            if (!limit.empty() && limit != "min" && limit != "max") {
-                m.error(u.loc, "user block " + all[i].parent + ": '" + written + "': an instance sets :min or :max");
+            if (!limit.empty() && limit != "min" && limit != "max" && limit != "const") {
+                m.error(u.loc, "user block " + all[i].parent + ": '" + written + "': an instance sets :min, :max or :const");
                 continue;
             }
             const auto dot = key.find('.');
             const std::string bn = key.substr(0, dot), pin = key.substr(dot + 1);
+            // BLOCK.PIN:const=V: this instance has no stored input there; the pin is a constant
+            // (start value V), neither saved nor tunable nor written from outside.
+            if (limit == "const") {
+                bool found = false;
+                for (auto& p : m.rawpins[{sn, bn}])
+                    if (!p.state && p.name == pin) {
+                        p.a = PinAttrs{};
+                        p.a.init = val;
+                        found = true;
+                    }
+                if (!found) m.error(u.loc, "user block " + all[i].parent + ": " + key + " is no pin line of kind " + u.kind);
+                continue;
+            }
             auto kr = k.blocks.find(bn);
             if (limit.empty() && kr != k.blocks.end() &&
                 std::any_of(kr->second.records.begin(), kr->second.records.end(), [&](const Record& r) { return r.name == pin; })) {

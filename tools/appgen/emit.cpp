@@ -1633,6 +1633,7 @@ std::string Emitter::tables() {
     struct Cat {
         std::string name;
         long ours, parts;
+        std::string why = {};   // what the reference counts there that this build keeps elsewhere or otherwise
     };
     std::vector<std::pair<std::string, std::vector<Cat>>> cuts;   // the categories of the next line
     auto sgn = [](long d) { return (d > 0 ? "+" : "") + std::to_string(d); };
@@ -1649,7 +1650,8 @@ std::string Emitter::tables() {
                     if (c.ours == c.parts) continue;
                     sum += c.ours - c.parts;
                     list += (list.empty() ? " " : ", ") + c.name + " " + std::to_string(c.ours) + " of " +
-                            std::to_string(c.parts) + " (" + sgn(c.ours - c.parts) + ")";
+                            std::to_string(c.parts) + " (" + sgn(c.ours - c.parts) + ")" +
+                            (c.why.empty() ? std::string() : " [" + c.why + "]");
                 }
                 if (sum != ours - parts)
                     list += (list.empty() ? " " : ", ") + std::string("the rest (") + sgn(ours - parts - sum) +
@@ -1702,6 +1704,19 @@ std::string Emitter::tables() {
         const bool t = v.a.tunable || v.a.special || (v.a.ee && (v.ty == Ty::Bool || v.ty == Ty::Text));
         ++(t ? savedTun : v.state || v.a.nodebug ? savedUnnamed : savedNamed)[pool_of(v.ty)];
     }
+    // The named saved integers beyond the actuator channels' calibration words (TEMP__k): saved
+    // constants here, which the reference, saving no other named integer that is not a tunable,
+    // keeps as integer tunables.
+    std::string savedConsts;
+    long nSavedConsts = 0;
+    for (int sid : saved) {
+        const Var& v = m.vars[sid];
+        if (v.a.tunable || v.a.special || v.state || v.a.nodebug || pool_of(v.ty) != PI ||
+            v.field.rfind("TEMP__", 0) == 0)
+            continue;
+        savedConsts += (savedConsts.empty() ? "" : " and ") + v.full();
+        ++nSavedConsts;
+    }
     if (savedNamed[PR] > 0)
         why = std::to_string(savedNamed[PR]) + " named saved reals are saved words here (`ee`), not tunables: the "
               "reference save table holds no named real that is not a tunable";
@@ -1722,16 +1737,34 @@ std::string Emitter::tables() {
         std::vector<Cat> cats;
         for (int p = 0; p < NPOOL; ++p) {
             cats.push_back({std::string("tunable ") + tn[p], savedTun[p], tunRef[p]});
-            cats.push_back({std::string("other named saved ") + tn[p], savedNamed[p], namedRef[p]});
+            cats.push_back({std::string("other named saved ") + tn[p], savedNamed[p], namedRef[p],
+                            p == PI && nSavedConsts > 0 && savedNamed[p] - nSavedConsts == namedRef[p]
+                                ? "ours saves " + savedConsts + " as constants (`ee`), which the reference, " +
+                                      "saving no named integer but its tunables and the calibration words, " +
+                                      "keeps as integer tunables"
+                                : std::string()});
             cats.push_back({std::string("unnamed saved ") + tn[p], savedUnnamed[p], unnamedRef[p]});
         }
         cuts.push_back({"by type", cats});
     }
     line("_eeinittab", static_cast<long>(saved.size()) + 2, 8044);
+    // The reason of a category holds no ';' (it ends a list) and no figure in brackets.
+    // The name-order run: this build serves there every tunable and every item with levels, the
+    // reference only the service interface's items (its other tunables follow in debug order). The
+    // end run: this build's are the inputs of every operator-command block, the reference's the
+    // input and output pairs of five of them.
+    const std::string byName = "ours holds every tunable and every item with levels but the operator-command "
+                               "inputs, the reference only the service interface's, its other tunables in debug "
+                               "order";
+    const std::string inDebug = "the reference lists here the tunables outside its service interface, which ours "
+                                "serves in name order";
+    const std::string atEnd = "ours ends with the inputs of every operator-command block, the reference with the "
+                              "input and output pairs of five of them, the other commands' inputs being among the "
+                              "special-case tunables it serves in name order";
     cuts.push_back({"by run",
-                    {{"served items in name order", static_cast<long>(firstRun.size()), 3016},
-                     {"variables in debug order", static_cast<long>(debugRun.size()), 51299},
-                     {"operator-command pins", static_cast<long>(endRun.size()), 64}}});
+                    {{"served items in name order", static_cast<long>(firstRun.size()), 3016, byName},
+                     {"variables in debug order", static_cast<long>(debugRun.size()), 51299, inDebug},
+                     {"operator-command pins", static_cast<long>(endRun.size()), 64, atEnd}}});
     {
         // The first run by what its items are (a special-case item counted as such).
         long fr[6] = {};   // real, boolean, integer, text tunables, special-case, others
@@ -1741,14 +1774,15 @@ std::string Emitter::tables() {
                : v.ty == Ty::Timer ? 5 : 2]++;
         }
         cuts.push_back({"the name-order run by item",
-                        {{"real tunables", fr[0], 984},
+                        {{"real tunables", fr[0], 984, byName},
                          {"boolean tunables", fr[1], 828},
-                         {"integer tunables", fr[2], 533},
+                         {"integer tunables", fr[2], 533, byName},
                          {"text tunables", fr[3], 389},
-                         {"special-case tunables", fr[4], 233},
+                         {"special-case tunables", fr[4], 233,
+                          "the operator-command inputs, which ours serves at the end"},
                          {"other items", fr[5], 49},
-                         {"variables in debug order", static_cast<long>(debugRun.size()), 51299},
-                         {"operator-command pins", static_cast<long>(endRun.size()), 64}}});
+                         {"variables in debug order", static_cast<long>(debugRun.size()), 51299, inDebug},
+                         {"operator-command pins", static_cast<long>(endRun.size()), 64, atEnd}}});
     }
     line("HmiData", static_cast<long>(hmi.size()), 54379);
     const long nUb = static_cast<long>(m.ubParents.size()) -

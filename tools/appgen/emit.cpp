@@ -1698,24 +1698,21 @@ std::string Emitter::tables() {
     line("_dbug_var", idx - 1, 54310);
     // Saved words: the debug table's tunables, the other saved words with a debug entry, and
     // those without one.
-    long savedTun[NPOOL] = {}, savedNamed[NPOOL] = {}, savedUnnamed[NPOOL] = {};
-    for (int sid : saved) {
-        const Var& v = m.vars[sid];
-        const bool t = v.a.tunable || v.a.special || (v.a.ee && (v.ty == Ty::Bool || v.ty == Ty::Text));
-        ++(t ? savedTun : v.state || v.a.nodebug ? savedUnnamed : savedNamed)[pool_of(v.ty)];
-    }
-    // The named saved integers beyond the actuator channels' calibration words (TEMP__k): saved
+    // The named saved integers beyond the actuator channels' calibration words (TEMP__k) are saved
     // constants here, which the reference, saving no other named integer that is not a tunable,
-    // keeps as integer tunables.
+    // keeps as integer tunables: named beside their figure.
+    long savedTun[NPOOL] = {}, savedNamed[NPOOL] = {}, savedUnnamed[NPOOL] = {};
     std::string savedConsts;
     long nSavedConsts = 0;
     for (int sid : saved) {
         const Var& v = m.vars[sid];
-        if (v.a.tunable || v.a.special || v.state || v.a.nodebug || pool_of(v.ty) != PI ||
-            v.field.rfind("TEMP__", 0) == 0)
-            continue;
-        savedConsts += (savedConsts.empty() ? "" : " and ") + v.full();
-        ++nSavedConsts;
+        const bool t = v.a.tunable || v.a.special || (v.a.ee && (v.ty == Ty::Bool || v.ty == Ty::Text));
+        const bool unnamed = v.state || v.a.nodebug;
+        ++(t ? savedTun : unnamed ? savedUnnamed : savedNamed)[pool_of(v.ty)];
+        if (!t && !unnamed && pool_of(v.ty) == PI && v.field.rfind("TEMP__", 0) != 0) {
+            savedConsts += (savedConsts.empty() ? "" : " and ") + v.full();
+            ++nSavedConsts;
+        }
     }
     if (savedNamed[PR] > 0)
         why = std::to_string(savedNamed[PR]) + " named saved reals are saved words here (`ee`), not tunables: the "

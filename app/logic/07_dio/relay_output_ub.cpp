@@ -229,7 +229,7 @@ void relay_config(const RelayOutputUserBlock& u, bool wizard, int first, int las
     if (in(2, first, last)) {
         u.WIZ_ENA.B_NAME.set(wizard && u.WIZ_ENA.IN.get());
         u.RLY_FUNCT.I_NAME.set(u.RLY_FUNCT.IN.get());
-        u.WIZ_FUNCT.I_NAME.set(wizard ? u.WIZ_FUNCT.IN.get() : 1);   // the remote relays have no wizard
+        u.WIZ_FUNCT.I_NAME.set(u.WIZ_FUNCT.IN.get());
     }
     if (in(3, first, last)) {
         u.BI_SW.I_SW.set(u.WIZ_ENA.B_NAME.is1() ? u.WIZ_FUNCT.I_NAME.get() : u.RLY_FUNCT.I_NAME.get());

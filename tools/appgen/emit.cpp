@@ -1848,15 +1848,24 @@ std::string Emitter::tables() {
                     // actuator channels' twenty, which no code writes and nothing reads; the
                     // NV-log task's acknowledge and count, each CPU's own handshake; the TCP
                     // link's unit word, which the Modbus master reads in its home slot.
-                    std::string name = bn[b];
-                    if (b == 1) name += " (the actuator channels' unused off-task words)";
-                    else if (b == 0 && d == 0 && (p == PB || p == PI)) name += " (the NV-log task's own handshake word)";
-                    else if (b == 0 && d == 1 && p == PI) name += " (the TCP link's word, read in its home slot)";
-                    cats.push_back({name, snapBand[d][p][b], (d ? dnRef : upRef)[p][b]});
+                    std::string why;
+                    if (b == 1)
+                        why = "the actuator channels' off-task words, which no code writes and nothing reads: "
+                              "ours hands none of them over";
+                    else if (b == 0 && d == 0 && (p == PB || p == PI))
+                        why = std::string("the NV-log task's ") + (p == PB ? "acknowledge" : "count") +
+                              " word, part of each CPU's own handshake with its task: ours keeps it outside the "
+                              "pools";
+                    else if (b == 0 && d == 1 && p == PI)
+                        why = "the TCP link's word, which ours reads in its home slot";
+                    cats.push_back({bn[b], snapBand[d][p][b], (d ? dnRef : upRef)[p][b], why});
                 }
                 // The reference keeps one up_c slot that no transfer writes and nothing reads; this
                 // build allocates only the slots a transfer writes.
-                if (d == 0 && p == PC) cats.push_back({"slot that no transfer writes and nothing reads", 0, 1});
+                if (d == 0 && p == PC)
+                    cats.push_back({"unused", 0, 1,
+                                    "the reference's one text slot that no transfer writes and nothing reads: ours "
+                                    "allocates only the slots a transfer writes"});
                 cuts.push_back({"by band", cats});
                 line(((d ? "dn_" : "up_") + std::string(pl(Pool(p)))).c_str(), m.snapCount[d][p], (d ? dn : up)[p]);
             }
@@ -1880,10 +1889,17 @@ std::string Emitter::tables() {
             if (u.grp >= R10 && u.grp <= R160) ++ud[u.grp - R10][k];
             else ++elsewhere;
         }
+        // A band short of the reference's slot count: every delay a sheet names is declared (a read
+        // of an undeclared delay stops the build), so the reference's band holds a slot that no
+        // named delay takes.
+        const std::string spare = "the reference's slot count for the band, which no delay it names fills: "
+                                  "every named delay is declared here and a read of an undeclared one stops "
+                                  "the build";
         std::vector<Cat> cats;
         for (int g = 0; g < 5; ++g)
             for (int k = 0; k < 3; ++k)
-                cats.push_back({gname(g + R10) + std::string(" ") + kn[k], ud[g][k], udRef[g][k]});
+                cats.push_back({gname(g + R10) + std::string(" ") + kn[k], ud[g][k], udRef[g][k],
+                                ud[g][k] < udRef[g][k] ? spare : std::string()});
         cats.push_back({"other groups", elsewhere, 0});
         cuts.push_back({"by group and kind", cats});
     }

@@ -199,7 +199,9 @@ namespace {
 // figure in brackets; the lists named below give one beside every category.
 TEST(ReportTable, EveryDifferenceHasItsReason) {
     const std::set<std::pair<std::string, std::string>> explained = {
-        {"HmiData", "by run"}, {"up_c", "by band"}, {"dn_i", "by band"}, {"unit delays", "by group and kind"}};
+        {"HmiData", "by run"},   {"HmiData", "the name-order run by item"},
+        {"up_c", "by band"},     {"dn_i", "by band"},
+        {"unit delays", "by group and kind"}};
     std::ifstream in(APP_REPORT);
     ASSERT_TRUE(in) << APP_REPORT;
     std::string line;

@@ -1770,14 +1770,24 @@ std::string Emitter::tables() {
             fr[v.a.special ? 4 : !v.a.tunable ? 5 : v.ty == Ty::Real ? 0 : v.ty == Ty::Bool ? 1 : v.ty == Ty::Text ? 3
                : v.ty == Ty::Timer ? 5 : 2]++;
         }
+        // Booleans and texts: this build puts by name those declared tunable, and the saved ones that
+        // have service levels among the other items; its other saved ones follow in debug order.
+        auto declared = [](const std::string& what) {
+            return "ours counts here the " + what + " declared tunable, the reference those of its service " +
+                   "interface: each serves its other saved " + what + " in debug order, ours those with " +
+                   "service levels by name among the other items";
+        };
         cuts.push_back({"the name-order run by item",
                         {{"real tunables", fr[0], 984, byName},
-                         {"boolean tunables", fr[1], 828},
+                         {"boolean tunables", fr[1], 828, declared("booleans")},
                          {"integer tunables", fr[2], 533, byName},
-                         {"text tunables", fr[3], 389},
+                         {"text tunables", fr[3], 389, declared("texts")},
                          {"special-case tunables", fr[4], 233,
                           "the operator-command inputs, which ours serves at the end"},
-                         {"other items", fr[5], 49},
+                         {"other items", fr[5], 49,
+                          "ours puts by name its timer tunable and every item with service levels that is no "
+                          "tunable, the reference the plain variables of its service interface, both the others in "
+                          "debug order"},
                          {"variables in debug order", static_cast<long>(debugRun.size()), 51299, inDebug},
                          {"operator-command pins", static_cast<long>(endRun.size()), 64, atEnd}}});
     }

@@ -18,10 +18,11 @@ set(KZ_NETNS ${PROJECT_SOURCE_DIR}/tests/netns)
 
 # The compile options of the test programs' own sources (not the code they test).
 function(kz_test_compile_options target)
-  # At -O1 with line tables only: a failing check's backtrace needs no more, and full debug info
-  # at -O2 makes them the bulk of the build (these flags compile them in about half the time).
+  # Unoptimised, with line tables only: a failing check's backtrace needs no more, and full debug
+  # info at -O2 made them the bulk of the build (at -O1 they took half as long again as now).
+  # What a simulated CPU runs every tick is not compiled here (kz_section_hash).
   if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
-    target_compile_options(${target} PRIVATE -O1 -g1)
+    target_compile_options(${target} PRIVATE -O0 -g1)
   endif()
   # In the sanitizer build likewise: the test's own checks unoptimised and without fuzzing
   # coverage (the code under test keeps both).
@@ -68,7 +69,7 @@ endfunction()
 function(kz_add_test name)
   cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} kz_section_hash GTest::gtest GTest::gtest_main Threads::Threads)
   kz_test_compile_options(${name})
   kz_test_pch(${name})
   add_test(NAME ${name} COMMAND ${KZ_NETNS} $<TARGET_FILE:${name}> --gtest_brief=1 ${T_ARGS})

@@ -162,6 +162,15 @@ void pin_thread(pthread_t thread, int processor) {
     pthread_setaffinity_np(thread, sizeof set, &set);
 }
 
+// In test pace the CPUs and the clock master hand the turn to one another: the one woken need
+// not preempt the one that woke it, which is about to sleep anyway. Without wake-up preemption
+// (the batch policy) a hand-over costs one switch of process, not two. Host timing only.
+void batch_thread(pthread_t thread, Pace pace) {
+    if (pace != Pace::Test) return;
+    sched_param p{};
+    pthread_setschedparam(thread, SCHED_BATCH, &p);
+}
+
 inline void cpu_relax() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -777,7 +786,8 @@ Chassis::Chassis(const ChassisConfig& cfg) : tick_ns_(cfg.tick_ns ? cfg.tick_ns 
     }
     pid_t p = fork();
     if (p == 0) {
-        pin_thread(pthread_self(), m.pin);   // the CPU processes it forks inherit it
+        pin_thread(pthread_self(), m.pin);   // the CPU processes it forks inherit both
+        batch_thread(pthread_self(), cfg.pace);
         spawner_main(m.seg, m.cfg, m.run_dir, m.efd, chassis_pid);
     }
     m.spawner = p;
@@ -824,6 +834,7 @@ void Chassis::start() {
     }
     m.master = std::thread([seg = m.seg] { clock_master(*seg); });
     pin_thread(m.master.native_handle(), m.master_pin);
+    batch_thread(m.master.native_handle(), m.cfg.pace);
     auto all_booted = [&] {
         for (int i = 0; i < kCpus; ++i) {
             const CpuShared& c = seg.cpu[i];

@@ -6,6 +6,7 @@
 // the owner's chassis task would.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "runtime/comms/canopen/canopen_exchange.h"
 #include "runtime/comms/canopen/canopen_net.h"
 #include "runtime/comms/canopen/canopen_zkent.h"
+#include "runtime/comms/service/qv_app.h"
 #include "runtime/platform/bus.h"
 #include "tests/framework/harness/logic_harness.h"
 
@@ -99,6 +101,24 @@ TEST_F(Can, RuntimeWordsAreTheBlocksOwn) {
     EXPECT_EQ(can_net_hooks.load_counters[0][0], h.address("KA_CAN1_NTW.VTRX_NTW.PREV_BYTES"));
     EXPECT_EQ(can_net_hooks.load_counters[2][2], h.address("KC_CAN2_NTW.DRVRS_NTW.PREV_IRQE"));
     EXPECT_EQ(can_net_hooks.reset_request[2], h.address("KC_CAN2_NTW.CAN_RST_OS.ONE_SHOT"));
+}
+
+// Each kernel's CAN port keeps the CANopen runtime's version from the start, read by the
+// service tools through the published handle of its name.
+TEST_F(Can, EachKernelsPortKeepsTheRuntimeVersionFromTheStart) {
+    for (const char* name : {"KERN_A_CPU.CAN_PORT1.VERSION", "KERN_B_CPU.CAN_PORT1.VERSION",
+                             "KERN_C_CPU.CAN_PORT2.VERSION"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(h.integer(name), 3);
+        int entry = -1;
+        for (int i = 0; i < sizeofHMIValueArray && entry < 0; ++i)
+            if (std::strcmp(HmiDataName[i], name) == 0) entry = i;
+        ASSERT_GE(entry, 0);
+        QvValue v;
+        ASSERT_EQ(ReadValForHandle(SidHandle[entry], &v), QV_OK);
+        EXPECT_EQ(v.type, QV_INT);
+        EXPECT_EQ(static_cast<int32_t>(v.w[0]), 3);
+    }
 }
 
 // ---------------------------------------------------------------- network blocks

@@ -6,11 +6,10 @@
 #include "runtime/comms/canopen/canopen_port.h"
 
 namespace app::KERN_A_CPU {
-void can_port_version() { CAN_PORT1::VERSION.set(CanVersion()); }
+void can_port_versions() {
+    const int32_t v = CanVersion();
+    CAN_PORT1::VERSION.set(v);
+    KERN_B_CPU::CAN_PORT1::VERSION.set(v);
+    KERN_C_CPU::CAN_PORT2::VERSION.set(v);
 }
-namespace app::KERN_B_CPU {
-void can_port_version() { CAN_PORT1::VERSION.set(CanVersion()); }
-}
-namespace app::KERN_C_CPU {
-void can_port_version() { CAN_PORT2::VERSION.set(CanVersion()); }
-}
+}  // namespace app::KERN_A_CPU

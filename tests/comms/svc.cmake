@@ -29,7 +29,9 @@ if(NOT KZ_SYSTEM_PYTHON3)
 endif()
 add_test(NAME svc_tcp_client
   COMMAND ${KZ_NETNS} ${KZ_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/svc_tcp_client.py $<TARGET_FILE:svc_chassis>)
-set_tests_properties(svc_tcp_client PROPERTIES LABELS comms TIMEOUT 600 RUN_SERIAL TRUE)
+# Its checks read the controller's own clock, not the host's: it runs beside other tests, where
+# its chassis mostly waits for the wall clock (the chassis of test-pace runs yield to it).
+set_tests_properties(svc_tcp_client PROPERTIES LABELS comms TIMEOUT 600)
 
 # The serial service port over a pseudo-terminal: one local CPU in real pace, a Python client.
 add_executable(svc_serial_host ${CMAKE_CURRENT_LIST_DIR}/svc_serial_host.cpp)

@@ -1838,11 +1838,22 @@ std::string Emitter::tables() {
     for (auto& v : m.vars)
         if (!v.state && !v.placeholder && !v.a.local && !v.a.nodebug && !v.field.empty()) ++named[pool_of(v.ty)];
     for (int p = 0; p < NPOOL; ++p) {
+        // The NV-log task's words (pseudo group RKZSPL) share the band of no group here; where
+        // they are all that band holds and the reference's pool has no such band, they are the
+        // difference.
+        std::vector<std::string> task;
+        for (auto& v : m.vars)
+            if (v.grp == GRkzspl && pool_of(v.ty) == p && !v.a.local) task.push_back(v.full());
         std::vector<Cat> cats;
         for (int g = 0; g <= GNone; ++g) {
             const long ours = (g < GNone ? m.bandStart[p][g + 1] : m.poolCount[p]) - m.bandStart[p][g];
             const long parts = (g < GNone ? bandRef[p][g + 1] : pp[p]) - bandRef[p][g];
-            cats.push_back({g < GNone ? gname(g) : "no group", ours, parts});
+            std::string why;
+            if (g == GNone && parts == 0 && !task.empty() && ours == static_cast<long>(task.size()))
+                why = "the NV-log task's words " + task.front() + (task.size() > 1 ? " .. " + task.back() : "") +
+                      " (pseudo group RKZSPL), which ours bands with the variables of no group: the reference's " +
+                      "pool has no band of no group, its task words lie in a rate group's band";
+            cats.push_back({g < GNone ? gname(g) : "no group", ours, parts, why});
         }
         cuts.push_back({"by band", cats});
         cuts.push_back({"named slots and unnamed state words",

@@ -199,6 +199,7 @@ namespace {
 // figure in brackets; the lists named below give one beside every category.
 TEST(ReportTable, EveryDifferenceHasItsReason) {
     const std::set<std::pair<std::string, std::string>> explained = {
+        {"sheets", "by sheet kind"},
         {"HmiData", "by run"},   {"HmiData", "the name-order run by item"},
         {"up_c", "by band"},     {"dn_i", "by band"},
         {"unit delays", "by group and kind"}};

@@ -1671,8 +1671,27 @@ std::string Emitter::tables() {
         else if (!s.ubKind.empty()) ++nInst;
         nRefs += static_cast<long>(s.refs.size());
     }
+    // Sheets read under two spellings: each pair is a sheet here twice, the second spelling
+    // holding only the block read under it. Every sheet read by a variable name is one of ours.
+    std::string twice;
+    {
+        const char* spelt[][2] = {{"A1_A04_B11", "A1_A04_BI1"}, {"CONF_LATCH", "CNFG_LATCH"},
+                                  {"RCLTR", "RCTRL"},           {"SPD_CLTR", "SPD_CTRL"},
+                                  {"SUNCH_SEL", "SYNC_SEL"}};
+        int n = 0;
+        for (auto& p : spelt) {
+            auto a = m.sheets.find(p[0]);
+            if (a == m.sheets.end() || !m.sheets.count(p[1])) continue;
+            std::string blocks;
+            for (auto& [bn, b] : a->second.blocks) blocks += (blocks.empty() ? "" : "/") + bn;
+            twice += std::string(n++ ? ", " : "") + p[0] + "." + blocks + " (" + p[1] + ")";
+        }
+        if (n > 0)
+            twice = "ours keeps " + std::to_string(n) + " sheets read under two spellings as two sheets each, the " +
+                    "second holding only the block read under it: " + twice + ", and the reference names no sheet that ours lacks";
+    }
     cuts.push_back({"by sheet kind",
-                    {{"diagram sheets", nDiagram, 473},
+                    {{"diagram sheets", nDiagram, 473, nDiagram > 473 ? twice : std::string()},
                      {"instance sheets", nInst, 194},
                      {"_MASTER and _GENERIC", static_cast<long>(m.sheets.size()) - nDiagram - nInst, 2},
                      {"pseudo-sheets", 2, 2}}});
@@ -1819,11 +1838,22 @@ std::string Emitter::tables() {
     for (auto& v : m.vars)
         if (!v.state && !v.placeholder && !v.a.local && !v.a.nodebug && !v.field.empty()) ++named[pool_of(v.ty)];
     for (int p = 0; p < NPOOL; ++p) {
+        // The NV-log task's words (pseudo group RKZSPL) share the band of no group here; where
+        // they are all that band holds and the reference's pool has no such band, they are the
+        // difference.
+        std::vector<std::string> task;
+        for (auto& v : m.vars)
+            if (v.grp == GRkzspl && pool_of(v.ty) == p && !v.a.local) task.push_back(v.full());
         std::vector<Cat> cats;
         for (int g = 0; g <= GNone; ++g) {
             const long ours = (g < GNone ? m.bandStart[p][g + 1] : m.poolCount[p]) - m.bandStart[p][g];
             const long parts = (g < GNone ? bandRef[p][g + 1] : pp[p]) - bandRef[p][g];
-            cats.push_back({g < GNone ? gname(g) : "no group", ours, parts});
+            std::string why;
+            if (g == GNone && parts == 0 && !task.empty() && ours == static_cast<long>(task.size()))
+                why = "the NV-log task's words " + task.front() + (task.size() > 1 ? " .. " + task.back() : "") +
+                      " (pseudo group RKZSPL), which ours bands with the variables of no group: the reference's " +
+                      "pool has no band of no group, its task words lie in a rate group's band";
+            cats.push_back({g < GNone ? gname(g) : "no group", ours, parts, why});
         }
         cuts.push_back({"by band", cats});
         cuts.push_back({"named slots and unnamed state words",
@@ -1850,6 +1880,25 @@ std::string Emitter::tables() {
             if (band < 7) ++snapBand[s.down ? 1 : 0][pool_of(m.vars[s.var].ty)][band];
         }
         const long up[] = {2424, 1238, 260, 76, 1}, dn[] = {2914, 546, 83, 25, 1};
+        // The reference's slots by group pair (faster/slower), down and up, per pool.
+        const int pairs[][2] = {{R5, R10},   {R5, R40},   {R10, R20},  {R10, R40},      {R10, R80},
+                                {R10, R160}, {R20, R40},  {R20, R80},  {R20, R160},     {R20, GRkzspl},
+                                {R40, R80},  {R40, R160}, {R80, R160}, {R80, GRkzspl}};
+        constexpr int NPAIR = sizeof pairs / sizeof pairs[0];
+        const long dnPair[NPAIR][NPOOL] = {{1, 0, 0, 0, 0},     {1, 0, 0, 0, 0},    {155, 76, 3, 22, 0},
+                                           {264, 37, 1, 0, 0},  {133, 93, 14, 0, 0}, {391, 86, 12, 0, 1},
+                                           {326, 20, 9, 1, 0},  {193, 9, 4, 1, 0},  {247, 39, 10, 1, 0},
+                                           {16, 0, 0, 0, 0},    {56, 38, 1, 0, 0},  {698, 86, 7, 0, 0},
+                                           {432, 51, 21, 0, 0}, {1, 11, 1, 0, 0}};
+        const long upPair[NPAIR][NPOOL] = {{0, 0, 0, 0, 0},      {0, 0, 0, 0, 0},      {141, 26, 0, 4, 0},
+                                           {198, 25, 0, 0, 0},   {84, 18, 3, 0, 0},    {249, 264, 31, 0, 0},
+                                           {60, 26, 0, 72, 0},   {109, 42, 16, 0, 0},  {315, 151, 65, 0, 0},
+                                           {4, 0, 0, 0, 0},      {198, 59, 0, 0, 0},   {312, 225, 67, 0, 0},
+                                           {753, 391, 77, 0, 0}, {1, 11, 1, 0, 0}};
+        long snapPair[2][NPOOL][NPAIR] = {};
+        for (const Snap& s : m.snaps)
+            for (int k = 0; k < NPAIR; ++k)
+                if (s.fast == pairs[k][0] && s.slow == pairs[k][1]) ++snapPair[s.down ? 1 : 0][pool_of(m.vars[s.var].ty)][k];
         for (int d = 0; d < 2; ++d)
             for (int p = 0; p < NPOOL; ++p) {
                 std::vector<Cat> cats;
@@ -1877,6 +1926,15 @@ std::string Emitter::tables() {
                                     "the reference's one text slot that no transfer writes and nothing reads: ours "
                                     "allocates only the slots a transfer writes"});
                 cuts.push_back({"by band", cats});
+                // The same slots by pair: the RKZSPL pairs are the first two bands.
+                std::vector<Cat> byPair;
+                for (int k = 0; k < NPAIR; ++k) {
+                    const int band = pairs[k][1] == GRkzspl ? (pairs[k][0] == R80 ? 0 : 1) : -1;
+                    byPair.push_back({gname(pairs[k][0]) + std::string("/") + gname(pairs[k][1]), snapPair[d][p][k],
+                                      (d ? dnPair : upPair)[k][p], band < 0 ? std::string() : cats[band].why});
+                }
+                if (d == 0 && p == PC) byPair.push_back(cats.back());
+                cuts.push_back({"by pair", byPair});
                 line(((d ? "dn_" : "up_") + std::string(pl(Pool(p)))).c_str(), m.snapCount[d][p], (d ? dn : up)[p]);
             }
     }

@@ -30,8 +30,9 @@ endif()
 add_test(NAME svc_tcp_client
   COMMAND ${KZ_NETNS} ${KZ_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/svc_tcp_client.py $<TARGET_FILE:svc_chassis>)
 # Its checks read the controller's own clock, not the host's: it runs beside other tests, where
-# its chassis mostly waits for the wall clock (the chassis of test-pace runs yield to it).
-set_tests_properties(svc_tcp_client PROPERTIES LABELS comms TIMEOUT 600)
+# its chassis mostly waits for the wall clock (the chassis of test-pace runs yield to it). Started
+# early (ctest orders by cost), so that its wall-clock time overlaps the others'.
+set_tests_properties(svc_tcp_client PROPERTIES LABELS comms TIMEOUT 600 COST 40)
 
 # The serial service port over a pseudo-terminal: one local CPU in real pace, a Python client.
 add_executable(svc_serial_host ${CMAKE_CURRENT_LIST_DIR}/svc_serial_host.cpp)

@@ -223,8 +223,9 @@ def trend_file(run, cpu):
 
 
 def simulation_run():
-    run = Run("127.0.76.1", 420, ["--sim", "--settings", SETTINGS, "--fault", "230s kill B",
-                                  "--fault", "260s restart B"])
+    # The turbine reaches maximum governor some 165 s into the run; B is killed 25 s later.
+    run = Run("127.0.76.1", 380, ["--sim", "--settings", SETTINGS, "--fault", "190s kill B",
+                                  "--fault", "220s restart B"])
     try:
         run.connect()
         check("network simulation mode on every CPU",
@@ -262,18 +263,18 @@ def simulation_run():
         check("and stays there", ref() == max_gov and run.value("SHUTDOWNS.ANY_SD.B_NAME") == 0, ref())
         run.coil(10, False)
         check("the speed follows to maximum governor", run.wait(lambda: near(speed(), max_gov, 1.0), 60), speed())
-        # CPU B is killed at 230 s and restarted at 260 s, the turbine at maximum governor.
-        run.wait(lambda: run.now() > 235, 240)
+        # CPU B is killed at 190 s and restarted at 220 s, the turbine at maximum governor.
+        run.wait(lambda: run.now() > 195, 200)
         run.s[1] = None
         down = [(speed(0), speed(2), run.value("SHUTDOWNS.ANY_SD.B_NAME", 0), run.value("SHUTDOWNS.ANY_SD.B_NAME", 2))]
-        while run.now() < 255:
+        while run.now() < 215:
             down.append((speed(0), speed(2), run.value("SHUTDOWNS.ANY_SD.B_NAME", 0),
                          run.value("SHUTDOWNS.ANY_SD.B_NAME", 2)))
             run.sleep(1)
         check("with B down: no trip, A and C keep the speed",
               all(near(a, max_gov, 1.0) and near(c, max_gov, 1.0) and sa == 0 and sc == 0 for a, c, sa, sc in down),
               down[-3:])
-        run.wait(lambda: run.now() > 262, 60)
+        run.wait(lambda: run.now() > 222, 60)
 
         def b_runs():
             # B's sessions end while it takes the running CPUs' state over: a new one then.
@@ -286,7 +287,7 @@ def simulation_run():
                 return False
         check("B rejoins with the speed and no trip", run.wait(b_runs, 40), run.s[1] and speed(1))
         # The Modbus trip, held 20 s at speed: the trend logger stops and writes its file.
-        run.wait(lambda: run.now() > 300, 60)
+        run.wait(lambda: run.now() > 260, 60)
         tripped = time.time()
         run.coil(1, True)
         check("the Modbus trip trips", run.wait(lambda: run.value("SHUTDOWNS.ANY_SD.B_NAME") == 1, 3))
@@ -339,8 +340,9 @@ def demo_run():
 
 
 def field_run():
-    run = Run("127.0.78.1", 330, ["--settings", SETTINGS, "--inputs", INPUTS, "--input", "250s contact 2 closed",
-                                  "--input", "252s contact 3 closed", "--input", "300s contact 1 open"])
+    # The reference reaches minimum governor some 115 s into the run; the breakers close 35 s later.
+    run = Run("127.0.78.1", 230, ["--settings", SETTINGS, "--inputs", INPUTS, "--input", "150s contact 2 closed",
+                                  "--input", "152s contact 3 closed", "--input", "200s contact 1 open"])
     try:
         run.connect()
         reset_and_start(run)
@@ -351,7 +353,7 @@ def field_run():
         check("the reference ramps after the start", a is not None and b is not None and b > a + 20, (a, b))
         min_gov = run.value("CNFG_SETPT.MIN_GOV.A_NAME")
         check("the reference reaches minimum governor", run.wait(lambda: ref() == min_gov, 150), ref())
-        # Breakers closed by timed rows at 250 s and 252 s.
+        # Breakers closed by timed rows at 150 s and 152 s.
         check("breakers open: the simulated load is its open value",
               run.value("EXTRACT_SIM.KW_LOAD_SIM.A_NAME") == run.value("EXTRACT_SIM.GEN_LOAD_A_SW.NC"))
         run.wait(lambda: run.value("CNFG_DI03.DI03_VAL.B_NAME") == 1, 150)

@@ -713,16 +713,16 @@ TEST_F(SimLink, ReadTablesCarryTheStateAndTheScaledConfiguration) {
     h.hold("CNFG_CHECK.USE_LD_SHR.B_NAME", 0);
     h.hold("CNFG_SETPT.RATED.A_NAME", 3600.4);
     h.hold("SPEED_SIM.LOAD_MW.A_SW", 12.345);
-    h.hold("_ub14.MIN.TUNE", 3276.8);
-    h.hold("_ub14.MAX.TUNE", -2.25);
+    h.hold("_ub14.MIN.SAMP_TUNE", 3276.8);
+    h.hold("_ub14.MAX.SAMP_TUNE", -2.25);
     h.hold("SPEED_SIM.AI_LOAD_MW.A_SW", kNaN);
     h.hold("MAP.K3.A_NAME", 0.125);
     h.hold("SPEED_SIM.MAX_POWER_MULT.A_MUX_N_1", 1.5);
     h.hold("IFACE_IN_RATIO.S_MAX.A_NAME", 1000.0);
     h.hold("SPEED_SIM.TT_CLOSE_RATE.A_NAME", 1.0e12);
     h.hold("SPEED_SIM.TT_OPEN_RATE.A_NAME", 2.5);
-    h.hold("_ub19.MAX.TUNE", 1.25);
-    h.hold("_ub20.MIN.TUNE", 4.5);
+    h.hold("_ub19.MAX.SAMP_TUNE", 1.25);
+    h.hold("_ub20.MIN.SAMP_TUNE", 4.5);
     h.run_passes(kR160, 2);
     h.run_passes(kR40, 2);
     const int32_t bools[] = {1, -1, 0, 1, -1, 0, 1};   // -1: not fed here

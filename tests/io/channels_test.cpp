@@ -363,6 +363,40 @@ TEST(Channels, ActuatorStatusDemandAndConfigurationFollowUp) {
     EXPECT_EQ(static_cast<uint32_t>(f.temp[11]), 0x80181234u);
 }
 
+// The lead-lag word pairs (high half first) by control type; a pair a type leaves unwritten
+// keeps what the output image held.
+TEST(Channels, ActuatorLeadLagWordsByControlType) {
+    struct Case {
+        int32_t type;
+        float lag, lead;
+        uint32_t first, second;
+    };
+    const uint32_t kept = 0xA5A5A5A5u;
+    const Case cases[] = {
+        {5, 2.0f, 100.0f, 419430u, 33554432u},     // 2 / 100 x 20971520, 2 x 16777216
+        {5, 40.0f, 10.0f, 8388608u, 335544320u},   // lag limited to 20, lead to 50
+        {1, 4.0f, 100.0f, kept, 5242880u},         // 20971520 / 4
+        {4, 1.0f, 100.0f, kept, 8388608u},         // lag limited to 2.5
+        {2, 4.0f, 100.0f, kept, kept},
+        {3, 4.0f, 100.0f, kept, kept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ActFixture f;
+        f.ctrl_type = c.type;
+        uint16_t img[ACT_IMAGE_WORDS] = {};
+        ActuatorInputs in{};
+        in.lag_ratio = c.lag;
+        in.t_lead = c.lead;
+        uint16_t out[ACT_OUT_WORDS] = {};
+        for (int i = 4; i < 8; ++i) out[i] = 0xA5A5;
+        ActuatorOwner own{false, 0, 0x80180000u, record};
+        actuator_channel_step(f.b, img, 1, in, own, out);
+        EXPECT_EQ((uint32_t(out[4]) << 16) | out[5], c.first);
+        EXPECT_EQ((uint32_t(out[6]) << 16) | out[7], c.second);
+    }
+}
+
 TEST(Channels, ChassisStatusOfACpuThatIsNotGood) {
     int32_t alm = 0, no = 0, cpu[3] = {}, mft[3] = {}, ps1 = 0, ps2 = 0, temp = 0, a = 0, bb = 0;
     ChassisStatus b{&alm, &no, {&cpu[0], &cpu[1], &cpu[2]}, {&mft[0], &mft[1], &mft[2]},

@@ -1895,6 +1895,66 @@ std::string Emitter::tables() {
                                            {60, 26, 0, 72, 0},   {109, 42, 16, 0, 0},  {315, 151, 65, 0, 0},
                                            {4, 0, 0, 0, 0},      {198, 59, 0, 0, 0},   {312, 225, 67, 0, 0},
                                            {753, 391, 77, 0, 0}, {1, 11, 1, 0, 0}};
+        // Words the reference hands over through a pair's slots and this build's start-up code reads
+        // by name in their home slots, so that no slot holds them here: the CAN set-up's (the
+        // network's bit rate, the drive nodes' ids, the servo controllers' identity requests, the
+        // drive network's reset pulse) and the actuator module start-up's register values that no
+        // R20 step reads (the channels read the others of its register table through their copies).
+        struct HomeRead {
+            int fast, slow, pool;
+            const char* name;
+            const char* who;
+        };
+        const char* can = "CAN set-up";
+        const char* act = "actuator module start-up";
+        const HomeRead homeRead[] = {{R80, R160, PI, "CNFG_VTRX.CAN_BAUD.I_NAME", can},
+                                     {R20, R160, PI, "CNFG_TAJ.TAJ11_NOD_ID.I_NAME", can},
+                                     {R20, R160, PI, "CNFG_TAJ.TAJ12_NOD_ID.I_NAME", can},
+                                     {R20, R160, PI, "KC_QM2.ZEM1_NOD_ID.I_NAME", can},
+                                     {R20, R160, PI, "KC_QM2.ZEM2_NOD_ID.I_NAME", can},
+                                     {R20, R160, PB, "KC_TAJ11.RD_ID.AND", can},
+                                     {R20, R160, PB, "KC_TAJ12.RD_ID.AND", can},
+                                     {R20, R80, PB, "KC_CAN2_NTW.CAN_RST_OS.ONE_SHOT", can},
+                                     {R20, R160, PI, "CNFGIACT1.FB_TYPE.I_NAME", act},
+                                     {R20, R160, PI, "CNFGIACT2.FB_TYPE.I_NAME", act},
+                                     {R20, R160, PI, "CNFGIACT1.FB_FAILSEL.I_NAME", act},
+                                     {R20, R160, PI, "CNFGIACT2.FB_FAILSEL.I_NAME", act},
+                                     {R20, R160, PI, "CNFGIACT1.FWD_REV.I_NAME", act},
+                                     {R20, R160, PI, "CNFGIACT2.FWD_REV.I_NAME", act},
+                                     {R20, R160, PB, "CNFGIACT1.FB_CHK_OPN.B_NAME", act},
+                                     {R20, R160, PB, "CNFGIACT2.FB_CHK_OPN.B_NAME", act},
+                                     {R20, R160, PR, "CNFGIACT1.EXC_VOLTS.A_NAME", act},
+                                     {R20, R160, PR, "CNFGIACT2.EXC_VOLTS.A_NAME", act}};
+        // The reason beside a pair's figure that these words account for, all of its shortfall or part.
+        auto homeWhy = [&](int fast, int slow, int pool, long ours, long parts) {
+            std::string text;
+            long n = 0;
+            for (const char* who : {can, act}) {
+                std::string names;
+                long k = 0;
+                for (const HomeRead& h : homeRead) {
+                    if (h.who != who || h.fast != fast || h.slow != slow || h.pool != pool) continue;
+                    auto it = m.byName.find(h.name);
+                    if (it == m.byName.end()) continue;
+                    const int src = m.vars[it->second].grp;
+                    if (src != fast && src != slow) continue;
+                    if (m.snapOf.count({it->second, src == fast ? slow : fast})) continue;
+                    names += (names.empty() ? "" : ", ") + std::string(h.name);
+                    ++k;
+                }
+                if (k == 0) continue;
+                text += (text.empty() ? "this build's " : ", and its ") + std::string(who) + " reads " + names +
+                        " by name in " + (k > 1 ? "their home slots" : "its home slot");
+                n += k;
+            }
+            if (n == 0 || n > parts - ours) return std::string();
+            const long rest = parts - ours - n;
+            return (rest == 0 ? std::string() : std::to_string(n) + " of them: ") + text +
+                   ", which the reference hands over through this pair" +
+                   (rest == 0 ? std::string()
+                              : ", the other " + (rest == 1 ? std::string("one") : std::to_string(rest)) +
+                                    " not traced yet");
+        };
         long snapPair[2][NPOOL][NPAIR] = {};
         for (const Snap& s : m.snaps)
             for (int k = 0; k < NPAIR; ++k)
@@ -1930,8 +1990,10 @@ std::string Emitter::tables() {
                 std::vector<Cat> byPair;
                 for (int k = 0; k < NPAIR; ++k) {
                     const int band = pairs[k][1] == GRkzspl ? (pairs[k][0] == R80 ? 0 : 1) : -1;
-                    byPair.push_back({gname(pairs[k][0]) + std::string("/") + gname(pairs[k][1]), snapPair[d][p][k],
-                                      (d ? dnPair : upPair)[k][p], band < 0 ? std::string() : cats[band].why});
+                    const long parts = (d ? dnPair : upPair)[k][p];
+                    byPair.push_back({gname(pairs[k][0]) + std::string("/") + gname(pairs[k][1]), snapPair[d][p][k], parts,
+                                      band >= 0 ? cats[band].why
+                                                : homeWhy(pairs[k][0], pairs[k][1], p, snapPair[d][p][k], parts)});
                 }
                 if (d == 0 && p == PC) byPair.push_back(cats.back());
                 cuts.push_back({"by pair", byPair});

@@ -66,6 +66,8 @@ void channel(int act, int sec) {
     in.dither = A::kActDither[act].get();
     in.kp = A::kActKp[act].get();
     in.ki = A::kActKi[act].get();
+    in.lag_ratio = A::kActLagRatio[act].get();
+    in.t_lead = A::kActTLead[act].get();
     in.ramp = A::kActRamp[act].get();
     in.ct_enable = A::kActCtEnable[act].raw();
     in.reset = A::kSecReset[k].raw();

@@ -20,6 +20,13 @@ uint16_t w16(float x) {
 
 float ma_word_value(float ma) { return ma / 250.0f * 16384.0f; }
 
+// A real as a 32-bit word pair of the output image, high half first, truncated toward zero.
+void w32(uint16_t* pair, float x) {
+    const int32_t v = !(x > -2147483648.0f) ? 0 : x >= 2147483648.0f ? -1 : static_cast<int32_t>(x);
+    pair[0] = static_cast<uint16_t>(static_cast<uint32_t>(v) >> 16);
+    pair[1] = static_cast<uint16_t>(static_cast<uint32_t>(v) & 0xFFFFu);
+}
+
 struct CfgReg {
     uint32_t reg;
     float scale;
@@ -93,12 +100,20 @@ void actuator_channel_step(const ActuatorChannel& b, const uint16_t* image, int3
         demand = w16(*b.ACT_CTRL * 163.84f);
         enable = 1;
     }
-    // 3. Output words; the lead-lag words stay 0.
+    // 3. Output words. The lead-lag pairs by the control type: type 5 writes both, types 1 and 4
+    // the second, the others neither (the image keeps what it held).
     out[0] = w16(ma_word_value(clampf(in.null_i, in.min_i, in.max_i)));
     out[1] = w16(ma_word_value(in.dither));
     out[2] = w16(in.kp * 256.0f);
     out[3] = w16(in.ki * 40.96f);
-    for (int i = 4; i < 8; ++i) out[i] = 0;
+    const int32_t type = *b.ctrl_type;
+    if (type == 5) {
+        const float lag = clampf(in.lag_ratio, 0.05f, 20.0f);
+        w32(out + 4, lag / clampf(in.t_lead, 50.0f, 50000.0f) * 20971520.0f);
+        w32(out + 6, lag * 16777216.0f);
+    } else if (type == 1 || type == 4) {
+        w32(out + 6, 20971520.0f / clampf(in.lag_ratio, 2.5f, 50000.0f));
+    }
     out[8] = static_cast<uint16_t>(in.ct_enable);
     out[9] = w16(in.ramp * 163.84f);
     out[10] = static_cast<uint16_t>(in.reset);

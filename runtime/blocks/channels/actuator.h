@@ -43,7 +43,7 @@ struct ActuatorChannel {
     // state
     float* last_cfg;             // CFG_COUNT words
     int32_t* cal_mode;
-    int32_t* ctrl_type;          // written by the module bring-up's TMR message; not read here
+    int32_t* ctrl_type;          // written by the module bring-up's TMR message; picks the lead-lag words
     int32_t* stale;
     int32_t* last_counter;
     int32_t* last_cal_enable;
@@ -61,6 +61,7 @@ struct ActuatorChannel {
 struct ActuatorInputs {
     float cfg[CFG_COUNT];
     float null_i, min_i, max_i, dither, kp, ki, ramp;
+    float lag_ratio, t_lead;     // the lead-lag settings of control types 1, 4 and 5
     int32_t ct_enable, reset, redundant_sd;
     uint16_t partner[6];         // the other section's partner words, passed through
     float forced_demand;         // the force block's AO_FORCE

@@ -136,9 +136,11 @@ def main():
             def near(v):
                 return v is not None and abs(v - want) <= 1e-3 * max(1.0, abs(want))
 
+            # The write delay is counted on the controller's clock, which after a busy moment of the
+            # host catches up faster than the wall clock: measured there, from before the write.
+            t0 = svc.control_time(cpus.sessions[0])
             w = mbpoll_write(mb_port, 3, register)
             check("mbpoll writes holding register 4", w.returncode == 0, w.stdout[-300:] + w.stderr[-300:])
-            t0 = time.time()
             for cpu in range(3):
                 ok = svc.until(lambda: cpus.boolean(cpu, "EXT_ENTRD.GOTO_M1_SP.LATCH_R") == 1 and
                                near(cpus.real(cpu, "EXT_ENTRD.M1_SMP_TUN.SAMP_TUNE")), 6.0)
@@ -146,7 +148,8 @@ def main():
                       cpus.real(cpu, "EXT_ENTRD.M1_SMP_TUN.SAMP_TUNE"))
                 target = cpus.real(cpu, "EXT_ENTRD.ENTRD_MUX.A_MUX_HSS")
                 check("CPU %s offers it as the target" % "ABC"[cpu], near(target), target)
-            check("not before the write delay", time.time() - t0 >= 0.9, time.time() - t0)
+            waited = svc.control_time(cpus.sessions[0]) - t0
+            check("not before the write delay", waited >= 0.9, waited)
     finally:
         if cpus is not None:
             cpus.close()

@@ -19,8 +19,9 @@ target_link_libraries(appgen PRIVATE appgen_steps)
 target_compile_options(appgen_steps PRIVATE -O2)
 target_compile_options(appgen PRIVATE -O2)
 # Line tables only: a host tool's backtrace needs no more, and full debug information took a
-# quarter of its compile (its sources are among the build's largest).
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+# quarter of its compile with g++, and with clang nearly a third (its sources are among the
+# build's largest).
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(appgen_steps PRIVATE -g1)
   target_compile_options(appgen PRIVATE -g1)
 endif()

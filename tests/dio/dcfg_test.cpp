@@ -71,12 +71,11 @@ TEST_F(Dcfg, FunctionTextRangeAndEnable) {
     }
 }
 
-// One contact given a function at a time: its own channel enable, and no other, follows in the
-// same pass (contact 18 has no channel enable).
+// One contact given a function at a time: its own channel enable, and no other, follows (contact
+// 18's in the 40 ms group, from its use flag handed over at the next release of the 160 ms group).
 TEST_F(Dcfg, EachChannelEnableFollowsItsOwnContact) {
     std::vector<int> contacts;
-    for (int n = 2; n <= 24; ++n)
-        if (n != 18) contacts.push_back(n);
+    for (int n = 2; n <= 24; ++n) contacts.push_back(n);
     auto name = [](const char* fmt, int n) {
         char b[40];
         std::snprintf(b, sizeof b, fmt, n);
@@ -86,6 +85,7 @@ TEST_F(Dcfg, EachChannelEnableFollowsItsOwnContact) {
         SCOPED_TRACE(given);
         for (const int n : contacts)
             h.set_int(ub(name("CNFG_BI.BI_%02d", n)) + ".BI_FUNCTION.SAMP_ITUNE", n == given ? 5 : 0);
+        pass(false);
         pass(false);
         for (const int n : contacts) EXPECT_EQ(h.boolean(name("CNFG_DI%02d.ENABL_CH.B_NAME", n)), n == given ? 1 : 0) << n;
     }
@@ -107,7 +107,8 @@ TEST_F(Dcfg, EnteredFunctionFollowsOnlyWhileEnabled) {
     EXPECT_EQ(h.boolean(u + ".BI_USED.GT"), 1);
     EXPECT_EQ(h.boolean(u + ".DI_TS_FUNC_RANGE.AND"), 0);
     EXPECT_EQ(h.boolean("CNFG_DI05.ENABL_CH.B_NAME"), 1);
-    // Input 10's enable is set in the next chunk of the same pass; input 18's is not set here.
+    // Input 10's enable is set in the next chunk of the same pass; input 18's in the 40 ms group,
+    // from the use flag handed over at the configuration group's release.
     const std::string u10 = ub("CNFG_BI.BI_10"), u18 = ub("CNFG_BI.BI_18");
     h.set_int(u10 + ".FUNCT.IN", 40);
     h.set_int(u18 + ".FUNCT.IN", 40);
@@ -116,6 +117,8 @@ TEST_F(Dcfg, EnteredFunctionFollowsOnlyWhileEnabled) {
     EXPECT_EQ(h.boolean("CNFG_DI10.ENABL_CH.B_NAME"), 1);
     EXPECT_EQ(h.boolean(u18 + ".BI_USED.GT"), 1);
     EXPECT_EQ(h.text(u18 + ".BI_FUN_STRG.I_TO_STR"), "External Trip 9");
+    pass(true);
+    EXPECT_EQ(h.boolean("CNFG_DI18.ENABL_CH.B_NAME"), 1);
 }
 
 // A 39-character tag is copied whole; usage texts follow their stored inputs with the
@@ -146,9 +149,7 @@ TEST_F(Dcfg, DefaultsAfterTheFirstSample) {
         EXPECT_EQ(h.text(u + ".BI_FUN_STRG.I_TO_STR"), text) << k;
         EXPECT_EQ(h.text(u + ".TAG.S_NAME"), "BI" + std::string(p + 11)) << k;
         EXPECT_EQ(h.boolean(u + ".INVERTED.LATCH"), 0) << k;
-        if (k != 18) {
-            EXPECT_EQ(h.boolean(d), k <= 4 ? 1 : 0) << k;
-        }
+        EXPECT_EQ(h.boolean(d), k <= 4 ? 1 : 0) << k;
     }
     EXPECT_EQ(h.text("CNFG_DI01.BI01_FUN_STRG.I_TO_STR"), "Not Used");
     EXPECT_EQ(h.text("CNFG_DI01.BI01_TAG.S_NAME"), "BI01");

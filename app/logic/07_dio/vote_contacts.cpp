@@ -144,7 +144,11 @@ void contacts_copy() { DI17_VAL::B_NAME.set(VAL_SEL::B_3_RM.get()); }
 
 namespace app::CNFG_DI18 {
 void contacts_vote() { vote_r40(VAL_SEL::blk); }
-void contacts_copy() { DI18_VAL::B_NAME.set(VAL_SEL::B_3_RM.get()); }
+void contacts_copy() {
+    DI18_VAL::B_NAME.set(VAL_SEL::B_3_RM.get());
+    // Contact 18's channel enable: its use flag, computed in its user block's configuration chunk.
+    ENABL_CH::B_NAME.set(rd::R40::_ub78::BI_USED::GT.get());
+}
 }  // namespace app::CNFG_DI18
 
 namespace app::CNFG_DI19 {

@@ -201,7 +201,7 @@ TEST(ReportTable, EveryDifferenceHasItsReason) {
     const std::set<std::pair<std::string, std::string>> explained = {
         {"sheets", "by sheet kind"},
         {"HmiData", "by run"},   {"HmiData", "the name-order run by item"},
-        {"up_c", "by band"},     {"dn_i", "by band"},
+        {"up_c", "by band"},     {"dn_i", "by band"},     {"up_i", "by pair"},
         {"unit delays", "by group and kind"}};
     std::ifstream in(APP_REPORT);
     ASSERT_TRUE(in) << APP_REPORT;

@@ -1940,6 +1940,8 @@ std::string Emitter::tables() {
         };
         const char* can = "CAN set-up";
         const char* act = "actuator module start-up";
+        // And a word handed to the contact event-time logic, whose rules use it nowhere.
+        const char* evt = "contact event-time logic";
         const HomeRead homeRead[] = {{R80, R160, PI, "CNFG_VTRX.CAN_BAUD.I_NAME", can},
                                      {R20, R160, PI, "CNFG_TAJ.TAJ11_NOD_ID.I_NAME", can},
                                      {R20, R160, PI, "CNFG_TAJ.TAJ12_NOD_ID.I_NAME", can},
@@ -1957,12 +1959,13 @@ std::string Emitter::tables() {
                                      {R20, R160, PB, "CNFGIACT1.FB_CHK_OPN.B_NAME", act},
                                      {R20, R160, PB, "CNFGIACT2.FB_CHK_OPN.B_NAME", act},
                                      {R20, R160, PR, "CNFGIACT1.EXC_VOLTS.A_NAME", act},
-                                     {R20, R160, PR, "CNFGIACT2.EXC_VOLTS.A_NAME", act}};
+                                     {R20, R160, PR, "CNFGIACT2.EXC_VOLTS.A_NAME", act},
+                                     {R20, R160, PI, "CNFG_DI01.BI01_FUNCTION.SAMP_ITUNE", evt}};
         // The reason beside a pair's figure that these words account for, all of its shortfall or part.
         auto homeWhy = [&](int fast, int slow, int pool, long ours, long parts) {
             std::string text;
             long n = 0;
-            for (const char* who : {can, act}) {
+            for (const char* who : {can, act, evt}) {
                 std::string names;
                 long k = 0;
                 for (const HomeRead& h : homeRead) {
@@ -1976,8 +1979,12 @@ std::string Emitter::tables() {
                     ++k;
                 }
                 if (k == 0) continue;
-                text += (text.empty() ? "this build's " : ", and its ") + std::string(who) + " reads " + names +
-                        " by name in " + (k > 1 ? "their home slots" : "its home slot");
+                if (who == evt)
+                    text += (text.empty() ? "the " : ", and the ") + std::string(who) + "'s rules use " + names +
+                            " nowhere, so this build reads " + (k > 1 ? "them" : "it") + " in no chunk of that group";
+                else
+                    text += (text.empty() ? "this build's " : ", and its ") + std::string(who) + " reads " + names +
+                            " by name in " + (k > 1 ? "their home slots" : "its home slot");
                 n += k;
             }
             if (n == 0 || n > parts - ours) return std::string();

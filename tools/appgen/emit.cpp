@@ -1995,6 +1995,49 @@ std::string Emitter::tables() {
                               : ", the other " + (rest == 1 ? std::string("one") : std::to_string(rest)) +
                                     " not traced yet");
         };
+        // Single words where this build's hand-over and the reference's differ for an established
+        // reason: a choice the descriptions leave to the implementer, a mended rule, or a word handed
+        // to a group whose rules use it nowhere. Each note says by how many words it moves the pair.
+        struct PairNote {
+            int down, fast, slow, pool;
+            long delta;
+            const char* text;
+        };
+        const PairNote pairNotes[] = {
+            {0, R10, R160, PB, -1,
+             "the emergency-stop sense, for which this build's 10 ms logic takes from this pair only the latched "
+             "inversion CNFG_DI01.INVERTED.LATCH (its mended rule, the simulation term coming from the 80 ms group) "
+             "and the reference both CNFG_DI01.BI01_INVRT.B_NAME and CNFG_DI01.INVRT_OR_SIM.OR"},
+            {0, R10, R160, PB, +1,
+             "ACT_MUX.LP2_FRC_ENBL.B_NAME, the enable this build gives the LP2 stroke switch, a choice left to the "
+             "implementer, where the reference hands over only the HP, LP and HP2 enables"},
+            {0, R10, R160, PB, -1,
+             "HP_MAN_RAMP.RSE_CMD.B_NAME, which the reference hands to the 10 ms manual ramp, whose rules use no "
+             "raise request, so this build reads it in no chunk of that group"},
+            {0, R10, R160, PR, +1,
+             "the force values of the LP, HP2 and LP2 stroke switches, a choice left to the implementer: this build "
+             "hands over ACT_MUX.FRC_SEL.OUT_7, OUT_12 and OUT_13, the force setpoints of those functions, where "
+             "the reference hands over OUT_3 and OUT_5"},
+        };
+        // A pair's reason: the start-up reads in home slots and the notes, and what they leave.
+        auto pairWhy = [&](int down, int fast, int slow, int pool, long ours, long parts) {
+            std::string text = down ? std::string() : homeWhy(fast, slow, pool, ours, parts);
+            if (!text.empty() && text.find("not traced") != std::string::npos) text.clear();
+            long sum = 0;
+            if (!text.empty()) sum = -(parts - ours);   // homeWhy speaks only when it accounts for all
+            long noted = 0;
+            std::string notes;
+            for (const PairNote& n : pairNotes) {
+                if (n.down != down || n.fast != fast || n.slow != slow || n.pool != pool) continue;
+                notes += (notes.empty() ? "" : ", and ") + std::string(n.text);
+                noted += n.delta;
+            }
+            if (notes.empty()) return text.empty() ? homeWhy(fast, slow, pool, ours, parts) : text;
+            sum += noted;
+            const long rest = ours - parts - sum;
+            return notes + (rest == 0 ? std::string() : ", the other " + std::to_string(rest < 0 ? -rest : rest) +
+                                                            (rest < 0 ? " fewer" : " more") + " not traced yet");
+        };
         long snapPair[2][NPOOL][NPAIR] = {};
         for (const Snap& s : m.snaps)
             for (int k = 0; k < NPAIR; ++k)
@@ -2033,7 +2076,7 @@ std::string Emitter::tables() {
                     const long parts = (d ? dnPair : upPair)[k][p];
                     byPair.push_back({gname(pairs[k][0]) + std::string("/") + gname(pairs[k][1]), snapPair[d][p][k], parts,
                                       band >= 0 ? cats[band].why
-                                                : homeWhy(pairs[k][0], pairs[k][1], p, snapPair[d][p][k], parts)});
+                                                : pairWhy(d, pairs[k][0], pairs[k][1], p, snapPair[d][p][k], parts)});
                 }
                 if (d == 0 && p == PC) byPair.push_back(cats.back());
                 cuts.push_back({"by pair", byPair});

@@ -2018,6 +2018,9 @@ std::string Emitter::tables() {
              "the force values of the LP, HP2 and LP2 stroke switches, a choice left to the implementer: this build "
              "hands over ACT_MUX.FRC_SEL.OUT_7, OUT_12 and OUT_13, the force setpoints of those functions, where "
              "the reference hands over OUT_3 and OUT_5"},
+            {1, R10, R20, PB, +1,
+             "CNFG_DI01.ESD_BI01.XOR, the contact 01 trip condition this build gives entry 1 of the 20 ms event "
+             "latch DI_TIMES.TS_DI_ON, whose signal the descriptions leave to the implementer"},
         };
         // A pair's reason: the start-up reads in home slots and the notes, and what they leave.
         auto pairWhy = [&](int down, int fast, int slow, int pool, long ours, long parts) {

@@ -163,6 +163,20 @@ TEST(AppTables, ParentsShowOnlyThePinsTheirInstanceHas) {
         {"SPD_CTRL.OPTI_STATUS.DROOP_ACTIVE", false},
     };
     for (const auto& c : cases) EXPECT_EQ(resolved(c.pin, 0) != nullptr, c.shown) << c.pin;
+    // The auxiliary instance stores its droop flag; the others take it by wire and save none.
+    const struct {
+        const char* pin;
+        bool saved;
+    } droop[] = {{"_ub13.DROOP_N_RDY.IN_1", true},  {"_ub194.DROOP_N_RDY.IN_1", false},
+                 {"_ub99.DROOP_N_RDY.IN_1", false}, {"_ub97.DROOP_N_RDY.IN_1", false},
+                 {"_ub102.DROOP_N_RDY.IN_1", false}};
+    for (const auto& c : droop) {
+        const void* live = resolved(c.pin, 'B');
+        ASSERT_NE(live, nullptr) << c.pin;
+        bool saved = false;
+        for (int32_t i = 1; i + 1 < _eeinittab_count; ++i) saved = saved || _eeinittab[i].live == live;
+        EXPECT_EQ(saved, c.saved) << c.pin;
+    }
 }
 
 TEST(AppTables, RuntimeWordsAndLinkPortsAreServed) {

@@ -179,6 +179,18 @@ TEST(AppTables, ParentsShowOnlyThePinsTheirInstanceHas) {
     }
 }
 
+// The value pin of an operator-command block is a boolean in the debug table.
+TEST(AppTables, CommandBlockValuePinIsBoolean) {
+    LogicHarness h;
+    for (const char* name : {"_ub100.COMMANDS.HMI_VAL", "MASTER.COMMANDS.HMI_VAL"}) {
+        char t = 0;
+        void* address = nullptr;
+        const char* group = nullptr;
+        ASSERT_EQ(get_dbug_address(name, &t, 0, &address, &group), 1) << name;
+        EXPECT_EQ(t, 'B') << name;
+    }
+}
+
 TEST(AppTables, RuntimeWordsAndLinkPortsAreServed) {
     LogicHarness h;
     for (const char* name : {"_MASTER._SYS_INFO.C_PWD", "_MASTER._SYS_INFO.SYS_FLT", "_MASTER._SYS_INFO.EE_BUSY"}) {

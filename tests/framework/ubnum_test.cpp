@@ -262,12 +262,17 @@ TEST(UserBlockNumbers, SavedValuesCarryTheInstanceNumber) {
     for (const eeinit_entry* e = _eeinittab; e->type != 0xFFFFFFFFu; ++e)
         if (e->live != nullptr) saved.insert(e->live);
     // All instances of one kind save the same pins, each under its own _ubN; a parent's pin
-    // name leads to the same slot as the _ubN name the file is written with.
+    // name leads to the same slot as the _ubN name the file is written with. The one exception:
+    // the auxiliary controller's tuning status also stores its droop flag, which the other
+    // instances take by wire.
     std::map<Kind, std::set<std::string>> first;
     for (const Row& r : kRows) {
         SCOPED_TRACE(r.parent);
         const std::string sheet = "_ub" + std::to_string(r.num);
-        const std::set<std::string> names = saved_names(sheet, saved);
+        std::set<std::string> names = saved_names(sheet, saved);
+        if (std::string(r.parent) == "AUX_CTRL.OPTI_INFO") {
+            EXPECT_EQ(names.erase("DROOP_N_RDY.IN_1"), 1u);
+        }
         auto [it, fresh] = first.emplace(r.kind, names);
         if (!fresh) {
             EXPECT_EQ(names, it->second);

@@ -1940,8 +1940,6 @@ std::string Emitter::tables() {
         };
         const char* can = "CAN set-up";
         const char* act = "actuator module start-up";
-        // And a word handed to the contact event-time logic, whose rules use it nowhere.
-        const char* evt = "contact event-time logic";
         const HomeRead homeRead[] = {{R80, R160, PI, "CNFG_VTRX.CAN_BAUD.I_NAME", can},
                                      {R20, R160, PI, "CNFG_TAJ.TAJ11_NOD_ID.I_NAME", can},
                                      {R20, R160, PI, "CNFG_TAJ.TAJ12_NOD_ID.I_NAME", can},
@@ -1959,13 +1957,11 @@ std::string Emitter::tables() {
                                      {R20, R160, PB, "CNFGIACT1.FB_CHK_OPN.B_NAME", act},
                                      {R20, R160, PB, "CNFGIACT2.FB_CHK_OPN.B_NAME", act},
                                      {R20, R160, PR, "CNFGIACT1.EXC_VOLTS.A_NAME", act},
-                                     {R20, R160, PR, "CNFGIACT2.EXC_VOLTS.A_NAME", act},
-                                     {R20, R160, PI, "CNFG_DI01.BI01_FUNCTION.SAMP_ITUNE", evt}};
-        // The reason beside a pair's figure that these words account for, all of its shortfall or part.
-        auto homeWhy = [&](int fast, int slow, int pool, long ours, long parts) {
+                                     {R20, R160, PR, "CNFGIACT2.EXC_VOLTS.A_NAME", act}};
+        // The words of a pair that these reads account for, as a text; n counts them.
+        auto homeText = [&](int fast, int slow, int pool, long& n) {
             std::string text;
-            long n = 0;
-            for (const char* who : {can, act, evt}) {
+            for (const char* who : {can, act}) {
                 std::string names;
                 long k = 0;
                 for (const HomeRead& h : homeRead) {
@@ -1979,21 +1975,11 @@ std::string Emitter::tables() {
                     ++k;
                 }
                 if (k == 0) continue;
-                if (who == evt)
-                    text += (text.empty() ? "the " : ", and the ") + std::string(who) + "'s rules use " + names +
-                            " nowhere, so this build reads " + (k > 1 ? "them" : "it") + " in no chunk of that group";
-                else
-                    text += (text.empty() ? "this build's " : ", and its ") + std::string(who) + " reads " + names +
-                            " by name in " + (k > 1 ? "their home slots" : "its home slot");
+                text += (text.empty() ? "this build's " : ", and its ") + std::string(who) + " reads " + names +
+                        " by name in " + (k > 1 ? "their home slots" : "its home slot");
                 n += k;
             }
-            if (n == 0 || n > parts - ours) return std::string();
-            const long rest = parts - ours - n;
-            return (rest == 0 ? std::string() : std::to_string(n) + " of them: ") + text +
-                   ", which the reference hands over through this pair" +
-                   (rest == 0 ? std::string()
-                              : ", the other " + (rest == 1 ? std::string("one") : std::to_string(rest)) +
-                                    " not traced yet");
+            return text.empty() ? text : text + ", which the reference hands over through this pair";
         };
         // Single words where this build's hand-over and the reference's differ for an established
         // reason: a choice the descriptions leave to the implementer, a mended rule, or a word handed
@@ -2018,28 +2004,28 @@ std::string Emitter::tables() {
              "the force values of the LP, HP2 and LP2 stroke switches, a choice left to the implementer: this build "
              "hands over ACT_MUX.FRC_SEL.OUT_7, OUT_12 and OUT_13, the force setpoints of those functions, where "
              "the reference hands over OUT_3 and OUT_5"},
+            {0, R20, R160, PI, -1,
+             "CNFG_DI01.BI01_FUNCTION.SAMP_ITUNE, which the reference hands to the 20 ms contact event-time logic, "
+             "whose rules use it nowhere, so this build reads it in no chunk of that group"},
             {1, R10, R20, PB, +1,
              "CNFG_DI01.ESD_BI01.XOR, the contact 01 trip condition this build gives entry 1 of the 20 ms event "
              "latch DI_TIMES.TS_DI_ON, whose signal the descriptions leave to the implementer"},
         };
-        // A pair's reason: the start-up reads in home slots and the notes, and what they leave.
+        // A pair's reason: the start-up reads in home slots (each a word fewer here) and the notes,
+        // and what they leave untraced.
         auto pairWhy = [&](int down, int fast, int slow, int pool, long ours, long parts) {
-            std::string text = down ? std::string() : homeWhy(fast, slow, pool, ours, parts);
-            if (!text.empty() && text.find("not traced") != std::string::npos) text.clear();
-            long sum = 0;
-            if (!text.empty()) sum = -(parts - ours);   // homeWhy speaks only when it accounts for all
-            long noted = 0;
-            std::string notes;
+            long home = 0;
+            std::string text = down ? std::string() : homeText(fast, slow, pool, home);
+            long explained = -home;
             for (const PairNote& n : pairNotes) {
                 if (n.down != down || n.fast != fast || n.slow != slow || n.pool != pool) continue;
-                notes += (notes.empty() ? "" : ", and ") + std::string(n.text);
-                noted += n.delta;
+                text += (text.empty() ? "" : ", and ") + std::string(n.text);
+                explained += n.delta;
             }
-            if (notes.empty()) return text.empty() ? homeWhy(fast, slow, pool, ours, parts) : text;
-            sum += noted;
-            const long rest = ours - parts - sum;
-            return notes + (rest == 0 ? std::string() : ", the other " + std::to_string(rest < 0 ? -rest : rest) +
-                                                            (rest < 0 ? " fewer" : " more") + " not traced yet");
+            const long rest = ours - parts - explained;
+            if (text.empty() || rest == 0) return text;
+            return text + ", the other " + std::to_string(rest < 0 ? -rest : rest) + (rest < 0 ? " fewer" : " more") +
+                   " not traced yet";
         };
         long snapPair[2][NPOOL][NPAIR] = {};
         for (const Snap& s : m.snaps)

@@ -179,16 +179,12 @@ TEST(AppTables, ParentsShowOnlyThePinsTheirInstanceHas) {
     }
 }
 
-// The value pin of an operator-command block is a boolean in the debug table.
+// The value pin of an operator-command block is a boolean in the debug table (the lookup
+// refuses another type letter).
 TEST(AppTables, CommandBlockValuePinIsBoolean) {
     LogicHarness h;
-    for (const char* name : {"_ub100.COMMANDS.HMI_VAL", "MASTER.COMMANDS.HMI_VAL"}) {
-        char t = 0;
-        void* address = nullptr;
-        const char* group = nullptr;
-        ASSERT_EQ(get_dbug_address(name, &t, 0, &address, &group), 1) << name;
-        EXPECT_EQ(t, 'B') << name;
-    }
+    for (const char* name : {"_ub100.COMMANDS.HMI_VAL", "MASTER.COMMANDS.HMI_VAL"})
+        EXPECT_NE(resolved(name, 'B'), nullptr) << name;
 }
 
 TEST(AppTables, RuntimeWordsAndLinkPortsAreServed) {

@@ -539,6 +539,9 @@ void make_vars(Model& m) {
                         a.local |= r.local;
                     }
                     if (kp.opt && !named) continue;
+                    if (kp.tunedOnly && !(a.tunable || a.special))
+                        m.error(loc, "pin " + full + "." + kp.name + " of kind " + k->name +
+                                         " is named only as a tunable: write its fixed value into the step");
                     b.pins.push_back(add_var(m, mk(kp.name, kp.ty, a, loc)));
                     b.order.push_back(b.pins.back());
                 }

@@ -1714,27 +1714,6 @@ std::string Emitter::tables() {
                                 dbgRef[t][k]});
         cuts.push_back({"by type and kind", cats});
     }
-    // Constants of the diagram that this build names as pins where the reference compiles them into
-    // the code: the fixed pulse length of a pulse timer and the fixed qualifier of an action (the
-    // reference gives each a pin only when it is tunable).
-    long fixedPulse = 0, fixedQual = 0;
-    for (auto& v : m.vars) {
-        if (v.state || v.placeholder || v.a.local || v.a.nodebug || v.a.tunable || v.a.special) continue;
-        auto sh = m.sheets.find(v.sheet);
-        if (sh == m.sheets.end()) continue;
-        auto bl = sh->second.blocks.find(v.block);
-        if (bl == sh->second.blocks.end()) continue;
-        fixedPulse += bl->second.kind == "OneShotBlock" && v.field == "DLY_TIME";
-        fixedQual += bl->second.kind == "ActionBlock" && v.field == "ACT_Q";
-    }
-    const std::string pulseWhy = "the fixed pulse lengths of pulse timers, which ours names as pins and the "
-                                 "reference compiles into the code, giving the pin only to a tunable length";
-    const std::string qualWhy = "the fixed qualifiers of actions, which ours names as pins and the reference "
-                                "compiles into the code, giving the pin only to a tunable qualifier";
-    cuts.push_back({"constants named as pins",
-                    {{"pulse lengths DLY_TIME", fixedPulse, 0, pulseWhy},
-                     {"action qualifiers ACT_Q", fixedQual, 0, qualWhy},
-                     {"the other entries", idx - 1 - fixedPulse - fixedQual, 54310}}});
     line("_dbug_var", idx - 1, 54310);
     // Saved words: the debug table's tunables, the other saved words with a debug entry, and
     // those without one.
@@ -1880,11 +1859,8 @@ std::string Emitter::tables() {
         // Unnamed words: this build keeps the state words the block kinds' descriptions give, kind by
         // kind; what the reference's pool holds beyond them no block kind's description accounts for.
         const long unnamed = m.poolCount[p] - named[p], unnamedRef = pp[p] - namedRef[p];
-        const long fixed = p == PR ? fixedPulse : p == PI ? fixedQual : 0;
         std::vector<Cat> slots;
-        if (fixed > 0) slots.push_back({p == PR ? "pulse lengths DLY_TIME" : "action qualifiers ACT_Q", fixed, 0,
-                                        p == PR ? pulseWhy : qualWhy});
-        slots.push_back({fixed > 0 ? "other named" : "named", named[p] - fixed, namedRef[p]});
+        slots.push_back({"named", named[p], namedRef[p]});
         slots.push_back({"unnamed", unnamed, unnamedRef,
                          unnamed < unnamedRef
                              ? "ours holds the state words that each block kind's description gives it, and the "

@@ -56,6 +56,7 @@ struct KindPin {
     Ty ty;
     PinAttrs a;
     bool opt = false;   // exists in an instance only when the instance names it
+    bool tunedOnly = false;   // named only as a tunable: a fixed value is compiled into the step
 };
 
 struct KindState {

@@ -554,6 +554,7 @@ void statement(Ctx& c, const std::vector<std::string>& t) {
             if (!parse_type(t[2], p.ty)) return m.error(c.loc, "bad type '" + t[2] + "'");
             for (size_t i = 3; i < t.size(); ++i) {
                 if (t[i] == "opt") p.opt = true;
+                else if (t[i] == "tunedonly") p.tunedOnly = true;
                 else apply_attr(c, p.a, t[i]);
             }
             for (auto& q : k.pins)

@@ -95,8 +95,8 @@ void auxctrl_settings() {
     // The contact disables on opening while contacts are selected, enables on closing while
     // not remote.
     if (ctrl_en == 1) {
-        pulse(en::BI_OFF::blk, en::BI_OFF::ACT_Q.get(), en::CI_NOT::NOT.raw(), ::blk::not_gate(rl::SEL_CONT::B_SW.raw()));
-        pulse(en::BI_ON::blk, en::BI_ON::ACT_Q.get(), enbl_di, remote);
+        pulse(en::BI_OFF::blk, blk::Q_P, en::CI_NOT::NOT.raw(), ::blk::not_gate(rl::SEL_CONT::B_SW.raw()));
+        pulse(en::BI_ON::blk, blk::Q_P, enbl_di, remote);
     }
     const int32_t inhibited = r::AUX_ENBL::INHIBITED::LATCH1.raw();
     en::SEL_INHIB::OR.set(::blk::or_gate(
@@ -120,7 +120,7 @@ void auxctrl_enables() {
         cf::RMT_SP_USED::B_SW.set(cf::USE_RMT_SP::B_NAME.get());
         in::AUX_RMT::B_NAME.set(cf::USE_RMT_SP::B_NAME.get());
         if (cf::USE_RMT_SP::B_NAME.raw() != 0)
-            pulse(ra::BI_ON::blk, ra::BI_ON::ACT_Q.get(), r::IFACE_IN_AUX::RMT_AUX_EN_DI::B_NAME.raw(),
+            pulse(ra::BI_ON::blk, blk::Q_P, r::IFACE_IN_AUX::RMT_AUX_EN_DI::B_NAME.raw(),
                   in::REMOTE::B_NAME.raw());
     } else {
         cf::RMT_SP_USED::B_SW.set(false);
@@ -132,7 +132,7 @@ void auxctrl_enables() {
                                           r::IFACE_IN_AUX::MOD_AUX_ENBL::B_NAME.raw(), en::OR_ENABLE::IN_5.raw(),
                                           in::AUX_ENB::B_NAME.raw()}));
     if (ctrl_en == 1)
-        pulse(en::PLS_ON::blk, en::PLS_ON::ACT_Q.get(), en::OR_ENABLE::OR.raw(), 0);
+        pulse(en::PLS_ON::blk, blk::Q_P, en::OR_ENABLE::OR.raw(), 0);
 }
 
 // ---- R160, after the contact use multiplexer: Modbus and entered setpoints ----
@@ -187,7 +187,7 @@ void auxctrl_modbus() {
     et::MOD1_GO_TO::OR.set(
         ::blk::or_gate({r::IFACE_IN_AUX::MOD_AUX_ENTRD_GO_TO::B_NAME.raw(), et::M1_DELAY::DELAY.raw()}));
     et::USE_MOD1::AND.set(::blk::and_gate({in::USE_MOD1::B_NAME.raw(), et::MOD1_GO_TO::OR.raw()}));
-    ::blk::one_shot(et::M1_PLS::blk, et::USE_MOD1::AND.raw(), et::M1_PLS::DLY_TIME.get(), chg_os, kDt160);
+    ::blk::one_shot(et::M1_PLS::blk, et::USE_MOD1::AND.raw(), 1.0f, chg_os, kDt160);
     ::blk::reset_latch(et::GOTO_M1_SP::LATCH_R.addr(), et::M1_PLS::ONE_SHOT.raw(), r::AUX_ENTRD::RST_M1_Z::ZMINUS1_B.raw());
     in::AUX_TUN_OK::B_NAME.set(in::AUX_TUN_OK::IN.get());
 
@@ -270,7 +270,7 @@ void auxctrl_core() {
         ::blk::select2(r::IFACE_IN_AUX::INVERT_AUX::B_NAME.raw(), SUB_INVRT::SUBTRACT.get(), AUX_PID::PID_OPTI.get()));
     AUX_MINLIM::A_MAX.set(::blk::max_of({INVRT_PROC::A_SW.get(), r::IFACE_IN_AUX::PID_MIN::A_NAME.get()}));
     AUX_USE_IT::A_SW.set(::blk::select2(r::AUX_CTRL::AUX_DLY::DELAY.raw(), AUX_MINLIM::A_MAX.get(), kNotInUse));
-    ::blk::one_shot(PID_RST_OS::blk, PID_RST_OS::TRIGGER.raw(), PID_RST_OS::DLY_TIME.get(), 0, kDt20);
+    ::blk::one_shot(PID_RST_OS::blk, PID_RST_OS::TRIGGER.raw(), 0.04f, 0, kDt20);
 }
 
 }  // namespace app::AUX_CTRL

@@ -26,7 +26,7 @@ void valvedem_driver_sd() {
     SDDRV_LP::B_NAME.set(DISABL_LP_SD::B_SW.get());
 
     SD::SUM_TRIP::B_NAME.set(SD::SD_Z::ZMINUS1_B.get());
-    blk::one_shot(SD::SD_PLS::blk, SD::SUM_TRIP::B_NAME.raw(), SD::SD_PLS::DLY_TIME.get(), 0,
+    blk::one_shot(SD::SD_PLS::blk, SD::SUM_TRIP::B_NAME.raw(), 0.5f, 0,
                   app::kGroupDt[1]);
     blk::set_latch(SD::REL_LATCH::LATCH.addr(), SD::SD_PLS::ONE_SHOT.raw(),
                    R::RESET::RST::ONE_SHOT.raw());

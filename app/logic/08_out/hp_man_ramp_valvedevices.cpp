@@ -12,8 +12,8 @@ namespace app::HP_MAN_RAMP {
 namespace {
 
 template <size_t N>
-void act(const blk::ActionBlock& b, Int act_q, int32_t in, const std::array<int32_t, N>& rst) {
-    blk::action(b, act_q.get(), in, rst, 0.0f, ::blk::DT_R160);
+void act(const blk::ActionBlock& b, int32_t act_q, int32_t in, const std::array<int32_t, N>& rst) {
+    blk::action(b, act_q, in, rst, 0.0f, ::blk::DT_R160);
 }
 }  // namespace
 
@@ -24,7 +24,7 @@ void valvedevices_hp_manual() {
     const int32_t disabled = r::MAN_ENBL::DISABLED::NOT.raw();
 
     RSE_CMD::B_NAME.set(raise_req != 0);
-    act(GOTO_CMD::blk, GOTO_CMD::ACT_Q, r::HP_MAN_RAMP::GOTO_OS::ONE_SHOT.raw(),
+    act(GOTO_CMD::blk, GOTO_CMD::ACT_Q.get(), r::HP_MAN_RAMP::GOTO_OS::ONE_SHOT.raw(),
         std::array<int32_t, 4>{r::HP_MAN_RAMP::P_LIM_5_Z::ZMINUS1_B.raw(), disabled, lower_req, raise_req});
     RSE_CMD_NOT::NOT.set(blk::not_gate(RSE_CMD::B_NAME.raw()));
     LWR_CMD_NOT::NOT.set(blk::not_gate(lower_req));
@@ -35,9 +35,9 @@ void valvedevices_hp_manual() {
         // A raise given in the same pass wins over a lower: the lower request resets RAISE only
         // without a raise request (without one, RSE_CMD_NOT resets it anyway).
         const int32_t lower_only = blk::and_gate({lower_req, RSE_CMD_NOT::NOT.raw()});
-        act(RAISE::blk, RAISE::ACT_Q, RSE_CMD::B_NAME.raw(),
+        act(RAISE::blk, blk::Q_S, RSE_CMD::B_NAME.raw(),
             std::array<int32_t, 3>{lower_only, GOTO_CMD::B_ACTION.raw(), RSE_CMD_NOT::NOT.raw()});
-        act(LOWER::blk, LOWER::ACT_Q, lower_req,
+        act(LOWER::blk, blk::Q_S, lower_req,
             std::array<int32_t, 3>{RAISE::B_ACTION.raw(), GOTO_CMD::B_ACTION.raw(), LWR_CMD_NOT::NOT.raw()});
     }
     IFACE_IN_HP_MAN::MAN_RATE::A_NAME.set(IFACE_IN_HP_MAN::MAN_RATE::IN.get());

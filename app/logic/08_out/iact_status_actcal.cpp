@@ -177,7 +177,7 @@ void actcal_status() {
         IACTA_RST::B_NAME.set(RESET_A::OR.get());                                                 \
         RST_B::B_NAME.set(rd::R160::CAL::JX_MOMS::OUT_7.get());                                  \
         blk::one_shot(RESET_OS::blk, rd::R160::IFACE_IN_DRVPAK::RESET::B_NAME.raw(),              \
-                      RESET_OS::DLY_TIME.get(), 0, dt);                                           \
+                      2.5f, 0, dt);                                           \
         blk::delay_timer(RST_DELAY::blk, RESET_OS::ONE_SHOT.raw(), RST_DELAY::DLY_TIME.get(), 0.0f, dt); \
         RSTDLY_ENA::AND.set(RST_DELAY::DELAY.get() && RSTDLY_ENA::IN_2.get());                    \
         RESET_B::OR.set(RSTDLY_ENA::AND.get() || RST_B::B_NAME.get() || reset);                   \

@@ -29,7 +29,7 @@ void auxenbl_pulse() {
     if (r::IFACE_IN_AUX::AUX_CTRL_EN::B_NAME.is1()) {
         const ::blk::ActionBlock& b = PLS_ENABL::blk;
         const std::array<int32_t, 1> no_rst{0};
-        ::blk::action(b, PLS_ENABL::ACT_Q.get(), ZENABLED::ZMINUS1_B.raw(), no_rst, 0.0f, ::blk::DT_R80);
+        ::blk::action(b, blk::Q_P, ZENABLED::ZMINUS1_B.raw(), no_rst, 0.0f, ::blk::DT_R80);
     }
     app::IFACE_OUT_AUX::PLS_ENABL::B_NAME.set(PLS_ENABL::B_ACTION.get());
 }

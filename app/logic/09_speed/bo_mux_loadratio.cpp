@@ -11,7 +11,7 @@ namespace app::BO_MUX {
 
 void loadratio_status() {
     for (size_t k = 0; k < kCopyDst.size(); ++k) kCopyDst[k].set(kCopySrc[k].get());
-    blk::one_shot(RST_PLS2::blk, rd::R80::RESET::RESET::B_NAME.raw(), RST_PLS2::DLY_TIME.get(), 0, blk::DT_R80);
+    blk::one_shot(RST_PLS2::blk, rd::R80::RESET::RESET::B_NAME.raw(), 2.0f, 0, blk::DT_R80);
 }
 
 // Later in the pass: the reset pulse as a relay-output function.

@@ -14,7 +14,7 @@ void breakers_calibration() {
     constexpr float kDt = blk::DT_R160;
     ENTER_CAL_PLS::B_NAME.set(MASTER::COMMANDS::OUT_4.get());
     ZZ_TEST::CAL_ON::B_NAME.set(ZZ_TEST::CAL_ON::IN.get());
-    blk::one_shot(OS_MODB_ON::blk, rd::R160::MOD_BW::BW_CMD::SEL_38.get(), OS_MODB_ON::DLY_TIME.get(),
+    blk::one_shot(OS_MODB_ON::blk, rd::R160::MOD_BW::BW_CMD::SEL_38.get(), 1.0f,
                   OS_MODB_ON::RST.get(), kDt);
     CAL_ENABLE::OR.set(blk::or_gate({CAL_ENABLE::IN_1.get(), ENTER_CAL_PLS::B_NAME.get(), ZZ_TEST::CAL_ON::B_NAME.get(),
                                      OS_MODB_ON::ONE_SHOT.get()}));
@@ -26,7 +26,7 @@ void breakers_calibration() {
     ENABL::AND.set(blk::and_gate({CAL_PERM::AND.get(), CAL_ENABLE::OR.get()}));
     EXIT_CAL_PLS::B_NAME.set(MASTER::COMMANDS::OUT_5.get());
     ZZ_TEST::CAL_OFF::B_NAME.set(ZZ_TEST::CAL_OFF::IN.get());
-    blk::one_shot(OS_MODB_OFF::blk, rd::R160::MOD_BW::BW_CMD::SEL_39.get(), OS_MODB_OFF::DLY_TIME.get(),
+    blk::one_shot(OS_MODB_OFF::blk, rd::R160::MOD_BW::BW_CMD::SEL_39.get(), 1.0f,
                   OS_MODB_OFF::RST.get(), kDt);
     NOT_LOWSPD::NOT.set(blk::not_gate(LO_CHECK::A_COMPARE.get()));
 }

@@ -82,7 +82,7 @@ void spdref_load_share() {
                                           : r40::AI_MUX::SYNCLS_PV_FLT::B_NAME.get());
     // A fault pulse of 0.16 s (four passes) that runs to its end even if the fault clears.
     blk::one_shot(SUNCH_SEL::SH_HDL::blk, *SYNC_SEL::FLT_HOLD::B_SW.addr(),
-                  SUNCH_SEL::SH_HDL::DLY_TIME.get(), 0, ::blk::DT_R40);
+                  0.16f, 0, ::blk::DT_R40);
 
     const bool configured = r40::CNFG_CHECK::SYNC_LDSHR::OR.get();
     if (configured)

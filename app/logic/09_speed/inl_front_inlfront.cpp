@@ -41,7 +41,7 @@ void inlfront() {
     DROOP_PROC::ADD.set(r::INL_CTRL::INL_INPUT::A_SW.get() + INL__DROOP::NC.get());
     if (in_use) PROC_MULT::MULTIPLY.set(DROOP_PROC::ADD.get() * inv_mx);
 
-    ::blk::one_shot(PID_RST_OS::blk, PID_RST_OS::TRIGGER.raw(), PID_RST_OS::DLY_TIME.get(), 0, ::blk::DT_R10);
+    ::blk::one_shot(PID_RST_OS::blk, PID_RST_OS::TRIGGER.raw(), 0.02f, 0, ::blk::DT_R10);
 
     namespace mode = app::RATIO_MODE;
     ::blk::mux<int32_t>(mode::INL_CTRL_MODE::B_MUX_N_1.addr(), r::RATIO_LIM::MODE_MUX_OFFSET::I_ADD.get(), kInletModes);
@@ -51,7 +51,7 @@ void inlfront() {
                                                 r::RATIO_MODE_REQ::MODE_XFER_REQ::B_NAME.raw(),
                                                 r::RATIO_MODE_REQ::INL_CTRL_MODE::B_MUX_N_1.raw(),
                                                 mode::INL_CTRL_MODE_NOT::NOT.raw()}));
-    ::blk::one_shot(ENBL_OS::blk, req::INL_MODE_REQ::AND.raw(), ENBL_OS::DLY_TIME.get(), 0, ::blk::DT_R10);
+    ::blk::one_shot(ENBL_OS::blk, req::INL_MODE_REQ::AND.raw(), 0.02f, 0, ::blk::DT_R10);
     ENBL_OS_AND::AND.set(
         ::blk::and_gate({r::IFACE_OUT_RATIO::TWO_VALVES_USED::B_NAME.raw(), ENBL_OS::ONE_SHOT.raw()}));
     PID_RST_OS_OR::OR.set(::blk::or_gate({PID_RST_OS::ONE_SHOT.raw(), ENBL_OS_AND::AND.raw()}));

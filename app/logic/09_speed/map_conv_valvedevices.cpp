@@ -89,7 +89,7 @@ void valvedevices_lp_limiter() {
                              R::IFACE_OUT_RATIO::EXTRACTION_ONLY::B_NAME.get() &&
                              R::IFACE_OUT_VLV::LP_LIM_NOT_MAX::NOT.get());
     const blk::ActionBlock& p = RSE_PLS::blk;
-    blk::action(p, RSE_PLS::ACT_Q.get(), R::LP_LIMTER::OPN_LMTR::OR.raw(), {}, 0.0f, ::blk::DT_R160);
+    blk::action(p, blk::Q_P, R::LP_LIMTER::OPN_LMTR::OR.raw(), {}, 0.0f, ::blk::DT_R160);
     const blk::SelectBusBlock& hs = TRACK_RATE::blk;
     const float in[2] = {R::LP_LIMTER::ENTRD_RATE::SAMP_TUNE.get(), R::LP_LIMTER::FASTER_R::ADD.get()};
     blk::high_select_bus(hs, in, 200.0f, 5.0f);
@@ -120,7 +120,7 @@ void valvedevices_manual_enable() {
     namespace R = rd::R160;
     NOT_USED::NOT.set(!R::IFACE_IN_HP_MAN::USE_MAN_DMD::B_NAME.get());
     blk::delay_timer(JX_STATUS::blk, R::MAN_ENBL::ENABLED::LATCH_R.raw(), 0.0f, JX_STATUS::NEG_DTIME.get(), ::blk::DT_R160);
-    blk::one_shot(SH_OFF::blk, R::MAN_ENBL::DLY_NOMOV::DELAY.raw(), SH_OFF::DLY_TIME.get(), SH_OFF::RST.raw(), ::blk::DT_R160);
+    blk::one_shot(SH_OFF::blk, R::MAN_ENBL::DLY_NOMOV::DELAY.raw(), 1.0f, SH_OFF::RST.raw(), ::blk::DT_R160);
 }
 
 }  // namespace app::MAN_ENBL

@@ -51,7 +51,7 @@ void loadratio_ratio() {
                                      RATIO_EN::RST_4.raw(), RATIO_EN::RST_5.raw(), RATIO_EN::RST_6.raw(),
                                      RATIO_EN::RST_7.raw(), RATIO_EN::RST_8.raw(), RATIO_EN::RST_9.raw()};
     const blk::ActionBlock& en = RATIO_EN::blk;
-    blk::action(en, RATIO_EN::ACT_Q.get(), blk::and_gate({RATIO_EN::IN_1.raw(), RATIO_EN::IN_2.raw()}), rst, 0.0f,
+    blk::action(en, blk::Q_S, blk::and_gate({RATIO_EN::IN_1.raw(), RATIO_EN::IN_2.raw()}), rst, 0.0f,
                 ::blk::DT_R10);
     RATIO_EN_OR::OR.set(blk::or_gate({RATIO_EN::B_ACTION.raw(), r::RATIO_XFER::OFFLINE_ENA::B_ACTION.raw()}));
     FAST_DIS::OR.set(blk::or_gate({any_sd, force}));

@@ -104,7 +104,7 @@ void spdsp_step_test() {
     blk::action(ena, ENA_STEPTEST::ACT_Q.get(), GO_STEP_SP::OUT_2.raw(), rst, ENA_STEPTEST::D_TIME.get(), ::blk::DT_R40);
 
     sp::ENA_STEP::AND.set(ENA_STEPTEST::B_ACTION.get() && GO_STEP_SP::OUT_1.get());
-    blk::one_shot(sp::SPDSTEP_OS::blk, sp::ENA_STEP::AND.raw(), sp::SPDSTEP_OS::DLY_TIME.get(), 0, ::blk::DT_R40);
+    blk::one_shot(sp::SPDSTEP_OS::blk, sp::ENA_STEP::AND.raw(), 0.04f, 0, ::blk::DT_R40);
 
     // A rising enable loads 0 into the step size; otherwise the size is kept within +-100.
     const blk::TunableIntBlock& step = SP_STEP::blk;
@@ -136,9 +136,9 @@ void spdsp_entered() {
     blk::priority_select<float>(ENTRD_MUX::A_MUX_HSS.addr(), ENTRD_MUX::INT_SEL.addr(), sel, val,
                                 r::IFACE_OUT_SPEED::Z_SETPOINT::A_NAME.get());
 
-    blk::one_shot(MIN_LD_PLS::blk, min_load ? 1 : 0, MIN_LD_PLS::DLY_TIME.get(), 0, ::blk::DT_R160);
+    blk::one_shot(MIN_LD_PLS::blk, min_load ? 1 : 0, 1.0f, 0, ::blk::DT_R160);
     NOT_MIN_LD::NOT.set(!min_load);
-    blk::one_shot(NT_MNLD_OS::blk, NOT_MIN_LD::NOT.raw(), NT_MNLD_OS::DLY_TIME.get(), 0, ::blk::DT_R160);
+    blk::one_shot(NT_MNLD_OS::blk, NOT_MIN_LD::NOT.raw(), 1.0f, 0, ::blk::DT_R160);
     RST_M1::OR.set(blk::or_gate({r::ENTR_SETPT::H_SER_LAT::LATCH_R.raw(), r::ENTR_SETPT::H_SER_DIS::OR.raw(),
                                  RST_M1::IN_3.raw(), ::app::IFACE_IN_SPEED::MOD_LINK_ALARM::B_NAME.raw(),
                                  r::ENTR_LOAD_SP::GOTO_LOAD_SP::LATCH_R.raw()}));

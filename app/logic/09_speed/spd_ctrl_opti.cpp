@@ -30,7 +30,7 @@ void opti_dynamics() {
     ::blk::real_compare(ENA_TO::A_COMPARE.addr(), ENA_TO::A_EQUAL.addr(), r::SPD_CTRL::ENA_OPTI::R_TIME.get(), ENA_TO::IN_2.get(),
                         ENA_TO::HYSTER.get());
     AUTO_RST::OR.set(::blk::or_gate({r::SPD_GAINS::RST_ENA::AND.raw(), ENA_TO::A_EQUAL.raw()}));
-    ::blk::one_shot(ONE_SHOT::blk, AUTO_RST::OR.raw(), ONE_SHOT::DLY_TIME.get(), 0, app::kGroupDt[4]);
+    ::blk::one_shot(ONE_SHOT::blk, AUTO_RST::OR.raw(), 1.0f, 0, app::kGroupDt[4]);
     INHIBIT::NOT.set(::blk::not_gate(r::IFACE_IN_SPEED::OPTI_GAINS::B_NAME.raw()) != 0);
     OPTI_FLT_RST::OR.set(::blk::or_gate({r::RESET::RESET::B_NAME.raw(), r::SPD_CTRL::ENA_OPTI_DELAY::DELAY.raw()}));
 }

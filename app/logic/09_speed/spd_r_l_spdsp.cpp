@@ -22,11 +22,11 @@ namespace r = ::app::rd::R80;
 void spdsp_contacts() {
     blk::delay_timer(DI_LWR_DLY::blk, r::BI_MUX::SPD_LWR_CONT::B_NAME.raw(), DI_LWR_DLY::DLY_TIME.get(),
                      DI_LWR_DLY::NEG_DTIME.get(), ::blk::DT_R80);
-    blk::one_shot(LWR_OS::blk, DI_LWR_DLY::DELAY.raw(), LWR_OS::DLY_TIME.get(), 0, ::blk::DT_R80);
+    blk::one_shot(LWR_OS::blk, DI_LWR_DLY::DELAY.raw(), 0.1f, 0, ::blk::DT_R80);
     N_DI_LWR::NOT.set(!DI_LWR_DLY::DELAY.get());
     blk::delay_timer(DI_RSE_DLY::blk, r::BI_MUX::SPD_RAISE_CONT::B_NAME.raw(), DI_RSE_DLY::DLY_TIME.get(),
                      DI_RSE_DLY::NEG_DTIME.get(), ::blk::DT_R80);
-    blk::one_shot(RSE_OS::blk, DI_RSE_DLY::DELAY.raw(), RSE_OS::DLY_TIME.get(), 0, ::blk::DT_R80);
+    blk::one_shot(RSE_OS::blk, DI_RSE_DLY::DELAY.raw(), 0.1f, 0, ::blk::DT_R80);
     N_DI_RSE::NOT.set(!DI_RSE_DLY::DELAY.get());
 }
 
@@ -61,7 +61,7 @@ void spdsp_commands() {
     LOWER_REF::OR.set(SPD_LR::AND.get() || NONDI_LWR::OR.get());
     LWR::AND.set(LOWER_REF::OR.get() && active);
     blk::delay_timer(LWR_DLY::blk, LWR::AND.raw(), LWR_DLY::DLY_TIME.get(), 0.0f, ::blk::DT_R80);
-    blk::one_shot(LWR_PLS::blk, LWR_DLY::DELAY.raw(), LWR_PLS::DLY_TIME.get(), 0, ::blk::DT_R80);
+    blk::one_shot(LWR_PLS::blk, LWR_DLY::DELAY.raw(), 0.2f, 0, ::blk::DT_R80);
 
     R_LTCH_DIS::OR.set(blk::or_gate({N_DI_RSE::NOT.raw(), remote, cascade, aux, not_started, contacts_off,
                                      direct, NONDI_RAZ::OR.raw(), LWR_PLS::ONE_SHOT.raw(),
@@ -75,7 +75,7 @@ void spdsp_commands() {
     // The reference moves on a command, an entered-setpoint reset or the start of an
     // overspeed test.
     sp::OR_OSPD::OR.set(r::IFACE_OUT_SPEED::OSPD_TEST_EN::B_NAME.get() || r::SPDC::A10_STEP::SFC_STEP.get());
-    blk::one_shot(sp::OR_OSPD_OS::blk, sp::OR_OSPD::OR.raw(), sp::OR_OSPD_OS::DLY_TIME.get(), 0, ::blk::DT_R80);
+    blk::one_shot(sp::OR_OSPD_OS::blk, sp::OR_OSPD::OR.raw(), 0.2f, 0, ::blk::DT_R80);
     sp::MV_REF::OR.set(RSE_LWR::OR.get() || r::SPDC::ENTR_RESET::ONE_SHOT.get() || sp::OR_OSPD_OS::ONE_SHOT.get());
 }
 

@@ -166,10 +166,10 @@ void spdref_r160() {
     MIN_LOAD_PCT::MULTIPLY.set(MIN_LOAD_PCT::IN_2.get() * MIN_LOAD_DEC::DIVIDE.get());
     ::app::SPD_REF::N_HIGH::NOT.set(!s::SPD_REF::CP_DEV::A_COMPARE.get());
     N_HIGH_OR::OR.set(::app::SPD_REF::N_HIGH::NOT.get() || s::CRIT_SPD::FRC_TOMIN::B_ACTION.get());
-    blk::one_shot(SH_OSPDOFF::blk, *s::SPDC::DLY_NOMOV::DELAY.addr(), SH_OSPDOFF::DLY_TIME.get(), 0,
+    blk::one_shot(SH_OSPDOFF::blk, *s::SPDC::DLY_NOMOV::DELAY.addr(), 1.0f, 0,
                   ::blk::DT_R160);
     blk::one_shot(ENTR_RESET::blk, *s::ENTR_SETPT::IN_OVRSPD::B_SW.addr(),
-                  ENTR_RESET::DLY_TIME.get(), 0, ::blk::DT_R160);
+                  0.2f, 0, ::blk::DT_R160);
 }
 
 }  // namespace SPDC
@@ -266,7 +266,7 @@ void spdref_limits() {
 
     // Snap: a 0.3 s pulse when A11 starts, ended or blocked while the reference is not far
     // from the speed or the critical-speed logic forces it to minimum (R160 value).
-    blk::one_shot(PLS_SPD::blk, *A11_STEP::SFC_STEP.addr(), PLS_SPD::DLY_TIME.get(),
+    blk::one_shot(PLS_SPD::blk, *A11_STEP::SFC_STEP.addr(), 0.3f,
                   *r::SPDC::N_HIGH_OR::OR.addr(), ::blk::DT_R80);
     OR_TRCK_SP::OR.set(A00ASTEP::SFC_STEP.is1() || PLS_SPD::ONE_SHOT.get());
     JX_LOW::A_SW.set(OR_MINSEL::OR.get() ? min_gov : JX_LOW::NC.get());

@@ -69,7 +69,7 @@ void spdref_rate_flags() {
     // The end of isochronous control gives a 0.32 s jump, not while the generator breaker is open.
     NOT_ISO::NOT.set(!r::IFACE_IN_SPEED::ISOCH_CTRL::B_NAME.get());
     OR_RST_DR::OR.set(r::BRKR_LOGIC::GEN_OPEN::NOT.get());
-    blk::one_shot(SH_DROOP::blk, *NOT_ISO::NOT.addr(), SH_DROOP::DLY_TIME.get(),
+    blk::one_shot(SH_DROOP::blk, *NOT_ISO::NOT.addr(), 0.32f,
                   *OR_RST_DR::OR.addr(), ::blk::DT_R40);
     SPD_CTRL::OTHER_EN::AND.set(r::SPD_CTRL::OTHER_EN_CTL::OR.get() &&
                                 r::SPD_CTRL::USE_FRC::B_SW.get());

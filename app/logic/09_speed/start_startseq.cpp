@@ -91,7 +91,7 @@ void startseq_commands() {
     pulse(as::BI_ON::blk, as::CONTACT::B_NAME.get(), !contacts_off);
 
     // External run contact.
-    blk::one_shot(START_OS::blk, *r::BI_MUX::EXT_RUN_CONT::B_NAME.addr(), START_OS::DLY_TIME.get(),
+    blk::one_shot(START_OS::blk, *r::BI_MUX::EXT_RUN_CONT::B_NAME.addr(), 0.5f,
                   0, ::blk::DT_R80);
     RUN::AND.set(START_OS::ONE_SHOT.get() && r::RMT_LOCAL::SEL_CONT::B_SW.get());
 
@@ -160,7 +160,7 @@ void startseq_commands() {
     START::OR.set(RUN::AND.get() || r::IFACE_IN_START::START_KEY::B_NAME.get() ||
                   START::IN_3.get() || r::MOD_BW::BW_CMD::SEL_6.get() ||
                   r::UNIT_DEMO1::B_CMDS::LIST_1.get());
-    blk::one_shot(V1_STRT::blk, *START::OR.addr(), V1_STRT::DLY_TIME.get(),
+    blk::one_shot(V1_STRT::blk, *START::OR.addr(), 0.5f,
                   *RST_START::B_ACTION.addr(), ::blk::DT_R80);
 
     // Run command: a stop event dominates a start pulse of the same pass.
@@ -212,7 +212,7 @@ void startseq_pulse() {
     cs::OR_OPEN::OR.set(cs::DLY_OPN1::DELAY.get() || cs::DLY_OPN2::DELAY.get());
     BO_MUX::OPN_GEN::B_NAME.set(cs::OR_OPEN::OR.get());
 
-    blk::one_shot(PULSE::blk, *RUN_CMD::LATCH_R.addr(), PULSE::DLY_TIME.get(), 0, ::blk::DT_R80);
+    blk::one_shot(PULSE::blk, *RUN_CMD::LATCH_R.addr(), 1.0f, 0, ::blk::DT_R80);
 
     OR_STARTED::OR.set(r::START::NO_RUN_PLS::NOT.get() || ZSTRTR::ZMINUS1_B.get());
     AND_H_MIN::AND.set(sp::Z01_STEP::SFC_STEP.is1() && r::SPDC::SR__GE_L1::A_COMPARE.get());

@@ -426,7 +426,7 @@ void startmsg_demo_steps() {
 
     step<1>(DEMO_STEP1::blk, {w(r::UNIT_DEMO1::DEMO_START::ONE_SHOT)});
     blk::one_shot(START_DONE::blk, w(r::MESSAGE_START::START_COMP::B_NAME),
-                  START_DONE::DLY_TIME.get(), 0, ::blk::DT_R80);
+                  1.0f, 0, ::blk::DT_R80);
     step<2>(DEMO_STEP2::blk, {w(START_DONE::ONE_SHOT), estop});
     step<2>(DEMO_STEP3::blk, {w(r::UNIT_DEMO1::DEMO_TRIP::ONE_SHOT), estop});
     step<2>(DEMO_STEP4::blk, {w(r::UNIT_DEMO1::DEMO_RESET::ONE_SHOT), estop});

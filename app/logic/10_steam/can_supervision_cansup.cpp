@@ -11,7 +11,7 @@ namespace app::JV_CAN_BU {
 // the chart reaches kernel A's go-to-operational step, a 2 s go-operational pulse.
 void cansup_ka_go_operational() {
     blk::delay_timer(KA_OP_DELAY::blk, KA_GOTO_OP::SFC_STEP.raw(), KA_OP_DELAY::DLY_TIME.get(), 0.0f, blk::DT_R80);
-    blk::one_shot(KA_GO_OP::blk, KA_OP_DELAY::DELAY.raw(), KA_GO_OP::DLY_TIME.get(), 0, blk::DT_R80);
+    blk::one_shot(KA_GO_OP::blk, KA_OP_DELAY::DELAY.raw(), 2.0f, 0, blk::DT_R80);
 }
 
 // After the network block: the start-up boot pairs the kernels until the chart reports its
@@ -21,12 +21,12 @@ void cansup_boot_and_pairing() {
     namespace r = rd::R80;
     const int32_t paired = r::CAN_CNTRL::KAB_CAN1_PAIRED::B_NAME.raw();
     blk::delay_timer(KA_GOOD::blk, KA_IN_CNTRL::SFC_STEP.raw(), KA_GOOD::DLY_TIME.get(), 0.0f, blk::DT_R80);
-    blk::one_shot(KAB_BOOT_SEQ::blk, KAB_BOOT_SEQ::TRIGGER.raw(), KAB_BOOT_SEQ::DLY_TIME.get(), 0, blk::DT_R80);
+    blk::one_shot(KAB_BOOT_SEQ::blk, KAB_BOOT_SEQ::TRIGGER.raw(), 2.0f, 0, blk::DT_R80);
     INIT_PAIR::AND.set(blk::and_gate({KAB_BOOT_SEQ::ONE_SHOT.raw(), paired}) != 0);
     blk::set_latch(BOOT_KAB_PAIR::LATCH.addr(), INIT_PAIR::AND.raw(), r::JV_CAN_BU::INIT_DONE_OS::ONE_SHOT.raw());
     KA_GO_STDBY::AND.set(blk::and_gate({KA_GOOD::DELAY.raw(), BOOT_KAB_PAIR::LATCH.raw()}) != 0);
     blk::delay_timer(KB_INIT_DELAY::blk, KB_INIT::SFC_STEP.raw(), KB_INIT_DELAY::DLY_TIME.get(), 0.0f, blk::DT_R80);
-    blk::one_shot(KB_CANRST::blk, KB_INIT_DELAY::DELAY.raw(), KB_CANRST::DLY_TIME.get(), 0, blk::DT_R80);
+    blk::one_shot(KB_CANRST::blk, KB_INIT_DELAY::DELAY.raw(), 2.0f, 0, blk::DT_R80);
     blk::set_latch(KA_LAT::LATCH.addr(), KA_GO_STDBY::AND.raw(), KB_CANRST::ONE_SHOT.raw());
     KB_INIT_PAIR::AND.set(blk::and_gate({KB_INIT_DELAY::DELAY.raw(), paired, BOOT_KAB_PAIR::LATCH.raw()}) != 0);
     BOOT_DONE::NOT.set(blk::not_gate(BOOT_KAB_PAIR::LATCH.raw()) != 0);

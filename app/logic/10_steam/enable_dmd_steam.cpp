@@ -73,7 +73,7 @@ void enable_dmd_pulse() {
     GO_BACKAUTO::OR.set(::blk::or_gate({r::EXT_DMD_ENBL::BI_OFF::B_ACTION.raw(), r::IFACE_IN_EXT_DMD::DIS::B_NAME.raw(),
                                         r::IFACE_IN_EXT_DMD::MOD_EXT_DIS::B_NAME.raw(),
                                         r::RMT_EXT_DMD_EN::EXT_DIS::AND.raw(), GO_BACKAUTO::IN_5.raw()}));
-    ::blk::one_shot(ENA_EXT_OS::blk, GO_BACKAUTO::OR.raw(), ENA_EXT_OS::DLY_TIME.get(), 0, ::blk::DT_R80);
+    ::blk::one_shot(ENA_EXT_OS::blk, GO_BACKAUTO::OR.raw(), 1.0f, 0, ::blk::DT_R80);
 }
 
 void enable_dmd_latch() {

@@ -68,7 +68,7 @@ void spdref_load_entry() {
     const std::array<int32_t*, 2> mem{DROOP_PARAM_CHANGE::st::MEM[0].addr(), DROOP_PARAM_CHANGE::st::MEM[1].addr()};
     const std::array<int32_t, 2> in{r::DROOP::KW_DROOP::AND.raw(), NOT_KW_DROOP::NOT.raw()};
     ::blk::toggle(DROOP_PARAM_CHANGE::T_FLIPFLOP.addr(), mem, in, RESAMPLE_Z::ZMINUS1_B.raw());
-    ::blk::one_shot(DROOP_CHANGE_OS::blk, DROOP_PARAM_CHANGE::T_FLIPFLOP.raw(), DROOP_CHANGE_OS::DLY_TIME.get(), 0, se::kDt);
+    ::blk::one_shot(DROOP_CHANGE_OS::blk, DROOP_PARAM_CHANGE::T_FLIPFLOP.raw(), 0.32f, 0, se::kDt);
 
     // The present load setpoint in the unit of this pass.
     const float rated = r::DROOP::RATED_USED::MULTIPLY.get();
@@ -91,7 +91,7 @@ void spdref_load_goto() {
     namespace r = rd::R160;
     const int32_t command = r::IFACE_IN_SPEED::GOTO_LOAD_SP::B_NAME.raw();
     GOTO_LOAD_SP_AND::AND.set(::blk::and_gate({command, NOT_LIMITED::NOT.raw()}) != 0);
-    ::blk::one_shot(H_SER_OK::blk, GOTO_LOAD_SP_AND::AND.raw(), H_SER_OK::DLY_TIME.get(), 0, se::kDt);
+    ::blk::one_shot(H_SER_OK::blk, GOTO_LOAD_SP_AND::AND.raw(), 0.5f, 0, se::kDt);
     if (H_SER_OK::ONE_SHOT.get()) ENTR_KW_LSS_SW::A_SW.set(ENTR_LOAD_SP::SAMP_TUNE.get());
 
     // The speed the accepted load asks for, within the governor range.
@@ -136,8 +136,8 @@ namespace se = ::app::spdref_entry;
 
 void spdref_speed_oneshots() {
     namespace r = rd::R160;
-    ::blk::one_shot(IDL_RTD_OS::blk, r::IDLE_RTD::IDL_OR_RTD::OR.raw(), IDL_RTD_OS::DLY_TIME.get(), 0, se::kDt);
-    ::blk::one_shot(AUTO_ST_OS::blk, r::RMT_ENBL::ENBL_AUTO::AND.raw(), AUTO_ST_OS::DLY_TIME.get(), 0, se::kDt);
+    ::blk::one_shot(IDL_RTD_OS::blk, r::IDLE_RTD::IDL_OR_RTD::OR.raw(), 0.2f, 0, se::kDt);
+    ::blk::one_shot(AUTO_ST_OS::blk, r::RMT_ENBL::ENBL_AUTO::AND.raw(), 0.2f, 0, se::kDt);
 }
 
 void spdref_speed_goto() {
@@ -158,7 +158,7 @@ void spdref_speed_goto() {
     NOT_LIMITED::NOT.set(!INVALID_SP::OR.get());
 
     GOTO_CMD::AND.set(::blk::and_gate({r::IFACE_IN_SPEED::GOTO_ENTR_SP::B_NAME.raw(), NOT_LIMITED::NOT.raw()}) != 0);
-    ::blk::one_shot(H_SER_OK::blk, GOTO_CMD::AND.raw(), H_SER_OK::DLY_TIME.get(), 0, se::kDt);
+    ::blk::one_shot(H_SER_OK::blk, GOTO_CMD::AND.raw(), 0.5f, 0, se::kDt);
     RST_SRVLAT::OR.set(::blk::or_gate({r::SPDC::EMERG_MIN::OR.raw(), SER_DIS_Z::ZMINUS1_B.raw()}) != 0);
     ::blk::reset_latch(H_SER_LAT::LATCH_R.addr(), H_SER_OK::ONE_SHOT.raw(), RST_SRVLAT::OR.raw());
     se::pulse(DIRECT_ENT::blk, H_SER_LAT::LATCH_R.raw(), RST_SRVLAT::OR.raw());
@@ -189,7 +189,7 @@ void spdref_modbus_speed() {
     ::blk::delay_timer(M1_DELAY::blk, M1_CHANGED::NOR.raw(), r::MOD::AW_DLY::A_NAME.get(), 0.0f, se::kDt);
     MOD1_GO_TO::OR.set(::blk::or_gate({r::MOD_BW::BW_CMD::SEL_17.raw(), M1_DELAY::DELAY.raw()}) != 0);
     USE_MOD1::AND.set(::blk::and_gate({r::RMT_LOCAL::ANY_MOD_EN::OR.raw(), MOD1_GO_TO::OR.raw()}) != 0);
-    ::blk::one_shot(M1_PLS::blk, USE_MOD1::AND.raw(), M1_PLS::DLY_TIME.get(), 0, se::kDt);
+    ::blk::one_shot(M1_PLS::blk, USE_MOD1::AND.raw(), 1.0f, 0, se::kDt);
 
     // A go command of either source this pass: the speed reference is not yet on the target.
     namespace es = ::app::ENTR_SETPT;

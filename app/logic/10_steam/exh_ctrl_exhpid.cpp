@@ -162,8 +162,8 @@ void exhpid_pid() {
     if (used) PROC_MULT::MULTIPLY.set(DROOP_PROC::ADD.get() * inv_mx);
 
     // Reset: the manual trigger on any turbine, a mode-transfer request only on two valves.
-    ::blk::one_shot(PID_RST_OS::blk, PID_RST_OS::TRIGGER.raw(), PID_RST_OS::DLY_TIME.get(), 0, dt);
-    ::blk::one_shot(ENBL_OS::blk, r::RATIO_MODE_REQ::EXH_MODE_REQ::AND.raw(), ENBL_OS::DLY_TIME.get(), 0, dt);
+    ::blk::one_shot(PID_RST_OS::blk, PID_RST_OS::TRIGGER.raw(), 0.02f, 0, dt);
+    ::blk::one_shot(ENBL_OS::blk, r::RATIO_MODE_REQ::EXH_MODE_REQ::AND.raw(), 0.02f, 0, dt);
     ENBL_OS_AND::AND.set(::blk::and_gate({r::IFACE_OUT_RATIO::TWO_VALVES_USED::B_NAME.raw(), ENBL_OS::ONE_SHOT.raw()}));
     PID_RST_OS_OR::OR.set(::blk::or_gate({PID_RST_OS::ONE_SHOT.raw(), ENBL_OS_AND::AND.raw()}));
     PID_RST::AND.set(::blk::and_gate({PID_RST_OS_OR::OR.raw(), PID_RST::IN_2.raw()}));
@@ -253,7 +253,7 @@ void exhpid_flags() {
                                         r::EXH_CTRL::ENA_SPDLSS::OR.raw()}));
     ::blk::delay_timer(EXH_DLY::blk, EXH_ACTIV::AND.raw(), EXH_DLY::DLY_TIME.get(), r::EXH_CTRL::DSBL_TIME::A_SW.get(),
                        dt);
-    ::blk::one_shot(ONE_SHOT::blk, AUTO_RST::OR.raw(), ONE_SHOT::DLY_TIME.get(), 0, dt);
+    ::blk::one_shot(ONE_SHOT::blk, AUTO_RST::OR.raw(), 1.0f, 0, dt);
     OPTI_FLT_RST::OR.set(::blk::or_gate({r::RESET::RESET::B_NAME.raw(), r::EXH_CTRL::ENA_OPTI_DELAY::DELAY.raw()}));
     if (r::IFACE_IN_EXH::USE_EXH::B_NAME.is1())
         SP_MULT::MULTIPLY.set(r::EXH_SETPT::SETPT::RAMP.get() * r::EXH_CTRL::INV_MX_EXH::DIVIDE.get());

@@ -133,13 +133,13 @@ void extpid_process() {
     if (used) PROC_MULT::MULTIPLY.set(DROOP_PROC::ADD.get() * r::EXT_CTRL::INV_MX_EXT::DIVIDE.get());
 
     // Reset of the PID.
-    ::blk::one_shot(PID_RST_OS::blk, PID_RST_OS::TRIGGER.raw(), PID_RST_OS::DLY_TIME.get(), 0, dt);
+    ::blk::one_shot(PID_RST_OS::blk, PID_RST_OS::TRIGGER.raw(), 0.02f, 0, dt);
     const int32_t off_ratio = r::IFACE_OUT_RATIO::OFF_RATIO::B_NAME.raw();
     ::blk::delay_timer(OFF_RATIO_DELAY::blk, off_ratio, 0.0f, OFF_RATIO_DELAY::NEG_DTIME.get(), dt);
     EXT_PRIO::AND.set(::blk::and_gate({OFF_RATIO_DELAY::DELAY.raw(), r::RATIO_LIM_PRIORITY::EXT_PRIO::AND.raw()}));
     EXT_PRIO_OR::OR.set(::blk::or_gate({EXT_PRIO::AND.raw(), r::IFACE_OUT_RATIO::ANY_ADM_TURB::B_NAME.raw()}));
-    ::blk::one_shot(EXT_ENBL_OS::blk, r::EXT_ACTIVE::EXT_EN_N_FLD::AND.raw(), EXT_ENBL_OS::DLY_TIME.get(), 0, dt);
-    ::blk::one_shot(ENBL_OS::blk, r::RATIO_MODE_REQ::EXT_MODE_REQ::AND.raw(), ENBL_OS::DLY_TIME.get(), 0, dt);
+    ::blk::one_shot(EXT_ENBL_OS::blk, r::EXT_ACTIVE::EXT_EN_N_FLD::AND.raw(), 0.02f, 0, dt);
+    ::blk::one_shot(ENBL_OS::blk, r::RATIO_MODE_REQ::EXT_MODE_REQ::AND.raw(), 0.02f, 0, dt);
     EXT_ENBL_OS_OR::OR.set(::blk::or_gate({EXT_ENBL_OS::ONE_SHOT.raw(), ENBL_OS::ONE_SHOT.raw()}));
     ALLOW_LP_RST::B_SW.set(ALLOW_LP_RST::CTRL.is1() ? ALLOW_LP_RST::NO.get()
                                                     : r::IFACE_OUT_VLV::LP_LMT_AT_MAX::B_NAME.get());
@@ -258,7 +258,7 @@ void extpid_flags() {
 
 void extpid_reset() {
     namespace r = rd::R80;
-    ::blk::one_shot(RST_OS::blk, AUTO_RST::OR.raw(), RST_OS::DLY_TIME.get(), 0, ::blk::DT_R80);
+    ::blk::one_shot(RST_OS::blk, AUTO_RST::OR.raw(), 1.0f, 0, ::blk::DT_R80);
     if (r::IFACE_IN_EXT::USE_EXT::B_NAME.is1())
         SP_MULT::MULTIPLY.set(r::EXT_SETPT::SETPT::RAMP.get() * r::EXT_CTRL::INV_MX_EXT::DIVIDE.get());
     SP_MV::OR.set(::blk::or_gate({r::EXT_SETPT::SETPT::MOVING_UP.raw(), r::EXT_SETPT::SETPT::MOVING_DN.raw()}));

@@ -90,7 +90,7 @@ void limiters_dmd_reset() {
                     r::IFACE_OUT_RATIO::ON_RATIO::B_NAME.get() || r::SHUTDOWNS::ANY_SD::B_NAME.get());
     const int32_t pwr_up = r::IFACE_IN_EXT_DMD::PWR_UP_RST::B_NAME.raw();
     USE_EXT_MN::B_SW.set(blk::select2(r::CNFG_EXT_DMD::DMD_CTRL_EN::B_NAME.raw(), 0, pwr_up));
-    blk::one_shot(P_RST_OS::blk, off_ratio, P_RST_OS::DLY_TIME.get(), 0, blk::DT_R80);
+    blk::one_shot(P_RST_OS::blk, off_ratio, 0.16f, 0, blk::DT_R80);
     blk::set_latch(P_RESETTING::LATCH.addr(), P_RST_OS::ONE_SHOT.raw(), CLR_RST::OR.raw());
     P_RESETTING_NOT::NOT.set(!P_RESETTING::LATCH.get());
     INST_RST::OR.set(r::SPDC::A00_STEP::SFC_STEP.get() || pwr_up != 0);
@@ -109,7 +109,7 @@ void limiters_dmd_initial() {
     EXT_MIN_SW::A_SW.set(
         blk::select2(USE_EXT_MN::B_SW.raw(), r::CNFG_EXT_DMD::SP_INI::A_NAME.get(), MIN_DMD_SETPT_A_SW::A_SW.get()));
     blk::delay_timer(INST_RST_DLY::blk, INST_RST::OR.raw(), INST_RST_DLY::DLY_TIME.get(), 0.0f, blk::DT_R80);
-    blk::one_shot(INST_RST_OS::blk, INST_RST_DLY::DELAY.raw(), INST_RST_OS::DLY_TIME.get(), 0, blk::DT_R80);
+    blk::one_shot(INST_RST_OS::blk, INST_RST_DLY::DELAY.raw(), 0.16f, 0, blk::DT_R80);
     LWR_OR_INIT::OR.set(INITIALZ::OR.get() || r::EXT_DMD_R_L::AND_LOWER::AND.get());
     PWR_UP_RST_OR::OR.set(r::IFACE_IN_EXT_DMD::PWR_UP_RST::B_NAME.get() || PWR_UP_RST_OR::IN_2.get());
 }

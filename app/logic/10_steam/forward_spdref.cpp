@@ -168,7 +168,7 @@ void spdref_forward_limits() {
         ::blk::and_gate({r::FORWARD_EN::ENBLE_EMRG::AND.raw(), a08, en::ENABLED::LATCH_R.raw()}) != 0);
     SW_LAGEM::A_SW.set(en::EMERGCY_EN::AND.get() ? r::FORWARD::LAG_EMER::A_NAME.get() : kEmergencyIdleLag_s);
     // A pulse when the feed-forward stops being active while the start sequence is complete.
-    ::blk::one_shot(en::SH_RST::blk, NOT_ACT::NOT.raw(), en::SH_RST::DLY_TIME.get(), 0, dt);
+    ::blk::one_shot(en::SH_RST::blk, NOT_ACT::NOT.raw(), 1.0f, 0, dt);
     en::OFF_PLS::AND.set(::blk::and_gate({en::SH_RST::ONE_SHOT.raw(), a08}) != 0);
 }
 

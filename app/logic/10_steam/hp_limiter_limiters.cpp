@@ -23,7 +23,7 @@ const limiters::ContactPath kRaise{&PLS_RW::blk, &OPN_LTCH_D::blk, VLV_LMT_OP::A
 const limiters::Entered kEntered{&ENTR_HP_LIM_SP::blk, ENTR_HP_LIM_SP::ENBL_ENTER, SAMPLE_Z::ZMINUS1_B,
                                  ENTR_SP_Z::ZMINUS1, SP_MIN::A_COMPARE, SP_MIN::A_EQUAL, SP_BLW_MIN::AND,
                                  SP_MAX::A_COMPARE, SP_MAX::A_EQUAL, SP_ABV_MAX::AND, INVALID_SP::OR,
-                                 NOT_LIMITED::NOT, GOTO_CMD::AND, &H_SER_OK::blk, H_SER_OK::DLY_TIME,
+                                 NOT_LIMITED::NOT, GOTO_CMD::AND, &H_SER_OK::blk, 0.5f,
                                  H_SER_LAT::LATCH_R, H_SER_Z::ZMINUS1_B, ENTR_HP_LIM_SP_A_SW::A_SW};
 }  // namespace
 

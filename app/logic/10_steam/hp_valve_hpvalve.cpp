@@ -115,7 +115,7 @@ void hpvalve_max_s_permit() {
     NOT_RST_SEQ::NOT.set(!r80::SPDC::A00_STEP::SFC_STEP.get());
     RESET_MAX_LIM::AND.set(blk::and_gate({r80::SHUTDOWNS::NO_HARD_SD::NOT.raw(), NOT_RST_SEQ::NOT.raw()}));
     in::HP_STRK_ENBL::B_NAME.set(in::HP_STRK_ENBL::IN.get());
-    blk::one_shot(YES_PLS::blk, in::HP_STRK_ENBL::B_NAME.raw(), YES_PLS::DLY_TIME.get(), 0, blk::DT_R80);
+    blk::one_shot(YES_PLS::blk, in::HP_STRK_ENBL::B_NAME.raw(), 1.5f, 0, blk::DT_R80);
 }
 
 namespace {

@@ -157,7 +157,7 @@ void inlpid_flags() {
                                         r::INL_CTRL::ENA_SPDLSS::OR.raw()}));
     ::blk::delay_timer(INL_DLY::blk, INL_ACTIV::AND.raw(), INL_DLY::DLY_TIME.get(), r::INL_CTRL::DSBL_TIME::A_SW.get(),
                        dt);
-    ::blk::one_shot(ONE_SHOT::blk, AUTO_RST::OR.raw(), ONE_SHOT::DLY_TIME.get(), 0, dt);
+    ::blk::one_shot(ONE_SHOT::blk, AUTO_RST::OR.raw(), 1.0f, 0, dt);
     OPTI_FLT_RST::OR.set(::blk::or_gate({r::RESET::RESET::B_NAME.raw(), r::INL_CTRL::ENA_OPTI_DELAY::DELAY.raw()}));
     // The supervision block's fault latch ran earlier in this pass.
     OPTI_FLT::AND.set(::blk::and_gate({r::_ub102::OPTI_FLT::LATCH.raw(), r::RESET::RESET::B_NAME.raw()}));

@@ -89,10 +89,10 @@ void isolpid_setpt_raise_lower() {
 
     blk::delay_timer(DI_RSE_DLY::blk, r::BI_MUX::ISO_SP_RSE::B_NAME.raw(), DI_RSE_DLY::DLY_TIME.get(),
                      DI_RSE_DLY::NEG_DTIME.get(), kIsolDt80);
-    blk::one_shot(RSE_OS::blk, DI_RSE_DLY::DELAY.raw(), RSE_OS::DLY_TIME.get(), 0, kIsolDt80);
+    blk::one_shot(RSE_OS::blk, DI_RSE_DLY::DELAY.raw(), 0.1f, 0, kIsolDt80);
     N_DI_RSE::NOT.set(!DI_RSE_DLY::DELAY.get());
     NON_DI_FRC_UP::OR.set(cmd.get() || r::MOD_BW::BW_CMD::SEL_90.get() || NON_DI_FRC_UP::IN_3.get());
-    blk::one_shot(ANY_LWR_OS::blk, FORC_DW_OR_Z::ZMINUS1_B.raw(), ANY_LWR_OS::DLY_TIME.get(), 0, kIsolDt80);
+    blk::one_shot(ANY_LWR_OS::blk, FORC_DW_OR_Z::ZMINUS1_B.raw(), 0.2f, 0, kIsolDt80);
     LWR_PRIORITY::AND.set(r::IFACE_IN_ISOL::FORC_TOMIN::B_NAME.get() && ANY_LWR_OS::ONE_SHOT.get());
     R_LTCH_DIS::OR.set(LWR_PRIORITY::AND.get() || N_DI_RSE::NOT.get() || remote != 0 || NON_DI_FRC_UP::OR.get() ||
                        cmd_lwr.get());
@@ -101,10 +101,10 @@ void isolpid_setpt_raise_lower() {
 
     blk::delay_timer(DI_LWR_DLY::blk, r::BI_MUX::ISO_SP_LWR::B_NAME.raw(), DI_LWR_DLY::DLY_TIME.get(),
                      DI_LWR_DLY::NEG_DTIME.get(), kIsolDt80);
-    blk::one_shot(LWR_OS::blk, DI_LWR_DLY::DELAY.raw(), LWR_OS::DLY_TIME.get(), 0, kIsolDt80);
+    blk::one_shot(LWR_OS::blk, DI_LWR_DLY::DELAY.raw(), 0.1f, 0, kIsolDt80);
     N_DI_LWR::NOT.set(!DI_LWR_DLY::DELAY.get());
     NON_DI_FRC_DW::OR.set(cmd_lwr.get() || r::MOD_BW::BW_CMD::SEL_91.get() || NON_DI_FRC_DW::IN_3.get());
-    blk::one_shot(ANY_RSE_OS::blk, FORC_UP_OR_Z::ZMINUS1_B.raw(), ANY_RSE_OS::DLY_TIME.get(), 0, kIsolDt80);
+    blk::one_shot(ANY_RSE_OS::blk, FORC_UP_OR_Z::ZMINUS1_B.raw(), 0.2f, 0, kIsolDt80);
     RSE_PRIORITY::AND.set(r::IFACE_IN_ISOL::FORC_TOMAX::B_NAME.get() && ANY_RSE_OS::ONE_SHOT.get());
     L_LTCH_DIS::OR.set(RSE_PRIORITY::AND.get() || N_DI_LWR::NOT.get() || remote != 0 || NON_DI_FRC_DW::OR.get() ||
                        cmd.get());
@@ -187,12 +187,12 @@ void isolpid_modes() {
     MAN_DMD_CMD::AND.set(in::USE_MANUL::B_NAME.get() && GO_MAN::B_ACTION.get() && NO_FLT::NOT.get());
     MAN_DMD_EN::OR.set(MAN_DMD_EN::IN_1.get() || GO_MAN::B_ACTION.get() || PID_INIT_P::B_ACTION.get());
     AUTO_DMD_EN::NOT.set(!MAN_DMD_EN::OR.get());
-    blk::one_shot(AUTO_DMD_EN_ONE_SHOT::blk, AUTO_DMD_EN::NOT.raw(), AUTO_DMD_EN_ONE_SHOT::DLY_TIME.get(), 0, kIsolDt80);
+    blk::one_shot(AUTO_DMD_EN_ONE_SHOT::blk, AUTO_DMD_EN::NOT.raw(), 0.5f, 0, kIsolDt80);
 
     INIT_TRK::B_NAME.set(INIT_TRK::IN.get());
     isol_action(PID_TK_I::blk, blk::Q_P, INIT_TRK::B_NAME.is1(), {}, 0.0f, kIsolDt80);
     TRACK::AND.set(in::USE_SP_TRACKING::B_NAME.get() && en::DISABLED::NOT.get() && in::USE_EXT2_CTRL::B_NAME.get());
-    blk::one_shot(TRACK_OS::blk, TRACK::AND.raw(), TRACK_OS::DLY_TIME.get(), 0, kIsolDt80);
+    blk::one_shot(TRACK_OS::blk, TRACK::AND.raw(), 0.5f, 0, kIsolDt80);
     if (used) {
         isol_action(RAZLOW_CMD::blk, blk::Q_P, ::app::ISOL_RSE_LWR::OR_RLSP::OR.is1(), {}, 0.0f, kIsolDt80);
         isol_action(PID_SPTK::blk, blk::Q_S,
@@ -232,7 +232,7 @@ void isolpid_entered() {
     NOT_LIMITED::NOT.set(!INVALID_SP::OR.get());
 
     GOTO_CMD::AND.set(r::IFACE_IN_ISOL::RSE_LWR::OUT_5.get() && NOT_LIMITED::NOT.get());
-    blk::one_shot(H_SER_OK::blk, GOTO_CMD::AND.raw(), H_SER_OK::DLY_TIME.get(), 0, kIsolDt160);
+    blk::one_shot(H_SER_OK::blk, GOTO_CMD::AND.raw(), 0.5f, 0, kIsolDt160);
     H_SER_OK_NOT::NOT.set(!H_SER_OK::ONE_SHOT.get());
     if (H_SER_OK::ONE_SHOT.get()) ENTR_ISO_SP_A_SW::A_SW.set(entered);
     else ENTR_ISO_SP_A_SW::A_SW.set(ENTR_SP_Z::ZMINUS1.get());
@@ -371,7 +371,7 @@ void isolpid_disable_requests() {
     blk::delay_timer(LP_LIM_RAISE::blk, RAISE_OR::OR.raw(), 0.0f, LP_LIM_RAISE::NEG_DTIME.get(), kIsolDt80);
     AT_DISABLE_SW::B_SW.set(r::IFACE_IN_ISOL::CLOSE_IN_DISABLE::B_NAME.get() ? lm::AT_MIN_Z::ZMINUS1_B.get()
                                                                              : lm::AT_MAX_Z::ZMINUS1_B.get());
-    blk::one_shot(LP_LMT_DISABLE::blk, AT_DISABLE_SW::B_SW.raw(), LP_LMT_DISABLE::DLY_TIME.get(), 0, kIsolDt80);
+    blk::one_shot(LP_LMT_DISABLE::blk, AT_DISABLE_SW::B_SW.raw(), 1.0f, 0, kIsolDt80);
     LMTR_AT_MAX::AND.set(r::ISOL_EXT_ENBL::LP_IN_MANUAL::DELAY.get() && LP_LIM_RAISE::DELAY.get() &&
                          LP_LMT_DISABLE::ONE_SHOT.get() && ZENABLED::ZMINUS1_B.get());
     AUTO_DISBL_OR::OR.set(r::ISOL_EXT_ENBL::BI_OFF::B_ACTION.get() || r::MOD_BW::BW_CMD::SEL_137.get() ||
@@ -387,10 +387,10 @@ void isolpid_disable_requests() {
 void isolpid_enable_latch() {
     namespace r = ::app::rd::R80;
     VLV_LMT_N_DISABLE::NOT.set(!AT_DISABLE_SW::B_SW.get());
-    blk::one_shot(PLS1::blk, VLV_LMT_N_DISABLE::NOT.raw(), PLS1::DLY_TIME.get(), 0, kIsolDt80);
+    blk::one_shot(PLS1::blk, VLV_LMT_N_DISABLE::NOT.raw(), 1.0f, 0, kIsolDt80);
     blk::delay_timer(PID_CNTRL_DELAY::blk, PID_IN_CTRL_Z::ZMINUS1_B.raw(), PID_CNTRL_DELAY::DLY_TIME.get(), 0.0f,
                      kIsolDt80);
-    blk::one_shot(PLS3::blk, PID_CNTRL_DELAY::DELAY.raw(), PLS3::DLY_TIME.get(), 0, kIsolDt80);
+    blk::one_shot(PLS3::blk, PID_CNTRL_DELAY::DELAY.raw(), 1.0f, 0, kIsolDt80);
     ENBL_TRIGGER::OR.set(PLS1::ONE_SHOT.get() || PLS3::ONE_SHOT.get());
     MAN_ENBL::AND.set(VLV_LMT_N_DISABLE::NOT.get() && r::IFACE_IN_ISOL::NOT_SD::NOT.get() && ENBL_TRIGGER::OR.get() &&
                       r::ISOL_EXT_ENBL::NOT_LP_AUTO_OPEN::NOT.get());

@@ -25,7 +25,7 @@ void entered_position(const Entered& e, float lo, float hi, int32_t tuned_ok) {
     e.invalid.set(e.below_min.get() || e.above_max.get());
     e.not_limited.set(!e.invalid.get());
     e.goto_cmd.set(tuned_ok != 0 && e.not_limited.get());
-    blk::one_shot(*e.goto_pulse, e.goto_cmd.raw(), e.goto_time.get(), 0, blk::DT_R80);
+    blk::one_shot(*e.goto_pulse, e.goto_cmd.raw(), e.goto_time, 0, blk::DT_R80);
     blk::reset_latch(e.goto_latch.addr(), *e.goto_pulse->ONE_SHOT, e.goto_end_z.raw());
     if (*e.goto_pulse->ONE_SHOT != 0) e.held.set(v);
 }

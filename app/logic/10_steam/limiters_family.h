@@ -33,7 +33,7 @@ struct Entered {
     Bool max_compare, max_equal, above_max;   // SP_MAX, SP_ABV_MAX
     Bool invalid, not_limited, goto_cmd;      // INVALID_SP, NOT_LIMITED, GOTO_CMD
     const blk::OneShotBlock* goto_pulse;      // H_SER_OK
-    RealIn goto_time;                         // H_SER_OK.DLY_TIME (0.5 s)
+    float goto_time;                          // H_SER_OK's pulse length (0.5 s)
     Bool goto_latch;                          // H_SER_LAT.LATCH_R
     BoolIn goto_end_z;                        // H_SER_Z.ZMINUS1_B
     Real held;                                // ENTR_xx_LIM_SP_A_SW.A_SW

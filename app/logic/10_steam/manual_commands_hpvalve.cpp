@@ -57,9 +57,9 @@ void hpvalve_manual_lp_commands() {
     } else {
         // As the HP commands: a raise given in the same pass wins over a lower.
         const int32_t lower_only = blk::and_gate({LWR_CMD::B_NAME.raw(), RSE_CMD_NOT::NOT.raw()});
-        lp_act(RAISE::blk, RAISE::ACT_Q.get(), RSE_CMD::B_NAME.raw(),
+        lp_act(RAISE::blk, blk::Q_S, RSE_CMD::B_NAME.raw(),
                std::array<int32_t, 3>{lower_only, GOTO_CMD::B_ACTION.raw(), RSE_CMD_NOT::NOT.raw()});
-        lp_act(LOWER::blk, LOWER::ACT_Q.get(), LWR_CMD::B_NAME.raw(),
+        lp_act(LOWER::blk, blk::Q_S, LWR_CMD::B_NAME.raw(),
                std::array<int32_t, 3>{RAISE::B_ACTION.raw(), GOTO_CMD::B_ACTION.raw(), LWR_CMD_NOT::NOT.raw()});
     }
 }

@@ -54,7 +54,7 @@ void optiratio_commands() {
                  r::IFACE_OUT_RATIO::OFF_RATIO::B_NAME.raw()},
                 ENA_OPTI::D_TIME.get());
     TUNE_BOTH::B_NAME.set(ENA_OPTI::B_ACTION.get());
-    blk::one_shot(TUNE_BOTH_OS::blk, TUNE_BOTH::B_NAME.raw(), TUNE_BOTH_OS::DLY_TIME.get(), 0, ::blk::DT_R40);
+    blk::one_shot(TUNE_BOTH_OS::blk, TUNE_BOTH::B_NAME.raw(), 1.0f, 0, ::blk::DT_R40);
 }
 
 void optiratio_not_enabled() { ENBL_BOTH_NOT::NOT.set(!ENA_OPTI::B_ACTION.get()); }

@@ -24,7 +24,7 @@ namespace app::PWR_UP_MSG {
 // latch's release and, through it, the Modbus power-up flag.
 void othersig_power_up() {
     const int32_t up = PWR_UP_DLY::DELAY.raw();
-    blk::one_shot(INI_DSPLY::blk, up, INI_DSPLY::DLY_TIME.get(), 0, blk::DT_R80);
+    blk::one_shot(INI_DSPLY::blk, up, 1.0f, 0, blk::DT_R80);
     blk::delay_timer(PWR_UP_COMPLETE::blk, up, PWR_UP_COMPLETE::DLY_TIME.get(), 0.0f, blk::DT_R80);
 }
 
@@ -60,11 +60,11 @@ namespace app::OSPD {
 // test is disabled; the pulse marks the pass in which either demand first appears.
 void othersig_overspeed_test() {
     const std::array<int32_t, 1> rst{OR_DISABLE::OR.raw()};
-    blk::action(OSPD_DMD_INT::blk, OSPD_DMD_INT::ACT_Q.get(), rd::R80::OSPD::ENABLE_INT_OST_OS::ONE_SHOT.raw(), rst,
+    blk::action(OSPD_DMD_INT::blk, blk::Q_S, rd::R80::OSPD::ENABLE_INT_OST_OS::ONE_SHOT.raw(), rst,
                 0.0f, blk::DT_R80);
     OSPD_DMD_OR::OR.set(blk::or_gate({OSPD_DMD_EXT::B_ACTION.raw(), OSPD_DMD_INT::B_ACTION.raw()}) != 0);
     DISABLED::NOT.set(blk::not_gate(OSPD_DMD_OR::OR.raw()) != 0);
-    blk::action(OSPD_PLS::blk, OSPD_PLS::ACT_Q.get(), OSPD_DMD_OR::OR.raw(), {}, 0.0f, blk::DT_R80);
+    blk::action(OSPD_PLS::blk, blk::Q_P, OSPD_DMD_OR::OR.raw(), {}, 0.0f, blk::DT_R80);
 }
 
 }  // namespace app::OSPD

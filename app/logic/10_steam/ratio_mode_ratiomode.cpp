@@ -108,26 +108,26 @@ void mode_force() {
 // Pulses of 0.32 s on each edge of the active mode's tables.
 void mode_pulses_31() {
     const int32_t exh = EXH_CTRL_MODE::B_MUX_N_1.raw();
-    blk::one_shot(EXH_CTRL_MODE_ON_OS::blk, exh, EXH_CTRL_MODE_ON_OS::DLY_TIME.get(), 0, blk::DT_R10);
-    blk::one_shot(EXH_CTRL_MODE_OFF_OS::blk, EXH_CTRL_MODE_NOT::NOT.raw(), EXH_CTRL_MODE_OFF_OS::DLY_TIME.get(), 0,
+    blk::one_shot(EXH_CTRL_MODE_ON_OS::blk, exh, 0.32f, 0, blk::DT_R10);
+    blk::one_shot(EXH_CTRL_MODE_OFF_OS::blk, EXH_CTRL_MODE_NOT::NOT.raw(), 0.32f, 0,
                   blk::DT_R10);
     IFACE_OUT_RATIO::EXH_CTRL_EN::B_NAME.set(EXH_CTRL_MODE_ON_OS::ONE_SHOT.get());
     IFACE_OUT_RATIO::EXH_CTRL_DIS::B_NAME.set(EXH_CTRL_MODE_OFF_OS::ONE_SHOT.get());
     blk::one_shot(INL_CTRL_MODE_ON_OS::blk, r::RATIO_MODE::INL_CTRL_MODE::B_MUX_N_1.raw(),
-                  INL_CTRL_MODE_ON_OS::DLY_TIME.get(), 0, blk::DT_R10);
+                  0.32f, 0, blk::DT_R10);
     blk::one_shot(INL_CTRL_MODE_OFF_OS::blk, r::RATIO_MODE::INL_CTRL_MODE_NOT::NOT.raw(),
-                  INL_CTRL_MODE_OFF_OS::DLY_TIME.get(), 0, blk::DT_R10);
+                  0.32f, 0, blk::DT_R10);
     IFACE_OUT_RATIO::INL_CTRL_EN::B_NAME.set(INL_CTRL_MODE_ON_OS::ONE_SHOT.get());
     IFACE_OUT_RATIO::INL_CTRL_DIS::B_NAME.set(INL_CTRL_MODE_OFF_OS::ONE_SHOT.get());
 }
 
 void mode_pulses_32() {
-    blk::one_shot(EXT_CTRL_MODE_OFF_OS::blk, EXT_CTRL_MODE_NOT::NOT.raw(), EXT_CTRL_MODE_OFF_OS::DLY_TIME.get(), 0,
+    blk::one_shot(EXT_CTRL_MODE_OFF_OS::blk, EXT_CTRL_MODE_NOT::NOT.raw(), 0.32f, 0,
                   blk::DT_R10);
     IFACE_OUT_RATIO::EXT_CTRL_DIS::B_NAME.set(EXT_CTRL_MODE_OFF_OS::ONE_SHOT.get());
-    blk::one_shot(S_CTRL_MODE_ON_OS::blk, S_CTRL_MODE::B_MUX_N_1.raw(), S_CTRL_MODE_ON_OS::DLY_TIME.get(), 0,
+    blk::one_shot(S_CTRL_MODE_ON_OS::blk, S_CTRL_MODE::B_MUX_N_1.raw(), 0.32f, 0,
                   blk::DT_R10);
-    blk::one_shot(S_CTRL_MODE_OFF_OS::blk, S_CTRL_MODE_NOT::NOT.raw(), S_CTRL_MODE_OFF_OS::DLY_TIME.get(), 0,
+    blk::one_shot(S_CTRL_MODE_OFF_OS::blk, S_CTRL_MODE_NOT::NOT.raw(), 0.32f, 0,
                   blk::DT_R10);
     IFACE_OUT_RATIO::S_CRLT_EN::B_NAME.set(S_CTRL_MODE_ON_OS::ONE_SHOT.get());
     IFACE_OUT_RATIO::S_CRLT_DIS::B_NAME.set(S_CTRL_MODE_OFF_OS::ONE_SHOT.get());

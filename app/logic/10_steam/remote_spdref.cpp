@@ -81,7 +81,7 @@ void spdref_remote_match() {
     ::blk::real_compare(MATCH_LO::A_COMPARE.addr(), MATCH_LO::A_EQUAL.addr(), ref, LO_MATCH::SUBTRACT.get(), 0.0f);
     IN_CNTRL::AND.set(::blk::and_gate({selected, MATCH_HI::A_COMPARE.raw(), MATCH_LO::A_COMPARE.raw()}) != 0);
 
-    ::blk::one_shot(LATCH_RMT::blk, selected, LATCH_RMT::DLY_TIME.get(), 0, ::blk::DT_R80);
+    ::blk::one_shot(LATCH_RMT::blk, selected, 1.0f, 0, ::blk::DT_R80);
     NOT_ENTR::NOT.set(!ENTR_ENBL::AND.get());
     ::blk::set_latch(N_MTCH_RTE::LATCH.addr(), LATCH_RMT::ONE_SHOT.raw(), DISABLE::OR.raw());
 }

@@ -29,13 +29,13 @@ void texts_reset_r80() {
 
     // When the last trip contact becomes healthy the unit resets itself once: a 1 s pulse.
     AUTO_RESET::AND.set(all_trips_healthy());
-    blk::one_shot(RST_TRP_CI::blk, AUTO_RESET::AND.raw(), RST_TRP_CI::DLY_TIME.get(), 0, blk::DT_R80);
+    blk::one_shot(RST_TRP_CI::blk, AUTO_RESET::AND.raw(), 1.0f, 0, blk::DT_R80);
 
     // The power-up override window: the delay's constant input makes it rise once per start.
     blk::delay_timer(PWRUP_DLY::blk, 1, PWRUP_DLY::DLY_TIME.get(), 0.0f, blk::DT_R80);
     blk::one_shot(PWRUP_OVRD::blk, PWRUP_DLY::DELAY.raw(), PWRUP_OVRD::DLY_TIME.get(), 0, blk::DT_R80);
 
-    blk::one_shot(JX_HORN_ACK::blk, JX_HORN_ACK::TRIGGER.raw(), JX_HORN_ACK::DLY_TIME.get(), 0, blk::DT_R80);
+    blk::one_shot(JX_HORN_ACK::blk, JX_HORN_ACK::TRIGGER.raw(), 2.0f, 0, blk::DT_R80);
 
     const int32_t rst = r::RESET::RST::ONE_SHOT.raw();
     RST_NOT::NOT.set(blk::not_gate(rst));
@@ -62,7 +62,7 @@ void texts_reset_ack() {
     ENA_AUTOACK::AND.set(blk::and_gate({ENA_AUTOACK::IN_1.raw(), AUTO_ACK::DELAY.raw()}));
     ACKNL_CMD::OR.set(blk::or_gate({ACKNL_CMD::IN_1.raw(), RSETASACK::AND.raw(), r::MOD_BW::BW_CMD::SEL_42.raw(),
                                     r::RESET::JX_HORN_ACK::ONE_SHOT.raw(), ENA_AUTOACK::AND.raw()}));
-    blk::one_shot(ACK_OS::blk, ACKNL_CMD::OR.raw(), ACK_OS::DLY_TIME.get(), 0, blk::DT_R160);
+    blk::one_shot(ACK_OS::blk, ACKNL_CMD::OR.raw(), 2.5f, 0, blk::DT_R160);
     ACKN::B_NAME.set(ACK_OS::ONE_SHOT.raw());
 }
 

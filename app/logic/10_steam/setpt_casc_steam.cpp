@@ -150,7 +150,7 @@ void setpt_casc_matching() {
     namespace r = ::app::rd::R80;
     TRCK_NOT::NOT.set(!r::CASC_RATE::EN_TRACK::AND.get());
     ENTR_SETPT::AND.set(r::RMT_CAS_EN::NOT_RMT::NOT.get() && TRCK_NOT::NOT.get());
-    blk::one_shot(CASC_PLS::blk, r::IFACE_OUT_SPEED::CASCADE_ENABLED::B_NAME.raw(), CASC_PLS::DLY_TIME.get(), 0,
+    blk::one_shot(CASC_PLS::blk, r::IFACE_OUT_SPEED::CASCADE_ENABLED::B_NAME.raw(), 0.2f, 0,
                   ::blk::DT_R80);
     RST_RATE::OR.set(N_CASC_EN::NOT.get() || r::SPDC::SPEED_REF::P_LIM_13.get() || MATCHD_Z::ZMINUS1_B.get());
     if (r::IFACE_IN_CASC::USE_CASC::B_NAME.is1()) {

@@ -73,11 +73,11 @@ void starttime_reset_time() {
 void starttime_idle_displays() {
     namespace r = rd::R80;
     namespace os = ::app::IFACE_OUT_START;
-    blk::one_shot(A02_STEP_ONE_SHOT::blk, r::RATE_TIME::A02_STEP_OR::OR.raw(), A02_STEP_ONE_SHOT::DLY_TIME.get(), 0,
+    blk::one_shot(A02_STEP_ONE_SHOT::blk, r::RATE_TIME::A02_STEP_OR::OR.raw(), 0.16f, 0,
                   blk::DT_R80);
-    blk::one_shot(A04_STEP_ONE_SHOT::blk, r::RATE_TIME::A04_STEP_OR::OR.raw(), A04_STEP_ONE_SHOT::DLY_TIME.get(), 0,
+    blk::one_shot(A04_STEP_ONE_SHOT::blk, r::RATE_TIME::A04_STEP_OR::OR.raw(), 0.16f, 0,
                   blk::DT_R80);
-    blk::one_shot(A06_STEP_ONE_SHOT::blk, r::RATE_TIME::A06_STEP_OR::OR.raw(), A06_STEP_ONE_SHOT::DLY_TIME.get(), 0,
+    blk::one_shot(A06_STEP_ONE_SHOT::blk, r::RATE_TIME::A06_STEP_OR::OR.raw(), 0.16f, 0,
                   blk::DT_R80);
     HIDE_ANY_TIMER::OR.set(blk::or_gate({r::SPDC::MV_REF::OR.raw(), r::SPDC::A07_STEP::SFC_STEP.raw(),
                                          r::SPDC::A08_STEP::SFC_STEP.raw(), r::SPDC::Z00_STEP::SFC_STEP.raw(),

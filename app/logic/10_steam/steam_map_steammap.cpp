@@ -399,7 +399,7 @@ void steammap_config_mode() {
     ::blk::set_latch(LOCK_IO::LATCH.addr(), LOCK_PERM_OR::OR.raw(), EXIT_CONFIG_OR::OR.raw());
     CNFG_EXIT::NOT.set(::blk::not_gate(LOCK_IO::LATCH.raw()));
     // The latch starts at 0, so this pulse also comes at start-up.
-    ::blk::one_shot(OS_ON_EXIT::blk, CNFG_EXIT::NOT.raw(), OS_ON_EXIT::DLY_TIME.get(), 0, ::blk::DT_R160);
+    ::blk::one_shot(OS_ON_EXIT::blk, CNFG_EXIT::NOT.raw(), 1.0f, 0, ::blk::DT_R160);
 }
 
 }  // namespace app::MASTER

@@ -36,7 +36,7 @@ namespace app::RESET {
 // One 2 s pulse per rise of the power-up delay: the one-shot parks its timer while the delay
 // stays expired.
 void alarm_power_up_pulse() {
-    blk::one_shot(PWRUPTMP::blk, rd::R10::RESET::DLYPWRUPR::DELAY.get() ? 1 : 0, PWRUPTMP::DLY_TIME.get(), 0,
+    blk::one_shot(PWRUPTMP::blk, rd::R10::RESET::DLYPWRUPR::DELAY.get() ? 1 : 0, 2.0f, 0,
                   kGroupDt[1]);
     PWR_UP::B_NAME.set(PWRUPTMP::ONE_SHOT.get());
 }

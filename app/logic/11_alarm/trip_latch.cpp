@@ -25,7 +25,7 @@ void shutdown(const blk::AlarmEventBlock& b, bool cond, bool inhibit, bool reset
 
 // The 1 s trip pulse and the not-tripped state, both from the latch of the previous pass (R10).
 void trip_pulse() {
-    blk::one_shot(SD_ONESHOT::blk, SUM_TRIP::B_NAME.raw(), SD_ONESHOT::DLY_TIME.get(), 0, kGroupDt[1]);
+    blk::one_shot(SD_ONESHOT::blk, SUM_TRIP::B_NAME.raw(), 1.0f, 0, kGroupDt[1]);
     NO_HARD_SD::NOT.set(!SD_Z::ZMINUS1_B.get());
     IFACE_728KV::NO_SD::B_NAME.set(NO_HARD_SD::NOT.get());
 }
@@ -169,7 +169,7 @@ void trip_lost_pv_hold() {
     blk::delay_timer(INHIB_DLY4::blk, r::IFACE_OUT_EXT::EXT_IN_CONTROL::B_NAME.raw(), 0.0f, INHIB_DLY4::NEG_DTIME.get(), dt);
     blk::delay_timer(INHIB_DLY5::blk, r::IFACE_OUT_EXH::EXH_IN_CONTROL::B_NAME.raw(), 0.0f, INHIB_DLY5::NEG_DTIME.get(), dt);
     ENA_OQ_SD::B_NAME.set(ENA_OQ_SD::IN.get());
-    blk::one_shot(OQ_TRIP::blk, OQ_TRIP::TRIGGER.raw(), OQ_TRIP::DLY_TIME.get(), 0, dt);
+    blk::one_shot(OQ_TRIP::blk, OQ_TRIP::TRIGGER.raw(), 1.0f, 0, dt);
     ENA_OQ_TRIP::AND.set(ENA_OQ_SD::B_NAME.get() && OQ_TRIP::ONE_SHOT.get());
 }
 

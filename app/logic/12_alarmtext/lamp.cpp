@@ -221,7 +221,7 @@ void lamp_drive() {
     blk::one_shot(BLINK_OFF::blk, BLINK_ON::DELAY.raw(), BLINK_OFF::DLY_TIME.get(), 0, kDt);
     DUM_1::I_NAME.set(0);
     EN_BLINK::AND.set(r::ALM_MASTR::ALM_OUT::B_NAME.get() && !BLINK_OFF::ONE_SHOT.get());
-    blk::one_shot(RST_B_OS::blk, r::RESET::RST::ONE_SHOT.raw(), RST_B_OS::DLY_TIME.get(), 0, kDt);
+    blk::one_shot(RST_B_OS::blk, r::RESET::RST::ONE_SHOT.raw(), 1.0f, 0, kDt);
     blk::delay_timer(RST_DLY::blk, RST_B_OS::ONE_SHOT.raw(), RST_DLY::DLY_TIME.get(), 0.0f, kDt);
     Z_UNUSED::B_NAME.set(false);
 }

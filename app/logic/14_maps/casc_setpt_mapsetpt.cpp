@@ -17,9 +17,9 @@
 
 namespace app::casc_mapsetpt {
 namespace {
-// One pass of an action block whose qualifier is a pin of its own.
-void act(const blk::ActionBlock& b, Int q, int32_t in, std::initializer_list<int32_t> rst) {
-    blk::action(b, q.get(), in, std::span<const int32_t>(rst.begin(), rst.size()), 0.0f, ::blk::DT_R80);
+// One pass of an action block with its diagram's qualifier.
+void act(const blk::ActionBlock& b, int32_t q, int32_t in, std::initializer_list<int32_t> rst) {
+    blk::action(b, q, in, std::span<const int32_t>(rst.begin(), rst.size()), 0.0f, ::blk::DT_R80);
 }
 }  // namespace
 }  // namespace app::casc_mapsetpt
@@ -47,13 +47,13 @@ void casc_raise_lower() {
     if (gate) {
         blk::delay_timer(DI_LWR_DLY::blk, r::BI_MUX::CASC_LWR_CONT::B_NAME.raw(), DI_LWR_DLY::DLY_TIME.get(),
                          DI_LWR_DLY::NEG_DTIME.get(), ::blk::DT_R80);
-        act(PLS_L::blk, PLS_L::ACT_Q, DI_LWR_DLY::DELAY.raw(), {});
+        act(PLS_L::blk, blk::Q_P, DI_LWR_DLY::DELAY.raw(), {});
     }
     NOT_LWR::NOT.set(!DI_LWR_DLY::DELAY.get());
     if (gate) {
         blk::delay_timer(DI_RSE_DLY::blk, r::BI_MUX::CASC_RAISE_CONT::B_NAME.raw(), DI_RSE_DLY::DLY_TIME.get(),
                          DI_RSE_DLY::NEG_DTIME.get(), ::blk::DT_R80);
-        act(PLS_R::blk, PLS_R::ACT_Q, DI_RSE_DLY::DELAY.raw(), {});
+        act(PLS_R::blk, blk::Q_P, DI_RSE_DLY::DELAY.raw(), {});
     }
     // A raise press while lower is not held disarms the lower direction.
     RAZ_CMD::AND.set(NOT_LWR::NOT.get() && PLS_R::B_ACTION.get());
@@ -64,7 +64,7 @@ void casc_raise_lower() {
     const int32_t pwr_up = r::RESET::PWR_UP_RST::ONE_SHOT.raw();
 
     if (gate)
-        act(ENAB_LOWER::blk, ENAB_LOWER::ACT_Q, PLS_L::B_ACTION.raw(),
+        act(ENAB_LOWER::blk, blk::Q_S, PLS_L::B_ACTION.raw(),
             {r::MOD_BW::BW_CMD::SEL_25.raw(), ENAB_LOWER::RST_2.raw(), op_lwr, RAZ_CMD::AND.raw()});
     RMT_LCL_L::AND.set(sel_cont && DI_LWR_DLY::DELAY.get() && ENAB_LOWER::B_ACTION.get());
     blk::bool_route(LWR_SP::NO.addr(), LWR_SP::NC.addr(), RSELWR_SEL::OR.raw(), RMT_LCL_L::AND.raw());
@@ -74,7 +74,7 @@ void casc_raise_lower() {
     PERM_LOWE::AND.set(LOWER::OR.get() && NOR_REM::NOR.get());
 
     if (gate)
-        act(ENAB_RAISE::blk, ENAB_RAISE::ACT_Q, PLS_R::B_ACTION.raw(),
+        act(ENAB_RAISE::blk, blk::Q_S, PLS_R::B_ACTION.raw(),
             {r::MOD_BW::BW_CMD::SEL_26.raw(), ENAB_RAISE::RST_2.raw(), op_rse, PLS_L::B_ACTION.raw()});
     RMT_LCL_R::AND.set(DI_RSE_DLY::DELAY.get() && sel_cont && ENAB_RAISE::B_ACTION.get());
     blk::bool_route(RSE_SP::NO.addr(), RSE_SP::NC.addr(), RSELWR_SEL::OR.raw(), RMT_LCL_R::AND.raw());
@@ -141,8 +141,8 @@ void rmt_cas_enable() {
     namespace re = ::app::RMT_ENBL;
     // Not configured: the enable pulse and the latch keep their values.
     const bool configured = r::RMT_CAS_EN::RCASC_CF::B_NAME.is1();
-    if (configured) act(PLS_ON::blk, PLS_ON::ACT_Q, r::RMT_CAS_EN::OR_ENABLE::OR.raw(), {});
-    act(re::PLS_ENABL::blk, re::PLS_ENABL::ACT_Q, re::ZENABLED::ZMINUS1_B.raw(), {});
+    if (configured) act(PLS_ON::blk, blk::Q_P, r::RMT_CAS_EN::OR_ENABLE::OR.raw(), {});
+    act(re::PLS_ENABL::blk, blk::Q_P, re::ZENABLED::ZMINUS1_B.raw(), {});
     OR_DISABLE::OR.set(r::SHUTDOWNS::SD_ONESHOT::ONE_SHOT.get() || re::PLS_ENABL::B_ACTION.get() ||
                        r::RMT_CAS_EN::BI_OFF::B_ACTION.get() || r::IFACE_IN_CASC::CASC_PV_FLT::B_NAME.get() ||
                        r::IFACE_IN_CASC::RMT_CASC_FLT::B_NAME.get() || r::MOD_BW::BW_CMD::SEL_28.get() ||

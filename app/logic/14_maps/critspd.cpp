@@ -79,7 +79,7 @@ void critspd_bands23() {
     blk::one_shot(SH_STUCK::blk, IN_CRIT::OR.raw(), kStuckPulse, 0, blk::DT_R160);
     const int32_t stopped = blk::or_gate({r::SPDC::Z00_STEP::SFC_STEP.raw(), r::SPDC::A00_STEP::SFC_STEP.raw()});
     const int32_t force = blk::and_gate({SH_STUCK::ONE_SHOT.raw(), blk::not_gate(stopped)});
-    blk::action(FRC_TOMIN::blk, FRC_TOMIN::ACT_Q.get(), force, {}, 0.0f, blk::DT_R160);
+    blk::action(FRC_TOMIN::blk, blk::Q_N, force, {}, 0.0f, blk::DT_R160);
 
     RTIME::OUT_1.set(static_cast<float>(CRIT_DLY1::R_TIME.get()));
     RTIME::OUT_2.set(static_cast<float>(CRIT_DLY2::R_TIME.get()));

@@ -47,7 +47,7 @@ void ifacetags_start_tags() {
     MAXGOV::A_NAME.set(r::CNFG_SETPT::MAX_GOV::A_NAME.get());
     MINGOV::A_NAME.set(r::CNFG_SETPT::MIN_GOV::A_NAME.get());
     NOSD::NOT.set(!r::SPDC::Z00_STEP::SFC_STEP.get());
-    blk::one_shot(NSTR_SH::blk, r::START::NOT_STRTD::NOT.raw(), NSTR_SH::DLY_TIME.get(), 0, blk::DT_R160);
+    blk::one_shot(NSTR_SH::blk, r::START::NOT_STRTD::NOT.raw(), 0.32f, 0, blk::DT_R160);
     PERCENT_LOAD::A_NAME.set(PERCENT_LOAD::IN.get());
     RATED::A_NAME.set(r::CNFG_SETPT::RATED::A_NAME.get());
     SIM_SPD::A_NAME.set(r::SPEED_SIM::ENA_SIMSPD::A_SW.get());

@@ -22,7 +22,7 @@ void links_calibration() {
     FORCE_INHI::OR.set(blk::or_gate({NOCALPERM::NOT.raw(), FORCE_INHI::IN_2.raw()}));
     NOT_CAL::NOT.set(blk::not_gate(rd::R160::CALMODE::ENABLE::LATCH.raw()));
     NOTCALMODE::B_NAME.set(NOT_CAL::NOT.get());
-    blk::one_shot(USER_STOP::blk, USER_STOP::TRIGGER.raw(), USER_STOP::DLY_TIME.get(), 0, blk::DT_R160);
+    blk::one_shot(USER_STOP::blk, USER_STOP::TRIGGER.raw(), 60.0f, 0, blk::DT_R160);
     STOP_APPL::OR.set(blk::or_gate({CALPERM::B_NAME.raw(), USER_STOP::ONE_SHOT.raw(),
                                     ZZ_TEST::CAL_ON::B_NAME.raw()}));
 }

@@ -14,7 +14,7 @@ void links_shutdown_cmd() {
     // Coil 1 arms (or alone commands) the shutdown; coil 2 confirms it within the 5-s pulse.
     MOD1_B_V_1::AND.set(blk::and_gate({MOD1_SD::B_NAME.raw(), rd::R160::MOD_BW::BW_CMD::SEL_1.raw(), C2_OR::OR.raw()}));
     M1_BW_2::AND.set(blk::and_gate({C2_OR::OR.raw(), rd::R160::MOD_BW::BW_CMD::SEL_2.raw()}));
-    blk::one_shot(MOD1_OS::blk, MOD1_B_V_1::AND.raw(), MOD1_OS::DLY_TIME.get(), 0, blk::DT_R160);
+    blk::one_shot(MOD1_OS::blk, MOD1_B_V_1::AND.raw(), 5.0f, 0, blk::DT_R160);
     MOD1_ESD::AND.set(blk::and_gate({MOD1_OS::ONE_SHOT.raw(), M1_BW_2::AND.raw()}));
     USE_2STEP_SD::B_NAME.set(USE_2STEP_SD::IN.get());
     USE_ESD1::B_NAME.set(USE_2STEP_SD::IN.get());

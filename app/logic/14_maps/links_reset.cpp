@@ -29,11 +29,11 @@ void links_power_up_flag() { PWR_UP_N::NOT.set(blk::not_gate(PWR_UP_RST::ONE_SHO
 
 void links_reset_pulse() {
     constexpr float kDt = blk::DT_R80;
-    blk::one_shot(DEBUG_RST::blk, DEBUG_RST::TRIGGER.raw(), DEBUG_RST::DLY_TIME.get(), 0, kDt);
+    blk::one_shot(DEBUG_RST::blk, DEBUG_RST::TRIGGER.raw(), 1.0f, 0, kDt);
     // The reset contact, or with the hold option the contact held for its delay.
     RSET_SELSW::B_SW.set(rd::R80::RESET::USE_R_AS_A::B_NAME.get() ? rd::R80::RESET::RSET_DLY::DELAY.get()
                                                                   : rd::R80::BI_MUX::RESET_CONT::B_NAME.get());
-    blk::one_shot(RESET_DI::blk, RSET_SELSW::B_SW.raw(), RESET_DI::DLY_TIME.get(), 0, kDt);
+    blk::one_shot(RESET_DI::blk, RSET_SELSW::B_SW.raw(), 1.0f, 0, kDt);
     RMT_LCL_RS::AND.set(blk::and_gate({RESET_DI::ONE_SHOT.raw(), rd::R80::RMT_LOCAL::SEL_CONT::B_SW.raw()}));
     links_pulse(RST_KEYPAD::blk, RST_KEYPAD::IN_1.raw(), {RST_KEYPAD::RST_1.raw()});
     links_pulse(RST_M1::blk, rd::R80::MOD_BW::BW_CMD::SEL_5.raw(),
@@ -45,7 +45,7 @@ void links_reset_pulse() {
                                  RST_DEMO::B_ACTION.raw(), PWR_UP_RST::ONE_SHOT.raw(),
                                  rd::R80::RESET::AT_RST::B_NAME.raw()}));
     // A new shutdown ends the pulse at once; the timer stays parked until the sources drop.
-    blk::one_shot(RST::blk, RST_OR::OR.raw(), RST::DLY_TIME.get(), rd::R80::SHUTDOWNS::SD_ONESHOT::ONE_SHOT.raw(), kDt);
+    blk::one_shot(RST::blk, RST_OR::OR.raw(), 1.0f, rd::R80::SHUTDOWNS::SD_ONESHOT::ONE_SHOT.raw(), kDt);
     RESET::B_NAME.set(RST::ONE_SHOT.get());
 
     // The delayed reset of the master alarm latches, and the analog-output fault latch reset.

@@ -76,7 +76,7 @@ void lsdroop_pulses() {
     LS_DMD::OR.set(blk::or_gate({SH_LDSH::ONE_SHOT.raw(), ls_pulse}) != 0);
     LS_DMD_AND::AND.set(blk::and_gate({LS_DMD::OR.raw(), r::SPDC::GEN_LS_SNAP::OR.raw()}) != 0);
     const int32_t no_hold = blk::and_gate({SH_LDSH::ONE_SHOT.raw(), blk::not_gate(ls_pulse)});
-    blk::action(::app::SPD_REF::NO_HOLD::blk, ::app::SPD_REF::NO_HOLD::ACT_Q.get(), no_hold, {}, 0.0f, blk::DT_R40);
+    blk::action(::app::SPD_REF::NO_HOLD::blk, ::blk::Q_N, no_hold, {}, 0.0f, blk::DT_R40);
     if (!LS_DMD_AND::AND.get()) ::app::SPD_SETPT::SAMPL_SPD::A_SW.set(r::SPD_SETPT::Z_SPD::ZMINUS1.get());
 }
 
@@ -131,8 +131,8 @@ void lsdroop_commands() {
     FR_OFF::OR.set(blk::or_gate({SEL_M1::LATCH_R.raw(), FR_OFF::IN_2.raw()}) != 0);
     OFF_M1::OR.set(blk::or_gate({OFF_M1::IN_1.raw(), SEL_FR::LATCH_R.raw(), r::MOD_BW::BW_CMD::SEL_71.raw()}) != 0);
     if (r::IFACE_IN_SPEED::GEN_SET::B_NAME.get()) {
-        blk::action(FR_SH_OFF::blk, FR_SH_OFF::ACT_Q.get(), FR_OFF::OR.raw(), {}, 0.0f, blk::DT_R160);
-        blk::action(M1_SH_OFF::blk, M1_SH_OFF::ACT_Q.get(), OFF_M1::OR.raw(), {}, 0.0f, blk::DT_R160);
+        blk::action(FR_SH_OFF::blk, blk::Q_P, FR_OFF::OR.raw(), {}, 0.0f, blk::DT_R160);
+        blk::action(M1_SH_OFF::blk, blk::Q_P, OFF_M1::OR.raw(), {}, 0.0f, blk::DT_R160);
     }
     blk::delay_timer(LIMITED::blk, INVALID_SP::OR.raw(), LIMITED::DLY_TIME.get(), 0.0f, blk::DT_R160);
 }

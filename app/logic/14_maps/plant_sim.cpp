@@ -153,7 +153,7 @@ void sim_enable() {
 
     const std::array<int32_t, 4> rst{INTERNAL_SIM::OUT_2.raw(), ENA_SIM::RST_2.raw(),
                                      r::SPEED_SIM::NOTSIM::NOT.raw(), SPD_GT_10::A_COMPARE.raw()};
-    blk::action(ENA_SIM::blk, ENA_SIM::ACT_Q.get(), ENA_SW_SIM::AND.raw(), rst, 0.0f, kSimR80Dt);
+    blk::action(ENA_SIM::blk, blk::Q_S, ENA_SW_SIM::AND.raw(), rst, 0.0f, kSimR80Dt);
     ENA__SIM::B_NAME.set(ENA_SIM::B_ACTION.get());
 }
 
@@ -175,18 +175,18 @@ void sim_demo_commands() {
     const std::array<int32_t, 3> rst{r::SPEED_SIM::INTERNAL_SIM::OUT_4.raw(), ENA_DEMO::RST_2.raw(),
                                      NOT_IN_SIM::NOT.raw()};
     const bool ask = r::SPEED_SIM::INTERNAL_SIM::OUT_3.get() || ENA_DEMO::IN_2.get();
-    blk::action(ENA_DEMO::blk, ENA_DEMO::ACT_Q.get(), sim_bit(ask), rst, 0.0f, kSimR80Dt);
+    blk::action(ENA_DEMO::blk, blk::Q_S, sim_bit(ask), rst, 0.0f, kSimR80Dt);
     DEMO_MODE::B_NAME.set(ENA_DEMO::B_ACTION.get());
     const bool demo = DEMO_MODE::B_NAME.get();
 
     READY::AND.set(demo && r::SPDC::A00_STEP::SFC_STEP.get() && r::UNIT_DEMO1::DELAY::DELAY.get() && sim);
-    blk::one_shot(DEMO_START::blk, READY::AND.raw(), DEMO_START::DLY_TIME.get(), 0, kSimR80Dt);
+    blk::one_shot(DEMO_START::blk, READY::AND.raw(), 1.0f, 0, kSimR80Dt);
 
     ENA_TRIP::AND.set(r::SPDC::SPEED_REF::P_LIM_9.get() && demo && sim);
     blk::delay_timer(AT_MAXGOV::blk, ENA_TRIP::AND.raw(), AT_MAXGOV::DLY_TIME.get(), 0.0f, kSimR80Dt);
-    blk::one_shot(DEMO_TRIP::blk, AT_MAXGOV::DELAY.raw(), DEMO_TRIP::DLY_TIME.get(), 0, kSimR80Dt);
+    blk::one_shot(DEMO_TRIP::blk, AT_MAXGOV::DELAY.raw(), 1.0f, 0, kSimR80Dt);
 
-    blk::one_shot(DEMO_RESET::blk, r::UNIT_DEMO1::DELAY4::DELAY.raw(), DEMO_RESET::DLY_TIME.get(), 0, kSimR80Dt);
+    blk::one_shot(DEMO_RESET::blk, r::UNIT_DEMO1::DELAY4::DELAY.raw(), 1.0f, 0, kSimR80Dt);
     DEMO_RAZ::AND.set(sim && demo && r::UNIT_DEMO1::DELAY3::DELAY.get());
 
     B_CMDS::LIST_1.set(DEMO_START::ONE_SHOT.get());

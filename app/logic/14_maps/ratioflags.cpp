@@ -80,7 +80,7 @@ void ratioflags_full_decoupling() {
     NOT_ADM::AND.set(blk::and_gate({ADM_LP_PERM::B_SW.raw(), ENTER_FULL_NOT::NOT.raw(), ext_not_active}));
     const std::array<int32_t, 4> rst{r::IFACE_OUT_RATIO::ON_RATIO::B_NAME.raw(), NOT_EXTRACT::AND.raw(),
                                      USE_FULL::NOT.raw(), NOT_ADM::AND.raw()};
-    blk::action(ENTER_FULL::blk, ENTER_FULL::ACT_Q.get(), blk::or_gate({NOT_ACTIV::AND.raw(), ENTER_FULL::IN_2.raw()}),
+    blk::action(ENTER_FULL::blk, blk::Q_S, blk::or_gate({NOT_ACTIV::AND.raw(), ENTER_FULL::IN_2.raw()}),
                 rst, 0.0f, blk::DT_R160);
     FULL_DECUP_ON::AND.set(blk::and_gate({r::IFACE_IN_EXT_DMD::EXT_ACTIVE::B_NAME.raw(), ENTER_FULL::B_ACTION.raw()}));
 }

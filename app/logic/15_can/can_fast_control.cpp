@@ -55,7 +55,7 @@ void canfast_speed_priority() {
         FORCE_SPD_MODE_3::OR.set(r::IFACE_IN_EXH::EXH_PV_FLT::B_NAME.get() || brk);
     }
     SPD_FRC_ANY_MODE::OR.set(FORCE_SPD_MODE_0::OR.get() || FORCE_SPD_MODE_1::OR.get() || FORCE_SPD_MODE_3::OR.get());
-    blk::one_shot(FRC_SPD_OS::blk, SPD_FRC_ANY_MODE::OR.raw(), FRC_SPD_OS::DLY_TIME.get(), 0, kGroupDt[2]);
+    blk::one_shot(FRC_SPD_OS::blk, SPD_FRC_ANY_MODE::OR.raw(), 0.04f, 0, kGroupDt[2]);
     PRIO_MODE_0::B_SW.set(FORCE_SPD_MODE_0::OR.get() || r::RATIO_LIM_PRIORITY::MODE_0_PRIO::LATCH_R.get());
     PRIO_MODE_1::B_SW.set(FORCE_SPD_MODE_1::OR.get() || r::IFACE_IN_RATIO::PRIO_MODE_1::B_NAME.get());
     PRIO_MODE_3::B_SW.set(FORCE_SPD_MODE_3::OR.get() || r::IFACE_IN_RATIO::PRIO_MODE_3::B_NAME.get());

@@ -820,7 +820,7 @@ void kc_reset_chain() {
     namespace r = rd::R80;
     RST_CAN::AND.set(r::RESET::RESET::B_NAME.get() && r::KC_CAN2_NTW::CAN_FLT::AND.get() && RST_CAN::IN_3.get());
     RST_OR::OR.set(RST_CAN::AND.get() || RST_OR::IN_2.get());
-    blk::one_shot(CAN_RST_OS::blk, RST_OR::OR.raw(), CAN_RST_OS::DLY_TIME.get(), CAN_RST_OS::RST.raw(), blk::DT_R80);
+    blk::one_shot(CAN_RST_OS::blk, RST_OR::OR.raw(), 2.0f, CAN_RST_OS::RST.raw(), blk::DT_R80);
     CAN_RST::OR.set(r::RESET::RESET::B_NAME.get() || CAN_RST_OS::ONE_SHOT.get() || CAN_RST::IN_3.get());
     LINK_OK::NOT.set(!r::KC_CAN2_NTW::P_STAT::LNK_ERR.get());
 }

@@ -57,7 +57,7 @@ void canmisc_lp_chart_pulses() {
     const int32_t trigger = (EXT_OFF_OS::ONE_SHOT.get() || P_RST_OS::ONE_SHOT.get()) ? 1 : 0;
     const std::array<int32_t, 3> rst{r::LPLM::ON_RATIO_DLY::DELAY.raw(), r::IFACE_OUT_EXT::EXT_ENABLED::B_NAME.raw(),
                                      r::IFACE_OUT_EXT_DMD::DMD_ENABLED::B_NAME.raw()};
-    blk::action(EXT_OFF_B_ACTION::blk, EXT_OFF_B_ACTION::ACT_Q.get(), trigger, rst, EXT_OFF_B_ACTION::D_TIME.get(),
+    blk::action(EXT_OFF_B_ACTION::blk, blk::Q_SL, trigger, rst, EXT_OFF_B_ACTION::D_TIME.get(),
                 kDt);
 
     const bool any_adm_map = r::IFACE_OUT_VLV::ANY_ADM_MAP_USED::AND.get();

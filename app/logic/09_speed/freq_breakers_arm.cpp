@@ -27,17 +27,14 @@ void breakers_arm_requests() {
     IFACE_IN_LOAD::FREQ_EN::B_NAME.set(IFACE_IN_LOAD::FREQ_EN::IN.get());
     CONTACT::B_NAME.set(rd::R80::BI_MUX::FREQ_ARM_CONT::B_NAME.get());
     if (configured) {
-        BI_ON::IN_1.set(CONTACT::B_NAME.get());
-        BI_ON::RST_1.set(remote);
         pulse(BI_ON::blk,
-              BI_ON::IN_1.get(), remote);
+              CONTACT::B_NAME.get(), remote);
     }
     OR_ENABLE::OR.set(blk::or_gate({IFACE_IN_LOAD::FREQ_EN::B_NAME.get(), rd::R80::MOD_BW::BW_CMD::SEL_19.get(),
                                     OR_ENABLE::IN_3.get(), BI_ON::B_ACTION.get()}));
     if (configured) {
-        PLS_ON::IN_1.set(OR_ENABLE::OR.get());
         pulse(PLS_ON::blk,
-              PLS_ON::IN_1.get(), 0);
+              OR_ENABLE::OR.get(), 0);
     }
 }
 
@@ -47,10 +44,8 @@ void breakers_arm_latch() {
     const int32_t remote = rd::R80::REMOTE::REMOTE::B_NAME.get();
     CI_NOT::NOT.set(blk::not_gate(CONTACT::B_NAME.get()));
     if (configured) {
-        BI_OFF::IN_1.set(CI_NOT::NOT.get());
-        BI_OFF::RST_1.set(remote);
         pulse(BI_OFF::blk,
-              BI_OFF::IN_1.get(), remote);
+              CI_NOT::NOT.get(), remote);
     }
     IFACE_IN_LOAD::FREQ_DIS::B_NAME.set(IFACE_IN_LOAD::FREQ_DIS::IN.get());
     OR_DISABLE::OR.set(blk::or_gate({BI_OFF::B_ACTION.get(), rd::R80::MOD_BW::BW_CMD::SEL_20.get(),

@@ -37,22 +37,19 @@ void loadratio_ratio() {
 
     // Stored enable: set by the LP limiter being on together with no shutdown abort; any reset
     // clears it and wins.
-    RATIO_EN::IN_1.set(r::RATIO_XFER::LP_LIM_ON_DLY::DELAY.get());
-    RATIO_EN::IN_2.set(r::RATIO_XFER::NSD_ABORT::AND.get());
-    RATIO_EN::RST_1.set(r::RATIO_XFER::RATIO_OFF::NOT.get());
-    RATIO_EN::RST_2.set(any_sd != 0);
-    RATIO_EN::RST_3.set(force != 0);
-    RATIO_EN::RST_4.set(r::IFACE_OUT_START::CSD_ENABLED::B_NAME.get());
-    RATIO_EN::RST_5.set(r::IFACE_IN_VLV::NO_STEAM_MAP::NOT.get());
-    RATIO_EN::RST_7.set(EA_LIM_PERM::B_SW.get());
-    RATIO_EN::RST_8.set(r::IFACE_OUT_EXT_DMD::F_DECUP_MODE::B_NAME.get());
-    RATIO_EN::RST_9.set(OFF_MAP::LATCH_R.get());
-    const std::array<int32_t, 9> rst{RATIO_EN::RST_1.raw(), RATIO_EN::RST_2.raw(), RATIO_EN::RST_3.raw(),
-                                     RATIO_EN::RST_4.raw(), RATIO_EN::RST_5.raw(), RATIO_EN::RST_6.raw(),
-                                     RATIO_EN::RST_7.raw(), RATIO_EN::RST_8.raw(), RATIO_EN::RST_9.raw()};
+    const std::array<int32_t, 9> rst{r::RATIO_XFER::RATIO_OFF::NOT.raw(),
+                                     blk::b01(any_sd != 0),
+                                     blk::b01(force != 0),
+                                     r::IFACE_OUT_START::CSD_ENABLED::B_NAME.raw(),
+                                     r::IFACE_IN_VLV::NO_STEAM_MAP::NOT.raw(),
+                                     RATIO_EN::RST_6.raw(),
+                                     EA_LIM_PERM::B_SW.raw(),
+                                     r::IFACE_OUT_EXT_DMD::F_DECUP_MODE::B_NAME.raw(),
+                                     OFF_MAP::LATCH_R.raw()};
     const blk::ActionBlock& en = RATIO_EN::blk;
-    blk::action(en, blk::Q_S, blk::and_gate({RATIO_EN::IN_1.raw(), RATIO_EN::IN_2.raw()}), rst, 0.0f,
-                ::blk::DT_R10);
+    blk::action(en, blk::Q_S,
+                blk::and_gate({r::RATIO_XFER::LP_LIM_ON_DLY::DELAY.raw(), r::RATIO_XFER::NSD_ABORT::AND.raw()}), rst,
+                0.0f, ::blk::DT_R10);
     RATIO_EN_OR::OR.set(blk::or_gate({RATIO_EN::B_ACTION.raw(), r::RATIO_XFER::OFFLINE_ENA::B_ACTION.raw()}));
     FAST_DIS::OR.set(blk::or_gate({any_sd, force}));
 

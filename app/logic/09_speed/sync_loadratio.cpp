@@ -41,17 +41,14 @@ void loadratio_sync() {
     IFACE_IN_LOAD::SYNC_EN::B_NAME.set(IFACE_IN_LOAD::SYNC_EN::IN.get());
     CONTACT::B_NAME.set(r::BI_MUX::SYNC_ENBL_CONT::B_NAME.get());
     if (configured) {
-        BI_ON::IN_1.set(CONTACT::B_NAME.get());
-        BI_ON::RST_1.set(remote != 0);
         pulse(BI_ON::blk,
-              BI_ON::IN_1.raw(), remote);
+              CONTACT::B_NAME.raw(), remote);
     }
     OR_ENABLE::OR.set(blk::or_gate({IFACE_IN_LOAD::SYNC_EN::B_NAME.raw(), r::MOD_BW::BW_CMD::SEL_21.raw(),
                                     OR_ENABLE::IN_3.raw(), BI_ON::B_ACTION.raw(), OR_ENABLE::IN_5.raw()}));
     if (configured) {
-        PLS_ON::IN_1.set(OR_ENABLE::OR.get());
         pulse(PLS_ON::blk,
-              PLS_ON::IN_1.raw(), 0);
+              OR_ENABLE::OR.raw(), 0);
     }
 
     // 3. Disable requests.
@@ -59,14 +56,10 @@ void loadratio_sync() {
     CI_NOT::NOT.set(blk::not_gate(CONTACT::B_NAME.raw()));
     const int32_t mechanical = r::SYNC::MECHANICAL::NOT.raw();
     if (configured) {
-        BI_OFF::IN_1.set(CI_NOT::NOT.get());
-        BI_OFF::RST_1.set(remote != 0);
         pulse(BI_OFF::blk,
-              BI_OFF::IN_1.raw(), remote);
+              CI_NOT::NOT.raw(), remote);
         // The generator breaker closing ends synchronising (generator sets only).
-        GEN_OPND::IN_1.set(r::IFACE_IN_LOAD::GEN_BRKR::B_NAME.get());
-        GEN_OPND::RST_1.set(mechanical != 0);
-        pulse(GEN_OPND::blk, GEN_OPND::IN_1.raw(), mechanical);
+        pulse(GEN_OPND::blk, r::IFACE_IN_LOAD::GEN_BRKR::B_NAME.raw(), mechanical);
     }
     ANY_REMOTE::NOT.set(blk::not_gate(r::SPDC::B00_STEP::SFC_STEP.raw()));
     OR_OFF::OR.set(blk::or_gate({mechanical, ANY_REMOTE::NOT.raw()}));

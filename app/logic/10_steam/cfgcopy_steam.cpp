@@ -95,17 +95,12 @@ void cfgcopy_idle_rated() {
     namespace r = rd::R80;
     const int32_t remote = r::REMOTE::REMOTE::B_NAME.get();
     CONTACT::B_NAME.set(r::BI_MUX::IDLE_RATED_CONT::B_NAME.get());
-    BI_ON::IN_1.set(CONTACT::B_NAME.get());
-    BI_ON::RST_1.set(remote);
-    pulse(BI_ON::blk, BI_ON::IN_1.get(), remote);
+    pulse(BI_ON::blk, CONTACT::B_NAME.get(), remote);
     OR_ENABLE::OR.set(blk::or_gate({BI_ON::B_ACTION.get(), r::MOD_BW::BW_CMD::SEL_11.get(), OR_ENABLE::IN_3.get(),
                                     r::IFACE_IN_START::IR_EN::B_NAME.get()}));
-    PLS_ON::IN_1.set(OR_ENABLE::OR.get());
-    pulse(PLS_ON::blk, PLS_ON::IN_1.get(), 0);
+    pulse(PLS_ON::blk, OR_ENABLE::OR.get(), 0);
     CI_NOT::NOT.set(blk::not_gate(CONTACT::B_NAME.get()));
-    BI_OFF::IN_1.set(CI_NOT::NOT.get());
-    BI_OFF::RST_1.set(remote);
-    pulse(BI_OFF::blk, BI_OFF::IN_1.get(), remote);
+    pulse(BI_OFF::blk, CI_NOT::NOT.get(), remote);
     OR_DISABLE::OR.set(blk::or_gate({BI_OFF::B_ACTION.get(), r::SHUTDOWNS::SD_ONESHOT::ONE_SHOT.get(),
                                      r::MOD_BW::BW_CMD::SEL_12.get(), OR_DISABLE::IN_4.get(),
                                      r::IFACE_IN_START::IR_DIS::B_NAME.get(), r::SPDC::MV_REF::OR.get(),

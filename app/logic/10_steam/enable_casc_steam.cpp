@@ -46,22 +46,16 @@ void enable_casc_contact() {
     CI_NOT::NOT.set(::blk::not_gate(CONTACT::B_NAME.raw()));
     GEN_APP::AND.set(::blk::and_gate({ENSW::B_NAME.raw(), r::CNFG_CHECK::GEN_SET::B_NAME.raw()}));
     if (in_use) {
-        BI_OFF::IN_1.set(CI_NOT::NOT.get());
-        BI_OFF::RST_1.set(remote);
-        pulse(BI_OFF::blk, BI_OFF::IN_1.raw(), remote, ::blk::DT_R160);
+        pulse(BI_OFF::blk, CI_NOT::NOT.raw(), remote, ::blk::DT_R160);
         // The contact counts only with both breakers closed.
-        IH_BRK::IN_1.set(::blk::and_gate({CONTACT::B_NAME.raw(), ::blk::not_gate(OR_BREAKER::OR.raw())}));
-        follow(IH_BRK::blk, IH_BRK::IN_1.raw(), ::blk::DT_R160);
+        follow(IH_BRK::blk, ::blk::and_gate({CONTACT::B_NAME.raw(), ::blk::not_gate(OR_BREAKER::OR.raw())}),
+               ::blk::DT_R160);
     }
     SW_CONT::B_SW.set(::blk::select2(GEN_APP::AND.raw(), IH_BRK::B_ACTION.raw(), CONTACT::B_NAME.raw()));
     if (in_use) {
-        BI_ON::IN_1.set(SW_CONT::B_SW.get());
-        BI_ON::RST_1.set(remote);
-        pulse(BI_ON::blk, BI_ON::IN_1.raw(), remote, ::blk::DT_R160);
-        DIS_GEN::IN_1.set(r::BRKR_LOGIC::GEN_OPEN::NOT.get());
-        pulse(DIS_GEN::blk, DIS_GEN::IN_1.raw(), 0, ::blk::DT_R160);
-        DIS_TIE::IN_1.set(r::BRKR_LOGIC::TIE_OPEN::NOT.get());
-        pulse(DIS_TIE::blk, DIS_TIE::IN_1.raw(), 0, ::blk::DT_R160);
+        pulse(BI_ON::blk, SW_CONT::B_SW.raw(), remote, ::blk::DT_R160);
+        pulse(DIS_GEN::blk, r::BRKR_LOGIC::GEN_OPEN::NOT.raw(), 0, ::blk::DT_R160);
+        pulse(DIS_TIE::blk, r::BRKR_LOGIC::TIE_OPEN::NOT.raw(), 0, ::blk::DT_R160);
     }
     NO_BI_CF::NOT.set(::blk::not_gate(in::ENBL_CONT_USED::B_NAME.raw()));
 }
@@ -78,11 +72,10 @@ void enable_casc_requests() {
     OR_ENABLE::OR.set(::blk::or_gate({R_SH_TRAC::AND.raw(), in::CASC_ENBL::B_NAME.raw(), r::RMT_CAS_EN::CAS_EN::AND.raw(),
                                       r::MOD_BW::BW_CMD::SEL_23.raw(), OR_ENABLE::IN_5.raw(), BI_ON::B_ACTION.raw()}));
     if (CASC_CF::B_NAME.get()) {
-        PLS_ON::IN_1.set(OR_ENABLE::OR.get());
-        pulse(PLS_ON::blk, PLS_ON::IN_1.raw(), 0, ::blk::DT_R160);
+        pulse(PLS_ON::blk, OR_ENABLE::OR.raw(), 0, ::blk::DT_R160);
     }
-    ENABLEDMES::IN_1.set(::blk::or_gate({r::IFACE_OUT_CASC::ENABLED::B_NAME.raw(), AND_ENBLED::AND.raw()}));
-    follow(ENABLEDMES::blk, ENABLEDMES::IN_1.raw(), ::blk::DT_R160);
+    follow(ENABLEDMES::blk, ::blk::or_gate({r::IFACE_OUT_CASC::ENABLED::B_NAME.raw(), AND_ENBLED::AND.raw()}),
+           ::blk::DT_R160);
 }
 
 // The saved service-tool command acts on its rising edge: its edge memory starts at the loaded
@@ -91,7 +84,6 @@ void enable_casc_edge_init() {
     const int32_t saved = app::IFACE_IN_CASC::CASC_ENBL::IN.raw();
     app::IFACE_IN_CASC::CASC_ENBL::B_NAME.set(saved);
     OR_ENABLE::OR.set(saved);
-    PLS_ON::IN_1.set(saved);
     PLS_ON::st::M1.set(saved);
 }
 

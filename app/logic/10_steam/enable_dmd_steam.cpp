@@ -35,12 +35,8 @@ void enable_dmd_requests() {
     const int32_t remote = r::REMOTE::REMOTE::B_NAME.raw();
     CI_NOT::NOT.set(::blk::not_gate(r::IFACE_IN_EXT_DMD::ENBL_DI::B_NAME.raw()));
     if (ctrl_en == 1) {
-        BI_ON::IN_1.set(r::IFACE_IN_EXT_DMD::ENBL_DI::B_NAME.get());
-        BI_ON::RST_1.set(remote);
-        pulse(BI_ON::blk, BI_ON::IN_1.raw(), remote, ::blk::DT_R160);
-        BI_OFF::IN_1.set(CI_NOT::NOT.get());
-        BI_OFF::RST_1.set(remote);
-        pulse(BI_OFF::blk, BI_OFF::IN_1.raw(), remote, ::blk::DT_R160);
+        pulse(BI_ON::blk, r::IFACE_IN_EXT_DMD::ENBL_DI::B_NAME.raw(), remote, ::blk::DT_R160);
+        pulse(BI_OFF::blk, CI_NOT::NOT.raw(), remote, ::blk::DT_R160);
     }
     in::ENB::B_NAME.set(in::ENB::IN.get());
     SEL_INHIB::OR.set(::blk::or_gate({r::IFACE_IN_EXT_DMD::ISOCH_CTRL::B_NAME.raw(),
@@ -57,7 +53,6 @@ void enable_dmd_edge_init() {
     const int32_t saved = app::IFACE_IN_EXT_DMD::ENB::IN.raw();
     app::IFACE_IN_EXT_DMD::ENB::B_NAME.set(saved);
     OR_ENABLE::OR.set(saved);
-    PLS_ON::IN_1.set(saved);
     PLS_ON::st::M1.set(saved);
 }
 
@@ -87,8 +82,7 @@ void enable_dmd_latch() {
                                       r::IFACE_OUT_RATIO::EXT_CTRL_EN::B_NAME.raw(),
                                       r::EXT_ENBL::EXT_DMD_ENBL::AND.raw()}));
     if (ctrl_en == 1) {
-        PLS_ON::IN_1.set(OR_ENABLE::OR.get());
-        pulse(PLS_ON::blk, PLS_ON::IN_1.raw(), 0, ::blk::DT_R80);
+        pulse(PLS_ON::blk, OR_ENABLE::OR.raw(), 0, ::blk::DT_R80);
     }
     NAND_OPD::NAND.set(::blk::nand_gate({r::EXT_ACTIVE::GEN_DIS::OR.raw(), r::EXT_ACTIVE::TIE_DIS::B_SW.raw()}));
     OR_DISABLE::OR.set(::blk::or_gate({

@@ -31,12 +31,8 @@ void enable_exh_requests() {
     const bool ctrl_en = r::IFACE_IN_EXH::EXH_CTRL_EN::B_NAME.is1();
     CI_NOT::NOT.set(::blk::not_gate(r::IFACE_IN_EXH::EXH_ENBL_DI::B_NAME.raw()));
     if (ctrl_en) {
-        BI_ON::IN_1.set(r::IFACE_IN_EXH::EXH_ENBL_DI::B_NAME.get());
-        BI_ON::RST_1.set(remote);
-        pulse(BI_ON::blk, BI_ON::IN_1.raw(), remote, ::blk::DT_R160);
-        BI_OFF::IN_1.set(CI_NOT::NOT.get());
-        BI_OFF::RST_1.set(remote);
-        pulse(BI_OFF::blk, BI_OFF::IN_1.raw(), remote, ::blk::DT_R160);
+        pulse(BI_ON::blk, r::IFACE_IN_EXH::EXH_ENBL_DI::B_NAME.raw(), remote, ::blk::DT_R160);
+        pulse(BI_OFF::blk, CI_NOT::NOT.raw(), remote, ::blk::DT_R160);
     }
     NO_CF::NOT.set(::blk::not_gate(r::BI_MUX::EXH_CNTL_ENBL_USED::B_NAME.raw()));
     in::EXH_ENB::B_NAME.set(in::EXH_ENB::IN.get());
@@ -44,8 +40,7 @@ void enable_exh_requests() {
                                       r::IFACE_IN_EXH::MOD_EXH_ENBL::B_NAME.raw(), OR_ENABLE::IN_5.raw(),
                                       in::EXH_ENB::B_NAME.raw(), r::IFACE_OUT_RATIO::EXH_CTRL_EN::B_NAME.raw()}));
     if (ctrl_en) {
-        PLS_ON::IN_1.set(OR_ENABLE::OR.get());
-        pulse(PLS_ON::blk, PLS_ON::IN_1.raw(), 0, ::blk::DT_R160);
+        pulse(PLS_ON::blk, OR_ENABLE::OR.raw(), 0, ::blk::DT_R160);
     }
     NO_EXH::NOT.set(::blk::not_gate(r::IFACE_IN_EXH::USE_EXH::B_NAME.raw()));
     NO_EXH_CTR::NOT.set(::blk::not_gate(r::IFACE_IN_EXH::EXH_CTRL_EN::B_NAME.raw()));
@@ -57,7 +52,6 @@ void enable_exh_edge_init() {
     const int32_t saved = app::IFACE_IN_EXH::EXH_ENB::IN.raw();
     app::IFACE_IN_EXH::EXH_ENB::B_NAME.set(saved);
     OR_ENABLE::OR.set(saved);
-    PLS_ON::IN_1.set(saved);
     PLS_ON::st::M1.set(saved);
 }
 

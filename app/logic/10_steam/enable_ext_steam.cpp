@@ -35,9 +35,7 @@ void enable_ext_contact_on() {
     namespace r = rd::R160;
     if (!r::IFACE_IN_EXT::EXT_CTRL_EN::B_NAME.is1()) return;
     const int32_t remote = r::REMOTE::REMOTE::B_NAME.raw();
-    BI_ON::IN_1.set(r::IFACE_IN_EXT::EXT_ENBL_DI::B_NAME.get());
-    BI_ON::RST_1.set(remote);
-    pulse(BI_ON::blk, BI_ON::IN_1.raw(), remote, ::blk::DT_R160);
+    pulse(BI_ON::blk, r::IFACE_IN_EXT::EXT_ENBL_DI::B_NAME.raw(), remote, ::blk::DT_R160);
 }
 
 void enable_ext_requests() {
@@ -46,9 +44,7 @@ void enable_ext_requests() {
     const int32_t remote = r::REMOTE::REMOTE::B_NAME.raw();
     CI_NOT::NOT.set(::blk::not_gate(r::IFACE_IN_EXT::EXT_ENBL_DI::B_NAME.raw()));
     if (r::IFACE_IN_EXT::EXT_CTRL_EN::B_NAME.is1()) {
-        BI_OFF::IN_1.set(CI_NOT::NOT.get());
-        BI_OFF::RST_1.set(remote);
-        pulse(BI_OFF::blk, BI_OFF::IN_1.raw(), remote, ::blk::DT_R160);
+        pulse(BI_OFF::blk, CI_NOT::NOT.raw(), remote, ::blk::DT_R160);
     }
     NO_CF::NOT.set(::blk::not_gate(r::BI_MUX::EXT_ADM_ENBL_USED::B_NAME.raw()));
     in::EXT_ENB::B_NAME.set(in::EXT_ENB::IN.get());
@@ -73,7 +69,6 @@ void enable_ext_edge_init() {
     OR_ENABLE::OR.set(saved);
     AUTO_ENBL_PLS::B_SW.set(saved);
     ENBL_OR::OR.set(saved);
-    PLS_ON::IN_1.set(saved);
     PLS_ON::st::M1.set(saved);
 }
 
@@ -87,8 +82,7 @@ void enable_ext_latch() {
                                     r::EXT_ENBL::EXT_CTRL_EN_OS::ONE_SHOT.raw(),
                                     r::EXT_DMD_ENBL::ENA_EXT_OS::ONE_SHOT.raw()}));
     if (ctrl_en == 1) {
-        PLS_ON::IN_1.set(ENBL_OR::OR.get());
-        pulse(PLS_ON::blk, PLS_ON::IN_1.raw(), 0, ::blk::DT_R80);
+        pulse(PLS_ON::blk, ENBL_OR::OR.raw(), 0, ::blk::DT_R80);
     }
     // On admission turbines the controlled stop disables, otherwise the normal-shutdown step.
     NSD_DISABLE::B_SW.set(r::IFACE_OUT_RATIO::ANY_ADM_TURB::B_NAME.get() ? r::CNTRL_STOP::ENABLED::LATCH_R.get()

@@ -17,9 +17,8 @@ void breakers_rated() {
         for (size_t k = 0; k < kFreqList.size(); ++k) kFreqList[k].set(kFreqIn[k].get());
     CNFG_OPERATE::FREQ::I_NAME.set(CNFG_OPERATE::CONFIG_I::LIST_1.get());
     // 1 = 50 Hz, 2 = 60 Hz; any other selection keeps the last frequency.
-    STD_FREQ::SEL.set(CNFG_OPERATE::FREQ::I_NAME.get());
     float freq = STD_FREQ::A_MUX_N_1.get();
-    blk::mux(&freq, STD_FREQ::SEL.get(), {STD_FREQ::IN_1.get(), STD_FREQ::IN_2.get()});
+    blk::mux(&freq, CNFG_OPERATE::FREQ::I_NAME.get(), {STD_FREQ::IN_1.get(), STD_FREQ::IN_2.get()});
     STD_FREQ::A_MUX_N_1.set(freq);
     DIV_HZ::DIVIDE.set(blk::divide(RATED_STD::A_NAME.get(), freq));   // rpm per Hz
     IFACE_IN_SPEED::FREQ_OFFSET::A_NAME.set(IFACE_IN_SPEED::FREQ_OFFSET::IN.get());

@@ -54,13 +54,10 @@ void loadratio_ratio() {
     FAST_DIS::OR.set(blk::or_gate({any_sd, force}));
 
     // Target 1 while enabled, else 0; a shutdown or the force jumps in one pass.
-    RATIO_XFER::P_SEL_1.set(RATIO_EN_OR::OR.get());
-    RATIO_XFER::P_SEL_2.set(!RATIO_EN_OR::OR.get());
-    RATIO_XFER::R_SEL_1.set(FAST_DIS::OR.get());
     const blk::RampBlock& ramp = RATIO_XFER::blk;
-    const std::array<int32_t, 2> p_sel{RATIO_XFER::P_SEL_1.raw(), RATIO_XFER::P_SEL_2.raw()};
+    const std::array<int32_t, 2> p_sel{RATIO_EN_OR::OR.raw(), blk::not_gate(RATIO_EN_OR::OR.raw())};
     const std::array<float, 2> p_sp{RATIO_XFER::P_SP_1.get(), RATIO_XFER::P_SP_2.get()};
-    const std::array<int32_t, 1> r_sel{RATIO_XFER::R_SEL_1.raw()};
+    const std::array<int32_t, 1> r_sel{FAST_DIS::OR.raw()};
     const std::array<float, 1> r_sp{RATIO_XFER::R_SP_1.get()};
     blk::ramp(ramp, p_sel, p_sp, r_sel, r_sp, r::RATIO_XFER::INST_XFER::A_SW.get(), ::blk::DT_R10);
     IFACE_OUT_RATIO::OFF_RATIO::B_NAME.set(RATIO_XFER::P_LIM_2.get());

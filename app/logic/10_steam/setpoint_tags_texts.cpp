@@ -21,10 +21,8 @@ namespace app::SPDC {
 
 // The reference at or below the no-low-idle minimum (no hysteresis).
 void texts_below_min() {
-    MIN_REF_EQ::IN_1.set(rd::R80::SPDC::NO_LOW_IDL::A_SW.get());
-    MIN_REF_EQ::IN_2.set(rd::R80::IFACE_OUT_SPEED::SPD_REF::A_NAME.get());
-    blk::real_compare(MIN_REF_EQ::A_COMPARE.addr(), MIN_REF_EQ::A_EQUAL.addr(), MIN_REF_EQ::IN_1.get(),
-                      MIN_REF_EQ::IN_2.get(), 0.0f);
+    blk::real_compare(MIN_REF_EQ::A_COMPARE.addr(), MIN_REF_EQ::A_EQUAL.addr(),
+                      rd::R80::SPDC::NO_LOW_IDL::A_SW.get(), rd::R80::IFACE_OUT_SPEED::SPD_REF::A_NAME.get(), 0.0f);
     BELOW_MIN::OR.set(blk::or_gate({MIN_REF_EQ::A_COMPARE.raw(), MIN_REF_EQ::A_EQUAL.raw()}));
 }
 

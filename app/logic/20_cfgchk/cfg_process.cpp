@@ -444,8 +444,7 @@ void cfgprocess_alt_modes() {
     MAP_VLV_ERROR::OR.set(MODE1_ERROR_AND::AND.get() || MODE2_ERROR_AND::AND.get() || MODE3_ERROR_AND::AND.get() ||
                           MODE4_ERROR_AND::AND.get() || MODE5_ERROR_AND::AND.get());
     // Only the error sampled under the configuration permissive reaches the latch.
-    ALT_MODE_ERR::IN_1.set(MAP_VLV_ERROR::OR.get());
-    if (permit()) ALT_MODE_ERR::LIST_1.set(ALT_MODE_ERR::IN_1.get());
+    if (permit()) ALT_MODE_ERR::LIST_1.set(MAP_VLV_ERROR::OR.get());
 }
 
 }  // namespace app::CNFG_CHECK_MAP

@@ -692,4 +692,17 @@ TEST_F(Times, FirstOutListOfActiveContacts) {
     EXPECT_EQ(GetLatchAESize(3), 1);
 }
 
+// Contact 02 enters the list by its signal after the inversion, the inner word of its contact
+// block, read in the pass it changes.
+TEST_F(Times, ContactTwoEntersTheFirstOutList) {
+    h.hold("RESET.TS_RSET.B_NAME", 0);
+    h.hold("_ub62.BI_SIGNAL.B_NAME", 0);
+    settle();
+    EXPECT_EQ(h.boolean("DI_TIMES.TS_DI_ON.SEL_2"), 0);
+    h.hold("_ub62.BI_SIGNAL.B_NAME", 1);
+    h.run_passes(R20, 1);
+    EXPECT_EQ(h.boolean("DI_TIMES.TS_DI_ON.SEL_2"), 1);
+    EXPECT_EQ(h.integer("DI_TIMES.TS_DI_ON.FIRST_ALM"), 2);
+}
+
 }  // namespace

@@ -70,8 +70,6 @@ void contacts_records() {
         function[1 + k] = kLocalContacts[k]->rd___ub__FUNCT_INT__I_NAME.get();
     }
     blk::demux<TimerValue>(outputs(kOffOut), {}, value, function);
-    // The first-out list: contact 02 enters after its inversion.
-    TS_DI_ON::IN_2.set(CNFG_BI::BI_02.rd___ub__BI_SIGNAL__B_NAME.get());
     blk::latch_ae(TS_DI_ON::blk, rd::R20::DI_TIMES::TS_RST::B_NAME.raw(), 0, TS_DI_ON::FA_RST.raw(), 0);
 }
 

@@ -273,6 +273,11 @@ TEST_F(SpeedRef, InstantMoveAndExactLanding) {
     pass();
     EXPECT_FLOAT_EQ(ref(), 2599.9f);
     EXPECT_EQ(h.boolean("SPDC.SPEED_REF.MOVING_DN"), 1);
+    // The display of the rate in use shows the instant rate while an instant move is asked.
+    h.hold("SPDC.INSTANT.OR", 1);
+    h.run_passes(kR160, 1);
+    EXPECT_EQ(h.integer("SPDC.RAMP_RATE.INT_SEL"), 5);
+    EXPECT_EQ(h.real("SPDC.RAMP_RATE.A_MUX_HSS"), 32500.0f);
 }
 
 TEST_F(SpeedRef, ZeroDemandWinsAndNoSelectHolds) {

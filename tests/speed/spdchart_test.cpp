@@ -314,10 +314,6 @@ TEST(SpeedChartA, TargetSelectorAndStartSequenceSelect) {
         c.h.run_passes(R80, 1);
         EXPECT_EQ(c.h.integer("SPDC.SEL_SP.INT_SEL"), k.int_sel);
         EXPECT_FLOAT_EQ(c.h.real("SPDC.SEL_SP.A_MUX_HSS"), k.value);
-        if (k.int_sel > 0) {   // the selector's own input of that number shows the value
-            EXPECT_EQ(c.h.boolean("SPDC.SEL_SP.SEL_" + std::to_string(k.int_sel)), 1);
-            EXPECT_FLOAT_EQ(c.h.real("SPDC.SEL_SP.IN_" + std::to_string(k.int_sel)), k.value);
-        }
         EXPECT_EQ(c.h.boolean("SPDC.STRT_SEQ.OR"), k.strt_seq);
     }
 }

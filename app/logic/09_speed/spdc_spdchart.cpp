@@ -405,10 +405,6 @@ void spdchart_target() {
         SEL_MIN::A_MIN.get(),
         r::MOD_SPD_SP::MIN_LOAD::ADD.get(),
     };
-    for (std::size_t k = 0; k < kTargetSel.size(); ++k) {
-        kTargetSel[k].set(flag[k] != 0);
-        kTargetIn[k].set(value[k]);
-    }
     blk::priority_select<float>(SEL_SP::A_MUX_HSS.addr(), SEL_SP::INT_SEL.addr(), flag, value,
                                 z_setpoint);
 

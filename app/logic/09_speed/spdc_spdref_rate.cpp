@@ -10,16 +10,9 @@ namespace app {
 namespace SPDC {
 namespace {
 
-constexpr float kInstantRate = 32500.0f;   // rpm/s: a jump
-
 template <std::size_t N>
-void select(Real out, Int int_sel, const std::array<Bool, N>& sel_pin,
-            const std::array<Real, N>& in_pin, const std::array<int32_t, N>& flag,
-            const std::array<float, N>& value, float dflt) {
-    for (std::size_t k = 0; k < N; ++k) {
-        sel_pin[k].set(flag[k] != 0);
-        in_pin[k].set(value[k]);
-    }
+void select(Real out, Int int_sel, const std::array<int32_t, N>& flag, const std::array<float, N>& value,
+            float dflt) {
     blk::priority_select<float>(out.addr(), int_sel.addr(), flag, value, dflt);
 }
 
@@ -29,11 +22,6 @@ void spdref_rate_flags() {
     namespace r = ::app::rd::R40;
     // Step rate: the highest-numbered true select wins; there is no select 10.
     select<12>(RP_PV::A_MUX_HSS, RP_PV::INT_SEL,
-               {RP_PV::SEL_1, RP_PV::SEL_2, RP_PV::SEL_3, RP_PV::SEL_4, RP_PV::SEL_5, RP_PV::SEL_6,
-                RP_PV::SEL_7, RP_PV::SEL_8, RP_PV::SEL_9, RP_PV::SEL_10, RP_PV::SEL_11,
-                RP_PV::SEL_12},
-               {RP_PV::IN_1, RP_PV::IN_2, RP_PV::IN_3, RP_PV::IN_4, RP_PV::IN_5, RP_PV::IN_6,
-                RP_PV::IN_7, RP_PV::IN_8, RP_PV::IN_9, RP_PV::IN_10, RP_PV::IN_11, RP_PV::IN_12},
                {r::SPDC::A01_STEP::SFC_STEP.is1(), r::SPDC::A02_STEP::SFC_STEP.is1(),
                 r::SPDC::A03_STEP::SFC_STEP.is1(), r::SPDC::A04_STEP::SFC_STEP.is1(),
                 r::SPDC::A05_STEP::SFC_STEP.is1(), r::SPDC::A06_STEP::SFC_STEP.is1(),
@@ -86,14 +74,11 @@ void spdref_rate_flags() {
 void spdref_ramp_rate() {
     namespace s = ::app::rd::R160;
     select<5>(RAMP_RATE::A_MUX_HSS, RAMP_RATE::INT_SEL,
-              {RAMP_RATE::SEL_1, RAMP_RATE::SEL_2, RAMP_RATE::SEL_3, RAMP_RATE::SEL_4,
-               RAMP_RATE::SEL_5},
-              {RAMP_RATE::IN_1, RAMP_RATE::IN_2, RAMP_RATE::IN_3, RAMP_RATE::IN_4, RAMP_RATE::IN_5},
               {s::SPDC::EMERG_MIN::OR.get(), s::SPDC::ONLINE::AND.get(),
                s::SPDC::ACTIV_RATE::NAND.get(), s::SPDC::TRACK_REM::OR.get(),
                s::SPDC::INSTANT::OR.get()},
               {s::IFACE_IN_SPEED::EM_MINLOAD::A_NAME.get(), ONLINE_FST::A_SW.get(),
-               s::SPDC::SW_RATE::A_SW.get(), s::SPDC::ZRATETRACK::ZMINUS1.get(), kInstantRate},
+               s::SPDC::SW_RATE::A_SW.get(), s::SPDC::ZRATETRACK::ZMINUS1.get(), RAMP_RATE::IN_5.get()},
               s::SPDC::SYNC_WINDO::A_SW.get());
 }
 

@@ -42,10 +42,9 @@ constexpr float kEnteredBound = 1.0e30f;
 constexpr float kNotInUse = 101.0f;
 
 // One-pass pulse on a rising input (action qualifier 5), blocked while `rst` is 1.
-void pulse(const blk::ActionBlock& b, int32_t act_q, int32_t in,
-           int32_t rst) {
+void pulse(const blk::ActionBlock& b, int32_t in, int32_t rst) {
     const std::array<int32_t, 1> r{rst};
-    ::blk::action(b, act_q, in, r, 0.0f, kDt160);
+    ::blk::action(b, ::blk::Q_P, in, r, 0.0f, kDt160);
 }
 
 // A record clamp: a NaN passes unchanged.
@@ -95,8 +94,8 @@ void auxctrl_settings() {
     // The contact disables on opening while contacts are selected, enables on closing while
     // not remote.
     if (ctrl_en == 1) {
-        pulse(en::BI_OFF::blk, blk::Q_P, en::CI_NOT::NOT.raw(), ::blk::not_gate(rl::SEL_CONT::B_SW.raw()));
-        pulse(en::BI_ON::blk, blk::Q_P, enbl_di, remote);
+        pulse(en::BI_OFF::blk, en::CI_NOT::NOT.raw(), ::blk::not_gate(rl::SEL_CONT::B_SW.raw()));
+        pulse(en::BI_ON::blk, enbl_di, remote);
     }
     const int32_t inhibited = r::AUX_ENBL::INHIBITED::LATCH1.raw();
     en::SEL_INHIB::OR.set(::blk::or_gate(
@@ -120,7 +119,7 @@ void auxctrl_enables() {
         cf::RMT_SP_USED::B_SW.set(cf::USE_RMT_SP::B_NAME.get());
         in::AUX_RMT::B_NAME.set(cf::USE_RMT_SP::B_NAME.get());
         if (cf::USE_RMT_SP::B_NAME.raw() != 0)
-            pulse(ra::BI_ON::blk, blk::Q_P, r::IFACE_IN_AUX::RMT_AUX_EN_DI::B_NAME.raw(),
+            pulse(ra::BI_ON::blk, r::IFACE_IN_AUX::RMT_AUX_EN_DI::B_NAME.raw(),
                   in::REMOTE::B_NAME.raw());
     } else {
         cf::RMT_SP_USED::B_SW.set(false);
@@ -132,7 +131,7 @@ void auxctrl_enables() {
                                           r::IFACE_IN_AUX::MOD_AUX_ENBL::B_NAME.raw(), en::OR_ENABLE::IN_5.raw(),
                                           in::AUX_ENB::B_NAME.raw()}));
     if (ctrl_en == 1)
-        pulse(en::PLS_ON::blk, blk::Q_P, en::OR_ENABLE::OR.raw(), 0);
+        pulse(en::PLS_ON::blk, en::OR_ENABLE::OR.raw(), 0);
 }
 
 // ---- R160, after the contact use multiplexer: Modbus and entered setpoints ----

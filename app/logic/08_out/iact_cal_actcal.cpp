@@ -46,8 +46,8 @@ inline void step(const blk::SfcStepBlock& b, std::initializer_list<int32_t> cond
 }
 
 // An action with the fixed pulse qualifier: one pass on the input's rising edge.
-inline void pulse(const blk::ActionBlock& b, int32_t qualifier, int32_t in) {
-    blk::action(b, qualifier, in, {}, 0.0f, blk::DT_R160);
+inline void pulse(const blk::ActionBlock& b, int32_t in) {
+    blk::action(b, blk::Q_P, in, {}, 0.0f, blk::DT_R160);
 }
 
 inline int32_t b01(bool v) { return v ? 1 : 0; }

@@ -252,21 +252,25 @@ def field_input(tmp):
         f.write("# the E-stop closes after 40 s\n40s contact 1 closed\n")
     r = Run(run_dir, 200)
     try:
-        seen = {}   # first time read open (after the module is up), first time closed after that
+        # Each reading is bracketed by the clock before and after its three reads: the change lies
+        # after the start of the last open reading and before the end of the first closed one. A
+        # loaded host spaces the readings out but cannot move that bracket off the row's time.
+        seen = {}   # first and last open reading (start), first closed reading after them (end)
 
         def watch():
-            t = r.elapsed()
+            t0 = r.elapsed()
             v = r.all_three("CNFG_DI01.DI01_VAL.B_NAME", "bool")
+            t1 = r.elapsed()
             if v == [1, 1, 1]:
-                seen.setdefault("open", t)
-                seen["last_open"] = t
+                seen.setdefault("open", t0)
+                seen["last_open"] = t0
             elif v == [0, 0, 0] and "open" in seen:
-                seen.setdefault("closed", t)
+                seen.setdefault("closed", t1)
             return "closed" in seen
         check("the voted contact 1 closes", until(watch, 120), "%s; %s" % (seen, r.run.tail(20)))
         check("open before the row's time", seen.get("open", 99) < 40.0, seen)
-        # Read by polling: the change lies between the last open and the first closed reading.
-        check("closed at the row's time", seen.get("last_open", 99) < 40.0 <= seen.get("closed", 0) < 41.5, seen)
+        # Open no later than the pass that takes the row (10 ms), closed no earlier than the row.
+        check("closed at the row's time", seen.get("last_open", 99) < 40.05 and seen.get("closed", 0) >= 40.0, seen)
         m = re.search(r"kzchassis: (\d+\.\d+) s: contact 1 closed on A, B, C", r.run.text())
         check("the console says the change at 40 s", m is not None and abs(float(m.group(1)) - 40.0) < 0.02,
               r.run.tail(30))

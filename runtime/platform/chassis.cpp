@@ -713,9 +713,13 @@ namespace {
     }
 }
 
-// Waits (in host time) until pred() holds, re-checking whenever the spawner reports.
+// Waits (in host time) until pred() holds, re-checking whenever the spawner reports. The bound
+// only keeps a dead spawner from hanging the caller: a loaded host can leave the spawner
+// unscheduled for many seconds, and giving up then would make a restarted CPU look dead.
+constexpr int64_t kHostWaitMs = 60'000;
+
 template <class Pred>
-bool wait_spawner(Segment& seg, Pred pred, int64_t max_ms = 10'000) {
+bool wait_spawner(Segment& seg, Pred pred, int64_t max_ms = kHostWaitMs) {
     uint64_t end = wall_ns() + static_cast<uint64_t>(max_ms) * 1'000'000;
     for (;;) {
         uint32_t s = seg.spawn_seq.load();
@@ -729,7 +733,7 @@ bool wait_spawner(Segment& seg, Pred pred, int64_t max_ms = 10'000) {
 // Waits until every thread of process `pid` has stopped (a stop signal takes effect
 // asynchronously; the clock must not move on while the CPU still runs).
 void wait_stopped(pid_t pid) {
-    uint64_t end = wall_ns() + 5'000'000'000ull;
+    uint64_t end = wall_ns() + static_cast<uint64_t>(kHostWaitMs) * 1'000'000;
     std::string dir = "/proc/" + std::to_string(pid) + "/task";
     while (wall_ns() < end) {
         bool all = true;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -122,6 +123,43 @@ TEST(Chassis, KilledCpuCountsAsQuiescentAndARestartedOneRunsAgain) {
     EXPECT_NE(ch.mailbox(1).word[kPid], old_pid);
     EXPECT_EQ(ch.mailbox(1).word[kHookTicks], 10);   // ticks on the common 5 ms grid
     EXPECT_EQ(ch.mailbox(0).word[kHookTicks], 30);
+}
+
+// The chassis's process spawner, a child of this process.
+pid_t spawner_pid() {
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream f(e.path() / "stat");
+        std::string pid, comm, state;
+        long ppid = 0;
+        if (f >> pid >> comm >> state >> ppid && comm == "(kz-spawner)" && ppid == getpid()) return std::stoi(pid);
+    }
+    return 0;
+}
+
+// A host that leaves the spawner unscheduled for a long while (a loaded or briefly stalled
+// machine) delays a restart; the restarted CPU still comes up.
+TEST(Chassis, ARestartWaitsOutASpawnerHeldForMoreThanTenSeconds) {
+    ThreeCpus cpus(ticking_program);
+    Chassis& ch = cpus.ch;
+    ch.start();
+    ch.run_for_ns(10 * kMs);
+    ch.kill_cpu_process(1);
+    const pid_t sp = spawner_pid();
+    ASSERT_GT(sp, 0);
+    ASSERT_EQ(kill(sp, SIGSTOP), 0);
+    std::thread release([sp] {
+        std::this_thread::sleep_for(std::chrono::seconds(12));
+        kill(sp, SIGCONT);
+    });
+    const auto t0 = std::chrono::steady_clock::now();
+    ch.restart_cpu(1);
+    const auto held = std::chrono::steady_clock::now() - t0;
+    release.join();
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::seconds>(held).count(), 11);
+    EXPECT_TRUE(ch.cpu_alive(1));
+    ch.mailbox(1).word[kStarted] = 0;
+    ch.run_for_ns(20 * kMs);
+    EXPECT_EQ(ch.mailbox(1).word[kStarted], 1);
 }
 
 TEST(Chassis, FrozenCpuStopsWhileTheOthersGoOn) {

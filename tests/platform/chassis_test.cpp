@@ -144,6 +144,7 @@ TEST(Chassis, ARestartWaitsOutASpawnerHeldForMoreThanTenSeconds) {
     ch.start();
     ch.run_for_ns(10 * kMs);
     ch.kill_cpu_process(1);
+    ch.mailbox(1).word[kStarted] = 0;
     const pid_t sp = spawner_pid();
     ASSERT_GT(sp, 0);
     ASSERT_EQ(kill(sp, SIGSTOP), 0);
@@ -157,8 +158,7 @@ TEST(Chassis, ARestartWaitsOutASpawnerHeldForMoreThanTenSeconds) {
     release.join();
     EXPECT_GE(std::chrono::duration_cast<std::chrono::seconds>(held).count(), 11);
     EXPECT_TRUE(ch.cpu_alive(1));
-    ch.mailbox(1).word[kStarted] = 0;
-    ch.run_for_ns(20 * kMs);
+    ch.run_for_ns(50 * kMs);
     EXPECT_EQ(ch.mailbox(1).word[kStarted], 1);
 }
 

@@ -17,3 +17,6 @@ if(DEFINED KZ_START_MODULE_SOURCES)
       ${CMAKE_CURRENT_LIST_DIR}/io_pool_index.cpp
       CACHE INTERNAL "module start/stop and scheduler sources compiled into each application library")
 endif()
+# What the bring-up asks of an application that has no actuator channels: in the platform
+# library, after every application library on the link line.
+target_sources(kz_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/io_app_standins.cpp)

@@ -228,8 +228,7 @@ int32_t init_actuator(const char* sheet) {
         const float ctrl = v("CTRL_TYPE");
         const int32_t ctrl_type = static_cast<int32_t>(ctrl);
         wr(o + 0x104, trunc16(ctrl_type <= 2 ? ctrl : ctrl + 1.0f));
-        std::snprintf(name, sizeof name, "%s.ACT_0%d.CTRL_TYPE", sheet, ch + 1);
-        const int32_t index = io_pool_index(io_int_slot(name), 'I');
+        const int32_t index = io_pool_index(io_actuator_ctrl_type(sheet, ch), 'I');
         if (index >= 0) SendSysMessage(0x9000, index, ctrl_type, 0);
         wr(o + 0x108, trunc16(v("EXC_VOLTS") * 2048.0f));
         wr(o + 0x10A, trunc16(v("FB_TYPE") - 1.0f));

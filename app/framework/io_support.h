@@ -26,6 +26,10 @@ int32_t io_speed_type(int s);
 // The twelve calibration words TEMP__1 .. TEMP__12 of an actuator channel; spare words for
 // names the application does not declare.
 void io_calibration_record(const char* sheet, int channel, int32_t* slots[12]);
+// The control-type word of an actuator channel ("KA_A6_ACT" or "KB_A6_ACT", channel 0 or 1): a
+// state word of the channel block, with no name of its own, which the bring-up sets on every CPU
+// by a TMR message. The application that has the channels defines it; null otherwise.
+int32_t* io_actuator_ctrl_type(const char* sheet, int channel);
 
 // Index of a slot in its home pool for the TMR messages (type 'C' texts, 'I' integers);
 // -1 when unknown (the message is then not sent).

@@ -1,6 +1,8 @@
 // Under the chassis with the real program: the control identity is announced by every CPU at
 // start, and again, with the same text, by the two survivors when a CPU is lost; the
-// operator's save command, written through the TMR message queue, rewrites every CPU's EE file.
+// operator's save command, written through the TMR message queue, rewrites every CPU's EE file;
+// what each kernel's I/O bring-up sends to every CPU (its modules' identity texts, the
+// actuator channels' control types) reaches all three.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,8 +13,12 @@
 #include <string>
 
 #include "app/framework/io_support.h"
+#include "appgen/sheets/KA_A6_ACT.h"
+#include "appgen/sheets/KB_A6_ACT.h"
 #include "appgen/tmr_section.h"
 #include "runtime/platform/chassis.h"
+#include "runtime/platform/hw_image.h"
+#include "runtime/platform/io_modules.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/os_image.h"
@@ -192,6 +198,91 @@ TEST(SaveChassis, TheSaveCommandRewritesEveryCpusEeFile) {
         EXPECT_EQ(ee_file(run / disks[2]), after);
     }
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
+}
+
+// ---- what the I/O bring-up sends to every CPU ----
+
+// The identity registers of each kernel's speed-sensor and analog module (position 0) and
+// discrete module (position 1), and the texts they give: part number / 10000, "-", the rest,
+// " rev " and the revision's letters (1 "NEW", 2 "A", 27 "Z", 28 "AA", 53 "AZ", above: "xxx").
+struct ModuleIdentity {
+    uint32_t hw_part, hw_rev, serial, sw_part, sw_rev;
+    const char* texts[3];   // HW_PARTNUM, SERIAL_NUM, SW_PARTNUM
+};
+constexpr ModuleIdentity kIdentity[3][2] = {
+    {{1234567, 2, 4100, 8765432, 53, {"123-4567 rev A", "4100", "876-5432 rev AZ"}},
+     {3000001, 1, 77, 9999, 27, {"300-1 rev NEW", "77", "0-9999 rev Z"}}},
+    {{1234567, 3, 4101, 8765432, 54, {"123-4567 rev B", "4101", "876-5432 rev xxx"}},
+     {3000001, 28, 78, 10000, 0, {"300-1 rev AA", "78", "1-0 rev xxx"}}},
+    {{1234568, 4, 4294967295u, 8765433, 5, {"123-4568 rev C", "4294967295", "876-5433 rev D"}},
+     {3000002, 26, 79, 20000, 1, {"300-2 rev Y", "79", "2-0 rev NEW"}}},
+};
+const char* const kModuleSheets[2] = {"A03_AIO", "A04_DIO"};
+const char* const kKernels[3] = {"A1_", "B1_", "C1_"};
+const char* const kTextFields[3] = {"HW_PARTNUM", "SERIAL_NUM", "SW_PARTNUM"};
+
+enum : int {
+    kIdStarted = 0,   // 1 + tRGStart's result
+    kIdTexts,         // bit 3 (2 kernel + module) + field: the text is the expected one
+    kCtrlType,        // the four actuator channels' control-type words (A1, A2, B1, B2)
+};
+
+int bringup_program(int) {
+    os_image_install(nullptr);
+    mb()[kIdStarted] = 1 + tRGStart();
+    const KzText* texts[18] = {};
+    for (int k = 0; k < 3; ++k)
+        for (int m = 0; m < 2; ++m)
+            for (int f = 0; f < 3; ++f) {
+                const std::string name = std::string("CHASSIS.") + kKernels[k] + kModuleSheets[m] + "." + kTextFields[f];
+                texts[(2 * k + m) * 3 + f] = static_cast<const KzText*>(io_find_slot(name.c_str(), 'C'));
+            }
+    const int32_t* const ctrl[4] = {app::KA_A6_ACT::ACT_01::st::CTRL_TYPE.addr(), app::KA_A6_ACT::ACT_02::st::CTRL_TYPE.addr(),
+                                    app::KB_A6_ACT::ACT_01::st::CTRL_TYPE.addr(), app::KB_A6_ACT::ACT_02::st::CTRL_TYPE.addr()};
+    for (;;) {
+        int32_t seen = 0;
+        for (int i = 0; i < 18; ++i) {
+            const char* expected = kIdentity[i / 6][(i / 3) % 2].texts[i % 3];
+            if (texts[i] != nullptr && strncmp(texts[i]->c, expected, sizeof texts[i]->c) == 0) seen |= 1 << i;
+        }
+        mb()[kIdTexts] = seen;
+        for (int i = 0; i < 4; ++i) mb()[kCtrlType + i] = *ctrl[i];
+        taskDelay(1);
+    }
+    return 0;
+}
+
+void put32(HwImage& hw, int cpu, uint32_t addr, uint32_t v) {
+    hw_io_poke16(hw, cpu, addr, uint16_t(v >> 16));
+    hw_io_poke16(hw, cpu, addr + 2, uint16_t(v));
+}
+
+TEST(BringUpChassis, ModuleIdentityTextsAndActuatorControlTypesReachEveryCpu) {
+    ThreeCpus cpus(bringup_program);
+    Chassis& ch = cpus.ch;
+    for (int c = 0; c < 3; ++c)
+        for (int m = 0; m < 2; ++m) {
+            const ModuleIdentity& id = kIdentity[c][m];
+            const uint32_t b = hw::io_module_base(m == 0 ? hw::kModSpeedAnalog : hw::kModDiscrete);
+            put32(ch.hw(), c, b + hw::iomod::kHwPart, id.hw_part);
+            put32(ch.hw(), c, b + hw::iomod::kHwRev, id.hw_rev);
+            put32(ch.hw(), c, b + hw::iomod::kSerial, id.serial);
+            put32(ch.hw(), c, b + hw::iomod::kSwPart, id.sw_part);
+            put32(ch.hw(), c, b + hw::iomod::kSwRev, id.sw_rev);
+        }
+    ch.start();
+    auto w = [&](int c) { return cpus.w(c); };
+    ASSERT_TRUE(cpus.run_until_set(kIdStarted, 30 * kSec));
+    for (int c = 0; c < 3; ++c) ASSERT_EQ(w(c)[kIdStarted], 1) << c;
+    // Every kernel's texts on every CPU, each kernel having read only its own modules.
+    const bool texts = cpus.run_until_each([&](int c) { return w(c)[kIdTexts] == (1 << 18) - 1; }, 20 * kSec);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(w(c)[kIdTexts], (1 << 18) - 1) << "CPU " << c;
+    ASSERT_TRUE(texts);
+    // The control types configured (1, the default, for both actuators), set by CPUs A and B,
+    // which own the actuator modules, in every CPU's channel blocks (CPU C has no module).
+    ch.run_for_ns(2 * kSec);
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(w(c)[kCtrlType + i], 1) << "CPU " << c << " channel " << i;
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 // calibration handshake) are made by one CPU, the module's owner, and only while its module
 // works.
 #include <cstdint>
+#include <string_view>
 
 #include "app/logic/08_out/iact_channels.h"
 
 #include "app/frame/frame.h"
 #include "app/framework/appdata.h"
 #include "app/framework/framework_start.h"
+#include "app/framework/io_support.h"
 #include "appgen/sheets/A1_A06_ACT.h"
 #include "appgen/sheets/CNFGIACT1.h"
 #include "appgen/sheets/CNFGIACT2.h"
@@ -227,3 +229,11 @@ void iact_in_use() {
 namespace app::CNFGIACT2 {
 void iact_change_words_2() { change_words(1); }
 }  // namespace app::CNFGIACT2
+
+// The channel blocks' control-type words, which the actuator modules' bring-up sets on every CPU.
+int32_t* io_actuator_ctrl_type(const char* sheet, int channel) {
+    const std::string_view s = sheet;
+    if ((s != "KA_A6_ACT" && s != "KB_A6_ACT") || channel < 0 || channel > 1) return nullptr;
+    const size_t k = static_cast<size_t>(channel * 2 + (s == "KB_A6_ACT" ? 1 : 0));
+    return app::KA_A6_ACT::kSecChannel[k]->ctrl_type;
+}

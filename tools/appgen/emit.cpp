@@ -1834,6 +1834,16 @@ std::string Emitter::tables() {
                                       {0, 0, 195, 641, 2090, 2248, 2451},
                                       {0, 0, 23, 39, 66, 283, 1515}};
     const long namedRef[] = {28899, 13872, 7636, 2300, 1536};
+    // The data logger's state words by pool: STARTED, RUN_REQ, COLLECT_REQ and five OWN_ flags,
+    // no real, five OWN_ counts and SAMPLE_MS, LOG_TIME, OWN_CFG_ID. They count where the
+    // application has the logger and does not declare them.
+    constexpr long kLoggerOwnWords[NPOOL] = {8, 0, 6, 1, 1};
+    bool loggerOwn = false, loggerDeclared = false;
+    for (auto& v : m.vars) {
+        if (v.full() == "DATALOG_SLOW.TREND_DLOG.B_ENABLE") loggerOwn = true;
+        if (v.full() == "DATALOG_SLOW.TREND_DLOG.OWN_COLLECTING") loggerDeclared = true;
+    }
+    loggerOwn = loggerOwn && !loggerDeclared;
     long named[NPOOL] = {};
     for (auto& v : m.vars)
         if (!v.state && !v.placeholder && !v.a.local && !v.a.nodebug && !v.field.empty()) ++named[pool_of(v.ty)];
@@ -1858,15 +1868,24 @@ std::string Emitter::tables() {
         cuts.push_back({"by band", cats});
         // Unnamed words: this build keeps the state words the block kinds' descriptions give, kind by
         // kind; what the reference's pool holds beyond them no block kind's description accounts for.
+        // The trend data logger's state words (its STARTED .. LOG_TIME) are the exception: this
+        // build keeps them in each CPU's own memory, where a rejoining CPU's copy of the pools
+        // does not reach them.
         const long unnamed = m.poolCount[p] - named[p], unnamedRef = pp[p] - namedRef[p];
+        const long logger = loggerOwn ? kLoggerOwnWords[p] : 0;
+        std::string why;
+        if (unnamed < unnamedRef) {
+            why = "ours holds the state words that each block kind's description gives it";
+            if (logger > 0)
+                why += " but the data logger DATALOG_SLOW.TREND_DLOG's " + std::to_string(logger) +
+                       ", which it keeps in each CPU's own memory outside the pools";
+            if (unnamedRef - unnamed > logger)
+                why += ", and the reference's pool holds " + std::to_string(unnamedRef - unnamed - logger) +
+                       " more, which the descriptions give to no block kind";
+        }
         std::vector<Cat> slots;
         slots.push_back({"named", named[p], namedRef[p]});
-        slots.push_back({"unnamed", unnamed, unnamedRef,
-                         unnamed < unnamedRef
-                             ? "ours holds the state words that each block kind's description gives it, and the "
-                               "reference's pool holds " + std::to_string(unnamedRef - unnamed) +
-                                   " more, which the descriptions give to no block kind"
-                             : std::string()});
+        slots.push_back({"unnamed", unnamed, unnamedRef, why});
         cuts.push_back({"named slots and unnamed state words", slots});
         line(pn[p], m.poolCount[p], pp[p]);
     }

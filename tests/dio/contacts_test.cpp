@@ -178,7 +178,7 @@ TEST_F(Contacts, TimeStamps) {
 }
 
 // The reset held at 1 clears and re-arms every pass; a transition flagged in the same pass
-// still stamps. Relay readback bits never stamp.
+// still stamps. Relay readback bits never stamp, on or off.
 TEST_F(Contacts, ResetHeldAndReadbacks) {
     h.hold("DI_TIMES.TS_RST.B_NAME", 1);
     h.run_passes(R160, 1);
@@ -196,10 +196,25 @@ TEST_F(Contacts, ResetHeldAndReadbacks) {
     r10();
     EXPECT_EQ(h.boolean("A1_A04_BI1.FTR_A01_A1.BIO_BI"), 1);
     EXPECT_EQ(h.boolean("A1_A04_BI1.FTR_A06_A2.BI_NOT"), 0);
+    a.input = 0;        // and back: a falling edge flagged on every readback
+    r10();
     for (int n = 1; n <= 4; ++n) {
         EXPECT_EQ(h.boolean("A1_A04_BI1.DI_0" + std::to_string(n) + ".HI_TSEVENT"), 0);
         EXPECT_EQ(h.boolean("A1_A04_BI1.DI_0" + std::to_string(n) + ".LO_TSEVENT"), 0);
     }
+    // The readbacks carry the kind's time-stamp pins, which no pass writes.
+    for (int relay = 1; relay <= 6; ++relay)
+        for (int leg = 1; leg <= 2; ++leg) {
+            const std::string b = "A1_A04_BI1.FTR_A0" + std::to_string(relay) + "_A" + std::to_string(leg) + ".";
+            EXPECT_EQ(h.boolean(b + "HI_TSEVENT"), 0) << b;
+            EXPECT_EQ(h.boolean(b + "LO_TSEVENT"), 0) << b;
+            for (const char* f : {"HI_TIME", "LO_TIME"}) {
+                const auto* t = static_cast<const TimerValue*>(h.address(b + f));
+                ASSERT_NE(t, nullptr) << b << f;
+                EXPECT_EQ(t->seconds, 0) << b << f;
+                EXPECT_EQ(t->microseconds, 0) << b << f;
+            }
+        }
 }
 
 // ---- vote and signal side ----

@@ -1696,25 +1696,6 @@ std::string Emitter::tables() {
                      {"_MASTER and _GENERIC", static_cast<long>(m.sheets.size()) - nDiagram - nInst, 2},
                      {"pseudo-sheets", 2, 2}}});
     line("sheets", nsheets, 671);
-    // The debug table by type and kind; the pseudo-sheets' identity texts count as plain texts,
-    // their program count as a plain integer.
-    long pseudoI = 0;
-    for (auto& pa : pseudoApp) pseudoI += pa.second[0] == '&';
-    const long pseudoC = static_cast<long>(pseudoSys.size() + pseudoApp.size()) - pseudoI;
-    const char* tyName[] = {"B", "A", "I", "T", "C", "U"};
-    const char* kindName[] = {"plain", "tunable", "special"};
-    const long dbgRef[6][3] = {{26287, 2358, 254}, {10332, 3519, 21}, {6338, 1291, 0},
-                                 {2299, 1, 0},       {1152, 450, 0},     {8, 0, 0}};
-    {
-        std::vector<Cat> cats;
-        for (int t = 0; t < 6; ++t)
-            for (int k = 0; k < 3; ++k)
-                cats.push_back({std::string(tyName[t]) + " " + kindName[k],
-                                counts[t][k] + (k == 0 && t == 4 ? pseudoC : k == 0 && t == 2 ? pseudoI : 0),
-                                dbgRef[t][k]});
-        cuts.push_back({"by type and kind", cats});
-    }
-    line("_dbug_var", idx - 1, 54310);
     // Saved words: the debug table's tunables, the other saved words with a debug entry, and
     // those without one.
     // The named saved integers beyond the actuator channels' calibration words (TEMP__k) are saved
@@ -1733,12 +1714,38 @@ std::string Emitter::tables() {
             ++nSavedConsts;
         }
     }
+    // The debug table by type and kind; the pseudo-sheets' identity texts count as plain texts,
+    // their program count as a plain integer.
+    long pseudoI = 0;
+    for (auto& pa : pseudoApp) pseudoI += pa.second[0] == '&';
+    const long pseudoC = static_cast<long>(pseudoSys.size() + pseudoApp.size()) - pseudoI;
+    const char* tyName[] = {"B", "A", "I", "T", "C", "U"};
+    const char* kindName[] = {"plain", "tunable", "special"};
+    const long dbgRef[6][3] = {{26287, 2358, 254}, {10332, 3519, 21}, {6338, 1291, 0},
+                                 {2299, 1, 0},       {1152, 450, 0},     {8, 0, 0}};
+    const std::string constsWhy =
+        nSavedConsts > 0 && counts[2][1] < 1291
+            ? "ours saves " + savedConsts + " as constants (`ee`), which the reference keeps as integer tunables" +
+                  (1291 - counts[2][1] > nSavedConsts
+                       ? ", and the reference counts " + std::to_string(1291 - counts[2][1] - nSavedConsts) + " more"
+                       : std::string())
+            : std::string();
+    {
+        std::vector<Cat> cats;
+        for (int t = 0; t < 6; ++t)
+            for (int k = 0; k < 3; ++k)
+                cats.push_back({std::string(tyName[t]) + " " + kindName[k],
+                                counts[t][k] + (k == 0 && t == 4 ? pseudoC : k == 0 && t == 2 ? pseudoI : 0),
+                                dbgRef[t][k], t == 2 && k == 1 ? constsWhy : std::string()});
+        cuts.push_back({"by type and kind", cats});
+    }
+    line("_dbug_var", idx - 1, 54310);
     if (savedNamed[PR] > 0)
         why = std::to_string(savedNamed[PR]) + " named saved reals are saved words here (`ee`), not tunables: the "
               "reference save table holds no named real that is not a tunable";
     cuts.push_back({"by kind", {{"real tunables", counts[1][1], 3519}, {"real special-case", counts[1][2], 21}}});
     line("_an_tune", nA, 3540);
-    cuts.push_back({"by type", {{"integer tunables", counts[2][1], 1291}, {"unsigned tunables", counts[5][1], 0}}});
+    cuts.push_back({"by type", {{"integer tunables", counts[2][1], 1291, constsWhy}, {"unsigned tunables", counts[5][1], 0}}});
     line("_int_tune", nI, 1291);
     line("_tmr_tune", nT, 1);
     line("_samp_tunes", nSamp, 285);
@@ -1845,8 +1852,18 @@ std::string Emitter::tables() {
     }
     loggerOwn = loggerOwn && !loggerDeclared;
     long named[NPOOL] = {};
-    for (auto& v : m.vars)
-        if (!v.state && !v.placeholder && !v.a.local && !v.a.nodebug && !v.field.empty()) ++named[pool_of(v.ty)];
+    // Named words with a debug entry that this build keeps in each CPU's own memory (`local`),
+    // by pool, and their sheets: the reference's named slots are its debug table's words.
+    long localNamed[NPOOL] = {};
+    std::set<std::string> localSheets[NPOOL];
+    for (auto& v : m.vars) {
+        if (v.state || v.placeholder || v.a.nodebug || v.field.empty()) continue;
+        if (!v.a.local) ++named[pool_of(v.ty)];
+        else {
+            ++localNamed[pool_of(v.ty)];
+            localSheets[pool_of(v.ty)].insert(v.sheet);
+        }
+    }
     for (int p = 0; p < NPOOL; ++p) {
         // The NV-log task's words (pseudo group RKZSPL) share the band of no group here; where
         // they are all that band holds and the reference's pool has no such band, they are the
@@ -1883,8 +1900,17 @@ std::string Emitter::tables() {
                 why += ", and the reference's pool holds " + std::to_string(unnamedRef - unnamed - logger) +
                        " more, which the descriptions give to no block kind";
         }
+        std::string whyNamed;
+        if (localNamed[p] > 0) {
+            std::string sheets;
+            for (auto& sn : localSheets[p]) sheets += (sheets.empty() ? "" : " and ") + sn;
+            whyNamed = "the reference's named slots are the words of its debug table, and ours keeps " +
+                       std::to_string(localNamed[p]) + " words of its debug table, those of " + sheets +
+                       ", in each CPU's own memory outside the pools: the debug table's count by type shows the " +
+                       "difference in full";
+        }
         std::vector<Cat> slots;
-        slots.push_back({"named", named[p], namedRef[p]});
+        slots.push_back({"named", named[p], namedRef[p], whyNamed});
         slots.push_back({"unnamed", unnamed, unnamedRef, why});
         cuts.push_back({"named slots and unnamed state words", slots});
         line(pn[p], m.poolCount[p], pp[p]);

@@ -1723,9 +1723,12 @@ std::string Emitter::tables() {
     const char* kindName[] = {"plain", "tunable", "special"};
     const long dbgRef[6][3] = {{26287, 2358, 254}, {10332, 3519, 21}, {6338, 1291, 0},
                                  {2299, 1, 0},       {1152, 450, 0},     {8, 0, 0}};
+    const std::string savedConstsWhy = "ours saves " + savedConsts + " as constants (`ee`), which the reference, " +
+                                       "saving no named integer but its tunables and the calibration words, " +
+                                       "keeps as integer tunables";
     const std::string constsWhy =
         nSavedConsts > 0 && counts[2][1] < 1291
-            ? "ours saves " + savedConsts + " as constants (`ee`), which the reference keeps as integer tunables" +
+            ? savedConstsWhy +
                   (1291 - counts[2][1] > nSavedConsts
                        ? ", and the reference counts " + std::to_string(1291 - counts[2][1] - nSavedConsts) + " more"
                        : std::string())
@@ -1762,9 +1765,7 @@ std::string Emitter::tables() {
             cats.push_back({std::string("tunable ") + tn[p], savedTun[p], tunRef[p]});
             cats.push_back({std::string("other named saved ") + tn[p], savedNamed[p], namedRef[p],
                             p == PI && nSavedConsts > 0 && savedNamed[p] - nSavedConsts == namedRef[p]
-                                ? "ours saves " + savedConsts + " as constants (`ee`), which the reference, " +
-                                      "saving no named integer but its tunables and the calibration words, " +
-                                      "keeps as integer tunables"
+                                ? savedConstsWhy
                                 : std::string()});
             cats.push_back({std::string("unnamed saved ") + tn[p], savedUnnamed[p], unnamedRef[p]});
         }

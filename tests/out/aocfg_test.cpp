@@ -238,6 +238,21 @@ TEST(AoOperator, ForceRateIsClampedAfterTheStartupPasses) {
     }
 }
 
+// The service tool's write range of the force rate is the block's own 0.1 .. 100: its limit
+// entry refuses 0.05 before the block ever sees it.
+TEST(AoOperator, ForceRateWriteRangeIsTheBlocks) {
+    Op o;
+    const void* slot = o.h.address("CNFG_AO.AO_FORCE_RATE.TUNE");
+    int entries = 0;
+    for (int i = 0; i < _numEEATUNE; ++i)
+        if (_an_tune[i].live == slot) {
+            ++entries;
+            EXPECT_EQ(_an_tune[i].min, 0.1f);
+            EXPECT_EQ(_an_tune[i].max, 100.0f);
+        }
+    EXPECT_EQ(entries, 1);
+}
+
 TEST(AoOperator, GoToAtTheHeldValueStartsInThePulsesSecondPass) {
     Op o;
     o.forced(true);

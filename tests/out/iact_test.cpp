@@ -208,21 +208,25 @@ TEST(Actuators, CalibrationWordsAreSavedNotTuned) {
 }
 
 // The actuators' retained real constants are tunables: each has its limit entry and one save
-// entry with its compiled default; the power-up delay is held to 0 .. 20 s.
+// entry with its compiled default. The fault delays are held to 0 .. 5 s, the power-up delay
+// to 0 .. 20 s, the own demand to -100 .. 100 % and the forcing rate to 0.25 .. 10000; the
+// constants no one gives limits stay open.
 TEST(Actuators, RetainedRealConstantsAreTunables) {
     Rig r;
     const struct {
         const char* name;
         float dflt, min, max;
     } cases[] = {
-        {"IACT1_FLT.ADRVFLTDLY.DLY_TIME", 0.5f, -1.0e38f, 1.0e38f},
-        {"IACT2_FLT.FBOPEN2B.DLY_TIME", 0.5f, -1.0e38f, 1.0e38f},
+        {"IACT1_FLT.ADRVFLTDLY.DLY_TIME", 0.5f, 0.0f, 5.0f},
+        {"IACT1_FLT.FBFAIL_1A.DLY_TIME", 0.5f, 0.0f, 5.0f},
+        {"IACT2_FLT.FBOPEN2B.DLY_TIME", 0.5f, 0.0f, 5.0f},
         {"IACT1_SEL.PWRUPDLY.DLY_TIME", 10.0f, 0.0f, 20.0f},
         {"IACT2_SEL.PWRUPDLY.DLY_TIME", 10.0f, 0.0f, 20.0f},
         {"ACT_MUX.LP_HALF_DMD.IN_2", 0.5f, -1.0e38f, 1.0e38f},
         {"LOAD_REJECT.LOAD_THRES_LP_FRC.IN_2", 10.0f, -1.0e38f, 1.0e38f},
         {"DRVR_SCALE.SELF_PWR_R.R_SP_2", 10000.0f, -1.0e38f, 1.0e38f},
-        {"CNFGIACT2.A6_ACT2.IN_1", 0.0f, -1.0e38f, 1.0e38f},
+        {"CNFGIACT2.A6_ACT2.IN_1", 0.0f, -100.0f, 100.0f},
+        {"CNFGIACT1.A6ACT1FORC.RATE", 1000.0f, 0.25f, 10000.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

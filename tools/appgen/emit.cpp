@@ -1748,6 +1748,34 @@ std::string Emitter::tables() {
               "reference save table holds no named real that is not a tunable";
     cuts.push_back({"by kind", {{"real tunables", counts[1][1], 3519}, {"real special-case", counts[1][2], 21}}});
     line("_an_tune", nA, 3540);
+    {
+        // The real tunables by their limits, in the three classes the reference counts. A tunable
+        // whose sheet and kind give no limits is left open (-1.0e38 .. 1.0e38): the sheets write
+        // the open limits the descriptions give, so these are the ones they leave unsaid.
+        long open = 0, halfOpen = 0, e30 = 0;
+        std::vector<std::string> unsaid;
+        for (int id : anTune) {
+            const Var& v = m.vars[id];
+            const float lo = v.a.min ? std::stof(*v.a.min) : -1.0e38f, hi = v.a.max ? std::stof(*v.a.max) : 1.0e38f;
+            if (lo == -1.0e38f && hi == 1.0e38f) {
+                ++open;
+                if (!v.a.min && !v.a.max) unsaid.push_back(v.full());
+            } else if (lo == 0.0f && hi == 1.0e38f)
+                ++halfOpen;
+            else if (lo == -1.0e30f && hi == 1.0e30f)
+                ++e30;
+        }
+        std::string names;
+        for (const std::string& n : unsaid) names += (names.empty() ? "" : ", ") + n;
+        const long nUnsaid = static_cast<long>(unsaid.size());
+        cuts.push_back({"by what gives the limits",
+                        {{"the sheets", open - nUnsaid, 362},
+                         {"nothing", nUnsaid, 0,
+                          "the descriptions give no limits for " + names + ", which this build leaves open"}}});
+        line("open limits", open, 362);
+        line("limits 0..1e38", halfOpen, 26);
+        line("limits 1e30", e30, 9);
+    }
     cuts.push_back({"by type", {{"integer tunables", counts[2][1], 1291, constsWhy}, {"unsigned tunables", counts[5][1], 0}}});
     line("_int_tune", nI, 1291);
     line("_tmr_tune", nT, 1);

@@ -399,6 +399,24 @@ TEST(ValveDemand, LoadRejectForceLimitsTheLpDemandUntilReset) {
     EXPECT_NEAR(h.real("LP_DRIVER.LD_RJCT.RATE_LIMIT"), 20.0f + 2 * 0.05f, 1e-4);   // rises at 5 %/s
 }
 
+// The load-reject force is armed by the lagged load (2.5 s) reaching 10 %; a tuning write of the
+// lag's time constant acts from the next pass on.
+TEST(ValveDemand, LoadRejectArmsOnTheLaggedLoadWhoseTimeConstantActsAtOnce) {
+    LogicHarness h;
+    h.hold("SHUTDOWNS.TRIPSD_LAT.LATCH_AE", 0);
+    lp_config(h);
+    h.hold("IFACE_OUT_RATIO.ANY_ADM_TURB.B_NAME", 0);   // armed by the load only
+    h.hold("DROOP.DROOP_PV_SW.A_SW", 50.0f);
+    h.run_passes(R10, 20);   // 0.2 s of a 2.5 s lag: about 4 %
+    EXPECT_NEAR(h.real("DROOP.LOAD_PCT_LAG.LAG_2"), 50.0f * (1.0f - std::exp(-0.2f / 2.5f)), 0.1f);
+    EXPECT_EQ(h.boolean("LOAD_REJECT.LP_FRC_PERM.B_SW"), 0);
+    h.set_real("DROOP.LOAD_PCT_LAG.LAG_TAU", 0.1f);
+    h.run_passes(R10, 20);
+    EXPECT_GT(h.real("DROOP.LOAD_PCT_LAG.LAG_2"), 40.0f);
+    EXPECT_EQ(h.boolean("LOAD_REJECT.LOAD_THRES_LP_FRC.A_COMPARE"), 1);
+    EXPECT_EQ(h.boolean("LOAD_REJECT.LP_FRC_PERM.B_SW"), 1);
+}
+
 TEST(ValveDemand, CoilFaultGivesTheOtherCoilTheFullDemand) {
     struct Case {
         const char* name;

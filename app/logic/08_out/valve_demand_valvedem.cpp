@@ -163,12 +163,11 @@ void valvedem_lp_select() {
     {
         namespace LR = app::LOAD_REJECT;
         namespace DR = app::DROOP;
-        const blk::LagFilterBlock& lag = DR::LOAD_PCT_LAG::blk;
         float load = R10::DROOP::DROOP_PV_SW::A_SW.get();
         if (!std::isfinite(load)) load = 0.0f;
-        blk::lag_filter(lag, load, ::blk::DT_R10);
+        blk::variable_lag_filter(DR::LOAD_PCT_LAG::blk, load, DR::LOAD_PCT_LAG::LAG_TAU.get(), ::blk::DT_R10);
         blk::real_compare(LR::LOAD_THRES_LP_FRC::A_COMPARE.addr(), LR::LOAD_THRES_LP_FRC::A_EQUAL.addr(),
-                          DR::LOAD_PCT_LAG::LAG.get(), LR::LOAD_THRES_LP_FRC::IN_2.get(), 0.0f);
+                          DR::LOAD_PCT_LAG::LAG_2.get(), LR::LOAD_THRES_LP_FRC::IN_2.get(), 0.0f);
         LR::LP_FRC_PERM::B_SW.set(R10::IFACE_OUT_RATIO::ANY_ADM_TURB::B_NAME.get() ||
                                   LR::LOAD_THRES_LP_FRC::A_COMPARE.get());
         LR::TRIG_LP::AND.set(R10::LOAD_REJECT::TRIG_FORCE::OR.get() && LR::LP_FRC_PERM::B_SW.get());
@@ -281,9 +280,3 @@ void valvedem_qmdx_select() {
 
 }  // namespace app::IFACE_OUT_VLV
 
-namespace app::DROOP {
-void valvedem_lag_init() {
-    const blk::LagFilterBlock& lag = LOAD_PCT_LAG::blk;
-    blk::lag_filter_tune(lag, LOAD_PCT_LAG::LAG_TAU.get(), 0.01f);
-}
-}  // namespace app::DROOP

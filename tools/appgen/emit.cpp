@@ -1756,7 +1756,8 @@ std::string Emitter::tables() {
         std::vector<std::string> unsaid;
         for (int id : anTune) {
             const Var& v = m.vars[id];
-            const float lo = v.a.min ? std::stof(*v.a.min) : -1.0e38f, hi = v.a.max ? std::stof(*v.a.max) : 1.0e38f;
+            const float lo = v.a.min ? std::strtof(v.a.min->c_str(), nullptr) : -1.0e38f,
+                        hi = v.a.max ? std::strtof(v.a.max->c_str(), nullptr) : 1.0e38f;
             if (lo == -1.0e38f && hi == 1.0e38f) {
                 ++open;
                 if (!v.a.min && !v.a.max) unsaid.push_back(v.full());

@@ -297,4 +297,23 @@ TEST_F(Dcfg, FunctionEntryLimitsLocalAndRemote) {
     }
 }
 
+// A contact's served write levels, local and remote: the requested function and the inversion
+// need level 3, its other stored inputs (the live function, tag, usage) any connection.
+TEST_F(Dcfg, StoredInputsWriteLevels) {
+    const struct {
+        const char* pin;
+        int level;
+    } levels[] = {{".FUNCT.IN", 3}, {".INVRT.IN", 3}, {".BI_FUNCTION.TUNE", 0}, {".TAG.IN", 0}, {".USAGE.IN", 0}};
+    for (const char* parent : {"CNFG_BI.BI_02", "CNFG_BI.BI_24", "JV4_BI.BI_1", "JV4_BI.BI_16"})
+        for (const auto& l : levels) {
+            const std::string name = ub(parent) + l.pin;
+            int found = -1;
+            for (int i = 0; i < sizeofHMIValueArray && found < 0; ++i)
+                if (name == HmiDataName[i]) found = i;
+            ASSERT_GE(found, 0) << name;
+            EXPECT_EQ(HmiDataVals[found].write_level, l.level) << name;
+            EXPECT_EQ(HmiDataVals[found].read_level, 0) << name;
+        }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/appif/appdata_tables.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
@@ -189,6 +190,34 @@ TEST_F(Features, StartUpTakesTheDefaultsInTheFirstPasses) {
     EXPECT_EQ(fresh.boolean("CNFG_INLET.CONFIG_B.LIST_3"), 1);
     EXPECT_EQ(fresh.boolean("CNFG_EXTRACT.CONFIG_B.LIST_8"), 1);
     EXPECT_EQ(fresh.boolean("CNFG_EXTRACT.USE_EXT.B_NAME"), 0);
+}
+
+// The stored entries of the configuration lists need write level 3, the other tunables of the
+// configuration sheets (rates, deadbands, droops) level 2; the Modbus link settings level 2.
+TEST(FeatureLevels, ServedWriteLevels) {
+    const struct {
+        const char* name;
+        int level;
+    } cases[] = {
+        {"CNFG_CASC.CONFIG_B.IN_1", 3},         {"CNFG_CASC.CONFIG_A.IN_5", 3},
+        {"CNFG_CASC.CONFIG_I.IN_1", 3},         {"CNFG_EXTRACT.CONFIG_B.IN_9", 3},
+        {"CNFG_EXTRACT.CONFIG_A.IN_2", 3},      {"CNFG_INLET.CONFIG_I.IN_1", 3},
+        {"CNFG_EXHAUST.CONFIG_B.IN_7", 3},      {"CNFG_EXT_DMD.CONFIG_B.IN_7", 3},
+        {"CNFG_OPERATE.CONFIG_A.IN_1", 3},      {"CNFG_OPERATE.CONFIG_I.IN_7", 3},
+        {"CNFG_OPERATE.CONFIG_B.IN_18", 3},     {"IFACE_IN_ISOL.CONFIG_B.IN_7", 3},
+        {"IFACE_IN_ISOL.CONFIG_A.IN_1", 3},     {"CNFG_CASC.SPD_MAX_RATE.IN", 2},
+        {"CNFG_INLET.INL_DB.IN", 2},            {"CNFG_EXHAUST.DROOP.IN", 2},
+        {"CNFG_OPERATE.FF_CASC_DB.IN", 2},      {"CNFG_EXT_DMD.RMT_MAX_RATE.IN", 2},
+        {"CNFG_COMMS.PORT4_NET_ADDR.IN", 2},    {"CNFG_COMMS.USE_SERIAL.IN", 2},
+        {"MOD.OR_INI.IN_1", 2},
+    };
+    for (const auto& c : cases) {
+        int found = -1;
+        for (int i = 0; i < sizeofHMIValueArray && found < 0; ++i)
+            if (std::string(c.name) == HmiDataName[i]) found = i;
+        ASSERT_GE(found, 0) << c.name;
+        EXPECT_EQ(HmiDataVals[found].write_level, c.level) << c.name;
+    }
 }
 
 }  // namespace

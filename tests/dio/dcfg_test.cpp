@@ -298,22 +298,29 @@ TEST_F(Dcfg, FunctionEntryLimitsLocalAndRemote) {
 }
 
 // A contact's served write levels, local and remote: the requested function and the inversion
-// need level 3, its other stored inputs (the live function, tag, usage) any connection.
+// need level 3, its other stored inputs (the live function, tag, usage) any connection. The
+// emergency stop's live function and inversion need level 3 as its requested function does.
 TEST_F(Dcfg, StoredInputsWriteLevels) {
+    auto expect_level = [](const std::string& name, int level) {
+        int found = -1;
+        for (int i = 0; i < sizeofHMIValueArray && found < 0; ++i)
+            if (name == HmiDataName[i]) found = i;
+        ASSERT_GE(found, 0) << name;
+        EXPECT_EQ(HmiDataVals[found].write_level, level) << name;
+        EXPECT_EQ(HmiDataVals[found].read_level, 0) << name;
+    };
     const struct {
         const char* pin;
         int level;
     } levels[] = {{".FUNCT.IN", 3}, {".INVRT.IN", 3}, {".BI_FUNCTION.TUNE", 0}, {".TAG.IN", 0}, {".USAGE.IN", 0}};
     for (const char* parent : {"CNFG_BI.BI_02", "CNFG_BI.BI_24", "JV4_BI.BI_1", "JV4_BI.BI_16"})
-        for (const auto& l : levels) {
-            const std::string name = ub(parent) + l.pin;
-            int found = -1;
-            for (int i = 0; i < sizeofHMIValueArray && found < 0; ++i)
-                if (name == HmiDataName[i]) found = i;
-            ASSERT_GE(found, 0) << name;
-            EXPECT_EQ(HmiDataVals[found].write_level, l.level) << name;
-            EXPECT_EQ(HmiDataVals[found].read_level, 0) << name;
-        }
+        for (const auto& l : levels) expect_level(ub(parent) + l.pin, l.level);
+    const struct {
+        const char* name;
+        int level;
+    } estop[] = {{"CNFG_DI01.BI_FUNCT.IN", 3},  {"CNFG_DI01.BI01_FUNCTION.TUNE", 3}, {"CNFG_DI01.BI01_INVRT.IN", 3},
+                 {"CNFG_DI01.BI01_TAG.IN", 0}, {"CNFG_DI01.BI01_USAGE.IN", 0}};
+    for (const auto& e : estop) expect_level(e.name, e.level);
 }
 
 }  // namespace

@@ -106,6 +106,15 @@ def main():
         assert other == "none" and values == want, (port, values)
         assert labels(root, f"CNFG_COMMS.PORT{port}_PROTO", f"PORT{port}_PROTO_IN_Enum") == (
             None, {1: "ASCII", 2: "RTU"})
+    # The relays' latent-fault test commands, as the tools name them: each writes true to its
+    # command input at security level 1 and times out after 1 s.
+    moments = {m.get("Name"): m for m in root.findall("MomentaryFunction")}
+    for k in range(1, 13):
+        m = moments.get(f"Manual Latency Test RLY {k:02d}")
+        assert m is not None, k
+        inv = m.find("InvokeDataItem")
+        assert m.get("TimeoutTime") == "1.0" and inv.get("Name") == f"FTR_QLSET.LATENTPULS.IN_{k}", k
+        assert inv.find("Security").get("Level") == "1", k
     print("service items checked")
 
 

@@ -297,6 +297,7 @@ std::vector<RawPin> merge_pins(Model& m, const std::string& full, std::vector<Ra
         if (b.max) a.max = b.max;
         if (b.enumName) a.enumName = b.enumName;
         if (b.sidName) a.sidName = b.sidName;
+        if (b.momentName) a.momentName = b.momentName;
         if (b.enable) a.enable = b.enable;
         if (b.sample) a.sample = b.sample;
         if (b.rlev) a.rlev = b.rlev;
@@ -526,6 +527,7 @@ void make_vars(Model& m) {
                         if (r.max) a.max = r.max;
                         if (r.enumName) a.enumName = r.enumName;
                         if (r.sidName) a.sidName = r.sidName;
+                        if (r.momentName) a.momentName = r.momentName;
                         if (r.enable) a.enable = r.enable;
                         if (r.sample) a.sample = r.sample;
                         if (r.rlev) a.rlev = r.rlev;

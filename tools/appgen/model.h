@@ -47,6 +47,7 @@ struct PinAttrs {
     std::optional<std::string> dflt, min, max, enable, sample;
     std::optional<std::string> enumName;  // labels of the values a tool shows (an `enumeration`)
     std::optional<std::string> sidName;   // the name a tool shows, in the parent's namespace
+    std::optional<std::string> momentName;   // the name of the momentary function a tool shows
     std::optional<int> rlev, wlev;
     int hold = 0;                         // not used by the generator; kept for readers
 };

@@ -149,6 +149,7 @@ void apply_attr(Ctx& c, PinAttrs& a, const std::string& tok) {
         if (!is_ident(v)) c.m.error(c.loc, "sid=" + v + ": a tool's name is an identifier");
         a.sidName = v;
     }
+    else if (k == "moment") { need(); a.momentName = v; }
     else if (k == "tunable") a.tunable = true;
     else if (k == "special") a.special = true;
     else if (k == "ee") a.ee = true;

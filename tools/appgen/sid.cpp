@@ -242,7 +242,7 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
 
         if (v.a.hmiend && v.ty == Ty::Bool) {
             std::ostringstream f;
-            f << "<MomentaryFunction Name=\"" << xml(v.full()) << "\" InvokeValue=\"true\" TimeoutTime=\""
+            f << "<MomentaryFunction Name=\"" << xml(v.a.momentName ? *v.a.momentName : v.full()) << "\" InvokeValue=\"true\" TimeoutTime=\""
               << xml(hold_time(m, v)) << "\"><InvokeDataItem Name=\"" << xml(v.full())
               << "\" Access=\"DeviceOnlyWrite\"><Boolean Size=\"8\"/><CommunicationProperties><Quorvane><Handle>" << h
               << "</Handle></Quorvane></CommunicationProperties><Security Operation=\"Write\" Level=\"" << wl

@@ -360,9 +360,7 @@ TEST(AiCfgInputsTexts, StoredInputsCarryTheirWriteLevels) {
     for (const char* inst : {"_ub20.", "_ub136."}) {
         for (const auto& l : levels) {
             const std::string name = std::string(inst) + l.pin;
-            int found = -1;
-            for (int i = 0; i < sizeofHMIValueArray && found < 0; ++i)
-                if (name == HmiDataName[i]) found = i;
+            const int found = served_entry(name);
             ASSERT_GE(found, 0) << name;
             EXPECT_EQ(HmiDataVals[found].write_level, l.level) << name;
         }

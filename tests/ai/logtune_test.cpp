@@ -175,9 +175,7 @@ TEST(EnteredValues, AnyConnectionMayWriteThem) {
     for (const char* b : blocks) names.push_back(std::string("_ub190.") + b + ".IN");
     for (const char* u : {"_ub194", "_ub97", "_ub99"}) names.push_back(std::string(u) + ".SETTLING_TIME.IN");
     for (const std::string& name : names) {
-        int found = -1;
-        for (int i = 0; i < sizeofHMIValueArray && found < 0; ++i)
-            if (name == HmiDataName[i]) found = i;
+        const int found = served_entry(name);
         ASSERT_GE(found, 0) << name;
         EXPECT_EQ(HmiDataVals[found].write_level, 0) << name;
     }

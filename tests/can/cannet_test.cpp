@@ -110,9 +110,7 @@ TEST_F(Can, EachKernelsPortKeepsTheRuntimeVersionFromTheStart) {
                              "KERN_C_CPU.CAN_PORT2.VERSION"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(h.integer(name), 3);
-        int entry = -1;
-        for (int i = 0; i < sizeofHMIValueArray && entry < 0; ++i)
-            if (std::strcmp(HmiDataName[i], name) == 0) entry = i;
+        const int entry = served_entry(name);
         ASSERT_GE(entry, 0);
         QvValue v;
         ASSERT_EQ(ReadValForHandle(SidHandle[entry], &v), QV_OK);

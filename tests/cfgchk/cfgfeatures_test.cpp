@@ -212,9 +212,7 @@ TEST(FeatureLevels, ServedWriteLevels) {
         {"MOD.OR_INI.IN_1", 2},
     };
     for (const auto& c : cases) {
-        int found = -1;
-        for (int i = 0; i < sizeofHMIValueArray && found < 0; ++i)
-            if (std::string(c.name) == HmiDataName[i]) found = i;
+        const int found = served_entry(c.name);
         ASSERT_GE(found, 0) << c.name;
         EXPECT_EQ(HmiDataVals[found].write_level, c.level) << c.name;
     }

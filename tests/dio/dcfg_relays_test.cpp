@@ -363,9 +363,7 @@ TEST_F(DcfgRelays, Relay1WriteLevels) {
                   {"CNFG_BO.BO01_TAG.IN", 0},        {"CNFG_BO.DISBL_DLY.NEG_DTIME", 0},
                   {"CNFG_BO.RESET_STATE.DLY_TIME", 0}};
     for (const auto& l : levels) {
-        int found = -1;
-        for (int i = 0; i < sizeofHMIValueArray && found < 0; ++i)
-            if (HmiDataName[i] != nullptr && std::string(HmiDataName[i]) == l.name) found = i;
+        const int found = served_entry(l.name);
         ASSERT_GE(found, 0) << l.name;
         EXPECT_EQ(HmiDataVals[found].write_level, l.level) << l.name;
     }

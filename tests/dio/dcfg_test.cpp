@@ -302,9 +302,7 @@ TEST_F(Dcfg, FunctionEntryLimitsLocalAndRemote) {
 // emergency stop's live function and inversion need level 3 as its requested function does.
 TEST_F(Dcfg, StoredInputsWriteLevels) {
     auto expect_level = [](const std::string& name, int level) {
-        int found = -1;
-        for (int i = 0; i < sizeofHMIValueArray && found < 0; ++i)
-            if (name == HmiDataName[i]) found = i;
+        const int found = served_entry(name);
         ASSERT_GE(found, 0) << name;
         EXPECT_EQ(HmiDataVals[found].write_level, level) << name;
         EXPECT_EQ(HmiDataVals[found].read_level, 0) << name;

@@ -15,12 +15,6 @@
 
 namespace {
 
-int served(const char* name) {
-    for (int32_t i = 0; i < sizeofHMIValueArray; ++i)
-        if (std::strcmp(HmiDataName[i], name) == 0) return i;
-    return -1;
-}
-
 void* resolved(const char* name, char type) {
     char t = type;
     void* address = nullptr;
@@ -191,16 +185,16 @@ TEST(AppTables, RuntimeWordsAndLinkPortsAreServed) {
     LogicHarness h;
     for (const char* name : {"_MASTER._SYS_INFO.C_PWD", "_MASTER._SYS_INFO.SYS_FLT", "_MASTER._SYS_INFO.EE_BUSY"}) {
         SCOPED_TRACE(name);
-        const int i = served(name);
+        const int i = served_entry(name);
         ASSERT_GE(i, 0);
         EXPECT_EQ(HmiDataVals[i].variable, resolved(name, 'B'));
     }
-    const int load = served("_MASTER._SYS_INFO.M_TOT_LOAD");
+    const int load = served_entry("_MASTER._SYS_INFO.M_TOT_LOAD");
     ASSERT_GE(load, 0);
     EXPECT_EQ(HmiDataVals[load].variable, resolved("_MASTER._SYS_INFO.M_TOT_LOAD", 'I'));
     // Link 12's port block (its binding to the device: init_blks_test).
-    EXPECT_GE(served("IFACE_VELGR.TCP_P.P_STATUS"), 0);
-    EXPECT_GE(served("IFACE_VELGR.TCP_P.FAULT"), 0);
+    EXPECT_GE(served_entry("IFACE_VELGR.TCP_P.P_STATUS"), 0);
+    EXPECT_GE(served_entry("IFACE_VELGR.TCP_P.FAULT"), 0);
 }
 
 // The write hook's cases: 21 lags, by their group period 3 of R10, 1 of R20, 3 of R40, 8 of R80

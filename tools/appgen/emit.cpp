@@ -1148,13 +1148,11 @@ std::string Emitter::tables() {
             }
         sheets.push_back({sn, list});
     }
-    auto lim_f = [&](const std::optional<std::string>& s, float d) { return s ? flit(*s) : flit(std::to_string(d)); };
     auto tune_real = [&](int id) {
         const Var& v = m.vars[id];
         return "{&" + slot(v) + ", " + (v.a.min ? flit(*v.a.min) : "-1.0e38f") + ", " +
                (v.a.max ? flit(*v.a.max) : "1.0e38f") + "}";
     };
-    (void)lim_f;
     auto tune_int = [&](int id) {
         const Var& v = m.vars[id];
         return "{&" + slot(v) + ", " + (v.a.min ? ilit(ival(*v.a.min)) : ilit(INT32_MIN)) + ", " +

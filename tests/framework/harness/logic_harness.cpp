@@ -259,6 +259,12 @@ int run_on_local_cpu(CpuProgram program) {
     return cpu.run(program, 50);
 }
 
+int served_entry(const std::string& name) {
+    for (int i = 0; i < sizeofHMIValueArray; ++i)
+        if (HmiDataName[i] != nullptr && name == HmiDataName[i]) return i;
+    return -1;
+}
+
 std::string user_block_prefix(const std::string& parent) {
     for (int i = 0; i < numUserBlockNames && !parent.empty(); ++i)
         if (parent == UserBlockNames[i]) return "_ub" + std::to_string(i + 1) + ".";

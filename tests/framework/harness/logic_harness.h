@@ -20,6 +20,9 @@
 // none (each instance line of the sheets states its number).
 std::string user_block_prefix(const std::string& parent);
 
+// The entry of a served item in HmiDataName / HmiDataVals; -1 when it is not served.
+int served_entry(const std::string& name);
+
 class LogicHarness {
 public:
     // Clears the pools, loads the compiled defaults, runs init_blks, makes the scheduler's

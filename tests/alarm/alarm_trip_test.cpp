@@ -224,9 +224,15 @@ TEST_F(Trip, EntriesOfOnePassTakeTheLowerFirstAndAResetKeepsWhatIsStillPresent) 
     no_power_up_trip();
     blk::latch_ae_eventlog_send = capture;
     g_sent.clear();
+    // The list's state item, as a service tool reads it: a pass that changes the list counts once.
+    const int entry = served_entry("SHUTDOWNS.TRIPSD_LAT.STATE_CNT");
+    ASSERT_GE(entry, 0);
+    auto state = [&] { return *static_cast<const int32_t*>(HmiDataVals[entry].variable); };
+    const int32_t before = state();
     h.hold(list(5), 1);
     h.hold(list(3), 1);
     h.run_passes(kR10, 1);
+    EXPECT_EQ(state(), before + 1);
     EXPECT_EQ(h.integer("SHUTDOWNS.TRIPSD_LAT.FIRST_ALM"), 3);
     EXPECT_EQ(h.integer(sel("ALM_NO", 3)), 1);
     EXPECT_EQ(h.integer(sel("ALM_NO", 5)), 2);
@@ -246,6 +252,7 @@ TEST_F(Trip, EntriesOfOnePassTakeTheLowerFirstAndAResetKeepsWhatIsStillPresent) 
                                            "SHUTDOWNS.TRIPSD_LAT.SEL_5,SD_05 Unit in Calibration Mode,,500",
                                            "SHUTDOWNS.TRIPSD_LAT,Reset command activated,,1"};
     EXPECT_EQ(g_sent, sent) << "no \"All events cleared\" while entry 5 is present";
+    EXPECT_EQ(state(), before + 2) << "the reset's pass";
 }
 
 TEST_F(Trip, ShutdownsDuringThePowerUpOverride) {

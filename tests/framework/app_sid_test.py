@@ -115,6 +115,36 @@ def main():
         inv = m.find("InvokeDataItem")
         assert m.get("TimeoutTime") == "1.0" and inv.get("Name") == f"FTR_QLSET.LATENTPULS.IN_{k}", k
         assert inv.find("Security").get("Level") == "1", k
+
+    # The 23 latched event lists: each list's array handle (read only, table 0xC, 0x8000 + list),
+    # its state item, and one event per input and per block command.
+    lists = {}
+    for ns in root.findall("Namespace"):
+        for e in ns.findall("EventStatus"):
+            lists[ns.get("Name") + "." + e.get("Name")] = e
+    assert len(lists) == 23, sorted(lists)
+    assert sorted(handle(e) for e in lists.values()) == [0xC0C08000 + n for n in range(1, 24)]
+    def events(name):
+        return {int(x.get("Identifier")): [c.text or "" for c in x.findall("Constant")]
+                for x in lists[name].findall("Event")}
+    for name, number, n in (("CNFG_LATCH.ANY", 23, 174), ("ALM_MASTR.ALM_LAT", 20, 650)):
+        e = lists[name]
+        assert handle(e) == 0xC0C08000 + number, name
+        state = int(e.find("StateCommunicationProperties/Quorvane/Handle").text)
+        assert state == handle(item(root, name, "STATE_CNT")), name
+        assert state >> 24 == 0xC4, (name, hex(state))   # a read-only integer
+        assert [a.get("Name") for a in e.findall("Attribute")] == ["Time", "Severity", "Category", "DYX source"]
+        ev = events(name)
+        assert sorted(ev) == list(range(1, n + 4)), name
+        for j, text in enumerate(("Reset command activated", "All events cleared",
+                                  "Acknowledge command activated")):
+            assert ev[n + 1 + j] == [text, "1", str(j + 1), name], (name, j)
+    ev = events("CNFG_LATCH.ANY")
+    assert ev[1] == ["Duplicate Contact Input Channel", "500", "0", "CNFG_LATCH.ANY.SEL_1"], ev[1]
+    assert ev[30] == ["Analog Input 04 Error", "500", "0", "CNFG_LATCH.ANY.SEL_30"], ev[30]
+    assert ev[124] == ["spare", "500", "0", "CNFG_LATCH.ANY.SEL_124"], ev[124]
+    assert events("ALM_MASTR.ALM_LAT")[631] == [
+        "ALM_631 TAJ11 Summary Alarm", "500", "0", "ALM_MASTR.ALM_LAT.SEL_631"]
     print("service items checked")
 
 

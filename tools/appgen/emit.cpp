@@ -1357,8 +1357,9 @@ std::string Emitter::tables() {
                ", &" + slot(v) + "}";
     };
     std::vector<int> firstRun, debugRun, endRun;
+    std::map<int, std::string> servedAs;   // state words served under a name of their own
     for (auto& [sn, s] : m.sheets)
-        for (auto& [bn, b] : s.blocks)
+        for (auto& [bn, b] : s.blocks) {
             for (int vid : b.pins) {
                 const Var& v = m.vars[vid];
                 bool lev = v.a.tunable || v.a.special || v.a.rlev || v.a.wlev;
@@ -1366,6 +1367,18 @@ std::string Emitter::tables() {
                 else if (lev && !v.a.nodebug) firstRun.push_back(vid);
                 else debugRun.push_back(vid);
             }
+            // A served event latch's change counter is its list's state item, STATE_CNT, after the
+            // block's pins; a latch that declares the pin serves the pin.
+            auto kit = m.kinds.find(b.kind);
+            if (kit == m.kinds.end() || !kit->second.latch || b.latch.serve <= 0) continue;
+            const std::string name = sn + "." + bn + ".STATE_CNT";
+            if (m.byName.count(name)) continue;
+            for (int id : b.states)
+                if (m.vars[id].stname.substr(0, m.vars[id].stname.find('#')) == "CHANGES") {
+                    debugRun.push_back(id);
+                    servedAs[id] = name;
+                }
+        }
     std::sort(firstRun.begin(), firstRun.end(), [&](int a, int b) { return m.vars[a].full() < m.vars[b].full(); });
     std::vector<int> hmi = firstRun;
     hmi.insert(hmi.end(), debugRun.begin(), debugRun.end());
@@ -1385,8 +1398,10 @@ std::string Emitter::tables() {
         }
     }
     m.hmiOrder = hmi;
+    m.hmiNames.clear();
+    for (int vid : hmi) m.hmiNames.push_back(servedAs.count(vid) ? servedAs[vid] : m.vars[vid].full());
     o << "const char* const HmiDataName[] = {\n";
-    for (int vid : hmi) o << "    " << cstr(m.vars[vid].full()) << ",\n";
+    for (const std::string& n : m.hmiNames) o << "    " << cstr(n) << ",\n";
     o << "    \"\"};\nconst hmi_data_val HmiDataVals[] = {\n";
     for (int vid : hmi) o << "    " << levels(m.vars[vid]) << ",\n";
     o << "    {-1, -1, reinterpret_cast<void*>(uintptr_t{0xFFFFFFFFu})}};\nconst int32_t sizeofHMIValueArray = "

@@ -76,6 +76,7 @@ struct Node {
     std::map<std::string, Node, SidLess> children;
     std::map<std::string, std::string> enums;   // Enumeration elements by name, once each
     std::vector<std::string> items;   // DataItem elements, in entry order
+    std::vector<std::string> events;  // EventStatus elements of the event latches
 };
 
 std::vector<std::string> split(const std::string& s) {
@@ -164,7 +165,42 @@ void write_node(std::ostringstream& o, const std::string& name, const Node& n, i
     for (auto& [cn, c] : n.children) write_node(o, cn, c, depth + 1);
     for (auto& [en, e] : n.enums) o << ind << "  " << e;
     for (auto& item : n.items) o << ind << "  " << item;
+    for (auto& e : n.events) o << ind << "  " << e;
     o << ind << "</Namespace>\n";
+}
+
+// The event-status element of a served event latch: its list's array handle, its state item, and
+// one event per input (message, severity, category 0, source SEL_k) and per block command.
+constexpr uint32_t kLatchListHandle = kReadOnly | 0x00C00000u | 0x8000u;   // + the list number
+
+std::string event_status(const Model& m, const std::string& sn, const std::string& bn, const Block& b,
+                         uint32_t stateHandle) {
+    const std::string base = sn + "." + bn;
+    int n = 0;
+    while (m.byName.count(base + ".SEL_" + std::to_string(n + 1))) ++n;
+    std::ostringstream o;
+    auto event = [&](int id, const std::string& text, int severity, int category, const std::string& source) {
+        o << "<Event Identifier=\"" << id << "\"><Constant>" << xml(text) << "</Constant><Constant>" << severity
+          << "</Constant><Constant>" << category << "</Constant><Constant>" << xml(source) << "</Constant></Event>";
+    };
+    o << "<EventStatus Name=\"" << xml(bn) << "\"><CommunicationProperties><Quorvane><Handle>"
+      << (kLatchListHandle + static_cast<uint32_t>(b.latch.serve))
+      << "</Handle></Quorvane></CommunicationProperties><StateCommunicationProperties><Quorvane><Handle>"
+      << stateHandle << "</Handle></Quorvane></StateCommunicationProperties>"
+      << "<Attribute Name=\"Time\" IsConst=\"false\"><KZTime Type=\"DateTime\"/></Attribute>"
+      << "<Attribute Name=\"Severity\" IsConst=\"true\"><Integer Size=\"32\"/></Attribute>"
+      << "<Attribute Name=\"Category\" IsConst=\"true\"><Integer Size=\"32\"/></Attribute>"
+      << "<Attribute Name=\"DYX source\" IsConst=\"true\"><String MaximumSize=\"39\" Encoding=\"UTF-8\"/></Attribute>";
+    for (int k = 1; k <= n; ++k) {
+        auto msg = b.latch.msgs.find(k);   // an input without a text is a spare
+        event(k, msg == b.latch.msgs.end() ? "spare" : msg->second.first,
+              msg == b.latch.msgs.end() ? 500 : msg->second.second, 0, base + ".SEL_" + std::to_string(k));
+    }
+    static const char* const commands[] = {"Reset command activated", "All events cleared",
+                                           "Acknowledge command activated"};
+    for (int j = 0; j < 3; ++j) event(n + 1 + j, commands[j], 1, j + 1, base);
+    o << "</EventStatus>\n";
+    return o.str();
 }
 
 }  // namespace
@@ -174,9 +210,13 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
     std::vector<uint32_t> handles;
     std::map<std::string, Node, SidLess> sheets, dotted;
     std::vector<std::string> momentary;
+    std::map<std::string, uint32_t> byServedName;
     long address = kFirstAddress;
     for (size_t i = 0; i < m.hmiOrder.size(); ++i) {
         const Var& v = m.vars[static_cast<size_t>(m.hmiOrder[i])];
+        // A state word served under a name of its own takes the last part of that name.
+        const std::string& served = m.hmiNames[i];
+        const std::string field = v.state ? served.substr(served.rfind('.') + 1) : v.field;
         const bool token = !id.changetoken.empty() && v.full() == id.changetoken;
         uint32_t access = kReadOnly;
         if (v.a.stopped) {
@@ -187,6 +227,7 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
         }
         const uint32_t h = access | type_code(v.ty) << 24 | kHmiTable | static_cast<uint32_t>(i);
         handles.push_back(h);
+        byServedName.emplace(served, h);
 
         // The item under `name`, with the labels `labels` (empty: none).
         auto data_item = [&](const std::string& name, const std::string& labels) {
@@ -232,11 +273,11 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
         // A coded setting carries the labels of its values. A setting with a tool's name of its
         // own is served under that name too, in its parent's namespace, and the labels go there.
         if (v.a.sidName) {
-            place(path, v.field, "");
+            place(path, field, "");
             path.pop_back();
             place(path, *v.a.sidName, v.a.enumName ? *v.a.sidName + "_Enum" : "");
         } else {
-            place(path, v.field, v.a.enumName ? v.block + "_" + v.field + "_Enum" : "");
+            place(path, field, v.a.enumName ? v.block + "_" + v.field + "_Enum" : "");
         }
         const int wl = v.a.wlev ? *v.a.wlev : 11;
 
@@ -250,6 +291,16 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
             momentary.push_back(f.str());
         }
     }
+
+    int lists = 0;
+    for (auto& [sn, s] : m.sheets)
+        for (auto& [bn, b] : s.blocks) {
+            if (b.latch.serve <= 0) continue;
+            auto st = byServedName.find(sn + "." + bn + ".STATE_CNT");
+            if (st == byServedName.end()) continue;
+            sheets[sn].events.push_back(event_status(m, sn, bn, b, st->second));
+            ++lists;
+        }
 
     std::ostringstream o;
     o << "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -300,7 +351,7 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
     g << z;
     rep << "Service interface definition: " << doc.size() << " bytes of XML (13301384 in the full application), "
         << z.size() << " compressed (SidZipBufferSize; 584526 in the full application), " << handles.size()
-        << " handles, " << momentary.size() << " momentary functions\n\n";
+        << " handles, " << lists << " event-status lists, " << momentary.size() << " momentary functions\n\n";
     return static_cast<bool>(f) && static_cast<bool>(g);
 }
 

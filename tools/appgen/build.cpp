@@ -315,6 +315,11 @@ std::vector<RawPin> merge_pins(Model& m, const std::string& full, std::vector<Ra
 
 int add_var(Model& m, Var v) {
     std::string full = v.full();
+    // Only an operator-command input is offered as a momentary function: a name elsewhere would
+    // be lost.
+    if (v.a.momentName && !(v.a.hmiend && v.ty == Ty::Bool))
+        m.error(v.loc, "pin " + full + ": moment= names the function of an operator-command input (a boolean "
+                                       "hmiend pin), which this pin is not");
     if (!v.state) {
         auto it = m.byName.find(full);
         if (it != m.byName.end()) {

@@ -36,6 +36,10 @@ def labels(root, path, name):
     return e.get("Else"), {int(x.get("Value")): x.get("Name") for x in e.findall("Element")}
 
 
+def limits_or_none(it):
+    return limits(it) if it.find("Minimum") is not None else None
+
+
 def handle(it):
     return int(it.find("CommunicationProperties/Quorvane/Handle").text)
 
@@ -115,6 +119,17 @@ def main():
         inv = m.find("InvokeDataItem")
         assert m.get("TimeoutTime") == "1.0" and inv.get("Name") == f"FTR_QLSET.LATENTPULS.IN_{k}", k
         assert inv.find("Security").get("Level") == "1", k
+
+    # Names under which a parent sheet sees a user-block instance's pins, and under which a sheet
+    # uses a value of another ("%SHEET" namespaces): the variable's item under a second name.
+    for alias, inner in (("AI_EVENT.EXH_PRESS.USE_SP1_IN", "AI_EVENT.EXH_PRESS.USE_SP1.IN"),
+                         ("AI_EVENT.INLET_PRESS.ALM_LVL1_OUT", "AI_EVENT.INLET_PRESS.ALARM_LVL1.B_NAME"),
+                         ("AI_EVENT.INLET_PRESS.ALM_DLY_IN", "AI_EVENT.INLET_PRESS.ALM_DLY.IN"),
+                         ("%CAN_CNTRL.HP_SINGLCOIL_TAJ", "CNFG_TAJ.FUNC_USED.OUT_2"),
+                         ("%DRVR_EVENTS.KC_TAJ11.MSG_ERR", "KC_TAJ11.MSG_ERR.OR")):
+        a, b = (item(root, *n.rsplit(".", 1)) for n in (alias, inner))
+        assert handle(a) == handle(b) and a[0].tag == b[0].tag, alias
+        assert a.get("Access") == b.get("Access") and limits_or_none(a) == limits_or_none(b), alias
 
     # The 23 latched event lists: each list's array handle (read only, table 0xC, 0x8000 + list),
     # its state item, and one event per input and per block command.

@@ -125,6 +125,7 @@ struct Model {
     std::vector<std::string> errors;
     std::vector<int> hmiOrder;               // var ids of the served entries (HmiDataVals order)
     std::vector<std::string> hmiNames;       // their served names (HmiDataName)
+    std::vector<std::pair<std::string, std::string>> outputMaps;   // UserBlockOutputMappings: LEFT, RIGHT
 
     std::vector<Var> vars;
     std::map<std::string, int> byName;       // full name -> var id (named pins and placeholders)

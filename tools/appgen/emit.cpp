@@ -1432,6 +1432,8 @@ std::string Emitter::tables() {
     }
     for (auto& [sn, s] : m.sheets)
         for (auto& r : s.refs) maps.push_back("%" + sn + "." + r.name + " " + r.right);
+    m.outputMaps.clear();
+    for (auto& s : maps) m.outputMaps.emplace_back(s.substr(0, s.find(' ')), s.substr(s.find(' ') + 1));
     o << "const char* const UserBlockOutputMappings[] = {\n";
     for (auto& s : maps) o << "    " << cstr(s) << ",\n";
     o << "    nullptr};\nconst int32_t numUserBlockOutputMappings = " << maps.size() << ";\n\n";

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "tools/appgen/appgen.h"
@@ -77,6 +78,12 @@ struct Node {
     std::map<std::string, std::string> enums;   // Enumeration elements by name, once each
     std::vector<std::string> items;   // DataItem elements, in entry order
     std::vector<std::string> events;  // EventStatus elements of the event latches
+    std::set<std::string> names;      // the DataItem names it holds
+};
+
+// A served item as first published: its element, under which name, and its labels.
+struct Published {
+    std::string element, name, labels, enumeration;
 };
 
 std::vector<std::string> split(const std::string& s) {
@@ -211,6 +218,7 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
     std::map<std::string, Node, SidLess> sheets, dotted;
     std::vector<std::string> momentary;
     std::map<std::string, uint32_t> byServedName;
+    std::map<std::string, Published> published;   // by served name: the item's first element
     long address = kFirstAddress;
     for (size_t i = 0; i < m.hmiOrder.size(); ++i) {
         const Var& v = m.vars[static_cast<size_t>(m.hmiOrder[i])];
@@ -258,7 +266,10 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
             Node* node = &top[path[0]];
             for (size_t k = 1; k < path.size(); ++k) node = &node->children[path[k]];
             node->items.push_back(data_item(name, labels));
-            if (!labels.empty()) node->enums.try_emplace(labels, enumeration(m.enums.at(*v.a.enumName), labels));
+            node->names.insert(name);
+            const std::string en = labels.empty() ? "" : enumeration(m.enums.at(*v.a.enumName), labels);
+            if (!labels.empty()) node->enums.try_emplace(labels, en);
+            published.try_emplace(served, Published{node->items.back(), name, labels, en});
         };
 
         // Pins inside a user-block instance appear under their parent block.
@@ -292,6 +303,25 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
         }
     }
 
+    // The names under which a parent sheet sees a user-block instance's pins, and under which a
+    // sheet uses a value of another ("%SHEET" namespaces), carry the item of the variable they
+    // name: the same handle under a second name.
+    int aliases = 0;
+    for (const auto& [left, right] : m.outputMaps) {
+        auto p = published.find(right);
+        if (p == published.end()) continue;   // a constant input: nothing served
+        std::vector<std::string> path = split(left);
+        const std::string name = path.back();
+        path.pop_back();
+        if (path.empty()) continue;
+        Node* node = &sheets[path[0]];
+        for (size_t k = 1; k < path.size(); ++k) node = &node->children[path[k]];
+        if (!node->names.insert(name).second) continue;
+        const std::string head = "<DataItem Name=\"" + xml(p->second.name) + "\"";
+        node->items.push_back("<DataItem Name=\"" + xml(name) + "\"" + p->second.element.substr(head.size()));
+        if (!p->second.labels.empty()) node->enums.try_emplace(p->second.labels, p->second.enumeration);
+        ++aliases;
+    }
     int lists = 0;
     for (auto& [sn, s] : m.sheets)
         for (auto& [bn, b] : s.blocks) {
@@ -326,6 +356,15 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
     for (auto& f : momentary) o << "  " << f;
     o << "</ServiceInterfaceDefinition>\n";
     const std::string doc = o.str();
+    int shared = 0;   // handles that several items carry
+    {
+        std::map<std::string, int> n;
+        for (size_t a = 0; (a = doc.find("<DataItem ", a)) != std::string::npos; ++a) {
+            const size_t h = doc.find("<Handle>", a);
+            ++n[doc.substr(h + 8, doc.find('<', h + 8) - h - 8)];
+        }
+        for (auto& [h, c] : n) shared += c > 1;
+    }
 
     std::string z;
     if (!gzip(doc, z)) return false;
@@ -351,7 +390,9 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
     g << z;
     rep << "Service interface definition: " << doc.size() << " bytes of XML (13301384 in the full application), "
         << z.size() << " compressed (SidZipBufferSize; 584526 in the full application), " << handles.size()
-        << " handles, " << lists << " event-status lists, " << momentary.size() << " momentary functions\n\n";
+        << " handles, " << aliases << " items under the names of user-block pins and references, " << shared
+        << " handles carried by several items (2379 in the full application), " << lists << " event-status lists, "
+        << momentary.size() << " momentary functions\n\n";
     return static_cast<bool>(f) && static_cast<bool>(g);
 }
 

@@ -120,6 +120,12 @@ def main():
         assert m.get("TimeoutTime") == "1.0" and inv.get("Name") == f"FTR_QLSET.LATENTPULS.IN_{k}", k
         assert inv.find("Security").get("Level") == "1", k
 
+    # Top-level namespaces once each, the pseudo-sheets last; the system words under _MASTER.
+    top = [n.get("Name") for n in root.findall("Namespace")]
+    assert len(top) == len(set(top)), [n for n in top if top.count(n) > 1]
+    assert top[-3:] == ["_MASTER", "_APP_VARS", "_SYS_VARS"], top[-3:]
+    item(root, "_MASTER._SYS_INFO", "EE_BUSY")
+
     # Names under which a parent sheet sees a user-block instance's pins, and under which a sheet
     # uses a value of another ("%SHEET" namespaces): the variable's item under a second name.
     for alias, inner in (("AI_EVENT.EXH_PRESS.USE_SP1_IN", "AI_EVENT.EXH_PRESS.USE_SP1.IN"),

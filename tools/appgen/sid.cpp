@@ -344,9 +344,11 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
          "<Command Name=\"Set Control Identifier\" Level=\"11\"/><Command Name=\"Reset Control\" Level=\"11\"/>"
          "<Command Name=\"Shutdown\" Level=\"11\"/></CommandSecurityLevels></Quorvane></SecurityProtocols>\n";
     o << "  <SettingsPolicies AllowPartial=\"true\"/>\n";
-    for (auto& [n, node] : sheets) write_node(o, n, node, 1);
+    // The pseudo-sheet _MASTER (the system words) comes after the sheets, with the other two.
+    for (auto& [n, node] : sheets)
+        if (n != "_MASTER") write_node(o, n, node, 1);
     for (auto& [n, node] : dotted) write_node(o, n, node, 1);
-    o << "  <Namespace Name=\"_MASTER\"/>\n";
+    write_node(o, "_MASTER", sheets["_MASTER"], 1);
     o << "  <Namespace Name=\"_APP_VARS\"><Constant Name=\"Application Name\"><String MaximumSize=\"39\" "
          "Encoding=\"UTF-8\"/><Value>"
       << xml(id.name) << "</Value></Constant></Namespace>\n";

@@ -1418,7 +1418,8 @@ std::string Emitter::tables() {
     o << "const char* const UserBlockNames[] = {\n";
     for (auto& p : m.ubParents) o << "    " << cstr(p) << ",\n";
     o << "    nullptr};\nconst int32_t numUserBlockNames = " << m.ubParents.size() << ";\n";
-    std::vector<std::string> maps;
+    auto& maps = m.outputMaps;   // LEFT, RIGHT
+    maps.clear();
     for (size_t i = 0; i < m.ubParents.size(); ++i) {
         if (m.ubParents[i].empty()) continue;
         std::string sn = "_ub" + std::to_string(i + 1);
@@ -1427,15 +1428,13 @@ std::string Emitter::tables() {
             if (inst.hiddenPins.count(pin)) continue;
             std::string r = right;
             if (r.size() > 2 && r.compare(r.size() - 2, 2, " ?") == 0) r.resize(r.size() - 2);
-            maps.push_back(m.ubParents[i] + "." + pin + " " + sn + "." + r);
+            maps.emplace_back(m.ubParents[i] + "." + pin, sn + "." + r);
         }
     }
     for (auto& [sn, s] : m.sheets)
-        for (auto& r : s.refs) maps.push_back("%" + sn + "." + r.name + " " + r.right);
-    m.outputMaps.clear();
-    for (auto& s : maps) m.outputMaps.emplace_back(s.substr(0, s.find(' ')), s.substr(s.find(' ') + 1));
+        for (auto& r : s.refs) maps.emplace_back("%" + sn + "." + r.name, r.right);
     o << "const char* const UserBlockOutputMappings[] = {\n";
-    for (auto& s : maps) o << "    " << cstr(s) << ",\n";
+    for (auto& [left, right] : maps) o << "    " << cstr(left + " " + right) << ",\n";
     o << "    nullptr};\nconst int32_t numUserBlockOutputMappings = " << maps.size() << ";\n\n";
 
     o << "//@@FILE app_gen_names.cpp\n";

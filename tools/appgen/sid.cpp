@@ -81,8 +81,9 @@ struct Node {
     std::set<std::string> names;      // the DataItem names it holds
 };
 
-// A served item as first published: its element, under which name, and its labels.
+// A served item as first published: its handle, its element, under which name, and its labels.
 struct Published {
+    uint32_t handle;
     std::string element, name, labels, enumeration;
 };
 
@@ -217,8 +218,8 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
     std::vector<uint32_t> handles;
     std::map<std::string, Node, SidLess> sheets, dotted;
     std::vector<std::string> momentary;
-    std::map<std::string, uint32_t> byServedName;
     std::map<std::string, Published> published;   // by served name: the item's first element
+    std::map<uint32_t, int> itemsOfHandle;
     long address = kFirstAddress;
     for (size_t i = 0; i < m.hmiOrder.size(); ++i) {
         const Var& v = m.vars[static_cast<size_t>(m.hmiOrder[i])];
@@ -235,7 +236,6 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
         }
         const uint32_t h = access | type_code(v.ty) << 24 | kHmiTable | static_cast<uint32_t>(i);
         handles.push_back(h);
-        byServedName.emplace(served, h);
 
         // The item under `name`, with the labels `labels` (empty: none).
         auto data_item = [&](const std::string& name, const std::string& labels) {
@@ -267,9 +267,10 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
             for (size_t k = 1; k < path.size(); ++k) node = &node->children[path[k]];
             node->items.push_back(data_item(name, labels));
             node->names.insert(name);
+            ++itemsOfHandle[h];
             const std::string en = labels.empty() ? "" : enumeration(m.enums.at(*v.a.enumName), labels);
             if (!labels.empty()) node->enums.try_emplace(labels, en);
-            published.try_emplace(served, Published{node->items.back(), name, labels, en});
+            published.try_emplace(served, Published{h, node->items.back(), name, labels, en});
         };
 
         // Pins inside a user-block instance appear under their parent block.
@@ -320,15 +321,16 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
         const std::string head = "<DataItem Name=\"" + xml(p->second.name) + "\"";
         node->items.push_back("<DataItem Name=\"" + xml(name) + "\"" + p->second.element.substr(head.size()));
         if (!p->second.labels.empty()) node->enums.try_emplace(p->second.labels, p->second.enumeration);
+        ++itemsOfHandle[p->second.handle];
         ++aliases;
     }
     int lists = 0;
     for (auto& [sn, s] : m.sheets)
         for (auto& [bn, b] : s.blocks) {
             if (b.latch.serve <= 0) continue;
-            auto st = byServedName.find(sn + "." + bn + ".STATE_CNT");
-            if (st == byServedName.end()) continue;
-            sheets[sn].events.push_back(event_status(m, sn, bn, b, st->second));
+            auto st = published.find(sn + "." + bn + ".STATE_CNT");
+            if (st == published.end()) continue;
+            sheets[sn].events.push_back(event_status(m, sn, bn, b, st->second.handle));
             ++lists;
         }
 
@@ -359,14 +361,7 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
     o << "</ServiceInterfaceDefinition>\n";
     const std::string doc = o.str();
     int shared = 0;   // handles that several items carry
-    {
-        std::map<std::string, int> n;
-        for (size_t a = 0; (a = doc.find("<DataItem ", a)) != std::string::npos; ++a) {
-            const size_t h = doc.find("<Handle>", a);
-            ++n[doc.substr(h + 8, doc.find('<', h + 8) - h - 8)];
-        }
-        for (auto& [h, c] : n) shared += c > 1;
-    }
+    for (auto& [h, n] : itemsOfHandle) shared += n > 1;
 
     std::string z;
     if (!gzip(doc, z)) return false;

@@ -199,6 +199,19 @@ TEST_F(Fast, SpeedReferenceValuesKeepTheLastOpenBreakerSetpoint) {
     EXPECT_EQ(b("SPDC.XT_ALT_MODE.B_NAME"), 0);
 }
 
+TEST_F(Fast, LoadShareSnapAllowedUnlessTheGeneratorIsSetWithoutTheSnapPermission) {
+    struct Case {
+        int gen_set, tie_open, gen_brkr, snap;
+    } cases[] = {{0, 0, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 0}, {1, 1, 0, 0}, {1, 1, 1, 1}};
+    for (const Case& c : cases) {
+        h.hold("IFACE_IN_SPEED.GEN_SET.B_NAME", c.gen_set);
+        h.hold("IFACE_IN_SPEED.TIE_OPN.NOT", c.tie_open);
+        h.hold("IFACE_IN_SPEED.GEN_BRKR.B_NAME", c.gen_brkr);
+        run_s(0.5);
+        EXPECT_EQ(b("SPDC.GEN_LS_SNAP.B_SW"), c.snap) << c.gen_set << c.tie_open << c.gen_brkr;
+    }
+}
+
 // ---- LP limits of the ratio limiter ----
 
 TEST_F(Fast, LpLimitsByTurbineType) {

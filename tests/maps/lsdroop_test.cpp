@@ -61,7 +61,7 @@ TEST(SpeedReferencePulses, SnapPulseSamplesTheSetpointAndReleasesTheHold) {
     for (const char* n : {"IFACE_IN_SPEED.ISOCH_CTRL.B_NAME", "FORWARD_EN.ACTIVE.B_ACTION",
                           "LOAD_SHARE.N_LS_PLS.ONE_SHOT", "LOAD_SHARE.LS_PLS.ONE_SHOT"})
         h.hold(n, 0);
-    h.hold("SPDC.GEN_LS_SNAP.OR", 1);
+    h.hold("SPDC.GEN_LS_SNAP.B_SW", 1);
     h.hold("SPD_SETPT.Z_SPD.ZMINUS1", 3000);
     h.run_passes(R80, 3);
     EXPECT_FLOAT_EQ(h.real("SPD_SETPT.SAMPL_SPD.A_SW"), 3000.0f);
@@ -87,7 +87,7 @@ TEST(SpeedReferencePulses, SnapPulseSamplesTheSetpointAndReleasesTheHold) {
     h.run_passes(R40, 2);
     h.hold("IFACE_IN_SPEED.ISOCH_CTRL.B_NAME", 1);
     h.hold("LOAD_SHARE.LS_PLS.ONE_SHOT", 1);
-    h.hold("SPDC.GEN_LS_SNAP.OR", 0);
+    h.hold("SPDC.GEN_LS_SNAP.B_SW", 0);
     h.run_passes(R40, 2);
     EXPECT_EQ(h.boolean("SPDC.SH_LDSH.ONE_SHOT"), 1);
     EXPECT_EQ(h.boolean("SPD_REF.NO_HOLD.B_ACTION"), 0);

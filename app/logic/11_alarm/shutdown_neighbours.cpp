@@ -62,7 +62,9 @@ void nbr_speed_reference() {
     ALLOW_SP_SNAP_LS::AND.set(r::IFACE_IN_SPEED::TIE_OPN::NOT.get() && gen_brkr);
     GENOPN_SP::A_SW.set(r::IFACE_OUT_LOAD::GEN_OP_OS::B_NAME.get() ? r::SPDC::SETBACK_SP::A_NAME.get()
                                                                    : r::DROOP::RATED_USED::MULTIPLY.get());
-    GEN_LS_SNAP::OR.set(!r::IFACE_IN_SPEED::GEN_SET::B_NAME.get() || ALLOW_SP_SNAP_LS::AND.get());
+    // Snapping to the load-share setpoint is allowed while the generator is not set, else only
+    // when the snap itself is allowed.
+    GEN_LS_SNAP::B_SW.set(r::IFACE_IN_SPEED::GEN_SET::B_NAME.get() ? ALLOW_SP_SNAP_LS::AND.get() : true);
     MIN_REF::A_MIN.set(blk::min_of({r::SPDC::MN_REF::ZMINUS1.get(), GENOPN_SP::A_SW.get()}));
     XT_ALT_MODE::B_NAME.set(r::RATIO_MODE::S_CTRL_MODE_NOT::NOT.get() && r::IFACE_OUT_RATIO::TWO_VALVES_USED::B_NAME.get());
     const float fb = r::SPD_CTRL::SETPT_FB::A_NAME.get();

@@ -74,7 +74,7 @@ void lsdroop_pulses() {
     const int32_t ls_pulse =
         blk::or_gate({r::LOAD_SHARE::N_LS_PLS::ONE_SHOT.raw(), r::LOAD_SHARE::LS_PLS::ONE_SHOT.raw()});
     LS_DMD::OR.set(blk::or_gate({SH_LDSH::ONE_SHOT.raw(), ls_pulse}) != 0);
-    LS_DMD_AND::AND.set(blk::and_gate({LS_DMD::OR.raw(), r::SPDC::GEN_LS_SNAP::OR.raw()}) != 0);
+    LS_DMD_AND::AND.set(blk::and_gate({LS_DMD::OR.raw(), r::SPDC::GEN_LS_SNAP::B_SW.raw()}) != 0);
     const int32_t no_hold = blk::and_gate({SH_LDSH::ONE_SHOT.raw(), blk::not_gate(ls_pulse)});
     blk::action(::app::SPD_REF::NO_HOLD::blk, ::blk::Q_N, no_hold, {}, 0.0f, blk::DT_R40);
     if (!LS_DMD_AND::AND.get()) ::app::SPD_SETPT::SAMPL_SPD::A_SW.set(r::SPD_SETPT::Z_SPD::ZMINUS1.get());

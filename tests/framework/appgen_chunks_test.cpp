@@ -196,13 +196,8 @@ namespace {
 // The report's table of our figures beside the reference's: every row whose figures differ says why,
 // and where the reason cuts the difference into categories ("NAME OURS of PARTS (+D)"), the
 // categories of each list add up to the whole difference. A category's reason follows its
-// figure in brackets; the lists named below give one beside every category.
+// figure in brackets, beside every category.
 TEST(ReportTable, EveryDifferenceHasItsReason) {
-    const std::set<std::pair<std::string, std::string>> explained = {
-        {"sheets", "by sheet kind"},
-        {"HmiData", "by run"},   {"HmiData", "the name-order run by item"},
-        {"up_c", "by band"},     {"dn_i", "by band"},     {"up_i", "by pair"},
-        {"unit delays", "by group and kind"}};
     std::ifstream in(APP_REPORT);
     ASSERT_TRUE(in) << APP_REPORT;
     std::string line;
@@ -229,9 +224,6 @@ TEST(ReportTable, EveryDifferenceHasItsReason) {
         for (std::string list; std::getline(lists, list, ';');) {
             long sum = 0;
             bool cut = false;
-            std::string title = list.substr(0, list.find(':'));
-            title.erase(0, title.find_first_not_of(' '));
-            const bool all = explained.count({name, title}) > 0;
             for (auto it = std::sregex_iterator(list.begin(), list.end(), figure); it != std::sregex_iterator(); ++it) {
                 sum += std::stol((*it)[1]);
                 cut = true;
@@ -239,10 +231,9 @@ TEST(ReportTable, EveryDifferenceHasItsReason) {
                     EXPECT_EQ((*it)[2].str().back(), ']') << name << ": an unclosed reason in: " << list;
                     EXPECT_FALSE((*it)[3].str().empty()) << name << ": an empty reason in: " << list;
                 } else {
-                    EXPECT_FALSE(all) << name << ": no reason beside " << (*it)[0] << " in: " << list;
+                    ADD_FAILURE() << name << ": no reason beside " << (*it)[0] << " in: " << list;
                 }
             }
-            if (all) seen.insert(name + ":" + title);
             if (cut) {
                 EXPECT_EQ(sum, diff) << name << ":" << list;
             }
@@ -251,7 +242,6 @@ TEST(ReportTable, EveryDifferenceHasItsReason) {
     for (const char* n : {"sheets", "_dbug_var", "_eeinittab", "HmiData", "mr_b", "up_c", "dn_i", "unit delays",
                           "tunable B"})
         EXPECT_TRUE(seen.count(n)) << "no row " << n;
-    for (auto& [row, title] : explained) EXPECT_TRUE(seen.count(row + ":" + title)) << "no list " << title << " of " << row;
 }
 
 }  // namespace

@@ -17,19 +17,20 @@ struct AlarmEventBlock {
     int32_t* HORN;
     float* timer;   // state
     // Inputs of an instance whose sheet wires them (alarm_event_wired): its condition, its
-    // override (none: never overridden), its delay (none: picks up at once), the global reset
-    // and the group period.
+    // override (none: never overridden), its delay pin (none: the fixed delay below), the global
+    // reset and the group period.
     const int32_t* cond = nullptr;
     const int32_t* ovrd = nullptr;
     const float* dly_time = nullptr;
     const int32_t* reset = nullptr;
     float dt = 0.0f;
+    float dly_fixed = 0.0f;   // a delay the diagram fixes without a pin (0: picks up at once)
 };
 void alarm_event(const AlarmEventBlock& b, int32_t cond, int32_t ovrd, float dly_time,
                  int32_t reset, float dt);
 // The same on the instance's wired inputs.
 inline void alarm_event_wired(const AlarmEventBlock& b) {
-    alarm_event(b, *b.cond, b.ovrd != nullptr ? *b.ovrd : 0, b.dly_time != nullptr ? *b.dly_time : 0.0f,
+    alarm_event(b, *b.cond, b.ovrd != nullptr ? *b.ovrd : 0, b.dly_time != nullptr ? *b.dly_time : b.dly_fixed,
                 *b.reset, b.dt);
 }
 

@@ -1993,8 +1993,9 @@ std::string Emitter::tables() {
         // Named words: the reference's are the words of its debug table (without the pseudo-sheets),
         // so where this build's named and local words are its debug table's, the table's count by
         // type gives the difference.
-        const int* byPool[NPOOL] = {counts[0], counts[1], counts[2], counts[3], counts[4]};
-        long dbgPool = byPool[p][0] + byPool[p][1] + byPool[p][2] + (p == PI ? counts[5][0] : 0);
+        // (The debug table's types B, A, I, T, C are in the order of the pools; its unsigned
+        // integers lie in the integer pool.)
+        const long dbgPool = counts[p][0] + counts[p][1] + counts[p][2] + (p == PI ? counts[5][0] : 0);
         std::string whyNamed;
         if (named[p] + localNamed[p] == dbgPool) {
             std::string sheets;

@@ -199,6 +199,9 @@ TEST_F(Opti, ProcessLimitIsSampledAtTheResetPulseAndNoiseComparedWithIt) {
     h.run_passes(R40, 1);
     EXPECT_FLOAT_EQ(h.real(n("NOISE_MAX.SUBTRACT")), 6.0f);
     EXPECT_EQ(b("HI_SPD_MV.A_COMPARE"), 1);
+    // The new value won the high hold (its second input); the low hold kept its previous value.
+    EXPECT_EQ(b("HOLD_HI_SPD.SEL_1") * 10 + b("HOLD_HI_SPD.SEL_2"), 1);
+    EXPECT_EQ(b("HOLD_LO_SPD.SEL_1") * 10 + b("HOLD_LO_SPD.SEL_2"), 10);
 
     // Not a number is never taken by a running hold: the peaks stay.
     const float hi = h.real(n("HOLD_HI_SPD.HSS_BUS")), lo = h.real(n("HOLD_LO_SPD.LSS_BUS"));
@@ -206,6 +209,7 @@ TEST_F(Opti, ProcessLimitIsSampledAtTheResetPulseAndNoiseComparedWithIt) {
     h.run_passes(R40, 2);
     EXPECT_EQ(h.real(n("HOLD_HI_SPD.HSS_BUS")), hi);
     EXPECT_EQ(h.real(n("HOLD_LO_SPD.LSS_BUS")), lo);
+    EXPECT_EQ(b("HOLD_HI_SPD.SEL_1") * 10 + b("HOLD_HI_SPD.SEL_2"), 10);
     EXPECT_EQ(b("HI_SPD_MV.A_COMPARE"), 1);
 }
 

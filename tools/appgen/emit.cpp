@@ -1661,7 +1661,7 @@ std::string Emitter::tables() {
         long delta;
     };
     static constexpr Untold untold[] = {
-        {"_dbug_var", "B plain", +159},      {"_dbug_var", "B tunable", -12}, {"_dbug_var", "A plain", +332},
+        {"_dbug_var", "B plain", +199},      {"_dbug_var", "B tunable", -12}, {"_dbug_var", "A plain", +332},
         {"_dbug_var", "I plain", +222},      {"_eeinittab", "tunable booleans", -12},
         {"tunable B", "tunable", -12},       {"up_b", "R40/R80", +1},         {"up_b", "R80/R160", +4},
         {"up_r", "R40/R80", -1},             {"up_r", "R40/R160", +2},        {"up_r", "R80/R160", -2},

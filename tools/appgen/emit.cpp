@@ -1676,8 +1676,9 @@ std::string Emitter::tables() {
                                          "that the descriptions place in that group, and they name none of the words "
                                          "by which the two counts differ"
                                        : "the reference gives this count as a total only: every variable the "
-                                         "descriptions name is here, each block with the pins of its kind, and they "
-                                         "name none of the words by which the two totals differ");
+                                         "descriptions name is here, each block with the pins its kind and its "
+                                         "description give it, and they name none of the words by which the two "
+                                         "totals differ");
         return std::string();
     };
     auto line = [&](const char* n, long ours, long parts) {

@@ -928,6 +928,26 @@ void check_placement(Model& m) {
     m.placeReport.push_back("expected blocks not yet written: " + std::to_string(missing));
 }
 
+// UserBlockOutputMappings: each instance's published pins under its parent's name, then the
+// "%SHEET" references, by sheet in written order.
+static void output_maps(Model& m) {
+    auto& maps = m.outputMaps;
+    maps.clear();
+    for (size_t i = 0; i < m.ubParents.size(); ++i) {
+        if (m.ubParents[i].empty()) continue;
+        std::string sn = "_ub" + std::to_string(i + 1);
+        const Sheet& inst = m.sheets[sn];
+        for (auto& [pin, right] : m.ubkinds[inst.ubKind].aliases) {
+            if (inst.hiddenPins.count(pin)) continue;
+            std::string r = right;
+            if (r.size() > 2 && r.compare(r.size() - 2, 2, " ?") == 0) r.resize(r.size() - 2);
+            maps.emplace_back(m.ubParents[i] + "." + pin, sn + "." + r);
+        }
+    }
+    for (auto& [sn, s] : m.sheets)
+        for (auto& r : s.refs) maps.emplace_back("%" + sn + "." + r.name, r.right);
+}
+
 void build(Model& m) {
     // Two written block names of a sheet must not give one C++ identifier.
     for (auto& [sn, s] : m.sheets) {
@@ -1154,6 +1174,7 @@ void build(Model& m) {
                                              std::to_string(m.storeChunks[g]));
     check_placement(m);
     check_chunk_map(m);
+    output_maps(m);
 }
 
 std::string read_expr(const Model& m, const std::string& sheet, size_t i, int* var) {

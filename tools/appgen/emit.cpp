@@ -1418,21 +1418,7 @@ std::string Emitter::tables() {
     o << "const char* const UserBlockNames[] = {\n";
     for (auto& p : m.ubParents) o << "    " << cstr(p) << ",\n";
     o << "    nullptr};\nconst int32_t numUserBlockNames = " << m.ubParents.size() << ";\n";
-    auto& maps = m.outputMaps;   // LEFT, RIGHT
-    maps.clear();
-    for (size_t i = 0; i < m.ubParents.size(); ++i) {
-        if (m.ubParents[i].empty()) continue;
-        std::string sn = "_ub" + std::to_string(i + 1);
-        const Sheet& inst = m.sheets[sn];
-        for (auto& [pin, right] : m.ubkinds[inst.ubKind].aliases) {
-            if (inst.hiddenPins.count(pin)) continue;
-            std::string r = right;
-            if (r.size() > 2 && r.compare(r.size() - 2, 2, " ?") == 0) r.resize(r.size() - 2);
-            maps.emplace_back(m.ubParents[i] + "." + pin, sn + "." + r);
-        }
-    }
-    for (auto& [sn, s] : m.sheets)
-        for (auto& r : s.refs) maps.emplace_back("%" + sn + "." + r.name, r.right);
+    const auto& maps = m.outputMaps;   // LEFT, RIGHT
     o << "const char* const UserBlockOutputMappings[] = {\n";
     for (auto& [left, right] : maps) o << "    " << cstr(left + " " + right) << ",\n";
     o << "    nullptr};\nconst int32_t numUserBlockOutputMappings = " << maps.size() << ";\n\n";

@@ -81,11 +81,16 @@ struct Node {
     std::set<std::string> names;      // the DataItem names it holds
 };
 
-// A served item as first published: its handle, its element, under which name, and its labels.
+// A served item as first published: its handle, its element after the name, and its labels.
 struct Published {
     uint32_t handle;
-    std::string element, name, labels, enumeration;
+    std::string body, labels, enumeration;
 };
+
+// A DataItem element: its name, then the rest of the element.
+std::string item(const std::string& name, const std::string& body) {
+    return "<DataItem Name=\"" + xml(name) + "\"" + body;
+}
 
 std::vector<std::string> split(const std::string& s) {
     std::vector<std::string> parts;
@@ -237,10 +242,9 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
         const uint32_t h = access | type_code(v.ty) << 24 | kHmiTable | static_cast<uint32_t>(i);
         handles.push_back(h);
 
-        // The item under `name`, with the labels `labels` (empty: none).
-        auto data_item = [&](const std::string& name, const std::string& labels) {
+        // The item's element after its name, with the labels `labels` (empty: none).
+        auto item_body = [&](const std::string& labels) {
             std::ostringstream d;
-            d << "<DataItem Name=\"" << xml(name) << "\"";
             if (access != kReadOnly && !v.a.stopped) {
                 d << " Access=\"" << (token ? "DeviceOnlyWrite" : "ReadWrite") << "\" Address=\"" << address << "\"";
                 address += settings_size(v.ty);
@@ -265,12 +269,13 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
             auto& top = path[0].find('.') != std::string::npos ? dotted : sheets;
             Node* node = &top[path[0]];
             for (size_t k = 1; k < path.size(); ++k) node = &node->children[path[k]];
-            node->items.push_back(data_item(name, labels));
+            const std::string body = item_body(labels);
+            node->items.push_back(item(name, body));
             node->names.insert(name);
             ++itemsOfHandle[h];
             const std::string en = labels.empty() ? "" : enumeration(m.enums.at(*v.a.enumName), labels);
             if (!labels.empty()) node->enums.try_emplace(labels, en);
-            published.try_emplace(served, Published{h, node->items.back(), name, labels, en});
+            published.try_emplace(served, Published{h, body, labels, en});
         };
 
         // Pins inside a user-block instance appear under their parent block.
@@ -318,8 +323,7 @@ bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& re
         Node* node = &sheets[path[0]];
         for (size_t k = 1; k < path.size(); ++k) node = &node->children[path[k]];
         if (!node->names.insert(name).second) continue;
-        const std::string head = "<DataItem Name=\"" + xml(p->second.name) + "\"";
-        node->items.push_back("<DataItem Name=\"" + xml(name) + "\"" + p->second.element.substr(head.size()));
+        node->items.push_back(item(name, p->second.body));
         if (!p->second.labels.empty()) node->enums.try_emplace(p->second.labels, p->second.enumeration);
         ++itemsOfHandle[p->second.handle];
         ++aliases;

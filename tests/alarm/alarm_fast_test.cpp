@@ -199,6 +199,48 @@ TEST_F(Fast, SpeedReferenceValuesKeepTheLastOpenBreakerSetpoint) {
     EXPECT_EQ(b("SPDC.XT_ALT_MODE.B_NAME"), 0);
 }
 
+// Pass by pass around the breaker's changes: the hold takes the fed-back setpoint in the very
+// first pass with the breaker open and in every open pass after it, and keeps the last open
+// pass's value from the first closed pass on.
+TEST_F(Fast, SpeedReferenceHoldTakesTheSetpointFromTheFirstOpenBreakerPass) {
+    const struct {
+        const char* what;
+        int brkr;      // generator breaker closed, from this row's first pass
+        float nc;      // the hold after that first pass
+        float fb;      // the fed-back setpoint then set
+        float nc_fb;   // the hold once the new setpoint has reached the fast group
+    } rows[] = {
+        {"open", 0, 0.0f, 3600.0f, 3600.0f},
+        {"closes", 1, 3600.0f, 3700.0f, 3600.0f},
+        {"opens", 0, 3700.0f, 3650.0f, 3650.0f},
+        {"closes again", 1, 3650.0f, 3800.0f, 3650.0f},
+        {"opens again, the setpoint unchanged", 0, 3800.0f, 3800.0f, 3800.0f},
+        {"closes once more", 1, 3800.0f, 3900.0f, 3800.0f},
+    };
+    h.hold("SPD_CTRL.SETPT_FB.A_NAME", 0.0f);
+    h.hold("IFACE_IN_SPEED.GEN_BRKR.B_NAME", 0);
+    run_s(0.5);
+    float fb = 0.0f;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        h.hold("IFACE_IN_SPEED.GEN_BRKR.B_NAME", row.brkr);
+        h.run_passes(kR10, 1);
+        EXPECT_EQ(r("SPD_REF.HOLDMINRPM.NO"), fb);
+        EXPECT_EQ(r("SPD_REF.HOLDMINRPM.NC"), row.nc);
+        // A new setpoint reaches the fast group's copy within one slow pass (four fast ones);
+        // in each pass the hold is the setpoint of that pass while open, else the kept value.
+        fb = row.fb;
+        h.hold("SPD_CTRL.SETPT_FB.A_NAME", fb);
+        for (int p = 0; p < 8; ++p) {
+            h.run_passes(kR10, 1);
+            const float no = r("SPD_REF.HOLDMINRPM.NO");
+            ASSERT_EQ(r("SPD_REF.HOLDMINRPM.NC"), row.brkr ? row.nc : no) << "pass " << p;
+        }
+        EXPECT_EQ(r("SPD_REF.HOLDMINRPM.NO"), fb);
+        EXPECT_EQ(r("SPD_REF.HOLDMINRPM.NC"), row.nc_fb);
+    }
+}
+
 TEST_F(Fast, LoadShareSnapAllowedUnlessTheGeneratorIsSetWithoutTheSnapPermission) {
     struct Case {
         int gen_set, tie_open, gen_brkr, snap;

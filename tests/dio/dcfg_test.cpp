@@ -207,6 +207,43 @@ TEST_F(Dcfg, InversionLatchFollowsRequestOnlyWhileEnabled) {
     EXPECT_EQ(h.boolean("CNFG_DI01.INVRT_OR_SIM.OR"), 1);
 }
 
+// The emergency stop's served flag "inverted or simulating": the inversion in force (the latch,
+// not the request) OR the speed simulation, read as a service tool reads it.
+TEST_F(Dcfg, EmergencyStopInvertedOrSimulatingFlagIsServed) {
+    const int entry = served_entry("CNFG_DI01.INVRT_OR_SIM.OR");
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(HmiDataVals[entry].read_level, 0);
+    const auto served = [&] { return *static_cast<const int32_t*>(HmiDataVals[entry].variable); };
+    const struct {
+        const char* what;
+        int latched;   // inversion brought into force with the I/O locked
+        int lock;      // the I/O lock in the pass checked
+        int request;   // the inversion request in that pass
+        int sim, flag;
+    } cases[] = {
+        {"neither", 0, 1, 0, 0, 0},
+        {"inverted", 1, 1, 1, 0, 1},
+        {"simulating", 0, 1, 0, 1, 1},
+        {"inverted and simulating", 1, 1, 1, 1, 1},
+        {"requested while unlocked, not in force", 0, 0, 1, 0, 0},
+        {"requested while unlocked, simulating", 0, 0, 1, 1, 1},
+        {"in force, request cleared while unlocked", 1, 0, 0, 0, 1},
+        {"request cleared while locked", 1, 1, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.hold("SPEED_SIM.ENA__SIM.B_NAME", 0);
+        h.set_bool("CNFG_DI01.BI01_INVRT.IN", c.latched != 0);
+        pass(true);
+        ASSERT_EQ(h.boolean("CNFG_DI01.INVERTED.LATCH"), c.latched);
+        h.hold("SPEED_SIM.ENA__SIM.B_NAME", c.sim);
+        h.set_bool("CNFG_DI01.BI01_INVRT.IN", c.request != 0);
+        pass(c.lock != 0);
+        EXPECT_EQ(h.boolean("CNFG_DI01.INVRT_OR_SIM.OR"), c.flag);
+        EXPECT_EQ(served(), c.flag);
+    }
+}
+
 // The emergency stop's function: two texts, the range 0..1 and the sample-edge memory, which
 // passes with the I/O unlocked leave untouched.
 TEST_F(Dcfg, EmergencyStopFunctionSampling) {

@@ -146,6 +146,51 @@ TEST_F(Relays, CascadeStates) {
     }
 }
 
+// Functions 74 and 75 ("Select B as Master" on the HP and on the LP QM-DX pair): each follows the
+// shutdown of its own pair's unit A (device 3 for HP, device 5 for LP), only while that valve is
+// driven by a QM-DX pair; unit B's shutdown and the other pair's faults leave it off.
+TEST_F(Relays, QmDxSelectBFollowsItsOwnPairsUnitA) {
+    const std::string hp = local(4), lp = local(5);
+    function(hp, 74);
+    function(lp, 75);
+    const struct {
+        const char* what;
+        int id3, id4, id5, id6, hp_qmdx, lp_qmdx;
+        int hp_a, lp_a, sel_hp, sel_lp;
+    } cases[] = {
+        {"none shut down", 0, 0, 0, 0, 1, 1, 0, 0, 0, 0},
+        {"HP unit A", 1, 0, 0, 0, 1, 1, 1, 0, 1, 0},
+        {"HP unit B", 0, 1, 0, 0, 1, 1, 0, 0, 0, 0},
+        {"LP unit A", 0, 0, 1, 0, 1, 1, 0, 1, 0, 1},
+        {"LP unit B", 0, 0, 0, 1, 1, 1, 0, 0, 0, 0},
+        {"both units A", 1, 0, 1, 0, 1, 1, 1, 1, 1, 1},
+        {"HP unit A, HP not a QM-DX pair", 1, 0, 0, 0, 0, 1, 0, 0, 0, 0},
+        {"LP unit A, LP not a QM-DX pair", 0, 0, 1, 0, 1, 0, 0, 0, 0, 0},
+        {"HP unit A, only LP a QM-DX pair", 1, 0, 0, 0, 0, 1, 0, 0, 0, 0},
+        {"LP unit A, only HP a QM-DX pair", 0, 0, 1, 0, 1, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.hold("DRVR_EVENTS.CAN_ID3_SD.NOT", c.id3);
+        h.hold("DRVR_EVENTS.CAN_ID4_SD.NOT", c.id4);
+        h.hold("DRVR_EVENTS.CAN_ID5_SD.NOT", c.id5);
+        h.hold("DRVR_EVENTS.CAN_ID6_SD.NOT", c.id6);
+        h.hold("CNFG_DRIVER.HP_IS_QMDX.B_NAME", c.hp_qmdx);
+        h.hold("CNFG_DRIVER.LP_IS_QMDX.B_NAME", c.lp_qmdx);
+        // R160 configuration -> R20 fault gates -> R160 selection -> R20 list -> relay.
+        h.run_passes(R160, 3);
+        h.run_passes(R80, 2);
+        EXPECT_EQ(h.boolean("DRVR_EVENTS.HPDX_A_FLT.AND"), c.hp_a);
+        EXPECT_EQ(h.boolean("DRVR_EVENTS.LPDX_A_FLT.AND"), c.lp_a);
+        EXPECT_EQ(h.boolean("IFACE_OUT_VLV.QMDX_HP_SELB.B_NAME"), c.sel_hp);
+        EXPECT_EQ(h.boolean("IFACE_OUT_VLV.QMDX_LP_SELB.B_NAME"), c.sel_lp);
+        EXPECT_EQ(h.boolean("BO_MUX.SEL_STATES.LIST_74"), c.sel_hp);
+        EXPECT_EQ(h.boolean("BO_MUX.SEL_STATES.LIST_75"), c.sel_lp);
+        EXPECT_EQ(cmd(hp), c.sel_hp);
+        EXPECT_EQ(cmd(lp), c.sel_lp);
+    }
+}
+
 // ---- the relay block's signal path ----
 
 // A number outside 1 .. 80 holds the last selection.

@@ -840,6 +840,27 @@ TEST(RemoteInhibits, SpeedLoadListReasons) {
     }
 }
 
+// The remote cascade list's reasons, each alone: its number is the first, its pin the only one
+// set, and the list's OR and latch show it.
+TEST(RemoteInhibits, RemoteCascadeListReasons) {
+    const char* reasons[] = {"SHUTDOWNS.ANY_SD.B_NAME", "CASC_ENBL.INHIBITED.LATCH1", "IFACE_IN_CASC.RMT_CASC_FLT.B_NAME",
+                             "IFACE_IN_CASC.CASC_RMT_N.NOT"};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(reasons[k]);
+        LogicHarness h;
+        for (const char* r : reasons) h.hold(r, 0);
+        h.run_passes(R160, 2);
+        ASSERT_EQ(h.boolean("RMT_CAS_EN.RCASC_IH.LOGICAL_OR"), 0);
+        h.hold(reasons[k], 1);
+        h.run_passes(R160, 2);
+        EXPECT_EQ(h.integer("RMT_CAS_EN.RCASC_IH.FIRST_ALM"), k + 1);
+        for (int j = 1; j <= 4; ++j)
+            EXPECT_EQ(h.boolean("RMT_CAS_EN.RCASC_IH.SEL_" + std::to_string(j)), j == k + 1 ? 1 : 0) << "SEL_" << j;
+        EXPECT_EQ(h.boolean("RMT_CAS_EN.RCASC_IH.LOGICAL_OR"), 1);
+        EXPECT_EQ(h.boolean("RMT_CAS_EN.RCASC_IH.LATCH1"), 1);
+    }
+}
+
 // The cascade's not-matched pulse and latch: set for the 13 passes of the pulse on selection,
 // then reset by its disable input.
 TEST(RemoteInhibits, CascadeNotMatchedLatch) {

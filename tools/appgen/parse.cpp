@@ -959,9 +959,17 @@ void parse_list(Model& m, const std::string& path) {
             m.error(c.loc, f + ": '" + name + "' is not SHEET.BLOCK.FIELD");
             continue;
         }
+        // A name has one line in one list; the error says which line to keep.
         for (int k = 0; k < 2; ++k) {
             auto it = m.listed[k].find(name);
-            if (it != m.listed[k].end()) m.error(c.loc, name + " is listed twice (also at " + it->second.loc.str() + ")");
+            if (it == m.listed[k].end()) continue;
+            const std::string other = it->second.loc.str();
+            if (k == lk)
+                m.error(c.loc, name + " is listed twice (also at " + other + "): keep one of the two lines");
+            else
+                m.error(c.loc, name + " is listed twice (also at " + other +
+                                   "): the runtime writes it, so it is produced; keep its line in `written` and take "
+                                   "it off `unproduced` at " + (lk == kUnproduced ? c.loc.str() : other));
         }
         ListedName ln;
         ln.name = name;

@@ -411,6 +411,7 @@ void ReadEETable() {
     file_name(name, sizeof name);
     ee_read_found_file = 0;
     ee_read_pwds_loaded = 0;
+    persist_remove_leftover(name);
 
     int fd = KZOS_OpenFileRead(name);
     if (fd == 0) {

@@ -33,11 +33,18 @@ struct NvFile {
 };
 NvFile g_staging;
 
+// A file's faults are said once. The reads before the start-up read leave them to it (it
+// refuses a bad file in one line, and the start-up vote replaces what they read); after it a
+// file's faults are said by the first read that finds them, until a new file is written.
+bool g_startup_read = false;
+bool g_said = false;
+
 enum class ReadResult { Ok, NoFile, Invalid };
 
-// Reads the whole file into g_staging; `report` gives the reports of EEget. A file that is
-// not valid leaves its reason in `why` (text of the report).
-ReadResult read_file(bool report, char* why, size_t why_size) {
+// Reads the whole file into g_staging; `report` gives the reports of EEget (`say_values` those
+// of the values that are not finite), each said only when `report` or `say_values` is true. A
+// file that is not valid leaves its reason in `why` (text of the report).
+ReadResult read_file(bool report, bool say_values, char* why, size_t why_size) {
     char name[64];
     file_name(name, sizeof name);
     g_staging.n = -1;
@@ -87,7 +94,7 @@ ReadResult read_file(bool report, char* why, size_t why_size) {
                 std::memcpy(&v, &bits, 4);
                 if (!std::isfinite(v)) {
                     // A non-finite count or total would be carried on and written back.
-                    if (g_staging.not_finite < kMaxNamedReports) {
+                    if (say_values && g_staging.not_finite < kMaxNamedReports) {
                         char ev[64];
                         std::snprintf(ev, sizeof ev, "NV log value %d not finite, 0.0 kept", static_cast<int>(i));
                         persist_report(6, ev);
@@ -101,7 +108,7 @@ ReadResult read_file(bool report, char* why, size_t why_size) {
         }
     }
     KZOS_CloseFile(fd);
-    if (g_staging.not_finite > kMaxNamedReports) {
+    if (say_values && g_staging.not_finite > kMaxNamedReports) {
         char ev[80];
         std::snprintf(ev, sizeof ev, "NV log values not finite, 0.0 kept: %d in all",
                       static_cast<int>(g_staging.not_finite));
@@ -185,7 +192,9 @@ int32_t flush(int32_t index) {
         persist_discard(w);
         return 0;
     }
-    return persist_commit(w, "NVlog");
+    const int32_t done = persist_commit(w, "NVlog");
+    if (done == 1) g_said = false;   // a new file: its faults are its own
+    return done;
 }
 
 }  // namespace
@@ -204,7 +213,10 @@ int32_t EElog(int32_t index, int32_t flush_flag, float value) {
 
 float EEget(int32_t index) {
     char why[64];
-    if (read_file(true, why, sizeof why) == ReadResult::NoFile) return 0.0f;
+    const bool say = (g_startup_read || nvlogExpected == 0) && !g_said;
+    const ReadResult r = read_file(say, say, why, sizeof why);
+    if (say && (r == ReadResult::Invalid || g_staging.not_finite > 0)) g_said = true;
+    if (r == ReadResult::NoFile) return 0.0f;
     // A file that fails part-way still gives the values read before the failure (and a count
     // of 0 when the count itself was not read); the values after it read as 0.0.
     for (int32_t i = 0; i < g_staging.read; ++i) _NVlogBuffer[i] = g_staging.values[i];
@@ -220,23 +232,24 @@ int32_t NVLogReadTable() {
     char why[64];
     NVLogFileWrites = 0;
     NVLogFileRewrite = 0;
-    const ReadResult r = read_file(false, why, sizeof why);
+    g_startup_read = true;
+    char name[64];
+    file_name(name, sizeof name);
+    persist_remove_leftover(name);
+    const ReadResult r = read_file(false, true, why, sizeof why);
+    g_said = r == ReadResult::Invalid || g_staging.not_finite > 0;
     if (r == ReadResult::NoFile) return -1;
     NVLogFileWrites = g_staging.count;
     if (g_staging.not_finite > 0) NVLogFileRewrite = 1;
     if (r == ReadResult::Invalid) {
-        // Refused at start-up: said once, and the file is kept before the vote or the next log
-        // writes a new one over it (its values and write count are not lost with it).
-        char name[64];
+        // Refused at start-up: said in one line, and the file is kept before the vote or the
+        // next log writes a new one over it (its values and write count are not lost with it).
         char kept[112];
-        char ev[160];
-        file_name(name, sizeof name);
-        std::snprintf(ev, sizeof ev, "NV log file %s refused: %s", name, why);
-        persist_report(3, ev);
+        char ev[200];
         if (persist_keep_aside(name, false, kept, sizeof kept) == 1) {
-            std::snprintf(ev, sizeof ev, "NV log file kept as %s", kept);
+            std::snprintf(ev, sizeof ev, "NV log file %s refused: %s; kept as %s", name, why, kept);
         } else {
-            std::snprintf(ev, sizeof ev, "NV log file %s could not be kept aside", name);
+            std::snprintf(ev, sizeof ev, "NV log file %s refused: %s; could not be kept aside", name, why);
         }
         persist_report(3, ev);
         // The values read before the failure are voted like a good file's; the file is written

@@ -168,3 +168,12 @@ void persist_discard(PersistWriter& w) {
     w.fd = 0;
     KZOS_DeleteFile(w.tmp);
 }
+
+void persist_remove_leftover(const char* name) {
+    char tmp[70];
+    copy_name(tmp, sizeof tmp, name, ".tmp");
+    const int fd = KZOS_OpenFileRead(tmp);
+    if (fd == 0) return;
+    KZOS_CloseFile(fd);
+    KZOS_DeleteFile(tmp);
+}

@@ -78,3 +78,7 @@ int persist_sync_close(PersistWriter& w);
 int persist_commit(PersistWriter& w, const char* what);
 // Gives up: closes the temporary file if open and deletes it. The old file stays.
 void persist_discard(PersistWriter& w);
+// Deletes the temporary file of `name` that a replace cut short left behind (the CPU stopped
+// or killed between its creation and its rename): the file itself is whole, the temporary one
+// is never read. For the start-up, before any replace of that file can run.
+void persist_remove_leftover(const char* name);

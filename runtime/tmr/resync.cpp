@@ -8,6 +8,7 @@
 // neighbour's copy.
 #include "runtime/tmr/resync.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -471,6 +472,32 @@ int32_t nvlog_count_median(const int32_t counts[3], int good) {
     return a > b ? a : b;
 }
 
+float nvlog_value_vote(const float values[3], int good) {
+    // The values that take part: a good CPU's, when finite.
+    float held[3];
+    uint32_t bits[3];
+    int n = 0;
+    for (int c = 0; c < 3; ++c) {
+        if ((good & (1 << c)) == 0 || !std::isfinite(values[c])) continue;
+        held[n] = values[c];
+        std::memcpy(&bits[n], &values[c], 4);
+        ++n;
+    }
+    if (n == 0) return 0.0f;
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            if (bits[i] == bits[j]) return held[i];
+        }
+    }
+    if (n == 1) return held[0];
+    const float lo = held[0] < held[1] ? held[0] : held[1];
+    const float hi = held[0] < held[1] ? held[1] : held[0];
+    if (n == 2) return lo;
+    // Three different values: the middle one.
+    if (held[2] < lo) return lo;
+    return held[2] < hi ? held[2] : hi;
+}
+
 int32_t nvlog_writes_vote(const int32_t counts[3], int good) {
     const int32_t median = nvlog_count_median(counts, good);
     return median < 1 ? 1 : median;
@@ -647,6 +674,27 @@ void exchange_nvlog_counts(int32_t writes[3], int32_t values[3]) {
     }
 }
 
+// The three CPUs' values 0 .. n-1, A's, then B's, then C's.
+float g_nvlog_all[3 * kNVLogValues];
+
+// Votes the first n values of the NV-log buffer value by value, each whole (a value is never
+// put together from parts of two files), into the buffer; returns the mask of the good CPUs
+// whose values were all the voted ones.
+int vote_nvlog_values(int32_t n) {
+    const int bytes = 4 * n;
+    dx_voteABCblkMult(_NVlogBuffer, g_nvlog_all, bytes, bytes, bytes, 145, 0);
+    int mask = cpusgood;
+    for (int32_t i = 0; i < n; ++i) {
+        const float v[3] = {g_nvlog_all[i], g_nvlog_all[n + i], g_nvlog_all[2 * n + i]};
+        const float voted = nvlog_value_vote(v, cpusgood);
+        for (int c = 0; c < 3; ++c) {
+            if (std::memcmp(&v[c], &voted, 4) != 0) mask &= ~(1 << c);
+        }
+        _NVlogBuffer[i] = voted;
+    }
+    return mask;
+}
+
 }  // namespace
 
 int VerifyNVLog() {
@@ -674,7 +722,7 @@ int VerifyNVLog() {
     } else {
         // The count comes from a file: it addresses no value outside the buffer.
         n = count > kNVLogValues ? kNVLogValues : count;
-        mask = x_voteblk(_NVlogBuffer, 4 * n, 0, 145, 1, 1, 0);
+        mask = vote_nvlog_values(n);
     }
     NVLogTakeVoted(n, writes);
     // This CPU's file is written again with the voted values and count when it disagreed, was

@@ -39,6 +39,10 @@ uint32_t ll_program_checksum(bool program_b);
 // outside `good` counts 0, and no single count, however large, decides alone), and at least 1,
 // the count of the first flush.
 int32_t nvlog_writes_vote(const int32_t counts[3], int good);
+// One NV-log value as the CPUs take it at start from their files' values (A, B, C), whole:
+// the value two of them hold, bit for bit, else the middle of three, the smaller of two, the
+// one alone. A CPU outside `good` and a value that is not finite take no part; none left: 0.0.
+float nvlog_value_vote(const float values[3], int good);
 // The median of the three files' counts, a CPU outside `good` counting 0.
 int32_t nvlog_count_median(const int32_t counts[3], int good);
 // The sequence a pickup takes from byte 6 of the final block.

@@ -1,8 +1,10 @@
 // The tunables across a restart of the chassis: three CPU processes start the application,
 // a tunable is written through a TMR message and saved with the save message, and after the
-// chassis has restarted the CPUs all three load it from their own EE file.
+// chassis has restarted the CPUs all three load it from their own EE file. And the start-up
+// vote of the three CPUs' NV log files: each value is taken whole from the files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,9 +16,11 @@
 #include "app/framework/appdata.h"
 #include "appgen/tmr_section.h"
 #include "runtime/persist/ee_file.h"
+#include "runtime/persist/nvlog.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/os_image.h"
+#include "runtime/tmr/resync.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 #include "tests/platform/three_cpus.h"
@@ -28,7 +32,8 @@ namespace {
 constexpr uint64_t kMs = 1'000'000;
 constexpr uint64_t kSec = 1000 * kMs;
 
-enum : int { kStarted = 0, kResult, kNewApp, kGain, kSaved, kGo, kEndDone, kDiag };
+enum : int { kStarted = 0, kResult, kNewApp, kGain, kSaved, kGo, kEndDone, kDiag, kNv = kDiag + 8 };
+constexpr int kNvValues = 11;
 
 bool g_write = false;   // the first boot writes and saves the tunable
 
@@ -51,6 +56,7 @@ int program(int cpu) {
     mb()[kResult] = tRGStart();
     mb()[kNewApp] = new_application_flag;
     mb()[kGain] = bits(tmrSection.mr_r[0]);   // TUNES.GAIN.TUNE
+    for (int k = 0; k < kNvValues; ++k) mb()[kNv + k] = bits(_NVlogBuffer[k]);   // as voted at start
     // The start-up does not create the message task yet: the test runs its body (past the
     // start-up semaphore, already released) as init_blks will.
     taskSpawn("get_tmr_message", 22, VX_FP_TASK, 8192, message_task, 0);
@@ -104,6 +110,52 @@ std::vector<char> read_file(const fs::path& p) {
     return std::vector<char>(std::istreambuf_iterator<char>(f), {});
 }
 
+fs::path nv_path(const std::string& dir, int cpu) {
+    return fs::path(dir) / std::string(1, static_cast<char>('A' + cpu)) / "HD1/Harvelin/Applications/PERSIST_FX.nlg";
+}
+
+// An NV log file: its write count and its values as the words the file holds.
+struct NvFile {
+    int32_t count = 0;
+    std::vector<uint32_t> values;
+};
+
+void put32(std::string& out, uint32_t v) {
+    for (int k = 0; k < 4; ++k) out += static_cast<char>(v >> (24 - 8 * k));
+}
+
+void write_nv(const fs::path& p, const NvFile& f) {
+    std::string b = "NVLog Variables Save File (Binary Format)\nApplication \"PERSIST_FX\" PLENK-generated x\n";
+    put32(b, static_cast<uint32_t>(f.values.size()) - 1);
+    put32(b, static_cast<uint32_t>(f.count));
+    for (uint32_t v : f.values) put32(b, v);
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << b;
+}
+
+// The count and values of a file, after its two heading lines; an empty count of values when
+// the file is not whole.
+NvFile read_nv(const fs::path& p) {
+    const std::vector<char> b = read_file(p);
+    size_t at = 0;
+    for (int line = 0; line < 2 && at < b.size(); ++at)
+        if (b[at] == '\n') ++line;
+    auto word = [&](size_t i) {
+        uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) v = (v << 8) | static_cast<uint8_t>(b[i + k]);
+        return v;
+    };
+    NvFile f;
+    if (at + 8 > b.size()) return f;
+    const int32_t n = static_cast<int32_t>(word(at));
+    f.count = static_cast<int32_t>(word(at + 4));
+    if (n < 0 || at + 8 + 4 * static_cast<size_t>(n + 1) != b.size()) return f;
+    for (int32_t i = 0; i <= n; ++i) f.values.push_back(word(at + 8 + 4 * static_cast<size_t>(i)));
+    return f;
+}
+
+uint32_t fbits(float f) { return static_cast<uint32_t>(bits(f)); }
+
 }  // namespace
 
 TEST(PersistChassis, SavedTunableIsBackOnAllThreeAfterARestart) {
@@ -145,4 +197,109 @@ TEST(PersistChassis, SavedTunableIsBackOnAllThreeAfterARestart) {
         r.stop();
     }
     fs::remove_all(dir);
+}
+
+// Three CPUs start on three NV log files that differ: every value is voted whole (the value two
+// files hold, else the middle of three; a value that is not finite is read as 0.0), the write
+// count is the middle of the three, and all three CPUs end with the same values in memory and
+// in their files. With the voting of 16-bit halves the three run-hour totals of the first case
+// gave 0x3ccfabce (91.26 s), a value no file held.
+TEST(PersistChassis, NvLogStartVoteTakesEachValueWhole) {
+    const uint32_t nan = 0x7FC00000u, inf = 0x7F800000u;
+    struct Case {
+        const char* name;
+        int32_t counts[3];
+        uint32_t value5[3];   // value 5 (the first run-hour total) of A, B, C
+        uint32_t value0[3];   // value 0 (the overspeed trip count)
+        uint32_t want5, want0;
+        int32_t want_count;
+    };
+    const Case cases[] = {
+        {"three run-hour totals: 60 s, 91 s, 121 s",
+         {7, 7, 7}, {fbits(60.0f / 3600), fbits(91.0f / 3600), fbits(121.0f / 3600)}, {fbits(3), fbits(3), fbits(4)},
+         fbits(91.0f / 3600), fbits(3), 7},
+        {"three in another order: the largest on A",
+         {7, 7, 7}, {fbits(121.0f / 3600), fbits(60.0f / 3600), fbits(91.0f / 3600)}, {fbits(2), fbits(5), fbits(9)},
+         fbits(91.0f / 3600), fbits(5), 7},
+        {"A and C agree, B differs in its high half",
+         {7, 7, 7}, {fbits(2.0f), fbits(1.0e6f), fbits(2.0f)}, {fbits(1), fbits(1), fbits(1)}, fbits(2.0f), fbits(1), 7},
+        {"B and C agree, A's value not finite", {7, 7, 7}, {nan, fbits(5.25f), fbits(5.25f)},
+         {fbits(1), fbits(1), fbits(1)}, fbits(5.25f), fbits(1), 7},
+        {"A's value not finite, B and C differ: A's is read as 0.0",
+         {7, 7, 7}, {inf, fbits(10.0f), fbits(20.0f)}, {fbits(1), fbits(1), fbits(1)}, fbits(10.0f), fbits(1), 7},
+        {"values agree, write counts 4, 9, 6", {4, 9, 6}, {fbits(8.0f), fbits(8.0f), fbits(8.0f)},
+         {fbits(1), fbits(1), fbits(1)}, fbits(8.0f), fbits(1), 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char tmpl[] = "/tmp/persist_nvvote_XXXXXX";
+        const std::string dir = ::mkdtemp(tmpl);
+        std::vector<uint32_t> held[3];
+        for (int cpu = 0; cpu < 3; ++cpu) {
+            NvFile f{c.counts[cpu], {}};
+            for (int k = 0; k < kNvValues; ++k) f.values.push_back(fbits(0.5f + static_cast<float>(k)));
+            f.values[0] = c.value0[cpu];
+            f.values[5] = c.value5[cpu];
+            held[cpu] = f.values;
+            write_nv(nv_path(dir, cpu), f);
+        }
+        {
+            g_write = false;
+            ChassisRun r(dir);
+            ASSERT_TRUE(r.wait_all(kStarted, 30 * kSec));
+            for (int cpu = 0; cpu < 3; ++cpu) {
+                EXPECT_EQ(r.w(cpu, kResult), 0) << cpu;
+                const uint32_t v0 = static_cast<uint32_t>(r.w(cpu, kNv));
+                const uint32_t v5 = static_cast<uint32_t>(r.w(cpu, kNv + 5));
+                EXPECT_EQ(v0, c.want0) << cpu;
+                EXPECT_EQ(v5, c.want5) << cpu << std::hex << " got 0x" << v5;
+                // Whatever the rule: a value one of the files held, and a finite one.
+                for (int k = 0; k < kNvValues; ++k) {
+                    const uint32_t v = static_cast<uint32_t>(r.w(cpu, kNv + k));
+                    float f;
+                    std::memcpy(&f, &v, 4);
+                    EXPECT_TRUE(std::isfinite(f)) << k;
+                    EXPECT_TRUE(v == held[0][k] || v == held[1][k] || v == held[2][k]) << k << std::hex << " 0x" << v;
+                }
+            }
+            r.stop();
+        }
+        // Every file holds the voted values and count (those that differed were written again).
+        for (int cpu = 0; cpu < 3; ++cpu) {
+            const NvFile f = read_nv(nv_path(dir, cpu));
+            ASSERT_EQ(f.values.size(), static_cast<size_t>(kNvValues)) << cpu;
+            EXPECT_EQ(f.values[0], c.want0) << cpu;
+            EXPECT_EQ(f.values[5], c.want5) << cpu;
+            EXPECT_EQ(f.values[10], fbits(10.5f)) << cpu;
+            EXPECT_EQ(f.count, c.want_count) << cpu;
+        }
+        fs::remove_all(dir);
+    }
+}
+
+// The rule for one value, also where the chassis cases cannot reach: a CPU outside the good
+// mask and a value that is not finite take no part.
+TEST(PersistChassis, NvLogValueVoteTable) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case {
+        const char* name;
+        float v[3];
+        int good;
+        float want;
+    };
+    const Case cases[] = {
+        {"three different: the middle", {60.0f / 3600, 91.0f / 3600, 121.0f / 3600}, 7, 91.0f / 3600},
+        {"three different, middle on C", {9.0f, 1.0f, 4.0f}, 7, 4.0f},
+        {"two agree", {7.0f, 2.0e9f, 7.0f}, 7, 7.0f},
+        {"B and C agree, A not finite", {nan, 3.5f, 3.5f}, 7, 3.5f},
+        {"one not finite, two differ: the smaller", {10.0f, -inf, 20.0f}, 7, 10.0f},
+        {"C not good: A and B differ, the smaller", {30.0f, 25.0f, 25.0f}, 3, 25.0f},
+        {"C not good: C's agreement does not count", {30.0f, 25.0f, 30.0f}, 3, 25.0f},
+        {"A alone", {12.0f, 0.0f, 0.0f}, 1, 12.0f},
+        {"nothing finite", {nan, inf, nan}, 7, 0.0f},
+    };
+    for (const Case& c : cases) {
+        const float got = nvlog_value_vote(c.v, c.good);
+        EXPECT_EQ(fbits(got), fbits(c.want)) << c.name << ": " << got;
+    }
 }

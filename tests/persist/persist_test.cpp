@@ -1138,9 +1138,13 @@ TEST(NvLog, DamagedFileIsReportedOnceAndKeptAside) {
             // What was read before the failure is there for the vote, and nothing after it.
             for (int k = 0; k < table; ++k) EXPECT_EQ(_NVlogBuffer[k], 1.5f + static_cast<float>(k)) << k;
             EXPECT_EQ(_NVlogBuffer[table < 0 ? 0 : table], -1.0f);
-            EXPECT_EQ(events_with_prefix("NV log file PERSIST_FX.nlg refused: "),
-                      (std::vector<std::string>{"NV log file PERSIST_FX.nlg refused: " + reason}));
-            EXPECT_EQ(events_with_prefix("NV log file kept as PERSIST_FX.nlg.bad-").size(), 1u);
+            // The application's reads of the same file (eleven values and the count) say
+            // nothing more: one line for the refused file.
+            for (int k = -1; k <= 10; ++k) EEget(k);
+            const auto said = events();
+            ASSERT_EQ(said.size(), 1u);
+            const std::string head = "NV log file PERSIST_FX.nlg refused: " + reason + "; kept as PERSIST_FX.nlg.bad-";
+            EXPECT_EQ(said[0].substr(0, head.size()), head) << said[0];
             EElog(1, 1, 0.0f);   // what the start-up vote writes when every CPU refused its file
         });
         const auto kept = kept_files(d, "PERSIST_FX.nlg");
@@ -1157,6 +1161,26 @@ TEST(NvLog, DamagedFileIsReportedOnceAndKeptAside) {
         EXPECT_TRUE(events().empty());
     });
     EXPECT_TRUE(kept_files(d, "PERSIST_FX.nlg").empty());
+}
+
+// A replace cut short (the CPU stopped or killed between creating the temporary file and
+// renaming it) leaves "<name>.tmp" beside the whole file: the start-up removes it and keeps
+// the file.
+TEST(Persist, LeftoverTemporaryFilesAreRemovedAtStart) {
+    Disk d;
+    d.run([] { EElog(10, 1, 4.5f); });
+    const Bytes nlg = read_file(d.app("PERSIST_FX.nlg"));
+    ASSERT_FALSE(nlg.empty());
+    write_file(d.app("PERSIST_FX.nlg.tmp"), {});
+    write_file(d.app("PERSIST_FX.ee.tmp"), Bytes(100, 0x5A));
+    d.run([] {
+        ReadEETable();
+        EXPECT_EQ(NVLogReadTable(), 11);
+        EXPECT_EQ(_NVlogBuffer[10], 4.5f);
+    });
+    EXPECT_FALSE(fs::exists(d.app("PERSIST_FX.nlg.tmp")));
+    EXPECT_FALSE(fs::exists(d.app("PERSIST_FX.ee.tmp")));
+    EXPECT_EQ(read_file(d.app("PERSIST_FX.nlg")), nlg);
 }
 
 // A value that is not finite is said, as the EE reader says its own, and read as 0.0; the

@@ -142,6 +142,27 @@ def run(port, run_dir, lines):
     check("query without strings", s.req(b"\x62") == b"\x00\x00")
     check("cut short", s.req(b"\x2b\x00") == b"\x01")
 
+    # ---- wrong service keys on CPU B: three answered at once, the fourth held, said once ----
+    guess, clock = Session(port, 1), Session(port, 1)
+    for i in range(1, 4):
+        asked = control_time(clock)
+        r = guess.req(b"\x60\x0b" + struct.pack(">I", KEY ^ i))
+        took = control_time(clock) - asked
+        check(f"wrong key {i} answered at once", r == b"\xfe" and took < 0.5, f"{r.hex()} after {took:.2f} s")
+    asked = control_time(clock)
+    r = guess.req(b"\x60\x0b" + struct.pack(">I", KEY ^ 4))
+    took = control_time(clock) - asked
+    check("wrong key 4 held a second", r == b"\xfe" and took >= 0.95, f"{r.hex()} after {took:.2f} s")
+    asked = control_time(clock)
+    r = guess.req(b"\x60\x0b" + struct.pack(">I", KEY))
+    took = control_time(clock) - asked
+    check("the right key at once after four wrong ones", r == b"\x00" and took < 0.5, f"{r.hex()} after {took:.2f} s")
+    check("the refusal said on the console",
+          until(lambda: sum("Service key refused: QV/TCP" in l for l in lines) == 1, 5), "".join(lines[-20:]))
+    check("no key on the console", not any(str(KEY) in l or hex(KEY)[2:] in l.lower() for l in lines))
+    guess.close()
+    clock.close()
+
     # ---- a write on CPU A changes the variable on all three CPUs ----
     check("write on A", write(s, gain, 32, struct.pack(">f", 105.0)) == b"\x00")
     others = [Session(port, cpu) for cpu in (1, 2)]

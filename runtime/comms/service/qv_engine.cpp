@@ -45,6 +45,7 @@ QvTcpPort* pCurQVTcpPort = nullptr;
 QvSerialPort* pCurQVSerialPort = nullptr;
 
 int (*qv_kill_task)(TASK_ID) = KZOS_KillProcess;
+int32_t QvReplyHoldMs = 0;
 
 uint8_t qv_wire_type_of_code(uint32_t code) {
     switch (code) {
@@ -110,6 +111,100 @@ void Connect() {
         if (d->ResetControl != nullptr) d->ResetControl();
         ResetControlRequested = 0;
     }
+}
+
+// ---- wrong service keys ----
+
+int32_t ms_since(int32_t then_ms, int32_t now_ms) {
+    return static_cast<int32_t>(static_cast<uint32_t>(now_ms) - static_cast<uint32_t>(then_ms));
+}
+
+int32_t qv_key_hold_ms(uint32_t failures) {
+    if (failures <= kQvKeyFreeFailures) return 0;
+    const uint32_t doublings = failures - kQvKeyFreeFailures - 1;
+    int32_t hold = kQvKeyHoldFirstMs;
+    for (uint32_t i = 0; i < doublings && hold < kQvKeyHoldMaxMs; ++i) hold *= 2;
+    return hold < kQvKeyHoldMaxMs ? hold : kQvKeyHoldMaxMs;
+}
+
+void qv_log_line(const char* text) {
+    using LogFn = void (*)(const char*);
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+    if (auto log = reinterpret_cast<LogFn>(KZOS_FindSymbol("KZLogPMMsg"))) log(text);
+}
+
+namespace {
+
+// The console lines about refused keys: when the last one was said, the refusals since, and
+// the last of them.
+struct KeyReport {
+    bool said = false;
+    int32_t said_ms = 0;
+    uint32_t unsaid = 0;
+    char last[96] = {};
+};
+KeyReport g_key_report;
+
+// "QV/TCP (socket 5, 10.0.0.7, level 11, wrong key 4, answer held 1 s)" of the current session.
+void describe_refusal(char* out, size_t size, uint8_t level, uint32_t failures, int32_t hold_ms) {
+    char who[48];
+    if (pCurQVSerialPort != nullptr) {
+        std::snprintf(who, sizeof who, "QV serial (port %d", static_cast<int>(pCurQVSerialPort - QVSerialPorts) + 1);
+    } else if (pCurQVTcpPort != nullptr) {
+        const uint32_t a = pCurQVTcpPort->client_addr;
+        std::snprintf(who, sizeof who, "QV/TCP (socket %d, %u.%u.%u.%u", static_cast<int>(pCurQVTcpPort->socket),
+                      a >> 24, (a >> 16) & 255u, (a >> 8) & 255u, a & 255u);
+    } else {
+        std::snprintf(who, sizeof who, "QV (no session");
+    }
+    std::snprintf(out, size, "%s, level %u, wrong key %u, answer held %d s)", who, static_cast<unsigned>(level),
+                  static_cast<unsigned>(failures), static_cast<int>(hold_ms / 1000));
+}
+
+bool report_due(int32_t now) { return !g_key_report.said || ms_since(g_key_report.said_ms, now) >= kQvKeyReportMs; }
+
+}  // namespace
+
+void qv_key_refused(uint8_t level) {
+    const int32_t now = GetTickCount();
+    uint32_t n = 0;
+    if (QvSerialPort* p = pCurQVSerialPort) {
+        if (p->key_failures != 0 && ms_since(p->key_failed_ms, now) < kQvKeyForgetMs) n = p->key_failures;
+        if (n < 0xFFFFu) ++n;
+        p->key_failures = static_cast<uint16_t>(n);
+        p->key_failed_ms = now;
+    } else if (QvTcpPort* p = pCurQVTcpPort) {
+        // A client that connects again goes on with the count of its address.
+        n = qv_tcp_address_key_failures(p->client_addr, now);
+        if (p->key_failures > n) n = p->key_failures;
+        if (n < 0xFFFFu) ++n;
+        p->key_failures = static_cast<uint16_t>(n);
+        qv_tcp_note_key_failures(p->client_addr, p->key_failures, now);
+    }
+    QvReplyHoldMs = qv_key_hold_ms(n);
+    describe_refusal(g_key_report.last, sizeof g_key_report.last, level, n, QvReplyHoldMs);
+    if (g_key_report.unsaid == 0 && report_due(now)) {
+        char line[128];
+        std::snprintf(line, sizeof line, "Service key refused: %s\n", g_key_report.last);
+        qv_log_line(line);
+        g_key_report.said = true;
+        g_key_report.said_ms = now;
+        return;
+    }
+    ++g_key_report.unsaid;
+}
+
+void qv_key_report_poll() {
+    if (g_key_report.unsaid == 0) return;
+    const int32_t now = GetTickCount();
+    if (!report_due(now)) return;
+    char line[160];
+    std::snprintf(line, sizeof line, "Service key refused %u more times, the last: %s\n",
+                  static_cast<unsigned>(g_key_report.unsaid), g_key_report.last);
+    qv_log_line(line);
+    g_key_report.unsaid = 0;
+    g_key_report.said_ms = now;
 }
 
 // ---- install and remove ----
@@ -194,6 +289,7 @@ void qv_slave_poll() {
     if (QvServeGate == nullptr || *QvServeGate == 0) return;
     if (pSerialQvSlave != nullptr) pSerialQvSlave();
     if (pTcpQvSlave != nullptr) pTcpQvSlave();
+    qv_key_report_poll();
 }
 
 int QV_SLAVE(intptr_t) {

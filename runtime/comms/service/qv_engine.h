@@ -225,6 +225,7 @@ struct QvTcpPort {
     uint8_t token_state;       // ChangeTokenState
     uint8_t last_channel_error;
     char user_name[128];       // filled by an account log-in, at most 40 characters
+    uint16_t key_failures = 0; // wrong service keys of this session (and of its address before it)
 };
 struct QvSerialPort;           // qv_serial.h
 extern QvTcpPort* pCurQVTcpPort;
@@ -244,6 +245,35 @@ int ChangeExcluded();
 uint8_t InitialTokenState();
 // Called by a transport when a session connects: level 0, then deferred work.
 void Connect();
+
+// ---- wrong service keys ----
+// A session may get a few keys wrong at full speed (a user who mistyped); each wrong key after
+// those is answered only after a hold, twice as long each time up to a bound below the idle
+// expiry, so that keys cannot be guessed at the speed of the link. A right key is answered at
+// once, whatever came before (after the answers already owed to that session: a session's
+// answers keep their order). Refusals are said on the console, at most one line per
+// kQvKeyReportMs: the first at once, the later ones as a count. A right key does not clear the
+// count; a TCP session keeps it for its life, and its client address and a serial port keep it
+// until kQvKeyForgetMs have passed without a wrong key, so that connecting again does not
+// start afresh.
+constexpr uint32_t kQvKeyFreeFailures = 3;
+constexpr int32_t kQvKeyHoldFirstMs = 1000;
+constexpr int32_t kQvKeyHoldMaxMs = 16000;
+constexpr int32_t kQvKeyReportMs = 10000;
+constexpr int32_t kQvKeyForgetMs = 60000;
+// Milliseconds from then_ms to now_ms on the wrapping tick count (GetTickCount).
+int32_t ms_since(int32_t then_ms, int32_t now_ms);
+// The hold of the answer to a session's `failures`-th wrong key.
+int32_t qv_key_hold_ms(uint32_t failures);
+// How long the reply being built is held back before it is sent (0: at once). A handler sets
+// it; the serving transport takes it when it queues the reply, and clears it.
+extern int32_t QvReplyHoldMs;
+// Counts a refused key of the current session, reports it and sets QvReplyHoldMs.
+void qv_key_refused(uint8_t level);
+// Says the refusals not yet reported once kQvKeyReportMs have passed since the last line.
+void qv_key_report_poll();
+// A line on this CPU's console (and in the platform's log where it has one).
+void qv_log_line(const char* text);
 
 // ---- install and remove ----
 void QvApiClassicInit(const QvClassicDescriptor* descriptor);

@@ -399,7 +399,9 @@ void ValidateSecurity() {
     if (!have(5)) return reply(QV_NO_ITEM);
     const uint8_t level = QvExtractUint8();
     const uint32_t key = QvExtractUint32();
-    reply(static_cast<uint8_t>(d->ValidateSecurityItem(level, key)));
+    const int s = d->ValidateSecurityItem(level, key);
+    if (s == QV_LEVEL) qv_key_refused(level);
+    reply(static_cast<uint8_t>(s));
 }
 
 void AccountSecurityLoginH() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/comms/service/qv_tcp.h"
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/tmr/start.h"
@@ -456,9 +457,14 @@ void serialQvSlave() {
         pCurQVSerialPort = &p;
         if (p.reply_pending == 0 && QvReceive(p) == 1) {
             p.reply_pending = 1;
+            QvReplyHoldMs = 0;
             if (p.rx_len >= 1) ProcessRequest();
+            p.reply_due_ms = GetTickCount() + QvReplyHoldMs;
+            QvReplyHoldMs = 0;
         }
-        if (p.reply_pending != 0 && QvSend(p) == 1) p.reply_pending = 0;
+        // A held reply waits in its slot; the other ports go on being served.
+        if (p.reply_pending != 0 && ms_since(p.reply_due_ms, GetTickCount()) >= 0 && QvSend(p) == 1)
+            p.reply_pending = 0;
     }
     pCurQVSerialPort = nullptr;
 }

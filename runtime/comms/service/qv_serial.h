@@ -31,6 +31,9 @@ struct QvSerialPort {
     uint8_t channel_open;
     uint8_t transport_setup;
     int32_t reply_pending;
+    int32_t reply_due_ms;              // GetTickCount before which the pending reply is held
+    uint16_t key_failures;             // wrong service keys of this port, forgotten kQvKeyForgetMs
+    int32_t key_failed_ms;             // after the last one (GetTickCount)
     // frame receiver
     int32_t rx_state;
     uint32_t rx_kind;                  // control byte AND 0xC0

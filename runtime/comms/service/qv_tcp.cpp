@@ -38,16 +38,31 @@ int g_session_index = 0;   // where the serving loop goes on
 using ListLengthFn = int (*)();
 using ClientInfoFn = int (*)(int, int, int, char*);
 using SecurityStateFn = int (*)();
-using LogFn = void (*)(const char*);
 ListLengthFn g_list_length = nullptr;
 ClientInfoFn g_client_info = nullptr;
 SecurityStateFn g_security_state = nullptr;
 
-void log_line(const char* text) {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
-    if (auto log = reinterpret_cast<LogFn>(KZOS_FindSymbol("KZLogPMMsg"))) log(text);
-}
+void log_line(const char* text) { qv_log_line(text); }
+
+// A session's reply on its way out: bytes [sent, len) of it are still owed to the client,
+// not before due_ms.
+struct Outbox {
+    uint8_t bytes[kQvTcpReplyArea];
+    uint16_t len;
+    uint16_t sent;
+    int32_t due_ms;
+};
+Outbox g_outbox[kQvTcpSessions];
+
+Outbox& outbox_of(const QvTcpPort* p) { return g_outbox[p - QVTcpPorts]; }
+
+// Wrong service keys by client address (see qv_tcp.h). Only "QV_SLAVE" touches it.
+struct AddressKeyFailures {
+    uint32_t addr;
+    uint16_t count;   // 0: the entry is free
+    int32_t last_ms;
+};
+AddressKeyFailures g_address_failures[kQvTcpSessions];
 
 // ---- hooks over TheTcpBuffers ----
 
@@ -172,6 +187,38 @@ void tcpInsertReplyHeader(uint8_t kind) {
     b.reply[2] = static_cast<uint8_t>(body);
 }
 
+// Sends what the current session's outbox still owes, as far as the socket takes it now. True
+// when nothing is owed any more; false while a reply is held or not yet taken, or when the
+// session was freed (an error, or a due reply not taken within kQvTcpSendLimitMs).
+bool send_outbox() {
+    QvTcpPort* p = pCurQVTcpPort;
+    Outbox& o = outbox_of(p);
+    if (o.sent >= o.len) return true;
+    const int32_t late = ms_since(o.due_ms, GetTickCount());
+    if (late < 0) return false;
+    while (o.sent < o.len) {
+        const int w = send_some(p->socket, o.bytes + o.sent, o.len - o.sent);
+        if (w < 0) {
+            FreeCurTcpSocket();
+            return false;
+        }
+        if (w == 0) break;
+        o.sent = static_cast<uint16_t>(o.sent + w);
+    }
+    if (o.sent >= o.len) {
+        o.len = o.sent = 0;
+        return true;
+    }
+    // Half a frame would leave the stream unreadable: a client that does not read goes.
+    if (late > kQvTcpSendLimitMs) {
+        char line[64];
+        std::snprintf(line, sizeof line, "QV/TCP client not reading its replies (%d)\n", static_cast<int>(p->socket));
+        log_line(line);
+        FreeCurTcpSocket();
+    }
+    return false;
+}
+
 void tcpReplyToConnectRequest() {
     Connect();
     pCurQVTcpPort->connected = 1;
@@ -221,6 +268,8 @@ int AddSocketToPortList(int32_t socket, uint32_t client_addr) {
         std::memset(p.user_name, 0, sizeof p.user_name);
         p.token_state = InitialTokenState();
         p.client_addr = client_addr;
+        p.key_failures = 0;
+        g_outbox[i].len = g_outbox[i].sent = 0;
         QvtcpAcceptIndex = i;
         p.in_use = 1;   // last: "QV_SLAVE" never sees a half-filled record
         return 1;
@@ -296,6 +345,9 @@ void FreeCurTcpSocket() {
     p->security_level = 0;
     p->expected_length = 0;
     std::memset(p->user_name, 0, sizeof p->user_name);
+    p->key_failures = 0;
+    Outbox& o = outbox_of(p);
+    o.len = o.sent = 0;
     const bool held = p->token_state == TOKEN_HELD;
     p->token_state = TOKEN_UNUSED;
     p->in_use = 0;
@@ -305,18 +357,44 @@ void FreeCurTcpSocket() {
 
 bool QVtcpWrite() {
     QvTcpBuffers& b = *pTcpBuffers;
-    int sent = 0;
-    for (int attempt = 0; attempt < kQvTcpWriteTries; ++attempt) {
-        const int w = send_some(pCurQVTcpPort->socket, b.reply + sent, b.reply_len - sent);
-        if (w < 0) break;
-        sent += w;
-        if (sent >= b.reply_len) return true;
-        KZOS_SleepMillisec(10);
-    }
-    // Half a frame would leave the stream unreadable: the session goes instead.
+    Outbox& o = outbox_of(pCurQVTcpPort);
+    // A request is read only when nothing is owed: the outbox is free here.
+    std::memcpy(o.bytes, b.reply, b.reply_len);
+    o.len = b.reply_len;
+    o.sent = 0;
+    o.due_ms = GetTickCount() + QvReplyHoldMs;
+    QvReplyHoldMs = 0;
     b.reply_len = 0;
-    FreeCurTcpSocket();
-    return false;
+    send_outbox();
+    return pCurQVTcpPort->in_use != 0;
+}
+
+int qv_tcp_unsent() {
+    const Outbox& o = outbox_of(pCurQVTcpPort);
+    return o.len - o.sent;
+}
+
+uint16_t qv_tcp_address_key_failures(uint32_t addr, int32_t now_ms) {
+    for (const AddressKeyFailures& e : g_address_failures)
+        if (e.count != 0 && e.addr == addr && ms_since(e.last_ms, now_ms) < kQvKeyForgetMs) return e.count;
+    return 0;
+}
+
+void qv_tcp_note_key_failures(uint32_t addr, uint16_t count, int32_t now_ms) {
+    AddressKeyFailures* slot = nullptr;
+    for (AddressKeyFailures& e : g_address_failures)
+        if (e.count != 0 && e.addr == addr) slot = &e;
+    if (slot == nullptr) {
+        slot = &g_address_failures[0];
+        for (AddressKeyFailures& e : g_address_failures) {
+            if (e.count == 0) {
+                slot = &e;
+                break;
+            }
+            if (ms_since(e.last_ms, slot->last_ms) > 0) slot = &e;   // e's last wrong key is older
+        }
+    }
+    *slot = {addr, count, now_ms};
 }
 
 int QVtcpRead() {
@@ -364,7 +442,11 @@ void tcpQvSlave() {
         pCurQVTcpPort = &p;
         for (;;) {
             if (p.in_use == 0) break;
+            // A reply still owed (held, or not yet taken by a slow reader) keeps this
+            // session's next request waiting; the loop goes on to the other sessions.
+            if (!send_outbox()) break;
             if (QVtcpRead() > 0) {
+                QvReplyHoldMs = 0;
                 ProcessRequest();
                 tcpInsertReplyHeader(1);
                 if (!QVtcpWrite()) break;
@@ -387,6 +469,8 @@ void CloseAllSockets() {
     for (QvTcpPort& p : QVTcpPorts) {
         if (p.in_use == 0) continue;
         ShutdownSocket(p.socket);
+        Outbox& o = outbox_of(&p);
+        o.len = o.sent = 0;
         p.socket = -1;
         p.in_use = 0;
         p.security_level = 0;

@@ -17,7 +17,11 @@ constexpr int kQvTcpRequestMax = 1024;     // largest request body
 constexpr int kQvTcpReplyArea = 4096;      // reply area, header included
 constexpr int kQvTcpHeader = 3;
 constexpr int32_t kQvTcpIdleMs = 22000;    // a silent session is freed after this
-constexpr int kQvTcpWriteTries = 200;      // 10 ms apart
+// A reply waits in its session's own outbox until the socket takes it; the session reads no
+// further request meanwhile, and is freed when its client has not taken a due reply within
+// this time. The other sessions are served all the while.
+constexpr int32_t kQvTcpSendLimitMs = 2000;
+static_assert(kQvKeyHoldMaxMs + kQvTcpSendLimitMs < kQvTcpIdleMs, "a held answer outlives its session");
 
 // Channel errors (OR-ed with the kind of the offending frame).
 constexpr uint8_t kQvChanBadKind = 0xF0;
@@ -56,8 +60,18 @@ int32_t GetTickCount();
 // Reads one frame of the current session: the body length of a data request ready to be
 // processed, else 0.
 int QVtcpRead();
-// Sends the reply area; false when it could not be sent whole (the session is then freed).
+// Queues the reply area in the current session's outbox, held QvReplyHoldMs (then cleared),
+// and sends what the socket takes now; false when the session was freed.
 bool QVtcpWrite();
+// Bytes of the current session's reply not yet taken by its client (0: the next request may
+// be read).
+int qv_tcp_unsent();
+
+// Wrong service keys by client address: the count an address keeps (0 once kQvKeyForgetMs have
+// passed since its last wrong key), and noting a new count. A few addresses are kept; a new
+// one takes the place of the one forgotten longest ago.
+uint16_t qv_tcp_address_key_failures(uint32_t addr, int32_t now_ms);
+void qv_tcp_note_key_failures(uint32_t addr, uint16_t count, int32_t now_ms);
 void FreeCurTcpSocket();
 
 // Descriptor slots 24 .. 26.

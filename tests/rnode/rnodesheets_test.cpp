@@ -8,6 +8,7 @@
 
 #include "appgen/sheets/X_RESET.h"
 #include "runtime/appif/appdata_tables.h"
+#include "tests/comms/svc_fixture.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
@@ -130,6 +131,37 @@ TEST(TestSwitches, LockRequestOverride) {
         EXPECT_EQ(h.boolean("ZZ_TEST.B_SW1.B_SW"), c.lock);   // the scheduler's lock request
     }
 }
+
+// The I/O-lock switches stop the control and hold the outputs: a service write of either needs
+// the level of the configuration settings (3); a session below it is refused and nothing changes.
+int lock_switch_writes(int) {
+    const struct {
+        const char* name;
+        uint8_t level;
+        uint8_t status;
+    } cases[] = {{"ZZ_TEST.B_SW1.CTRL", 0, QV_LEVEL}, {"ZZ_TEST.B_SW1.CTRL", 2, QV_LEVEL},
+                 {"ZZ_TEST.B_SW1.CTRL", 3, QV_OK},    {"ZZ_TEST.B_SW1.NO", 0, QV_LEVEL},
+                 {"ZZ_TEST.B_SW1.NO", 3, QV_OK}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at level " + std::to_string(c.level));
+        LogicHarness h;
+        initTMRMessageQueue();
+        TMRMessTail = TMRMessHead;
+        _SYS_INFO_C_PWD = 0;
+        _SYS_INFO_A_STEP_PER = 0;
+        ChangeTokenHandle = appgen_change_token_handle;
+        QvApiClassicInit(&QuorvaneClassicDescriptor);
+        for (QvTcpPort& p : QVTcpPorts) p = QvTcpPort{-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}};
+        EXPECT_EQ(HmiDataVals[svc::entry(c.name)].write_level, 3);
+        QvTcpPort& s = svc::session(0, c.level);
+        EXPECT_EQ(svc::request(svc::write_req(svc::handle(c.name), QV_BOOL, {1}), &s), svc::Bytes({c.status}));
+        svc::execute_queued();
+        EXPECT_EQ(h.boolean(c.name), c.status == QV_OK ? 1 : 0);
+    }
+    return 0;
+}
+
+TEST(TestSwitches, LockSwitchesNeedTheConfigurationLevel) { EXPECT_EQ(run_on_local_cpu(lock_switch_writes), 0); }
 
 TEST(TestSwitches, TuningLogSwitchNeedsBothInputs) {
     struct Case {

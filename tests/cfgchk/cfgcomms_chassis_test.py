@@ -78,7 +78,7 @@ def malformed_keys_stop_the_start():
                               "--modbus-udp-port", str(free_port(BASE))],
                              capture_output=True, text=True, timeout=60)
         text = out.stdout + out.stderr
-        check("a malformed key file stops the start", out.returncode == 1 and "line 2: KEY is not a 32-bit number" in text,
+        check("a malformed key file stops the start", out.returncode == 2 and "line 2: KEY is not a 32-bit number" in text,
               text[-300:])
         check("the keys are not shown", "5ec0de11" not in text.lower())
     finally:

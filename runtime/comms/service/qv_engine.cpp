@@ -402,6 +402,7 @@ size_t qv_process_buffer(const uint8_t* request, size_t n, uint8_t* reply, size_
     QvTcpPort* const was = pCurQVTcpPort;
     pCurQVTcpPort = session;
     if (n > 0) ProcessRequest();
+    QvReplyHoldMs = 0;   // a buffer's reply is there at once; no hold reaches a later reply
     pCurQVTcpPort = was;
     return g_buf.len;
 }

@@ -49,3 +49,16 @@ kz_add_test(svc_wire_test LABEL comms
 add_test(NAME kzsvc_bad_input
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/kzsvc_bad_input_test.py)
 set_tests_properties(kzsvc_bad_input PROPERTIES LABELS comms TIMEOUT 120)
+
+# The service client command against running controllers: the turbine application in test pace
+# (read, write with refused pairs, list, save, a watch across an expired session) and the fixture
+# application beside it (one kept definition per build).
+add_test(NAME kzsvc_chassis
+  COMMAND ${KZ_NETNS} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/kzsvc_chassis_test.py
+          $<TARGET_FILE:kzchassis> $<TARGET_FILE:svc_chassis>)
+set_tests_properties(kzsvc_chassis PROPERTIES LABELS comms TIMEOUT 600)
+
+# The unit demonstration started by kzdemo while a Modbus master holds and polls link 1.
+add_test(NAME kzdemo_hmi
+  COMMAND ${KZ_NETNS} ${KZ_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/kzdemo_hmi_test.py $<TARGET_FILE:kzchassis>)
+set_tests_properties(kzdemo_hmi PROPERTIES LABELS comms TIMEOUT 600 SKIP_RETURN_CODE 77)

@@ -315,11 +315,11 @@ def simulation_run():
 def demo_run():
     run = Run("127.0.77.1", 800, ["--sim", "--settings", SETTINGS])
     try:
-        run.polling = False   # kzdemo is link 1's client here
-        run.poller.join()
+        # kzdemo works through the service protocol alone: the poller keeps link 1 the whole time.
         demo = subprocess.run([sys.executable, os.path.join(ROOT, "tools", "kzsvc", "kzdemo"), "--addr-base", run.base,
-                               "--port", str(run.chassis.svc_port), "--modbus-port", str(run.chassis.mb_port),
-                               "--run-dir", run.dir], capture_output=True, text=True, timeout=120)
+                               "--port", str(run.chassis.svc_port), "--run-dir", run.dir],
+                              capture_output=True, text=True, timeout=120,
+                              env=dict(os.environ, XDG_CACHE_HOME=os.path.join(run.dir, "cache")))
         check("kzdemo starts the demonstration", demo.returncode == 0, demo.stdout + demo.stderr)
 
         def cycles(text):

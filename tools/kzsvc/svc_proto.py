@@ -5,9 +5,13 @@ a request and its reply. Values are addressed by handle; the names come from the
 interface definition (the gzip block "__SID"), which the controller serves by pages.
 """
 import gzip
+import hashlib
+import json
+import os
 import re
 import socket
 import struct
+import tempfile
 import threading
 import time
 
@@ -60,6 +64,7 @@ class Session:
 
     def __init__(self, host, port, connect=True, timeout=5):
         self.lock = threading.Lock()   # a request and its reply, whole, when a keep-alive pings
+        self.timeout = timeout
         self.s = socket.create_connection((host, port), timeout=timeout)
         if connect:
             self.send(0, b"\x00")   # a body of length 0 would be a framing fault
@@ -99,7 +104,7 @@ class Session:
         except socket.timeout:
             return True
         finally:
-            self.s.settimeout(5)
+            self.s.settimeout(self.timeout)
 
     def closed_by_peer(self, seconds):
         self.s.settimeout(seconds)
@@ -108,7 +113,7 @@ class Session:
         except (socket.timeout, ConnectionResetError) as e:
             return isinstance(e, ConnectionResetError)
         finally:
-            self.s.settimeout(5)
+            self.s.settimeout(self.timeout)
 
     def close(self):
         self.s.close()
@@ -161,6 +166,7 @@ def sid_xml(sess):
 
 _ITEM = re.compile(r'<Namespace Name="([^"]+)"(/?)>|</Namespace>|<DataItem Name="([^"]+)"[^>]*>(.*?)</DataItem>',
                    re.S)
+_LEVEL = re.compile(r'<Security Operation="(Write|Read)" Level="(\d+)"')
 
 
 class KeepAlive:
@@ -190,7 +196,8 @@ class KeepAlive:
 
 
 def sid_items(xml):
-    """Every served item: dotted name -> (handle, type element, units, minimum, maximum)."""
+    """Every served item: dotted name -> (handle, type element, units, minimum, maximum, write level,
+    read level)."""
     items = {}
     path = []   # Namespaces nest SHEET > BLOCK > DataItem FIELD in this application.
     for m in _ITEM.finditer(xml):
@@ -208,15 +215,120 @@ def sid_items(xml):
             units = re.search(r"<Units>([^<]*)</Units>", body)
             lo = re.search(r"<Minimum><Constant>([^<]*)<", body)
             hi = re.search(r"<Maximum><Constant>([^<]*)<", body)
+            levels = dict(_LEVEL.findall(body))
             items[".".join(path + [m.group(3)])] = (
                 int(h.group(1)), kind.group(1) if kind else "", units.group(1) if units else "",
-                lo.group(1) if lo else "", hi.group(1) if hi else "")
+                lo.group(1) if lo else "", hi.group(1) if hi else "",
+                int(levels.get("Write", 0)), int(levels.get("Read", 0)))
     return items
 
 
 def sid_names(xml):
     """Every served item's dotted name -> its handle."""
     return {name: item[0] for name, item in sid_items(xml).items()}
+
+
+def application_id(sess):
+    """GetApplicationId: the application's name and build date, served at any level."""
+    r = sess.req(b"\x54")
+    if r[:1] != b"\x00":
+        raise ProtocolError("application identifier answered " + r[:1].hex())
+    return r[1:].split(b"\x00", 1)[0].decode("latin-1")
+
+
+def definition_key(sess):
+    """What identifies the definition the controller serves, in three short requests: the
+    application identifier, the compressed size and the gzip trailer (the CRC-32 and the length
+    of the whole document). Any change of the document changes the trailer."""
+    app = application_id(sess)
+    r = sess.req(b"\x2b" + struct.pack(">III", SID_HANDLE, 0, 0))
+    if r[:1] != b"\x00" or len(r) != 9 or u32(r, 5) != 1 or u32(r, 1) < 18:
+        raise ProtocolError("definition size query answered " + r.hex())
+    size = u32(r, 1)
+    r = sess.req(b"\x2b" + struct.pack(">III", SID_HANDLE, size - 8, 8))
+    if r[:1] != b"\x00" or len(r) != 9:
+        raise ProtocolError("definition trailer answered " + r.hex())
+    return "%s|%d|%s" % (app, size, r[1:].hex())
+
+
+def cache_dir():
+    """Where the parsed definitions are kept: $XDG_CACHE_HOME/kzsvc, else ~/.cache/kzsvc."""
+    base = os.environ.get("XDG_CACHE_HOME", "")
+    if not os.path.isabs(base):
+        base = os.path.join(os.path.expanduser("~"), ".cache")
+    return os.path.join(base, "kzsvc")
+
+
+CACHE_FORMAT = 1   # raised when the stored item tuple changes
+CACHE_KEEP = 4     # definitions kept; older ones are removed
+
+
+def _cache_load(path, key):
+    try:
+        with open(path, encoding="utf-8") as f:
+            data = json.load(f)
+        if data.get("format") != CACHE_FORMAT or data.get("key") != key:
+            return None
+        items = {name: tuple(v) for name, v in data["items"].items()}
+        os.utime(path)   # recently used: kept by the clean-up
+        return items
+    except (OSError, ValueError, KeyError, TypeError, AttributeError):
+        return None   # absent, unreadable or damaged: read from the controller again
+
+
+def _cache_store(folder, path, key, items):
+    """Written whole or not at all: a temporary file in the same folder, renamed over the name."""
+    os.makedirs(folder, mode=0o700, exist_ok=True)
+    fd, tmp = tempfile.mkstemp(dir=folder, prefix=".tmp-", suffix=".json")
+    try:
+        with os.fdopen(fd, "w", encoding="utf-8") as f:
+            json.dump({"format": CACHE_FORMAT, "key": key, "items": items}, f, separators=(",", ":"))
+            f.flush()
+            os.fsync(f.fileno())
+        os.replace(tmp, path)
+    except BaseException:
+        try:
+            os.unlink(tmp)
+        except OSError:
+            pass
+        raise
+    old = []
+    for name in os.listdir(folder):
+        if name.startswith("sid-") and name.endswith(".json"):
+            try:
+                old.append((os.stat(os.path.join(folder, name)).st_mtime, name))
+            except OSError:
+                pass
+    for _, name in sorted(old, reverse=True)[CACHE_KEEP:]:
+        try:
+            os.unlink(os.path.join(folder, name))
+        except OSError:
+            pass
+
+
+def definition(sess, folder=None, warn=None):
+    """The served items (sid_items) of the definition the controller serves now: from the cache
+    when it holds this definition, else read whole from the controller, parsed and stored. A
+    cache that cannot be written costs speed only: warn(text) says so."""
+    folder = folder or cache_dir()
+    key = definition_key(sess)
+    path = os.path.join(folder, "sid-%s.json" % hashlib.sha256(key.encode("utf-8")).hexdigest()[:32])
+    items = _cache_load(path, key)
+    if items is not None:
+        return items
+    blob = read_sid(sess)
+    with KeepAlive(sess):
+        # The blob read must be the one the key names (the controller may restart in between).
+        _, size, trailer = key.rsplit("|", 2)
+        if len(blob) != int(size) or blob[-8:].hex() != trailer:
+            raise ProtocolError("the definition changed while it was read")
+        items = sid_items(gzip.decompress(blob).decode("utf-8-sig"))
+        try:
+            _cache_store(folder, path, key, items)
+        except OSError as e:
+            if warn:
+                warn("the definition is not kept in %s: %s" % (folder, e.strerror or e))
+    return items
 
 
 def wire_type(handle):

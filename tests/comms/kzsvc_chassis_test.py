@@ -1,0 +1,277 @@
+#!/usr/bin/env python3
+"""kzsvc against running controllers: the turbine application on the run command in test pace
+(the ready configuration), and the fixture application of the service tests beside it.
+
+    kzsvc_chassis_test.py KZCHASSIS SVC_CHASSIS
+
+- The definition is kept per controller build: two applications served one after the other
+  with one cache folder each answer by their own names; a damaged cache file is read again
+  from the controller; no temporary file is left.
+- read: several names in one line each, a negative integer shown signed, the key file's level
+  chosen (the highest, or --level).
+- write: a pair the definition refuses (read only, unknown, wrong kind, outside its limits, a
+  level above the session's) is reported, each on its line, and nothing is written, exit 2; a
+  pair the controller refuses stops the write, saying what was taken and what not, exit 1.
+- list: a pattern; a reader that closes the pipe early ends it quietly.
+- save: every CPU's tunables file is rewritten.
+- watch: held stopped past the session time-out, it reconnects, marks the gap with a row of the
+  time alone and keeps writing rows; SIGTERM ends it cleanly; with the controller gone it ends
+  after --give-up.
+"""
+import glob
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "..")
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(ROOT, "tools", "kzsvc"))
+from chassis_peer import FAILED, Chassis, check  # noqa: E402
+import svc_proto as proto  # noqa: E402
+
+EXE, FIXTURE = sys.argv[1], sys.argv[2]
+KZSVC = os.path.join(ROOT, "tools", "kzsvc", "kzsvc")
+SETTINGS = os.path.join(ROOT, "configs", "turbine.settings")
+BASE = "127.0.81.1"
+KEYS = "2 0x2222\n11 0x5EC0DE11\n"
+MAX_GOV, RATED, NEG = "CNFG_SETPT.CONFIG_A.IN_3", "CNFG_SETPT.CONFIG_A.IN_4", "AI_EVENT.EXH_PRESS.SPEED_ENA.IN"
+EE = "HD1/Harvelin/Applications/6730-5517_g.ee"
+
+
+class Tool:
+    def __init__(self, cache, port, base=BASE, run_dir=None):
+        self.env = dict(os.environ, XDG_CACHE_HOME=cache)
+        self.pre = [sys.executable, KZSVC, "--addr-base", base, "--port", str(port)]
+        if run_dir:
+            self.pre += ["--run-dir", run_dir]
+
+    def __call__(self, *args):
+        r = subprocess.run(self.pre + list(args), capture_output=True, text=True, timeout=120, env=self.env)
+        return r.returncode, r.stdout, r.stderr
+
+    def popen(self, *args):
+        return subprocess.Popen(self.pre + list(args), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                env=self.env)
+
+    def value(self, name):
+        rc, out, err = self("read", name)
+        return out.strip().partition("=")[2] if rc == 0 else "rc %d %s" % (rc, err)
+
+
+def fixture(run_dir):
+    """The fixture application's controller, real pace on 127.0.1.1 (its own address); its port."""
+    proc = subprocess.Popen([FIXTURE, "--port", "0", "--run-dir", run_dir], stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, text=True)
+    line = proc.stdout.readline()
+    port = int(line.split()[1]) if line.startswith("port ") else 0
+    proto.until(lambda: _answers("127.0.1.1", port), 60)
+    return proc, port
+
+
+def _answers(host, port):
+    try:
+        s = proto.Session(host, port)
+        s.close()
+        return True
+    except OSError:
+        return False
+
+
+def definition_per_build(cache, chassis, work):
+    fx_dir = os.path.join(work, "fixture")
+    os.mkdir(fx_dir)
+    fx, fx_port = fixture(fx_dir)
+    try:
+        fx_tool = Tool(cache, fx_port, "127.0.1.1", fx_dir)
+        rc, out, err = fx_tool("list")
+        fx_names = [line.split()[0] for line in out.splitlines()]
+        check("the fixture application lists its own names", rc == 0 and fx_names and
+              not any(n.startswith("MPU.") for n in fx_names), (rc, err, out[:200]))
+        tool = Tool(cache, chassis.svc_port, run_dir=work)
+        rc, out, err = tool("read", "MPU.TURB_SPD.A_NAME")
+        check("the turbine application reads its own names with the fixture's definition cached",
+              rc == 0 and out.startswith("MPU.TURB_SPD.A_NAME="), (rc, out, err))
+        kept = glob.glob(os.path.join(cache, "kzsvc", "sid-*.json"))
+        check("one definition kept per application", len(kept) == 2, kept)
+        # Back on the fixture with both kept: its own definition answers, the turbine's names are unknown.
+        rc, out, err = fx_tool("read", "MPU.TURB_SPD.A_NAME")
+        check("a name of the other build is unknown to the fixture", rc == 2 and "no item named" in err, (rc, err))
+        rc, out, err = fx_tool("read", fx_names[0])
+        check("the fixture reads its own name from its kept definition", rc == 0 and out.startswith(fx_names[0]),
+              (rc, out, err))
+    finally:
+        fx.terminate()
+        fx.wait(30)
+    # A damaged file is read again from the controller and written anew.
+    tool = Tool(cache, chassis.svc_port, run_dir=work)
+    for path in glob.glob(os.path.join(cache, "kzsvc", "sid-*.json")):
+        with open(path, "w") as f:
+            f.write('{"format": 1, "key": ')
+    rc, out, err = tool("read", "MPU.TURB_SPD.A_NAME")
+    check("a damaged cache file is read again from the controller", rc == 0 and out.startswith("MPU."), (rc, err))
+    good = 0
+    for path in glob.glob(os.path.join(cache, "kzsvc", "sid-*.json")):
+        try:
+            good += "MPU.TURB_SPD.A_NAME" in json.load(open(path))["items"]
+        except ValueError:
+            pass
+    check("and kept again whole", good == 1)
+    left = [n for n in os.listdir(os.path.join(cache, "kzsvc")) if not n.startswith("sid-")]
+    check("no temporary file left in the cache", not left, left)
+
+
+def read_write(tool, chassis, work):
+    rc, out, err = tool("read", "MPU.TURB_SPD.A_NAME", "SHUTDOWNS.ANY_SD.B_NAME", MAX_GOV)
+    lines = out.splitlines()
+    check("read: one NAME=VALUE line per name, in order",
+          rc == 0 and [l.partition("=")[0] for l in lines] == ["MPU.TURB_SPD.A_NAME", "SHUTDOWNS.ANY_SD.B_NAME",
+                                                                MAX_GOV] and lines[2] == MAX_GOV + "=1050", (rc, out, err))
+    # Pairs the definition refuses: each reported, nothing written (the first pair is good).
+    refused = [
+        ((MAX_GOV + "=1040", "MPU.TURB_SPD.A_NAME=5"), ["MPU.TURB_SPD.A_NAME: read only"]),
+        ((MAX_GOV + "=1040", "NO_SUCH.ITEM.IN=1"), ["no item named NO_SUCH.ITEM.IN"]),
+        ((MAX_GOV + "=1040", RATED + "=abc"), [RATED + ": 'abc' is not a value"]),
+        ((MAX_GOV + "=1040", RATED + "=0"), [RATED + ": 0 is outside its limits 1..20000"]),
+        ((MAX_GOV + "=1040", NEG + "=-2"), [NEG + ": -2 is outside its limits -1..10000"]),
+        ((MAX_GOV + "=1040", "MPU.TURB_SPD.A_NAME=5", RATED + "=0"),
+         ["MPU.TURB_SPD.A_NAME: read only", RATED + ": 0 is outside"]),
+    ]
+    for pairs, named in refused:
+        rc, out, err = tool("write", *pairs)
+        lines = err.splitlines()
+        check("write %s: each refused pair named, nothing written, exit 2" % " ".join(pairs),
+              rc == 2 and out == "" and len(lines) == len(named) + 1 and lines[-1] == "kzsvc: nothing written"
+              and all(any(n in l for l in lines) for n in named), (rc, out, err))
+    # --level 2 of the key file: a level-11 item is refused before anything is sent.
+    rc, out, err = tool("--level", "2", "write", MAX_GOV + "=1040")
+    check("a session at level 2 is refused a level-11 item by name",
+          rc == 2 and "needs security level 11, the session is at level 2" in err, (rc, err))
+    check("nothing of the refused writes was written", tool.value(MAX_GOV) == "1050" and
+          tool.value(RATED) == "1000", (tool.value(MAX_GOV), tool.value(RATED)))
+    # The controller refuses a step of more than a tenth while the control runs: the pair before
+    # it is taken, the one after it not written.
+    rc, out, err = tool("write", NEG + "=-1", MAX_GOV + "=5000", RATED + "=990")
+    check("a refusal by the controller stops the write and says what was taken",
+          rc == 1 and out == NEG + "=-1 taken\n" and "%s: write of 5000 refused: a step larger" % MAX_GOV in err
+          and "taken before it: " + NEG in err and "not written: " + RATED in err, (rc, out, err))
+    proto.until(lambda: tool.value(NEG) == "-1", 10)
+    check("a negative integer is shown signed", tool.value(NEG) == "-1", tool.value(NEG))
+    check("the refused and the unwritten pairs keep their values",
+          tool.value(MAX_GOV) == "1050" and tool.value(RATED) == "1000", (tool.value(MAX_GOV), tool.value(RATED)))
+    rc, out, err = tool("write", MAX_GOV + "=1040", RATED + "=990")
+    check("a write of good pairs is taken", rc == 0 and out.count(" taken") == 2, (rc, out, err))
+    check("and read back", proto.until(lambda: tool.value(MAX_GOV) == "1040" and tool.value(RATED) == "990", 10),
+          (tool.value(MAX_GOV), tool.value(RATED)))
+    rc, out, err = tool("read", "NO_SUCH.ITEM.IN", "MPU.TURB_SPD.A_NAME")
+    check("read of an unknown name: bad input, exit 2, one line", rc == 2 and out == "" and
+          err == "kzsvc: no item named NO_SUCH.ITEM.IN\n", (rc, out, err))
+    # A key of the file that the controller does not hold is said to be refused.
+    wrong = os.path.join(work, "wrong_keys")
+    with open(wrong, "w") as f:
+        f.write("11 0x1234\n")
+    rc, out, err = tool("--key-file", wrong, "read", "MPU.TURB_SPD.A_NAME")
+    check("a wrong key is said to be refused", rc == 1 and "refused the key of level 11" in err, (rc, err))
+
+
+def list_save(tool, chassis):
+    rc, out, err = tool("list", "spd_dyn.p_off*")
+    check("list: the names of a pattern, without regard to case",
+          rc == 0 and "SPD_DYN.P_OFFLINE.TUNE Float 0..100\n" in out and
+          all(l.startswith("SPD_DYN.P_OFF") for l in out.splitlines()), (rc, out, err))
+    p = tool.popen("list")
+    first = p.stdout.readline()
+    p.stdout.close()
+    rc = p.wait(60)
+    err = p.stderr.read()
+    check("list into a pipe closed early: quiet, exit 0", first and rc == 0 and err == "", (rc, err))
+    files = [os.path.join(chassis.run_dir, c, EE) for c in "ABC"]
+    before = [os.path.getmtime(f) for f in files]
+    time.sleep(1.1)
+    rc, out, err = tool("save")
+    check("save", rc == 0 and out == "saved\n", (rc, out, err))
+    check("every CPU's tunables file is rewritten",
+          proto.until(lambda: all(os.path.getmtime(f) > b for f, b in zip(files, before)), 30))
+
+
+def watch(tool, chassis):
+    names = ["MPU.TURB_SPD.A_NAME", NEG]
+    p = tool.popen("watch", "--interval", "2", "--give-up", "60", *names)
+    lines = []
+
+    def rows(n, seconds):
+        end = time.time() + seconds
+        while len(lines) < n and time.time() < end:
+            line = p.stdout.readline()
+            if not line:
+                break
+            lines.append(line.rstrip("\n"))
+        return len(lines) >= n
+    check("watch: a header and rows", rows(4, 60) and lines[0] == "time," + ",".join(names), lines)
+    # Held stopped for more than the controller's session time-out (about 22 s of its time).
+    s = proto.Session(BASE, chassis.svc_port)
+    with proto.KeepAlive(s, 0.2):
+        t0 = proto.control_time(s)
+        p.send_signal(signal.SIGSTOP)
+        proto.until(lambda: proto.control_time(s) - t0 > 40, 60)
+        p.send_signal(signal.SIGCONT)
+        check("the watch goes on after its session expired", rows(len(lines) + 5, 90), lines[-5:])
+    s.close()
+    p.send_signal(signal.SIGTERM)
+    rest, err = p.communicate(timeout=30)
+    lines += rest.splitlines()
+    check("SIGTERM ends the watch cleanly", p.returncode == 0 and not rest.endswith(",") and "Traceback" not in err,
+          (p.returncode, err))
+    gaps = [i for i, l in enumerate(lines) if l.endswith(",,")]
+    check("one gap row, the time alone", len(gaps) == 1 and lines[gaps[0]].count(",") == 2 and
+          float(lines[gaps[0]].split(",")[0]) > float(lines[gaps[0] - 1].split(",")[0]), lines)
+    good = [l for l in lines[1:] if not l.endswith(",,")]
+    check("every other row holds every value", all(len(l.split(",")) == 3 and all(l.split(",")) for l in good)
+          and good[-1].split(",")[2] == "-1", good[-3:])
+    times = [float(l.split(",")[0]) for l in lines[1:]]
+    check("rows after the gap, in time order", gaps and len(lines) - gaps[0] > 4 and times == sorted(times), times)
+    check("stderr says the session ended and was opened again",
+          "watch: the session ended" in err and "watch: reconnected after" in err, err)
+    # The controller gone: the watch ends after --give-up.
+    p = tool.popen("watch", "--give-up", "3", "MPU.TURB_SPD.A_NAME")
+    first = [p.stdout.readline(), p.stdout.readline()]
+    check("a second watch runs", first[1].count(",") == 1, first)
+    chassis.stop()
+    began = time.time()
+    out, err = p.communicate(timeout=60)
+    check("with the controller gone it ends after --give-up, exit 1",
+          p.returncode == 1 and "has not answered for 3 s" in err and time.time() - began < 30, (p.returncode, err))
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="kzsvc_")
+    cache = os.path.join(work, "cache")
+    with open(os.path.join(work, "service_keys"), "w") as f:
+        f.write(KEYS)
+    os.chmod(os.path.join(work, "service_keys"), 0o600)
+    chassis = Chassis(EXE, work, BASE, 0, pace="test", args=["--settings", SETTINGS])
+    chassis.run_dir = work
+    try:
+        check("the chassis runs", chassis.proc.poll() is None, chassis.tail(10))
+        proto.until(lambda: _answers(BASE, chassis.svc_port), 60)
+        tool = Tool(cache, chassis.svc_port, run_dir=work)
+        definition_per_build(cache, chassis, work)
+        read_write(tool, chassis, work)
+        list_save(tool, chassis)
+        watch(tool, chassis)
+    finally:
+        chassis.stop()
+        if FAILED:
+            print("--- console (last lines):\n" + chassis.tail(15))
+        shutil.rmtree(work, ignore_errors=True)
+    print("%d failed" % len(FAILED))
+    return 1 if FAILED else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

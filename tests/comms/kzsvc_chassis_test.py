@@ -5,8 +5,9 @@
     kzsvc_chassis_test.py KZCHASSIS SVC_CHASSIS
 
 - The definition is kept per controller build: two applications served one after the other
-  with one cache folder each answer by their own names; a damaged cache file is read again
-  from the controller; no temporary file is left.
+  with one cache folder each answer by their own names, and so do two builds that carry the same
+  application identifier (a small stand-in controller serves them); a damaged cache file is read
+  again from the controller; no temporary file is left.
 - read: several names in one line each, a negative integer shown signed, the key file's level
   chosen (the highest, or --level).
 - write: a pair the definition refuses (read only, unknown, wrong kind, outside its limits, a
@@ -19,13 +20,17 @@
   after --give-up.
 """
 import glob
+import gzip
 import json
 import os
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -81,6 +86,76 @@ def _answers(host, port):
         return True
     except OSError:
         return False
+
+
+class StandIn:
+    """A controller of one item that serves a definition of its own under the turbine's
+    application identifier: enough of the protocol for a read by name."""
+    APP = b"6730-5517_g 2024-12-09 13.50.50"
+    HOST = "127.0.83.1"
+
+    def __init__(self):
+        self.listener = socket.create_server((self.HOST, 0))
+        self.port = self.listener.getsockname()[1]
+        self.serve("X", 0xC2F00001, 1.5)
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def serve(self, field, handle, value):
+        xml = ('<?xml version="1.0" encoding="utf-8"?><ServiceInterfaceDefinition><Namespace Name="S">'
+               '<Namespace Name="B"><DataItem Name="%s"><Float Precision="Single"/><CommunicationProperties>'
+               '<Quorvane><Handle>%d</Handle></Quorvane></CommunicationProperties></DataItem></Namespace>'
+               '</Namespace></ServiceInterfaceDefinition>' % (field, handle))
+        self.sid, self.handle, self.value = gzip.compress(("\ufeff" + xml).encode("utf-8")), handle, value
+
+    def _accept(self):
+        while True:
+            c, _ = self.listener.accept()
+            threading.Thread(target=self._session, args=(c,), daemon=True).start()
+
+    def _session(self, c):
+        def recv(n):
+            data = b""
+            while len(data) < n:
+                chunk = c.recv(n - len(data))
+                if not chunk:
+                    raise ConnectionError()
+                data += chunk
+            return data
+        try:
+            while True:
+                kind, length = struct.unpack(">BH", recv(3))
+                body = recv(length)
+                if kind == 0:
+                    c.sendall(bytes.fromhex("00000404001000"))
+                    continue
+                reply = b"\x00"
+                if body[0] == 0x54:
+                    reply += self.APP + b"\x00"
+                elif body[0] == 0x2B:
+                    _, at, n = struct.unpack(">III", body[1:13])
+                    reply += struct.pack(">II", len(self.sid), 1) if n == 0 else self.sid[at:at + 4091]
+                elif body[0] in (0x23, 0x28):
+                    for (h,) in struct.iter_unpack(">I", body[1:]):
+                        reply += (b"\x00" + struct.pack(">f", self.value)) if h == self.handle else b"\x01"
+                    if body[0] == 0x23:
+                        reply = reply[1:]
+                c.sendall(struct.pack(">BH", 1, len(reply)) + reply)
+        except (OSError, struct.error):
+            c.close()
+
+
+def same_identifier(cache, work):
+    """Two builds under one application identifier: each is read with its own definition."""
+    stand_in = StandIn()
+    tool = Tool(cache, stand_in.port, StandIn.HOST, work)
+    rc, out, err = tool("read", "S.B.X")
+    check("a stand-in build: its item read by name", rc == 0 and out == "S.B.X=1.5\n", (rc, out, err))
+    stand_in.serve("Y", 0xC2F00002, 2.5)
+    rc, out, err = tool("read", "S.B.Y")
+    check("the next build under the same identifier: read with its own definition",
+          rc == 0 and out == "S.B.Y=2.5\n", (rc, out, err))
+    rc, out, err = tool("read", "S.B.X")
+    check("and the name of the build before is unknown", rc == 2 and "no item named S.B.X" in err, (rc, out, err))
 
 
 def definition_per_build(cache, chassis, work):
@@ -261,6 +336,7 @@ def main():
         proto.until(lambda: _answers(BASE, chassis.svc_port), 60)
         tool = Tool(cache, chassis.svc_port, run_dir=work)
         definition_per_build(cache, chassis, work)
+        same_identifier(os.path.join(work, "cache2"), os.path.join(work, "fixture"))
         read_write(tool, chassis, work)
         list_save(tool, chassis)
         watch(tool, chassis)

@@ -21,7 +21,6 @@
 """
 import glob
 import gzip
-import json
 import os
 import shutil
 import signal
@@ -172,7 +171,7 @@ def definition_per_build(cache, chassis, work):
         rc, out, err = tool("read", "MPU.TURB_SPD.A_NAME")
         check("the turbine application reads its own names with the fixture's definition cached",
               rc == 0 and out.startswith("MPU.TURB_SPD.A_NAME="), (rc, out, err))
-        kept = glob.glob(os.path.join(cache, "kzsvc", "sid-*.json"))
+        kept = glob.glob(os.path.join(cache, "kzsvc", "sid-*.sid"))
         check("one definition kept per application", len(kept) == 2, kept)
         # Back on the fixture with both kept: its own definition answers, the turbine's names are unknown.
         rc, out, err = fx_tool("read", "MPU.TURB_SPD.A_NAME")
@@ -185,18 +184,14 @@ def definition_per_build(cache, chassis, work):
         fx.wait(30)
     # A damaged file is read again from the controller and written anew.
     tool = Tool(cache, chassis.svc_port, run_dir=work)
-    for path in glob.glob(os.path.join(cache, "kzsvc", "sid-*.json")):
+    for path in glob.glob(os.path.join(cache, "kzsvc", "sid-*.sid")):
         with open(path, "w") as f:
-            f.write('{"format": 1, "key": ')
+            f.write(open(path).read()[:-20])
     rc, out, err = tool("read", "MPU.TURB_SPD.A_NAME")
     check("a damaged cache file is read again from the controller", rc == 0 and out.startswith("MPU."), (rc, err))
-    good = 0
-    for path in glob.glob(os.path.join(cache, "kzsvc", "sid-*.json")):
-        try:
-            good += "MPU.TURB_SPD.A_NAME" in json.load(open(path))["items"]
-        except ValueError:
-            pass
-    check("and kept again whole", good == 1)
+    good = [p for p in glob.glob(os.path.join(cache, "kzsvc", "sid-*.sid")) if open(p).read().endswith("\n")
+            and "\nMPU.TURB_SPD.A_NAME\t" in open(p).read()]
+    check("and kept again whole", len(good) == 1, good)
     left = [n for n in os.listdir(os.path.join(cache, "kzsvc")) if not n.startswith("sid-")]
     check("no temporary file left in the cache", not left, left)
 

@@ -6,7 +6,6 @@ interface definition (the gzip block "__SID"), which the controller serves by pa
 """
 import gzip
 import hashlib
-import json
 import os
 import re
 import socket
@@ -259,30 +258,75 @@ def cache_dir():
     return os.path.join(base, "kzsvc")
 
 
-CACHE_FORMAT = 1   # raised when the stored item tuple changes
 CACHE_KEEP = 4     # definitions kept; older ones are removed
+CACHE_HEAD = "kzsvc definition 2"   # the first line: this text, the length of the rest, the key
+
+
+class Definition:
+    """The served items by name, kept as the text of the cache file: one line per item,
+    NAME, handle, type element, units, minimum, maximum, write level, read level, tab-separated.
+    A look-up searches the text for its line, so a read of a few names parses only theirs."""
+
+    def __init__(self, text):
+        self.text = text   # from the newline that ends the first line on
+        self._all = None
+
+    @staticmethod
+    def from_items(items):
+        def clean(v):
+            return str(v).replace("\t", " ").replace("\n", " ")
+        return Definition("\n" + "".join("\t".join(clean(v) for v in (name,) + tuple(item)) + "\n"
+                                         for name, item in items.items()))
+
+    @staticmethod
+    def _item(fields):
+        return (int(fields[1]), fields[2], fields[3], fields[4], fields[5], int(fields[6]), int(fields[7]))
+
+    def get(self, name, default=None):
+        if "\t" in name or "\n" in name:
+            return default
+        at = self.text.find("\n" + name + "\t")
+        if at < 0:
+            return default
+        return self._item(self.text[at + 1:self.text.index("\n", at + 1)].split("\t"))
+
+    def __getitem__(self, name):
+        item = self.get(name)
+        if item is None:
+            raise KeyError(name)
+        return item
+
+    def __contains__(self, name):
+        return self.get(name) is not None
+
+    def all(self):
+        """Every item: dotted name -> the tuple of sid_items."""
+        if self._all is None:
+            self._all = {line.split("\t", 1)[0]: self._item(line.split("\t"))
+                         for line in self.text.split("\n") if line}
+        return self._all
 
 
 def _cache_load(path, key):
     try:
         with open(path, encoding="utf-8") as f:
-            data = json.load(f)
-        if data.get("format") != CACHE_FORMAT or data.get("key") != key:
-            return None
-        items = {name: tuple(v) for name, v in data["items"].items()}
+            text = f.read()
+        head, _, body = text.partition("\n")
+        if head != "%s\t%d\t%s" % (CACHE_HEAD, len(body), key):
+            return None   # another definition, another format, or a file cut short
         os.utime(path)   # recently used: kept by the clean-up
-        return items
-    except (OSError, ValueError, KeyError, TypeError, AttributeError):
-        return None   # absent, unreadable or damaged: read from the controller again
+        return Definition("\n" + body)
+    except (OSError, ValueError):
+        return None   # absent or unreadable: read from the controller again
 
 
-def _cache_store(folder, path, key, items):
+def _cache_store(folder, path, key, definition):
     """Written whole or not at all: a temporary file in the same folder, renamed over the name."""
     os.makedirs(folder, mode=0o700, exist_ok=True)
-    fd, tmp = tempfile.mkstemp(dir=folder, prefix=".tmp-", suffix=".json")
+    fd, tmp = tempfile.mkstemp(dir=folder, prefix=".tmp-", suffix=".sid")
     try:
         with os.fdopen(fd, "w", encoding="utf-8") as f:
-            json.dump({"format": CACHE_FORMAT, "key": key, "items": items}, f, separators=(",", ":"))
+            f.write("%s\t%d\t%s" % (CACHE_HEAD, len(definition.text) - 1, key) + definition.text)
             f.flush()
             os.fsync(f.fileno())
         os.replace(tmp, path)
@@ -294,7 +338,7 @@ def _cache_store(folder, path, key, items):
         raise
     old = []
     for name in os.listdir(folder):
-        if name.startswith("sid-") and name.endswith(".json"):
+        if name.startswith("sid-") and name.endswith(".sid"):
             try:
                 old.append((os.stat(os.path.join(folder, name)).st_mtime, name))
             except OSError:
@@ -307,28 +351,30 @@ def _cache_store(folder, path, key, items):
 
 
 def definition(sess, folder=None, warn=None):
-    """The served items (sid_items) of the definition the controller serves now: from the cache
-    when it holds this definition, else read whole from the controller, parsed and stored. A
-    cache that cannot be written costs speed only: warn(text) says so."""
+    """The Definition the controller serves now: from the cache when it holds this definition,
+    else read whole from the controller, parsed and stored. A cache that cannot be written costs
+    speed only: warn(text) says so."""
     folder = folder or cache_dir()
     key = definition_key(sess)
-    path = os.path.join(folder, "sid-%s.json" % hashlib.sha256(key.encode("utf-8")).hexdigest()[:32])
-    items = _cache_load(path, key)
-    if items is not None:
-        return items
+    if "\n" in key:
+        raise ProtocolError("application identifier with a line break")
+    path = os.path.join(folder, "sid-%s.sid" % hashlib.sha256(key.encode("utf-8")).hexdigest()[:32])
+    found = _cache_load(path, key)
+    if found is not None:
+        return found
     blob = read_sid(sess)
     with KeepAlive(sess):
         # The blob read must be the one the key names (the controller may restart in between).
         _, size, trailer = key.rsplit("|", 2)
         if len(blob) != int(size) or blob[-8:].hex() != trailer:
             raise ProtocolError("the definition changed while it was read")
-        items = sid_items(gzip.decompress(blob).decode("utf-8-sig"))
+        found = Definition.from_items(sid_items(gzip.decompress(blob).decode("utf-8-sig")))
         try:
-            _cache_store(folder, path, key, items)
+            _cache_store(folder, path, key, found)
         except OSError as e:
             if warn:
                 warn("the definition is not kept in %s: %s" % (folder, e.strerror or e))
-    return items
+    return found
 
 
 def wire_type(handle):

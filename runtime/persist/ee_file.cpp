@@ -10,6 +10,7 @@
 
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/platform/kzos.h"
+#include "runtime/tmr/start.h"
 
 int16_t service_pwds[NumServTasks] = {5273, 5273, 5273};
 int16_t debug_pwds[NumServTasks] = {5274, 5274, 5274};
@@ -307,6 +308,13 @@ int WriteEETable(int mode, int new_file) {
         int counter = 0;
         for (const eeinit_entry* e = _eeinittab; e->type != 0xFFFFFFFFu; ++e) {
             pace(counter);
+            if (tRGEndLocation >= 2) {
+                // The application is stopping (past its last refusal to stop): the save is
+                // given up before its tasks end, so that no temporary file is left behind. The
+                // file stays as it was.
+                persist_discard(w);
+                return 0;
+            }
             const uint32_t code = code_of(*e);
             if (code > 6) continue;
             uint8_t buf[256];

@@ -1163,9 +1163,8 @@ TEST(NvLog, DamagedFileIsReportedOnceAndKeptAside) {
     EXPECT_TRUE(kept_files(d, "PERSIST_FX.nlg").empty());
 }
 
-// A replace cut short (the CPU stopped or killed between creating the temporary file and
-// renaming it) leaves "<name>.tmp" beside the whole file: the start-up removes it and keeps
-// the file.
+// A replace cut short (the CPU killed between creating the temporary file and renaming it)
+// leaves "<name>.tmp" beside the whole file: the start-up removes it and keeps the file.
 TEST(Persist, LeftoverTemporaryFilesAreRemovedAtStart) {
     Disk d;
     d.run([] { EElog(10, 1, 4.5f); });
@@ -1181,6 +1180,19 @@ TEST(Persist, LeftoverTemporaryFilesAreRemovedAtStart) {
     EXPECT_FALSE(fs::exists(d.app("PERSIST_FX.nlg.tmp")));
     EXPECT_FALSE(fs::exists(d.app("PERSIST_FX.ee.tmp")));
     EXPECT_EQ(read_file(d.app("PERSIST_FX.nlg")), nlg);
+
+    // A save under way when the application stops is given up before the stop ends its tasks:
+    // no temporary file is left, and the file stays as it was.
+    d.run([] { EXPECT_EQ(WriteEETable(EE_MODE_BINARY, 1), 1); });
+    const Bytes ee = read_file(d.app("PERSIST_FX.ee"));
+    ASSERT_FALSE(ee.empty());
+    d.run([] {
+        tRGEndLocation = 2;
+        EXPECT_EQ(WriteEETable(EE_MODE_BINARY, 1), 0);
+        tRGEndLocation = 0;
+    });
+    EXPECT_FALSE(fs::exists(d.app("PERSIST_FX.ee.tmp")));
+    EXPECT_EQ(read_file(d.app("PERSIST_FX.ee")), ee);
 }
 
 // A value that is not finite is said, as the EE reader says its own, and read as 0.0; the

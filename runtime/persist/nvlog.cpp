@@ -242,14 +242,15 @@ int32_t NVLogReadTable() {
     NVLogFileWrites = g_staging.count;
     if (g_staging.not_finite > 0) NVLogFileRewrite = 1;
     if (r == ReadResult::Invalid) {
-        // Refused at start-up: said in one line, and the file is kept before the vote or the
-        // next log writes a new one over it (its values and write count are not lost with it).
+        // Refused at start-up: said in one line (short enough for an event, the kept name
+        // naming the file), and the file is kept before the vote or the next log writes a new
+        // one over it (its values and write count are not lost with it).
         char kept[112];
         char ev[200];
         if (persist_keep_aside(name, false, kept, sizeof kept) == 1) {
-            std::snprintf(ev, sizeof ev, "NV log file %s refused: %s; kept as %s", name, why, kept);
+            std::snprintf(ev, sizeof ev, "NV log refused (%s), kept as %s", why, kept);
         } else {
-            std::snprintf(ev, sizeof ev, "NV log file %s refused: %s; could not be kept aside", name, why);
+            std::snprintf(ev, sizeof ev, "NV log file %s refused (%s), not kept aside", name, why);
         }
         persist_report(3, ev);
         // The values read before the failure are voted like a good file's; the file is written

@@ -1130,7 +1130,8 @@ TEST(NvLog, DamagedFileIsReportedOnceAndKeptAside) {
         write_file(d.app("PERSIST_FX.nlg"), bad);
         const std::string reason = c.reason;
         const int32_t table = c.table;
-        d.run([reason, table] {
+        std::string line;   // the event that says the refusal
+        d.run([reason, table, &line] {
             clear_events();
             for (float& v : _NVlogBuffer) v = -1.0f;
             EXPECT_EQ(NVLogReadTable(), table);
@@ -1143,14 +1144,17 @@ TEST(NvLog, DamagedFileIsReportedOnceAndKeptAside) {
             for (int k = -1; k <= 10; ++k) EEget(k);
             const auto said = events();
             ASSERT_EQ(said.size(), 1u);
-            const std::string head = "NV log file PERSIST_FX.nlg refused: " + reason + "; kept as PERSIST_FX.nlg.bad-";
+            const std::string head = "NV log refused (" + reason + "), kept as PERSIST_FX.nlg.bad-";
             EXPECT_EQ(said[0].substr(0, head.size()), head) << said[0];
+            line = said[0];
             EElog(1, 1, 0.0f);   // what the start-up vote writes when every CPU refused its file
         });
         const auto kept = kept_files(d, "PERSIST_FX.nlg");
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(read_file(kept[0]), bad);
         EXPECT_NE(read_file(d.app("PERSIST_FX.nlg")), bad);
+        // The event names the kept file whole (an event holds 79 characters).
+        EXPECT_EQ(line.substr(line.find("kept as ") + 8), kept[0].filename().string()) << line;
     }
 
     // A missing file is the normal first start: nothing said, nothing kept.

@@ -105,8 +105,8 @@ bool parse_chassis_fault(const char* text, ChassisFaultRow* row, char* why, int 
     return true;
 }
 
-bool read_row_file(const std::string& path, const std::function<std::string(const std::string& line)>& take,
-                   std::string* error) {
+bool read_row_file(const std::string& path,
+                   const std::function<std::string(const std::string& line, int number)>& take, std::string* error) {
     constexpr size_t kLineMax = 256;
     FILE* f = std::fopen(path.c_str(), "r");
     if (f == nullptr) {
@@ -131,7 +131,7 @@ bool read_row_file(const std::string& path, const std::function<std::string(cons
         if (hash != std::string::npos) line.erase(hash);
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
-        const std::string why = take(line);
+        const std::string why = take(line, number);
         if (!why.empty()) {
             *error = at + why;
             ok = false;

@@ -55,8 +55,8 @@ int split_row_words(const char* text, char (&word)[N][W]) {
 }
 
 // Reads a file of rows, one a line of at most 256 characters, `#` starting a comment: `take` gets
-// each line that holds more than blanks (comment and trailing blanks cut) and answers "" when it
-// takes it, else why not. False at the first refusal, with `error` naming the file, the line
-// number and the reason; nothing is taken after it.
-bool read_row_file(const std::string& path, const std::function<std::string(const std::string& line)>& take,
-                   std::string* error);
+// each line that holds more than blanks (comment and trailing blanks cut) with its line number,
+// and answers "" when it takes it, else why not. False at the first refusal, with `error` naming
+// the file, the line number and the reason; nothing is taken after it.
+bool read_row_file(const std::string& path,
+                   const std::function<std::string(const std::string& line, int number)>& take, std::string* error);

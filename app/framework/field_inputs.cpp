@@ -117,7 +117,7 @@ bool parse_field_input(const char* text, FieldInputRow* row, char* why, int why_
 
 bool read_field_inputs(const std::string& path, std::vector<FieldInputRow>* rows, std::string* error) {
     std::vector<FieldInputRow> got;
-    const bool ok = read_row_file(path, [&](const std::string& line) -> std::string {
+    const bool ok = read_row_file(path, [&](const std::string& line, int) -> std::string {
         FieldInputRow r;
         char why[160];
         if (!parse_field_input(line.c_str(), &r, why, sizeof why)) return "\"" + line + "\": " + why;

@@ -99,9 +99,10 @@ void drain_serial_lines() {
 }
 
 // Mailbox words between the chassis process and each CPU's OS image: the stop handshake (the
-// tick in which to stop, 0: none asked), the CPU's good mask, and its section hash at the last two shared ticks that are multiples of
+// tick in which to stop, 0: none asked), the CPU's good mask, whether its start is done (1 once
+// tRGStart has returned), and its section hash at the last two shared ticks that are multiples of
 // kHashEvery (slot by the multiple's parity: tick + 1, hash, virtual ms when taken).
-enum : int { kStopRequest = 0, kStopped = 1, kGood = 2, kHashSlots = 4 };   // two slots of three words
+enum : int { kStopRequest = 0, kStopped = 1, kGood = 2, kStarted = 3, kHashSlots = 4 };   // two slots of three words
 constexpr int32_t kHashEvery = 200;   // one second of 5 ms ticks
 
 // The tick count the CPUs share, also across a rejoin: the 5 ms and 160 ms groups' pass
@@ -133,11 +134,21 @@ void print_line(const char* line) {
     }
 }
 
-// The OS image shows each state record as its text and each event with its level.
+// The module's refused stop: it sends this state and prints the same text on the console.
+constexpr char kCannotStop[] = "Can not stop. SYS_INFO->STOP_PER field is FALSE.";
+constexpr int32_t kIdentityEvent = 11;   // the control identity, announced on each change of it or of the good CPUs
+
+// The OS image shows each state record as its text and each event with its level; the control
+// identity by that name. A record with nothing to say (the empty identity of the first pass) and
+// the refused stop's state, which the console already shows, are not shown.
 void print_record(const AppEventRecord& r) {
     char line[160];
+    if (r.text[0] == '\0') return;
     if (r.level == 2) {
+        if (std::strcmp(r.text, kCannotStop) == 0) return;
         std::snprintf(line, sizeof line, "CPU %c: %s\n", cpu_letter(), r.text);
+    } else if (r.level == kIdentityEvent) {
+        std::snprintf(line, sizeof line, "CPU %c: control identity: %s\n", cpu_letter(), r.text);
     } else {
         std::snprintf(line, sizeof line, "CPU %c: event %d: %s\n", cpu_letter(),
                       static_cast<int>(r.level), r.text);
@@ -154,6 +165,7 @@ int os_image(int) {
         std::snprintf(line, sizeof line, "CPU %c: the module did not start\n", cpu_letter());
         print_line(line);
     }
+    mb[kStarted] = 1;
     // Every CPU stops in the tick the chassis named, whenever it joined.
     // The root task runs below every rate group: between its passes the section is still.
     int32_t last = -1;
@@ -332,6 +344,7 @@ void restart(Chassis& ch, int c) {
     ch.set_tick_status(c, 0);
     hw_set_sync_line(ch.hw(), c, true);
     ch.mailbox(c).word[kStopRequest] = 0;
+    ch.mailbox(c).word[kStarted] = 0;
     ch.mailbox(c).word[kGood] = -1;   // the new life's mask shows once it has one
     for (int i = kHashSlots; i < kHashSlots + 6; ++i) ch.mailbox(c).word[i] = 0;
     ch.restart_cpu(c);
@@ -440,28 +453,39 @@ void print_hashes(Chassis& ch) {
 // ---- the stop signals ----
 
 // SIGINT and SIGTERM are taken by a thread of their own, so that they are answered whatever
-// main waits for (a held clock included): each one ends main's wait in the chassis; main then
-// stops the CPUs in order, and a second one ends them at once. While the CPUs stop, the thread
-// also ends that wait every second, so that main sees a clock that does not move.
-constexpr int kHeldClockS = 10;
+// main waits for (a held clock, a CPU being started or picked up, a spawner stopped from
+// outside): each one ends main's wait in the chassis, and the chassis no longer waits for its
+// spawner. Main then stops the CPUs in order, for at most kStopBudgetMs of host time after the
+// first signal, and ends those that have not stopped by then; a second signal ends them at once.
+// While the CPUs stop, the thread also ends main's wait every 100 ms, so that main keeps to that
+// bound and sees a clock that does not move.
+constexpr int kHeldClockS = 10;          // a clock still this long while the CPUs stop is held
+constexpr int64_t kStopBudgetMs = 3'500; // the in-order stop after a signal; the ending follows
+
+int64_t host_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 struct StopSignals {
-    std::atomic<int> count{0};
+    std::atomic<int> count{0};           // signals taken so far
+    std::atomic<int64_t> first_ns{0};    // host time of the first one (host_ns)
     std::atomic<bool> keep_waking{false};
     std::atomic<bool> done{false};
     std::thread thread;
 
     StopSignals(const sigset_t& set, Chassis& ch) {
         thread = std::thread([this, set, &ch] {
-            int quiet = 0;
             while (!done.load()) {
                 timespec ts{0, 100'000'000};
                 const int sig = sigtimedwait(&set, nullptr, &ts);
                 if (sig == SIGINT || sig == SIGTERM) {
+                    if (count.load() == 0) first_ns.store(host_ns());
                     count.fetch_add(1);
+                    ch.stop_waiting();
                     ch.interrupt();
-                } else if (keep_waking.load() && ++quiet >= 10) {
-                    quiet = 0;
+                } else if (keep_waking.load()) {
                     ch.interrupt();
                 }
             }
@@ -479,6 +503,31 @@ struct CanLog {
     FILE* file[hwcan::kBuses] = {};
     uint32_t next[hwcan::kBuses] = {};
 };
+
+// Whether the CAN logs can be written in `dir` (an existing folder the user may write in, or
+// one that can be made there), looked at without writing anything; one line when not.
+bool can_dir_usable(const std::string& dir) {
+    struct stat st{};
+    const char* why = nullptr;
+    if (stat(dir.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) why = "not a folder";
+        else if (access(dir.c_str(), W_OK | X_OK) != 0) why = std::strerror(errno);
+        for (int b = 0; b < hwcan::kBuses && why == nullptr; ++b) {
+            const std::string path = dir + "/can" + std::to_string(b) + ".log";
+            if (stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || access(path.c_str(), W_OK) != 0))
+                why = "a log file in it cannot be written";
+        }
+    } else {
+        const size_t slash = dir.find_last_of('/');
+        const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
+        if (errno != ENOENT) why = std::strerror(errno);
+        else if (stat(parent.c_str(), &st) != 0) why = std::strerror(errno);
+        else if (!S_ISDIR(st.st_mode)) why = "cannot make it: its parent is not a folder";
+        else if (access(parent.c_str(), W_OK | X_OK) != 0) why = std::strerror(errno);
+    }
+    if (why != nullptr) fprintf(stderr, "kzchassis: --can-log %s: %s\n", dir.c_str(), why);
+    return why == nullptr;
+}
 
 bool open_can_log(CanLog& log, const std::string& dir) {
     mkdir(dir.c_str(), 0777);
@@ -547,6 +596,7 @@ struct RunOptions {
     std::vector<FaultState> faults;
     std::vector<FieldInputRow> inputs;
     std::vector<RunSetting> settings;
+    std::string settings_file;
     std::string can_dir;
     bool port_given[2] = {false, false};   // --svc-port, --modbus-tcp-port
 };
@@ -676,6 +726,8 @@ int parse_options(int argc, char** argv, RunOptions& o) {
         fprintf(stderr, "kzchassis: --settings %s\n", error.c_str());
         return 2;
     }
+    o.settings_file = settings_file;
+    if (!o.can_dir.empty() && !can_dir_usable(o.can_dir)) return 2;
     return -1;
 }
 
@@ -722,7 +774,9 @@ int main(int argc, char** argv) {
     }
     if (!run_dir_writable(cfg.run_dir)) return 1;
     if (!ports_free(o.port_given)) return 1;
-    if (!read_service_keys((cfg.run_dir + "/service_keys").c_str(), service_keys, &service_key_count, stderr)) return 1;
+    // A malformed service keys file is bad input like a malformed option (exit 2, nothing written:
+    // the file lies in a run folder that was there).
+    if (!read_service_keys((cfg.run_dir + "/service_keys").c_str(), service_keys, &service_key_count, stderr)) return 2;
     if (!o.settings.empty() && !write_run_settings(cfg.run_dir, o.settings)) return 1;
     // Network simulation: set before the chassis forks the CPU processes, which inherit it.
     task_load_netsim = o.sim ? 1 : 0;
@@ -779,9 +833,11 @@ int main(int argc, char** argv) {
     if (seconds > 0) print_hashes(chassis);
 
     // The OS image of each CPU stops the module; the CPU processes then end by themselves. The
-    // stop waits at most 40 s for the records to drain, so give it a little more than that.
-    // The wait goes in 100 ms steps of host time (real pace) so that a second stop signal is
-    // answered even while a CPU holds the clock; wait_cpus_exit(0) only looks.
+    // stop waits at most 40 s of virtual time for the records to drain, so without a signal the
+    // wait goes a little beyond that; after a signal it goes kStopBudgetMs of host time at most.
+    // The wait goes in steps of at most 100 ms of host time (the signal thread ends a test-pace
+    // step by then), so that a signal is answered even while a CPU holds the clock;
+    // wait_cpus_exit(0) only looks.
     fprintf(stderr, "kzchassis: stopping\n");
     const int32_t stop_tick = os_image_stop_tick(chassis.now_ns(), cfg.tick_ns);
     // A CPU left frozen by a fault row stops too (only those: a CPU process stopped from outside
@@ -789,40 +845,71 @@ int main(int argc, char** argv) {
     for (const FaultState& f : faults) {
         if (f.row.fault == ChassisFault::Freeze && f.begun && !f.ended) chassis.freeze_cpu(f.row.cpu, false);
     }
+    // The CPUs that run (their start done) when the stop is asked; a CPU still starting looks at
+    // the stop only once started, and one being picked up cannot start once they have gone.
+    bool running[3] = {};
     for (int c = 0; c < 3; ++c) {
-        if (chassis.cpu_alive(c)) chassis.mailbox(c).word[kStopRequest] = stop_tick;
+        if (!chassis.cpu_alive(c)) continue;
+        chassis.mailbox(c).word[kStopRequest] = stop_tick;
+        running[c] = chassis.mailbox(c).word[kStarted] != 0;
     }
-    // A clock held (a CPU that keeps its turn) cannot stop the CPUs: once it has not moved for
-    // kHeldClockS of host time, they are ended.
-    const int asked = stops.count.load();
     stops.keep_waking = true;
-    bool ended = false, held = false;
+    bool ended = false, held = false, again = false, starting_left = false;
+    const uint64_t stop_virtual_end = chassis.now_ns() + 60'000'000'000ull;
     uint64_t seen_ns = chassis.now_ns();
-    timespec still{};
-    clock_gettime(CLOCK_MONOTONIC, &still);
-    for (int i = 0; i < 600 && !ended; ++i) {
+    int64_t still = host_ns();
+    while (!ended) {
+        if (stops.count.load() >= 2) {   // asked again: end them now
+            again = true;
+            break;
+        }
+        const int64_t now = host_ns();
+        if (stops.count.load() > 0 && now - stops.first_ns.load() >= kStopBudgetMs * 1'000'000) break;
+        if (chassis.now_ns() >= stop_virtual_end || chassis.clock_stopped()) break;
+        if (chassis.now_ns() != seen_ns) {
+            seen_ns = chassis.now_ns();
+            still = now;
+        } else if (now - still >= int64_t{kHeldClockS} * 1'000'000'000) {
+            break;
+        }
+        // Every CPU that ran has ended: one still starting cannot stop in order.
+        bool any_ran = false, ran_alive = false, starting_alive = false;
+        for (int c = 0; c < 3; ++c) {
+            any_ran = any_ran || running[c];
+            if (!chassis.cpu_alive(c)) continue;
+            if (running[c]) ran_alive = true;
+            else if (chassis.mailbox(c).word[kStarted] == 0) starting_alive = true;
+        }
+        if (any_ran && !ran_alive && starting_alive) {
+            starting_left = true;
+            break;
+        }
         if (cfg.pace == Pace::Test) {
             chassis.run_for_ns(100'000'000);
         } else {
-            timespec ts{0, 100'000'000};
+            timespec ts{0, 50'000'000};
             nanosleep(&ts, nullptr);
-        }
-        if (stops.count.load() > asked) break;   // asked again: end them now
-        if (chassis.clock_stopped()) break;
-        timespec t{};
-        clock_gettime(CLOCK_MONOTONIC, &t);
-        if (chassis.now_ns() != seen_ns) {
-            seen_ns = chassis.now_ns();
-            still = t;
-        } else if (t.tv_sec - still.tv_sec >= kHeldClockS) {
-            held = true;
-            break;
         }
         drain_serial_lines();
         ended = chassis.wait_cpus_exit(0);
     }
-    if (held) fprintf(stderr, "kzchassis: the clock is held (no move for %d s); ending the CPUs\n", kHeldClockS);
-    else if (!ended) fprintf(stderr, "kzchassis: a CPU did not stop in time; ending it\n");
+    // The clock has not moved for a second or more: the CPUs hold it.
+    held = !ended && !again && host_ns() - still >= 1'000'000'000 && chassis.now_ns() == seen_ns;
+    if (held) {
+        fprintf(stderr, "kzchassis: the clock is held (no move for %.0f s); ending the CPUs\n",
+                static_cast<double>(host_ns() - still) / 1e9);
+    } else if (!ended) {
+        for (int c = 0; c < 3; ++c) {
+            if (!chassis.cpu_alive(c)) continue;
+            if (again) {
+                fprintf(stderr, "kzchassis: asked again: ending the CPUs\n");
+                break;
+            }
+            if (starting_left && chassis.mailbox(c).word[kStarted] == 0)
+                fprintf(stderr, "kzchassis: CPU %c is still starting and cannot stop with the others; ending it\n", "ABC"[c]);
+            else fprintf(stderr, "kzchassis: CPU %c did not stop in time; ending it\n", "ABC"[c]);
+        }
+    }
     if (!can_dir.empty()) write_can_log(chassis, can_log);
     return held || chassis.clock_stopped() ? 1 : 0;
 }

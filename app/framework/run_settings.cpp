@@ -158,11 +158,20 @@ int write_program(int) {
 
 bool read_run_settings(const std::string& path, std::vector<RunSetting>* settings, std::string* error) {
     std::vector<RunSetting> got;
-    const bool ok = read_row_file(path, [&](const std::string& line) -> std::string {
+    std::vector<int> lines;   // the line of each setting taken
+    const bool ok = read_row_file(path, [&](const std::string& line, int number) -> std::string {
         RunSetting s;
         const std::string why = parse_line(line, s);
-        if (why.empty()) got.push_back(s);
-        return why;
+        if (!why.empty()) return why;
+        // One value set twice (also under two of its names) is refused: which line is meant?
+        for (size_t i = 0; i < got.size(); ++i) {
+            if (got[i].live == s.live) {
+                return s.name + ": set twice, on line " + std::to_string(lines[i]) + " and line " + std::to_string(number);
+            }
+        }
+        got.push_back(s);
+        lines.push_back(number);
+        return {};
     }, error);
     if (ok) *settings = got;
     return ok;
@@ -176,14 +185,55 @@ bool write_run_settings(const std::string& run_dir, const std::vector<RunSetting
         return false;
     }
     if (child == 0) {
+        // Each CPU's tunables file is loaded (or made from the defaults) and saved as at a CPU's
+        // start, whose console reports are kept back: they are shown only for a CPU whose file
+        // could not be saved. Once all are saved, one line says what was written.
         g_settings = &settings;
         int failed = 0;
+        std::string made;   // the CPUs whose file was made new
         for (int c = 0; c < 3; ++c) {
+            FILE* held = std::tmpfile();
+            const int out = dup(STDOUT_FILENO), err = dup(STDERR_FILENO);
+            const bool hold = held != nullptr && out >= 0 && err >= 0;
+            if (hold) {
+                dup2(fileno(held), STDOUT_FILENO);
+                dup2(fileno(held), STDERR_FILENO);
+            }
             SimLocalCpu cpu(c, run_dir + "/" + "ABC"[c]);
-            if (cpu.run(write_program, 50) != 0) {
+            const bool saved = cpu.run(write_program, 50) == 0;
+            std::fflush(nullptr);
+            if (hold) {
+                dup2(out, STDOUT_FILENO);
+                dup2(err, STDERR_FILENO);
+            }
+            if (out >= 0) close(out);
+            if (err >= 0) close(err);
+            std::string said;
+            if (held != nullptr) {
+                std::rewind(held);
+                for (int ch; (ch = std::fgetc(held)) != EOF;) said.push_back(static_cast<char>(ch));
+                std::fclose(held);
+            }
+            if (said.find("No existing save-file") != std::string::npos) {
+                if (!made.empty()) made += ", ";
+                made += "ABC"[c];
+            }
+            if (!saved) {
+                for (size_t b = 0; b < said.size();) {
+                    size_t e = said.find('\n', b);
+                    if (e == std::string::npos) e = said.size();
+                    if (e > b) std::fprintf(stderr, "kzchassis: CPU %c: %s\n", "ABC"[c], said.substr(b, e - b).c_str());
+                    b = e + 1;
+                }
                 std::fprintf(stderr, "kzchassis: CPU %c: the settings could not be saved in its tunables file\n", "ABC"[c]);
                 failed = 1;
             }
+        }
+        if (!failed) {
+            std::fprintf(stderr, "kzchassis: %zu setting%s written into the tunables files of CPUs A, B, C%s%s%s\n",
+                         settings.size(), settings.size() == 1 ? "" : "s",
+                         made.empty() ? "" : " (No existing save-file on ", made.c_str(),
+                         made.empty() ? "" : ": made from the defaults)");
         }
         std::fflush(nullptr);
         _exit(failed);

@@ -21,11 +21,13 @@ struct RunSetting {
 };
 
 // Reads and checks the whole file. On the first bad line (or an unreadable file) returns false
-// with one line in `error` naming the file and the line; nothing is kept then.
+// with one line in `error` naming the file and the line; nothing is kept then. A value set on
+// two lines (also under two of its names) is refused, naming both lines.
 bool read_run_settings(const std::string& path, std::vector<RunSetting>* settings, std::string* error);
 
 // Writes the settings into the tunables file of CPUs A, B and C under `run_dir` (the file each
 // loads at its start), keeping every other value the file holds. Runs the three writes in a
-// child process, so that the caller stays free of threads; false, with the reason on the
+// child process, so that the caller stays free of threads; one line on the console says how many
+// settings were written (and on which CPUs the file was made new); false, with the reason on the
 // console, when a write failed.
 bool write_run_settings(const std::string& run_dir, const std::vector<RunSetting>& settings);

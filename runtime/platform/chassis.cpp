@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -598,6 +599,7 @@ struct Chassis::Impl {
     int master_pin = -1;   // the clock master's processor (-1: any)
     std::thread master;
     bool started = false;
+    std::atomic<bool> give_up{false};   // stop_waiting() was called
 };
 
 namespace {
@@ -716,26 +718,29 @@ namespace {
 // Waits (in host time) until pred() holds, re-checking whenever the spawner reports. The bound
 // only keeps a dead spawner from hanging the caller: a loaded host can leave the spawner
 // unscheduled for many seconds, and giving up then would make a restarted CPU look dead.
+// A stop that must end soon (give_up) ends the wait too.
 constexpr int64_t kHostWaitMs = 60'000;
+// How long the chassis, when it ends, waits for its spawner to end by itself.
+constexpr uint64_t kSpawnerEndMs = 500;
 
 template <class Pred>
-bool wait_spawner(Segment& seg, Pred pred, int64_t max_ms = kHostWaitMs) {
+bool wait_spawner(Segment& seg, const std::atomic<bool>& give_up, Pred pred, int64_t max_ms = kHostWaitMs) {
     uint64_t end = wall_ns() + static_cast<uint64_t>(max_ms) * 1'000'000;
     for (;;) {
         uint32_t s = seg.spawn_seq.load();
         if (pred()) return true;
         uint64_t w = wall_ns();
-        if (w >= end) return false;
+        if (w >= end || give_up.load()) return false;
         futex_wait(seg.spawn_seq, s, static_cast<int64_t>(std::min<uint64_t>(end - w, 20'000'000)));
     }
 }
 
 // Waits until every thread of process `pid` has stopped (a stop signal takes effect
 // asynchronously; the clock must not move on while the CPU still runs).
-void wait_stopped(pid_t pid) {
+void wait_stopped(pid_t pid, const std::atomic<bool>& give_up) {
     uint64_t end = wall_ns() + static_cast<uint64_t>(kHostWaitMs) * 1'000'000;
     std::string dir = "/proc/" + std::to_string(pid) + "/task";
-    while (wall_ns() < end) {
+    while (wall_ns() < end && !give_up.load()) {
         bool all = true;
         std::error_code ec;
         for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
@@ -807,10 +812,18 @@ Chassis::~Chassis() {
         if (p > 0) kill(p, SIGKILL);
     }
     if (m.spawner > 0) {
+        // The spawner kills and reaps what is left and ends; one that does not end soon (stopped
+        // from outside, or never scheduled) is killed, its CPU processes with it.
         uint64_t one = 1;
         if (write(m.efd, &one, sizeof one) < 0) kill(m.spawner, SIGKILL);
+        const uint64_t end = wall_ns() + kSpawnerEndMs * 1'000'000;
         int status;
-        while (waitpid(m.spawner, &status, 0) < 0 && errno == EINTR) {
+        pid_t r;
+        while ((r = waitpid(m.spawner, &status, WNOHANG)) == 0 && wall_ns() < end) usleep(2'000);
+        if (r == 0) {
+            kill(m.spawner, SIGKILL);
+            while (waitpid(m.spawner, &status, 0) < 0 && errno == EINTR) {
+            }
         }
     }
     bump(seg.master_word);
@@ -849,7 +862,7 @@ void Chassis::start() {
     const uint64_t end = wall_ns() + 20'000'000'000ull;
     for (;;) {
         uint32_t mw = seg.master_word.load();
-        if (all_booted()) break;
+        if (all_booted() || m.give_up.load()) break;
         if (wall_ns() >= end) {
             fprintf(stderr, "chassis: a CPU has not booted within 20 s of host time\n");
             break;
@@ -888,6 +901,8 @@ void Chassis::interrupt() {
     bump(seg.settle_word);
 }
 
+void Chassis::stop_waiting() { impl_->give_up.store(true); }
+
 bool Chassis::clock_stopped() const { return impl_->seg->clock_stopped.load() != 0; }
 
 uint64_t Chassis::now_ns() const { return impl_->seg->now_ns.load(); }
@@ -906,7 +921,7 @@ void Chassis::kill_cpu_process(int cpu) {
     bump(seg.master_word);
     if (p > 0) {
         kill(p, SIGKILL);
-        wait_spawner(seg, [&] { return c.pid.load() != p; });
+        wait_spawner(seg, impl_->give_up, [&] { return c.pid.load() != p; });
         // Its fds are closed now: the others look at theirs in their next turns.
         sim_fd_calls_note();
     }
@@ -931,7 +946,7 @@ void Chassis::restart_cpu(int cpu) {
     uint64_t one = 1;
     if (write(m.efd, &one, sizeof one) < 0) return;
     // The spawner stores the pid, then the state; from then on the clock waits for the CPU.
-    wait_spawner(seg, [&] { return c.state.load() != kCpuAbsent; });
+    wait_spawner(seg, m.give_up, [&] { return c.state.load() != kCpuAbsent; });
 }
 
 void Chassis::freeze_cpu(int cpu, bool frozen) {
@@ -943,7 +958,7 @@ void Chassis::freeze_cpu(int cpu, bool frozen) {
         c.frozen.store(1);
         if (p > 0) {
             kill(p, SIGSTOP);
-            wait_stopped(p);
+            wait_stopped(p, impl_->give_up);
         }
     } else {
         if (p > 0) kill(p, SIGCONT);

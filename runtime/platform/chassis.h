@@ -79,7 +79,9 @@ struct SimMailbox {
 class Chassis {
 public:
     explicit Chassis(const ChassisConfig& cfg);   // forks the spawner; nothing runs yet
-    ~Chassis();                                    // stops everything, reaps every process
+    // Stops everything and reaps every process: the CPU processes are killed, and a spawner that
+    // has not ended within half a second (one stopped from outside) is killed too.
+    ~Chassis();
     Chassis(const Chassis&) = delete;
     Chassis& operator=(const Chassis&) = delete;
 
@@ -103,6 +105,10 @@ public:
     }
     // From another thread (a signal handler's): ends the run_for_ns in progress at once.
     void interrupt();
+    // From another thread, for a stop that must end in bounded time: from now on the chassis
+    // waits no more for its spawner or a CPU process (a kill, a restart, a freeze or the boot at
+    // start() in progress returns at once, and so does each later one).
+    void stop_waiting();
     // The clock's watchdog found it stopped (see ChassisConfig::clock_stall_ms); it stays so.
     bool clock_stopped() const;
     uint64_t now_ns() const;

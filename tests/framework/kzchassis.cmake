@@ -4,14 +4,14 @@ kz_add_test(chassis_faults_test LABEL framework
   LIBS kz_chassis_faults)
 
 find_program(KZ_RUN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
-foreach(_case port_taken bad_fault can_log fault_run fault_hold side_by_side event_date held_clock)
+foreach(_case port_taken bad_fault can_log fault_run fault_hold side_by_side event_date held_clock pickup_stop running_stop)
   add_test(NAME kzchassis_${_case}
            COMMAND ${KZ_NETNS} ${KZ_RUN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/kzchassis_test.py $<TARGET_FILE:kzchassis> ${_case})
   set_tests_properties(kzchassis_${_case} PROPERTIES LABELS framework TIMEOUT 300 SKIP_RETURN_CODE 77)
 endforeach()
 
 # Simulation mode, field inputs and settings of the run command, and its refusals of bad input.
-foreach(_case bad_input sim_mode field_input settings_all)
+foreach(_case bad_input sim_mode field_input settings_all settings_limits)
   add_test(NAME run_command_${_case}
            COMMAND ${KZ_NETNS} ${KZ_RUN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/run_command_test.py $<TARGET_FILE:kzchassis> ${_case})
   set_tests_properties(run_command_${_case} PROPERTIES LABELS framework TIMEOUT 300)

@@ -13,8 +13,14 @@ fault_run   40 s with B killed at 10 s and restarted at 15 s: B is removed, rejo
             three CPUs hash their sections equal at the end
 fault_hold  20 s with C frozen at 13 s for 2 s: frozen at 13 s, removed by A and B while frozen,
             thawed at 15 s (the hold counts from the fault's time, not from the run's start)
-held_clock  the CPUs stopped from outside hold the clock: one SIGTERM still ends the run
-            (the CPUs ended once the clock has not moved for 10 s), and two SIGINTs end it at once
+held_clock  the CPUs stopped from outside hold the clock: one SIGTERM still ends the run within
+            5 s (the CPUs ended, the held clock said), and two signals that are both there before
+            the run command looks end it at once; with the spawner stopped from outside one SIGTERM ends it too; nothing is left
+            running after any of them
+running_stop  a run that ends with the turbine at speed: each CPU says once that it cannot stop,
+            then the chassis ends it
+pickup_stop one SIGINT while a killed and restarted CPU is being taken in again ends the run
+            within 5 s, with nothing left running
 side_by_side  two chassis on two address bases: each CPU of each answers the service client
             of the comms tests on its own address; a third on the first one's addresses stops
             with the one line
@@ -25,6 +31,7 @@ Exit 77 (skipped) when a reader is missing, unless CI=true.
 import os
 import re
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -36,7 +43,8 @@ EXE = sys.argv[1]
 CASE = sys.argv[2]
 BASES = {"port_taken": "127.0.61.1", "bad_fault": "127.0.62.1", "can_log": "127.0.63.1",
          "fault_run": "127.0.64.1", "side_by_side": "127.0.65.1", "side_by_side_2": "127.0.66.1",
-         "event_date": "127.0.67.1", "fault_hold": "127.0.68.1", "held_clock": "127.0.69.1"}
+         "event_date": "127.0.67.1", "fault_hold": "127.0.68.1", "held_clock": "127.0.69.1",
+         "pickup_stop": "127.0.70.1", "running_stop": "127.0.71.1"}
 
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "comms"))
@@ -244,48 +252,152 @@ def children(pid):
     return out
 
 
-def held_clock(tmp):
-    base = BASES[CASE]
-    for n, (signals, bound) in enumerate(((["TERM"], 25.0), (["INT", "INT"], 5.0))):
-        args = [EXE, "--run-dir", os.path.join(tmp, "run%d" % n), "--pace", "test", "--seconds", "600",
-                "--addr-base", base, "--svc-port", str(free_port(base)), "--modbus-tcp-port", str(free_port(base)),
-                "--modbus-udp-port", str(free_port(base))]
-        proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        lines = []
-        threading.Thread(target=lambda p=proc, l=lines: [l.append(x) for x in p.stdout], daemon=True).start()
+def live(pids):
+    """The processes of the list that still run (a zombie waiting for its reaper has ended)."""
+    out = []
+    for pid in pids:
         try:
-            end = time.time() + 120
-            while sum("Application is running" in l for l in lines) < 3:
-                if time.time() > end or proc.poll() is not None:
-                    fail("the chassis did not start:\n" + "".join(lines[-30:]))
-                time.sleep(0.2)
-            # The three CPU processes, children of the chassis's spawner, stopped from outside: one of
-            # them holds the turn, so the clock stops. (B alone, stopped while it waited for a later
-            # turn, would be removed by A and C, which then stop without it.)
+            with open("/proc/%d/stat" % pid) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        if stat[stat.rindex(")") + 2] != "Z":
+            out.append(pid)
+    return out
+
+
+def start_chassis(run_dir, extra=(), pace="test"):
+    """The run command until interrupted; returns it with its console lines (a list a reader
+    thread fills) once its three CPUs run."""
+    base = BASES[CASE]
+    args = [EXE, "--run-dir", run_dir, "--pace", pace, "--addr-base", base, "--svc-port", str(free_port(base)),
+            "--modbus-tcp-port", str(free_port(base)), "--modbus-udp-port", str(free_port(base))] + list(extra)
+    proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    lines = []
+    threading.Thread(target=lambda p=proc, l=lines: [l.append(x) for x in p.stdout], daemon=True).start()
+    end = time.time() + 120
+    while sum("Application is running" in l for l in lines) < 3:
+        if time.time() > end or proc.poll() is not None:
+            proc.kill()
+            fail("the chassis did not start:\n" + "".join(lines[-30:]))
+        time.sleep(0.01)
+    return proc, lines
+
+
+def stopped_by(proc, lines, signals, bound, processes, what):
+    """Sends the signals, and fails unless the run ends within `bound` seconds of host time with
+    none of `processes` left running. Returns its exit code and console. Two signals are sent
+    while the run command is stopped, so that both are there before it looks at either (the
+    kernel keeps one of each kind pending: they are two kinds)."""
+    t0 = time.time()
+    if len(signals) > 1:
+        os.kill(proc.pid, signal.SIGSTOP)
+    for sig in signals:
+        proc.send_signal(getattr(signal, "SIG" + sig))
+    if len(signals) > 1:
+        os.kill(proc.pid, signal.SIGCONT)
+    try:
+        rc = proc.wait(bound + 30)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        fail("%s: SIG%s did not end the run:\n%s" % (what, signals, "".join(lines[-30:])))
+    took = time.time() - t0
+    time.sleep(0.3)   # the reader thread takes the last lines; killed processes are reaped
+    text = "".join(lines)
+    if took > bound:
+        fail("%s: SIG%s ended the run only after %.1f s:\n%s" % (what, signals, took, text[-3000:]))
+    left = live(processes)
+    if left:
+        fail("%s: processes left after the run ended: %s" % (what, left))
+    print("%s: SIG%s ended the run in %.2f s" % (what, "+".join(signals), took))
+    return rc, text
+
+
+def processes_of(proc):
+    """The chassis's spawner and CPU processes."""
+    spawner = [p for p, _ in children(proc.pid)]
+    return spawner + [p for s in spawner for p, _ in children(s)]
+
+
+def held_clock(tmp):
+    # The three CPU processes, children of the chassis's spawner, stopped from outside: one of
+    # them holds the turn, so the clock stops. (B alone, stopped while it waited for a later turn,
+    # would be removed by A and C, which then stop without it.) One SIGTERM still ends the run
+    # within 5 s, saying the clock is held; two signals, however close, end it at once. A spawner
+    # stopped from outside does not keep the run from ending either.
+    for n, (held, signals, bound) in enumerate((("cpus", ["TERM"], 5.0), ("cpus", ["INT", "TERM"], 1.5),
+                                                 ("spawner", ["TERM"], 5.0))):
+        proc, lines = start_chassis(os.path.join(tmp, "run%d" % n))
+        try:
+            procs = processes_of(proc)
             cpus = [p for s, _ in children(proc.pid) for p, comm in children(s) if comm.startswith("kz-cpu-")]
             if len(cpus) != 3:
                 fail("the CPU processes not found: %s" % cpus)
-            for pid in cpus:
-                os.kill(pid, 19)   # SIGSTOP
+            for pid in (cpus if held == "cpus" else [p for p, _ in children(proc.pid)]):
+                os.kill(pid, signal.SIGSTOP)
             time.sleep(2)
-            t0 = time.time()
-            for sig in signals:
-                proc.send_signal(getattr(__import__("signal"), "SIG" + sig))
-                time.sleep(0.3)
-            try:
-                rc = proc.wait(bound + 30)
-            except subprocess.TimeoutExpired:
-                fail("SIG%s did not end a run whose clock is held:\n%s" % (signals, "".join(lines[-30:])))
-            took = time.time() - t0
-            text = "".join(lines)
-            if took > bound:
-                fail("SIG%s ended the run only after %.1f s:\n%s" % (signals, took, text[-3000:]))
-            if len(signals) == 1 and ("the clock is held" not in text or rc != 1):
+            rc, text = stopped_by(proc, lines, signals, bound, procs, "%s stopped from outside" % held)
+            if held == "cpus" and len(signals) == 1 and ("the clock is held" not in text or rc != 1):
                 fail("exit %d; no line about the held clock:\n%s" % (rc, text[-3000:]))
+            if len(signals) == 2 and "asked again" not in text:
+                fail("no line about the second signal:\n%s" % text[-3000:])
+            if held == "spawner" and (rc != 0 or text.count("tRGEnd Done") != 3):
+                fail("exit %d; the CPUs did not stop in order:\n%s" % (rc, text[-3000:]))
         finally:
             if proc.poll() is None:
                 proc.kill()
                 proc.wait()
+
+
+def pickup_stop(tmp):
+    # One SIGINT while CPU B, killed and restarted, is being taken in again: the run ends within
+    # 5 s with nothing left running; A and C stop in order, B is ended with its line. In both
+    # paces: in test pace the virtual seconds of a wait pass quickly, in real pace they do not.
+    for pace in ("test", "real"):
+        pickup_stop_in(tmp, pace)
+
+
+def pickup_stop_in(tmp, pace):
+    for attempt in range(3):
+        proc, lines = start_chassis(os.path.join(tmp, "%s%d" % (pace, attempt)),
+                                    ["--fault", "9s kill B", "--fault", "10s restart B"], pace)
+        try:
+            end = time.time() + 120
+            while not any("restarted CPU B" in l for l in lines):
+                if time.time() > end or proc.poll() is not None:
+                    fail("B was not restarted:\n" + "".join(lines[-30:]))
+                time.sleep(0.005)
+            procs = processes_of(proc)
+            after = "".join(lines).split("restarted CPU B", 1)[1]
+            if "CPU B counts good: ABC" in after:   # B was already back: try again
+                proc.kill()
+                continue
+            rc, text = stopped_by(proc, lines, ["INT"], 5.0, procs, "B being picked up, %s pace" % pace)
+            if "CPU B counts good: ABC" in text.split("restarted CPU B", 1)[1].split("kzchassis: stopping")[0]:
+                continue
+            b_ended = re.search(r"kzchassis: CPU B .*; ending it", text) or text.count("tRGEnd Done") == 3
+            if rc != 0 or text.count("tRGEnd Done") < 2 or not b_ended:
+                fail("exit %d; A and C did not stop, or B's end was not said:\n%s" % (rc, text[-3000:]))
+            return
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+    fail("B was back every time before the signal (%s pace)" % pace)
+
+
+def running_stop(tmp):
+    # The speed probes read a turbine at speed, so the control keeps its stop permissive off: at
+    # the end each CPU refuses the stop, said once, and the chassis ends it with its own line.
+    out = run(["--seconds", "20", "--input", "speed 1 3000", "--input", "speed 2 3000"], tmp)
+    if out.returncode != 0:
+        fail("the run failed", out)
+    for cpu in "ABC":
+        refused = "CPU %s: Can not stop. SYS_INFO->STOP_PER field is FALSE.\n" % cpu
+        ended = "CPU %s: the control's stop permissive is off (turbine running): the chassis ends it\n" % cpu
+        if out.stdout.count(refused) != 1 or out.stdout.count(ended) != 1 or \
+                out.stdout.index(refused) > out.stdout.index(ended):
+            fail("CPU %s: the refused stop is not said once, before the chassis's line" % cpu, out)
 
 
 def side_by_side(tmp):
@@ -364,5 +476,5 @@ def side_by_side(tmp):
 with tempfile.TemporaryDirectory() as d:
     {"port_taken": port_taken, "bad_fault": bad_fault, "can_log": can_log, "fault_run": fault_run,
      "side_by_side": side_by_side, "event_date": event_date, "fault_hold": fault_hold,
-     "held_clock": held_clock}[CASE](d)
+     "held_clock": held_clock, "pickup_stop": pickup_stop, "running_stop": running_stop}[CASE](d)
 print("ok")

@@ -3,8 +3,9 @@
 
   run_command_test.py KZCHASSIS CASE
 
-bad_input     a table of malformed options, input rows, input files and settings files: each
-              gets one line naming what is wrong, a non-zero exit, and nothing is written
+bad_input     a table of malformed options, input rows, input files, settings files (a value set
+              twice among them), CAN log folders and service key files: each gets one line
+              naming what is wrong, a non-zero exit (2 for bad input), and nothing is written
 sim_mode      with --sim every CPU's application sees the network simulation
               (MASTER.NETSIM_MODE 1); without it the loads are measured and it reads 0
 field_input   contact input 1 (the E-stop) closed by a row at the start: after the power-up
@@ -12,7 +13,8 @@ field_input   contact input 1 (the E-stop) closed by a row at the start: after t
               timed row closes it at its time and the voted contact changes then
 settings_all  a settings file reaches the tunables of all three CPUs: the values read on each
               CPU through the service protocol, each CPU's file holds them, no CPU is taken
-              in as a pickup
+              in as a pickup; the console says once how many were written
+settings_limits  a real and a timer setting at each of their limits taken, just beyond refused
 
 Values are read through the service protocol with the client of the comms tests.
 """
@@ -144,13 +146,16 @@ def bad_input(tmp):
                "two": "CNFG_COMMS.PORT1_NET_ADDR.IN 17 18\n",
                "not_setting": "MASTER.NETSIM_MODE.B_NAME 1\n",
                # a pin inside a user block, by the name the service protocol serves
-               "ub_limits": "CNFG_BI.BI_02.FUNCT.IN 9999\n"}
+               "ub_limits": "CNFG_BI.BI_02.FUNCT.IN 9999\n",
+               "twice": "CNFG_COMMS.PORT1_NET_ADDR.IN 17\n# again\nSHUTDOWNS.PWR_UP_OVRD.DLY_TIME 7.5\n"
+                        "CNFG_COMMS.PORT1_NET_ADDR.IN 18\n"}
     for k, text in bad_set.items():
         with open(tmp + "/set_" + k, "w") as f:
             f.write(text)
     a_file = tmp + "/a_file"
     open(a_file, "w").close()
-    # (arguments, the run folder's own inputs file or None, exit code, words the line must hold)
+    keys = {"service_keys": "11 12345\n11 0x\n"}   # a key that is no number
+    # (arguments, the run folder's own files or None, exit code, words the line must hold)
     cases = [
         (["--seconds", "abc"], None, 2, ["--seconds", "abc"]),
         (["--seconds", "-1"], None, 2, ["--seconds", "-1"]),
@@ -159,6 +164,7 @@ def bad_input(tmp):
         (["--svc-port", "70000"], None, 2, ["--svc-port", "70000"]),
         (["--run-dir", ""], None, 2, ["--run-dir"]),
         (["--input", "contact 25 closed"], None, 2, ["--input", "contact 25 closed", "1..24"]),
+        (["--input", "contact 0 closed"], None, 2, ["--input", "contact 0 closed", "1..24"]),
         (["--input", "contact 1 shut"], None, 2, ["--input", "closed or open"]),
         (["--input", "analog 3 30"], None, 2, ["--input", "analog 3 30", "mA"]),
         (["--input", "speed 5 100"], None, 2, ["--input", "speed 5 100", "1..4"]),
@@ -168,7 +174,7 @@ def bad_input(tmp):
         (["--input", "contact 1 closed D"], None, 2, ["--input", "A, B or C"]),
         (["--inputs", bad_rows], None, 2, ["--inputs", bad_rows + " line 3", "analog 40"]),
         (["--inputs", tmp + "/missing"], None, 2, ["--inputs", tmp + "/missing"]),
-        ([], "contact 1 closed\nspeed 1 10 Q\n", 2, ["inputs line 2", "speed 1 10 Q"]),
+        ([], {"inputs": "contact 1 closed\nspeed 1 10 Q\n"}, 2, ["inputs line 2", "speed 1 10 Q"]),
         (["--settings", tmp + "/set_unknown"], None, 2, ["set_unknown line 1", "NO_SUCH.BLOCK.IN"]),
         (["--settings", tmp + "/set_limits"], None, 2, ["set_limits line 2", "300", "1 .. 247"]),
         (["--settings", tmp + "/set_malformed"], None, 2, ["set_malformed line 1", "NAME VALUE"]),
@@ -176,26 +182,32 @@ def bad_input(tmp):
         (["--settings", tmp + "/set_two"], None, 2, ["set_two line 1", "one value"]),
         (["--settings", tmp + "/set_not_setting"], None, 2, ["set_not_setting line 1", "not a setting"]),
         (["--settings", tmp + "/set_ub_limits"], None, 2, ["set_ub_limits line 1", "9999", "limits"]),
+        (["--settings", tmp + "/set_twice"], None, 2, ["set_twice line 4", "CNFG_COMMS.PORT1_NET_ADDR.IN", "line 1"]),
         (["--settings", tmp + "/missing"], None, 2, ["--settings", tmp + "/missing"]),
+        (["--can-log", a_file], None, 2, ["--can-log", a_file, "not a folder"]),
+        (["--can-log", a_file + "/can"], None, 2, ["--can-log", a_file + "/can"]),
+        ([], keys, 2, ["service_keys", "line 2"]),
         (["--run-dir", a_file + "/run"], None, 1, ["run folder", a_file + "/run"]),
     ]
-    for i, (args, own_inputs, rc, words) in enumerate(cases):
+    for i, (args, own, rc, words) in enumerate(cases):
         run_dir = "%s/run%d" % (tmp, i)
-        if own_inputs is not None:
+        if own is not None:
             os.makedirs(run_dir)
-            with open(run_dir + "/inputs", "w") as f:
-                f.write(own_inputs)
+            for name, text in own.items():
+                with open(run_dir + "/" + name, "w") as f:
+                    f.write(text)
+                os.chmod(run_dir + "/" + name, 0o600)
         if "--run-dir" not in args:
             args = ["--run-dir", run_dir] + args
         out = subprocess.run([EXE, "--pace", "test", "--seconds", "5"] + args, capture_output=True, text=True,
                              timeout=60)
         lines = out.stderr.strip().splitlines()
-        name = " ".join(args[2:] if args[0] == "--run-dir" and len(args) > 2 else args) or "run folder inputs"
+        name = " ".join(args[2:] if args[0] == "--run-dir" and len(args) > 2 else args) or "run folder " + " ".join(own)
         check(name + ": exit %d" % rc, out.returncode == rc, "exit %d" % out.returncode)
         check(name + ": one line", len(lines) == 1 and out.stdout == "", out.stderr + out.stdout)
         check(name + ": names it", lines and all(w in lines[0] for w in words), lines)
         written = [] if not os.path.isdir(run_dir) else sorted(os.listdir(run_dir))
-        check(name + ": nothing written", written == ([] if own_inputs is None else ["inputs"]), written)
+        check(name + ": nothing written", written == ([] if own is None else sorted(own)), written)
 
 
 # ---- simulation mode ----
@@ -302,6 +314,15 @@ def settings_all(tmp):
         text = r.run.text()
         check("no CPU taken in as a pickup", "different" not in text and "counts good: AB\n" not in text,
               r.run.tail(30))
+        # The console says once how many settings were written, and that the files were made new;
+        # the CPUs then start on files that exist. The control identity shows by name, never empty.
+        check("one line says what was written", text.count(
+            "kzchassis: 2 settings written into the tunables files of CPUs A, B, C "
+            "(No existing save-file on A, B, C: made from the defaults)\n") == 1 and
+            text.count("No existing save-file") == 1, text[:3000])
+        check("each CPU shows the control identity", all(
+            "CPU %s: control identity: 6341KV_U1\n" % c in text for c in "ABC") and "event 11" not in text,
+            r.run.tail(40))
     finally:
         r.stop()
     for cpu in "ABC":
@@ -311,11 +332,38 @@ def settings_all(tmp):
               struct.pack(">f", 7.5) in data or struct.pack("<f", 7.5) in data, path)
 
 
+# ---- settings at and beyond their limits ----
+
+def settings_limits(tmp):
+    # A real (limits 0 .. 10) and a timer (0 .. 500 s) at each limit are taken; just beyond it,
+    # refused with one line naming the line, the value and the limits, and nothing written.
+    real, timer = "A1_A03_AIO.A3_OKDLY.DLY_TIME", "CHASSIS.TIME_DIFF.IN"
+    cases = [(real, "10", None), (real, "10.001", "0 .. 10"), (real, "0", None), (real, "-0.001", "0 .. 10"),
+             (timer, "500", None), (timer, "501", "0 .. 500"), (timer, "0", None), (timer, "-1", "0 .. 500")]
+    for i, (name, value, limits) in enumerate(cases):
+        run_dir, settings = "%s/run%d" % (tmp, i), "%s/set%d" % (tmp, i)
+        with open(settings, "w") as f:
+            f.write("# a limit\n%s %s\n" % (name, value))
+        out = subprocess.run([EXE, "--run-dir", run_dir, "--pace", "test", "--seconds", "1", "--settings", settings],
+                             capture_output=True, text=True, timeout=120)
+        what = "%s %s" % (name, value)
+        if limits is None:
+            check(what + ": taken", out.returncode == 0 and
+                  "kzchassis: 1 setting written into the tunables files of CPUs A, B, C" in out.stderr,
+                  "exit %d: %s" % (out.returncode, out.stderr[-2000:]))
+        else:
+            lines = out.stderr.strip().splitlines()
+            check(what + ": refused with one line", out.returncode == 2 and len(lines) == 1 and
+                  all(w in lines[0] for w in ("set%d line 2" % i, name, value, limits)),
+                  "exit %d: %s" % (out.returncode, lines))
+            check(what + ": nothing written", not os.path.exists(run_dir))
+
+
 def main():
     tmp = tempfile.mkdtemp(prefix="run_command_")
     try:
         {"bad_input": bad_input, "sim_mode": sim_mode, "field_input": field_input,
-         "settings_all": settings_all}[CASE](tmp)
+         "settings_all": settings_all, "settings_limits": settings_limits}[CASE](tmp)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
     print("%d failed" % len(FAILED))

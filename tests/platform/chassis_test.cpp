@@ -526,6 +526,46 @@ TEST(Chassis, TheWatchdogReportsAStoppedClockAndEndsTheRun) {
     ch.run_for_ns(kSec);   // returns at once from now on
 }
 
+namespace {
+
+// CPU B's task spends 40 ms of host time in every tick, keeping the turn meanwhile: a slow host.
+int slow_program(int cpu) {
+    for (;;) {
+        if (cpu == 1) {
+            SimHostBlock io;
+            usleep(40'000);
+        }
+        taskDelay(1);
+    }
+    return 0;
+}
+
+}  // namespace
+
+// The watchdog counts the host time for which the clock stands still where it should move, not
+// the host time it takes to move: a clock that moves a tick per 40 ms of host time under a
+// 150 ms bound is not stopped, and neither is one held at its limit while its driver does not
+// come back for ten times the bound (the default bound scaled down: a minute of a slow host).
+TEST(Chassis, ASlowHostIsNotAStoppedClock) {
+    ChassisConfig cfg;
+    cfg.program = slow_program;
+    cfg.clock_stall_ms = 150;
+    Chassis ch(cfg);
+    ch.start();
+    testing::internal::CaptureStderr();
+    ch.run_for_ns(200 * kMs);   // 40 slow ticks: some 1.6 s of host time
+    EXPECT_FALSE(ch.clock_stopped());
+    EXPECT_GE(ch.now_ns(), 200 * kMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1'500));   // held at the limit
+    EXPECT_FALSE(ch.clock_stopped());
+    const uint64_t held_at = ch.now_ns();
+    ch.run_for_ns(50 * kMs);
+    EXPECT_FALSE(ch.clock_stopped());
+    EXPECT_GE(ch.now_ns(), held_at + 50 * kMs);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("the clock stopped"), std::string::npos) << err;
+}
+
 // interrupt() from another thread ends a run_for_ns that a held clock keeps waiting.
 TEST(Chassis, InterruptEndsAWaitOnAHeldClock) {
     ChassisConfig cfg;

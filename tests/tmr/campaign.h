@@ -75,6 +75,9 @@ struct Schedule {
     // then the one left stays in the safe state, nothing is repaired, and the run ends after
     // run_ns.
     bool overlap = false;
+    // The checker's own test: the rows are judged as written but not applied, so that the run
+    // breaks what the checker expects of them (the CPUs keep a CPU the schedule makes late).
+    bool judged_only = false;
     int n = 0;
     Row row[kMaxRows] = {};
 };
@@ -615,6 +618,7 @@ private:
         last_row_ = i;
         live_[i] = Live{true, 0, false, ch_->now_ns(), 0};
         const int c = r.cpu;
+        if (s_.judged_only) return;
         switch (r.fault) {
         case kKill: ch_->kill_cpu_process(c); killed_[c] = true; break;
         case kFreeze: ch_->freeze_cpu(c, true); frozen_[c] = true; break;

@@ -126,6 +126,28 @@ TEST(Campaign, NamedScenariosAndFixedSeedsRunClean) {
     }
 }
 
+// The checker itself: B's ticks made 1.5 ms late (beyond the removal bound) for 400 ms. A run in
+// which A and C keep B (the skew judged but not applied) fails the removal check; the run with
+// the skew applied, B removed and repaired and every CPU back before the convergence check,
+// passes.
+TEST(Campaign, TheCheckerFailsARunThatKeepsALateCpu) {
+    Schedule s;
+    s.name = "B 1.5 ms late";
+    s.run_ns = 1 * kSec;
+    s.n = 1;
+    s.row[0] = {500 * kMs, 1, kSkew, 1'500'000, 400 * kMs};
+    ASSERT_TRUE(stops(s.row[0]));
+    s.judged_only = true;
+    const Outcome kept = run(s);
+    EXPECT_FALSE(kept.ok);
+    EXPECT_NE(kept.why.find("still counts B good 40 ticks after its skew"), std::string::npos) << kept.why;
+    s.judged_only = false;
+    const Outcome removed = run(s);
+    EXPECT_TRUE(removed.ok) << removed.why;
+    EXPECT_GE(removed.removals, 2) << describe(s);
+    EXPECT_GE(removed.rejoins, 2) << describe(s);
+}
+
 // Two CPUs lost at once: A killed, then B while A is still down. C, left alone, stops with its
 // outputs off and never runs on by itself.
 TEST(Campaign, TheLastCpuLeftStopsWithItsOutputsOff) {

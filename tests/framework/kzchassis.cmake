@@ -11,7 +11,7 @@ foreach(_case port_taken bad_fault can_log fault_run fault_hold side_by_side eve
 endforeach()
 
 # Simulation mode, field inputs and settings of the run command, and its refusals of bad input.
-foreach(_case bad_input sim_mode field_input settings_all settings_limits)
+foreach(_case bad_input sim_mode field_input settings_all settings_limits contacts)
   add_test(NAME run_command_${_case}
            COMMAND ${KZ_NETNS} ${KZ_RUN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/run_command_test.py $<TARGET_FILE:kzchassis> ${_case})
   set_tests_properties(run_command_${_case} PROPERTIES LABELS framework TIMEOUT 300)

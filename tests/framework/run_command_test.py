@@ -11,6 +11,8 @@ sim_mode      with --sim every CPU's application sees the network simulation
 field_input   contact input 1 (the E-stop) closed by a row at the start: after the power-up
               reset no external trip SD_55 is latched, where the open contact latches it; a
               timed row closes it at its time and the voted contact changes then
+contacts      timed rows for every contact number and for one kernel alone: each reaches its own
+              input on the kernels it names, and only those
 settings_all  a settings file reaches the tunables of all three CPUs: the values read on each
               CPU through the service protocol, each CPU's file holds them, no CPU is taken
               in as a pickup; the console says once how many were written
@@ -35,7 +37,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "comms"))
 import chassis_peer  # noqa: E402
 import svc_tcp_client as svc  # noqa: E402
 
-BASES = {"sim_mode": "127.0.111.1", "field_input": "127.0.112.1", "settings_all": "127.0.113.1"}
+BASES = {"sim_mode": "127.0.111.1", "field_input": "127.0.112.1", "settings_all": "127.0.113.1",
+         "contacts": "127.0.114.1"}
 APP = "6730-5517_g"
 FAILED = []
 START = "2026-03-04T05:06:07"   # the calendar at the start; the controller's clock counts from it
@@ -290,6 +293,63 @@ def field_input(tmp):
         r.stop()
 
 
+# ---- every contact, and one kernel alone ----
+
+def contact_name(kernel, n):
+    """What kernel A, B or C reads of contact input n, by the name the controller serves."""
+    sheet = 1 if n <= 4 else 2 if n <= 12 else 3
+    return "%s1_A04_BI%d.DI_%02d.BIO_BI" % (kernel, sheet, n)
+
+
+def contacts(tmp):
+    # Timed rows close the odd contacts on every kernel, then the even ones (the odd opened
+    # again), then open them all and close contact 7 on A alone, 14 on B alone, 21 on C alone.
+    # In each phase exactly the contacts its rows name read otherwise than at the start, on
+    # the kernels they name: every contact number reaches its own input, and a row for one
+    # kernel leaves the other two as they were.
+    phases = [0, 20, 35, 50]
+    rows = []
+    for n in range(1, 25):
+        if n % 2:
+            rows += ["20s contact %d closed" % n, "35s contact %d open" % n]
+        else:
+            rows += ["35s contact %d closed" % n, "50s contact %d open" % n]
+    alone = {("A", 7), ("B", 14), ("C", 21)}
+    rows += ["50s contact %d closed %s" % (n, k) for k, n in sorted(alone)]
+    changed = [set(),
+               {(k, n) for k in "ABC" for n in range(1, 25) if n % 2},
+               {(k, n) for k in "ABC" for n in range(1, 25) if n % 2 == 0},
+               alone]
+    run_dir = tempfile.mkdtemp(dir=tmp)
+    with open(run_dir + "/inputs", "w") as f:
+        f.write("\n".join(rows) + "\n")
+    r = Run(run_dir, 200)
+    try:
+        seen = {}
+
+        def read_phase(p):
+            # All 72 readings within the phase, from a second after its rows on (None: late).
+            t0 = r.elapsed()
+            if t0 < phases[p] + 1:
+                return False
+            got = {(k, n): r.read(0, contact_name(k, n), "bool") for k in "ABC" for n in range(1, 25)}
+            late = p + 1 < len(phases) and r.elapsed() >= phases[p + 1]
+            seen[p] = None if late else got
+            return True
+        for p in range(len(phases)):
+            check("phase %d read within its time" % p, until(lambda: read_phase(p), 120) and seen[p] is not None,
+                  r.run.tail(20))
+        base = seen.get(0, {})
+        for p in range(1, len(phases)):
+            got = seen.get(p, {})
+            differ = {kn for kn in got if got[kn] != base.get(kn)}
+            check("phase %d: the contacts its rows name differ, on their kernels alone" % p,
+                  bool(got) and differ == changed[p],
+                  "unexpected %s, missing %s" % (sorted(differ - changed[p]), sorted(changed[p] - differ)))
+    finally:
+        r.stop()
+
+
 # ---- settings ----
 
 def settings_all(tmp):
@@ -363,7 +423,7 @@ def main():
     tmp = tempfile.mkdtemp(prefix="run_command_")
     try:
         {"bad_input": bad_input, "sim_mode": sim_mode, "field_input": field_input,
-         "settings_all": settings_all, "settings_limits": settings_limits}[CASE](tmp)
+         "settings_all": settings_all, "settings_limits": settings_limits, "contacts": contacts}[CASE](tmp)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
     print("%d failed" % len(FAILED))

@@ -28,6 +28,8 @@ with tempfile.TemporaryDirectory() as d:
         (["write", "A.B=1", "C.D"], "C.D"),
         (["watch", "--interval", "-1", "X"], "-1"),
         (["watch", "--interval", "abc", "X"], "abc"),
+        (["watch", "--give-up", "0", "X"], "--give-up"),
+        (["watch", "--timeout", "-5", "X"], "--timeout"),
         (["--port", "0", "read", "X"], "--port"),
         (["--port", "70000", "read", "X"], "--port"),
         (["--level", "300", "read", "X"], "--level"),

@@ -7,7 +7,8 @@
 - The definition is kept per controller build: two applications served one after the other
   with one cache folder each answer by their own names, and so do two builds that carry the same
   application identifier (a small stand-in controller serves them); a damaged cache file is read
-  again from the controller; no temporary file is left.
+  again from the controller; no temporary file is left. A watch of the stand-in rides out a reply
+  slower than its time-out.
 - read: several names in one line each, a negative integer shown signed, the key file's level
   chosen (the highest, or --level).
 - write: a pair the definition refuses (read only, unknown, wrong kind, outside its limits, a
@@ -96,6 +97,7 @@ class StandIn:
     def __init__(self):
         self.listener = socket.create_server((self.HOST, 0))
         self.port = self.listener.getsockname()[1]
+        self.slow = 0
         self.serve("X", 0xC2F00001, 1.5)
         threading.Thread(target=self._accept, daemon=True).start()
 
@@ -133,7 +135,13 @@ class StandIn:
                 elif body[0] == 0x2B:
                     _, at, n = struct.unpack(">III", body[1:13])
                     reply += struct.pack(">II", len(self.sid), 1) if n == 0 else self.sid[at:at + 4091]
+                elif body[0] == 0x23 and body[1:5] == b"\xc9\x10\x00\x00":   # the control time
+                    now = time.time()
+                    reply += struct.pack(">II", int(now), int(now % 1 * 1e6))
                 elif body[0] in (0x23, 0x28):
+                    if self.slow:   # one batch reply held back
+                        self.slow = 0
+                        time.sleep(2.5)
                     for (h,) in struct.iter_unpack(">I", body[1:]):
                         reply += (b"\x00" + struct.pack(">f", self.value)) if h == self.handle else b"\x01"
                     if body[0] == 0x23:
@@ -155,6 +163,18 @@ def same_identifier(cache, work):
           rc == 0 and out == "S.B.Y=2.5\n", (rc, out, err))
     rc, out, err = tool("read", "S.B.X")
     check("and the name of the build before is unknown", rc == 2 and "no item named S.B.X" in err, (rc, out, err))
+    # A reply slower than the watch's time-out: the session is opened again, the gap marked.
+    p = tool.popen("watch", "--interval", "0.2", "--timeout", "1", "S.B.Y")
+    lines = [p.stdout.readline() for _ in range(3)]
+    stand_in.slow = 1
+    lines += [p.stdout.readline() for _ in range(6)]
+    p.send_signal(signal.SIGINT)
+    rest, err = p.communicate(timeout=30)
+    rows = [l.rstrip("\n") for l in lines + rest.splitlines(True)]
+    gap = [i for i, l in enumerate(rows) if l.endswith(",")]
+    check("a slow reply: the watch opens a new session, marks the gap and goes on",
+          p.returncode == 0 and len(gap) == 1 and rows[gap[0] + 1].endswith(",2.5") and
+          "watch: the session ended (timed out); reconnecting" in err, (p.returncode, rows, err))
 
 
 def definition_per_build(cache, chassis, work):

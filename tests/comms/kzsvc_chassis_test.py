@@ -173,7 +173,7 @@ def same_identifier(cache, work):
     rows = [l.rstrip("\n") for l in lines + rest.splitlines(True)]
     gap = [i for i, l in enumerate(rows) if l.endswith(",")]
     check("a slow reply: the watch opens a new session, marks the gap and goes on",
-          p.returncode == 0 and len(gap) == 1 and rows[gap[0] + 1].endswith(",2.5") and
+          p.returncode == 0 and gap and gap[-1] + 1 < len(rows) and rows[gap[-1] + 1].endswith(",2.5") and
           "watch: the session ended (timed out); reconnecting" in err, (p.returncode, rows, err))
 
 

@@ -141,11 +141,13 @@ std::string parse_line(const std::string& line, RunSetting& s) {
 }
 
 const std::vector<RunSetting>* g_settings = nullptr;
+int32_t g_file_found = 0;   // the last write_program found the CPU's tunables file
 
 // Root task of the local CPU that writes its tunables file: loads the file (or the defaults),
 // sets the values and saves.
 int write_program(int) {
     init_eeram();
+    g_file_found = ee_read_found_file;
     for (const RunSetting& s : *g_settings) {
         if (s.code == KZ_STRNG) kz_text_store(*static_cast<KzText*>(s.live), s.text.c_str());
         else std::memcpy(s.live, &s.word, 4);
@@ -200,6 +202,7 @@ bool write_run_settings(const std::string& run_dir, const std::vector<RunSetting
                 dup2(fileno(held), STDERR_FILENO);
             }
             SimLocalCpu cpu(c, run_dir + "/" + "ABC"[c]);
+            g_file_found = 1;
             const bool saved = cpu.run(write_program, 50) == 0;
             std::fflush(nullptr);
             if (hold) {
@@ -214,7 +217,7 @@ bool write_run_settings(const std::string& run_dir, const std::vector<RunSetting
                 for (int ch; (ch = std::fgetc(held)) != EOF;) said.push_back(static_cast<char>(ch));
                 std::fclose(held);
             }
-            if (said.find("No existing save-file") != std::string::npos) {
+            if (g_file_found == 0) {
                 if (!made.empty()) made += ", ";
                 made += "ABC"[c];
             }

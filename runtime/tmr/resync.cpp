@@ -625,18 +625,20 @@ int verify_cpu_mem() {
 }
 
 int VerifyLLMem() {
-    int32_t rec[12] = {};
+    // The ladder comparison record: checksums of programs A and B, the current program and the
+    // switch value, four words per CPU.
+    int32_t TMR_LLCksum[12] = {};
     if (ll_expected != 1) return 0;
-    rec[0] = static_cast<int32_t>(ll_program_checksum(false));
-    rec[1] = static_cast<int32_t>(ll_program_checksum(true));
-    rec[2] = CurPgm == PgmA ? 1 : 2;
-    rec[3] = pgm_switch_val;
-    dx_voteABCblk(rec, 16, 16, 16, 104);
+    TMR_LLCksum[0] = static_cast<int32_t>(ll_program_checksum(false));
+    TMR_LLCksum[1] = static_cast<int32_t>(ll_program_checksum(true));
+    TMR_LLCksum[2] = CurPgm == PgmA ? 1 : 2;
+    TMR_LLCksum[3] = pgm_switch_val;
+    dx_voteABCblk(TMR_LLCksum, 16, 16, 16, 104);
     const int me = who_i_am;
     int result = 0;
     for (int w = 0; w < 2; ++w) {
-        const int32_t a = rec[w], b = rec[4 + w], c = rec[8 + w];
-        const int32_t mine = rec[4 * me + w];
+        const int32_t a = TMR_LLCksum[w], b = TMR_LLCksum[4 + w], c = TMR_LLCksum[8 + w];
+        const int32_t mine = TMR_LLCksum[4 * me + w];
         const bool two_agree = a == b || b == c || a == c;
         if (two_agree && !(a == b && b == c)) {
             const int32_t majority = (a == b || a == c) ? a : b;
@@ -647,16 +649,16 @@ int VerifyLLMem() {
                                    : "LLPgmB mismatch: All CPUs are different.  Data from LLPgmB will not be used.");
         }
     }
-    const int32_t pa = rec[2], pb = rec[6], pc = rec[10];
+    const int32_t pa = TMR_LLCksum[2], pb = TMR_LLCksum[6], pc = TMR_LLCksum[10];
     const bool all = pa == pb && pb == pc;
     const bool none = pa != pb && pb != pc && pa != pc;
     if (!all && !none) {
         const int32_t majority = (pa == pb || pa == pc) ? pa : pb;
         CurPgm = majority == 1 ? PgmA : PgmB;
     }
-    int32_t top = rec[3];
-    if (rec[7] > top) top = rec[7];
-    if (rec[11] > top) top = rec[11];
+    int32_t top = TMR_LLCksum[3];
+    if (TMR_LLCksum[7] > top) top = TMR_LLCksum[7];
+    if (TMR_LLCksum[11] > top) top = TMR_LLCksum[11];
     pgm_switch_val = top;
     return result;
 }

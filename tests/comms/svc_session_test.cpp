@@ -107,19 +107,21 @@ TEST(QvKeys, WrongKeysAreHeldMoreAndMoreAndSaidWithoutFlooding) {
         EXPECT_EQ(user.replies(), std::vector<Bytes>{kTaken});
         EXPECT_EQ(user.s->security_level, 11);
 
-        // A guesser on another address: three wrong keys at once, then each answer held, while
-        // the user's session is answered in every poll.
+        // A guesser on another address: its own three wrong keys would be free, but the CPU has
+        // had the user's one too, so its third is held; then each answer is held by the CPU's
+        // count (one ahead of the guesser's own), while the user's session is answered in every
+        // poll.
         Client guesser(1, kAddrB);
-        for (int i = 0; i < 3; ++i) {
-            guesser.send(key_req(11, 100u + i));
-            poll();
-            EXPECT_EQ(guesser.replies(), std::vector<Bytes>{kRefused}) << "wrong key " << i + 1;
-        }
-        for (int32_t hold : {kQvKeyHoldFirstMs, 2 * kQvKeyHoldFirstMs}) {
-            SCOPED_TRACE(hold);
-            guesser.send(key_req(11, 200u + static_cast<uint32_t>(hold)));
+        int32_t wrong = 0;
+        for (int32_t hold : {0, 0, kQvKeyHoldFirstMs, 2 * kQvKeyHoldFirstMs, 4 * kQvKeyHoldFirstMs}) {
+            SCOPED_TRACE("wrong key " + std::to_string(++wrong) + ", hold " + std::to_string(hold));
+            guesser.send(key_req(11, 200u + static_cast<uint32_t>(wrong)));
             const int32_t asked = GetTickCount();
             poll();
+            if (hold == 0) {
+                EXPECT_EQ(guesser.replies(), std::vector<Bytes>{kRefused});
+                continue;
+            }
             EXPECT_TRUE(guesser.replies().empty());
             KZOS_SleepMillisec(hold - 100);
             user.send({0x00});
@@ -136,12 +138,15 @@ TEST(QvKeys, WrongKeysAreHeldMoreAndMoreAndSaidWithoutFlooding) {
         EXPECT_EQ(guesser.replies(), std::vector<Bytes>{kTaken});
         EXPECT_EQ(guesser.s->security_level, 11);
 
-        // Connecting again from that address goes on with its count: the sixth wrong key is held.
+        // Connecting again from that address goes on with its count: its sixth wrong key (the
+        // CPU's seventh) is held 8 s.
         Client again(2, kAddrB);
         again.send(key_req(11, 7));
         poll();
+        KZOS_SleepMillisec(8 * kQvKeyHoldFirstMs - 100);
+        poll();
         EXPECT_TRUE(again.replies().empty());
-        KZOS_SleepMillisec(4 * kQvKeyHoldFirstMs + 50);
+        KZOS_SleepMillisec(150);
         poll();
         EXPECT_EQ(again.replies(), std::vector<Bytes>{kRefused});
 
@@ -154,11 +159,11 @@ TEST(QvKeys, WrongKeysAreHeldMoreAndMoreAndSaidWithoutFlooding) {
         EXPECT_EQ(std::distance(std::sregex_iterator(said.begin(), said.end(), line), std::sregex_iterator()), 2)
             << said;
         EXPECT_NE(said.find("Service key refused: QV/TCP (socket " + std::to_string(user.s->socket) +
-                            ", 10.0.0.1, level 11, wrong key 1, answer held 0 s)\n"),
+                            ", 10.0.0.1, level 11, wrong key 1, 1 on this CPU, answer held 0 s)\n"),
                   std::string::npos)
             << said;
         EXPECT_NE(said.find("Service key refused 6 more times, the last: QV/TCP (socket " +
-                            std::to_string(again.s->socket) + ", 10.0.0.2, level 11, wrong key 6, answer held 4 s)\n"),
+                            std::to_string(again.s->socket) + ", 10.0.0.2, level 11, wrong key 6, 7 on this CPU, answer held 8 s)\n"),
                   std::string::npos)
             << said;
         EXPECT_EQ(said.find(std::to_string(kKey)), std::string::npos) << "no key on the console";

@@ -401,6 +401,8 @@ TEST(QvKeys, ASerialPortHoldsItsWrongAnswersAndCountsWithTheCpu) {
             EXPECT_EQ(line_replies(), std::vector<Bytes>{kRefused});
         }
 
+        EXPECT_STREQ(QvKeyRefusedLine.last, "QV serial (port 1, level 11, wrong key 5, 5 on this CPU, answer held 2 s)");
+
         // The CPU has had five wrong keys: a TCP client's first is held 4 s.
         Client tcp(0, kAddrB);
         tcp.send(key_req(11, 600));

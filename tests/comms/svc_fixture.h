@@ -48,6 +48,7 @@ inline void on_cpu(std::function<void()> body) {
         for (QvTcpPort& p : QVTcpPorts) p = QvTcpPort{-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}};
         pTcpSetTokenForAll = nullptr;
         pTcpChangeExcluded = nullptr;
+        qv_key_forget_all();
         body();
     };
     g_body = &wrapped;

@@ -2,12 +2,17 @@
 // pair: wrong service keys are answered later and later and said on the console without
 // flooding it, while a right key and the other sessions are answered at once; a client that
 // stops reading its replies holds neither the other sessions nor the serving task.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <regex>
 #include <string>
 
+#include "runtime/comms/service/qv_serial.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
 #include "svc_fixture.h"
@@ -107,19 +112,21 @@ TEST(QvKeys, WrongKeysAreHeldMoreAndMoreAndSaidWithoutFlooding) {
         EXPECT_EQ(user.replies(), std::vector<Bytes>{kTaken});
         EXPECT_EQ(user.s->security_level, 11);
 
-        // A guesser on another address: three wrong keys at once, then each answer held, while
-        // the user's session is answered in every poll.
+        // A guesser on another address: its own three wrong keys would be free, but the CPU has
+        // had the user's one too, so its third is held; then each answer is held by the CPU's
+        // count (one ahead of the guesser's own), while the user's session is answered in every
+        // poll.
         Client guesser(1, kAddrB);
-        for (int i = 0; i < 3; ++i) {
-            guesser.send(key_req(11, 100u + i));
-            poll();
-            EXPECT_EQ(guesser.replies(), std::vector<Bytes>{kRefused}) << "wrong key " << i + 1;
-        }
-        for (int32_t hold : {kQvKeyHoldFirstMs, 2 * kQvKeyHoldFirstMs}) {
-            SCOPED_TRACE(hold);
-            guesser.send(key_req(11, 200u + static_cast<uint32_t>(hold)));
+        int32_t wrong = 0;
+        for (int32_t hold : {0, 0, kQvKeyHoldFirstMs, 2 * kQvKeyHoldFirstMs, 4 * kQvKeyHoldFirstMs}) {
+            SCOPED_TRACE("wrong key " + std::to_string(++wrong) + ", hold " + std::to_string(hold));
+            guesser.send(key_req(11, 200u + static_cast<uint32_t>(wrong)));
             const int32_t asked = GetTickCount();
             poll();
+            if (hold == 0) {
+                EXPECT_EQ(guesser.replies(), std::vector<Bytes>{kRefused});
+                continue;
+            }
             EXPECT_TRUE(guesser.replies().empty());
             KZOS_SleepMillisec(hold - 100);
             user.send({0x00});
@@ -136,12 +143,15 @@ TEST(QvKeys, WrongKeysAreHeldMoreAndMoreAndSaidWithoutFlooding) {
         EXPECT_EQ(guesser.replies(), std::vector<Bytes>{kTaken});
         EXPECT_EQ(guesser.s->security_level, 11);
 
-        // Connecting again from that address goes on with its count: the sixth wrong key is held.
+        // Connecting again from that address goes on with its count: its sixth wrong key (the
+        // CPU's seventh) is held 8 s.
         Client again(2, kAddrB);
         again.send(key_req(11, 7));
         poll();
+        KZOS_SleepMillisec(8 * kQvKeyHoldFirstMs - 100);
+        poll();
         EXPECT_TRUE(again.replies().empty());
-        KZOS_SleepMillisec(4 * kQvKeyHoldFirstMs + 50);
+        KZOS_SleepMillisec(150);
         poll();
         EXPECT_EQ(again.replies(), std::vector<Bytes>{kRefused});
 
@@ -154,15 +164,331 @@ TEST(QvKeys, WrongKeysAreHeldMoreAndMoreAndSaidWithoutFlooding) {
         EXPECT_EQ(std::distance(std::sregex_iterator(said.begin(), said.end(), line), std::sregex_iterator()), 2)
             << said;
         EXPECT_NE(said.find("Service key refused: QV/TCP (socket " + std::to_string(user.s->socket) +
-                            ", 10.0.0.1, level 11, wrong key 1, answer held 0 s)\n"),
+                            ", 10.0.0.1, level 11, wrong key 1, 1 on this CPU, answer held 0 s)\n"),
                   std::string::npos)
             << said;
         EXPECT_NE(said.find("Service key refused 6 more times, the last: QV/TCP (socket " +
-                            std::to_string(again.s->socket) + ", 10.0.0.2, level 11, wrong key 6, answer held 4 s)\n"),
+                            std::to_string(again.s->socket) + ", 10.0.0.2, level 11, wrong key 6, 7 on this CPU, answer held 8 s)\n"),
                   std::string::npos)
             << said;
         EXPECT_EQ(said.find(std::to_string(kKey)), std::string::npos) << "no key on the console";
         qv_security_set_keys(nullptr, 0);
+    });
+}
+
+// Wrong-key answers that a patient guesser gets within span_ms: one connection after another,
+// three wrong keys on each, from `addresses` client addresses in turn. Each answer is awaited,
+// also past the span, so that no reply is left owed on the record.
+int wrong_answers_in(int addresses, int32_t span_ms) {
+    qv_key_forget_all();
+    const int32_t end = GetTickCount() + span_ms;
+    int answered = 0;
+    uint32_t key = 1;
+    for (int c = 0; ms_since(GetTickCount(), end) > 0; ++c) {
+        Client conn(0, 0x0A000100u + static_cast<uint32_t>(c % addresses));
+        for (int k = 0; k < 3 && ms_since(GetTickCount(), end) > 0; ++k) {
+            conn.send(key_req(11, key++));
+            for (;;) {
+                poll();
+                if (!conn.replies().empty()) break;
+                KZOS_SleepMillisec(100);
+            }
+            if (ms_since(GetTickCount(), end) >= 0) ++answered;
+        }
+    }
+    return answered;
+}
+
+TEST(QvKeys, MoreAddressesGainAGuesserNoWrongAnswers) {
+    on_cpu([] {
+        constexpr int32_t kSpan = 40000;
+        const int one = wrong_answers_in(1, kSpan);
+        // Its free keys, then the held ones of 1, 2, 4, 8 and 16 s (answered at 31 s).
+        EXPECT_EQ(one, static_cast<int>(kQvKeyFreeFailures) + 5);
+        for (int addresses : {2, kQvTcpSessions, kQvTcpSessions + 1, 3 * kQvTcpSessions}) {
+            EXPECT_LE(wrong_answers_in(addresses, kSpan), one) << addresses << " addresses";
+        }
+    });
+}
+
+// The addresses' counts: kept for a minute after the last wrong key (a time so old that the
+// tick count's difference wraps is long forgotten), and a new address takes the entry that is
+// forgotten, else the one whose last wrong key is the oldest.
+TEST(QvKeys, AnAddressIsForgottenAfterItsMinuteAndTheOldestGivesWay) {
+    constexpr int32_t kWrap = INT32_MIN;   // half the tick count's range later
+    qv_tcp_forget_key_failures();
+    qv_tcp_note_key_failures(kAddrA, 5, 1000);
+    const struct {
+        int32_t at;
+        uint16_t count;
+    } kept[] = {{1000, 5}, {1000 + kQvKeyForgetMs - 1, 5}, {1000 + kQvKeyForgetMs, 0}, {1000 + kWrap, 0}};
+    for (const auto& k : kept) EXPECT_EQ(qv_tcp_address_key_failures(kAddrA, k.at), k.count) << "at " << k.at;
+
+    const struct {
+        const char* what;
+        int32_t times[kQvTcpSessions];
+        int32_t now;
+        int gives_way;
+    } cases[] = {
+        {"the oldest", {5000, 6000, 7000, 1000, 8000, 9000, 10000, 11000}, 12000, 3},
+        {"one forgotten so long ago that its time looks the newest",
+         {kWrap + 5000, kWrap + 6000, 0, kWrap + 1000, kWrap + 8000, kWrap + 9000, kWrap + 10000, kWrap + 11000},
+         kWrap + 12000, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qv_tcp_forget_key_failures();
+        // Noted as they come, in the order of their times.
+        int order[kQvTcpSessions];
+        for (int i = 0; i < kQvTcpSessions; ++i) order[i] = i;
+        std::sort(order, order + kQvTcpSessions, [&](int a, int b) {
+            return static_cast<uint32_t>(c.times[a]) < static_cast<uint32_t>(c.times[b]);
+        });
+        for (int i : order)
+            qv_tcp_note_key_failures(0x0A000100u + static_cast<uint32_t>(i), static_cast<uint16_t>(i + 1), c.times[i]);
+        qv_tcp_note_key_failures(kAddrB, 9, c.now);
+        EXPECT_EQ(qv_tcp_address_key_failures(kAddrB, c.now), 9);
+        for (int i = 0; i < kQvTcpSessions; ++i) {
+            if (ms_since(c.times[i], c.now) < 0) continue;   // forgotten anyway
+            EXPECT_EQ(qv_tcp_address_key_failures(0x0A000100u + static_cast<uint32_t>(i), c.now),
+                      i == c.gives_way ? 0 : i + 1)
+                << "entry " << i;
+        }
+    }
+    qv_tcp_forget_key_failures();
+}
+
+// A client that sends its next request while a wrong key's answer is held: the request waits
+// behind the held answer, and both come in order once the hold is over.
+TEST(QvKeys, ARequestSentBehindAHeldAnswerWaitsForIt) {
+    on_cpu([] {
+        const QvSecurityKey keys[] = {{11, kKey}};
+        ASSERT_TRUE(qv_security_set_keys(keys, 1));
+        Client c(0, kAddrA);
+        for (uint32_t i = 0; i < kQvKeyFreeFailures; ++i) {
+            c.send(key_req(11, 300 + i));
+            poll();
+            EXPECT_EQ(c.replies(), std::vector<Bytes>{kRefused});
+        }
+        c.send(key_req(11, 400));
+        c.send(key_req(11, kKey));
+        poll();
+        KZOS_SleepMillisec(kQvKeyHoldFirstMs - 100);
+        poll();
+        EXPECT_TRUE(c.replies().empty());
+        EXPECT_EQ(c.s->security_level, 0);
+        KZOS_SleepMillisec(150);
+        poll();
+        poll();
+        EXPECT_EQ(c.replies(), (std::vector<Bytes>{kRefused, kTaken}));
+        EXPECT_EQ(c.s->security_level, 11);
+        qv_security_set_keys(nullptr, 0);
+    });
+}
+
+// A serial port whose line is two byte queues of the test.
+Bytes g_to_cpu, g_from_cpu;
+size_t g_to_cpu_read = 0;
+int line_getc(uint8_t* b) {
+    if (g_to_cpu_read >= g_to_cpu.size()) return 254;
+    *b = g_to_cpu[g_to_cpu_read++];
+    return 0;
+}
+int line_putc(uint8_t b) {
+    g_from_cpu.push_back(b);
+    return 0;
+}
+void line_send(uint8_t control, const Bytes& data) {
+    Bytes body{control};
+    body.insert(body.end(), data.begin(), data.end());
+    uint16_t crc = 0xFFFF;
+    for (uint8_t b : body) crc = Crc16RevNext(crc, b);
+    body.push_back(static_cast<uint8_t>(crc >> 8));
+    body.push_back(static_cast<uint8_t>(crc));
+    g_to_cpu.push_back(kQvSOH);
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (i == body.size() - 2) g_to_cpu.push_back(kQvETX);
+        const uint8_t b = body[i];
+        if (b == 1 || b == 3 || b == 0x0D || b == 0x10 || b == 0x11 || b == 0x13) {
+            g_to_cpu.push_back(kQvDLE);
+            g_to_cpu.push_back(b | 0x20);
+        } else {
+            g_to_cpu.push_back(b);
+        }
+    }
+}
+// The data bytes of the reply frames sent since the last call.
+std::vector<Bytes> line_replies() {
+    std::vector<Bytes> out;
+    const Bytes& l = g_from_cpu;
+    size_t i = 0;
+    while (i < l.size()) {
+        if (l[i++] != kQvSOH) continue;
+        Bytes body;
+        while (i < l.size() && l[i] != kQvETX) {
+            if (l[i] == kQvDLE && i + 1 < l.size()) {
+                body.push_back(l[i + 1] & ~0x20);
+                i += 2;
+            } else {
+                body.push_back(l[i++]);
+            }
+        }
+        for (int k = 0, skip = 0; k < 3 && i < l.size(); ++k, skip = 0) {   // ETX, CRC high, low
+            if (k > 0 && l[i] == kQvDLE) skip = 1;
+            i += 1 + static_cast<size_t>(skip);
+        }
+        out.emplace_back(body.begin() + 1, body.end());   // without the control byte
+    }
+    g_from_cpu.clear();
+    return out;
+}
+void serial_poll() {
+    const TASK_ID was = _QV_SLAVEpid;
+    _QV_SLAVEpid = static_cast<TASK_ID>(1);
+    serialQvSlave();
+    qv_key_report_poll();
+    _QV_SLAVEpid = was;
+}
+
+// A serial port (a line or a UDP device alike) holds its wrong answers as a TCP session does,
+// keeps a request sent behind a held answer waiting, and counts with the CPU: after its wrong
+// keys a TCP client's first wrong key is held.
+TEST(QvKeys, ASerialPortHoldsItsWrongAnswersAndCountsWithTheCpu) {
+    on_cpu([] {
+        const QvSecurityKey keys[] = {{11, kKey}};
+        ASSERT_TRUE(qv_security_set_keys(keys, 1));
+        ASSERT_EQ(QuorvaneAllocSerialPorts(1), 0);
+        const int32_t device = 99;   // no such device: the test plays the line
+        const int16_t config[2] = {0, 5};
+        ASSERT_EQ(QuorvaneInitSerialPort(&device, config), 0);
+        QvSerialPort& port = QVSerialPorts[0];
+        port.getc = line_getc;
+        port.putc = line_putc;
+        g_to_cpu.clear();
+        g_from_cpu.clear();
+        g_to_cpu_read = 0;
+        line_send(kQvSerialKindConnect, {});
+        serial_poll();
+        ASSERT_EQ(line_replies().size(), 1u) << "the connect reply";
+        uint8_t seq = 1;
+        auto ask = [&](uint32_t key, uint8_t level = 11) {
+            line_send(seq, key_req(level, key));
+            seq ^= 1;
+        };
+
+        int wrong = 0;
+        for (int32_t hold : {0, 0, 0, kQvKeyHoldFirstMs, 2 * kQvKeyHoldFirstMs}) {
+            SCOPED_TRACE("wrong key " + std::to_string(++wrong));
+            ask(500u + static_cast<uint32_t>(wrong));
+            if (hold > 0) ask(kKey);   // sent at once, behind the held answer
+            serial_poll();
+            if (hold > 0) {
+                EXPECT_TRUE(line_replies().empty());
+                KZOS_SleepMillisec(hold - 100);
+                serial_poll();
+                EXPECT_TRUE(line_replies().empty());
+                EXPECT_NE(port.security_level, 11);
+                KZOS_SleepMillisec(150);
+                serial_poll();
+                serial_poll();
+                EXPECT_EQ(line_replies(), (std::vector<Bytes>{kRefused, kTaken}));
+                EXPECT_EQ(port.security_level, 11);
+                ask(0, 0);   // back to level 0, where a wrong key is refused
+                serial_poll();
+                EXPECT_EQ(line_replies(), std::vector<Bytes>{kTaken});
+                continue;
+            }
+            EXPECT_EQ(line_replies(), std::vector<Bytes>{kRefused});
+        }
+
+        EXPECT_STREQ(QvKeyRefusedLine.last, "QV serial (port 1, level 11, wrong key 5, 5 on this CPU, answer held 2 s)");
+
+        // The CPU has had five wrong keys: a TCP client's first is held 4 s.
+        Client tcp(0, kAddrB);
+        tcp.send(key_req(11, 600));
+        poll();
+        KZOS_SleepMillisec(4 * kQvKeyHoldFirstMs - 100);
+        poll();
+        EXPECT_TRUE(tcp.replies().empty());
+        KZOS_SleepMillisec(150);
+        poll();
+        EXPECT_EQ(tcp.replies(), std::vector<Bytes>{kRefused});
+        QuorvaneFreeSerialPorts();
+        qv_security_set_keys(nullptr, 0);
+    });
+}
+
+// A console line that a flood would repeat: the first at once, the next ones as one count once
+// the report time has passed since the last line, and the count cleared once said.
+TEST(QvConsole, ACountedLineIsSaidOnceEveryReportTimeAndClearedWhenSaid) {
+    on_cpu([] {
+        QvCountedLine line{"Thing", ": ", false, 0, 0, {}};
+        const struct {
+            int32_t at;
+            const char* say;   // null: a poll
+            const char* console;
+        } steps[] = {
+            {0, "d1", "Thing: d1\n"},
+            {1000, "d2", ""},
+            {2000, "d3", ""},
+            {kQvKeyReportMs - 5, nullptr, ""},
+            {kQvKeyReportMs, nullptr, "Thing 2 more times, the last: d3\n"},
+            {kQvKeyReportMs + 5000, nullptr, ""},
+            {2 * kQvKeyReportMs - 1000, "d4", ""},
+            {2 * kQvKeyReportMs, nullptr, "Thing 1 more times, the last: d4\n"},
+            {3 * kQvKeyReportMs, nullptr, ""},
+            {3 * kQvKeyReportMs + 1000, "d5", "Thing: d5\n"},
+            {4 * kQvKeyReportMs + 5000, nullptr, ""},
+        };
+        const int32_t t0 = GetTickCount();   // in steps of 5 ms
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.at);
+            while (GetTickCount() - t0 < s.at) KZOS_SleepMillisec(static_cast<uint32_t>(s.at - (GetTickCount() - t0)));
+            testing::internal::CaptureStdout();
+            if (s.say != nullptr) qv_counted_line(line, s.say);
+            else qv_counted_line_poll(line);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), s.console);
+        }
+    });
+}
+
+int listener_task(intptr_t) {
+    runTcpListener();
+    return 0;
+}
+
+// Connections accepted one after another: the first is said at once, the rest as one count.
+TEST(QvConsole, AcceptedConnectionsAreSaidWithoutFlooding) {
+    on_cpu([] {
+        testing::internal::CaptureStdout();
+        QVRun = 1;
+        const TASK_ID listener = KZOS_CreateProcess(listener_task, 8192, 36, "TCP_LISTENER", 0);
+        KZOS_ResumeProcess(listener);
+        KZOS_SleepMillisec(10);
+        ASSERT_GE(listenerSocket, 0);
+        sockaddr_in at{};
+        socklen_t len = sizeof at;
+        ASSERT_EQ(getsockname(listenerSocket, reinterpret_cast<sockaddr*>(&at), &len), 0);
+        std::vector<int> clients;
+        for (int i = 0; i < 6; ++i) {
+            const int c = ::socket(AF_INET, SOCK_STREAM, 0);
+            ASSERT_EQ(::connect(c, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+            clients.push_back(c);
+            KZOS_SleepMillisec(20);
+        }
+        const std::string flood = testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        KZOS_SleepMillisec(kQvKeyReportMs);
+        qv_key_report_poll();
+        const std::string later = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(std::regex_match(flood, std::regex(R"(Accepted QV/TCP connection \(\d+\)\n)"))) << flood;
+        EXPECT_EQ(later, "Accepted QV/TCP connection 5 more times, the last: (" +
+                             std::to_string(QVTcpPorts[5].socket) + ")\n");
+        CloseAllSockets();
+        KZOS_KillProcess(listener);
+        for (int c : clients) ::close(c);
+        listenerSocket = -1;
+        QVRun = 1;
     });
 }
 

@@ -119,12 +119,34 @@ int32_t ms_since(int32_t then_ms, int32_t now_ms) {
     return static_cast<int32_t>(static_cast<uint32_t>(now_ms) - static_cast<uint32_t>(then_ms));
 }
 
-int32_t qv_key_hold_ms(uint32_t failures) {
-    if (failures <= kQvKeyFreeFailures) return 0;
-    const uint32_t doublings = failures - kQvKeyFreeFailures - 1;
+bool qv_key_count_kept(int32_t then_ms, int32_t now_ms) {
+    const int32_t age = ms_since(then_ms, now_ms);
+    return age >= 0 && age < kQvKeyForgetMs;
+}
+
+namespace {
+
+int32_t hold_after(uint32_t failures, uint32_t free) {
+    if (failures <= free) return 0;
+    const uint32_t doublings = failures - free - 1;
     int32_t hold = kQvKeyHoldFirstMs;
     for (uint32_t i = 0; i < doublings && hold < kQvKeyHoldMaxMs; ++i) hold *= 2;
     return hold < kQvKeyHoldMaxMs ? hold : kQvKeyHoldMaxMs;
+}
+
+// Wrong keys on this CPU from any session: the count and when it was last raised.
+struct CpuKeyFailures {
+    uint32_t count;
+    int32_t last_ms;
+};
+CpuKeyFailures g_cpu_failures{};
+
+}  // namespace
+
+int32_t qv_key_hold_ms(uint32_t failures) { return hold_after(failures, kQvKeyFreeFailures); }
+
+uint32_t qv_cpu_key_failures(int32_t now_ms) {
+    return g_cpu_failures.count != 0 && qv_key_count_kept(g_cpu_failures.last_ms, now_ms) ? g_cpu_failures.count : 0;
 }
 
 void qv_log_line(const char* text) {
@@ -134,20 +156,17 @@ void qv_log_line(const char* text) {
     if (auto log = reinterpret_cast<LogFn>(KZOS_FindSymbol("KZLogPMMsg"))) log(text);
 }
 
+QvCountedLine QvKeyRefusedLine{"Service key refused", ": ", false, 0, 0, {}};
+QvCountedLine QvAcceptedLine{"Accepted QV/TCP connection", " ", false, 0, 0, {}};
+
 namespace {
 
-// The console lines about refused keys: when the last one was said, the refusals since, and
-// the last of them.
-struct KeyReport {
-    bool said = false;
-    int32_t said_ms = 0;
-    uint32_t unsaid = 0;
-    char last[96] = {};
-};
-KeyReport g_key_report;
+bool report_due(const QvCountedLine& l, int32_t now) { return !l.said || ms_since(l.said_ms, now) >= kQvKeyReportMs; }
 
-// "QV/TCP (socket 5, 10.0.0.7, level 11, wrong key 4, answer held 1 s)" of the current session.
-void describe_refusal(char* out, size_t size, uint8_t level, uint32_t failures, int32_t hold_ms) {
+// "QV/TCP (socket 5, 10.0.0.7, level 11, wrong key 4, 6 on this CPU, answer held 1 s)" of the
+// current session.
+void describe_refusal(char* out, size_t size, uint8_t level, uint32_t failures, uint32_t cpu_failures,
+                      int32_t hold_ms) {
     char who[48];
     if (pCurQVSerialPort != nullptr) {
         std::snprintf(who, sizeof who, "QV serial (port %d", static_cast<int>(pCurQVSerialPort - QVSerialPorts) + 1);
@@ -158,19 +177,44 @@ void describe_refusal(char* out, size_t size, uint8_t level, uint32_t failures, 
     } else {
         std::snprintf(who, sizeof who, "QV (no session");
     }
-    std::snprintf(out, size, "%s, level %u, wrong key %u, answer held %d s)", who, static_cast<unsigned>(level),
-                  static_cast<unsigned>(failures), static_cast<int>(hold_ms / 1000));
+    std::snprintf(out, size, "%s, level %u, wrong key %u, %u on this CPU, answer held %d s)", who,
+                  static_cast<unsigned>(level), static_cast<unsigned>(failures), static_cast<unsigned>(cpu_failures),
+                  static_cast<int>(hold_ms / 1000));
 }
 
-bool report_due(int32_t now) { return !g_key_report.said || ms_since(g_key_report.said_ms, now) >= kQvKeyReportMs; }
-
 }  // namespace
+
+void qv_counted_line(QvCountedLine& l, const char* detail) {
+    const int32_t now = GetTickCount();
+    std::snprintf(l.last, sizeof l.last, "%s", detail);
+    if (l.unsaid == 0 && report_due(l, now)) {
+        char text[192];
+        std::snprintf(text, sizeof text, "%s%s%s\n", l.what, l.sep, l.last);
+        qv_log_line(text);
+        l.said = true;
+        l.said_ms = now;
+        return;
+    }
+    ++l.unsaid;
+}
+
+void qv_counted_line_poll(QvCountedLine& l) {
+    if (l.unsaid == 0) return;
+    const int32_t now = GetTickCount();
+    if (!report_due(l, now)) return;
+    char text[224];
+    std::snprintf(text, sizeof text, "%s %u more times, the last: %s\n", l.what, static_cast<unsigned>(l.unsaid),
+                  l.last);
+    qv_log_line(text);
+    l.unsaid = 0;
+    l.said_ms = now;
+}
 
 void qv_key_refused(uint8_t level) {
     const int32_t now = GetTickCount();
     uint32_t n = 0;
     if (QvSerialPort* p = pCurQVSerialPort) {
-        if (p->key_failures != 0 && ms_since(p->key_failed_ms, now) < kQvKeyForgetMs) n = p->key_failures;
+        if (p->key_failures != 0 && qv_key_count_kept(p->key_failed_ms, now)) n = p->key_failures;
         if (n < 0xFFFFu) ++n;
         p->key_failures = static_cast<uint16_t>(n);
         p->key_failed_ms = now;
@@ -182,29 +226,31 @@ void qv_key_refused(uint8_t level) {
         p->key_failures = static_cast<uint16_t>(n);
         qv_tcp_note_key_failures(p->client_addr, p->key_failures, now);
     }
-    QvReplyHoldMs = qv_key_hold_ms(n);
-    describe_refusal(g_key_report.last, sizeof g_key_report.last, level, n, QvReplyHoldMs);
-    if (g_key_report.unsaid == 0 && report_due(now)) {
-        char line[128];
-        std::snprintf(line, sizeof line, "Service key refused: %s\n", g_key_report.last);
-        qv_log_line(line);
-        g_key_report.said = true;
-        g_key_report.said_ms = now;
-        return;
+    uint32_t cpu = qv_cpu_key_failures(now);
+    if (cpu < 0xFFFFu) ++cpu;
+    g_cpu_failures = {cpu, now};
+    const int32_t own = qv_key_hold_ms(n);
+    const int32_t wide = hold_after(cpu, kQvKeyCpuFreeFailures);
+    QvReplyHoldMs = own > wide ? own : wide;
+    char detail[sizeof QvKeyRefusedLine.last];
+    describe_refusal(detail, sizeof detail, level, n, cpu, QvReplyHoldMs);
+    qv_counted_line(QvKeyRefusedLine, detail);
+}
+
+void qv_key_forget_all() {
+    g_cpu_failures = {};
+    qv_tcp_forget_key_failures();
+    for (QvCountedLine* l : {&QvKeyRefusedLine, &QvAcceptedLine}) {
+        l->said = false;
+        l->said_ms = 0;
+        l->unsaid = 0;
+        l->last[0] = '\0';
     }
-    ++g_key_report.unsaid;
 }
 
 void qv_key_report_poll() {
-    if (g_key_report.unsaid == 0) return;
-    const int32_t now = GetTickCount();
-    if (!report_due(now)) return;
-    char line[160];
-    std::snprintf(line, sizeof line, "Service key refused %u more times, the last: %s\n",
-                  static_cast<unsigned>(g_key_report.unsaid), g_key_report.last);
-    qv_log_line(line);
-    g_key_report.unsaid = 0;
-    g_key_report.said_ms = now;
+    qv_counted_line_poll(QvKeyRefusedLine);
+    qv_counted_line_poll(QvAcceptedLine);
 }
 
 // ---- install and remove ----
@@ -286,10 +332,10 @@ int QuorvaneClose() {
 int IsQuorvaneRunning() { return QuorvaneRunning; }
 
 void qv_slave_poll() {
+    qv_key_report_poll();   // connections are accepted (and counted) before the gate opens
     if (QvServeGate == nullptr || *QvServeGate == 0) return;
     if (pSerialQvSlave != nullptr) pSerialQvSlave();
     if (pTcpQvSlave != nullptr) pTcpQvSlave();
-    qv_key_report_poll();
 }
 
 int QV_SLAVE(intptr_t) {

@@ -256,13 +256,22 @@ void Connect();
 // count; a TCP session keeps it for its life, and its client address and a serial port keep it
 // until kQvKeyForgetMs have passed without a wrong key, so that connecting again does not
 // start afresh.
+// The CPU counts every wrong key as well, from whatever session, address or port, kept until
+// kQvKeyForgetMs pass without one, and holds by that count in the same steps: a guesser who
+// spreads its keys over many addresses or ports is held as if it used one. Its free keys are a
+// session's: the CPU's count is never below an address's or a port's, and a user who mistyped a
+// few times, alone in that minute, is answered at once as before.
 constexpr uint32_t kQvKeyFreeFailures = 3;
+constexpr uint32_t kQvKeyCpuFreeFailures = kQvKeyFreeFailures;
 constexpr int32_t kQvKeyHoldFirstMs = 1000;
 constexpr int32_t kQvKeyHoldMaxMs = 16000;
 constexpr int32_t kQvKeyReportMs = 10000;
 constexpr int32_t kQvKeyForgetMs = 60000;
 // Milliseconds from then_ms to now_ms on the wrapping tick count (GetTickCount).
 int32_t ms_since(int32_t then_ms, int32_t now_ms);
+// True while a count last raised at then_ms is kept at now_ms (less than kQvKeyForgetMs ago). A
+// time so old that the difference wraps negative counts as forgotten.
+bool qv_key_count_kept(int32_t then_ms, int32_t now_ms);
 // The hold of the answer to a session's `failures`-th wrong key.
 int32_t qv_key_hold_ms(uint32_t failures);
 // How long the reply being built is held back before it is sent (0: at once). A handler sets
@@ -270,7 +279,30 @@ int32_t qv_key_hold_ms(uint32_t failures);
 extern int32_t QvReplyHoldMs;
 // Counts a refused key of the current session, reports it and sets QvReplyHoldMs.
 void qv_key_refused(uint8_t level);
-// Says the refusals not yet reported once kQvKeyReportMs have passed since the last line.
+// The CPU's count of wrong keys at now_ms (0 once forgotten).
+uint32_t qv_cpu_key_failures(int32_t now_ms);
+// Forgets every count of wrong keys and every pending console count (a fresh CPU).
+void qv_key_forget_all();
+
+// A console line that a flood would repeat ("Service key refused", "Accepted QV/TCP
+// connection"): said at once when none was said in the last kQvKeyReportMs, else counted and
+// said later as one line with the count and the last of them.
+struct QvCountedLine {
+    const char* what;   // the line's start
+    const char* sep;    // between `what` and the detail in a line said at once
+    bool said;
+    int32_t said_ms;
+    uint32_t unsaid;
+    char last[128];     // the detail of the last one
+};
+extern QvCountedLine QvKeyRefusedLine;
+extern QvCountedLine QvAcceptedLine;
+// Says "<what><sep><detail>" now, or counts it.
+void qv_counted_line(QvCountedLine& line, const char* detail);
+// Says "<what> N more times, the last: <detail>" once kQvKeyReportMs have passed since the last
+// line, when any was counted.
+void qv_counted_line_poll(QvCountedLine& line);
+// Says the counted lines that are due (every "QV_SLAVE" poll).
 void qv_key_report_poll();
 // A line on this CPU's console (and in the platform's log where it has one).
 void qv_log_line(const char* text);

@@ -314,21 +314,21 @@ int32_t runTcpListener() {
         }
         int nb = 1;
         ioctl(c, FIONBIO, &nb);
-        char line[160];
+        // Said at once, or counted while a flood of connections lasts.
+        char detail[sizeof QvAcceptedLine.last];
         char info[84] = {};
         const int secure = g_security_state != nullptr ? g_security_state() : 0;
         if (g_security_state != nullptr && secure != 1) {
-            std::snprintf(line, sizeof line, "Accepted QV/TCP connection (%d, %s)\n", c,
-                          inet_ntoa(peer.sin_addr));
+            std::snprintf(detail, sizeof detail, "(%d, %s)", c, inet_ntoa(peer.sin_addr));
         } else if (secure == 1 && g_client_info != nullptr && g_client_info(-1, c, count, info) == 0) {
             info[sizeof info - 1] = '\0';
-            std::snprintf(line, sizeof line, "Accepted QV/TCP connection (%d, %s)\n", c, info);
+            std::snprintf(detail, sizeof detail, "(%d, %s)", c, info);
             AdjustsockaddrforsshCons(info);
         } else {
-            std::snprintf(line, sizeof line, "Accepted QV/TCP connection (%d)\n", c);
+            std::snprintf(detail, sizeof detail, "(%d)", c);
         }
         QvtcpAcceptIndex = -1;
-        log_line(line);
+        qv_counted_line(QvAcceptedLine, detail);
     }
     return 0;
 }
@@ -376,7 +376,7 @@ int qv_tcp_unsent() {
 
 uint16_t qv_tcp_address_key_failures(uint32_t addr, int32_t now_ms) {
     for (const AddressKeyFailures& e : g_address_failures)
-        if (e.count != 0 && e.addr == addr && ms_since(e.last_ms, now_ms) < kQvKeyForgetMs) return e.count;
+        if (e.count != 0 && e.addr == addr && qv_key_count_kept(e.last_ms, now_ms)) return e.count;
     return 0;
 }
 
@@ -385,16 +385,20 @@ void qv_tcp_note_key_failures(uint32_t addr, uint16_t count, int32_t now_ms) {
     for (AddressKeyFailures& e : g_address_failures)
         if (e.count != 0 && e.addr == addr) slot = &e;
     if (slot == nullptr) {
-        slot = &g_address_failures[0];
+        // A free or forgotten entry, else the one whose last wrong key is the oldest.
         for (AddressKeyFailures& e : g_address_failures) {
-            if (e.count == 0) {
+            if (e.count == 0 || !qv_key_count_kept(e.last_ms, now_ms)) {
                 slot = &e;
                 break;
             }
-            if (ms_since(e.last_ms, slot->last_ms) > 0) slot = &e;   // e's last wrong key is older
+            if (slot == nullptr || ms_since(e.last_ms, slot->last_ms) > 0) slot = &e;
         }
     }
     *slot = {addr, count, now_ms};
+}
+
+void qv_tcp_forget_key_failures() {
+    for (AddressKeyFailures& e : g_address_failures) e = {};
 }
 
 int QVtcpRead() {

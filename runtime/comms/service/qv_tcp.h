@@ -72,6 +72,7 @@ int qv_tcp_unsent();
 // one takes the place of the one forgotten longest ago.
 uint16_t qv_tcp_address_key_failures(uint32_t addr, int32_t now_ms);
 void qv_tcp_note_key_failures(uint32_t addr, uint16_t count, int32_t now_ms);
+void qv_tcp_forget_key_failures();
 void FreeCurTcpSocket();
 
 // Descriptor slots 24 .. 26.

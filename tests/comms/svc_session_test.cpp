@@ -484,6 +484,22 @@ TEST(QvConsole, AcceptedConnectionsAreSaidWithoutFlooding) {
         EXPECT_TRUE(std::regex_match(flood, std::regex(R"(Accepted QV/TCP connection \(\d+\)\n)"))) << flood;
         EXPECT_EQ(later, "Accepted QV/TCP connection 5 more times, the last: (" +
                              std::to_string(QVTcpPorts[5].socket) + ")\n");
+        // The six sessions expire together: one line at once, the rest counted.
+        const int last_socket = QVTcpPorts[5].socket;
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < 6; ++i) {
+            pCurQVTcpPort = &QVTcpPorts[i];
+            FreeCurTcpSocket();
+        }
+        pCurQVTcpPort = nullptr;
+        const std::string expired = testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        KZOS_SleepMillisec(kQvKeyReportMs);
+        qv_key_report_poll();
+        const std::string expired_later = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(std::regex_match(expired, std::regex(R"(QV/TCP Socket Expired \(\d+\)\n)"))) << expired;
+        EXPECT_EQ(expired_later,
+                  "QV/TCP Socket Expired 5 more times, the last: (" + std::to_string(last_socket) + ")\n");
         CloseAllSockets();
         KZOS_KillProcess(listener);
         for (int c : clients) ::close(c);

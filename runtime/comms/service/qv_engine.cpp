@@ -158,6 +158,7 @@ void qv_log_line(const char* text) {
 
 QvCountedLine QvKeyRefusedLine{"Service key refused", ": ", false, 0, 0, {}};
 QvCountedLine QvAcceptedLine{"Accepted QV/TCP connection", " ", false, 0, 0, {}};
+QvCountedLine QvExpiredLine{"QV/TCP Socket Expired", " ", false, 0, 0, {}};
 
 namespace {
 
@@ -240,7 +241,7 @@ void qv_key_refused(uint8_t level) {
 void qv_key_forget_all() {
     g_cpu_failures = {};
     qv_tcp_forget_key_failures();
-    for (QvCountedLine* l : {&QvKeyRefusedLine, &QvAcceptedLine}) {
+    for (QvCountedLine* l : {&QvKeyRefusedLine, &QvAcceptedLine, &QvExpiredLine}) {
         l->said = false;
         l->said_ms = 0;
         l->unsaid = 0;
@@ -251,6 +252,7 @@ void qv_key_forget_all() {
 void qv_key_report_poll() {
     qv_counted_line_poll(QvKeyRefusedLine);
     qv_counted_line_poll(QvAcceptedLine);
+    qv_counted_line_poll(QvExpiredLine);
 }
 
 // ---- install and remove ----

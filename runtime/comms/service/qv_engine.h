@@ -285,7 +285,7 @@ uint32_t qv_cpu_key_failures(int32_t now_ms);
 void qv_key_forget_all();
 
 // A console line that a flood would repeat ("Service key refused", "Accepted QV/TCP
-// connection"): said at once when none was said in the last kQvKeyReportMs, else counted and
+// connection", "QV/TCP Socket Expired"): said at once when none was said in the last kQvKeyReportMs, else counted and
 // said later as one line with the count and the last of them.
 struct QvCountedLine {
     const char* what;   // the line's start
@@ -297,6 +297,7 @@ struct QvCountedLine {
 };
 extern QvCountedLine QvKeyRefusedLine;
 extern QvCountedLine QvAcceptedLine;
+extern QvCountedLine QvExpiredLine;
 // Says "<what><sep><detail>" now, or counts it.
 void qv_counted_line(QvCountedLine& line, const char* detail);
 // Says "<what> N more times, the last: <detail>" once kQvKeyReportMs have passed since the last

@@ -336,9 +336,10 @@ int32_t runTcpListener() {
 void FreeCurTcpSocket() {
     QvTcpPort* p = pCurQVTcpPort;
     if (p == nullptr || p->in_use == 0) return;
-    char line[64];
-    std::snprintf(line, sizeof line, "QV/TCP Socket Expired (%d)\n", static_cast<int>(p->socket));
-    log_line(line);
+    // Said at once, or counted while a flood of connections lasts.
+    char detail[sizeof QvExpiredLine.last];
+    std::snprintf(detail, sizeof detail, "(%d)", static_cast<int>(p->socket));
+    qv_counted_line(QvExpiredLine, detail);
     ShutdownSocket(p->socket);
     p->connected = 0;
     p->last_activity_ms = 0;

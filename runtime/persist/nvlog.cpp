@@ -253,7 +253,7 @@ int32_t NVLogReadTable() {
         // naming the file), and the file is kept before the vote or the next log writes a new
         // one over it (its values and write count are not lost with it).
         char kept[112];
-        char ev[200];
+        char ev[224];
         if (persist_keep_aside(name, false, kept, sizeof kept) == 1) {
             std::snprintf(ev, sizeof ev, "NV log refused (%s), kept as %s", why, kept);
         } else {

@@ -15,6 +15,7 @@ int32_t nvlogExpected = 1;
 NvLogBlockWords nvlog_block = {};
 int32_t NVLogFileWrites = 0;
 int32_t NVLogFileRewrite = 0;
+uint8_t NVLogNotFinite[NVLOG_VALUES] = {};
 
 namespace {
 
@@ -30,6 +31,7 @@ struct NvFile {
     int32_t read = 0;     // values 0 .. read-1 were read, also when a later one failed
     int32_t not_finite = 0;   // values read as not finite (taken as 0.0)
     float values[NVLOG_VALUES];
+    bool finite[NVLOG_VALUES];   // value i was finite in the file
 };
 NvFile g_staging;
 
@@ -92,7 +94,8 @@ ReadResult read_file(bool report, bool say_values, char* why, size_t why_size) {
                 uint32_t bits = get_be32(b);
                 float v;
                 std::memcpy(&v, &bits, 4);
-                if (!std::isfinite(v)) {
+                g_staging.finite[i] = std::isfinite(v);
+                if (!g_staging.finite[i]) {
                     // A non-finite count or total would be carried on and written back.
                     if (say_values && g_staging.not_finite < kMaxNamedReports) {
                         char ev[64];
@@ -118,9 +121,12 @@ ReadResult read_file(bool report, bool say_values, char* why, size_t why_size) {
 }
 
 // Takes the values read into the buffer (all of a good file, those before the failure of a
-// refused one).
+// refused one), and marks those that were not finite for the start-up vote.
 void take_staging() {
-    for (int32_t i = 0; i < g_staging.read; ++i) _NVlogBuffer[i] = g_staging.values[i];
+    for (int32_t i = 0; i < g_staging.read; ++i) {
+        _NVlogBuffer[i] = g_staging.values[i];
+        NVLogNotFinite[i] = g_staging.finite[i] ? 0 : 1;
+    }
 }
 
 int32_t flush(int32_t index) {
@@ -232,6 +238,7 @@ int32_t NVLogReadTable() {
     char why[64];
     NVLogFileWrites = 0;
     NVLogFileRewrite = 0;
+    std::memset(NVLogNotFinite, 0, sizeof NVLogNotFinite);
     g_startup_read = true;
     char name[64];
     file_name(name, sizeof name);
@@ -246,7 +253,7 @@ int32_t NVLogReadTable() {
         // naming the file), and the file is kept before the vote or the next log writes a new
         // one over it (its values and write count are not lost with it).
         char kept[112];
-        char ev[200];
+        char ev[224];
         if (persist_keep_aside(name, false, kept, sizeof kept) == 1) {
             std::snprintf(ev, sizeof ev, "NV log refused (%s), kept as %s", why, kept);
         } else {

@@ -21,6 +21,9 @@ int COND_MON_NV_MEM_LOG_6496(intptr_t);
 // must be written again whatever the vote gives (it was refused, or a value was not finite).
 extern int32_t NVLogFileWrites;
 extern int32_t NVLogFileRewrite;
+// 1 for each value the start-up read found not finite in the file (the buffer holds 0.0 there):
+// such a value takes no part in the start-up vote, nor does one past the values read.
+extern uint8_t NVLogNotFinite[NVLOG_VALUES];
 // The start-up vote's result handed to the bound block words: the first `values` values of the
 // buffer (the rest read 0.0) and the voted write count.
 void NVLogTakeVoted(int32_t values, int32_t writes);

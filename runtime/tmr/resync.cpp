@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "runtime/appif/framework_start.h"
@@ -676,15 +677,23 @@ void exchange_nvlog_counts(int32_t writes[3], int32_t values[3]) {
     }
 }
 
-// The three CPUs' values 0 .. n-1, A's, then B's, then C's.
+// This CPU's values 0 .. n-1 as it offers them, and the three CPUs' offers, A's, then B's,
+// then C's.
+float g_nvlog_mine[kNVLogValues];
 float g_nvlog_all[3 * kNVLogValues];
 
 // Votes the first n values of the NV-log buffer value by value, each whole (a value is never
 // put together from parts of two files), into the buffer; returns the mask of the good CPUs
-// whose values were all the voted ones.
+// whose values were all the voted ones. A value this CPU's file did not give (no file, a file
+// that ended before it, or a value not finite, held as 0.0) is offered as a NaN, which takes
+// no part: two such CPUs must not outvote the one file that holds the value.
 int vote_nvlog_values(int32_t n) {
     const int bytes = 4 * n;
-    dx_voteABCblkMult(_NVlogBuffer, g_nvlog_all, bytes, bytes, bytes, 145, 0);
+    for (int32_t i = 0; i < n; ++i) {
+        const bool given = i < NVLogCountValue && NVLogNotFinite[i] == 0;
+        g_nvlog_mine[i] = given ? _NVlogBuffer[i] : std::numeric_limits<float>::quiet_NaN();
+    }
+    dx_voteABCblkMult(g_nvlog_mine, g_nvlog_all, bytes, bytes, bytes, 145, 0);
     int mask = cpusgood;
     for (int32_t i = 0; i < n; ++i) {
         const float v[3] = {g_nvlog_all[i], g_nvlog_all[n + i], g_nvlog_all[2 * n + i]};

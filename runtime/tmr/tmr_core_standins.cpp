@@ -3,6 +3,8 @@
 // none of them does more than its caller needs.
 #include "runtime/tmr/tmr_core_standins.h"
 
+#include "runtime/tmr/tmr_msg.h"
+
 #define KZ_WEAK __attribute__((weak))
 
 KZ_WEAK int32_t nvlogExpected = 0;
@@ -10,6 +12,7 @@ KZ_WEAK int32_t NVLogReadTable() { return -1; }
 KZ_WEAK int32_t _NVnumWrites = 0;
 KZ_WEAK int32_t NVLogFileWrites = 0;
 KZ_WEAK int32_t NVLogFileRewrite = 0;
+KZ_WEAK uint8_t NVLogNotFinite[kNVLogValues] = {};
 KZ_WEAK void NVLogTakeVoted(int32_t, int32_t) {}
 
 KZ_WEAK int32_t kz_sleep_ticks = 0;

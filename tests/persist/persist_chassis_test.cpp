@@ -89,20 +89,27 @@ int program(int cpu) {
 }
 
 struct ChassisRun {
-    // Its fixed ports on addresses no other chassis on the machine uses.
-    explicit ChassisRun(const std::string& dir)
-        : cpus(program, {.run_dir = dir, .own_addresses = true}) {
+    // Its fixed ports on addresses no other chassis on the machine uses; the CPUs not present
+    // in `present` are not started.
+    explicit ChassisRun(const std::string& dir, const bool (&present)[3] = kAll)
+        : cpus(program, {.run_dir = dir, .cpu_present = {present[0], present[1], present[2]}, .own_addresses = true}),
+          on{present[0], present[1], present[2]} {
         ch->start();
     }
-    bool wait_all(int word, uint64_t max_ns) { return cpus.run_until_set(word, max_ns); }
+    // Mailbox word `word` set on every CPU present.
+    bool wait_all(int word, uint64_t max_ns) {
+        return cpus.run_until_each([&](int c) { return !on[c] || cpus.w(c)[word] != 0; }, max_ns);
+    }
     void stop() {
         for (int c = 0; c < 3; ++c) ch->mailbox(c).word[kGo] = 1;
         wait_all(kEndDone, 10 * kSec);
         ch->wait_cpus_exit(10 * kSec);
     }
     int32_t w(int c, int word) { return cpus.w(c)[word]; }
+    static constexpr bool kAll[3] = {true, true, true};
     ThreeCpus cpus;
     Chassis* ch = &cpus.ch;
+    bool on[3];
 };
 
 std::vector<char> read_file(const fs::path& p) {
@@ -200,12 +207,16 @@ TEST(PersistChassis, SavedTunableIsBackOnAllThreeAfterARestart) {
 }
 
 // Three CPUs start on three NV log files that differ: every value is voted whole (the value two
-// files hold, else the middle of three; a value that is not finite is read as 0.0), the write
-// count is the middle of the three, and all three CPUs end with the same values in memory and
-// in their files. With the voting of 16-bit halves the three run-hour totals of the first case
-// gave 0x3ccfabce (91.26 s), a value no file held.
+// files hold, else the middle of three; a value that is not finite, one past the end of a cut
+// file, and the values of a CPU without a file take no part, nor does a CPU that is not
+// running), the write count is the middle of the three, and the CPUs end with the same values in
+// memory and in their files. With the voting of 16-bit halves the three run-hour totals of the
+// first case gave 0x3ccfabce (91.26 s), a value no file held; with the values not given read as
+// 0.0, two of them outvoted the one good file.
 TEST(PersistChassis, NvLogStartVoteTakesEachValueWhole) {
     const uint32_t nan = 0x7FC00000u, inf = 0x7F800000u;
+    // A file: whole, absent, or cut after that many values (its n still says eleven).
+    constexpr int kWhole = -1, kNoFile = -2;
     struct Case {
         const char* name;
         int32_t counts[3];
@@ -213,7 +224,10 @@ TEST(PersistChassis, NvLogStartVoteTakesEachValueWhole) {
         uint32_t value0[3];   // value 0 (the overspeed trip count)
         uint32_t want5, want0;
         int32_t want_count;
+        int file[3] = {kWhole, kWhole, kWhole};
+        bool present[3] = {true, true, true};   // a CPU not present keeps its file as it was
     };
+    const float hours = 91.26f / 3600;
     const Case cases[] = {
         {"three run-hour totals: 60 s, 91 s, 121 s",
          {7, 7, 7}, {fbits(60.0f / 3600), fbits(91.0f / 3600), fbits(121.0f / 3600)}, {fbits(3), fbits(3), fbits(4)},
@@ -223,10 +237,20 @@ TEST(PersistChassis, NvLogStartVoteTakesEachValueWhole) {
          fbits(91.0f / 3600), fbits(5), 7},
         {"A and C agree, B differs in its high half",
          {7, 7, 7}, {fbits(2.0f), fbits(1.0e6f), fbits(2.0f)}, {fbits(1), fbits(1), fbits(1)}, fbits(2.0f), fbits(1), 7},
+        {"A and B agree, only C differs", {7, 7, 7}, {fbits(2.0f), fbits(2.0f), fbits(7.0f)},
+         {fbits(4), fbits(4), fbits(1)}, fbits(2.0f), fbits(4), 7},
         {"B and C agree, A's value not finite", {7, 7, 7}, {nan, fbits(5.25f), fbits(5.25f)},
          {fbits(1), fbits(1), fbits(1)}, fbits(5.25f), fbits(1), 7},
-        {"A's value not finite, B and C differ: A's is read as 0.0",
+        {"A's value not finite, B and C differ: A's takes no part",
          {7, 7, 7}, {inf, fbits(10.0f), fbits(20.0f)}, {fbits(1), fbits(1), fbits(1)}, fbits(10.0f), fbits(1), 7},
+        {"A NaN, B inf in both values: C's good file wins", {7, 7, 7}, {nan, inf, fbits(hours)},
+         {nan, inf, fbits(3)}, fbits(hours), fbits(3), 7},
+        {"A NaN in the run hours, B's file cut before them", {7, 7, 7}, {nan, fbits(1.0f), fbits(hours)},
+         {fbits(3), fbits(3), fbits(3)}, fbits(hours), fbits(3), 7, {kWhole, 5, kWhole}},
+        {"A NaN in the run hours, C without a file", {7, 7, 7}, {nan, fbits(hours), fbits(1.0f)},
+         {fbits(3), fbits(3), fbits(3)}, fbits(hours), fbits(3), 7, {kWhole, kWhole, kNoFile}},
+        {"A NaN in the run hours, C not running: its file takes no part", {7, 7, 7}, {nan, fbits(hours), fbits(1.0f)},
+         {fbits(3), fbits(3), fbits(1.0f)}, fbits(hours), fbits(3), 7, {kWhole, kWhole, kWhole}, {true, true, false}},
         {"values agree, write counts 4, 9, 6", {4, 9, 6}, {fbits(8.0f), fbits(8.0f), fbits(8.0f)},
          {fbits(1), fbits(1), fbits(1)}, fbits(8.0f), fbits(1), 6},
     };
@@ -234,38 +258,53 @@ TEST(PersistChassis, NvLogStartVoteTakesEachValueWhole) {
         SCOPED_TRACE(c.name);
         char tmpl[] = "/tmp/persist_nvvote_XXXXXX";
         const std::string dir = ::mkdtemp(tmpl);
-        std::vector<uint32_t> held[3];
+        std::vector<uint32_t> held[3];   // the values each running CPU's file gives
+        std::vector<char> before[3];
         for (int cpu = 0; cpu < 3; ++cpu) {
             NvFile f{c.counts[cpu], {}};
             for (int k = 0; k < kNvValues; ++k) f.values.push_back(fbits(0.5f + static_cast<float>(k)));
             f.values[0] = c.value0[cpu];
             f.values[5] = c.value5[cpu];
-            held[cpu] = f.values;
+            if (c.file[cpu] == kNoFile) continue;
             write_nv(nv_path(dir, cpu), f);
+            if (c.file[cpu] >= 0) {
+                fs::resize_file(nv_path(dir, cpu), fs::file_size(nv_path(dir, cpu)) - 4 * (kNvValues - c.file[cpu]));
+                f.values.resize(static_cast<size_t>(c.file[cpu]));
+            }
+            if (c.present[cpu]) held[cpu] = f.values;
+            before[cpu] = read_file(nv_path(dir, cpu));
         }
         {
             g_write = false;
-            ChassisRun r(dir);
+            ChassisRun r(dir, c.present);
             ASSERT_TRUE(r.wait_all(kStarted, 30 * kSec));
             for (int cpu = 0; cpu < 3; ++cpu) {
+                if (!c.present[cpu]) continue;
                 EXPECT_EQ(r.w(cpu, kResult), 0) << cpu;
                 const uint32_t v0 = static_cast<uint32_t>(r.w(cpu, kNv));
                 const uint32_t v5 = static_cast<uint32_t>(r.w(cpu, kNv + 5));
-                EXPECT_EQ(v0, c.want0) << cpu;
+                EXPECT_EQ(v0, c.want0) << cpu << std::hex << " got 0x" << v0;
                 EXPECT_EQ(v5, c.want5) << cpu << std::hex << " got 0x" << v5;
-                // Whatever the rule: a value one of the files held, and a finite one.
+                // Whatever the rule: a value one of the files gave, and a finite one.
                 for (int k = 0; k < kNvValues; ++k) {
                     const uint32_t v = static_cast<uint32_t>(r.w(cpu, kNv + k));
                     float f;
                     std::memcpy(&f, &v, 4);
                     EXPECT_TRUE(std::isfinite(f)) << k;
-                    EXPECT_TRUE(v == held[0][k] || v == held[1][k] || v == held[2][k]) << k << std::hex << " 0x" << v;
+                    bool given = false;
+                    for (const auto& h : held) given = given || (static_cast<size_t>(k) < h.size() && h[k] == v);
+                    EXPECT_TRUE(given) << k << std::hex << " 0x" << v;
                 }
             }
             r.stop();
         }
-        // Every file holds the voted values and count (those that differed were written again).
+        // Every running CPU's file holds the voted values and count (those that differed were
+        // written again); a CPU not running left its file alone.
         for (int cpu = 0; cpu < 3; ++cpu) {
+            if (!c.present[cpu]) {
+                EXPECT_EQ(read_file(nv_path(dir, cpu)), before[cpu]) << cpu;
+                continue;
+            }
             const NvFile f = read_nv(nv_path(dir, cpu));
             ASSERT_EQ(f.values.size(), static_cast<size_t>(kNvValues)) << cpu;
             EXPECT_EQ(f.values[0], c.want0) << cpu;

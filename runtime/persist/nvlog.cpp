@@ -99,7 +99,7 @@ ReadResult read_file(bool report, bool say_values, char* why, size_t why_size) {
                     // A non-finite count or total would be carried on and written back.
                     if (say_values && g_staging.not_finite < kMaxNamedReports) {
                         char ev[64];
-                        std::snprintf(ev, sizeof ev, "NV log value %d not finite, 0.0 kept", static_cast<int>(i));
+                        std::snprintf(ev, sizeof ev, "NV log value %d not finite: another CPU's, else 0.0", static_cast<int>(i));
                         persist_report(6, ev);
                     }
                     ++g_staging.not_finite;
@@ -113,7 +113,7 @@ ReadResult read_file(bool report, bool say_values, char* why, size_t why_size) {
     KZOS_CloseFile(fd);
     if (say_values && g_staging.not_finite > kMaxNamedReports) {
         char ev[80];
-        std::snprintf(ev, sizeof ev, "NV log values not finite, 0.0 kept: %d in all",
+        std::snprintf(ev, sizeof ev, "NV log values not finite: another CPU's, else 0.0: %d in all",
                       static_cast<int>(g_staging.not_finite));
         persist_report(6, ev);
     }

@@ -1199,8 +1199,8 @@ TEST(Persist, LeftoverTemporaryFilesAreRemovedAtStart) {
     EXPECT_EQ(read_file(d.app("PERSIST_FX.ee")), ee);
 }
 
-// A value that is not finite is said, as the EE reader says its own, and read as 0.0; the
-// file is marked to be written again at start.
+// A value that is not finite is said, as the EE reader says its own, and read as 0.0 (the
+// start vote takes another CPU's value for it); the file is marked to be written again at start.
 TEST(NvLog, NonFiniteValuesAreReportedAndReadAsZero) {
     struct Case {
         const char* name;
@@ -1211,8 +1211,8 @@ TEST(NvLog, NonFiniteValuesAreReportedAndReadAsZero) {
     const std::vector<Case> cases = {
         {"finite", bits(5.5f), bits(7.5f), {}},
         {"NaN and +inf", 0x7FC00000u, 0x7F800000u,
-         {"NV log value 4 not finite, 0.0 kept", "NV log value 6 not finite, 0.0 kept"}},
-        {"-inf", bits(5.5f), 0xFF800000u, {"NV log value 6 not finite, 0.0 kept"}},
+         {"NV log value 4 not finite: another CPU's, else 0.0", "NV log value 6 not finite: another CPU's, else 0.0"}},
+        {"-inf", bits(5.5f), 0xFF800000u, {"NV log value 6 not finite: another CPU's, else 0.0"}},
     };
     const std::string h = "NVLog Variables Save File (Binary Format)\nApplication \"OTHER\" PLENK-generated x\n";
     for (const auto& c : cases) {

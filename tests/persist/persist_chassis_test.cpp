@@ -42,8 +42,10 @@ bool g_write = false;   // the first boot writes and saves the tunable
 enum class StopAt { None, Asked, UnderWay, Stuck };
 StopAt g_stop_at = StopAt::None;
 
-// The OS image's folder sync of the EE file, as one that never ends.
-int sync_never_ends() { return 1; }
+// The OS image's folder sync of the EE file, as a slow one (busy for its first calls) and as
+// one that never ends.
+int g_sync_busy_calls = 0;
+int sync_busy() { return g_sync_busy_calls-- > 0 ? 1 : 0; }
 
 volatile int32_t* mb() { return sim_mailbox().word; }
 
@@ -70,7 +72,10 @@ int program(int cpu) {
     taskSpawn("get_tmr_message", 22, VX_FP_TASK, 8192, message_task, 0);
     mb()[kStarted] = 1;
     if (g_stop_at != StopAt::None) {
-        if (g_stop_at == StopAt::Stuck) symAdd("is_directory_sync_ee_file_active", reinterpret_cast<void*>(&sync_never_ends));
+        // Under way: the stop comes while the file is still being synced (60 calls, some 300 ms:
+        // a sleep lasts a tick at least).
+        g_sync_busy_calls = g_stop_at == StopAt::Stuck ? INT32_MAX : 60;
+        if (g_stop_at != StopAt::Asked) symAdd("is_directory_sync_ee_file_active", reinterpret_cast<void*>(&sync_busy));
         if (cpu == 0) {
             SendSysMessage(tmrcmd::kWriteReal, 0, bits(2.25f), 0);
             SendSysMessage(tmrcmd::kSystem, tmrcmd::kSysSave, 0, 0);
@@ -238,7 +243,7 @@ TEST(PersistChassis, StopRightAfterASaveKeepsTheValue) {
     };
     const Case cases[] = {
         {"save asked, not begun", StopAt::Asked, 2.25f, 0},
-        {"save under way", StopAt::UnderWay, 2.25f, 0},
+        {"save under way (a slow folder sync)", StopAt::UnderWay, 2.25f, 0},
         {"save that cannot end", StopAt::Stuck, 1.5f, 1},
     };
     for (const Case& k : cases) {

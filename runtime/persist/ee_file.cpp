@@ -97,7 +97,7 @@ const char* entry_name(const eeinit_entry& e) {
 
 void pace(int& counter) {
     if (counter > 199) {
-        KZOS_SleepMillisec(10);
+        if (ee_stop_unpaced == 0) KZOS_SleepMillisec(10);
         counter = 0;
     } else {
         ++counter;
@@ -308,10 +308,9 @@ int WriteEETable(int mode, int new_file) {
         int counter = 0;
         for (const eeinit_entry* e = _eeinittab; e->type != 0xFFFFFFFFu; ++e) {
             pace(counter);
-            if (tRGEndLocation >= 2) {
-                // The application is stopping (past its last refusal to stop): the save is
-                // given up before its tasks end, so that no temporary file is left behind. The
-                // file stays as it was.
+            if (ee_save_give_up != 0) {
+                // The stop could not wait for this save: it is given up before the task ends,
+                // so that no temporary file is left behind. The file stays as it was.
                 persist_discard(w);
                 return 0;
             }
@@ -390,7 +389,13 @@ int WriteEETable(int mode, int new_file) {
     using SyncActive = int (*)();
     auto sync_active = reinterpret_cast<SyncActive>(KZOS_FindSymbol("is_directory_sync_ee_file_active"));
     if (sync_active != nullptr) {
-        while (sync_active() != 0) KZOS_SleepMillisec(1);
+        while (sync_active() != 0) {
+            if (ee_save_give_up != 0) {
+                persist_discard(w);
+                return 0;
+            }
+            KZOS_SleepMillisec(1);
+        }
     }
     return persist_commit(w, "EE");
 }

@@ -57,5 +57,16 @@ extern std::atomic<int32_t> LogTuneValue;
 extern int32_t ee_save_pending;
 void init_eeram();
 void update_ee();
+
+// ---- saves at the stop ----
+// Calls of update_ee begun and not yet ended (one waiting for the save lock counts): a task
+// ended while it waited leaves its save asked.
+extern int32_t ee_saves_open;
+// 1 from the point of the stop where the rate groups are gone: a save runs without its pacing
+// sleeps, which only left room for them.
+extern int32_t ee_stop_unpaced;
+// 1: the save under way gives up at its next step, removing its temporary file; the file
+// keeps what it held.
+extern int32_t ee_save_give_up;
 void LogTuneEvent(const char* name, const void* old_value, const void* new_value, int32_t type,
                   const char* origin);

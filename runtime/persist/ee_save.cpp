@@ -17,6 +17,9 @@ int32_t new_application_flag = 0;
 std::atomic<int32_t> LogTuneValue{1};
 static_assert(std::atomic<int32_t>::is_always_lock_free);
 int32_t ee_save_pending = 0;
+int32_t ee_saves_open = 0;
+int32_t ee_stop_unpaced = 0;
+int32_t ee_save_give_up = 0;
 
 // The TMR core reaches the NV log only through weak defaults of its own: naming the real
 // routines here links them with the tunables, which every application uses.
@@ -36,6 +39,10 @@ void klndate_from_build(char* out) {
 }  // namespace
 
 void init_eeram() {
+    // A new start of the module: the stop's state of the saves is over.
+    ee_saves_open = 0;
+    ee_stop_unpaced = 0;
+    ee_save_give_up = 0;
     ReadEETable();
     const bool fresh = std::strncmp(_eeKLNDATE, _uvKLNDATE, 28) != 0;
     for (const eeinit_entry* e = _eeinittab; e->type != 0xFFFFFFFFu; ++e) {
@@ -89,6 +96,7 @@ void init_eeram() {
 }
 
 void update_ee() {
+    ++ee_saves_open;
     const SEM_ID mutex = update_ee_Mutex;
     if (mutex != 0) KZOS_WaitSemaphore(mutex, -1);
     _SYS_INFO_EE_BUSY = 1;
@@ -98,7 +106,7 @@ void update_ee() {
     int counter = 0;
     for (const eeinit_entry* e = _eeinittab; e->type != 0xFFFFFFFFu; ++e) {
         if (counter > 200) {
-            KZOS_SleepMillisec(10);
+            if (ee_stop_unpaced == 0) KZOS_SleepMillisec(10);
             counter = 0;
         } else {
             ++counter;
@@ -176,9 +184,10 @@ void update_ee() {
         // A save that failed is written again at the next request.
         ee_save_pending = WriteEETable(EE_MODE_BINARY, 0) == 1 ? 0 : 1;
     }
-    KZOS_SleepMillisec(200);
+    if (ee_stop_unpaced == 0) KZOS_SleepMillisec(200);
     _SYS_INFO_EE_BUSY = 0;
     if (mutex != 0) KZOS_SignalSemaphore(mutex);
+    --ee_saves_open;
 }
 
 void LogTuneEvent(const char* name, const void* old_value, const void* new_value, int32_t type,

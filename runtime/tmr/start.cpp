@@ -373,7 +373,7 @@ int32_t tRGEnd() {
     tRGEndLocation = 8;
     ShutdownApplicationMemory();
     tRGEndLocation = 9;
-    kill(TTYTaskPid);
+    ttytask_end();
 
     tRGEndLocation = 10;
     KZOS_SleepMillisec(500);

@@ -121,3 +121,7 @@ extern int32_t _QVCommandUpdateEE;
 extern int32_t _SYS_INFO_PS1_FLT, _SYS_INFO_PS2_FLT, _SYS_INFO_FAN_FLT;
 extern int32_t TMR_VoteStatusOnce;
 int ttytask(intptr_t);
+// The stop's end of "ttytask": a save under way is finished and one asked but not begun is
+// written before the task ends; a save that does not end in the stop's time is given up
+// (its temporary file removed) and said in an event.
+void ttytask_end();

@@ -6,6 +6,7 @@
 
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/appif/framework_start.h"
+#include "runtime/persist/ee_file.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/platform/kztime.h"
@@ -26,9 +27,15 @@ namespace {
 constexpr uint32_t kRegPowerFail = 0x8080F016u;
 constexpr uint32_t kRegMftFanFail = 0x8080F018u;
 
+// The save request's edge memory: the stop reads it too, to write a rising edge not yet taken.
+bool g_save_edge = false;
+
+// How long the stop waits for a save under way, and then for one told to give up.
+constexpr int kStopSaveWaitMs = 600;
+constexpr int kGiveUpWaitMs = 100;
+
 struct TtyState {
     int32_t last_permissive = 2;   // a value the permissive never has: the first pass hands it over
-    bool save_edge = false;
     bool io_locked = false;
     int32_t mft_errors = 0;
     int16_t last_good = 0;
@@ -74,8 +81,8 @@ void pass(TtyState& s) {
     }
     ttyStatus = 3;
     const bool save = _SYS_INFO_UPDATE_EE == 1;
-    if (save && !s.save_edge) update_ee();
-    s.save_edge = save;
+    if (save && !g_save_edge) update_ee();
+    g_save_edge = save;
 
     ttyStatus = 4;
     if (_SYS_INFO_LOCK_IO == 1 && !s.io_locked) {
@@ -135,6 +142,32 @@ void pass(TtyState& s) {
 
 }  // namespace
 
+void ttytask_end() {
+    // The rate groups are gone: what is left of a save needs no pacing.
+    ee_stop_unpaced = 1;
+    const SEM_ID mutex = update_ee_Mutex;
+    bool held = mutex == 0 || KZOS_WaitSemaphore(mutex, kStopSaveWaitMs) == 0;
+    bool given_up = false;
+    if (!held) {
+        ee_save_give_up = 1;
+        held = KZOS_WaitSemaphore(mutex, kGiveUpWaitMs) == 0;
+        given_up = true;
+    }
+    // Holding the save lock, the task cannot begin another save before it ends.
+    if (TTYTaskPid != 0) KZOS_KillProcess(TTYTaskPid);
+    const bool asked = ee_saves_open > 0 || _QVCommandUpdateEE == 1 || (_SYS_INFO_UPDATE_EE == 1 && !g_save_edge);
+    if (held && mutex != 0) KZOS_SignalSemaphore(mutex);
+    if (given_up) {
+        SendAppEvent(6, "Tunables save given up at the stop: EE file keeps its earlier values");
+        return;
+    }
+    if (asked) {
+        _QVCommandUpdateEE = 0;
+        ee_saves_open = 0;   // the task that waited to save is gone
+        update_ee();
+    }
+}
+
 int ttytask(intptr_t) {
     KZOS_WaitSemaphore(app_inited, -1);
     KZOS_SleepMillisec(4000);
@@ -147,6 +180,7 @@ int ttytask(intptr_t) {
         std::printf("Error finding Task Entry point for ApplicationShutdownPermissive\n");
     }
     TtyState state;
+    g_save_edge = false;
     for (;;) {
         KZOS_SleepMillisec(400);
         pass(state);

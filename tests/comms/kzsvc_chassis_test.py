@@ -284,7 +284,7 @@ def list_save(tool, chassis):
     before = [os.path.getmtime(f) for f in files]
     time.sleep(1.1)
     rc, out, err = tool("save")
-    check("save", rc == 0 and out == "saved\n", (rc, out, err))
+    check("save", rc == 0 and out.startswith("save asked: every CPU running writes"), (rc, out, err))
     check("every CPU's tunables file is rewritten",
           proto.until(lambda: all(os.path.getmtime(f) > b for f, b in zip(files, before)), 30))
 

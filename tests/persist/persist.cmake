@@ -21,3 +21,9 @@ else()
 endif()
 set_tests_properties(nvlog_restart_chassis_test PROPERTIES LABELS persist TIMEOUT ${_kz_nvlog_restart_timeout}
                      COST 120)
+# A saved tunable across a Ctrl-C soon after the save: kzsvc write and save, SIGINT to the run
+# command at a few delays (real and test pace), the value read on A, B and C at the next start.
+add_test(NAME save_stop_chassis_test
+         COMMAND ${KZ_NETNS} ${KZ_PERSIST_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/save_stop_chassis_test.py
+                 $<TARGET_FILE:kzchassis> ${PROJECT_SOURCE_DIR})
+set_tests_properties(save_stop_chassis_test PROPERTIES LABELS persist TIMEOUT 300 COST 40)

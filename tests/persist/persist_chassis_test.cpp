@@ -34,8 +34,18 @@ constexpr uint64_t kSec = 1000 * kMs;
 
 enum : int { kStarted = 0, kResult, kNewApp, kGain, kSaved, kGo, kEndDone, kDiag, kNv = kDiag + 8 };
 constexpr int kNvValues = 11;
+constexpr int kGivenUp = kNv + kNvValues;   // 1: the stop said it gave a save up
 
 bool g_write = false;   // the first boot writes and saves the tunable
+
+// The stop right after a save: the point at which each CPU stops, 0 for none.
+enum class StopAt { None, Asked, UnderWay, Stuck };
+StopAt g_stop_at = StopAt::None;
+
+// The OS image's folder sync of the EE file, as a slow one (busy for its first calls) and as
+// one that never ends.
+int g_sync_busy_calls = 0;
+int sync_busy() { return g_sync_busy_calls-- > 0 ? 1 : 0; }
 
 volatile int32_t* mb() { return sim_mailbox().word; }
 
@@ -61,6 +71,28 @@ int program(int cpu) {
     // start-up semaphore, already released) as init_blks will.
     taskSpawn("get_tmr_message", 22, VX_FP_TASK, 8192, message_task, 0);
     mb()[kStarted] = 1;
+    if (g_stop_at != StopAt::None) {
+        // Under way: the stop comes while the file is still being synced (60 calls, some 300 ms:
+        // a sleep lasts a tick at least).
+        g_sync_busy_calls = g_stop_at == StopAt::Stuck ? INT32_MAX : 60;
+        if (g_stop_at != StopAt::Asked) symAdd("is_directory_sync_ee_file_active", reinterpret_cast<void*>(&sync_busy));
+        if (cpu == 0) {
+            SendSysMessage(tmrcmd::kWriteReal, 0, bits(2.25f), 0);
+            SendSysMessage(tmrcmd::kSystem, tmrcmd::kSysSave, 0, 0);
+        }
+        // Asked: the save message executed, the housekeeping task not yet at it (its first pass
+        // comes 4.4 s after the start). Under way: the save has begun.
+        if (g_stop_at == StopAt::Asked) {
+            while (_QVCommandUpdateEE == 0) taskDelay(1);
+        } else {
+            while (ee_saves_open == 0) taskDelay(1);
+        }
+        mb()[kEndDone] = 1;
+        tRGEnd();
+        for (int i = 0; i < os_image_log_count(); ++i)
+            if (std::strstr(os_image_log(i).text, "save given up") != nullptr) mb()[kGivenUp] = 1;
+        return 0;
+    }
     if (g_write) {
         if (cpu == 0) {
             SendSysMessage(tmrcmd::kWriteReal, 0, bits(2.25f), 0);
@@ -204,6 +236,49 @@ TEST(PersistChassis, SavedTunableIsBackOnAllThreeAfterARestart) {
         r.stop();
     }
     fs::remove_all(dir);
+}
+
+// A save asked or under way when the application stops is written by the stop on every CPU:
+// the next start loads it. Only a save that cannot end (the OS image's folder sync of the file
+// never ends) is given up, said, and leaves no temporary file; the file keeps what it held.
+TEST(PersistChassis, StopRightAfterASaveKeepsTheValue) {
+    struct Case {
+        const char* name;
+        StopAt at;
+        float loaded;
+        int32_t said;
+    };
+    const Case cases[] = {
+        {"save asked, not begun", StopAt::Asked, 2.25f, 0},
+        {"save under way (a slow folder sync)", StopAt::UnderWay, 2.25f, 0},
+        {"save that cannot end", StopAt::Stuck, 1.5f, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        char tmpl[] = "/tmp/persist_stopsave_XXXXXX";
+        const std::string dir = ::mkdtemp(tmpl);
+        {
+            g_write = false;
+            g_stop_at = k.at;
+            ChassisRun r(dir);
+            ASSERT_TRUE(r.wait_all(kStarted, 30 * kSec));
+            ASSERT_TRUE(r.wait_all(kEndDone, 30 * kSec));
+            EXPECT_TRUE(r.ch->wait_cpus_exit(30 * kSec));
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(r.w(c, kGivenUp), k.said) << c;
+            g_stop_at = StopAt::None;
+        }
+        for (int c = 0; c < 3; ++c) {
+            const fs::path apps = fs::path(dir) / std::string(1, static_cast<char>('A' + c)) / "HD1/Harvelin/Applications";
+            EXPECT_FALSE(fs::exists(apps / "PERSIST_FX.ee.tmp")) << c;
+        }
+        {
+            ChassisRun r(dir);
+            ASSERT_TRUE(r.wait_all(kStarted, 30 * kSec));
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(r.w(c, kGain), bits(k.loaded)) << c;
+            r.stop();
+        }
+        fs::remove_all(dir);
+    }
 }
 
 // Three CPUs start on three NV log files that differ: every value is voted whole (the value two

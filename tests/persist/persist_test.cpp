@@ -1185,14 +1185,19 @@ TEST(Persist, LeftoverTemporaryFilesAreRemovedAtStart) {
     EXPECT_FALSE(fs::exists(d.app("PERSIST_FX.ee.tmp")));
     EXPECT_EQ(read_file(d.app("PERSIST_FX.nlg")), nlg);
 
-    // A save under way when the application stops is given up before the stop ends its tasks:
-    // no temporary file is left, and the file stays as it was.
+    // A save the stop could not wait for is given up: no temporary file is left, and the file
+    // stays as it was. A stop as such does not give a save up.
     d.run([] { EXPECT_EQ(WriteEETable(EE_MODE_BINARY, 1), 1); });
     const Bytes ee = read_file(d.app("PERSIST_FX.ee"));
     ASSERT_FALSE(ee.empty());
     d.run([] {
-        tRGEndLocation = 2;
+        tRGEndLocation = 9;
+        ee_stop_unpaced = 1;
+        EXPECT_EQ(WriteEETable(EE_MODE_BINARY, 1), 1);
+        ee_save_give_up = 1;
         EXPECT_EQ(WriteEETable(EE_MODE_BINARY, 1), 0);
+        ee_save_give_up = 0;
+        ee_stop_unpaced = 0;
         tRGEndLocation = 0;
     });
     EXPECT_FALSE(fs::exists(d.app("PERSIST_FX.ee.tmp")));

@@ -437,7 +437,10 @@ def held_cpu(tmp, pace):
             fail("the CPU processes not found: %s" % cpu)
         os.kill(cpu["C"], signal.SIGSTOP)
         time.sleep(2)
-        os.kill(cpu["C"], signal.SIGCONT)
+        try:
+            os.kill(cpu["C"], signal.SIGCONT)
+        except ProcessLookupError:
+            fail("%s pace: C, stopped for 2 s, was ended:\n%s" % (pace, "".join(lines[-40:])))
         t0 = time.time()
         os.kill(cpu["B"], signal.SIGSTOP)
         took = wait_for("CPU B kept its turn") - t0

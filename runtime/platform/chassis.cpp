@@ -515,7 +515,8 @@ void clock_master(Segment& seg) {
                 since = wall_ns();
                 warned = false;
             }
-            if (seg.hold_ns != 0 && wall_ns() - since >= seg.hold_ns) {
+            const uint64_t hold = seg.hold_ns.load();
+            if (hold != 0 && wall_ns() - since >= hold) {
                 end_held_turn(seg, t, holder, wall_ns() - since);
                 continue;
             }
@@ -527,7 +528,7 @@ void clock_master(Segment& seg) {
             stands(t);
             // Looks again at least every 100 ms while a holder may be ended, so that it is
             // ended soon after its bound.
-            futex_wait(seg.master_word, mw, seg.hold_ns != 0 ? 100'000'000 : 1'000'000'000);
+            futex_wait(seg.master_word, mw, hold != 0 ? 100'000'000 : 1'000'000'000);
             continue;
         }
         if (pass_turn(seg, t, -1, false) >= 0) continue;
@@ -928,7 +929,12 @@ void Chassis::interrupt() {
     bump(seg.settle_word);
 }
 
-void Chassis::stop_waiting() { impl_->give_up.store(true); }
+// A CPU that keeps its turn is no longer ended by the clock master either: the bounded stop
+// ends every CPU left itself and says how it found them (a held clock among them).
+void Chassis::stop_waiting() {
+    impl_->give_up.store(true);
+    impl_->seg->hold_ns.store(0);
+}
 
 bool Chassis::clock_stopped() const { return impl_->seg->clock_stopped.load() != 0; }
 

@@ -72,7 +72,7 @@ struct ChassisConfig {
     // outside, in a loop that never yields) before it is ended as a killed CPU, with one console
     // line: the others then remove it and go on. Well above the slowest host work that must
     // remove nobody (a 2 s fsync). 0: it is waited for however long (a debugger holds it); the
-    // watchdog above still acts.
+    // watchdog above still acts. From stop_waiting() on, such a CPU is left to the stop.
     uint32_t turn_hold_ms = 5'000;
 };
 

@@ -99,7 +99,7 @@ struct Segment {
     uint64_t stall_ns;
     // Host time for which one CPU may keep the turn before the master ends it as a killed CPU
     // (a process stopped from outside or caught in a loop); 0: it is waited for however long.
-    uint64_t hold_ns;
+    std::atomic<uint64_t> hold_ns;
     std::atomic<uint32_t> clock_stopped;
     std::atomic<uint32_t> interrupts;   // Chassis::interrupt calls: each ends a run_for_ns wait
     std::atomic<uint64_t> wall0_ns;     // real pace: host time at which the clock was at virt0_ns

@@ -4,7 +4,7 @@
 //   kzchassis [--run-dir DIR] [--pace real|test] [--seconds N] [--addr-base A.B.C.D]
 //             [--svc-port N] [--modbus-tcp-port N] [--modbus-udp-port N]
 //             [--start-time YYYY-MM-DDTHH:MM:SS] [--fault ROW]... [--can-log DIR]
-//             [--sim] [--input ROW]... [--inputs FILE] [--settings FILE]
+//             [--sim] [--input ROW]... [--inputs FILE] [--settings FILE] [--keep-waiting]
 //
 // The options are parsed by CLI11 (--help describes each); every error names the option and
 // the value. --sim runs the chassis as a network simulation (no processor load measured); field
@@ -651,6 +651,10 @@ int parse_options(int argc, char** argv, RunOptions& o) {
     app.add_option("--settings", settings_file,
                    "a file of settings, NAME VALUE a line ('#' comments), written into every CPU's tunables file")
         ->type_name("FILE");
+    bool keep_waiting = false;
+    app.add_flag("--keep-waiting", keep_waiting,
+                 "wait for a CPU process that keeps its turn however long (a debugger holds it) and never end the run "
+                 "for a clock that stands; without it a CPU that keeps its turn 5 s of host time is ended as a killed CPU");
     app.footer("A file named \"inputs\" in the run folder is read as --inputs too (before it).");
     try {
         app.parse(argc, argv);
@@ -661,6 +665,7 @@ int parse_options(int argc, char** argv, RunOptions& o) {
         return 2;
     }
 
+    if (keep_waiting) cfg.turn_hold_ms = cfg.clock_stall_ms = 0;
     if (run_dir.empty()) {
         fprintf(stderr, "kzchassis: --run-dir \"\": the run folder needs a name\n");
         return 2;

@@ -271,6 +271,7 @@ Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
     seg->turns = 0;
     seg->settle_word = 0;
     seg->stall_ns = 0;
+    seg->hold_ns = 0;
     seg->clock_stopped = 0;
     seg->interrupts = 0;
     seg->tick_ns = tick_ns ? tick_ns : 5'000'000;
@@ -443,6 +444,23 @@ void report_stopped_clock(const Segment& seg, uint64_t stood_ns) {
     fflush(stderr);
 }
 
+// A CPU process that has kept the turn `t` for `held_ns` of host time (stopped from outside, not
+// scheduled, or in a loop that never yields) is ended as the kill switch ends one: it counts as
+// killed at once, so the turn comes back to the master and the others go on without it (their
+// rendezvous and votes remove it); the spawner reaps it. A restart brings it back as after a
+// kill.
+void end_held_turn(Segment& seg, uint32_t t, int cpu, uint64_t held_ns) {
+    CpuShared& c = seg.cpu[cpu];
+    const pid_t p = c.pid.load();
+    int32_t running = kCpuRunning;
+    if (seg.turn.load() != t || !c.state.compare_exchange_strong(running, kCpuDead)) return;
+    if (p > 0) kill(p, SIGKILL);
+    fprintf(stderr, "chassis: %.3f s: CPU %c kept its turn for %.1f s of host time: ended as a killed CPU\n",
+            static_cast<double>(seg.now_ns.load()) / 1e9, kCpuLetter[cpu], static_cast<double>(held_ns) / 1e9);
+    fflush(stderr);
+    bump(seg.master_word);
+}
+
 }  // namespace
 
 // The clock master. It starts the rounds of turns (pass_turn) and, when a round ends with it,
@@ -497,13 +515,20 @@ void clock_master(Segment& seg) {
                 since = wall_ns();
                 warned = false;
             }
+            const uint64_t hold = seg.hold_ns.load();
+            if (hold != 0 && wall_ns() - since >= hold) {
+                end_held_turn(seg, t, holder, wall_ns() - since);
+                continue;
+            }
             if (!warned && wall_ns() - since > 20'000'000'000ull) {
                 fprintf(stderr, "chassis: CPU %c has not been idle for 20 s of host time; the clock waits\n",
                         kCpuLetter[holder]);
                 warned = true;
             }
             stands(t);
-            futex_wait(seg.master_word, mw, 1'000'000'000);
+            // Looks again at least every 100 ms while a holder may be ended, so that it is
+            // ended soon after its bound.
+            futex_wait(seg.master_word, mw, hold != 0 ? 100'000'000 : 1'000'000'000);
             continue;
         }
         if (pass_turn(seg, t, -1, false) >= 0) continue;
@@ -662,6 +687,8 @@ namespace {
                 c.exit_code.store(code);
                 if (c.state.load() == kCpuRunning) c.state.store(kCpuDead);
                 c.pid.store(0);
+                // Its fds are closed now: the others look at theirs in their next turns.
+                sim_fd_calls_note();
             }
             bump(seg->master_word);
             bump(seg->spawn_seq);
@@ -781,6 +808,7 @@ Chassis::Chassis(const ChassisConfig& cfg) : tick_ns_(cfg.tick_ns ? cfg.tick_ns 
     }
     m.seg->limit_ns = cfg.pace == Pace::Real ? UINT64_MAX : 0;
     m.seg->stall_ns = uint64_t{cfg.clock_stall_ms} * 1'000'000;
+    m.seg->hold_ns = uint64_t{cfg.turn_hold_ms} * 1'000'000;
     m.efd = eventfd(0, EFD_CLOEXEC);
     fflush(nullptr);
     pid_t chassis_pid = getpid();
@@ -901,7 +929,12 @@ void Chassis::interrupt() {
     bump(seg.settle_word);
 }
 
-void Chassis::stop_waiting() { impl_->give_up.store(true); }
+// A CPU that keeps its turn is no longer ended by the clock master either: the bounded stop
+// ends every CPU left itself and says how it found them (a held clock among them).
+void Chassis::stop_waiting() {
+    impl_->give_up.store(true);
+    impl_->seg->hold_ns.store(0);
+}
 
 bool Chassis::clock_stopped() const { return impl_->seg->clock_stopped.load() != 0; }
 

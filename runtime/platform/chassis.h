@@ -68,6 +68,12 @@ struct ChassisConfig {
     // stopped: a report of each CPU's state and wait goes to the console, clock_stopped() turns
     // true and run_for_ns returns. 0: no watchdog.
     uint32_t clock_stall_ms = 60'000;
+    // Host time for which one CPU process may keep its turn (not scheduled, stopped from
+    // outside, in a loop that never yields) before it is ended as a killed CPU, with one console
+    // line: the others then remove it and go on. Well above the slowest host work that must
+    // remove nobody (a 2 s fsync). 0: it is waited for however long (a debugger holds it); the
+    // watchdog above still acts. From stop_waiting() on, such a CPU is left to the stop.
+    uint32_t turn_hold_ms = 5'000;
 };
 
 // Small shared area through which a CPU program and a test exchange results.

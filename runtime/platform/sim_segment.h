@@ -97,6 +97,9 @@ struct Segment {
     // with one CPU, or the clock unable to move below its limit) before the clock counts as
     // stopped; then `clock_stopped` is set, the report printed, and run_for_ns returns.
     uint64_t stall_ns;
+    // Host time for which one CPU may keep the turn before the master ends it as a killed CPU
+    // (a process stopped from outside or caught in a loop); 0: it is waited for however long.
+    std::atomic<uint64_t> hold_ns;
     std::atomic<uint32_t> clock_stopped;
     std::atomic<uint32_t> interrupts;   // Chassis::interrupt calls: each ends a run_for_ns wait
     std::atomic<uint64_t> wall0_ns;     // real pace: host time at which the clock was at virt0_ns

@@ -19,6 +19,11 @@ held_clock  the CPUs stopped from outside hold the clock: one SIGTERM still ends
             running after any of them
 running_stop  a run that ends with the turbine at speed: each CPU says once that it cannot stop,
             then the chassis ends it
+held_cpu_test, held_cpu_real  (test and real pace) the plant as wired, its probe at speed: C stopped from
+            outside for 2 s is removed by nobody; B stopped from outside is ended once it has kept
+            its turn for the bound, A and C remove it and keep running (the speed on both, Modbus
+            answered on A), a restart row rejoins it, and the three hash their sections equal at
+            the end
 pickup_stop one SIGINT while a killed and restarted CPU is being taken in again ends the run
             within 5 s, with nothing left running
 side_by_side  two chassis on two address bases: each CPU of each answers the service client
@@ -44,7 +49,9 @@ CASE = sys.argv[2]
 BASES = {"port_taken": "127.0.61.1", "bad_fault": "127.0.62.1", "can_log": "127.0.63.1",
          "fault_run": "127.0.64.1", "side_by_side": "127.0.65.1", "side_by_side_2": "127.0.66.1",
          "event_date": "127.0.67.1", "fault_hold": "127.0.68.1", "held_clock": "127.0.69.1",
-         "pickup_stop": "127.0.70.1", "running_stop": "127.0.71.1"}
+         "pickup_stop": "127.0.70.1", "running_stop": "127.0.71.1", "held_cpu_test": "127.0.72.1",
+         "held_cpu_real": "127.0.73.1"}
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "comms"))
@@ -400,6 +407,91 @@ def running_stop(tmp):
             fail("CPU %s: the refused stop is not said once, before the chassis's line" % cpu, out)
 
 
+def held_cpu(tmp, pace):
+    # The plant as wired, its speed probe at 1000 rpm. Once the three count one another good, C is
+    # stopped from outside for 2 s (a slow disk, a host stall): it holds the clock, and nobody is
+    # removed. Then B is stopped for good: the chassis ends it once it has kept its turn for the
+    # bound, A and C remove it and go on (both read the speed, A answers Modbus), the restart row
+    # brings B back, and the three sections hash equal at the end.
+    out_at = 20
+    base = BASES[CASE]
+    run_dir = os.path.join(tmp, "run")
+    proc, lines = start_chassis(run_dir, ["--seconds", "40", "--start-time", "2026-03-04T05:06:07",
+                                          "--settings", os.path.join(ROOT, "configs", "turbine.settings"),
+                                          "--inputs", os.path.join(ROOT, "configs", "turbine.inputs"),
+                                          "--input", "speed 1 1000", "--fault", "%ds restart B" % out_at], pace)
+    args = proc.args
+    try:
+        def wait_for(what, n=1, bound=120):
+            end = time.time() + bound
+            while sum(what in l for l in lines) < n:
+                if time.time() > end or proc.poll() is not None:
+                    fail("%s pace: no \"%s\":\n%s" % (pace, what, "".join(lines[-40:])))
+                time.sleep(0.005)
+            return time.time()
+
+        for c in "ABC":
+            wait_for("CPU %s counts good: ABC" % c)
+        cpu = {comm[-1]: p for s, _ in children(proc.pid) for p, comm in children(s) if comm.startswith("kz-cpu-")}
+        if sorted(cpu) != ["A", "B", "C"]:
+            fail("the CPU processes not found: %s" % cpu)
+        os.kill(cpu["C"], signal.SIGSTOP)
+        time.sleep(2)
+        try:
+            os.kill(cpu["C"], signal.SIGCONT)
+        except ProcessLookupError:
+            fail("%s pace: C, stopped for 2 s, was ended:\n%s" % (pace, "".join(lines[-40:])))
+        t0 = time.time()
+        os.kill(cpu["B"], signal.SIGSTOP)
+        took = wait_for("CPU B kept its turn") - t0
+        for c in "AC":
+            wait_for("CPU %s counts good: AC" % c)
+        port = args[args.index("--svc-port") + 1]
+        for c in "AC":
+            end = time.time() + 60   # the service listener opens a little after the start
+            while True:
+                r = subprocess.run([sys.executable, os.path.join(ROOT, "tools", "kzsvc", "kzsvc"), "--addr-base", base,
+                                    "--port", port, "--run-dir", run_dir, "--cpu", c, "read", "MPU.TURB_SPD.A_NAME"],
+                                   capture_output=True, text=True, timeout=120,
+                                   env=dict(os.environ, XDG_CACHE_HOME=tmp))
+                m = re.match(r"MPU.TURB_SPD.A_NAME=([0-9.]+)$", r.stdout.strip())
+                if r.returncode == 0 and m and abs(float(m.group(1)) - 1000) <= 1:
+                    break
+                if time.time() > end:
+                    fail("%s pace: CPU %s without B does not read the speed: %s %s" % (pace, c, r.stdout, r.stderr))
+                time.sleep(0.5)
+        end = time.time() + 60   # a link comes up some seconds after the CPUs
+        while True:
+            mb = subprocess.run(["mbpoll", "-m", "tcp", "-a", "1", "-t", "3", "-r", "1", "-c", "10", "-1", "-o", "5",
+                                 "-p", args[args.index("--modbus-tcp-port") + 1], base],
+                                capture_output=True, text=True, timeout=60)
+            if mb.returncode == 0 and sum(l.startswith("[") for l in mb.stdout.splitlines()) == 10:
+                break
+            if time.time() > end:
+                fail("%s pace: CPU A without B does not answer Modbus: %s %s" % (pace, mb.stdout, mb.stderr))
+            time.sleep(0.5)
+        rc = proc.wait(240)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    time.sleep(0.3)   # the reader thread takes the last lines
+    text = "".join(lines)
+    m = re.search(r"chassis: (\d+\.\d+) s: CPU B kept its turn for (\d+\.\d) s of host time: ended as a killed CPU",
+                  text)
+    if rc != 0 or not m or float(m.group(1)) >= out_at or float(m.group(2)) < 2.5:
+        fail("%s pace: exit %d; B not ended once, before its restart, for keeping its turn:\n%s" % (pace, rc, text))
+    if text.count("kept its turn") != 1 or re.search(r"counts good: (AB|A|B|none)\n", text.split("kept its turn")[0]):
+        fail("%s pace: the 2 s stall of C removed a CPU:\n%s" % (pace, text))
+    after = text.split("restarted CPU B", 1)[-1]
+    if "restarted CPU B" not in text or any("CPU %s counts good: ABC" % c not in after for c in "ABC"):
+        fail("%s pace: B did not rejoin:\n%s" % (pace, text[-4000:]))
+    h = re.search(r"section hashes at shared tick \d+: A (\w+), B (\w+), C (\w+)", after)
+    if not h or not h.group(1) == h.group(2) == h.group(3):
+        fail("%s pace: the sections differ at the end: %s" % (pace, h and h.group(0)))
+    print("%s pace: B ended %.1f s of host time after it was stopped" % (pace, took))
+
+
 def side_by_side(tmp):
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "comms"))
     import svc_tcp_client as svc
@@ -476,5 +568,6 @@ def side_by_side(tmp):
 with tempfile.TemporaryDirectory() as d:
     {"port_taken": port_taken, "bad_fault": bad_fault, "can_log": can_log, "fault_run": fault_run,
      "side_by_side": side_by_side, "event_date": event_date, "fault_hold": fault_hold,
-     "held_clock": held_clock, "pickup_stop": pickup_stop, "running_stop": running_stop}[CASE](d)
+     "held_clock": held_clock, "pickup_stop": pickup_stop, "running_stop": running_stop,
+     "held_cpu_test": lambda d: held_cpu(d, "test"), "held_cpu_real": lambda d: held_cpu(d, "real")}[CASE](d)
 print("ok")

@@ -12,6 +12,7 @@
 
 #include "app/framework/chassis_faults.h"
 #include "runtime/appif/appdata_tables.h"
+#include "runtime/comms/service/qv_app.h"
 #include "runtime/persist/ee_file.h"
 #include "runtime/platform/chassis.h"
 
@@ -44,7 +45,7 @@ void* served(const std::string& name) {
 
 std::string number_text(double v) {
     char b[32];
-    std::snprintf(b, sizeof b, "%g", v);
+    std::snprintf(b, sizeof b, v == std::trunc(v) && std::fabs(v) < 1e10 ? "%.0f" : "%g", v);
     return b;
 }
 
@@ -61,36 +62,38 @@ bool whole(const std::string& w, long long* out) {
     return true;
 }
 
-// Checks VALUE against the kind and limits of the setting; the reason when it does not fit.
+// A real written in decimal (sign, digits, point, exponent), as the service client takes it:
+// no hexadecimal, no inf or nan.
+bool decimal_real(const std::string& w, float* out) {
+    if (w.empty() || w.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
+    char* end = nullptr;
+    const float f = std::strtof(w.c_str(), &end);
+    if (end == w.c_str() || *end != '\0' || !std::isfinite(f)) return false;
+    *out = f;
+    return true;
+}
+
+std::string outside(const std::string& value, const char* unit, const QvLimits& l) {
+    return value + unit + " is outside its limits " + number_text(l.lo) + " .. " + number_text(l.hi);
+}
+
+// Checks VALUE against the kind and limits of the setting, as a service write checks it; the
+// reason when it does not fit.
 std::string check(RunSetting& s, const std::string& value) {
     switch (s.code) {
     case KZ_REAL: {
-        const char* v = value.c_str();
-        char* end = nullptr;
-        const float f = std::strtof(v, &end);
-        if (end == v || *end != '\0' || !std::isfinite(f)) return "\"" + value + "\" is not a number";
-        float lo = 0.0f, hi = 0.0f;   // a real without limits takes only 0, as in a service write
-        for (int32_t i = 0; i < _numEEATUNE; ++i)
-            if (_an_tune[i].live == s.live) {
-                lo = _an_tune[i].min;
-                hi = _an_tune[i].max;
-                break;
-            }
-        if (!(f >= lo && f <= hi)) return value + " is outside its limits " + number_text(lo) + " .. " + number_text(hi);
+        float f = 0.0f;
+        if (!decimal_real(value, &f)) return "\"" + value + "\" is not a number";
+        const QvLimits l = QvRealLimits(s.live);
+        if (!QvWithinLimits(l, f)) return outside(value, "", l);
         std::memcpy(&s.word, &f, 4);
         return {};
     }
     case KZ_INTEGER: {
         long long v = 0;
         if (!whole(value, &v)) return "\"" + value + "\" is not a whole number";
-        long long lo = INT32_MIN, hi = INT32_MAX;
-        for (int32_t i = 0; i < _numEEITUNES; ++i)
-            if (_int_tune[i].live == s.live) {
-                lo = _int_tune[i].min;
-                hi = _int_tune[i].max;
-                break;
-            }
-        if (v < lo || v > hi) return value + " is outside its limits " + std::to_string(lo) + " .. " + std::to_string(hi);
+        const QvLimits l = QvIntLimits(s.live);
+        if (!QvWithinLimits(l, static_cast<double>(v))) return outside(value, "", l);
         s.word = static_cast<int32_t>(v);
         return {};
     }
@@ -101,15 +104,9 @@ std::string check(RunSetting& s, const std::string& value) {
     case KZ_KZTIMER: {
         long long v = 0;
         if (!whole(value, &v)) return "\"" + value + "\" is not a whole number of seconds";
-        long long lo = 0, hi = INT32_MAX;
-        for (int32_t i = 0; i < _numEETTUNES; ++i)
-            if (_tmr_tune[i].live == s.live) {
-                lo = _tmr_tune[i].min;
-                hi = _tmr_tune[i].max;
-                break;
-            }
-        if (v < lo || v > hi) return value + " s is outside its limits " + std::to_string(lo) + " .. " + std::to_string(hi);
-        s.word = static_cast<int32_t>(v);
+        const QvLimits l = QvTimerLimits(s.live);
+        if (v < 0 || !QvWithinLimits(l, static_cast<double>(v))) return outside(value, " s", l);
+        s.word = static_cast<int32_t>(static_cast<uint32_t>(v));
         return {};
     }
     case KZ_STRNG:

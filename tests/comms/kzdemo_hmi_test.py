@@ -79,11 +79,14 @@ def main():
             h = names[name][0]
             r = proto.read(s, h)
             return proto.decode(proto.wire_type(h), r[1:]) if r[:1] == b"\x00" else None
+        # All four looked at together: in test pace a cycle may trip between two looks.
         started = proto.until(lambda: value("START.RUN_CMD.LATCH_R") == "1" and
-                              float(value("MPU.TURB_SPD.A_NAME")) > 100, 120)
-        check("the first cycle starts: the unit runs and its speed rises", started and
-              value("UNIT_DEMO1.DEMO_MODE.B_NAME") == "1" and value("SHUTDOWNS.ANY_SD.B_NAME") == "0",
-              (value("START.RUN_CMD.LATCH_R"), value("MPU.TURB_SPD.A_NAME"), value("SHUTDOWNS.TRIPSD_LAT.FIRST_ALM")))
+                              float(value("MPU.TURB_SPD.A_NAME")) > 100 and
+                              value("UNIT_DEMO1.DEMO_MODE.B_NAME") == "1" and value("SHUTDOWNS.ANY_SD.B_NAME") == "0",
+                              120)
+        check("the first cycle starts: the unit runs and its speed rises", started,
+              (value("START.RUN_CMD.LATCH_R"), value("MPU.TURB_SPD.A_NAME"), value("UNIT_DEMO1.DEMO_MODE.B_NAME"),
+               value("SHUTDOWNS.TRIPSD_LAT.FIRST_ALM")))
         s.close()
         seen = dict(hmi.answers)
         proto.until(lambda: hmi.answers.get("after", 0) >= seen.get("after", 0) + 3, 30)

@@ -30,7 +30,10 @@ struct GenRun {
 GenRun appgen(const std::vector<File>& files, std::string* out = nullptr) {
     char tmpl[] = "/tmp/appgen_err_XXXXXX";
     fs::path dir = mkdtemp(tmpl);
-    for (const File& f : files) std::ofstream(dir / f.name) << f.text;
+    for (const File& f : files) {
+        fs::create_directories((dir / f.name).parent_path());
+        std::ofstream(dir / f.name) << f.text;
+    }
     std::string cmd = std::string(APPGEN_EXE) + " --quiet --out " + (dir / "out").string() + " " + dir.string() +
                       " 2>&1";
     GenRun r{0, {}};
@@ -761,6 +764,11 @@ TEST(AppgenErrors, ReadsWithoutProducer) {
           {"Q.sheet", "sheet Q\nread R10 _M._SYS.FLT bool None\n"}},
          {"written:2", "_M._SYS.FLT is listed twice (also at", "keep its line in `written`",
           "take it off `unproduced` at", "unproduced:1"}},
+        {"... with the `written` line read first (its folder sorts before)",
+         {kinds, {"a/written", "_M._SYS.FLT bool sched.cpp \"the fault flag\"\n"},
+          {"unproduced", "# held\n_M._SYS.FLT \"a constant\"\n"}, {"Q.sheet", "sheet Q\nread R10 _M._SYS.FLT bool None\n"}},
+         {"unproduced:2: _M._SYS.FLT is listed twice (also at", "a/written:1)", "take it off `unproduced` at",
+          "unproduced:2\n"}},
         {"a listed value that a sheet produces",
          {kinds, producer, {"unproduced", "P.B.A_NAME \"a constant\"\n"}, {"Q.sheet", "sheet Q\nread R40 P.B.A_NAME real R40\n"}},
          {"unproduced:1", "P.B.A_NAME is produced by sheet P (", "take it off the list"}},

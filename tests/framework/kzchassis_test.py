@@ -499,7 +499,9 @@ def side_by_side(tmp):
     for n, key in enumerate(("side_by_side", "side_by_side_2")):
         base = BASES[key]
         port = free_port(base)
-        args = [EXE, "--run-dir", os.path.join(tmp, "run%d" % n), "--pace", "test", "--seconds", "600",
+        # Until stopped: in test pace a fixed span of controller time could end before a slow
+        # host's requests below are answered.
+        args = [EXE, "--run-dir", os.path.join(tmp, "run%d" % n), "--pace", "test", "--seconds", "0",
                 "--addr-base", base, "--svc-port", str(port), "--modbus-tcp-port", str(free_port(base)),
                 "--modbus-udp-port", str(free_port(base))]
         proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)

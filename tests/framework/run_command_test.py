@@ -16,7 +16,8 @@ contacts      timed rows for every contact number and for one kernel alone: each
 settings_all  a settings file reaches the tunables of all three CPUs: the values read on each
               CPU through the service protocol, each CPU's file holds them, no CPU is taken
               in as a pickup; the console says once how many were written
-settings_limits  a real and a timer setting at each of their limits taken, just beyond refused
+settings_limits  a real and a timer setting at each of their limits taken, just beyond refused;
+              run again on a folder, the files made from the defaults only where none was
 
 Values are read through the service protocol with the client of the comms tests.
 """
@@ -151,7 +152,14 @@ def bad_input(tmp):
                # a pin inside a user block, by the name the service protocol serves
                "ub_limits": "CNFG_BI.BI_02.FUNCT.IN 9999\n",
                "twice": "CNFG_COMMS.PORT1_NET_ADDR.IN 17\n# again\nSHUTDOWNS.PWR_UP_OVRD.DLY_TIME 7.5\n"
-                        "CNFG_COMMS.PORT1_NET_ADDR.IN 18\n"}
+                        "CNFG_COMMS.PORT1_NET_ADDR.IN 18\n",
+               # one pin under its parent's name and its own, the same value on both lines
+               "names": "CNFG_BI.BI_02.FUNCT.IN 5\n# again\n_ub62.FUNCT.IN 5\n",
+               # a real within its limits (0 .. 10), written as the service client refuses it
+               "hex": "A1_A03_AIO.A3_OKDLY.DLY_TIME 0xA\n",
+               "no_digits": "A1_A03_AIO.A3_OKDLY.DLY_TIME .\n",
+               # the first entry of the integer tunables: a serial port's baud code, 1 .. 10
+               "baud": "A1_A02_CPU.COMM_01.BAUD 11\n"}
     for k, text in bad_set.items():
         with open(tmp + "/set_" + k, "w") as f:
             f.write(text)
@@ -186,6 +194,10 @@ def bad_input(tmp):
         (["--settings", tmp + "/set_not_setting"], None, 2, ["set_not_setting line 1", "not a setting"]),
         (["--settings", tmp + "/set_ub_limits"], None, 2, ["set_ub_limits line 1", "9999", "limits"]),
         (["--settings", tmp + "/set_twice"], None, 2, ["set_twice line 4", "CNFG_COMMS.PORT1_NET_ADDR.IN", "line 1"]),
+        (["--settings", tmp + "/set_names"], None, 2, ["set_names line 3", "_ub62.FUNCT.IN", "set twice", "line 1"]),
+        (["--settings", tmp + "/set_hex"], None, 2, ["set_hex line 1", "0xA", "not a number"]),
+        (["--settings", tmp + "/set_no_digits"], None, 2, ["set_no_digits line 1", "\".\"", "not a number"]),
+        (["--settings", tmp + "/set_baud"], None, 2, ["set_baud line 1", "11", "1 .. 10"]),
         (["--settings", tmp + "/missing"], None, 2, ["--settings", tmp + "/missing"]),
         (["--can-log", a_file], None, 2, ["--can-log", a_file, "not a folder"]),
         (["--can-log", a_file + "/can"], None, 2, ["--can-log", a_file + "/can"]),
@@ -359,7 +371,8 @@ def settings_all(tmp):
         f.write("# link 1's slave address and the power-up inhibit\n"
                 "CNFG_COMMS.PORT1_NET_ADDR.IN 17   # address\n"
                 "\n"
-                "SHUTDOWNS.PWR_UP_OVRD.DLY_TIME 7.5\n")
+                "SHUTDOWNS.PWR_UP_OVRD.DLY_TIME 7.5\n"
+                "CHASSIS.TIME_DIFF.IN 300\n")
     r = Run(run_dir, 120, ["--settings", settings])
     try:
         got = {}
@@ -367,17 +380,19 @@ def settings_all(tmp):
         def read_all():
             got["addr"] = r.all_three("CNFG_COMMS.PORT1_NET_ADDR.IN", ">i")
             got["dly"] = r.all_three("SHUTDOWNS.PWR_UP_OVRD.DLY_TIME", ">f")
+            got["diff"] = r.all_three("CHASSIS.TIME_DIFF.IN", ">I")   # a timer's whole seconds
             return r.elapsed() > 5
         check("read on A, B, C", until(read_all, 90), r.run.tail(20))
         check("the integer setting on A, B, C", got.get("addr") == [17, 17, 17], got)
         check("the real setting on A, B, C", got.get("dly") == [7.5, 7.5, 7.5], got)
+        check("the timer setting on A, B, C", got.get("diff") == [300, 300, 300], got)
         text = r.run.text()
         check("no CPU taken in as a pickup", "different" not in text and "counts good: AB\n" not in text,
               r.run.tail(30))
         # The console says once how many settings were written, and that the files were made new;
         # the CPUs then start on files that exist. The control identity shows by name, never empty.
         check("one line says what was written", text.count(
-            "kzchassis: 2 settings written into the tunables files of CPUs A, B, C "
+            "kzchassis: 3 settings written into the tunables files of CPUs A, B, C "
             "(No existing save-file on A, B, C: made from the defaults)\n") == 1 and
             text.count("No existing save-file") == 1, text[:3000])
         check("each CPU shows the control identity", all(
@@ -417,6 +432,17 @@ def settings_limits(tmp):
                   all(w in lines[0] for w in ("set%d line 2" % i, name, value, limits)),
                   "exit %d: %s" % (out.returncode, lines))
             check(what + ": nothing written", not os.path.exists(run_dir))
+    # Run again on the first case's folder: the line says a file was made from the defaults
+    # only for a CPU whose folder had none.
+    run_dir, settings = tmp + "/run0", tmp + "/set0"
+    for removed, made in (("", ""), ("B", " (No existing save-file on B: made from the defaults)")):
+        if removed:
+            os.remove(os.path.join(app_dir(run_dir, removed), APP + ".ee"))
+        out = subprocess.run([EXE, "--run-dir", run_dir, "--pace", "test", "--seconds", "1", "--settings", settings],
+                             capture_output=True, text=True, timeout=120)
+        check("again, %s: the line names the CPUs made new" % ("B's file removed" if removed else "every file kept"),
+              out.returncode == 0 and "kzchassis: 1 setting written into the tunables files of CPUs A, B, C%s\n" % made
+              in out.stderr, "exit %d: %s" % (out.returncode, out.stderr[-2000:]))
 
 
 def main():

@@ -27,6 +27,7 @@ import svc_tcp_client as svc  # noqa: E402
 APP = "6730-5517_g"
 MODE = b"NVLog Variables Save File (Binary Format)\n"
 FAILED = []
+NAMES = None   # the served names of the build under test
 
 
 def check(name, cond, detail=""):
@@ -57,7 +58,8 @@ def read_nlg(path):
 
 class Chassis:
     def __init__(self, run_dir, start_time, faults=()):
-        self.run = chassis_peer.Chassis(EXE, run_dir, BASE, 100, pace=PACE, start_time=start_time,
+        # Until stopped: a fixed span of controller time could end before a slow host's reads.
+        self.run = chassis_peer.Chassis(EXE, run_dir, BASE, 0, pace=PACE, start_time=start_time,
                                         args=[x for f in faults for x in ("--fault", f)])
         self.svc_port = self.run.svc_port
         svc.CPU = [BASE, BASE[:-1] + "2", BASE[:-1] + "3"]
@@ -83,7 +85,10 @@ class Chassis:
 
     def handle(self, name):
         if self.names is None:
-            _, self.names = svc.fetch_sid(self.session(0))
+            # One build serves one definition: fetched once, so the second run reads at once.
+            if NAMES is None:
+                globals()["NAMES"] = svc.fetch_sid(self.session(0))[1]
+            self.names = NAMES
         return self.names[name]
 
     def read(self, cpu, name, fmt):
@@ -145,13 +150,18 @@ def main():
         # ---- run 1: the files' values come back; C killed and restarted writes its own file ----
         c = Chassis(run_dir, "2026-03-04T05:06:07", ["40s kill C", "45s restart C"])
         try:
+            # In test pace the reads may come while C is down (40 s .. its rejoin): each is read
+            # again until C answers, with the values the rejoin gave it from A and B.
             ok = until(lambda: all(c.real(k, "COND_MON.SD_NUM.A_NAME") == 7.0 for k in range(3)), 60)
             check("run 1: trips loaded from the file on A, B, C", ok, c.tail())
-            vals = [(c.real(k, "COND_MON.OSPD_NUM.A_NAME"), c.real(k, "COND_MON.STRT_TURB.A_NAME"),
-                     c.real(k, "COND_MON.TRUNHRS.A_NAME"), c.real(k, "COND_MON.TRUNCALC.CALCULATE"),
-                     c.integer(k, "COND_MON.NV_MEM_LOG.COUNT")) for k in range(3)]
-            check("run 1: overspeed trips, starts, run hours and write count loaded",
-                  vals == [(2.0, 3.0, 100.0, 100.5, 5)] * 3, vals)
+            vals = []
+
+            def shown():
+                vals[:] = [(c.real(k, "COND_MON.OSPD_NUM.A_NAME"), c.real(k, "COND_MON.STRT_TURB.A_NAME"),
+                            c.real(k, "COND_MON.TRUNHRS.A_NAME"), c.real(k, "COND_MON.TRUNCALC.CALCULATE"),
+                            c.integer(k, "COND_MON.NV_MEM_LOG.COUNT")) for k in range(3)]
+                return vals == [(2.0, 3.0, 100.0, 100.5, 5)] * 3
+            check("run 1: overspeed trips, starts, run hours and write count loaded", until(shown, 60), vals)
             c.drop(2)
             rejoined = lambda: os.path.getmtime(nlg_path(run_dir, "C")) > placed
             check("run 1: the rejoined CPU C writes its own file", until(rejoined, 90), c.tail())

@@ -62,13 +62,16 @@ class Run:
         self.chassis = Chassis(EXE, self.dir, base, seconds, pace="test", start_time=START, args=args)
         self.s = [None, None, None]
         self.polled = 0   # answered polls
+        self.pending, self.written = None, None   # a coil write for the poller, and its answer
         self.polling = True
         self.poller = threading.Thread(target=self._poll, daemon=True)
         self.poller.start()
 
     def _poll(self):
         # Link 1 takes writes only while polled: a link quiet for its time-out answers a write
-        # without taking it.
+        # without taking it. A coil is written on the poller's own connection (the link serves
+        # one client at a time) right after an answered poll, so no span of controller time
+        # passes between them however slow the host.
         c = pymodbus.ModbusTcpClient(self.base, port=self.chassis.mb_port, timeout=2)
         while self.polling:
             try:
@@ -76,6 +79,13 @@ class Run:
                     c.connect()
                 if not c.read_input_registers(0, 1, slave=1).isError():
                     self.polled += 1
+                    if self.pending is not None:
+                        n, on = self.pending
+                        self.pending = None
+                        try:
+                            self.written = c.write_coil(n - 1, on, slave=1)
+                        except Exception as e:   # noqa: BLE001
+                            self.written = e
             except Exception:   # the link starts some seconds after the CPUs
                 pass
             time.sleep(0.1)
@@ -132,24 +142,13 @@ class Run:
         self.wait(lambda: False, seconds)
 
     def coil(self, n, on):
-        seen = self.polled
+        self.written = None
+        self.pending = (n, on)
         end = time.time() + 60
-        while self.polled < seen + 3 and time.time() < end:   # the link answers polls
-            time.sleep(0.05)
-        c = pymodbus.ModbusTcpClient(self.base, port=self.chassis.mb_port, timeout=3)
-        # Link 1 serves one client at a time: the poller's connection is let go for the write.
-        for _ in range(50):
-            self.polling = False
-            self.poller.join()
-            if c.connect():
-                break
-            time.sleep(0.1)
-        r = c.write_coil(n - 1, on, slave=1)
-        c.close()
-        self.polling = True
-        self.poller = threading.Thread(target=self._poll, daemon=True)
-        self.poller.start()
-        check("coil %d written %d" % (n, on), not r.isError(), r)
+        while self.written is None and time.time() < end:
+            time.sleep(0.02)
+        r = self.written
+        check("coil %d written %d" % (n, on), r is not None and not isinstance(r, Exception) and not r.isError(), r)
 
     def pulse(self, n):
         self.coil(n, True)

@@ -102,24 +102,37 @@ def first_run(run_dir):
         check("kzdemo starts the demonstration", demo.returncode == 0, demo.stdout + demo.stderr)
         s = session(chassis, 0)
         names = proto.sid_names(gzip.decompress(proto.read_sid(s)).decode("utf-8-sig"))
-        speeds = {}
+        # Looks at A, each with its controller time: the state on either side of each fault time
+        # is judged from the last look before it and the first after it, however far apart a
+        # slow host makes them.
+        looks = []
         saved = False
         while chassis.proc.poll() is None:
             t = now(s)
-            for at in (KILL, RESTART):
-                if at not in speeds and at - 4 <= t < at:
-                    speeds[at] = read(s, names, "MPU.TURB_SPD.A_NAME")
+            looks.append((t, read(s, names, "MPU.TURB_SPD.A_NAME"), read(s, names, "SHUTDOWNS.ANY_SD.B_NAME"),
+                          read(s, names, NAMES["starts"]), read(s, names, NAMES["trips"])))
             files = [nv_file(run_dir, c) for c in "ABC"]
             if all(f is not None and len(f[1]) > HOURS and f[1][TRIPS] >= 2 for f in files):
                 saved = True
                 shown = {k: read(s, names, n) for k, n in NAMES.items()}
                 break
-            time.sleep(0.3)
+            # Close to a fault time, look again soon.
+            time.sleep(0.02 if any(at - 10 <= t < at for at in (KILL, RESTART)) else 0.3)
         check("the second trip is saved by every CPU before the run ends", saved, chassis.tail(20))
         min_gov = read(s, names, "CNFG_SETPT.MIN_GOV.A_NAME") if saved else None
+
+        def at_speed_through(at):
+            """At speed, untripped, on both sides of `at`, with no start or trip counted between."""
+            before = [x for x in looks if x[0] < at][-1:]
+            after = [x for x in looks if x[0] >= at][:1]
+            if not before or not after or min_gov is None:
+                return False, before + after
+            pair = (before[0], after[0])
+            return (all(v is not None and v >= min_gov and sd == 0 for _, v, sd, _, _ in pair) and
+                    pair[0][3:] == pair[1][3:]), pair
+        through = {at: at_speed_through(at) for at in (KILL, RESTART)}
         check("B is killed and restarted at speed (at or above minimum governor)",
-              min_gov is not None and len(speeds) == 2 and all(v is not None and v >= min_gov for v in speeds.values()),
-              (speeds, min_gov))
+              all(ok for ok, _ in through.values()), (through, min_gov))
         s.close()
         return names, shown
     finally:

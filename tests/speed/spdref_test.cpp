@@ -304,6 +304,8 @@ TEST(CriticalBands, StartRampCrossesTheBandAtTheCriticalRate) {
     for (int pass = 0; pass < 120 && prev <= 720.0f; ++pass) {
         f.h.run_passes(R40, 1);
         const float now = f.h.real("SPDC.SPD_REF.A_SW");
+        // The setpoint fed back to the speed control is the produced one of the same pass.
+        EXPECT_EQ(f.h.real("SPD_CTRL.SETPT_FB.A_NAME"), now) << pass;
         const bool inside = prev >= 500.0f && prev <= 700.0f;
         EXPECT_EQ(f.h.real("IFACE_OUT_SPEED.Z_SETPOINT.A_NAME"), prev) << pass;
         EXPECT_EQ(f.h.boolean("CRIT_SPD.CRIT_BAND1.AND"), inside ? 1 : 0) << pass;

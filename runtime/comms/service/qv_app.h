@@ -47,6 +47,16 @@ void AssignQVEventDataPointer(QvValue* v);
 extern char QvStringValue[kQvStringMax];
 
 // ---- writes and control commands ----
+// The limits a write of the tunable at `var` keeps, from the tunables tables (a real without
+// an entry takes only 0, an integer or timer without one any value of its word). The one check
+// of the service writes and of the run command's settings file; NaN is never within.
+struct QvLimits {
+    double lo, hi;
+};
+QvLimits QvRealLimits(const void* var);
+QvLimits QvIntLimits(const void* var);
+QvLimits QvTimerLimits(const void* var);
+inline bool QvWithinLimits(const QvLimits& l, double v) { return v >= l.lo && v <= l.hi; }
 int WriteValue(ValueHandle h, QvValue* v);
 int WriteValueRed(ValueHandle h, uint8_t wire_type, uint32_t data);
 int WriteArrayItem(ValueHandle h, QvValue* v, uint32_t item);

@@ -3,6 +3,7 @@
 // write leaves as a TMR message that changes the variable on all three CPUs; a message the
 // queue drops is answered 4, never 0.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -69,11 +70,7 @@ int write_int(ValueHandle h, int32_t index, const QvValue& v) {
     const int32_t word = word_of(var, mr_i, NUM_mr_i);
     if (word < 0) return QV_NO_ITEM;
     const auto value = static_cast<int32_t>(v.w[0]);
-    for (int32_t i = 0; i < _numEEITUNES; ++i) {
-        if (_int_tune[i].live != var) continue;
-        if (value < _int_tune[i].min || value > _int_tune[i].max) return QV_LIMITS;
-        break;
-    }
+    if (!QvWithinLimits(QvIntLimits(var), value)) return QV_LIMITS;
     if (QvSendSysMessageCode(tmrcmd::kWriteInt, word, value, static_cast<int32_t>(marker(index))) != 0)
         return QV_NOT_NOW;
     if ((h & qvh::kConversion) != 0) QvSendSysMessageCode(tmrcmd::kSystem, tmrcmd::kSysSpecialInt, word, 0);
@@ -111,15 +108,7 @@ int write_real(ValueHandle h, int32_t index, const QvValue& v) {
         if (!allowed) return QV_STEP;
     }
     if (var == nullptr) return QV_NO_ITEM;
-    float lo = 0.0f, hi = 0.0f;
-    for (int32_t i = 0; i < _numEEATUNE; ++i) {
-        if (_an_tune[i].live != var) continue;
-        lo = _an_tune[i].min;
-        hi = _an_tune[i].max;
-        break;
-    }
-    // NaN fails both comparisons: refuse it as outside the limits.
-    if (!(value >= lo && value <= hi)) return QV_LIMITS;
+    if (!QvWithinLimits(QvRealLimits(var), value)) return QV_LIMITS;
     const int32_t word = word_of(var, mr_r, NUM_mr_r);
     if (word < 0) return QV_NO_ITEM;
     if (QvSendSysMessageCode(tmrcmd::kWriteReal, word, static_cast<int32_t>(v.w[0]),
@@ -134,13 +123,7 @@ int write_time(int32_t index, const QvValue& v) {
     void* var = HmiDataVals[index].variable;
     const int32_t record = word_of(var, mr_t, NUM_mr_t);
     if (record < 0 || record > 0xFFFF || index > 0xFFFF) return QV_NO_ITEM;
-    for (int32_t i = 0; i < _numEETTUNES; ++i) {
-        if (_tmr_tune[i].live != var) continue;
-        const uint32_t s = v.w[0];
-        if (s < static_cast<uint32_t>(_tmr_tune[i].min) || s > static_cast<uint32_t>(_tmr_tune[i].max))
-            return QV_LIMITS;
-        break;
-    }
+    if (!QvWithinLimits(QvTimerLimits(var), v.w[0])) return QV_LIMITS;
     if (v.w[1] > 999999u) return QV_LIMITS;
     // Index word: record number low, HMI index high; extra: marker and 20-bit microseconds.
     const int32_t iw = static_cast<int32_t>(static_cast<uint32_t>(index) << 16 | static_cast<uint32_t>(record));
@@ -164,6 +147,24 @@ int write_text(int32_t index, const QvValue& v) {
 }
 
 }  // namespace
+
+QvLimits QvRealLimits(const void* var) {
+    for (int32_t i = 0; i < _numEEATUNE; ++i)
+        if (_an_tune[i].live == var) return {_an_tune[i].min, _an_tune[i].max};
+    return {0.0, 0.0};
+}
+
+QvLimits QvIntLimits(const void* var) {
+    for (int32_t i = 0; i < _numEEITUNES; ++i)
+        if (_int_tune[i].live == var) return {static_cast<double>(_int_tune[i].min), static_cast<double>(_int_tune[i].max)};
+    return {INT32_MIN, INT32_MAX};
+}
+
+QvLimits QvTimerLimits(const void* var) {
+    for (int32_t i = 0; i < _numEETTUNES; ++i)
+        if (_tmr_tune[i].live == var) return {static_cast<double>(_tmr_tune[i].min), static_cast<double>(_tmr_tune[i].max)};
+    return {0.0, UINT32_MAX};
+}
 
 int QvSendSysMessageCode(int32_t code, int32_t index, int32_t value, int32_t extra) {
     return SendSysMessage(code, index, value, extra);

@@ -37,6 +37,7 @@ target_compile_definitions(modbus_master_peer_test PRIVATE
 
 # Link 1 of the run command as an outside master meets it (real pace): an mbpoll HMI started
 # with the chassis, and the README's coil helper for one-shot writes.
+find_package(Python3 COMPONENTS Interpreter)
 add_test(NAME modbus_hmi_start
   COMMAND ${KZ_NETNS} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/modbus_hmi_start_test.py $<TARGET_FILE:kzchassis>)
 set_tests_properties(modbus_hmi_start PROPERTIES LABELS comms TIMEOUT 300 SKIP_RETURN_CODE 77)

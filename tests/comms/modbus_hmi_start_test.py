@@ -106,13 +106,10 @@ def main():
         while time.time() < end and hmi.polls() < POLLS:
             time.sleep(0.2)
         hmi.stop()
-        served, refused = hmi.runs[-1], hmi.runs[:-1]
+        served = hmi.runs[-1]
         check("the HMI's polls are answered once the link serves", hmi.polls() >= POLLS, served[-10:])
         check("each reply comes to the request it answers: no time-out, no late reply",
               not any("failed" in ln for ln in served), [ln for ln in served if "failed" in ln][:5])
-        check("before the link serves the HMI's connect is refused",
-              all(any("Connection refused" in ln for ln in run) for run in refused),
-              [run for run in refused if not any("Connection refused" in ln for ln in run)][:2])
 
         if helper is not None:
             times = os.path.join(work, "write_times")

@@ -34,3 +34,10 @@ kz_add_test(modbus_master_peer_test LABEL comms TIMEOUT 600
   LIBS kz_modbus)
 target_compile_definitions(modbus_master_peer_test PRIVATE
   KZ_MODBUS_SERVER="${CMAKE_CURRENT_LIST_DIR}/peers/modbus_server.py")
+
+# Link 1 of the run command as an outside master meets it (real pace): an mbpoll HMI started
+# with the chassis, and the README's coil helper for one-shot writes.
+find_package(Python3 COMPONENTS Interpreter)
+add_test(NAME modbus_hmi_start
+  COMMAND ${KZ_NETNS} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/modbus_hmi_start_test.py $<TARGET_FILE:kzchassis>)
+set_tests_properties(modbus_hmi_start PROPERTIES LABELS comms TIMEOUT 300 SKIP_RETURN_CODE 77)

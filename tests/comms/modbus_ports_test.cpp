@@ -69,6 +69,7 @@ enum Word : int {
     kStartMs = 45,      // virtual ms at the end of the start
     kStop = 60,         // written by the test
     kMode3 = 61,        // written by the test: a new framing of port 3 (0 keeps it)
+    kStand = 62,        // written by the test: 1 stands the application (not running)
 };
 
 // The pools of the ports: per port its port, mode and address variables and its error count,
@@ -165,6 +166,7 @@ int cpu_program(int) {
     int changes = 0;
     while (mb()[kStop] == 0) {
         if (mb()[kMode3] != 0) *port_word(2, kModeVar) = mb()[kMode3];
+        ApplicationRunning = mb()[kStand] != 0 ? 0 : 1;
         publish(&last_errors, &changes);
         KZOS_SleepMillisec(10);
     }
@@ -470,6 +472,23 @@ TEST_F(ModbusPorts, TenForeignUnitIdsInARowCloseTheConnection) {
     }
     c.send_read(1);   // the tenth
     EXPECT_EQ(c.receive(5000), -1);
+}
+
+// A CPU whose application stands refuses a master's connect (rather than queue it for a late
+// answer), and serves again once the application runs.
+TEST_F(ModbusPorts, AStandingApplicationRefusesConnectionsAndServesOnceItRunsAgain) {
+    chassis_->mailbox(0).word[kStand] = 1;
+    chassis_->run_for_ns(200'000'000ull);
+    {
+        TcpClient c;
+        EXPECT_FALSE(c.connect_to(netcfg_cpu_addr(0), tcp_port_)) << "connect refused";
+    }
+    chassis_->mailbox(0).word[kStand] = 0;
+    chassis_->run_for_ns(500'000'000ull);
+    TcpClient c;
+    ASSERT_TRUE(c.connect_to(netcfg_cpu_addr(0), tcp_port_));
+    c.send_read(1);
+    EXPECT_EQ(c.receive(3000), 11);
 }
 
 // An idle serial link follows a change of its framing: port 3, ASCII on CPU B's line with no

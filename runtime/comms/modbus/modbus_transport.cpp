@@ -32,6 +32,11 @@ namespace {
 constexpr int kModbusTcpPort = 502;
 constexpr int kListenBacklog = 5;
 constexpr int kServerAttempts = 201;   // each 200 ms + 5 ms while no connection: about 41 s
+constexpr int kListenerIdleMs = 100;   // how often a closed listener looks for a waiting port
+
+// Set once a slave port of this CPU waits for a connection on a TCP device of its own: the
+// listener listens only from then on.
+bool g_port_waits = false;
 
 bool valid_device(int32_t device) { return device >= 0 && device < ndevs; }
 bool own_device(int32_t device) { return valid_device(device) && devtab[device].slot == CpuSlot; }
@@ -244,6 +249,7 @@ void KZtcp_server_modread(int32_t device, ModbusFrameRecord* rec) {
     for (int attempt = 0; attempt < kServerAttempts; ++attempt) {
         switch (*state) {
         case mbconn::kNone:
+            g_port_waits = true;
             KZOS_SleepMillisec(200);
             break;
         case mbconn::kHandedOver:
@@ -298,6 +304,11 @@ int scan_tcp(intptr_t) {
     build_tcpmods();
     const int32_t device = listener_device();
     for (;;) {
+        // Nothing listens (a master's connect is refused) until the application runs and a
+        // slave port waits for a connection: a connection accepted before would be answered
+        // only once a port serves, seconds late, after its master has given up on the request
+        // and taken the late answer for its next one.
+        while (ApplicationRunning != 1 || !g_port_waits) KZOS_SleepMillisec(kListenerIdleMs);
         SockPram* lp = socket_record(device);
         if (lp == nullptr) {   // no listener device on this CPU
             KZOS_SleepMillisec(1000);
@@ -336,12 +347,21 @@ int scan_tcp(intptr_t) {
                 continue;
             }
             Tcp502ct = r;
-            if (!hand_over(a)) KZOS_CloseSocket(a);
+            if (!hand_over(a)) {
+                // Nothing was handed over, so nothing in Tcp502Buf waits for a port: the next
+                // master is accepted at once. (A master that keeps connecting with a unit id no
+                // port serves would otherwise hold each new connection back 400 ms.)
+                KZOS_CloseSocket(a);
+                continue;
+            }
+            // The port copies the first request out of Tcp502Buf meanwhile.
             KZOS_SleepMillisec(200);
             KZOS_SleepMillisec(200);
         }
+        // Refused while the application stands, rather than queued for a late answer.
+        KZOS_CloseSocket(lp->socket);
+        lp->socket = -1;
         KZOS_SleepMillisec(5);
-        while (ApplicationRunning != 1) KZOS_SleepMillisec(100);
     }
     return 0;
 }

@@ -4,7 +4,9 @@
 // record and sets its link status, and a send function that writes the record's frame with the
 // transport's framing. The listener (priority 40, on every CPU, only for its own CPU's listener
 // device) accepts Modbus TCP connections on port 502 and hands each one, with its first request
-// in Tcp502Buf, to the slave port whose unit id that request names.
+// in Tcp502Buf, to the slave port whose unit id that request names. It listens only while the
+// application runs and once a slave port of its CPU waits for a connection; until then a
+// master's connect is refused.
 //
 // Connection state of a TCP device (its status integer): 12 no connection, 16 handed over by
 // the listener with the first request waiting, 6 in use by a slave; master side 8 connecting,

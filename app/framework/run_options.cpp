@@ -49,7 +49,7 @@ int parse_options(int argc, char** argv, RunOptions& o) {
     std::vector<std::string> fault_rows, input_rows;
 
     CLI::App app{"The simulated chassis: three CPUs running the controller in lock-step.", "kzchassis"};
-    // An option given twice takes its last value, as before; the rows are all kept.
+    // Each value is checked as given; an option given twice is refused below (the rows repeat).
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--run-dir", run_dir, "folder of the run: one disk per CPU (A/, B/, C/), service_keys, inputs")
         ->type_name("DIR")
@@ -90,7 +90,8 @@ int parse_options(int argc, char** argv, RunOptions& o) {
     app.add_option("--settings", settings_file,
                    "a file of settings, NAME VALUE a line ('#' comments), written into every CPU's tunables file")
         ->type_name("FILE");
-    app.footer("A file named \"inputs\" in the run folder is read as --inputs too (before it).");
+    app.footer("Each option is given once, but --fault and --input, which repeat.\n"
+               "A file named \"inputs\" in the run folder is read as --inputs too (before it).");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -98,6 +99,14 @@ int parse_options(int argc, char** argv, RunOptions& o) {
     } catch (const CLI::ParseError& e) {
         fprintf(stderr, "kzchassis: %s\n", e.what());
         return 2;
+    }
+    // A second value of an option would silently replace the first: only the rows repeat.
+    for (const CLI::Option* opt : app.get_options()) {
+        if (opt->get_multi_option_policy() != CLI::MultiOptionPolicy::TakeAll && opt->count() > 1) {
+            fprintf(stderr, "kzchassis: %s given %zu times: give it once (only --fault and --input repeat)\n",
+                    opt->get_name().c_str(), opt->count());
+            return 2;
+        }
     }
 
     if (run_dir.empty()) {

@@ -4,7 +4,8 @@
   run_command_test.py KZCHASSIS CASE
 
 bad_input     a table of malformed options, input rows, input files, settings files (a value set
-              twice among them), CAN log folders and service key files: each gets one line
+              twice among them), CAN log folders, service key files and options given twice
+              that take one value: each gets one line
               naming what is wrong, a non-zero exit (2 for bad input), and nothing is written
 sim_mode      with --sim every CPU's application sees the network simulation
               (MASTER.NETSIM_MODE 1); without it the loads are measured and it reads 0
@@ -158,7 +159,11 @@ def bad_input(tmp):
     a_file = tmp + "/a_file"
     open(a_file, "w").close()
     keys = {"service_keys": "11 12345\n11 0x\n"}   # a key that is no number
-    # (arguments, the run folder's own files or None, exit code, words the line must hold)
+    for k in ("a", "b"):   # two good settings files: only their repetition is wrong
+        with open(tmp + "/set_good_" + k, "w") as f:
+            f.write("CNFG_COMMS.PORT1_NET_ADDR.IN 17\n")
+    # (arguments, the run folder's own files or None, exit code, words the line must hold);
+    # RUN stands for the case's run folder. Every run has "--pace test --seconds 5" before them.
     cases = [
         (["--seconds", "abc"], None, 2, ["--seconds", "abc"]),
         (["--seconds", "-1"], None, 2, ["--seconds", "-1"]),
@@ -191,6 +196,13 @@ def bad_input(tmp):
         (["--can-log", a_file + "/can"], None, 2, ["--can-log", a_file + "/can"]),
         ([], keys, 2, ["service_keys", "line 2"]),
         (["--run-dir", a_file + "/run"], None, 1, ["run folder", a_file + "/run"]),
+        # An option that takes one value, given twice, whatever the values.
+        (["--seconds", "7"], None, 2, ["--seconds given 2 times"]),
+        (["--run-dir", "RUN", "--run-dir", "RUN"], None, 2, ["--run-dir given 2 times"]),
+        (["--settings", tmp + "/set_good_a", "--settings", tmp + "/set_good_b"], None, 2,
+         ["--settings given 2 times"]),
+        (["--sim", "--sim"], None, 2, ["--sim given 2 times"]),
+        (["--svc-port", "7001", "--svc-port", "7001", "--svc-port", "7002"], None, 2, ["--svc-port given 3 times"]),
     ]
     for i, (args, own, rc, words) in enumerate(cases):
         run_dir = "%s/run%d" % (tmp, i)
@@ -200,6 +212,7 @@ def bad_input(tmp):
                 with open(run_dir + "/" + name, "w") as f:
                     f.write(text)
                 os.chmod(run_dir + "/" + name, 0o600)
+        args = [run_dir if a == "RUN" else a for a in args]
         if "--run-dir" not in args:
             args = ["--run-dir", run_dir] + args
         out = subprocess.run([EXE, "--pace", "test", "--seconds", "5"] + args, capture_output=True, text=True,

@@ -188,6 +188,7 @@ def bad_input(tmp):
         (["--pace", "fast"], None, 2, ["--pace", "fast"]),
         (["--bogus"], None, 2, ["--bogus"]),
         (["--svc-port", "70000"], None, 2, ["--svc-port", "70000"]),
+        (["--addr-base", "127.0.1.254"], None, 2, ["--addr-base", "127.0.1.254", "below 254"]),   # C past .255
         (["--run-dir", ""], None, 2, ["--run-dir"]),
         (["--input", "contact 25 closed"], None, 2, ["--input", "contact 25 closed", "1..24"]),
         (["--input", "contact 0 closed"], None, 2, ["--input", "contact 0 closed", "1..24"]),

@@ -12,7 +12,8 @@ fault_run   40 s with B killed at 10 s and restarted at 15 s: B is removed, rejo
             shows its new life's mask, not the last one's), and the
             three CPUs hash their sections equal at the end
 fault_hold  20 s with C frozen at 13 s for 2 s: frozen at 13 s, removed by A and B while frozen,
-            thawed at 15 s (the hold counts from the fault's time, not from the run's start)
+            thawed at 15 s (the hold counts from the fault's time, not from the run's start); a CPU
+            still frozen at the end of a run stops in order
 held_clock  the CPUs stopped from outside hold the clock: one SIGTERM still ends the run within
             5 s (the CPUs ended, the held clock said), and two signals that are both there before
             the run command looks end it at once; with the spawner stopped from outside one SIGTERM ends it too,
@@ -218,6 +219,10 @@ def fault_hold(tmp):
     removed = [at("CPU %s counts good: AB" % c, frozen) for c in "AB"]
     if None in removed or max(removed) > frozen + 0.2 or max(removed) >= thawed:
         fail("A and B did not remove C within 40 ticks of the freeze", out)
+    # A CPU still frozen by its row when the run ends is thawed and stops in order with the others.
+    out = run(["--seconds", "12", "--fault", "10s freeze C"], os.path.join(tmp, "frozen_at_end"))
+    if out.returncode != 0 or out.stdout.count("tRGEnd Done") != 3 or "did not stop" in out.stderr:
+        fail("C, frozen at the end, did not stop in order", out)
 
 
 def event_date(tmp):

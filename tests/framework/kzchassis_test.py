@@ -12,10 +12,12 @@ fault_run   40 s with B killed at 10 s and restarted at 15 s: B is removed, rejo
             shows its new life's mask, not the last one's), and the
             three CPUs hash their sections equal at the end
 fault_hold  20 s with C frozen at 13 s for 2 s: frozen at 13 s, removed by A and B while frozen,
-            thawed at 15 s (the hold counts from the fault's time, not from the run's start)
+            thawed at 15 s (the hold counts from the fault's time, not from the run's start); a CPU
+            still frozen at the end of a run stops in order
 held_clock  the CPUs stopped from outside hold the clock: one SIGTERM still ends the run within
             5 s (the CPUs ended, the held clock said), and two signals that are both there before
-            the run command looks end it at once; with the spawner stopped from outside one SIGTERM ends it too; nothing is left
+            the run command looks end it at once; with the spawner stopped from outside one SIGTERM ends it too,
+            at once while the chassis waits for that spawner to reap a killed CPU; nothing is left
             running after any of them
 running_stop  a run that ends with the turbine at speed: each CPU says once that it cannot stop,
             then the chassis ends it
@@ -25,7 +27,8 @@ held_cpu_test, held_cpu_real  (test and real pace) the plant as wired, its probe
             answered on A), a restart row rejoins it, and the three hash their sections equal at
             the end
 pickup_stop one SIGINT while a killed and restarted CPU is being taken in again ends the run
-            within 5 s, with nothing left running
+            within 5 s, with nothing left running; a --seconds run that ends then says the CPU
+            is still starting and stops well within a second
 side_by_side  two chassis on two address bases: each CPU of each answers the service client
             of the comms tests on its own address; a third on the first one's addresses stops
             with the one line
@@ -223,6 +226,10 @@ def fault_hold(tmp):
     removed = [at("CPU %s counts good: AB" % c, frozen) for c in "AB"]
     if None in removed or max(removed) > frozen + 0.2 or max(removed) >= thawed:
         fail("A and B did not remove C within 40 ticks of the freeze", out)
+    # A CPU still frozen by its row when the run ends is thawed and stops in order with the others.
+    out = run(["--seconds", "12", "--fault", "10s freeze C"], os.path.join(tmp, "frozen_at_end"))
+    if out.returncode != 0 or out.stdout.count("tRGEnd Done") != 3 or "did not stop" in out.stderr:
+        fail("C, frozen at the end, did not stop in order", out)
 
 
 def event_date(tmp):
@@ -275,13 +282,22 @@ def live(pids):
 
 def start_chassis(run_dir, extra=(), pace="test"):
     """The run command until interrupted; returns it with its console lines (a list a reader
-    thread fills) once its three CPUs run."""
+    thread fills) once its three CPUs run. The reader notes when each line came (proc.times)
+    and when the console closed, its last process gone (proc.closed)."""
     base = BASES[CASE]
     args = [EXE, "--run-dir", run_dir, "--pace", pace, "--addr-base", base, "--svc-port", str(free_port(base)),
             "--modbus-tcp-port", str(free_port(base)), "--modbus-udp-port", str(free_port(base))] + list(extra)
     proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     lines = []
-    threading.Thread(target=lambda p=proc, l=lines: [l.append(x) for x in p.stdout], daemon=True).start()
+    proc.times, proc.closed = [], None
+
+    def read():
+        for x in proc.stdout:
+            proc.times.append(time.time())
+            lines.append(x)
+        proc.closed = time.time()
+    proc.reader = threading.Thread(target=read, daemon=True)
+    proc.reader.start()
     end = time.time() + 120
     while sum("Application is running" in l for l in lines) < 3:
         if time.time() > end or proc.poll() is not None:
@@ -295,7 +311,9 @@ def stopped_by(proc, lines, signals, bound, processes, what):
     """Sends the signals, and fails unless the run ends within `bound` seconds of host time with
     none of `processes` left running. Returns its exit code and console. Two signals are sent
     while the run command is stopped, so that both are there before it looks at either (the
-    kernel keeps one of each kind pending: they are two kinds)."""
+    kernel keeps one of each kind pending: they are two kinds). No signal: the run ends by
+    itself, and the bound counts from its line "stopping" to the console's close (both as the
+    reader saw them, however late this thread looks)."""
     t0 = time.time()
     if len(signals) > 1:
         os.kill(proc.pid, signal.SIGSTOP)
@@ -311,12 +329,16 @@ def stopped_by(proc, lines, signals, bound, processes, what):
     took = time.time() - t0
     time.sleep(0.3)   # the reader thread takes the last lines; killed processes are reaped
     text = "".join(lines)
+    if not signals:
+        proc.reader.join(30)
+        at = [t for t, l in zip(proc.times, lines) if l.startswith("kzchassis: stopping")]
+        took = proc.closed - at[0] if at and proc.closed is not None else float("inf")
     if took > bound:
-        fail("%s: SIG%s ended the run only after %.1f s:\n%s" % (what, signals, took, text[-3000:]))
+        fail("%s: %s ended the run only after %.1f s:\n%s" % (what, signals or "the stop", took, text[-3000:]))
     left = live(processes)
     if left:
         fail("%s: processes left after the run ended: %s" % (what, left))
-    print("%s: SIG%s ended the run in %.2f s" % (what, "+".join(signals), took))
+    print("%s: %s ended the run in %.2f s" % (what, "+".join("SIG" + x for x in signals) or "the stop", took))
     return rc, text
 
 
@@ -326,23 +348,62 @@ def processes_of(proc):
     return spawner + [p for s in spawner for p, _ in children(s)]
 
 
+def process_state(pid):
+    """The state letter of a process (R, S, T, Z ...); None once it is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            stat = f.read()
+    except OSError:
+        return None
+    return stat[stat.rindex(")") + 2]
+
+
+def spawner_awaited(lines, cpus, spawner):
+    """Stops the spawner, then lets the fault row at 20 s kill CPU B, whose end the chassis
+    waits for the spawner to reap: returns once B is a zombie, the chassis inside that wait.
+    The CPUs are stopped meanwhile, which holds the clock, so the row comes only after the
+    spawner stopped."""
+    for pid in cpus.values():
+        os.kill(pid, signal.SIGSTOP)
+    time.sleep(0.2)
+    if any("killed CPU B" in l for l in lines):
+        fail("the row killed B before the test could stop the spawner:\n" + "".join(lines[-30:]))
+    for pid in spawner:
+        os.kill(pid, signal.SIGSTOP)
+    for pid in cpus.values():
+        os.kill(pid, signal.SIGCONT)
+    end = time.time() + 120
+    while process_state(cpus["B"]) != "Z":
+        if time.time() > end:
+            fail("B was not killed:\n" + "".join(lines[-30:]))
+        time.sleep(0.01)
+    time.sleep(0.2)
+
+
 def held_clock(tmp):
     # The three CPU processes, children of the chassis's spawner, stopped from outside: one of
     # them holds the turn, so the clock stops. (B alone, stopped while it waited for a later turn,
     # would be removed by A and C, which then stop without it.) One SIGTERM still ends the run
     # within 5 s, saying the clock is held; two signals, however close, end it at once. A spawner
-    # stopped from outside does not keep the run from ending either.
-    for n, (held, signals, bound) in enumerate((("cpus", ["TERM"], 5.0), ("cpus", ["INT", "TERM"], 1.5),
-                                                 ("spawner", ["TERM"], 5.0))):
-        proc, lines = start_chassis(os.path.join(tmp, "run%d" % n))
+    # stopped from outside does not keep the run from ending either, nor, while the chassis waits
+    # for it to reap a killed CPU, for long: the signal ends that wait at once.
+    # (what is stopped, the signals, the bound in host seconds, the run's extra options)
+    for n, (held, signals, bound, extra) in enumerate((
+            ("cpus", ["TERM"], 5.0, []), ("cpus", ["INT", "TERM"], 1.5, []), ("spawner", ["TERM"], 5.0, []),
+            ("spawner awaited", ["TERM"], 1.5, ["--fault", "20s kill B"]))):
+        proc, lines = start_chassis(os.path.join(tmp, "run%d" % n), extra)
         try:
             procs = processes_of(proc)
-            cpus = [p for s, _ in children(proc.pid) for p, comm in children(s) if comm.startswith("kz-cpu-")]
-            if len(cpus) != 3:
+            spawner = [p for p, _ in children(proc.pid)]
+            cpus = {comm[-1]: p for s in spawner for p, comm in children(s) if comm.startswith("kz-cpu-")}
+            if sorted(cpus) != ["A", "B", "C"]:
                 fail("the CPU processes not found: %s" % cpus)
-            for pid in (cpus if held == "cpus" else [p for p, _ in children(proc.pid)]):
-                os.kill(pid, signal.SIGSTOP)
-            time.sleep(2)
+            if held == "spawner awaited":
+                spawner_awaited(lines, cpus, spawner)
+            else:
+                for pid in (cpus.values() if held == "cpus" else spawner):
+                    os.kill(pid, signal.SIGSTOP)
+                time.sleep(2)
             rc, text = stopped_by(proc, lines, signals, bound, procs, "%s stopped from outside" % held)
             if held == "cpus" and len(signals) == 1 and ("the clock is held" not in text or rc != 1):
                 fail("exit %d; no line about the held clock:\n%s" % (rc, text[-3000:]))
@@ -350,6 +411,9 @@ def held_clock(tmp):
                 fail("no line about the second signal:\n%s" % text[-3000:])
             if held == "spawner" and (rc != 0 or text.count("tRGEnd Done") != 3):
                 fail("exit %d; the CPUs did not stop in order:\n%s" % (rc, text[-3000:]))
+            if held == "spawner awaited" and (rc != 0 or text.count("tRGEnd Done") != 2 or
+                                              "killed CPU B" not in text):
+                fail("exit %d; A and C did not stop in order after B's kill:\n%s" % (rc, text[-3000:]))
         finally:
             if proc.poll() is None:
                 proc.kill()
@@ -357,17 +421,23 @@ def held_clock(tmp):
 
 
 def pickup_stop(tmp):
-    # One SIGINT while CPU B, killed and restarted, is being taken in again: the run ends within
-    # 5 s with nothing left running; A and C stop in order, B is ended with its line. In both
-    # paces: in test pace the virtual seconds of a wait pass quickly, in real pace they do not.
-    for pace in ("test", "real"):
-        pickup_stop_in(tmp, pace)
+    # The run stops while CPU B, killed and restarted, is being taken in again: it ends within
+    # the bound with nothing left running; A and C stop in order, B is ended with its line. On
+    # one SIGINT in both paces (in test pace the virtual seconds of a wait pass quickly, in real
+    # pace they do not), and at the end of a --seconds run, whose stop has no signal's time
+    # limit: there B's line says it is still starting, and the stop takes well under a second.
+    # (pace, signals, bound in host seconds, the run's extra options, what B's line must say)
+    for pace, signals, bound, extra, b_line in (
+            ("test", ["INT"], 5.0, [], None),
+            ("real", ["INT"], 5.0, [], None),
+            ("test", [], 1.0, ["--seconds", "11"], "CPU B is still starting and cannot stop with the others")):
+        pickup_stop_in(tmp, pace, signals, bound, extra, b_line)
 
 
-def pickup_stop_in(tmp, pace):
+def pickup_stop_in(tmp, pace, signals, bound, extra, b_line):
     for attempt in range(3):
-        proc, lines = start_chassis(os.path.join(tmp, "%s%d" % (pace, attempt)),
-                                    ["--fault", "9s kill B", "--fault", "10s restart B"], pace)
+        proc, lines = start_chassis(os.path.join(tmp, "%s%d%s" % (pace, attempt, "".join(signals))),
+                                    ["--fault", "9s kill B", "--fault", "10s restart B"] + extra, pace)
         try:
             end = time.time() + 120
             while not any("restarted CPU B" in l for l in lines):
@@ -379,12 +449,16 @@ def pickup_stop_in(tmp, pace):
             if "CPU B counts good: ABC" in after:   # B was already back: try again
                 proc.kill()
                 continue
-            rc, text = stopped_by(proc, lines, ["INT"], 5.0, procs, "B being picked up, %s pace" % pace)
+            rc, text = stopped_by(proc, lines, signals, bound, procs, "B being picked up, %s pace" % pace)
             if "CPU B counts good: ABC" in text.split("restarted CPU B", 1)[1].split("kzchassis: stopping")[0]:
                 continue
-            b_ended = re.search(r"kzchassis: CPU B .*; ending it", text) or text.count("tRGEnd Done") == 3
+            if b_line is not None:
+                b_ended = text.count("kzchassis: %s; ending it\n" % b_line) == 1
+            else:
+                b_ended = re.search(r"kzchassis: CPU B .*; ending it", text) or text.count("tRGEnd Done") == 3
             if rc != 0 or text.count("tRGEnd Done") < 2 or not b_ended:
-                fail("exit %d; A and C did not stop, or B's end was not said:\n%s" % (rc, text[-3000:]))
+                fail("exit %d; A and C did not stop, or B's end was not said%s:\n%s" %
+                     (rc, "" if b_line is None else " (" + b_line + ")", text[-3000:]))
             return
         finally:
             if proc.poll() is None:

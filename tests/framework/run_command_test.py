@@ -4,7 +4,8 @@
   run_command_test.py KZCHASSIS CASE
 
 bad_input     a table of malformed options, input rows, input files, settings files (a value set
-              twice among them), CAN log folders and service key files: each gets one line
+              twice among them), CAN log folders, service key files and options given twice
+              that take one value: each gets one line
               naming what is wrong, a non-zero exit (2 for bad input), and nothing is written
 sim_mode      with --sim every CPU's application sees the network simulation
               (MASTER.NETSIM_MODE 1); without it the loads are measured and it reads 0
@@ -56,7 +57,7 @@ def app_dir(run_dir, cpu):
     return os.path.join(run_dir, cpu, "HD1", "Harvelin", "Applications")
 
 
-def until(pred, seconds):
+def until(pred, seconds, every=0.25):
     end = time.time() + seconds
     while time.time() < end:
         try:
@@ -64,7 +65,7 @@ def until(pred, seconds):
                 return True
         except (OSError, ConnectionError, AssertionError):
             pass
-        time.sleep(0.25)
+        time.sleep(every)
     return False
 
 
@@ -99,30 +100,48 @@ class Run:
                 time.sleep(0.25)
         return self.sessions[cpu]
 
-    def read(self, cpu, name, fmt):
+    def handles(self):
+        """The served names' handles. One build serves one interface definition: fetched once
+        per test, so a later run's first read is not late by the fetch (in test pace the clock
+        does not wait for it)."""
         if self.names is None:
-            # One build serves one interface definition: fetched once per test, so a later run's
-            # first read is not late by the fetch (in test pace the clock does not wait for it).
             global NAMES
             if NAMES is None:
                 _, NAMES = svc.fetch_sid(self.session(0))
             self.names = NAMES
-        h = self.names[name]
+        return self.names
+
+    def request(self, cpu, body):
         for attempt in range(2):
             try:
-                r = svc.read(self.session(cpu), h)
-                break
+                return self.session(cpu).req(body)
             except (OSError, ConnectionError):
                 s = self.sessions.pop(cpu, None)   # an idle session expires in test pace
                 if s is not None:
                     s.close()
                 if attempt == 1:
                     raise
+
+    def read(self, cpu, name, fmt):
+        r = self.request(cpu, b"\x23" + struct.pack(">I", self.handles()[name]))
         if r[:1] != b"\x00":
             return None
         if fmt == "bool":
             return r[1]
         return struct.unpack(fmt, r[1:5])[0]
+
+    def at_once(self, cpu, names):
+        """The booleans `names` of one CPU, read in one request between two readings of the
+        controller's clock: (virtual seconds since the start before them, after them, values).
+        They are the values of that span, however slowly the host asks and answers."""
+        h = self.handles()
+        clock = struct.pack(">I", svc.proto.CONTROL_TIME)
+        r = self.request(cpu, b"\x28" + clock + b"".join(struct.pack(">I", h[n]) for n in names) + clock)
+        if len(r) != 1 + 2 * 9 + 2 * len(names) or r[0] != 0 or r[1] != 0 or r[-9] != 0 or any(r[10:-9:2]):
+            raise AssertionError("batch read answered " + r.hex())
+        def when(at):
+            return svc.u32(r, at) + svc.u32(r, at + 4) / 1e6 - START_S
+        return when(2), when(len(r) - 8), list(r[11:-9:2])
 
     def elapsed(self):
         """Virtual seconds since the start, by the controller's clock."""
@@ -166,13 +185,18 @@ def bad_input(tmp):
     a_file = tmp + "/a_file"
     open(a_file, "w").close()
     keys = {"service_keys": "11 12345\n11 0x\n"}   # a key that is no number
-    # (arguments, the run folder's own files or None, exit code, words the line must hold)
+    for k in ("a", "b"):   # two good settings files: only their repetition is wrong
+        with open(tmp + "/set_good_" + k, "w") as f:
+            f.write("CNFG_COMMS.PORT1_NET_ADDR.IN 17\n")
+    # (arguments, the run folder's own files or None, exit code, words the line must hold);
+    # RUN stands for the case's run folder. Every run has "--pace test --seconds 5" before them.
     cases = [
         (["--seconds", "abc"], None, 2, ["--seconds", "abc"]),
         (["--seconds", "-1"], None, 2, ["--seconds", "-1"]),
         (["--pace", "fast"], None, 2, ["--pace", "fast"]),
         (["--bogus"], None, 2, ["--bogus"]),
         (["--svc-port", "70000"], None, 2, ["--svc-port", "70000"]),
+        (["--addr-base", "127.0.1.254"], None, 2, ["--addr-base", "127.0.1.254", "below 254"]),   # C past .255
         (["--run-dir", ""], None, 2, ["--run-dir"]),
         (["--input", "contact 25 closed"], None, 2, ["--input", "contact 25 closed", "1..24"]),
         (["--input", "contact 0 closed"], None, 2, ["--input", "contact 0 closed", "1..24"]),
@@ -203,6 +227,13 @@ def bad_input(tmp):
         (["--can-log", a_file + "/can"], None, 2, ["--can-log", a_file + "/can"]),
         ([], keys, 2, ["service_keys", "line 2"]),
         (["--run-dir", a_file + "/run"], None, 1, ["run folder", a_file + "/run"]),
+        # An option that takes one value, given twice, whatever the values.
+        (["--seconds", "7"], None, 2, ["--seconds given 2 times"]),
+        (["--run-dir", "RUN", "--run-dir", "RUN"], None, 2, ["--run-dir given 2 times"]),
+        (["--settings", tmp + "/set_good_a", "--settings", tmp + "/set_good_b"], None, 2,
+         ["--settings given 2 times"]),
+        (["--sim", "--sim"], None, 2, ["--sim given 2 times"]),
+        (["--svc-port", "7001", "--svc-port", "7001", "--svc-port", "7002"], None, 2, ["--svc-port given 3 times"]),
     ]
     for i, (args, own, rc, words) in enumerate(cases):
         run_dir = "%s/run%d" % (tmp, i)
@@ -212,6 +243,7 @@ def bad_input(tmp):
                 with open(run_dir + "/" + name, "w") as f:
                     f.write(text)
                 os.chmod(run_dir + "/" + name, 0o600)
+        args = [run_dir if a == "RUN" else a for a in args]
         if "--run-dir" not in args:
             args = ["--run-dir", run_dir] + args
         out = subprocess.run([EXE, "--pace", "test", "--seconds", "5"] + args, capture_output=True, text=True,
@@ -262,9 +294,11 @@ def field_input(tmp):
             got = None
 
             def after_reset():
+                # Each CPU's value with the time it was read: all of them after 25 s.
                 nonlocal got
-                got = r.all_three("SD_MASTR.EVENT55.B_ALARM", "bool")
-                return r.elapsed() > 25
+                reads = [r.at_once(c, ["SD_MASTR.EVENT55.B_ALARM"]) for c in range(3)]
+                got = [values[0] for _, _, values in reads]
+                return all(t0 > 25 for t0, _, _ in reads)
             check("read after the power-up reset", until(after_reset, 90), r.run.tail(20))
             want = [0, 0, 0] if closed else [1, 1, 1]
             check("SD_55 on A, B, C with the E-stop %s" % ("closed" if closed else "open"), got == want,
@@ -279,22 +313,23 @@ def field_input(tmp):
         f.write("# the E-stop closes after 40 s\n40s contact 1 closed\n")
     r = Run(run_dir, 200)
     try:
-        # Each reading is bracketed by the clock before and after its three reads: the change lies
-        # after the start of the last open reading and before the end of the first closed one. A
+        # Each reading is bracketed by the clock before and after its three reads (each CPU's
+        # value read between two readings of its clock in one request): the change lies after
+        # the start of the last open reading and before the end of the first closed one. A
         # loaded host spaces the readings out but cannot move that bracket off the row's time.
         seen = {}   # first and last open reading (start), first closed reading after them (end)
 
         def watch():
-            t0 = r.elapsed()
-            v = r.all_three("CNFG_DI01.DI01_VAL.B_NAME", "bool")
-            t1 = r.elapsed()
+            reads = [r.at_once(c, ["CNFG_DI01.DI01_VAL.B_NAME"]) for c in range(3)]
+            t0, t1 = min(x[0] for x in reads), max(x[1] for x in reads)
+            v = [x[2][0] for x in reads]
             if v == [1, 1, 1]:
                 seen.setdefault("open", t0)
                 seen["last_open"] = t0
             elif v == [0, 0, 0] and "open" in seen:
                 seen.setdefault("closed", t1)
             return "closed" in seen
-        check("the voted contact 1 closes", until(watch, 120), "%s; %s" % (seen, r.run.tail(20)))
+        check("the voted contact 1 closes", until(watch, 120, 0.01), "%s; %s" % (seen, r.run.tail(20)))
         check("open before the row's time", seen.get("open", 99) < 40.0, seen)
         # Open no later than the pass that takes the row (10 ms), closed no earlier than the row.
         check("closed at the row's time", seen.get("last_open", 99) < 40.05 and seen.get("closed", 0) >= 40.0, seen)
@@ -338,22 +373,26 @@ def contacts(tmp):
     r = Run(run_dir, 200)
     try:
         seen = {}
+        kn = [(k, n) for k in "ABC" for n in range(1, 25)]
+        names = [contact_name(k, n) for k, n in kn]
+        r.handles()   # the interface definition first: its download is many requests
 
         def read_phase(p):
-            # All 72 readings within the phase, from a second after its rows on (None: late).
-            t0 = r.elapsed()
+            # All 72 readings in one request, which says when they were taken: within the phase,
+            # from a second after its rows on (None: the request came only after the phase).
+            t0, t1, values = r.at_once(0, names)
             if t0 < phases[p] + 1:
                 return False
-            got = {(k, n): r.read(0, contact_name(k, n), "bool") for k in "ABC" for n in range(1, 25)}
-            late = p + 1 < len(phases) and r.elapsed() >= phases[p + 1]
-            seen[p] = None if late else got
+            late = p + 1 < len(phases) and t1 >= phases[p + 1]
+            seen[p] = None if late else dict(zip(kn, values))
             return True
         for p in range(len(phases)):
-            check("phase %d read within its time" % p, until(lambda: read_phase(p), 120) and seen[p] is not None,
-                  r.run.tail(20))
-        base = seen.get(0, {})
+            # Asked often: in test pace a pause of the asker lets the clock run ahead.
+            check("phase %d read within its time" % p,
+                  until(lambda: read_phase(p), 120, 0.01) and seen[p] is not None, r.run.tail(20))
+        base = seen.get(0) or {}
         for p in range(1, len(phases)):
-            got = seen.get(p, {})
+            got = seen.get(p) or {}
             differ = {kn for kn in got if got[kn] != base.get(kn)}
             check("phase %d: the contacts its rows name differ, on their kernels alone" % p,
                   bool(got) and differ == changed[p],

@@ -1,0 +1,141 @@
+// The run command (kzchassis) in its phases, each in a file of its own:
+//
+//   run_options.cpp   the options and the files they name, checked before anything is written
+//   run_start.cpp     the run folder, the ports, the service keys and settings, the console's
+//                     summary; the chassis made ready and started
+//   run_loop.cpp      the run: fault rows and field inputs at their times, the good masks shown,
+//                     the CAN capture, the section hashes at the end
+//   run_stop.cpp      the stop signals and the stop of the CPUs in order
+//   run_os_image.cpp  the program each CPU process runs: the OS image around the module
+//   run_can_log.cpp   the CAN capture's files
+//
+// kzchassis_main.cpp calls the phases in this order.
+#pragma once
+
+#include <signal.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/framework/chassis_faults.h"
+#include "app/framework/field_inputs.h"
+#include "app/framework/run_settings.h"
+#include "runtime/platform/can_image.h"
+#include "runtime/platform/chassis.h"
+
+namespace run_command {
+
+// Mailbox words between the chassis process and each CPU's OS image: the stop handshake (the
+// tick in which to stop, 0: none asked), the CPU's good mask, whether its start is done (1 once
+// tRGStart has returned), and its section hash at the last two shared ticks that are multiples of
+// the hash period (slot by the multiple's parity: tick + 1, hash, virtual ms when taken).
+enum : int { kStopRequest = 0, kStopped = 1, kGood = 2, kStarted = 3, kHashSlots = 4 };   // two slots of three words
+
+// The program's fixed port numbers that the options move.
+constexpr int kSvcPort = 666;
+constexpr int kModbusTcpPort = 502;
+constexpr int kModbusUdpPort = 5005;
+
+// A fault row and how far it has gone: begun at its time, ended after its hold.
+struct FaultState {
+    ChassisFaultRow row;
+    bool begun = false, ended = false;
+};
+
+struct RunOptions {
+    ChassisConfig cfg;
+    long seconds = 0;   // 0 = until interrupted
+    bool sim = false;
+    std::vector<FaultState> faults;
+    std::vector<FieldInputRow> inputs;
+    std::vector<RunSetting> settings;
+    std::string settings_file;
+    std::string can_dir;
+    bool port_given[2] = {false, false};   // --svc-port, --modbus-tcp-port
+};
+
+// The CAN capture: one file per bus and the next frame to write to it.
+struct CanLog {
+    FILE* file[hwcan::kBuses] = {};
+    uint32_t next[hwcan::kBuses] = {};
+};
+
+// What the phases hand on: the stop signals blocked at the start, the CAN capture, the field
+// inputs applied so far, the good masks shown so far.
+struct RunState {
+    sigset_t stop_set{};
+    CanLog can_log;
+    FieldSpeeds speeds;
+    size_t next_input = 0;
+    int32_t good_shown[3] = {-1, -1, -1};
+};
+
+// SIGINT and SIGTERM, taken by a thread of their own (run_stop.cpp says how they stop the run).
+struct StopSignals {
+    std::atomic<int> count{0};           // signals taken so far
+    std::atomic<int64_t> first_ns{0};    // host time of the first one (host_ns)
+    std::atomic<bool> keep_waking{false};
+    std::atomic<bool> done{false};
+    std::thread thread;
+
+    StopSignals(const sigset_t& set, Chassis& ch);
+    ~StopSignals();
+};
+
+// ---- run_options.cpp ----
+
+// Parses and checks every option and the files they name; nothing is written here. Returns -1
+// to go on, else the exit code (0 after --help, 2 for malformed input with one line said).
+int parse_options(int argc, char** argv, RunOptions& o);
+
+// ---- run_start.cpp ----
+
+// Everything before the chassis is made: the calendar, the run folder, the ports, the service
+// keys, the settings, the stop signals blocked, the serial lines, the CAN capture, the summary on
+// the console. Returns -1 to go on, else the exit code (one line said).
+int prepare_run(RunOptions& o, RunState& state);
+// The chassis's I/O modules and the field inputs without a time, before the CPUs start.
+void ready_chassis(Chassis& chassis, const RunOptions& o, RunState& state);
+// Starts the CPUs and says so.
+void start_chassis(Chassis& chassis, const RunOptions& o);
+// Reads what the CPUs wrote on their serial lines (nothing listens there).
+void drain_serial_lines();
+
+// ---- run_loop.cpp ----
+
+// The field input rows that are due (sorted by time; the rows without one are due at the
+// start), each said on the console; the probes' counts follow the range each CPU configured.
+void drive_inputs(Chassis& ch, const std::vector<FieldInputRow>& rows, size_t& next, FieldSpeeds& speeds);
+
+// Runs until --seconds are over, a stop signal, every CPU ended by itself or the clock stopped.
+// Returns -1 to go on to the stop, else the exit code (the clock stopped, said).
+int run_loop(Chassis& chassis, RunOptions& o, RunState& state, const StopSignals& stops);
+
+// ---- run_stop.cpp ----
+
+// Host time, ns (CLOCK_MONOTONIC).
+int64_t host_ns();
+// Stops the CPUs in order, ends those that do not stop in time; the exit code.
+int stop_run(Chassis& chassis, const RunOptions& o, RunState& state, StopSignals& stops);
+
+// ---- run_os_image.cpp ----
+
+// The root task of each CPU process.
+int os_image(int);
+// Reads the run folder's service key file into the table every CPU installs at its start; false
+// (with one line) when it is malformed. No file: no key.
+bool read_run_service_keys(const std::string& run_dir);
+
+// ---- run_can_log.cpp ----
+
+// Whether the CAN logs can be written in `dir`, looked at without writing anything; one line when not.
+bool can_dir_usable(const std::string& dir);
+bool open_can_log(CanLog& log, const std::string& dir);
+// Writes the frames put on each bus since the last call.
+void write_can_log(Chassis& ch, CanLog& log);
+
+}  // namespace run_command

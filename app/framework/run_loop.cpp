@@ -1,0 +1,160 @@
+// The run command's run: fault rows (chassis_faults.h) act at their virtual times and say so,
+// field input rows at theirs; each CPU's good mask shows as it changes; with --can-log each CAN
+// bus's frames go to its log. At the end of a --seconds run the three CPUs' section hashes at
+// one shared tick are printed.
+#include <ctime>
+
+#include "app/framework/run_command.h"
+#include "runtime/platform/hw_image.h"
+
+namespace run_command {
+namespace {
+
+// ---- the fault rows: each switch at its time, and its end after the hold ----
+
+void say(uint64_t now_ns, const char* what, int cpu) {
+    fprintf(stderr, "kzchassis: %.3f s: %s CPU %c\n", static_cast<double>(now_ns) / 1e9, what, "ABC"[cpu]);
+}
+
+void restart(Chassis& ch, int c) {
+    if (ch.cpu_alive(c)) ch.kill_cpu_process(c);
+    ch.freeze_cpu(c, false);
+    ch.set_tick_skew_ns(c, 0);
+    ch.set_tick_status(c, 0);
+    hw_set_sync_line(ch.hw(), c, true);
+    ch.mailbox(c).word[kStopRequest] = 0;
+    ch.mailbox(c).word[kStarted] = 0;
+    ch.mailbox(c).word[kGood] = -1;   // the new life's mask shows once it has one
+    for (int i = kHashSlots; i < kHashSlots + 6; ++i) ch.mailbox(c).word[i] = 0;
+    ch.restart_cpu(c);
+}
+
+void drive_faults(Chassis& ch, std::vector<FaultState>& faults) {
+    const uint64_t now = ch.now_ns();
+    for (FaultState& f : faults) {
+        const ChassisFaultRow& r = f.row;
+        const int c = r.cpu;
+        if (!f.begun && now >= r.at_ns) {
+            f.begun = true;
+            switch (r.fault) {
+            case ChassisFault::Kill: ch.kill_cpu_process(c); say(now, "killed", c); break;
+            case ChassisFault::Freeze: ch.freeze_cpu(c, true); say(now, "frozen", c); break;
+            case ChassisFault::Restart: restart(ch, c); say(now, "restarted", c); break;
+            case ChassisFault::Skew:
+                ch.set_tick_skew_ns(c, r.value);
+                fprintf(stderr, "kzchassis: %.3f s: ticks skewed by %lld ns on CPU %c\n", static_cast<double>(now) / 1e9,
+                        static_cast<long long>(r.value), "ABC"[c]);
+                break;
+            case ChassisFault::TickStatus:
+                ch.set_tick_status(c, static_cast<int>(r.value));
+                fprintf(stderr, "kzchassis: %.3f s: tick status %lld on CPU %c\n", static_cast<double>(now) / 1e9,
+                        static_cast<long long>(r.value), "ABC"[c]);
+                break;
+            case ChassisFault::SyncLoss: hw_set_sync_line(ch.hw(), c, false); say(now, "sync line lost on", c); break;
+            }
+        }
+        if (f.begun && !f.ended && r.hold_ns > 0 && now >= r.at_ns + r.hold_ns) {
+            f.ended = true;
+            switch (r.fault) {
+            case ChassisFault::Kill: restart(ch, c); say(now, "restarted", c); break;
+            case ChassisFault::Freeze: ch.freeze_cpu(c, false); say(now, "thawed", c); break;
+            case ChassisFault::Skew: ch.set_tick_skew_ns(c, 0); say(now, "tick skew ended on", c); break;
+            case ChassisFault::TickStatus: ch.set_tick_status(c, 0); say(now, "tick status 0 on", c); break;
+            case ChassisFault::SyncLoss: hw_set_sync_line(ch.hw(), c, true); say(now, "sync line back on", c); break;
+            case ChassisFault::Restart: break;
+            }
+        }
+    }
+}
+
+// Each CPU's good mask as it changes (removals and rejoins show on the console). A CPU started
+// (again) shows none until its OS image has published the mask of this life (-1 till then).
+void watch_good(Chassis& ch, int32_t* shown) {
+    for (int c = 0; c < 3; ++c) {
+        const int32_t word = ch.mailbox(c).word[kGood];
+        const int32_t g = ch.cpu_alive(c) && word >= 0 ? word & 7 : -1;
+        if (g == shown[c]) continue;
+        shown[c] = g;
+        if (g < 0) continue;
+        char list[8] = {};
+        int n = 0;
+        for (int o = 0; o < 3; ++o) {
+            if (g & (1 << o)) list[n++] = "ABC"[o];
+        }
+        fprintf(stderr, "kzchassis: %.3f s: CPU %c counts good: %s\n", static_cast<double>(ch.now_ns()) / 1e9, "ABC"[c],
+                n ? list : "none");
+    }
+}
+
+// The three CPUs' section hashes at the latest shared tick all of them hashed (the tick
+// counter wraps, so the latest is the one hashed last).
+void print_hashes(Chassis& ch) {
+    int32_t best_tick = -1, best_ms = -1;
+    uint32_t hash[3] = {};
+    for (int s = 0; s < 2; ++s) {
+        int32_t t = -1, ms = -1;
+        uint32_t h[3];
+        bool all = true;
+        for (int c = 0; c < 3 && all; ++c) {
+            const volatile int32_t* slot = ch.mailbox(c).word + kHashSlots + 3 * s;
+            const int32_t tc = slot[0];
+            h[c] = static_cast<uint32_t>(slot[1]);
+            all = ch.cpu_alive(c) && tc != 0 && (t < 0 || tc == t);
+            t = tc;
+            if (slot[2] > ms) ms = slot[2];
+        }
+        if (all && ms > best_ms) {
+            best_tick = t;
+            best_ms = ms;
+            for (int c = 0; c < 3; ++c) hash[c] = h[c];
+        }
+    }
+    if (best_tick < 0) {
+        fprintf(stderr, "kzchassis: no shared tick hashed by all three CPUs\n");
+        return;
+    }
+    fprintf(stderr, "kzchassis: %.3f s: section hashes at shared tick %d: A %08x, B %08x, C %08x\n",
+            static_cast<double>(best_ms) / 1e3, best_tick - 1, hash[0], hash[1], hash[2]);
+}
+
+}  // namespace
+
+void drive_inputs(Chassis& ch, const std::vector<FieldInputRow>& rows, size_t& next, FieldSpeeds& speeds) {
+    const uint64_t now = ch.now_ns();
+    for (; next < rows.size() && (!rows[next].timed || rows[next].at_ns <= now); ++next) {
+        apply_field_input(ch.hw(), rows[next], speeds);
+        fprintf(stderr, "kzchassis: %.3f s: %s\n", static_cast<double>(now) / 1e9,
+                field_input_text(rows[next]).c_str());
+    }
+    field_speeds_refresh(ch.hw(), speeds);
+}
+
+int run_loop(Chassis& chassis, RunOptions& o, RunState& state, const StopSignals& stops) {
+    // Test pace moves in short steps while a fault row or the CAN capture needs watching.
+    const uint64_t step_ns = o.faults.empty() && o.can_dir.empty() && o.inputs.empty() ? 100'000'000 : 10'000'000;
+    const uint64_t end_ns = static_cast<uint64_t>(o.seconds) * 1'000'000'000ull;
+    for (;;) {
+        if (o.seconds > 0 && chassis.now_ns() >= end_ns) break;
+        if (o.cfg.pace == Pace::Test) {
+            chassis.run_for_ns(step_ns);
+        } else {
+            timespec ts{0, static_cast<long>(step_ns)};
+            nanosleep(&ts, nullptr);
+        }
+        if (stops.count.load() > 0 || chassis.clock_stopped()) break;
+        drain_serial_lines();
+        drive_faults(chassis, o.faults);
+        drive_inputs(chassis, o.inputs, state.next_input, state.speeds);
+        watch_good(chassis, state.good_shown);
+        if (!o.can_dir.empty()) write_can_log(chassis, state.can_log);
+        if (o.faults.empty() && chassis.wait_cpus_exit(0)) break;   // every CPU has ended by itself
+    }
+    if (chassis.clock_stopped()) {
+        fprintf(stderr, "kzchassis: the clock stopped; the run ends without stopping the CPUs in order\n");
+        return 1;
+    }
+    if (o.seconds > 0) print_hashes(chassis);
+    return -1;
+}
+
+}  // namespace run_command

@@ -1,0 +1,123 @@
+// The program each CPU process of the run command runs. The root task of each CPU plays the OS
+// image: it provides the OS image's state and event table, starts the module (tRGStart), waits
+// for the chassis to ask for the stop, stops the module (tRGEnd) and ends. The state and event
+// records the module hands over are printed as "CPU A: Application is running".
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/framework/run_command.h"
+#include "app/framework/service_keys.h"
+#include "appgen/tmr_section.h"
+#include "runtime/appif/appdata_tables.h"
+#include "runtime/comms/service/qv_app.h"
+#include "runtime/platform/chassis.h"
+#include "runtime/platform/kernel.h"
+#include "runtime/tmr/dualport.h"
+#include "runtime/tmr/os_image.h"
+#include "runtime/tmr/start.h"
+
+namespace run_command {
+namespace {
+
+constexpr int32_t kHashEvery = 200;   // one second of 5 ms ticks: the period of the section hashes
+
+// The tick count the CPUs share, also across a rejoin: the 5 ms and 160 ms groups' pass
+// counters lie in the section a rejoining CPU receives.
+int32_t shared_tick() { return (jv_R160_watchdog << 8) | jv_R5_watchdog; }
+
+uint32_t section_hash() {
+    const auto* p = static_cast<const uint8_t*>(tmr_section_start());
+    const auto* end = reinterpret_cast<const uint8_t*>(&tmrSection.mw_i[0] + 1);
+    uint32_t h = 2166136261u;
+    for (; p < end; ++p) h = (h ^ *p) * 16777619u;
+    return h;
+}
+
+// The service key table every CPU installs at start (read from the run folder; never printed).
+QvSecurityKey service_keys[kServiceKeysMax] = {};
+int service_key_count = 0;
+
+char cpu_letter() {
+    const int c = sim_cpu_index();
+    return c >= 0 && c < 3 ? "ABC"[c] : '?';
+}
+
+void print_line(const char* line) {
+    SimHostBlock io;
+    const size_t n = std::strlen(line);
+    if (write(STDOUT_FILENO, line, n) < 0) {
+        // the terminal is gone; the chassis stops us soon
+    }
+}
+
+// The module's refused stop: it sends this state and prints the same text on the console.
+constexpr char kCannotStop[] = "Can not stop. SYS_INFO->STOP_PER field is FALSE.";
+constexpr int32_t kIdentityEvent = 11;   // the control identity, announced on each change of it or of the good CPUs
+
+// The OS image shows each state record as its text and each event with its level; the control
+// identity by that name. A record with nothing to say (the empty identity of the first pass) and
+// the refused stop's state, which the console already shows, are not shown.
+void print_record(const AppEventRecord& r) {
+    char line[160];
+    if (r.text[0] == '\0') return;
+    if (r.level == 2) {
+        if (std::strcmp(r.text, kCannotStop) == 0) return;
+        std::snprintf(line, sizeof line, "CPU %c: %s\n", cpu_letter(), r.text);
+    } else if (r.level == kIdentityEvent) {
+        std::snprintf(line, sizeof line, "CPU %c: control identity: %s\n", cpu_letter(), r.text);
+    } else {
+        std::snprintf(line, sizeof line, "CPU %c: event %d: %s\n", cpu_letter(),
+                      static_cast<int>(r.level), r.text);
+    }
+    print_line(line);
+}
+
+}  // namespace
+
+int os_image(int) {
+    volatile int32_t* mb = sim_mailbox().word;
+    os_image_install(print_record);
+    qv_security_set_keys(service_keys, service_key_count);
+    char line[96];
+    if (tRGStart() != 0) {
+        std::snprintf(line, sizeof line, "CPU %c: the module did not start\n", cpu_letter());
+        print_line(line);
+    }
+    mb[kStarted] = 1;
+    // Every CPU stops in the tick the chassis named, whenever it joined.
+    // The root task runs below every rate group: between its passes the section is still.
+    int32_t last = -1;
+    while (!os_image_stop_due(mb[kStopRequest])) {
+        const int key = intLock();
+        mb[kGood] = cpusgood;
+        const int32_t t = shared_tick();
+        if (t != last && t % kHashEvery == 0 && ApplicationRunning == 1 && CpuInSync == 1) {
+            volatile int32_t* slot = mb + kHashSlots + 3 * ((t / kHashEvery) & 1);
+            slot[0] = 0;
+            slot[1] = static_cast<int32_t>(section_hash());
+            slot[2] = static_cast<int32_t>(sim_now_ns() / 1'000'000);
+            slot[0] = t + 1;
+        }
+        last = t;
+        intUnlock(key);
+        taskDelay(1);
+    }
+    const int32_t r = tRGEnd();
+    if (r != 0) {
+        // The control keeps its stop permissive off while the turbine runs; the process ends anyway.
+        std::snprintf(line, sizeof line, "CPU %c: the control's stop permissive is off (turbine running): the chassis ends it\n",
+                      cpu_letter());
+        print_line(line);
+    }
+    taskDelay(sysClkRateGet() / 5);   // the last records reach the console
+    mb[kStopped] = 1;
+    return r == 0 ? 0 : 1;
+}
+
+bool read_run_service_keys(const std::string& run_dir) {
+    return read_service_keys((run_dir + "/service_keys").c_str(), service_keys, &service_key_count, stderr);
+}
+
+}  // namespace run_command

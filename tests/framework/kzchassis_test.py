@@ -26,6 +26,8 @@ held_cpu_test, held_cpu_real  (test and real pace) the plant as wired, its probe
             its turn for the bound, A and C remove it and keep running (the speed on both, Modbus
             answered on A), a restart row rejoins it, and the three hash their sections equal at
             the end
+keep_waiting  with --keep-waiting, a CPU stopped from outside for longer than the bound is waited
+            for: nobody is ended or removed, and the run goes on once it is let go
 pickup_stop one SIGINT while a killed and restarted CPU is being taken in again ends the run
             within 5 s, with nothing left running; a --seconds run that ends then says the CPU
             is still starting and stops well within a second
@@ -53,7 +55,7 @@ BASES = {"port_taken": "127.0.61.1", "bad_fault": "127.0.62.1", "can_log": "127.
          "fault_run": "127.0.64.1", "side_by_side": "127.0.65.1", "side_by_side_2": "127.0.66.1",
          "event_date": "127.0.67.1", "fault_hold": "127.0.68.1", "held_clock": "127.0.69.1",
          "pickup_stop": "127.0.70.1", "running_stop": "127.0.71.1", "held_cpu_test": "127.0.72.1",
-         "held_cpu_real": "127.0.73.1"}
+         "held_cpu_real": "127.0.73.1", "keep_waiting": "127.0.74.1"}
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
@@ -566,6 +568,35 @@ def held_cpu(tmp, pace):
     print("%s pace: B ended %.1f s of host time after it was stopped" % (pace, took))
 
 
+def keep_waiting(tmp):
+    # A developer's debugger holds B for longer than the bound: with --keep-waiting the chassis
+    # waits, nobody is removed, and the run goes on to its end once B is let go.
+    proc, lines = start_chassis(os.path.join(tmp, "run"), ["--seconds", "30", "--keep-waiting"])
+    try:
+        for c in "ABC":
+            end = time.time() + 120
+            while not any("CPU %s counts good: ABC" % c in l for l in lines):
+                if time.time() > end or proc.poll() is not None:
+                    fail("CPU %s never counts good ABC:\n%s" % (c, "".join(lines[-40:])))
+                time.sleep(0.005)
+        cpu = {comm[-1]: p for s, _ in children(proc.pid) for p, comm in children(s) if comm.startswith("kz-cpu-")}
+        os.kill(cpu["B"], signal.SIGSTOP)
+        time.sleep(6.5)   # beyond the 5 s bound
+        os.kill(cpu["B"], signal.SIGCONT)
+        rc = proc.wait(120)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    time.sleep(0.3)   # the reader thread takes the last lines
+    text = "".join(lines)
+    if rc != 0 or "kept its turn" in text or re.search(r"counts good: (AC|AB|BC|A|B|C|none)\n", text):
+        fail("exit %d; a CPU held with --keep-waiting was ended or removed:\n%s" % (rc, text[-4000:]))
+    h = re.search(r"section hashes at shared tick \d+: A (\w+), B (\w+), C (\w+)", text)
+    if not h or not h.group(1) == h.group(2) == h.group(3):
+        fail("the sections differ at the end: %s" % (h and h.group(0)))
+
+
 def side_by_side(tmp):
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "comms"))
     import svc_tcp_client as svc
@@ -645,5 +676,6 @@ with tempfile.TemporaryDirectory() as d:
     {"port_taken": port_taken, "bad_fault": bad_fault, "can_log": can_log, "fault_run": fault_run,
      "side_by_side": side_by_side, "event_date": event_date, "fault_hold": fault_hold,
      "held_clock": held_clock, "pickup_stop": pickup_stop, "running_stop": running_stop,
-     "held_cpu_test": lambda d: held_cpu(d, "test"), "held_cpu_real": lambda d: held_cpu(d, "real")}[CASE](d)
+     "held_cpu_test": lambda d: held_cpu(d, "test"), "held_cpu_real": lambda d: held_cpu(d, "real"),
+     "keep_waiting": keep_waiting}[CASE](d)
 print("ok")

@@ -74,9 +74,10 @@ def run(args, run_dir, timeout=240):
     # A port the case gives itself is never replaced.
     base = BASES[CASE]
     for attempt in range(5):
-        cmd = [EXE, "--run-dir", run_dir, "--pace", "test", "--addr-base", base,
-               "--svc-port", str(free_port(base)), "--modbus-tcp-port", str(free_port(base)),
-               "--modbus-udp-port", str(free_port(base)), "--start-time", "2026-03-04T05:06:07"] + args
+        ports = [x for o in ("--svc-port", "--modbus-tcp-port", "--modbus-udp-port") if o not in args
+                 for x in (o, str(free_port(base)))]
+        cmd = [EXE, "--run-dir", run_dir, "--pace", "test", "--addr-base", base] + ports + \
+            ["--start-time", "2026-03-04T05:06:07"] + args
         out = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)
         if "--svc-port" in args or out.returncode != 1 or "cannot open" not in out.stderr:
             return out

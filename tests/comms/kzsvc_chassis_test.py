@@ -21,16 +21,13 @@
   after --give-up.
 """
 import glob
-import gzip
 import os
 import shutil
 import signal
-import socket
 import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -38,6 +35,7 @@ ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tools", "kzsvc"))
 from chassis_peer import FAILED, Chassis, check  # noqa: E402
+from svc_stand_in import StandIn  # noqa: E402
 import svc_proto as proto  # noqa: E402
 
 EXE, FIXTURE = sys.argv[1], sys.argv[2]
@@ -88,76 +86,13 @@ def _answers(host, port):
         return False
 
 
-class StandIn:
-    """A controller of one item that serves a definition of its own under the turbine's
-    application identifier: enough of the protocol for a read by name."""
-    APP = b"6730-5517_g 2024-12-09 13.50.50"
-    HOST = "127.0.83.1"
-
-    def __init__(self):
-        self.listener = socket.create_server((self.HOST, 0))
-        self.port = self.listener.getsockname()[1]
-        self.slow = 0
-        self.serve("X", 0xC2F00001, 1.5)
-        threading.Thread(target=self._accept, daemon=True).start()
-
-    def serve(self, field, handle, value):
-        xml = ('<?xml version="1.0" encoding="utf-8"?><ServiceInterfaceDefinition><Namespace Name="S">'
-               '<Namespace Name="B"><DataItem Name="%s"><Float Precision="Single"/><CommunicationProperties>'
-               '<Quorvane><Handle>%d</Handle></Quorvane></CommunicationProperties></DataItem></Namespace>'
-               '</Namespace></ServiceInterfaceDefinition>' % (field, handle))
-        self.sid, self.handle, self.value = gzip.compress(("\ufeff" + xml).encode("utf-8")), handle, value
-
-    def _accept(self):
-        while True:
-            c, _ = self.listener.accept()
-            threading.Thread(target=self._session, args=(c,), daemon=True).start()
-
-    def _session(self, c):
-        def recv(n):
-            data = b""
-            while len(data) < n:
-                chunk = c.recv(n - len(data))
-                if not chunk:
-                    raise ConnectionError()
-                data += chunk
-            return data
-        try:
-            while True:
-                kind, length = struct.unpack(">BH", recv(3))
-                body = recv(length)
-                if kind == 0:
-                    c.sendall(bytes.fromhex("00000404001000"))
-                    continue
-                reply = b"\x00"
-                if body[0] == 0x54:
-                    reply += self.APP + b"\x00"
-                elif body[0] == 0x2B:
-                    _, at, n = struct.unpack(">III", body[1:13])
-                    reply += struct.pack(">II", len(self.sid), 1) if n == 0 else self.sid[at:at + 4091]
-                elif body[0] == 0x23 and body[1:5] == b"\xc9\x10\x00\x00":   # the control time
-                    now = time.time()
-                    reply += struct.pack(">II", int(now), int(now % 1 * 1e6))
-                elif body[0] in (0x23, 0x28):
-                    if self.slow:   # one batch reply held back
-                        self.slow = 0
-                        time.sleep(2.5)
-                    for (h,) in struct.iter_unpack(">I", body[1:]):
-                        reply += (b"\x00" + struct.pack(">f", self.value)) if h == self.handle else b"\x01"
-                    if body[0] == 0x23:
-                        reply = reply[1:]
-                c.sendall(struct.pack(">BH", 1, len(reply)) + reply)
-        except (OSError, struct.error):
-            c.close()
-
-
 def same_identifier(cache, work):
     """Two builds under one application identifier: each is read with its own definition."""
-    stand_in = StandIn()
+    stand_in = StandIn({"S.B.X": (0xC2F00001, 1.5)})
     tool = Tool(cache, stand_in.port, StandIn.HOST, work)
     rc, out, err = tool("read", "S.B.X")
     check("a stand-in build: its item read by name", rc == 0 and out == "S.B.X=1.5\n", (rc, out, err))
-    stand_in.serve("Y", 0xC2F00002, 2.5)
+    stand_in.serve({"S.B.Y": (0xC2F00002, 2.5)})
     rc, out, err = tool("read", "S.B.Y")
     check("the next build under the same identifier: read with its own definition",
           rc == 0 and out == "S.B.Y=2.5\n", (rc, out, err))
@@ -175,6 +110,34 @@ def same_identifier(cache, work):
     check("a slow reply: the watch opens a new session, marks the gap and goes on",
           p.returncode == 0 and gap and gap[-1] + 1 < len(rows) and rows[gap[-1] + 1].endswith(",2.5") and
           "watch: the session ended (timed out); reconnecting" in err, (p.returncode, rows, err))
+
+
+def watch_stand_in(cache, work):
+    """A watch's row count and time column, on a stand-in whose clock can start again earlier."""
+    stand_in = StandIn({"S.B.X": (0xC2F00001, 1.5)})
+    tool = Tool(cache, stand_in.port, StandIn.HOST, work)
+    for n in (1, 3):
+        rc, out, err = tool("watch", "--interval", "0.05", "--count", str(n), "S.B.X")
+        rows = out.splitlines()
+        check("watch --count %d: the header and %d rows" % (n, n),
+              rc == 0 and rows[0] == "time,S.B.X" and rows[1:] == [r for r in rows[1:] if r.endswith(",1.5")]
+              and len(rows) == n + 1, (rc, out, err))
+    # A restart whose clock starts 20 s earlier: a gap row, the time going on from the last row,
+    # and --seconds counting that time, not the controller's clock.
+    p = tool.popen("watch", "--interval", "0.1", "--seconds", "3", "--give-up", "10", "S.B.X")
+    lines = [p.stdout.readline() for _ in range(6)]
+    stand_in.restart(20)
+    try:
+        rest, err = p.communicate(timeout=20)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        rest, err = p.communicate()
+    rows = [l.rstrip("\n") for l in lines + rest.splitlines(True)][1:]
+    times = [float(r.split(",")[0]) for r in rows]
+    gaps = [r for r in rows if r.endswith(",")]
+    check("a restart with an earlier clock: one gap row, the time never steps back, --seconds ends it",
+          p.returncode == 0 and len(gaps) == 1 and times == sorted(times) and rows[-1].endswith(",1.5")
+          and 2.8 < times[-1] <= 3.0 + 1e-6, (p.returncode, rows, err))
 
 
 def definition_per_build(cache, chassis, work):
@@ -352,6 +315,7 @@ def main():
         tool = Tool(cache, chassis.svc_port, run_dir=work)
         definition_per_build(cache, chassis, work)
         same_identifier(os.path.join(work, "cache2"), os.path.join(work, "fixture"))
+        watch_stand_in(os.path.join(work, "cache3"), os.path.join(work, "fixture"))
         read_write(tool, chassis, work)
         list_save(tool, chassis)
         watch(tool, chassis)

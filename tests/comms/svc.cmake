@@ -50,6 +50,16 @@ add_test(NAME kzsvc_bad_input
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/kzsvc_bad_input_test.py)
 set_tests_properties(kzsvc_bad_input PROPERTIES LABELS comms TIMEOUT 120)
 
+# kzsvc's cache of definitions: damaged files never used, the four used last kept (no controller).
+add_test(NAME kzsvc_cache
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/kzsvc_cache_test.py)
+set_tests_properties(kzsvc_cache PROPERTIES LABELS comms TIMEOUT 60)
+
+# kzdemo waits for every power-up flag before it writes, against a stand-in controller.
+add_test(NAME kzdemo_powerup
+  COMMAND ${KZ_NETNS} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/kzdemo_powerup_test.py)
+set_tests_properties(kzdemo_powerup PROPERTIES LABELS comms TIMEOUT 120)
+
 # The service client command against running controllers: the turbine application in test pace
 # (read, write with refused pairs, list, save, a watch across an expired session) and the fixture
 # application beside it (one kept definition per build).

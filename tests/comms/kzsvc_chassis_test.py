@@ -43,6 +43,7 @@ KZSVC = os.path.join(ROOT, "tools", "kzsvc", "kzsvc")
 SETTINGS = os.path.join(ROOT, "configs", "turbine.settings")
 BASE = "127.0.81.1"
 KEYS = "2 0x2222\n11 0x5EC0DE11\n"
+OS_TEST, TRIP = "CNFG_SETPT.CONFIG_A.IN_1", "CNFG_SETPT.CONFIG_A.IN_2"
 MAX_GOV, RATED, NEG = "CNFG_SETPT.CONFIG_A.IN_3", "CNFG_SETPT.CONFIG_A.IN_4", "AI_EVENT.EXH_PRESS.SPEED_ENA.IN"
 EE = "HD1/Harvelin/Applications/6730-5517_g.ee"
 
@@ -177,6 +178,28 @@ def definition_per_build(cache, chassis, work):
     check("and kept again whole", len(good) == 1, good)
     left = [n for n in os.listdir(os.path.join(cache, "kzsvc")) if not n.startswith("sid-")]
     check("no temporary file left in the cache", not left, left)
+    # Damage that keeps the file's length: the definition is read again and a write reaches the
+    # item it names, not the neighbour whose handle the damage put in its place.
+    path = good[0]
+    text = open(path).read()
+    h1, h2 = (text.split("\n%s\t" % n, 1)[1].split("\t", 1)[0] for n in (OS_TEST, TRIP))
+
+    def zeroed(t):
+        at = max(t.index("\n") + 1, t.index("\n" + OS_TEST + "\t") - 2048)
+        return t[:at] + "\0" * 4096 + t[at + 4096:]
+    for what, damage, value in (("one handle changed", lambda t: t.replace(
+            "\n%s\t%s\t" % (OS_TEST, h1), "\n%s\t%s\t" % (OS_TEST, h2)), "1149"),
+            ("a zeroed block", zeroed, "1148")):
+        bad = damage(text)
+        with open(path, "w") as f:
+            f.write(bad)
+        rc, out, err = tool("write", OS_TEST + "=" + value)
+        check("a cache file with %s, its length kept: the write reaches the named item" % what,
+              len(bad) == len(text) and rc == 0 and out == OS_TEST + "=%s taken\n" % value and
+              proto.until(lambda: tool.value(OS_TEST) == value, 10) and tool.value(TRIP) == "1100",
+              (rc, out, err, tool.value(OS_TEST), tool.value(TRIP)))
+    rc, out, err = tool("write", OS_TEST + "=1150")
+    check("and back", rc == 0 and open(path).read() == text, (rc, err))
 
 
 def read_write(tool, chassis, work):
@@ -232,6 +255,32 @@ def read_write(tool, chassis, work):
     check("a wrong key is said to be refused", rc == 1 and "refused the key of level 11" in err, (rc, err))
 
 
+def sessions_full(tool, chassis):
+    """Eight sessions held: a ninth kzsvc says so (the controller runs); one ended, it is served."""
+    held = []
+
+    def one_more():
+        try:
+            held.append(proto.Session(BASE, chassis.svc_port))
+            return True
+        except proto.SessionsFull:   # a record of an earlier session not freed yet
+            return False
+    while len(held) < 8 and proto.until(one_more, 15):
+        pass
+    pings = [proto.KeepAlive(s, 0.2) for s in held]
+    for ping in pings:
+        ping.__enter__()
+    rc, out, err = tool("read", MAX_GOV)
+    check("a ninth session: all eight are in use, exit 1",
+          len(held) == 8 and rc == 1 and "all eight service sessions of CPU A are in use" in err, (len(held), rc, err))
+    pings[0].__exit__()
+    held[0].close()
+    check("with one ended the read is served", proto.until(lambda: tool("read", MAX_GOV)[0] == 0, 15))
+    for ping, s in zip(pings[1:], held[1:]):
+        ping.__exit__()
+        s.close()
+
+
 def list_save(tool, chassis):
     rc, out, err = tool("list", "spd_dyn.p_off*")
     check("list: the names of a pattern, without regard to case",
@@ -243,6 +292,22 @@ def list_save(tool, chassis):
     rc = p.wait(60)
     err = p.stderr.read()
     check("list into a pipe closed early: quiet, exit 0", first and rc == 0 and err == "", (rc, err))
+    # Another session holds the change token: save and write say so, naming the holder's address.
+    holder = proto.Session(BASE, chassis.svc_port)
+    names = proto.definition(holder, os.path.join(tool.env["XDG_CACHE_HOME"], "kzsvc"))
+    token = names[proto.CHANGE_TOKEN][0]
+    with proto.KeepAlive(holder, 0.2):
+        taken = proto.login(holder, 11, 0x5EC0DE11) == 0 and proto.write(holder, token, 1, b"\x01") == b"\x00"
+        states = ["IFACE_MODE.QUORVANE.IP_STS_%d" % k for k in range(1, 9)]
+        proto.until(lambda: "3" in [proto.decode(4, proto.read(holder, names[n][0])[1:]) for n in states], 10)
+        rc, out, err = tool("save")
+        check("save while another session holds the change token: the holder named, exit 1",
+              taken and rc == 1 and out == "" and err == "kzsvc: save refused: another session holds the change "
+              "token (from %s)\n" % holder.s.getsockname()[0], (taken, rc, out, err))
+        rc, out, err = tool("write", NEG + "=-1")
+        check("and a write says the same", rc == 1 and "another session holds the change token" in err, (rc, err))
+        proto.write(holder, token, 1, b"\x00")
+    holder.close()
     files = [os.path.join(chassis.run_dir, c, EE) for c in "ABC"]
     before = [os.path.getmtime(f) for f in files]
     time.sleep(1.1)
@@ -317,6 +382,7 @@ def main():
         same_identifier(os.path.join(work, "cache2"), os.path.join(work, "fixture"))
         watch_stand_in(os.path.join(work, "cache3"), os.path.join(work, "fixture"))
         read_write(tool, chassis, work)
+        sessions_full(tool, chassis)
         list_save(tool, chassis)
         watch(tool, chassis)
     finally:

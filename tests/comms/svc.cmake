@@ -68,6 +68,12 @@ add_test(NAME kzsvc_chassis
           $<TARGET_FILE:kzchassis> $<TARGET_FILE:svc_chassis>)
 set_tests_properties(kzsvc_chassis PROPERTIES LABELS comms TIMEOUT 600)
 
+# A watch and mbpoll started with a real-pace chassis: both wait for the controller, then get values.
+add_test(NAME kzsvc_first_second
+  COMMAND ${KZ_NETNS} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/kzsvc_first_second_test.py
+          $<TARGET_FILE:kzchassis>)
+set_tests_properties(kzsvc_first_second PROPERTIES LABELS comms TIMEOUT 300 SKIP_RETURN_CODE 77)
+
 # The unit demonstration started by kzdemo while a Modbus master holds and polls link 1.
 add_test(NAME kzdemo_hmi
   COMMAND ${KZ_NETNS} ${KZ_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/kzdemo_hmi_test.py $<TARGET_FILE:kzchassis>)

@@ -238,6 +238,13 @@ def read_write(tool, chassis, work):
           and "taken before it: " + NEG in err and "not written: " + RATED in err, (rc, out, err))
     proto.until(lambda: tool.value(NEG) == "-1", 10)
     check("a negative integer is shown signed", tool.value(NEG) == "-1", tool.value(NEG))
+    # A value at exactly a limit is taken: the integer's upper, a real's upper and lower.
+    for name, value, before in ((NEG, "10000", "-1"), ("A1_A03_AIO.AI_01.HI_SP", "24", "22"),
+                                ("A1_A05_AIO.AI_01.LATCH_DLY", "0", "0")):
+        rc, out, err = tool("write", "%s=%s" % (name, value))
+        check("write %s=%s, at its limit: taken" % (name, value),
+              rc == 0 and proto.until(lambda: tool.value(name) == value, 10), (rc, out, err, tool.value(name)))
+        tool("write", "%s=%s" % (name, before))
     check("the refused and the unwritten pairs keep their values",
           tool.value(MAX_GOV) == "1050" and tool.value(RATED) == "1000", (tool.value(MAX_GOV), tool.value(RATED)))
     rc, out, err = tool("write", MAX_GOV + "=1040", RATED + "=990")

@@ -123,6 +123,9 @@ def watch_stand_in(cache, work):
         check("watch --count %d: the header and %d rows" % (n, n),
               rc == 0 and rows[0] == "time,S.B.X" and rows[1:] == [r for r in rows[1:] if r.endswith(",1.5")]
               and len(rows) == n + 1, (rc, out, err))
+    rc, out, err = tool("watch", "--give-up", "5", "S.B.NOPE")
+    check("watch of an unknown name: bad input at once, exit 2",
+          rc == 2 and out == "" and err == "kzsvc: no item named S.B.NOPE\n", (rc, out, err))
     # A restart whose clock starts 20 s earlier: a gap row, the time going on from the last row,
     # and --seconds counting that time, not the controller's clock.
     p = tool.popen("watch", "--interval", "0.1", "--seconds", "3", "--give-up", "10", "S.B.X")
@@ -280,8 +283,15 @@ def sessions_full(tool, chassis):
     rc, out, err = tool("read", MAX_GOV)
     check("a ninth session: all eight are in use, exit 1",
           len(held) == 8 and rc == 1 and "all eight service sessions of CPU A are in use" in err, (len(held), rc, err))
+    # A watch waits for a free session (ended only once it has said why it waits).
+    p = tool.popen("watch", "--count", "1", MAX_GOV)
+    said = p.stderr.readline()
     pings[0].__exit__()
     held[0].close()
+    out, err = p.communicate(timeout=60)
+    check("a watch started while all eight are in use waits, then writes its row",
+          p.returncode == 0 and "all eight service sessions of CPU A are in use" in said and
+          out.splitlines()[1:] == [out.splitlines()[-1]] and out.endswith(",1040\n"), (p.returncode, said, out, err))
     check("with one ended the read is served", proto.until(lambda: tool("read", MAX_GOV)[0] == 0, 15))
     for ping, s in zip(pings[1:], held[1:]):
         ping.__exit__()

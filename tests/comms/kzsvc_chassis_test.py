@@ -310,6 +310,11 @@ def list_save(tool, chassis):
     err = p.stderr.read()
     check("list into a pipe closed early: quiet, exit 0", first and rc == 0 and err == "", (rc, err))
     # Another session holds the change token: save and write say so, naming the holder's address.
+    # Two sessions before it: the holder is not in the first record.
+    others = [proto.Session(BASE, chassis.svc_port) for _ in range(2)]
+    pings = [proto.KeepAlive(s, 0.2) for s in others]
+    for ping in pings:
+        ping.__enter__()
     holder = proto.Session(BASE, chassis.svc_port)
     names = proto.definition(holder, os.path.join(tool.env["XDG_CACHE_HOME"], "kzsvc"))
     token = names[proto.CHANGE_TOKEN][0]
@@ -325,6 +330,9 @@ def list_save(tool, chassis):
         check("and a write says the same", rc == 1 and "another session holds the change token" in err, (rc, err))
         proto.write(holder, token, 1, b"\x00")
     holder.close()
+    for ping, s in zip(pings, others):
+        ping.__exit__()
+        s.close()
     files = [os.path.join(chassis.run_dir, c, EE) for c in "ABC"]
     before = [os.path.getmtime(f) for f in files]
     time.sleep(1.1)

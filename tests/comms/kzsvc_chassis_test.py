@@ -7,15 +7,20 @@
 - The definition is kept per controller build: two applications served one after the other
   with one cache folder each answer by their own names, and so do two builds that carry the same
   application identifier (a small stand-in controller serves them); a damaged cache file is read
-  again from the controller; no temporary file is left. A watch of the stand-in rides out a reply
-  slower than its time-out.
+  again from the controller, also one damaged without a change of its length, and a write then
+  reaches the item it names; no temporary file is left. A watch of the stand-in rides out a reply
+  slower than its time-out, gives --count rows, and across a restart whose clock starts earlier
+  keeps its time going on, which --seconds counts.
+- A ninth session while eight are held is told so; a watch waits for a free one.
 - read: several names in one line each, a negative integer shown signed, the key file's level
   chosen (the highest, or --level).
 - write: a pair the definition refuses (read only, unknown, wrong kind, outside its limits, a
-  level above the session's) is reported, each on its line, and nothing is written, exit 2; a
+  level above the session's) is reported, each on its line, and nothing is written, exit 2 (a
+  value at exactly a limit is taken); a
   pair the controller refuses stops the write, saying what was taken and what not, exit 1.
 - list: a pattern; a reader that closes the pipe early ends it quietly.
-- save: every CPU's tunables file is rewritten.
+- save: refused while another session holds the change token, naming it; else every CPU's
+  tunables file is rewritten.
 - watch: held stopped past the session time-out, it reconnects, marks the gap with a row of the
   time alone and keeps writing rows; SIGTERM ends it cleanly; with the controller gone it ends
   after --give-up.

@@ -7,30 +7,32 @@
 - The definition is kept per controller build: two applications served one after the other
   with one cache folder each answer by their own names, and so do two builds that carry the same
   application identifier (a small stand-in controller serves them); a damaged cache file is read
-  again from the controller; no temporary file is left. A watch of the stand-in rides out a reply
-  slower than its time-out.
+  again from the controller, also one damaged without a change of its length, and a write then
+  reaches the item it names; no temporary file is left. A watch of the stand-in rides out a reply
+  slower than its time-out, gives --count rows, and across a restart whose clock starts earlier
+  keeps its time going on, which --seconds counts.
+- A ninth session while eight are held is told so; a watch waits for a free one.
 - read: several names in one line each, a negative integer shown signed, the key file's level
   chosen (the highest, or --level).
 - write: a pair the definition refuses (read only, unknown, wrong kind, outside its limits, a
-  level above the session's) is reported, each on its line, and nothing is written, exit 2; a
+  level above the session's) is reported, each on its line, and nothing is written, exit 2 (a
+  value at exactly a limit is taken); a
   pair the controller refuses stops the write, saying what was taken and what not, exit 1.
 - list: a pattern; a reader that closes the pipe early ends it quietly.
-- save: every CPU's tunables file is rewritten.
+- save: refused while another session holds the change token, naming it; else every CPU's
+  tunables file is rewritten.
 - watch: held stopped past the session time-out, it reconnects, marks the gap with a row of the
   time alone and keeps writing rows; SIGTERM ends it cleanly; with the controller gone it ends
   after --give-up.
 """
 import glob
-import gzip
 import os
 import shutil
 import signal
-import socket
 import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -38,6 +40,7 @@ ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tools", "kzsvc"))
 from chassis_peer import FAILED, Chassis, check  # noqa: E402
+from svc_stand_in import StandIn  # noqa: E402
 import svc_proto as proto  # noqa: E402
 
 EXE, FIXTURE = sys.argv[1], sys.argv[2]
@@ -45,6 +48,7 @@ KZSVC = os.path.join(ROOT, "tools", "kzsvc", "kzsvc")
 SETTINGS = os.path.join(ROOT, "configs", "turbine.settings")
 BASE = "127.0.81.1"
 KEYS = "2 0x2222\n11 0x5EC0DE11\n"
+OS_TEST, TRIP = "CNFG_SETPT.CONFIG_A.IN_1", "CNFG_SETPT.CONFIG_A.IN_2"
 MAX_GOV, RATED, NEG = "CNFG_SETPT.CONFIG_A.IN_3", "CNFG_SETPT.CONFIG_A.IN_4", "AI_EVENT.EXH_PRESS.SPEED_ENA.IN"
 EE = "HD1/Harvelin/Applications/6730-5517_g.ee"
 
@@ -88,76 +92,13 @@ def _answers(host, port):
         return False
 
 
-class StandIn:
-    """A controller of one item that serves a definition of its own under the turbine's
-    application identifier: enough of the protocol for a read by name."""
-    APP = b"6730-5517_g 2024-12-09 13.50.50"
-    HOST = "127.0.83.1"
-
-    def __init__(self):
-        self.listener = socket.create_server((self.HOST, 0))
-        self.port = self.listener.getsockname()[1]
-        self.slow = 0
-        self.serve("X", 0xC2F00001, 1.5)
-        threading.Thread(target=self._accept, daemon=True).start()
-
-    def serve(self, field, handle, value):
-        xml = ('<?xml version="1.0" encoding="utf-8"?><ServiceInterfaceDefinition><Namespace Name="S">'
-               '<Namespace Name="B"><DataItem Name="%s"><Float Precision="Single"/><CommunicationProperties>'
-               '<Quorvane><Handle>%d</Handle></Quorvane></CommunicationProperties></DataItem></Namespace>'
-               '</Namespace></ServiceInterfaceDefinition>' % (field, handle))
-        self.sid, self.handle, self.value = gzip.compress(("\ufeff" + xml).encode("utf-8")), handle, value
-
-    def _accept(self):
-        while True:
-            c, _ = self.listener.accept()
-            threading.Thread(target=self._session, args=(c,), daemon=True).start()
-
-    def _session(self, c):
-        def recv(n):
-            data = b""
-            while len(data) < n:
-                chunk = c.recv(n - len(data))
-                if not chunk:
-                    raise ConnectionError()
-                data += chunk
-            return data
-        try:
-            while True:
-                kind, length = struct.unpack(">BH", recv(3))
-                body = recv(length)
-                if kind == 0:
-                    c.sendall(bytes.fromhex("00000404001000"))
-                    continue
-                reply = b"\x00"
-                if body[0] == 0x54:
-                    reply += self.APP + b"\x00"
-                elif body[0] == 0x2B:
-                    _, at, n = struct.unpack(">III", body[1:13])
-                    reply += struct.pack(">II", len(self.sid), 1) if n == 0 else self.sid[at:at + 4091]
-                elif body[0] == 0x23 and body[1:5] == b"\xc9\x10\x00\x00":   # the control time
-                    now = time.time()
-                    reply += struct.pack(">II", int(now), int(now % 1 * 1e6))
-                elif body[0] in (0x23, 0x28):
-                    if self.slow:   # one batch reply held back
-                        self.slow = 0
-                        time.sleep(2.5)
-                    for (h,) in struct.iter_unpack(">I", body[1:]):
-                        reply += (b"\x00" + struct.pack(">f", self.value)) if h == self.handle else b"\x01"
-                    if body[0] == 0x23:
-                        reply = reply[1:]
-                c.sendall(struct.pack(">BH", 1, len(reply)) + reply)
-        except (OSError, struct.error):
-            c.close()
-
-
 def same_identifier(cache, work):
     """Two builds under one application identifier: each is read with its own definition."""
-    stand_in = StandIn()
+    stand_in = StandIn({"S.B.X": (0xC2F00001, 1.5)})
     tool = Tool(cache, stand_in.port, StandIn.HOST, work)
     rc, out, err = tool("read", "S.B.X")
     check("a stand-in build: its item read by name", rc == 0 and out == "S.B.X=1.5\n", (rc, out, err))
-    stand_in.serve("Y", 0xC2F00002, 2.5)
+    stand_in.serve({"S.B.Y": (0xC2F00002, 2.5)})
     rc, out, err = tool("read", "S.B.Y")
     check("the next build under the same identifier: read with its own definition",
           rc == 0 and out == "S.B.Y=2.5\n", (rc, out, err))
@@ -175,6 +116,37 @@ def same_identifier(cache, work):
     check("a slow reply: the watch opens a new session, marks the gap and goes on",
           p.returncode == 0 and gap and gap[-1] + 1 < len(rows) and rows[gap[-1] + 1].endswith(",2.5") and
           "watch: the session ended (timed out); reconnecting" in err, (p.returncode, rows, err))
+
+
+def watch_stand_in(cache, work):
+    """A watch's row count and time column, on a stand-in whose clock can start again earlier."""
+    stand_in = StandIn({"S.B.X": (0xC2F00001, 1.5)})
+    tool = Tool(cache, stand_in.port, StandIn.HOST, work)
+    for n in (1, 3):
+        rc, out, err = tool("watch", "--interval", "0.05", "--count", str(n), "S.B.X")
+        rows = out.splitlines()
+        check("watch --count %d: the header and %d rows" % (n, n),
+              rc == 0 and rows[0] == "time,S.B.X" and rows[1:] == [r for r in rows[1:] if r.endswith(",1.5")]
+              and len(rows) == n + 1, (rc, out, err))
+    rc, out, err = tool("watch", "--give-up", "5", "S.B.NOPE")
+    check("watch of an unknown name: bad input at once, exit 2",
+          rc == 2 and out == "" and err == "kzsvc: no item named S.B.NOPE\n", (rc, out, err))
+    # A restart whose clock starts 20 s earlier: a gap row, the time going on from the last row,
+    # and --seconds counting that time, not the controller's clock.
+    p = tool.popen("watch", "--interval", "0.1", "--seconds", "3", "--give-up", "10", "S.B.X")
+    lines = [p.stdout.readline() for _ in range(6)]
+    stand_in.restart(20)
+    try:
+        rest, err = p.communicate(timeout=20)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        rest, err = p.communicate()
+    rows = [l.rstrip("\n") for l in lines + rest.splitlines(True)][1:]
+    times = [float(r.split(",")[0]) for r in rows]
+    gaps = [r for r in rows if r.endswith(",")]
+    check("a restart with an earlier clock: one gap row, the time never steps back, --seconds ends it",
+          p.returncode == 0 and len(gaps) == 1 and times == sorted(times) and rows[-1].endswith(",1.5")
+          and 2.8 < times[-1] <= 3.0 + 1e-6, (p.returncode, rows, err))
 
 
 def definition_per_build(cache, chassis, work):
@@ -214,6 +186,28 @@ def definition_per_build(cache, chassis, work):
     check("and kept again whole", len(good) == 1, good)
     left = [n for n in os.listdir(os.path.join(cache, "kzsvc")) if not n.startswith("sid-")]
     check("no temporary file left in the cache", not left, left)
+    # Damage that keeps the file's length: the definition is read again and a write reaches the
+    # item it names, not the neighbour whose handle the damage put in its place.
+    path = good[0]
+    text = open(path).read()
+    h1, h2 = (text.split("\n%s\t" % n, 1)[1].split("\t", 1)[0] for n in (OS_TEST, TRIP))
+
+    def zeroed(t):
+        at = max(t.index("\n") + 1, t.index("\n" + OS_TEST + "\t") - 2048)
+        return t[:at] + "\0" * 4096 + t[at + 4096:]
+    for what, damage, value in (("one handle changed", lambda t: t.replace(
+            "\n%s\t%s\t" % (OS_TEST, h1), "\n%s\t%s\t" % (OS_TEST, h2)), "1149"),
+            ("a zeroed block", zeroed, "1148")):
+        bad = damage(text)
+        with open(path, "w") as f:
+            f.write(bad)
+        rc, out, err = tool("write", OS_TEST + "=" + value)
+        check("a cache file with %s, its length kept: the write reaches the named item" % what,
+              len(bad) == len(text) and rc == 0 and out == OS_TEST + "=%s taken\n" % value and
+              proto.until(lambda: tool.value(OS_TEST) == value, 10) and tool.value(TRIP) == "1100",
+              (rc, out, err, tool.value(OS_TEST), tool.value(TRIP)))
+    rc, out, err = tool("write", OS_TEST + "=1150")
+    check("and back", rc == 0 and open(path).read() == text, (rc, err))
 
 
 def read_write(tool, chassis, work):
@@ -252,6 +246,13 @@ def read_write(tool, chassis, work):
           and "taken before it: " + NEG in err and "not written: " + RATED in err, (rc, out, err))
     proto.until(lambda: tool.value(NEG) == "-1", 10)
     check("a negative integer is shown signed", tool.value(NEG) == "-1", tool.value(NEG))
+    # A value at exactly a limit is taken: the integer's upper, a real's upper and lower.
+    for name, value, before in ((NEG, "10000", "-1"), ("A1_A03_AIO.AI_01.HI_SP", "24", "22"),
+                                ("A1_A05_AIO.AI_01.LATCH_DLY", "0", "0")):
+        rc, out, err = tool("write", "%s=%s" % (name, value))
+        check("write %s=%s, at its limit: taken" % (name, value),
+              rc == 0 and proto.until(lambda: tool.value(name) == value, 10), (rc, out, err, tool.value(name)))
+        tool("write", "%s=%s" % (name, before))
     check("the refused and the unwritten pairs keep their values",
           tool.value(MAX_GOV) == "1050" and tool.value(RATED) == "1000", (tool.value(MAX_GOV), tool.value(RATED)))
     rc, out, err = tool("write", MAX_GOV + "=1040", RATED + "=990")
@@ -269,6 +270,39 @@ def read_write(tool, chassis, work):
     check("a wrong key is said to be refused", rc == 1 and "refused the key of level 11" in err, (rc, err))
 
 
+def sessions_full(tool, chassis):
+    """Eight sessions held: a ninth kzsvc says so (the controller runs); one ended, it is served."""
+    held = []
+
+    def one_more():
+        try:
+            held.append(proto.Session(BASE, chassis.svc_port))
+            return True
+        except proto.SessionsFull:   # a record of an earlier session not freed yet
+            return False
+    while len(held) < 8 and proto.until(one_more, 15):
+        pass
+    pings = [proto.KeepAlive(s, 0.2) for s in held]
+    for ping in pings:
+        ping.__enter__()
+    rc, out, err = tool("read", MAX_GOV)
+    check("a ninth session: all eight are in use, exit 1",
+          len(held) == 8 and rc == 1 and "all eight service sessions of CPU A are in use" in err, (len(held), rc, err))
+    # A watch waits for a free session (ended only once it has said why it waits).
+    p = tool.popen("watch", "--count", "1", MAX_GOV)
+    said = p.stderr.readline()
+    pings[0].__exit__()
+    held[0].close()
+    out, err = p.communicate(timeout=60)
+    check("a watch started while all eight are in use waits, then writes its row",
+          p.returncode == 0 and "all eight service sessions of CPU A are in use" in said and
+          out.splitlines()[1:] == [out.splitlines()[-1]] and out.endswith(",1040\n"), (p.returncode, said, out, err))
+    check("with one ended the read is served", proto.until(lambda: tool("read", MAX_GOV)[0] == 0, 15))
+    for ping, s in zip(pings[1:], held[1:]):
+        ping.__exit__()
+        s.close()
+
+
 def list_save(tool, chassis):
     rc, out, err = tool("list", "spd_dyn.p_off*")
     check("list: the names of a pattern, without regard to case",
@@ -280,6 +314,30 @@ def list_save(tool, chassis):
     rc = p.wait(60)
     err = p.stderr.read()
     check("list into a pipe closed early: quiet, exit 0", first and rc == 0 and err == "", (rc, err))
+    # Another session holds the change token: save and write say so, naming the holder's address.
+    # Two sessions before it: the holder is not in the first record.
+    others = [proto.Session(BASE, chassis.svc_port) for _ in range(2)]
+    pings = [proto.KeepAlive(s, 0.2) for s in others]
+    for ping in pings:
+        ping.__enter__()
+    holder = proto.Session(BASE, chassis.svc_port)
+    names = proto.definition(holder, os.path.join(tool.env["XDG_CACHE_HOME"], "kzsvc"))
+    token = names[proto.CHANGE_TOKEN][0]
+    with proto.KeepAlive(holder, 0.2):
+        taken = proto.login(holder, 11, 0x5EC0DE11) == 0 and proto.write(holder, token, 1, b"\x01") == b"\x00"
+        states = ["IFACE_MODE.QUORVANE.IP_STS_%d" % k for k in range(1, 9)]
+        proto.until(lambda: "3" in [proto.decode(4, proto.read(holder, names[n][0])[1:]) for n in states], 10)
+        rc, out, err = tool("save")
+        check("save while another session holds the change token: the holder named, exit 1",
+              taken and rc == 1 and out == "" and err == "kzsvc: save refused: another session holds the change "
+              "token (from %s)\n" % holder.s.getsockname()[0], (taken, rc, out, err))
+        rc, out, err = tool("write", NEG + "=-1")
+        check("and a write says the same", rc == 1 and "another session holds the change token" in err, (rc, err))
+        proto.write(holder, token, 1, b"\x00")
+    holder.close()
+    for ping, s in zip(pings, others):
+        ping.__exit__()
+        s.close()
     files = [os.path.join(chassis.run_dir, c, EE) for c in "ABC"]
     before = [os.path.getmtime(f) for f in files]
     time.sleep(1.1)
@@ -352,7 +410,9 @@ def main():
         tool = Tool(cache, chassis.svc_port, run_dir=work)
         definition_per_build(cache, chassis, work)
         same_identifier(os.path.join(work, "cache2"), os.path.join(work, "fixture"))
+        watch_stand_in(os.path.join(work, "cache3"), os.path.join(work, "fixture"))
         read_write(tool, chassis, work)
+        sessions_full(tool, chassis)
         list_save(tool, chassis)
         watch(tool, chassis)
     finally:

@@ -50,6 +50,16 @@ add_test(NAME kzsvc_bad_input
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/kzsvc_bad_input_test.py)
 set_tests_properties(kzsvc_bad_input PROPERTIES LABELS comms TIMEOUT 120)
 
+# kzsvc's cache of definitions: damaged files never used, the four used last kept (no controller).
+add_test(NAME kzsvc_cache
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/kzsvc_cache_test.py)
+set_tests_properties(kzsvc_cache PROPERTIES LABELS comms TIMEOUT 60)
+
+# kzdemo waits for every power-up flag before it writes, against a stand-in controller.
+add_test(NAME kzdemo_powerup
+  COMMAND ${KZ_NETNS} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/kzdemo_powerup_test.py)
+set_tests_properties(kzdemo_powerup PROPERTIES LABELS comms TIMEOUT 120)
+
 # The service client command against running controllers: the turbine application in test pace
 # (read, write with refused pairs, list, save, a watch across an expired session) and the fixture
 # application beside it (one kept definition per build).
@@ -57,6 +67,12 @@ add_test(NAME kzsvc_chassis
   COMMAND ${KZ_NETNS} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/kzsvc_chassis_test.py
           $<TARGET_FILE:kzchassis> $<TARGET_FILE:svc_chassis>)
 set_tests_properties(kzsvc_chassis PROPERTIES LABELS comms TIMEOUT 600)
+
+# A watch and mbpoll started with a real-pace chassis: both wait for the controller, then get values.
+add_test(NAME kzsvc_first_second
+  COMMAND ${KZ_NETNS} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/kzsvc_first_second_test.py
+          $<TARGET_FILE:kzchassis>)
+set_tests_properties(kzsvc_first_second PROPERTIES LABELS comms TIMEOUT 300 SKIP_RETURN_CODE 77)
 
 # The unit demonstration started by kzdemo while a Modbus master holds and polls link 1.
 add_test(NAME kzdemo_hmi

@@ -39,6 +39,17 @@ class ProtocolError(ConnectionError):
     pass
 
 
+class Closed(ConnectionError):
+    """The controller closed the session."""
+    pass
+
+
+class SessionsFull(ConnectionError):
+    """The controller took the connection and shut it before its connect reply: it does so when all
+    eight of its service sessions are in use."""
+    pass
+
+
 def status_text(code):
     return STATUS.get(code, "status %d" % code)
 
@@ -66,9 +77,14 @@ class Session:
         self.timeout = timeout
         self.s = socket.create_connection((host, port), timeout=timeout)
         if connect:
-            self.send(0, b"\x00")   # a body of length 0 would be a framing fault
-            reply = self.recv_raw(7)
+            try:
+                self.send(0, b"\x00")   # a body of length 0 would be a framing fault
+                reply = self.recv_raw(7)
+            except (Closed, ConnectionResetError, BrokenPipeError):
+                self.s.close()
+                raise SessionsFull("all eight service sessions are in use")
             if reply != bytes.fromhex("00000404001000"):
+                self.s.close()
                 raise ProtocolError("unexpected connect reply " + reply.hex())
 
     def send(self, kind, body):
@@ -79,7 +95,7 @@ class Session:
         while len(data) < n:
             chunk = self.s.recv(n - len(data))
             if not chunk:
-                raise ConnectionError("closed by the controller")
+                raise Closed("closed by the controller")
             data += chunk
         return data
 
@@ -259,7 +275,13 @@ def cache_dir():
 
 
 CACHE_KEEP = 4     # definitions kept; older ones are removed
-CACHE_HEAD = "kzsvc definition 2"   # the first line: this text, the length of the rest, the key
+CACHE_HEAD = "kzsvc definition 3"   # the first line: this text, the rest's length and checksum, the key
+
+
+def _cache_sum(key, body):
+    """The checksum of the first line: SHA-256 over the key and the whole body, so that a file
+    damaged anywhere (or holding another definition's body) is never used."""
+    return hashlib.sha256(("%s\n%s" % (key, body)).encode("utf-8")).hexdigest()
 
 
 class Definition:
@@ -312,8 +334,8 @@ def _cache_load(path, key):
         with open(path, encoding="utf-8") as f:
             text = f.read()
         head, _, body = text.partition("\n")
-        if head != "%s\t%d\t%s" % (CACHE_HEAD, len(body), key):
-            return None   # another definition, another format, or a file cut short
+        if head != "%s\t%d\t%s\t%s" % (CACHE_HEAD, len(body), _cache_sum(key, body), key):
+            return None   # another definition, another format, a file cut short or damaged
         os.utime(path)   # recently used: kept by the clean-up
         return Definition("\n" + body)
     except (OSError, ValueError):
@@ -326,7 +348,8 @@ def _cache_store(folder, path, key, definition):
     fd, tmp = tempfile.mkstemp(dir=folder, prefix=".tmp-", suffix=".sid")
     try:
         with os.fdopen(fd, "w", encoding="utf-8") as f:
-            f.write("%s\t%d\t%s" % (CACHE_HEAD, len(definition.text) - 1, key) + definition.text)
+            body = definition.text[1:]
+            f.write("%s\t%d\t%s\t%s\n" % (CACHE_HEAD, len(body), _cache_sum(key, body), key) + body)
             f.flush()
             os.fsync(f.fileno())
         os.replace(tmp, path)

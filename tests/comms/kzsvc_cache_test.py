@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""kzsvc's cache of definitions, without a controller: a file damaged without a change of its
+length is never used (the controller's definition is read again), and the clean-up keeps the
+four definitions used last."""
+import os
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "kzsvc"))
+import svc_proto as proto  # noqa: E402
+
+FAILED = []
+
+
+def check(name, cond, detail=""):
+    print(("ok   " if cond else "FAIL ") + name + ("" if cond else ": " + str(detail)))
+    if not cond:
+        FAILED.append(name)
+
+
+ITEMS = {"CNFG_SETPT.CONFIG_A.IN_%d" % i: (2180000000 + i, "Integer", "rpm", "0", "20000", 11, 0)
+         for i in range(1, 400)}
+KEY = "6730-5517_g 2024-12-09 13.50.50|30000|0123456789abcdef"
+
+
+def damaged(text, what):
+    """The file's text with one damage of the same length."""
+    head, _, body = text.partition("\n")
+    if what == "a zeroed block":
+        return head + "\n" + body[:3000] + "\0" * 4096 + body[7096:]
+    if what == "one handle changed":   # IN_1 served with IN_2's handle
+        return text.replace("IN_1\t2180000001\t", "IN_1\t2180000002\t", 1)
+    if what == "the checksum changed":
+        fields = head.split("\t")
+        fields[2] = fields[2][::-1]
+        return "\t".join(fields) + "\n" + body
+    raise ValueError(what)
+
+
+with tempfile.TemporaryDirectory() as d:
+    path = os.path.join(d, "sid-a.sid")
+    proto._cache_store(d, path, KEY, proto.Definition.from_items(ITEMS))
+    good = open(path, encoding="utf-8").read()
+    found = proto._cache_load(path, KEY)
+    check("a stored definition is used as it was stored", found is not None and found.all() == ITEMS)
+    for what in ("a zeroed block", "one handle changed", "the checksum changed"):
+        bad = damaged(good, what)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(bad)
+        check("a cache file with %s, its length kept, is not used" % what,
+              len(bad) == len(good) and bad != good and proto._cache_load(path, KEY) is None)
+
+    # Five definitions stored one after the other (mtimes a second apart): the oldest is removed.
+    # A definition used (loaded) counts as new: kept over one stored after it.
+    folder = os.path.join(d, "kept")
+    one = proto.Definition.from_items({"S.B.X": (1, "Float", "", "", "", 0, 0)})
+    for case, used, gone in (("stored last", None, "sid-0.sid"), ("used last", "sid-0.sid", "sid-1.sid")):
+        for n in range(5):
+            if n == 4 and used:
+                os.utime(os.path.join(folder, used), (0, 0))   # as old as can be, then used
+                proto._cache_load(os.path.join(folder, used), "key %s" % used[4])
+            proto._cache_store(folder, os.path.join(folder, "sid-%d.sid" % n), "key %d" % n, one)
+            if n < 4:
+                os.utime(os.path.join(folder, "sid-%d.sid" % n), (1000 + n, 1000 + n))
+        kept = sorted(os.listdir(folder))
+        check("the four definitions %s are kept, %s removed" % (case, gone),
+              kept == sorted("sid-%d.sid" % n for n in range(5) if "sid-%d.sid" % n != gone), kept)
+        for name in kept:
+            os.unlink(os.path.join(folder, name))
+print("%d failed" % len(FAILED))
+sys.exit(1 if FAILED else 0)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """kzsvc's cache of definitions, without a controller: a file damaged without a change of its
 length is never used (the controller's definition is read again), and the clean-up keeps the
-four definitions used last."""
+four definitions used last. Also, without a controller: how a session tells a connection shut
+before its connect ended (all eight sessions in use) from one refused (no listener)."""
 import os
 import sys
 import tempfile
@@ -68,5 +69,21 @@ with tempfile.TemporaryDirectory() as d:
               kept == sorted("sid-%d.sid" % n for n in range(5) if "sid-%d.sid" % n != gone), kept)
         for name in kept:
             os.unlink(os.path.join(folder, name))
+# The controller takes a ninth connection and shuts it at once; on a busy host that can land
+# before this side's connect ends, which then fails with the reset. A refusal stays a refusal.
+real_connect = proto.socket.create_connection
+for error, full in ((BrokenPipeError, True), (ConnectionResetError, True), (ConnectionRefusedError, False)):
+    def failing(*_args, **_kw):
+        raise error()
+    proto.socket.create_connection = failing
+    try:
+        proto.Session("127.0.0.1", 1)
+        got = None
+    except OSError as e:
+        got = e
+    finally:
+        proto.socket.create_connection = real_connect
+    check("a connect that fails with %s: %s" % (error.__name__, "all sessions in use" if full else "not reached"),
+          isinstance(got, proto.SessionsFull) if full else type(got) is error, repr(got))
 print("%d failed" % len(FAILED))
 sys.exit(1 if FAILED else 0)

@@ -75,7 +75,12 @@ class Session:
     def __init__(self, host, port, connect=True, timeout=5):
         self.lock = threading.Lock()   # a request and its reply, whole, when a keep-alive pings
         self.timeout = timeout
-        self.s = socket.create_connection((host, port), timeout=timeout)
+        try:
+            self.s = socket.create_connection((host, port), timeout=timeout)
+        except (ConnectionResetError, BrokenPipeError):
+            # Taken and shut before this side saw its connect end (a slow or busy host): the
+            # listener runs, and shuts a connection at once while it serves eight sessions.
+            raise SessionsFull("all eight service sessions are in use")
         if connect:
             try:
                 self.send(0, b"\x00")   # a body of length 0 would be a framing fault

@@ -236,7 +236,7 @@ def run(port, run_dir, lines):
     try:
         ninth = Session(port, connect=False)
         closed = ninth.closed_by_peer(2.0)
-    except (BrokenPipeError, ConnectionResetError):
+    except proto.SessionsFull:
         closed = True   # the reset came before the connect call returned
     check("ninth closed at once", closed)
     check("eight keep working", all(x.req(b"\x00") == b"\x00" for x in eight))

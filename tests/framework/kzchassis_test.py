@@ -484,6 +484,38 @@ def running_stop(tmp):
             fail("CPU %s: the refused stop is not said once, before the chassis's line" % cpu, out)
 
 
+def wait_line(proc, lines, what, n=1, bound=120, where=""):
+    """Waits until n console lines hold `what`; returns the host time then."""
+    end = time.time() + bound
+    while sum(what in l for l in lines) < n:
+        if time.time() > end or proc.poll() is not None:
+            fail("%sno \"%s\":\n%s" % (where, what, "".join(lines[-40:])))
+        time.sleep(0.005)
+    return time.time()
+
+
+def cpu_processes(proc):
+    """The pids of the run's CPU processes by CPU letter."""
+    cpu = {comm[-1]: p for s, _ in children(proc.pid) for p, comm in children(s) if comm.startswith("kz-cpu-")}
+    if sorted(cpu) != ["A", "B", "C"]:
+        fail("the CPU processes not found: %s" % cpu)
+    return cpu
+
+
+def ended(proc):
+    """Kills a run still going (the case broke off) and lets the reader take the last lines."""
+    if proc.poll() is None:
+        proc.kill()
+        proc.wait()
+    time.sleep(0.3)
+
+
+def equal_hashes(text, where=""):
+    h = re.search(r"section hashes at shared tick \d+: A (\w+), B (\w+), C (\w+)", text)
+    if not h or not h.group(1) == h.group(2) == h.group(3):
+        fail("%sthe sections differ at the end: %s" % (where, h and h.group(0)))
+
+
 def held_cpu(tmp, pace):
     # The plant as wired, its speed probe at 1000 rpm. Once the three count one another good, C is
     # stopped from outside for 2 s (a slow disk, a host stall): it holds the clock, and nobody is
@@ -498,20 +530,14 @@ def held_cpu(tmp, pace):
                                           "--inputs", os.path.join(ROOT, "configs", "turbine.inputs"),
                                           "--input", "speed 1 1000", "--fault", "%ds restart B" % out_at], pace)
     args = proc.args
+    where = "%s pace: " % pace
     try:
-        def wait_for(what, n=1, bound=120):
-            end = time.time() + bound
-            while sum(what in l for l in lines) < n:
-                if time.time() > end or proc.poll() is not None:
-                    fail("%s pace: no \"%s\":\n%s" % (pace, what, "".join(lines[-40:])))
-                time.sleep(0.005)
-            return time.time()
+        def wait_for(what):
+            return wait_line(proc, lines, what, where=where)
 
         for c in "ABC":
             wait_for("CPU %s counts good: ABC" % c)
-        cpu = {comm[-1]: p for s, _ in children(proc.pid) for p, comm in children(s) if comm.startswith("kz-cpu-")}
-        if sorted(cpu) != ["A", "B", "C"]:
-            fail("the CPU processes not found: %s" % cpu)
+        cpu = cpu_processes(proc)
         os.kill(cpu["C"], signal.SIGSTOP)
         time.sleep(2)
         try:
@@ -549,10 +575,7 @@ def held_cpu(tmp, pace):
             time.sleep(0.5)
         rc = proc.wait(240)
     finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-    time.sleep(0.3)   # the reader thread takes the last lines
+        ended(proc)
     text = "".join(lines)
     m = re.search(r"chassis: (\d+\.\d+) s: CPU B kept its turn for (\d+\.\d) s of host time: ended as a killed CPU",
                   text)
@@ -563,9 +586,7 @@ def held_cpu(tmp, pace):
     after = text.split("restarted CPU B", 1)[-1]
     if "restarted CPU B" not in text or any("CPU %s counts good: ABC" % c not in after for c in "ABC"):
         fail("%s pace: B did not rejoin:\n%s" % (pace, text[-4000:]))
-    h = re.search(r"section hashes at shared tick \d+: A (\w+), B (\w+), C (\w+)", after)
-    if not h or not h.group(1) == h.group(2) == h.group(3):
-        fail("%s pace: the sections differ at the end: %s" % (pace, h and h.group(0)))
+    equal_hashes(after, where)
     print("%s pace: B ended %.1f s of host time after it was stopped" % (pace, took))
 
 
@@ -575,27 +596,18 @@ def keep_waiting(tmp):
     proc, lines = start_chassis(os.path.join(tmp, "run"), ["--seconds", "30", "--keep-waiting"])
     try:
         for c in "ABC":
-            end = time.time() + 120
-            while not any("CPU %s counts good: ABC" % c in l for l in lines):
-                if time.time() > end or proc.poll() is not None:
-                    fail("CPU %s never counts good ABC:\n%s" % (c, "".join(lines[-40:])))
-                time.sleep(0.005)
-        cpu = {comm[-1]: p for s, _ in children(proc.pid) for p, comm in children(s) if comm.startswith("kz-cpu-")}
+            wait_line(proc, lines, "CPU %s counts good: ABC" % c)
+        cpu = cpu_processes(proc)
         os.kill(cpu["B"], signal.SIGSTOP)
         time.sleep(6.5)   # beyond the 5 s bound
         os.kill(cpu["B"], signal.SIGCONT)
         rc = proc.wait(120)
     finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-    time.sleep(0.3)   # the reader thread takes the last lines
+        ended(proc)
     text = "".join(lines)
     if rc != 0 or "kept its turn" in text or re.search(r"counts good: (AC|AB|BC|A|B|C|none)\n", text):
         fail("exit %d; a CPU held with --keep-waiting was ended or removed:\n%s" % (rc, text[-4000:]))
-    h = re.search(r"section hashes at shared tick \d+: A (\w+), B (\w+), C (\w+)", text)
-    if not h or not h.group(1) == h.group(2) == h.group(3):
-        fail("the sections differ at the end: %s" % (h and h.group(0)))
+    equal_hashes(text)
 
 
 def side_by_side(tmp):

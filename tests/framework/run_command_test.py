@@ -196,6 +196,10 @@ def bad_input(tmp):
         (["--pace", "fast"], None, 2, ["--pace", "fast"]),
         (["--bogus"], None, 2, ["--bogus"]),
         (["--svc-port", "70000"], None, 2, ["--svc-port", "70000"]),
+        # One past the last port, on each port option.
+        (["--svc-port", "65536"], None, 2, ["--svc-port", "65536"]),
+        (["--modbus-tcp-port", "65536"], None, 2, ["--modbus-tcp-port", "65536"]),
+        (["--modbus-udp-port", "65536"], None, 2, ["--modbus-udp-port", "65536"]),
         (["--addr-base", "127.0.1.254"], None, 2, ["--addr-base", "127.0.1.254", "below 254"]),   # C past .255
         (["--run-dir", ""], None, 2, ["--run-dir"]),
         (["--input", "contact 25 closed"], None, 2, ["--input", "contact 25 closed", "1..24"]),

@@ -851,7 +851,7 @@ TEST(AppgenErrors, RefsNameAValueOfAnotherSheet) {
     const size_t alias = out.find("\"S.I.V_OUT _ub1.V.A_NAME\",\n    \"%S.X P.B.A_NAME\",\n"
                                   "    \"%S.Q.OR _ub1.V.A_NAME\",\n    nullptr};");
     EXPECT_NE(alias, std::string::npos) << out.substr(out.find("UserBlockOutputMappings"), 300);
-    EXPECT_NE(out.find("UBOutputMaps          3   4321      2 of the 171"), std::string::npos);
+    EXPECT_NE(out.find("UBOutputMaps          3   4321      2 of the full application's 171"), std::string::npos);
 }
 
 // An instance without some pins of its kind: `noalias INSTANCE PIN ...` on the sheet that holds

@@ -1625,20 +1625,21 @@ std::string Emitter::tables() {
     o << "}\n";
 
     // Report figures.
-    // Beside each difference, why it is one: a text, or the difference cut into the reference's
-    // own categories ("NAME OURS of REFERENCE (+D)" for each category whose figures differ; each list
-    // after a ":" sums to the row's difference, a remainder is printed as not accounted for).
-    rep << "table            ours   reference   why they differ\n";
+    // Each table's figure beside the full application's. Beside each difference, why it is one: a
+    // text, or the difference cut into the full application's own categories ("NAME OURS of FULL
+    // (+D)" for each category whose figures differ; each list after a ":" sums to the row's
+    // difference, a remainder is printed as not accounted for).
+    rep << "table            ours   full application   why they differ\n";
     std::string why;   // the reason of the next line
     struct Cat {
         std::string name;
-        long ours, parts;
-        std::string why = {};   // what the reference counts there that this build keeps elsewhere or otherwise
+        long ours, full;
+        std::string why = {};   // what the full application counts there that this build keeps elsewhere or otherwise
     };
     std::vector<std::pair<std::string, std::vector<Cat>>> cuts;   // the categories of the next line
     auto sgn = [](long d) { return (d > 0 ? "+" : "") + std::to_string(d); };
-    // Differences of figures that the reference gives as totals only, each checked against every
-    // variable, block and read that the descriptions name: all of those are here, and none of
+    // Differences of figures that are the full application's totals only, each checked against
+    // every variable, block and read that the diagram names: all of those are here, and none of
     // them tells which words make the difference. Each reason holds for the figure written here
     // only; any other figure is printed without one, as a change to look into.
     struct Untold {
@@ -1656,41 +1657,42 @@ std::string Emitter::tables() {
         {"dn_r", "R80/R160", +1}};
     auto untoldWhy = [&](const char* row, const Cat& c) {
         for (const Untold& u : untold)
-            if (row == std::string(u.row) && c.name == u.cat && c.ours - c.parts == u.delta)
+            if (row == std::string(u.row) && c.name == u.cat && c.ours - c.full == u.delta)
                 return std::string(c.name.find('/') != std::string::npos
-                                       ? "the reference gives a count per pair only: every copy here serves a read "
-                                         "that the descriptions place in that group, and they name none of the words "
-                                         "by which the two counts differ"
-                                       : "the reference gives this count as a total only: every variable the "
-                                         "descriptions name is here, each block with the pins its kind and its "
-                                         "description give it, and they name none of the words by which the two "
-                                         "totals differ");
+                                       ? "the full application's figure is a count per pair only: every copy here "
+                                         "serves a read that the diagram places in that group, and the diagram names "
+                                         "none of the words by which the two counts differ"
+                                       : "the full application's figure is a total only: every variable the diagram "
+                                         "names is here, each block with the pins its kind and the diagram give it, "
+                                         "and the diagram names none of the words by which the two totals differ");
         return std::string();
     };
-    auto line = [&](const char* n, long ours, long parts) {
+    auto line = [&](const char* n, long ours, long full) {
         char b[160];
-        std::snprintf(b, sizeof b, "%-16s %6ld %6ld", n, ours, parts);
+        std::snprintf(b, sizeof b, "%-16s %6ld %6ld", n, ours, full);
         rep << b;
-        if (ours != parts) {
+        if (ours != full) {
             std::string text = why;
             for (auto& [title, cats] : cuts) {
                 long sum = 0;
                 std::string list;
                 for (const Cat& c : cats) {
-                    if (c.ours == c.parts) continue;
-                    sum += c.ours - c.parts;
+                    if (c.ours == c.full) continue;
+                    sum += c.ours - c.full;
                     const std::string cwhy = c.why.empty() ? untoldWhy(n, c) : c.why;
                     list += (list.empty() ? " " : ", ") + c.name + " " + std::to_string(c.ours) + " of " +
-                            std::to_string(c.parts) + " (" + sgn(c.ours - c.parts) + ")" +
+                            std::to_string(c.full) + " (" + sgn(c.ours - c.full) + ")" +
                             (cwhy.empty() ? std::string() : " [" + cwhy + "]");
                 }
-                if (sum != ours - parts)
-                    list += (list.empty() ? " " : ", ") + std::string("the rest (") + sgn(ours - parts - sum) +
+                if (sum != ours - full)
+                    list += (list.empty() ? " " : ", ") + std::string("the rest (") + sgn(ours - full - sum) +
                             ") not accounted for";
                 text += (text.empty() ? "" : "; ") + title + ":" + list;
             }
-            rep << "      " << (text.empty() ? "not accounted for: the declared blocks are not yet the reference's one by one"
-                                             : text);
+            rep << "      "
+                << (text.empty() ? "not accounted for: the declared blocks are not yet the full application's one "
+                                   "by one"
+                                 : text);
         }
         rep << "\n";
         why.clear();
@@ -1719,7 +1721,8 @@ std::string Emitter::tables() {
         }
         if (n > 0)
             twice = "ours keeps " + std::to_string(n) + " sheets read under two spellings as two sheets each, the " +
-                    "second holding only the block read under it: " + twice + ", and the reference names no sheet that ours lacks";
+                    "second holding only the block read under it: " + twice +
+                    ", and the full application has no sheet that ours lacks";
     }
     cuts.push_back({"by sheet kind",
                     {{"diagram sheets", nDiagram, 473, nDiagram > 473 ? twice : std::string()},
@@ -1730,8 +1733,8 @@ std::string Emitter::tables() {
     // Saved words: the debug table's tunables, the other saved words with a debug entry, and
     // those without one.
     // The named saved integers beyond the actuator channels' calibration words (TEMP__k) are saved
-    // constants here, which the reference, saving no other named integer that is not a tunable,
-    // keeps as integer tunables: named beside their figure.
+    // constants here, which the full application, saving no other named integer that is not a
+    // tunable, keeps as integer tunables: named beside their figure.
     long savedTun[NPOOL] = {}, savedNamed[NPOOL] = {}, savedUnnamed[NPOOL] = {};
     std::string savedConsts;
     long nSavedConsts = 0;
@@ -1752,19 +1755,19 @@ std::string Emitter::tables() {
     const long pseudoC = static_cast<long>(pseudoSys.size() + pseudoApp.size()) - pseudoI;
     const char* tyName[] = {"B", "A", "I", "T", "C", "U"};
     const char* kindName[] = {"plain", "tunable", "special"};
-    const long dbgRef[6][3] = {{26287, 2358, 254}, {10332, 3519, 21}, {6338, 1291, 0},
+    const long dbgFull[6][3] = {{26287, 2358, 254}, {10332, 3519, 21}, {6338, 1291, 0},
                                  {2299, 1, 0},       {1152, 450, 0},     {8, 0, 0}};
-    const std::string savedConstsWhy = "ours saves " + savedConsts + " as constants (`ee`), which the reference, " +
-                                       "saving no named integer but its tunables and the calibration words, " +
-                                       "keeps as integer tunables";
+    const std::string savedConstsWhy = "ours saves " + savedConsts + " as constants (`ee`), which the full " +
+                                       "application, saving no named integer but its tunables and the calibration " +
+                                       "words, keeps as integer tunables";
     const std::string constsWhy =
         nSavedConsts > 0 && counts[2][1] < 1291
             ? savedConstsWhy +
                   (1291 - counts[2][1] > nSavedConsts
-                       ? ", and the reference counts " + std::to_string(1291 - counts[2][1] - nSavedConsts) +
-                             " more" +
-                             // The one checked against every integer tunable the descriptions name.
-                             (1291 - counts[2][1] - nSavedConsts == 1 ? ", which no description names" : "")
+                       ? ", and the full application counts " +
+                             std::to_string(1291 - counts[2][1] - nSavedConsts) + " more" +
+                             // The one checked against every integer tunable the diagram names.
+                             (1291 - counts[2][1] - nSavedConsts == 1 ? ", which the diagram does not name" : "")
                        : std::string())
             : std::string();
     // The named text blocks: the block library counts 465, and every text output of the other
@@ -1774,7 +1777,7 @@ std::string Emitter::tables() {
         for (auto& [bn, b] : s.blocks) nTextName += b.kind == "TextNameBlock";
     const std::string textNameWhy =
         nTextName < 465 && counts[4][0] + pseudoC - 1152 == nTextName - 465
-            ? "ours holds the " + std::to_string(nTextName) + " TextNameBlock instances the descriptions name, " +
+            ? "ours holds the " + std::to_string(nTextName) + " TextNameBlock instances the diagram names, " +
                   "where the block library counts 465"
             : std::string();
     {
@@ -1783,7 +1786,7 @@ std::string Emitter::tables() {
             for (int k = 0; k < 3; ++k)
                 cats.push_back({std::string(tyName[t]) + " " + kindName[k],
                                 counts[t][k] + (k == 0 && t == 4 ? pseudoC : k == 0 && t == 2 ? pseudoI : 0),
-                                dbgRef[t][k],
+                                dbgFull[t][k],
                                 t == 2 && k == 1   ? constsWhy
                                 : t == 4 && k == 0 ? textNameWhy
                                                    : std::string()});
@@ -1792,13 +1795,13 @@ std::string Emitter::tables() {
     line("_dbug_var", idx - 1, 54310);
     if (savedNamed[PR] > 0)
         why = std::to_string(savedNamed[PR]) + " named saved reals are saved words here (`ee`), not tunables: the "
-              "reference save table holds no named real that is not a tunable";
+              "full application's save table holds no named real that is not a tunable";
     cuts.push_back({"by kind", {{"real tunables", counts[1][1], 3519}, {"real special-case", counts[1][2], 21}}});
     line("_an_tune", nA, 3540);
     {
-        // The real tunables by their limits, in the three classes the reference counts. A tunable
-        // whose sheet and kind give no limits is left open (-1.0e38 .. 1.0e38): the sheets write
-        // the open limits the descriptions give, so these are the ones they leave unsaid.
+        // The real tunables by their limits, in the three classes the full application counts. A
+        // tunable whose sheet and kind give no limits is left open (-1.0e38 .. 1.0e38): the sheets
+        // write the open limits the diagram gives, so these are the ones it leaves unsaid.
         long open = 0, halfOpen = 0, e30 = 0;
         std::vector<std::string> unsaid;
         for (int id : anTune) {
@@ -1819,7 +1822,7 @@ std::string Emitter::tables() {
         cuts.push_back({"by what gives the limits",
                         {{"the sheets", open - nUnsaid, 362},
                          {"nothing", nUnsaid, 0,
-                          "the descriptions give no limits for " + names + ", which this build leaves open"}}});
+                          "the diagram gives no limits for " + names + ", which this build leaves open"}}});
         line("open limits", open, 362);
         line("limits 0..1e38", halfOpen, 26);
         line("limits 1e30", e30, 9);
@@ -1830,38 +1833,38 @@ std::string Emitter::tables() {
     line("_samp_tunes", nSamp, 285);
     {
         // Saved words by type: the debug table's tunables, the other saved words that have a
-        // debug entry, and those that have none (the reference: the 52 derivative filters' lag
+        // debug entry, and those that have none (the full application: the 52 derivative filters' lag
         // constants, the four words after each of the eleven ports' status word; named, the four
         // actuator channels' 13 calibration words).
         const char* tn[] = {"booleans", "reals", "integers", "timers", "texts"};
-        const long tunRef[] = {2612, 3540, 1291, 1, 450}, namedRef[] = {0, 0, 52, 0, 0},
-                   unnamedRef[] = {0, 52, 44, 0, 0};
+        const long tunFull[] = {2612, 3540, 1291, 1, 450}, namedFull[] = {0, 0, 52, 0, 0},
+                   unnamedFull[] = {0, 52, 44, 0, 0};
         std::vector<Cat> cats;
         for (int p = 0; p < NPOOL; ++p) {
-            cats.push_back({std::string("tunable ") + tn[p], savedTun[p], tunRef[p],
+            cats.push_back({std::string("tunable ") + tn[p], savedTun[p], tunFull[p],
                             p == PI && savedTun[p] == counts[2][1] ? constsWhy : std::string()});
-            cats.push_back({std::string("other named saved ") + tn[p], savedNamed[p], namedRef[p],
-                            p == PI && nSavedConsts > 0 && savedNamed[p] - nSavedConsts == namedRef[p]
+            cats.push_back({std::string("other named saved ") + tn[p], savedNamed[p], namedFull[p],
+                            p == PI && nSavedConsts > 0 && savedNamed[p] - nSavedConsts == namedFull[p]
                                 ? savedConstsWhy
                                 : std::string()});
-            cats.push_back({std::string("unnamed saved ") + tn[p], savedUnnamed[p], unnamedRef[p]});
+            cats.push_back({std::string("unnamed saved ") + tn[p], savedUnnamed[p], unnamedFull[p]});
         }
         cuts.push_back({"by type", cats});
     }
     line("_eeinittab", static_cast<long>(saved.size()) + 2, 8044);
     // The reason of a category holds no ';' (it ends a list) and no figure in brackets.
     // The name-order run: this build serves there every tunable and every item with levels, the
-    // reference only the service interface's items (its other tunables follow in debug order). The
-    // end run: this build's are the inputs of every operator-command block, the reference's the
-    // input and output pairs of five of them.
+    // full application only its service interface's items (its other tunables follow in debug
+    // order). The end run: this build's are the inputs of every operator-command block, the full
+    // application's the input and output pairs of five of them.
     const std::string byName = "ours holds every tunable and every item with levels but the operator-command "
-                               "inputs, the reference only the service interface's, its other tunables in debug "
-                               "order";
-    const std::string inDebug = "the reference lists here the tunables outside its service interface, which ours "
-                                "serves in name order";
-    const std::string atEnd = "ours ends with the inputs of every operator-command block, the reference with the "
-                              "input and output pairs of five of them, the other commands' inputs being among the "
-                              "special-case tunables it serves in name order";
+                               "inputs, the full application only its service interface's, its other tunables "
+                               "in debug order";
+    const std::string inDebug = "the full application lists here the tunables outside its service interface, which "
+                                "ours serves in name order";
+    const std::string atEnd = "ours ends with the inputs of every operator-command block, the full application with "
+                              "the input and output pairs of five of them, the other commands' inputs being among "
+                              "the special-case tunables it serves in name order";
     cuts.push_back({"by run",
                     {{"served items in name order", static_cast<long>(firstRun.size()), 3016, byName},
                      {"variables in debug order", static_cast<long>(debugRun.size()), 51299, inDebug},
@@ -1877,7 +1880,7 @@ std::string Emitter::tables() {
         // Booleans and texts: this build puts by name those declared tunable, and the saved ones that
         // have service levels among the other items; its other saved ones follow in debug order.
         auto declared = [](const std::string& what) {
-            return "ours counts here the " + what + " declared tunable, the reference those of its service " +
+            return "ours counts here the " + what + " declared tunable, the full application those of its service " +
                    "interface: each serves its other saved " + what + " in debug order, ours those with " +
                    "service levels by name among the other items";
         };
@@ -1890,8 +1893,8 @@ std::string Emitter::tables() {
                           "the operator-command inputs, which ours serves at the end"},
                          {"other items", fr[5], 49,
                           "ours puts by name its timer tunable and every item with service levels that is no "
-                          "tunable, the reference the plain variables of its service interface, both the others in "
-                          "debug order"},
+                          "tunable, the full application the plain variables of its service interface, both the "
+                          "others in debug order"},
                          {"variables in debug order", static_cast<long>(debugRun.size()), 51299, inDebug},
                          {"operator-command pins", static_cast<long>(endRun.size()), 64, atEnd}}});
     }
@@ -1903,22 +1906,23 @@ std::string Emitter::tables() {
         // The 11 references known by name: the servo functions in use (CAN_CNTRL), a servo
         // controller's message error (DRVR_EVENTS) and the valve devices' demands (MOD_IO).
         const long nAliases = static_cast<long>(maps.size()) - nRefs;
-        why = std::to_string(nRefs) + " of the 171 \"%\" references are declared (`ref` lines): the reference names 11, " +
-              "the other 160 they give by count only; " + std::to_string(nAliases) + " pin aliases beside the reference's 4150" +
+        why = std::to_string(nRefs) + " of the full application's 171 \"%\" references are declared (`ref` " +
+              "lines): the diagram names 11, the other 160 it gives by count only; " + std::to_string(nAliases) +
+              " pin aliases beside the full application's 4150" +
               (nAliases < 4150 ? ", which hold " + std::to_string(4150 - nAliases) +
-                                     " more than the pins they list for the kinds and instances"
+                                     " more than the pins the diagram lists for the kinds and instances"
                                : std::string());
     }
     line("UBOutputMaps", static_cast<long>(maps.size()), 4321);
     const char* pn[] = {"mr_b", "mr_r", "mr_i", "mr_t", "mr_c"};
     const long pp[] = {36317, 19265, 9627, 2451, 1538};
-    // The reference's first slot of each band (R5 .. R160, no group) and their named slots.
-    const long bandRef[NPOOL][7] = {{0, 6, 2748, 5772, 14355, 21892, 36211},
+    // The full application's first slot of each band (R5 .. R160, no group) and their named slots.
+    const long bandFull[NPOOL][7] = {{0, 6, 2748, 5772, 14355, 21892, 36211},
                                       {0, 7, 1728, 2982, 7640, 11380, 19265},
                                       {0, 8, 529, 1358, 3430, 5394, 9410},
                                       {0, 0, 195, 641, 2090, 2248, 2451},
                                       {0, 0, 23, 39, 66, 283, 1515}};
-    const long namedRef[] = {28899, 13872, 7636, 2300, 1536};
+    const long namedFull[] = {28899, 13872, 7636, 2300, 1536};
     // The data logger's state words by pool: STARTED, RUN_REQ, COLLECT_REQ and five OWN_ flags,
     // no real, five OWN_ counts and SAMPLE_MS, LOG_TIME, OWN_CFG_ID. They count where the
     // application has the logger and does not declare them.
@@ -1931,7 +1935,7 @@ std::string Emitter::tables() {
     loggerOwn = loggerOwn && !loggerDeclared;
     long named[NPOOL] = {};
     // Named words with a debug entry that this build keeps in each CPU's own memory (`local`),
-    // by pool, and their sheets: the reference's named slots are its debug table's words.
+    // by pool, and their sheets: the full application's named slots are its debug table's words.
     long localNamed[NPOOL] = {};
     std::set<std::string> localSheets[NPOOL];
     for (auto& v : m.vars) {
@@ -1944,7 +1948,7 @@ std::string Emitter::tables() {
     }
     for (int p = 0; p < NPOOL; ++p) {
         // The NV-log task's words (pseudo group RKZSPL) share the band of no group here; where
-        // they are all that band holds and the reference's pool has no such band, they are the
+        // they are all that band holds and the full application's pool has no such band, they are the
         // difference.
         std::vector<std::string> task;
         for (auto& v : m.vars)
@@ -1952,32 +1956,32 @@ std::string Emitter::tables() {
         std::vector<Cat> cats;
         for (int g = 0; g <= GNone; ++g) {
             const long ours = (g < GNone ? m.bandStart[p][g + 1] : m.poolCount[p]) - m.bandStart[p][g];
-            const long parts = (g < GNone ? bandRef[p][g + 1] : pp[p]) - bandRef[p][g];
+            const long full = (g < GNone ? bandFull[p][g + 1] : pp[p]) - bandFull[p][g];
             std::string why;
-            if (g == GNone && parts == 0 && !task.empty() && ours == static_cast<long>(task.size()))
+            if (g == GNone && full == 0 && !task.empty() && ours == static_cast<long>(task.size()))
                 why = "the NV-log task's words " + task.front() + (task.size() > 1 ? " .. " + task.back() : "") +
-                      " (pseudo group RKZSPL), which ours bands with the variables of no group: the reference's " +
-                      "pool has no band of no group, its task words lie in a rate group's band";
-            cats.push_back({g < GNone ? gname(g) : "no group", ours, parts, why});
+                      " (pseudo group RKZSPL), which ours bands with the variables of no group: the full " +
+                      "application's pool has no band of no group, its task words lie in a rate group's band";
+            cats.push_back({g < GNone ? gname(g) : "no group", ours, full, why});
         }
-        // Unnamed words: this build keeps the state words the block kinds' descriptions give, kind by
-        // kind; what the reference's pool holds beyond them no block kind's description accounts for.
+        // Unnamed words: this build keeps the state words the block kinds give, kind by kind; what the
+        // full application's pool holds beyond them no block kind accounts for.
         // The trend data logger's state words (its STARTED .. LOG_TIME) are the exception: this
         // build keeps them in each CPU's own memory, where a rejoining CPU's copy of the pools
         // does not reach them.
-        const long unnamed = m.poolCount[p] - named[p], unnamedRef = pp[p] - namedRef[p];
+        const long unnamed = m.poolCount[p] - named[p], unnamedFull = pp[p] - namedFull[p];
         const long logger = loggerOwn ? kLoggerOwnWords[p] : 0;
         std::string why;
-        if (unnamed < unnamedRef) {
-            why = "ours holds the state words that each block kind's description gives it";
+        if (unnamed < unnamedFull) {
+            why = "ours holds the state words that each block kind gives its blocks";
             if (logger > 0)
                 why += " but the data logger DATALOG_SLOW.TREND_DLOG's " + std::to_string(logger) +
                        ", which it keeps in each CPU's own memory outside the pools";
-            if (unnamedRef - unnamed > logger)
-                why += ", and the reference's pool holds " + std::to_string(unnamedRef - unnamed - logger) +
-                       " more, which the descriptions give to no block kind";
+            if (unnamedFull - unnamed > logger)
+                why += ", and the full application's pool holds " + std::to_string(unnamedFull - unnamed - logger) +
+                       " more, which the diagram gives to no block kind";
         }
-        // Named words: the reference's are the words of its debug table (without the pseudo-sheets),
+        // Named words: the full application's are the words of its debug table (without the pseudo-sheets),
         // so where this build's named and local words are its debug table's, the table's count by
         // type gives the difference.
         // (The debug table's types B, A, I, T, C are in the order of the pools; its unsigned
@@ -1987,7 +1991,7 @@ std::string Emitter::tables() {
         if (named[p] + localNamed[p] == dbgPool) {
             std::string sheets;
             for (auto& sn : localSheets[p]) sheets += (sheets.empty() ? "" : " and ") + sn;
-            whyNamed = "the reference's named slots are the words of its debug table" +
+            whyNamed = "the full application's named slots are the words of its debug table" +
                        (localNamed[p] > 0 ? ", and ours keeps " + std::to_string(localNamed[p]) +
                                                 " words of its debug table, those of " + sheets +
                                                 ", in each CPU's own memory outside the pools"
@@ -1995,11 +1999,11 @@ std::string Emitter::tables() {
                        ": the debug table's count by type shows the difference in full";
         }
         std::vector<Cat> slots;
-        slots.push_back({"named", named[p], namedRef[p], whyNamed});
-        slots.push_back({"unnamed", unnamed, unnamedRef, why});
+        slots.push_back({"named", named[p], namedFull[p], whyNamed});
+        slots.push_back({"unnamed", unnamed, unnamedFull, why});
         // The bands split the same words by group: where the named and unnamed counts carry their
         // reasons, so do the bands.
-        const bool slotsTold = (named[p] == namedRef[p] || !whyNamed.empty()) && (unnamed == unnamedRef || !why.empty());
+        const bool slotsTold = (named[p] == namedFull[p] || !whyNamed.empty()) && (unnamed == unnamedFull || !why.empty());
         for (Cat& c : cats)
             if (c.why.empty() && slotsTold) c.why = "the band's words are among the named and unnamed ones counted next";
         cuts.push_back({"by band", cats});
@@ -2007,14 +2011,14 @@ std::string Emitter::tables() {
         line(pn[p], m.poolCount[p], pp[p]);
     }
     {
-        // The reference's snapshot bands: R80/RKZSPL, R20/RKZSPL, then by the faster group R5 .. R80.
+        // The full application's snapshot bands: R80/RKZSPL, R20/RKZSPL, then by the faster group R5 .. R80.
         const char* bn[] = {"R80/RKZSPL", "R20/RKZSPL", "R5", "R10", "R20", "R40", "R80"};
-        const long upRef[NPOOL][7] = {{1, 4, 0, 672, 484, 510, 753},
+        const long upFull[NPOOL][7] = {{1, 4, 0, 672, 484, 510, 753},
                                         {11, 0, 0, 333, 219, 284, 391},
                                         {1, 0, 0, 34, 81, 67, 77},
                                         {0, 0, 0, 4, 72, 0, 0},
                                         {0, 0, 0, 0, 0, 0, 0}};
-        const long dnRef[NPOOL][7] = {{1, 16, 2, 943, 766, 754, 432},
+        const long dnFull[NPOOL][7] = {{1, 16, 2, 943, 766, 754, 432},
                                         {11, 0, 0, 292, 68, 124, 51},
                                         {1, 0, 0, 30, 23, 8, 21},
                                         {0, 0, 0, 22, 3, 0, 0},
@@ -2025,7 +2029,7 @@ std::string Emitter::tables() {
             if (band < 7) ++snapBand[s.down ? 1 : 0][pool_of(m.vars[s.var].ty)][band];
         }
         const long up[] = {2424, 1238, 260, 76, 1}, dn[] = {2914, 546, 83, 25, 1};
-        // The reference's slots by group pair (faster/slower), down and up, per pool.
+        // The full application's slots by group pair (faster/slower), down and up, per pool.
         const int pairs[][2] = {{R5, R10},   {R5, R40},   {R10, R20},  {R10, R40},      {R10, R80},
                                 {R10, R160}, {R20, R40},  {R20, R80},  {R20, R160},     {R20, GRkzspl},
                                 {R40, R80},  {R40, R160}, {R80, R160}, {R80, GRkzspl}};
@@ -2040,7 +2044,7 @@ std::string Emitter::tables() {
                                            {60, 26, 0, 72, 0},   {109, 42, 16, 0, 0},  {315, 151, 65, 0, 0},
                                            {4, 0, 0, 0, 0},      {198, 59, 0, 0, 0},   {312, 225, 67, 0, 0},
                                            {753, 391, 77, 0, 0}, {1, 11, 1, 0, 0}};
-        // Words the reference hands over through a pair's slots and this build's start-up code reads
+        // Words the full application hands over through a pair's slots and this build's start-up code reads
         // by name in their home slots, so that no slot holds them here: the CAN set-up's (the
         // network's bit rate, the drive nodes' ids, the servo controllers' identity requests, the
         // drive network's reset pulse) and the actuator module start-up's register values that no
@@ -2091,10 +2095,10 @@ std::string Emitter::tables() {
                         " by name in " + (k > 1 ? "their home slots" : "its home slot");
                 n += k;
             }
-            return text.empty() ? text : text + ", which the reference hands over through this pair";
+            return text.empty() ? text : text + ", which the full application hands over through this pair";
         };
-        // Single words where this build's hand-over and the reference's differ for an established
-        // reason: a choice the descriptions leave to the implementer, a mended rule, or a word handed
+        // Single words where this build's hand-over and the full application's differ for an established
+        // reason: a choice the diagram leaves to the implementer, a mended rule, or a word handed
         // to a group whose rules use it nowhere. Each note says by how many words it moves the pair.
         struct PairNote {
             int down, fast, slow, pool;
@@ -2105,27 +2109,29 @@ std::string Emitter::tables() {
             {0, R10, R160, PB, -1,
              "the emergency-stop sense, for which this build's 10 ms logic takes from this pair only the latched "
              "inversion CNFG_DI01.INVERTED.LATCH (its mended rule, the simulation term coming from the 80 ms group) "
-             "and the reference both CNFG_DI01.BI01_INVRT.B_NAME and CNFG_DI01.INVRT_OR_SIM.OR"},
+             "and the full application both CNFG_DI01.BI01_INVRT.B_NAME and CNFG_DI01.INVRT_OR_SIM.OR"},
             {0, R10, R160, PB, +1,
              "ACT_MUX.LP2_FRC_ENBL.B_NAME, the enable this build gives the LP2 stroke switch, a choice left to the "
-             "implementer, where the reference hands over only the HP, LP and HP2 enables"},
+             "implementer, where the full application hands over only the HP, LP and HP2 enables"},
             {0, R10, R160, PB, -1,
-             "HP_MAN_RAMP.RSE_CMD.B_NAME, which the reference hands to the 10 ms manual ramp, whose rules use no "
+             "HP_MAN_RAMP.RSE_CMD.B_NAME, which the full application hands to the 10 ms manual ramp, whose rules "
+             "use no "
              "raise request, so this build reads it in no chunk of that group"},
             {0, R10, R160, PR, +1,
              "the force values of the LP, HP2 and LP2 stroke switches, a choice left to the implementer: this build "
              "hands over ACT_MUX.FRC_SEL.OUT_7, OUT_12 and OUT_13, the force setpoints of those functions, where "
-             "the reference hands over OUT_3 and OUT_5"},
+             "the full application hands over OUT_3 and OUT_5"},
             {0, R20, R160, PI, -1,
-             "CNFG_DI01.BI01_FUNCTION.SAMP_ITUNE, which the reference hands to the 20 ms contact event-time logic, "
+             "CNFG_DI01.BI01_FUNCTION.SAMP_ITUNE, which the full application hands to the 20 ms contact event-time "
+             "logic, "
              "whose rules use it nowhere, so this build reads it in no chunk of that group"},
             {1, R10, R20, PB, +1,
              "CNFG_DI01.ESD_BI01.XOR, the contact 01 trip condition this build gives entry 1 of the 20 ms event "
-             "latch DI_TIMES.TS_DI_ON, whose signal the descriptions leave to the implementer"},
+             "latch DI_TIMES.TS_DI_ON, whose signal the diagram leaves to the implementer"},
         };
         // A pair's reason: the start-up reads in home slots (each a word fewer here) and the notes,
         // and what they leave untraced.
-        auto pairWhy = [&](int down, int fast, int slow, int pool, long ours, long parts) {
+        auto pairWhy = [&](int down, int fast, int slow, int pool, long ours, long full) {
             long home = 0;
             std::string text = down ? std::string() : homeText(fast, slow, pool, home);
             long explained = -home;
@@ -2134,7 +2140,7 @@ std::string Emitter::tables() {
                 text += (text.empty() ? "" : ", and ") + std::string(n.text);
                 explained += n.delta;
             }
-            const long rest = ours - parts - explained;
+            const long rest = ours - full - explained;
             if (text.empty() || rest == 0) return text;
             return text + ", the other " + std::to_string(rest < 0 ? -rest : rest) + (rest < 0 ? " fewer" : " more") +
                    " not traced yet";
@@ -2161,23 +2167,24 @@ std::string Emitter::tables() {
                               "pools";
                     else if (b == 0 && d == 1 && p == PI)
                         why = "the TCP link's word, which ours reads in its home slot";
-                    cats.push_back({bn[b], snapBand[d][p][b], (d ? dnRef : upRef)[p][b], why});
+                    cats.push_back({bn[b], snapBand[d][p][b], (d ? dnFull : upFull)[p][b], why});
                 }
-                // The reference keeps one up_c slot that no transfer writes and nothing reads; this
+                // The full application keeps one up_c slot that no transfer writes and nothing reads; this
                 // build allocates only the slots a transfer writes.
                 if (d == 0 && p == PC)
                     cats.push_back({"unused", 0, 1,
-                                    "the reference's one text slot that no transfer writes and nothing reads: ours "
+                                    "the full application's one text slot that no transfer writes and nothing "
+                                    "reads: ours "
                                     "allocates only the slots a transfer writes"});
                 // The same slots by pair: the RKZSPL pairs are the first two bands.
                 const std::string row = (d ? "dn_" : "up_") + std::string(pl(Pool(p)));
                 std::vector<Cat> byPair;
                 for (int k = 0; k < NPAIR; ++k) {
                     const int band = pairs[k][1] == GRkzspl ? (pairs[k][0] == R80 ? 0 : 1) : -1;
-                    const long parts = (d ? dnPair : upPair)[k][p];
-                    byPair.push_back({gname(pairs[k][0]) + std::string("/") + gname(pairs[k][1]), snapPair[d][p][k], parts,
+                    const long full = (d ? dnPair : upPair)[k][p];
+                    byPair.push_back({gname(pairs[k][0]) + std::string("/") + gname(pairs[k][1]), snapPair[d][p][k], full,
                                       band >= 0 ? cats[band].why
-                                                : pairWhy(d, pairs[k][0], pairs[k][1], p, snapPair[d][p][k], parts)});
+                                                : pairWhy(d, pairs[k][0], pairs[k][1], p, snapPair[d][p][k], full)});
                 }
                 if (d == 0 && p == PC) byPair.push_back(cats.back());
                 // A band of a faster group holds that group's pairs: where each of them that
@@ -2186,7 +2193,7 @@ std::string Emitter::tables() {
                     bool told = true;
                     for (int k = 0; k < NPAIR; ++k) {
                         const Cat& c = byPair[static_cast<size_t>(k)];
-                        if (pairs[k][0] == b - 2 && pairs[k][1] != GRkzspl && c.ours != c.parts && c.why.empty() &&
+                        if (pairs[k][0] == b - 2 && pairs[k][1] != GRkzspl && c.ours != c.full && c.why.empty() &&
                             untoldWhy(row.c_str(), c).empty())
                             told = false;
                     }
@@ -2206,8 +2213,8 @@ std::string Emitter::tables() {
         line((std::string("chunks ") + gname(g)).c_str(), m.numChunks[g], ch[g]);
     }
     {
-        // The reference's unit delays by group (R10 .. R160) and kind (reals, booleans, integers).
-        const long udRef[5][3] = {{39, 30, 1}, {1, 23, 2}, {112, 11, 0}, {71, 41, 0}, {40, 141, 0}};
+        // The full application's unit delays by group (R10 .. R160) and kind (reals, booleans, integers).
+        const long udFull[5][3] = {{39, 30, 1}, {1, 23, 2}, {112, 11, 0}, {71, 41, 0}, {40, 141, 0}};
         const char* kn[] = {"reals", "booleans", "integers"};
         long ud[5][3] = {};
         long elsewhere = 0;
@@ -2216,17 +2223,17 @@ std::string Emitter::tables() {
             if (u.grp >= R10 && u.grp <= R160) ++ud[u.grp - R10][k];
             else ++elsewhere;
         }
-        // A band short of the reference's slot count: every delay a sheet names is declared (a read
-        // of an undeclared delay stops the build), so the reference's band holds a slot that no
+        // A band short of the full application's slot count: every delay a sheet names is declared (a
+        // read of an undeclared delay stops the build), so the full application's band holds a slot that no
         // named delay takes.
-        const std::string spare = "the reference's slot count for the band, which no delay it names fills: "
+        const std::string spare = "the full application's slot count for the band, which no delay it names fills: "
                                   "every named delay is declared here and a read of an undeclared one stops "
                                   "the build";
         std::vector<Cat> cats;
         for (int g = 0; g < 5; ++g)
             for (int k = 0; k < 3; ++k)
-                cats.push_back({gname(g + R10) + std::string(" ") + kn[k], ud[g][k], udRef[g][k],
-                                ud[g][k] < udRef[g][k] ? spare : std::string()});
+                cats.push_back({gname(g + R10) + std::string(" ") + kn[k], ud[g][k], udFull[g][k],
+                                ud[g][k] < udFull[g][k] ? spare : std::string()});
         cats.push_back({"other groups", elsewhere, 0});
         cuts.push_back({"by group and kind", cats});
     }

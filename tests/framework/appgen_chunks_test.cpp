@@ -193,8 +193,8 @@ TEST(ChunkMap, ApplicationReport) {
 
 namespace {
 
-// The report's table of our figures beside the reference's: every row whose figures differ says why,
-// and where the reason cuts the difference into categories ("NAME OURS of PARTS (+D)"), the
+// The report's table of our figures beside the full application's: every row whose figures differ
+// says why, and where the reason cuts the difference into categories ("NAME OURS of FULL (+D)"), the
 // categories of each list add up to the whole difference. A category's reason follows its
 // figure in brackets, beside every category.
 TEST(ReportTable, EveryDifferenceHasItsReason) {

@@ -143,6 +143,24 @@ TEST(AppgenErrors, RefusedDeclarations) {
         {"an unknown statement",
          {{"a.sheet", "sheet A\nblok B X R10\n"}},
          {"a.sheet:2", "unknown statement 'blok'"}},
+        {"a line short of its statement's words",
+         {{"a.sheet", "sheet A\ninitstep R10 1\n"}},
+         {"a.sheet:2", "'initstep' needs: initstep GROUP|late ORDER FUNCTION"}},
+        {"a sheet's statement inside a kind",
+         {{"k.kinds", "kind K\n  step R10 1 10 f\n"}},
+         {"k.kinds:2", "'step' is not a kind statement"}},
+        {"a record type's line that is no wire",
+         {{"k.kinds", "rectype foo_t foo.h local\n  pin X real\n"}},
+         {"k.kinds:2", "'pin' is not a record-type statement (wire)"}},
+        {"a sheet's statement before any sheet",
+         {{"a.sheet", "step R10 1 10 f\n"}},
+         {"a.sheet:1", "'step' outside a sheet"}},
+        {"a block's line before any block",
+         {{"a.sheet", "sheet A\n  pin X real\n"}},
+         {"a.sheet:2", "'pin' outside a block"}},
+        {"a reads file's line that is no read",
+         {{"F/reads", "read R10 IO.X.Y real R10\nstep R10 1 10 f\n"}},
+         {"reads:2", "a reads file holds only read lines, not 'step'"}},
         {"ranges of one line with different lengths",
          {{"k.kinds", kKinds}, {"S.sheet", "sheet S\nread R10 IO.X_{1..3}.Y_{1..2} real R10\n"}},
          {"S.sheet:2", "two ranges"}},
@@ -851,7 +869,7 @@ TEST(AppgenErrors, RefsNameAValueOfAnotherSheet) {
     const size_t alias = out.find("\"S.I.V_OUT _ub1.V.A_NAME\",\n    \"%S.X P.B.A_NAME\",\n"
                                   "    \"%S.Q.OR _ub1.V.A_NAME\",\n    nullptr};");
     EXPECT_NE(alias, std::string::npos) << out.substr(out.find("UserBlockOutputMappings"), 300);
-    EXPECT_NE(out.find("UBOutputMaps          3   4321      2 of the 171"), std::string::npos);
+    EXPECT_NE(out.find("UBOutputMaps          3   4321      2 of the full application's 171"), std::string::npos);
 }
 
 // An instance without some pins of its kind: `noalias INSTANCE PIN ...` on the sheet that holds

@@ -28,6 +28,11 @@ const char* gname(int g) {
     static const char* n[] = {"R5", "R10", "R20", "R40", "R80", "R160", "None", "RKZSPL"};
     return n[g];
 }
+// The group pairs that hand values over (faster, slower), in the order of their transfers.
+constexpr int kGroupPairs[][2] = {{R5, R10},   {R5, R40},   {R10, R20},  {R10, R40},      {R10, R80},
+                                  {R10, R160}, {R20, R40},  {R20, R80},  {R20, R160},     {R20, GRkzspl},
+                                  {R40, R80},  {R40, R160}, {R80, R160}, {R80, GRkzspl}};
+constexpr int kNumPairs = sizeof kGroupPairs / sizeof kGroupPairs[0];
 const char* gtext(int g) {
     static const char* n[] = {"_R5", "_R10", "_R20", "_R40", "_R80", "_R160", "_RNone", "_RNone"};
     return n[g];
@@ -188,10 +193,50 @@ std::string arg_step_decls(const Model& m, const std::string& sn) {
     return o;
 }
 
+// The debug table's pseudo-sheet _SYS_VARS: the system's identity texts (object, name).
+const std::pair<const char*, const char*> kSysVars[] = {
+    {"const_cast<char*>(sys_control_name)", "Product Name"},
+    {"OSReleaseDate", "OSRelease Date"},
+    {"OSVersionNumber", "OsVersion"}};
+
+// The debug table's order (sheets by strcmp, blocks by name, fields in pin order), the tune
+// tables its tunables point into and the pseudo-sheet _APP_VARS.
+struct DebugEntry {
+    int var;
+    char kind;      // ' ' plain, '*' tunable, 'S' special case
+    int tune = -1;  // index in its tune table
+};
+struct DebugOrder {
+    std::vector<std::pair<std::string, std::vector<DebugEntry>>> sheets;
+    std::vector<int> anTune, intTune, tmrTune;   // the variables of _an_tune, _int_tune, _tmr_tune
+    std::vector<size_t> sampled;                 // the sampled real tunables: their _an_tune index
+    std::vector<std::pair<std::string, std::string>> appVars;   // _APP_VARS: name, object
+    int counts[6][3] = {};   // the sheets' entries by type (B A I T C U) and kind (plain, tunable, special)
+
+    // The sheets of _dbug_hdr, the two pseudo-sheets included.
+    int sheetCount() const { return static_cast<int>(sheets.size()) + 2; }
+    // The entries of _dbug_var between its two empty ones.
+    long entries() const {
+        long n = static_cast<long>(std::size(kSysVars) + appVars.size());
+        for (auto& [sn, list] : sheets) n += static_cast<long>(list.size());
+        return n;
+    }
+};
+
+// The served entries of HmiDataName and HmiDataVals in three runs: the items with levels in
+// name order, the other variables in debug order, the operator-command pins at the end.
+struct ServedOrder {
+    std::vector<int> firstRun, debugRun, endRun;
+    std::vector<int> entries;   // the runs in turn, the change-token item moved to its entry
+    uint32_t token = 0;         // the change token's handle; 0 while it is not served
+};
+
+struct FigureTable;
+struct SavedWords;
+
 struct Emitter {
     Model& m;
     fs::path out;
-    std::ostringstream rep;
 
     std::vector<const Record*> records() {
         std::vector<const Record*> r;
@@ -1088,17 +1133,60 @@ struct Emitter {
         }
     }
 
-    std::string tables();
-    std::string report();
+    // ---- the generated tables: one writer each, in the order of their sources ----
+    std::string tables_prelude();
+    std::string section_defs();
+    DebugOrder debug_order();
+    std::string tune_tables(const DebugOrder& dbg);
+    std::string sampled_tunes(const DebugOrder& dbg);
+    std::string special_cases(const DebugOrder& dbg);
+    std::string identity_defs();
+    std::string debug_tables(const DebugOrder& dbg);
+    std::vector<int> save_order();
+    std::string save_table(const std::vector<int>& saved);
+    ServedOrder served_order();
+    std::string served_tables(const ServedOrder& served);
+    std::string user_block_tables();
+    std::string name_table();
+    std::string transfers();
+    std::string unit_delays();
+    std::string chunk_functions();
+    std::string startup_functions();
+    // ---- the build report ----
+    std::string figures(const DebugOrder& dbg, const std::vector<int>& saved, const ServedOrder& served);
+    SavedWords saved_words(const DebugOrder& dbg, const std::vector<int>& saved);
+    void sheet_rows(FigureTable& tab, const DebugOrder& dbg);
+    void debug_rows(FigureTable& tab, const DebugOrder& dbg, const SavedWords& sw);
+    void tune_rows(FigureTable& tab, const DebugOrder& dbg, const SavedWords& sw);
+    void save_rows(FigureTable& tab, const DebugOrder& dbg, const SavedWords& sw, const std::vector<int>& saved);
+    void served_rows(FigureTable& tab, const ServedOrder& served);
+    void user_block_rows(FigureTable& tab);
+    void pool_rows(FigureTable& tab, const DebugOrder& dbg);
+    void snapshot_rows(FigureTable& tab);
+    std::string home_read_text(int fast, int slow, int pool, long& n);
+    std::string pair_why(int down, int fast, int slow, int pool, long ours, long full);
+    void chunk_rows(FigureTable& tab);
+    void delay_rows(FigureTable& tab);
+    void tunable_rows(FigureTable& tab, const DebugOrder& dbg);
+    std::string report(const DebugOrder& dbg, const std::vector<int>& saved, const ServedOrder& served,
+                       const std::string& sid);
 };
 
-std::string Emitter::tables() {
+// The includes every table source begins with.
+std::string Emitter::tables_prelude() {
     std::ostringstream o;
     o << "// Generated by appgen: tmrSection, tables, transfers, chunks and start-up parts. Do not edit.\n"
          "#include <cmath>\n#include <cstring>\n\n#include \"appgen/tmr_section.h\"\n"
          "#include \"runtime/blocks/latch_ae_access.h\"\n#include \"runtime/blocks/tuning_events.h\"\n";
     for (auto& [k, s] : m.ubkinds) o << "#include \"appgen/ub/" << k << ".h\"\n";
-    o << "\n#pragma GCC diagnostic ignored \"-Wmissing-field-initializers\"\n\nTmrSection tmrSection;\n\n";
+    o << "\n#pragma GCC diagnostic ignored \"-Wmissing-field-initializers\"\n\n";
+    return o.str();
+}
+
+// tmrSection, the records and objects, the pool sizes, each CPU's own pools and the bands.
+std::string Emitter::section_defs() {
+    std::ostringstream o;
+    o << "TmrSection tmrSection;\n\n";
     for (auto* r : records()) {
         std::string dims = r->count > 0 ? "[" + std::to_string(r->count) + "]" : "";
         if (r->tmr)
@@ -1119,18 +1207,13 @@ std::string Emitter::tables() {
         o << m.poolCount[p] << "}";
     }
     o << "};\n\n";
+    return o.str();
+}
 
-    // ---- debug order: sheets by strcmp, blocks by name, fields in pin order ----
-    struct DV {
-        int var;
-        char kind;
-        int tune = -1;  // index in its tune table
-    };
-    std::vector<std::pair<std::string, std::vector<DV>>> sheets;
-    int nA = 0, nI = 0, nT = 0;
-    std::vector<int> anTune, intTune, tmrTune;
+DebugOrder Emitter::debug_order() {
+    DebugOrder dbg;
     for (auto& [sn, s] : m.sheets) {
-        std::vector<DV> list;
+        std::vector<DebugEntry> list;
         for (auto& [bn, b] : s.blocks)
             for (int id : b.pins) {
                 const Var& v = m.vars[id];
@@ -1138,16 +1221,39 @@ std::string Emitter::tables() {
                 // A saved boolean or text is a tunable of the debug table (kind "*", its
                 // address the slot, as before): it has no limits, so it has no tune entry.
                 const bool savedFlag = v.a.ee && (v.ty == Ty::Bool || v.ty == Ty::Text);
-                DV d{id, v.a.special ? 'S' : (v.a.tunable || savedFlag) ? '*' : ' '};
+                DebugEntry d{id, v.a.special ? 'S' : (v.a.tunable || savedFlag) ? '*' : ' '};
                 if (d.kind != ' ') {
-                    if (v.ty == Ty::Real) { d.tune = nA++; anTune.push_back(id); }
-                    else if (d.kind == '*' && (v.ty == Ty::Int || v.ty == Ty::Uint)) { d.tune = nI++; intTune.push_back(id); }
-                    else if (d.kind == '*' && v.ty == Ty::Timer) { d.tune = nT++; tmrTune.push_back(id); }
+                    auto tune = [&](std::vector<int>& table) {
+                        d.tune = static_cast<int>(table.size());
+                        table.push_back(id);
+                    };
+                    if (v.ty == Ty::Real) tune(dbg.anTune);
+                    else if (d.kind == '*' && (v.ty == Ty::Int || v.ty == Ty::Uint)) tune(dbg.intTune);
+                    else if (d.kind == '*' && v.ty == Ty::Timer) tune(dbg.tmrTune);
                 }
+                const int ti = v.ty == Ty::Bool ? 0 : v.ty == Ty::Real ? 1 : v.ty == Ty::Int ? 2 : v.ty == Ty::Timer ? 3
+                               : v.ty == Ty::Text ? 4 : 5;
+                dbg.counts[ti][d.kind == ' ' ? 0 : d.kind == '*' ? 1 : 2]++;
                 list.push_back(d);
             }
-        sheets.push_back({sn, list});
+        dbg.sheets.push_back({sn, list});
     }
+    for (size_t k = 0; k < dbg.anTune.size(); ++k)
+        if (m.vars[dbg.anTune[k]].a.enable) dbg.sampled.push_back(k);
+    const Identity& id = m.ident;
+    dbg.appVars = {{"App Name", "uvAppName"},       {"App Build Date", "_uvKLNDATE"}, {"PLK Date", "_PlkDate"},
+                   {"ConfigID", "ee_ConfigID"},     {"ControlID", "ee_ControlID"},   {"Custom1", "ee_Custom1"},
+                   {"Custom2", "ee_Custom2"},       {"Custom3", "ee_Custom3"},       {"Custom4", "ee_Custom4"},
+                   {"DYX Program Count", "&num_dyx_files"}};
+    for (size_t i = 0; i < id.dyx.size(); ++i) {
+        dbg.appVars.push_back({"DYXfile" + std::to_string(i + 1), "dyx_file_" + std::to_string(i + 1)});
+        dbg.appVars.push_back({"DYXfile" + std::to_string(i + 1) + " Date", "dyx_date_" + std::to_string(i + 1)});
+    }
+    return dbg;
+}
+
+// _an_tune, _int_tune and _tmr_tune: each tunable's slot and limits, in debug order.
+std::string Emitter::tune_tables(const DebugOrder& dbg) {
     auto tune_real = [&](int id) {
         const Var& v = m.vars[id];
         return "{&" + slot(v) + ", " + (v.a.min ? flit(*v.a.min) : "-1.0e38f") + ", " +
@@ -1158,35 +1264,41 @@ std::string Emitter::tables() {
         return "{&" + slot(v) + ", " + (v.a.min ? ilit(ival(*v.a.min)) : ilit(INT32_MIN)) + ", " +
                (v.a.max ? ilit(ival(*v.a.max)) : ilit(INT32_MAX)) + "}";
     };
+    std::ostringstream o;
     o << "const tune_entry_real _an_tune[] = {\n";
-    for (int id : anTune) o << "    " << tune_real(id) << ",\n";
-    o << "    {nullptr, 0.0f, 0.0f}};\nconst int32_t _numEEATUNE = " << nA << ";\n";
+    for (int id : dbg.anTune) o << "    " << tune_real(id) << ",\n";
+    o << "    {nullptr, 0.0f, 0.0f}};\nconst int32_t _numEEATUNE = " << dbg.anTune.size() << ";\n";
     o << "const tune_entry_int _int_tune[] = {\n";
-    for (int id : intTune) o << "    " << tune_int(id) << ",\n";
-    o << "    {nullptr, 0, 0}};\nconst int32_t _numEEITUNES = " << nI << ";\n";
+    for (int id : dbg.intTune) o << "    " << tune_int(id) << ",\n";
+    o << "    {nullptr, 0, 0}};\nconst int32_t _numEEITUNES = " << dbg.intTune.size() << ";\n";
     o << "const tune_entry_timer _tmr_tune[] = {\n";
-    for (int id : tmrTune) o << "    " << tune_int(id) << ",\n";
-    o << "    {nullptr, 0, 0}};\nconst int32_t _numEETTUNES = " << nT << ";\n\n";
+    for (int id : dbg.tmrTune) o << "    " << tune_int(id) << ",\n";
+    o << "    {nullptr, 0, 0}};\nconst int32_t _numEETTUNES = " << dbg.tmrTune.size() << ";\n\n";
+    return o.str();
+}
 
-    // Sampled real tunables, in _an_tune order.
-    int nSamp = 0;
+// _samp_tunes: the sampled real tunables, in _an_tune order, each with its enable.
+std::string Emitter::sampled_tunes(const DebugOrder& dbg) {
+    std::ostringstream o;
     o << "const samp_tune_entry _samp_tunes[] = {\n    {'[', nullptr, nullptr},\n";
-    for (size_t k = 0; k < anTune.size(); ++k) {
-        const Var& v = m.vars[anTune[k]];
-        if (!v.a.enable) continue;
+    for (size_t k : dbg.sampled) {
+        const Var& v = m.vars[dbg.anTune[k]];
         const Var& e = m.vars[m.byName[v.sheet + "." + v.block + "." + *v.a.enable]];
         o << "    {'D', &_an_tune[" << k << "], &" << slot(e) << "},\n";
-        ++nSamp;
     }
-    o << "    {']', nullptr, nullptr}};\nconst int32_t num_samp_tunes = " << nSamp << ";\n\n";
+    o << "    {']', nullptr, nullptr}};\nconst int32_t num_samp_tunes = " << dbg.sampled.size() << ";\n\n";
+    return o.str();
+}
 
-    // Tuning-event cases, one per special-case debug entry, in debug order. A real is a lag
-    // filter's time constant: its coefficient is the block's first real state word, recomputed
-    // with the block's group period. A boolean IN_k is an operator command input: its held time
-    // is the block's k-th real state word, whose start value is the hold time.
+// appgen_special_cases: the tuning-event cases, one per special-case debug entry, in debug
+// order. A real is a lag filter's time constant: its coefficient is the block's first real
+// state word, recomputed with the block's group period. A boolean IN_k is an operator command
+// input: its held time is the block's k-th real state word, whose start value is the hold time.
+std::string Emitter::special_cases(const DebugOrder& dbg) {
+    std::ostringstream o;
     o << "const TuneCase appgen_special_cases[] = {\n";
     int nCases = 0;
-    for (auto& [sn, list] : sheets)
+    for (auto& [sn, list] : dbg.sheets)
         for (auto& d : list) {
             if (d.kind != 'S') continue;
             const Var& v = m.vars[d.var];
@@ -1226,34 +1338,32 @@ std::string Emitter::tables() {
         }
     o << "    {nullptr, nullptr, TuneCaseKind::lag, 0.0f}};\nconst int32_t appgen_special_case_count = " << nCases
       << ";\n\n";
+    return o.str();
+}
 
-    // Identity.
+// The application's identity: product and application names, link date, DYX files.
+std::string Emitter::identity_defs() {
     const Identity& id = m.ident;
+    std::ostringstream o;
     o << "const char sys_control_name[] = " << cstr(id.product) << ";\nconst char uvAppName[] = " << cstr(id.name)
       << ";\nconst char _PlkDate[] = " << cstr(id.plkdate) << ";\n";
     o << "const int32_t appgen_num_dyx_files = " << id.dyx.size() << ";\n";
     for (size_t i = 0; i < id.dyx.size(); ++i)
         o << "static const char dyx_file_" << i + 1 << "[] = " << cstr(id.dyx[i].first) << ";\nstatic const char dyx_date_"
           << i + 1 << "[] = " << cstr(id.dyx[i].second) << ";\n";
+    return o.str();
+}
 
-    // _dbug_var and _dbug_hdr.
-    std::vector<std::string> pseudoSys = {"Product Name", "OSRelease Date", "OsVersion"};
-    std::vector<std::pair<std::string, std::string>> pseudoApp = {
-        {"App Name", "uvAppName"},       {"App Build Date", "_uvKLNDATE"}, {"PLK Date", "_PlkDate"},
-        {"ConfigID", "ee_ConfigID"},     {"ControlID", "ee_ControlID"},   {"Custom1", "ee_Custom1"},
-        {"Custom2", "ee_Custom2"},       {"Custom3", "ee_Custom3"},       {"Custom4", "ee_Custom4"},
-        {"DYX Program Count", "&num_dyx_files"}};
-    for (size_t i = 0; i < id.dyx.size(); ++i) {
-        pseudoApp.push_back({"DYXfile" + std::to_string(i + 1), "dyx_file_" + std::to_string(i + 1)});
-        pseudoApp.push_back({"DYXfile" + std::to_string(i + 1) + " Date", "dyx_date_" + std::to_string(i + 1)});
-    }
+// _dbug_var and _dbug_hdr: every debug entry in debug order, the pseudo-sheets last, and each
+// sheet's first and last entry.
+std::string Emitter::debug_tables(const DebugOrder& dbg) {
+    std::ostringstream o;
     o << "const dbug_var_entry _dbug_var[] = {\n    {0, 0, 0, nullptr, \"\", \"\"},\n";
     std::ostringstream hdr;
     int idx = 1;
-    int nsheets = static_cast<int>(sheets.size()) + 2;
+    const int nsheets = dbg.sheetCount();
     hdr << "const dbug_hdr_entry _dbug_hdr[] = {\n    {0, " << nsheets << ", \"\"},\n";
-    int counts[6][3] = {};
-    for (auto& [sn, list] : sheets) {
+    for (auto& [sn, list] : dbg.sheets) {
         int first = idx;
         for (auto& d : list) {
             const Var& v = m.vars[d.var];
@@ -1263,21 +1373,19 @@ std::string Emitter::tables() {
             else if (d.kind == '*' && v.ty == Ty::Timer) addr = "const_cast<tune_entry_timer*>(&_tmr_tune[" + std::to_string(d.tune) + "])";
             o << "    {'" << letter(v.ty) << "', '" << d.kind << "', 0, " << addr << ", "
               << cstr(v.block + "." + v.field) << ", \"" << gtext(v.grp) << "\"},\n";
-            int ti = v.ty == Ty::Bool ? 0 : v.ty == Ty::Real ? 1 : v.ty == Ty::Int ? 2 : v.ty == Ty::Timer ? 3 : v.ty == Ty::Text ? 4 : 5;
-            counts[ti][d.kind == ' ' ? 0 : d.kind == '*' ? 1 : 2]++;
             ++idx;
         }
         hdr << "    {" << first << ", " << idx - 1 << ", " << cstr(sn) << "},\n";
     }
     {
         int first = idx;
-        o << "    {'C', ' ', 0, const_cast<char*>(sys_control_name), \"Product Name\", \"\"},\n"
-             "    {'C', ' ', 0, OSReleaseDate, \"OSRelease Date\", \"\"},\n"
-             "    {'C', ' ', 0, OSVersionNumber, \"OsVersion\", \"\"},\n";
-        idx += 3;
+        for (auto& [obj, name] : kSysVars) {
+            o << "    {'C', ' ', 0, " << obj << ", " << cstr(name) << ", \"\"},\n";
+            ++idx;
+        }
         hdr << "    {" << first << ", " << idx - 1 << ", \"_SYS_VARS\"},\n";
         first = idx;
-        for (auto& [phrase, obj] : pseudoApp) {
+        for (auto& [phrase, obj] : dbg.appVars) {
             bool isInt = obj[0] == '&';
             o << "    {'" << (isInt ? 'I' : 'C') << "', ' ', 0, "
               << (isInt ? obj : "const_cast<char*>(" + obj + ")") << ", " << cstr(phrase) << ", \"\"},\n";
@@ -1288,9 +1396,11 @@ std::string Emitter::tables() {
     o << "    {0, 0, 0, nullptr, \"\", \"\"}};\nconst int32_t _dbug_var_count = " << idx + 1 << ";\n\n";
     hdr << "    {0, " << nsheets << ", \"\"}};\nconst int32_t _dbug_hdr_count = " << nsheets + 2 << ";\n\n";
     o << hdr.str();
+    return o.str();
+}
 
-    o << "//@@FILE app_gen_ee.cpp\n";
-    // ---- save table: by group, then execution (declaration) order ----
+// The saved words in save-table order: by group, then execution (declaration) order.
+std::vector<int> Emitter::save_order() {
     std::vector<int> saved;
     for (int g = 0; g <= GNone; ++g)
         for (auto& [sn, s] : m.sheets)
@@ -1303,6 +1413,12 @@ std::string Emitter::tables() {
                 for (int id : b.pins) take(id);
                 for (int id : b.states) take(id);
             }
+    return saved;
+}
+
+// _eeinittab and the compiled defaults and EE images it points into, one per type.
+std::string Emitter::save_table(const std::vector<int>& saved) {
+    std::ostringstream o;
     std::ostringstream uvR, uvI, uvB, uvT, uvS, tab;
     int nR = 0, nIn = 0, nB = 0, nTm = 0, nS = 0;
     for (int sid : saved) {
@@ -1339,7 +1455,7 @@ std::string Emitter::tables() {
         }
         }
     }
-    std::string bd = id.builddate.substr(0, 24);
+    std::string bd = m.ident.builddate.substr(0, 24);
     o << "const float _uvREAL[] = {" << uvR.str() << "0.0f};\nfloat _eeREAL[" << nR + 1 << "];\n"
       << "const int32_t _uvINTEGER[] = {" << uvI.str() << "0};\nint32_t _eeINTEGER[" << nIn + 1 << "];\n"
       << "const int32_t _uvKZBOOLEAN[] = {" << uvB.str() << "0};\nint32_t _eeKZBOOLEAN[" << nB + 1 << "];\n"
@@ -1349,14 +1465,15 @@ std::string Emitter::tables() {
     o << "const eeinit_entry _eeinittab[] = {\n    {KZ_KLNDATE, _uvKLNDATE, _eeKLNDATE, nullptr},\n" << tab.str()
       << "    {0xFFFFFFFFu, nullptr, nullptr, nullptr}};\nconst int32_t _eeinittab_count = " << saved.size() + 2
       << ";\n\n";
+    return o.str();
+}
 
-    o << "//@@FILE app_gen_hmi.cpp\n";
-    // ---- served variables ----
-    auto levels = [&](const Var& v) {
-        return "{" + std::to_string(v.a.rlev ? *v.a.rlev : 0) + ", " + std::to_string(v.a.wlev ? *v.a.wlev : 11) +
-               ", &" + slot(v) + "}";
-    };
-    std::vector<int> firstRun, debugRun, endRun;
+// The served order, handed to the service interface definition too (m.hmiOrder, m.hmiNames).
+ServedOrder Emitter::served_order() {
+    const Identity& id = m.ident;
+    ServedOrder served;
+    std::vector<int>&firstRun = served.firstRun, &debugRun = served.debugRun, &endRun = served.endRun,
+                     &hmi = served.entries;
     std::map<int, std::string> servedAs;   // state words served under a name of their own
     for (auto& [sn, s] : m.sheets)
         for (auto& [bn, b] : s.blocks) {
@@ -1380,7 +1497,7 @@ std::string Emitter::tables() {
                 }
         }
     std::sort(firstRun.begin(), firstRun.end(), [&](int a, int b) { return m.vars[a].full() < m.vars[b].full(); });
-    std::vector<int> hmi = firstRun;
+    hmi = firstRun;
     hmi.insert(hmi.end(), debugRun.begin(), debugRun.end());
     hmi.insert(hmi.end(), endRun.begin(), endRun.end());
     // The change-token item at the entry its fixed handle names; the entries between move by one.
@@ -1400,21 +1517,33 @@ std::string Emitter::tables() {
     m.hmiOrder = hmi;
     m.hmiNames.clear();
     for (int vid : hmi) m.hmiNames.push_back(servedAs.count(vid) ? servedAs[vid] : m.vars[vid].full());
+    if (!id.changetoken.empty())
+        for (size_t i = 0; i < hmi.size(); ++i)
+            if (m.vars[hmi[i]].full() == id.changetoken) served.token = 0x81F00000u | static_cast<uint32_t>(i);
+    return served;
+}
+
+// HmiDataName and HmiDataVals: the served entries with their levels; the change token's handle.
+std::string Emitter::served_tables(const ServedOrder& served) {
+    std::ostringstream o;
+    auto levels = [&](const Var& v) {
+        return "{" + std::to_string(v.a.rlev ? *v.a.rlev : 0) + ", " + std::to_string(v.a.wlev ? *v.a.wlev : 11) +
+               ", &" + slot(v) + "}";
+    };
     o << "const char* const HmiDataName[] = {\n";
     for (const std::string& n : m.hmiNames) o << "    " << cstr(n) << ",\n";
     o << "    \"\"};\nconst hmi_data_val HmiDataVals[] = {\n";
-    for (int vid : hmi) o << "    " << levels(m.vars[vid]) << ",\n";
+    for (int vid : served.entries) o << "    " << levels(m.vars[vid]) << ",\n";
     o << "    {-1, -1, reinterpret_cast<void*>(uintptr_t{0xFFFFFFFFu})}};\nconst int32_t sizeofHMIValueArray = "
-      << hmi.size() << ";\n";
-    uint32_t token = 0;
-    if (!id.changetoken.empty())
-        for (size_t i = 0; i < hmi.size(); ++i)
-            if (m.vars[hmi[i]].full() == id.changetoken) token = 0x81F00000u | static_cast<uint32_t>(i);
-    if (!id.changetoken.empty() && token == 0)
-        rep << "note: change-token variable " << id.changetoken << " is not served yet; ChangeTokenHandle is 0\n\n";
-    o << "const uint32_t appgen_change_token_handle = " << token << "u;\n\n";
+      << served.entries.size() << ";\n";
+    o << "const uint32_t appgen_change_token_handle = " << served.token << "u;\n\n";
+    return o.str();
+}
 
-    // ---- user blocks ----
+// UserBlockNames (each user-block instance's parent) and UserBlockOutputMappings (the pin
+// aliases and references).
+std::string Emitter::user_block_tables() {
+    std::ostringstream o;
     o << "const char* const UserBlockNames[] = {\n";
     for (auto& p : m.ubParents) o << "    " << cstr(p) << ",\n";
     o << "    nullptr};\nconst int32_t numUserBlockNames = " << m.ubParents.size() << ";\n";
@@ -1422,9 +1551,12 @@ std::string Emitter::tables() {
     o << "const char* const UserBlockOutputMappings[] = {\n";
     for (auto& [left, right] : maps) o << "    " << cstr(left + " " + right) << ",\n";
     o << "    nullptr};\nconst int32_t numUserBlockOutputMappings = " << maps.size() << ";\n\n";
+    return o.str();
+}
 
-    o << "//@@FILE app_gen_names.cpp\n";
-    // ---- every name (placeholders included), sorted for lookup ----
+// appgen_names: every name (placeholders included), sorted for lookup.
+std::string Emitter::name_table() {
+    std::ostringstream o;
     std::vector<int> names;
     for (auto& [n, vid] : m.byName) names.push_back(vid);
     o << "const appgen_name_entry appgen_names[] = {\n";
@@ -1434,17 +1566,18 @@ std::string Emitter::tables() {
           << ", &" << slot(v) << "},\n";
     }
     o << "    {nullptr, 0, 0, 0, nullptr}};\nconst int32_t appgen_names_count = " << names.size() << ";\n\n";
+    return o.str();
+}
 
-    o << "//@@FILE app_gen_code.cpp\n";
-    // ---- transfers ----
+// The fourteen transfers _FAST_SLOW_move_vals: each copies its pair's snapshot slots.
+std::string Emitter::transfers() {
+    std::ostringstream o;
     o << "namespace {\nstruct XferCopy {\n    const void* src;\n    void* dst;\n};\n"
          "// A text copy ends at the NUL and never writes past the slot's last byte, which it keeps NUL.\n"
          "[[maybe_unused]] void xfer_text(const KzText* s, KzText* d) {\n    int n = 0;\n"
          "    while (n < KZ_TEXT_BYTES - 1 && s->c[n] != '\\0') {\n        d->c[n] = s->c[n];\n        ++n;\n    }\n"
          "    d->c[n] = '\\0';\n}\n}  // namespace\n\n";
-    const int pairs[][2] = {{R5, R10},  {R5, R40},  {R10, R20},  {R10, R40},     {R10, R80},  {R10, R160}, {R20, R40},
-                            {R20, R80}, {R20, R160}, {R20, GRkzspl}, {R40, R80}, {R40, R160}, {R80, R160}, {R80, GRkzspl}};
-    for (auto& pr : pairs) {
+    for (auto& pr : kGroupPairs) {
         std::string fn = std::string("_") + gname(pr[0]) + "_" + gname(pr[1]) + "_move_vals";
         std::vector<std::pair<std::string, std::string>> w, t, c;
         std::vector<int> sel;
@@ -1479,8 +1612,12 @@ std::string Emitter::tables() {
         for (auto& [s, d] : c) o << "    xfer_text(" << s << ", " << d << ");\n";
         o << "}\n";
     }
+    return o.str();
+}
 
-    // ---- unit delays ----
+// The unit-delay memories and each group's store and load of them (unit_delays_GROUP).
+std::string Emitter::unit_delays() {
+    std::ostringstream o;
     o << "\nfloat _zblock[APPGEN_N_zblock];\nint32_t _zblockb[APPGEN_N_zblockb];\nint32_t _zblocki[APPGEN_N_zblocki];\n\n";
     for (int g = R5; g <= R160; ++g) {
         std::vector<const UnitDelay*> ud;
@@ -1507,10 +1644,13 @@ std::string Emitter::tables() {
         }
         o << "}\n";
     }
+    return o.str();
+}
 
-    // ---- chunks ----
+// The chunk functions _GROUP_TASK_k calling their steps, and app_chunk_table.
+std::string Emitter::chunk_functions() {
+    std::ostringstream o;
     o << "\n";
-    std::set<std::string> decl;
     for (auto& [sn, s] : m.sheets) {
         if (!s.ubKind.empty()) continue;
         std::set<std::string> fns;
@@ -1556,8 +1696,13 @@ std::string Emitter::tables() {
     for (int g = R5; g <= R160; ++g) o << m.numChunks[g] << (g < R160 ? ", " : "");
     o << "};\nconst AppChunkFn* const app_chunk_table[APP_NUM_GROUPS] = {chunks_R5, chunks_R10, chunks_R20, "
          "chunks_R40, chunks_R80, chunks_R160};\n\n";
+    return o.str();
+}
 
-    // ---- start-up parts ----
+// The start-up parts: the sampled tunables' first copy, each group's start values and init
+// steps, the late init steps and the record bindings.
+std::string Emitter::startup_functions() {
+    std::ostringstream o;
     // Sampled tunables: integers first, then reals, each by sheet.
     o << "static const XferCopy sampled[] = {\n";
     int nSampled = 0;
@@ -1623,84 +1768,243 @@ std::string Emitter::tables() {
                     for (auto& r : b.records)
                         if (!r.bind.empty()) o << "    app::" << sn << "::" << r.bind << "();\n";
     o << "}\n";
+    return o.str();
+}
 
-    // Report figures.
-    // Beside each difference, why it is one: a text, or the difference cut into the reference's
-    // own categories ("NAME OURS of REFERENCE (+D)" for each category whose figures differ; each list
-    // after a ":" sums to the row's difference, a remainder is printed as not accounted for).
-    rep << "table            ours   reference   why they differ\n";
-    std::string why;   // the reason of the next line
-    struct Cat {
-        std::string name;
-        long ours, parts;
-        std::string why = {};   // what the reference counts there that this build keeps elsewhere or otherwise
-    };
-    std::vector<std::pair<std::string, std::vector<Cat>>> cuts;   // the categories of the next line
+// ---- the build report's table of figures ----
+
+// One category of a row's figures: ours beside the full application's, and why they differ. The
+// reason holds no ';' (it ends a list) and no figure in brackets.
+struct Category {
+    std::string name;
+    long ours, full;
+    std::string why = {};   // what the full application counts there that this build keeps elsewhere or otherwise
+};
+
+// Differences of figures that are the full application's totals only, each checked against
+// every variable, block and read that the diagram names: all of those are here, and none of
+// them tells which words make the difference. Each reason holds for the figure written here
+// only; any other figure is printed without one, as a change to look into.
+struct Untold {
+    const char* row;
+    const char* cat;
+    long delta;
+};
+constexpr Untold kUntold[] = {
+    {"_dbug_var", "B plain", +199},      {"_dbug_var", "B tunable", -12}, {"_dbug_var", "A plain", +332},
+    {"_dbug_var", "I plain", +222},      {"_eeinittab", "tunable booleans", -12},
+    {"tunable B", "tunable", -12},       {"up_b", "R40/R80", +1},         {"up_b", "R80/R160", +4},
+    {"up_r", "R40/R80", -1},             {"up_r", "R40/R160", +2},        {"up_r", "R80/R160", -2},
+    {"dn_b", "R10/R80", +2},             {"dn_b", "R10/R160", -1},        {"dn_b", "R20/R40", +3},
+    {"dn_b", "R20/R160", +2},            {"dn_b", "R40/R80", +1},         {"dn_r", "R40/R160", +1},
+    {"dn_r", "R80/R160", +1}};
+std::string untold_why(const char* row, const Category& c) {
+    for (const Untold& u : kUntold)
+        if (row == std::string(u.row) && c.name == u.cat && c.ours - c.full == u.delta)
+            return std::string(c.name.find('/') != std::string::npos
+                                   ? "the full application's figure is a count per pair only: every copy here "
+                                     "serves a read that the diagram places in that group, and the diagram names "
+                                     "none of the words by which the two counts differ"
+                                   : "the full application's figure is a total only: every variable the diagram "
+                                     "names is here, each block with the pins its kind and the diagram give it, "
+                                     "and the diagram names none of the words by which the two totals differ");
+    return std::string();
+}
+
+// The table: a row per table, our figure beside the full application's. Beside each difference,
+// why it is one: a text, or the difference cut into the full application's own categories
+// ("NAME OURS of FULL (+D)" for each category whose figures differ; each list after a ":" sums
+// to the row's difference, a remainder is printed as not accounted for).
+struct FigureTable {
+    std::ostringstream out;
+    std::string why;                                              // the reason of the next line
+    std::vector<std::pair<std::string, std::vector<Category>>> cuts;   // the categories of the next line
+    void line(const char* n, long ours, long full);
+};
+
+void FigureTable::line(const char* n, long ours, long full) {
     auto sgn = [](long d) { return (d > 0 ? "+" : "") + std::to_string(d); };
-    // Differences of figures that the reference gives as totals only, each checked against every
-    // variable, block and read that the descriptions name: all of those are here, and none of
-    // them tells which words make the difference. Each reason holds for the figure written here
-    // only; any other figure is printed without one, as a change to look into.
-    struct Untold {
-        const char* row;
-        const char* cat;
-        long delta;
-    };
-    static constexpr Untold untold[] = {
-        {"_dbug_var", "B plain", +199},      {"_dbug_var", "B tunable", -12}, {"_dbug_var", "A plain", +332},
-        {"_dbug_var", "I plain", +222},      {"_eeinittab", "tunable booleans", -12},
-        {"tunable B", "tunable", -12},       {"up_b", "R40/R80", +1},         {"up_b", "R80/R160", +4},
-        {"up_r", "R40/R80", -1},             {"up_r", "R40/R160", +2},        {"up_r", "R80/R160", -2},
-        {"dn_b", "R10/R80", +2},             {"dn_b", "R10/R160", -1},        {"dn_b", "R20/R40", +3},
-        {"dn_b", "R20/R160", +2},            {"dn_b", "R40/R80", +1},         {"dn_r", "R40/R160", +1},
-        {"dn_r", "R80/R160", +1}};
-    auto untoldWhy = [&](const char* row, const Cat& c) {
-        for (const Untold& u : untold)
-            if (row == std::string(u.row) && c.name == u.cat && c.ours - c.parts == u.delta)
-                return std::string(c.name.find('/') != std::string::npos
-                                       ? "the reference gives a count per pair only: every copy here serves a read "
-                                         "that the descriptions place in that group, and they name none of the words "
-                                         "by which the two counts differ"
-                                       : "the reference gives this count as a total only: every variable the "
-                                         "descriptions name is here, each block with the pins its kind and its "
-                                         "description give it, and they name none of the words by which the two "
-                                         "totals differ");
-        return std::string();
-    };
-    auto line = [&](const char* n, long ours, long parts) {
-        char b[160];
-        std::snprintf(b, sizeof b, "%-16s %6ld %6ld", n, ours, parts);
-        rep << b;
-        if (ours != parts) {
-            std::string text = why;
-            for (auto& [title, cats] : cuts) {
-                long sum = 0;
-                std::string list;
-                for (const Cat& c : cats) {
-                    if (c.ours == c.parts) continue;
-                    sum += c.ours - c.parts;
-                    const std::string cwhy = c.why.empty() ? untoldWhy(n, c) : c.why;
-                    list += (list.empty() ? " " : ", ") + c.name + " " + std::to_string(c.ours) + " of " +
-                            std::to_string(c.parts) + " (" + sgn(c.ours - c.parts) + ")" +
-                            (cwhy.empty() ? std::string() : " [" + cwhy + "]");
-                }
-                if (sum != ours - parts)
-                    list += (list.empty() ? " " : ", ") + std::string("the rest (") + sgn(ours - parts - sum) +
-                            ") not accounted for";
-                text += (text.empty() ? "" : "; ") + title + ":" + list;
+    char b[160];
+    std::snprintf(b, sizeof b, "%-16s %6ld %6ld", n, ours, full);
+    out << b;
+    if (ours != full) {
+        std::string text = why;
+        for (auto& [title, cats] : cuts) {
+            long sum = 0;
+            std::string list;
+            for (const Category& c : cats) {
+                if (c.ours == c.full) continue;
+                sum += c.ours - c.full;
+                const std::string cwhy = c.why.empty() ? untold_why(n, c) : c.why;
+                list += (list.empty() ? " " : ", ") + c.name + " " + std::to_string(c.ours) + " of " +
+                        std::to_string(c.full) + " (" + sgn(c.ours - c.full) + ")" +
+                        (cwhy.empty() ? std::string() : " [" + cwhy + "]");
             }
-            rep << "      " << (text.empty() ? "not accounted for: the declared blocks are not yet the reference's one by one"
-                                             : text);
+            if (sum != ours - full)
+                list += (list.empty() ? " " : ", ") + std::string("the rest (") + sgn(ours - full - sum) +
+                        ") not accounted for";
+            text += (text.empty() ? "" : "; ") + title + ":" + list;
         }
-        rep << "\n";
-        why.clear();
-        cuts.clear();
-    };
-    long nDiagram = 0, nRefs = 0, nInst = 0;
+        out << "      "
+            << (text.empty() ? "not accounted for: the declared blocks are not yet the full application's one "
+                               "by one"
+                             : text);
+    }
+    out << "\n";
+    why.clear();
+    cuts.clear();
+}
+
+// The saved words by what they are (the debug table's tunables, the other saved words with a
+// debug entry, and those without one). The named saved integers beyond the actuator channels'
+// calibration words (TEMP__k) are saved constants here, which the full application, saving no
+// other named integer that is not a tunable, keeps as integer tunables: named beside their figure.
+struct SavedWords {
+    long savedTun[NPOOL] = {}, savedNamed[NPOOL] = {}, savedUnnamed[NPOOL] = {};
+    std::string savedConsts;     // the saved integer constants, "A and B"
+    long nSavedConsts = 0;
+    std::string savedConstsWhy;  // why they are no tunables here
+    std::string constsWhy;       // the integer tunables' reason: those constants, and any other difference
+};
+
+SavedWords Emitter::saved_words(const DebugOrder& dbg, const std::vector<int>& saved) {
+    SavedWords sw;
+    for (int sid : saved) {
+        const Var& v = m.vars[sid];
+        const bool t = v.a.tunable || v.a.special || (v.a.ee && (v.ty == Ty::Bool || v.ty == Ty::Text));
+        const bool unnamed = v.state || v.a.nodebug;
+        ++(t ? sw.savedTun : unnamed ? sw.savedUnnamed : sw.savedNamed)[pool_of(v.ty)];
+        if (!t && !unnamed && pool_of(v.ty) == PI && v.field.rfind("TEMP__", 0) != 0) {
+            sw.savedConsts += (sw.savedConsts.empty() ? "" : " and ") + v.full();
+            ++sw.nSavedConsts;
+        }
+    }
+    const auto& counts = dbg.counts;
+    sw.savedConstsWhy = "ours saves " + sw.savedConsts + " as constants (`ee`), which the full application, " +
+                        "saving no named integer but its tunables and the calibration words, keeps as integer " +
+                        "tunables";
+    sw.constsWhy =
+        sw.nSavedConsts > 0 && counts[2][1] < 1291
+            ? sw.savedConstsWhy +
+                  (1291 - counts[2][1] > sw.nSavedConsts
+                       ? ", and the full application counts " +
+                             std::to_string(1291 - counts[2][1] - sw.nSavedConsts) + " more" +
+                             // The one checked against every integer tunable the diagram names.
+                             (1291 - counts[2][1] - sw.nSavedConsts == 1 ? ", which the diagram does not name" : "")
+                       : std::string())
+            : std::string();
+    return sw;
+}
+
+// Words the full application hands over through a pair's slots and this build's start-up code reads
+// by name in their home slots, so that no slot holds them here: the CAN set-up's (the
+// network's bit rate, the drive nodes' ids, the servo controllers' identity requests, the
+// drive network's reset pulse) and the actuator module start-up's register values that no
+// R20 step reads (the channels read the others of its register table through their copies).
+struct HomeRead {
+    int fast, slow, pool;
+    const char* name;
+    const char* who;
+};
+constexpr const char* kCanSetUp = "CAN set-up";
+constexpr const char* kActuatorStartUp = "actuator module start-up";
+constexpr HomeRead kHomeReads[] = {{R80, R160, PI, "CNFG_VTRX.CAN_BAUD.I_NAME", kCanSetUp},
+                                   {R20, R160, PI, "CNFG_TAJ.TAJ11_NOD_ID.I_NAME", kCanSetUp},
+                                   {R20, R160, PI, "CNFG_TAJ.TAJ12_NOD_ID.I_NAME", kCanSetUp},
+                                   {R20, R160, PI, "KC_QM2.ZEM1_NOD_ID.I_NAME", kCanSetUp},
+                                   {R20, R160, PI, "KC_QM2.ZEM2_NOD_ID.I_NAME", kCanSetUp},
+                                   {R20, R160, PB, "KC_TAJ11.RD_ID.AND", kCanSetUp},
+                                   {R20, R160, PB, "KC_TAJ12.RD_ID.AND", kCanSetUp},
+                                   {R20, R80, PB, "KC_CAN2_NTW.CAN_RST_OS.ONE_SHOT", kCanSetUp},
+                                   {R20, R160, PI, "CNFGIACT1.FB_TYPE.I_NAME", kActuatorStartUp},
+                                   {R20, R160, PI, "CNFGIACT2.FB_TYPE.I_NAME", kActuatorStartUp},
+                                   {R20, R160, PI, "CNFGIACT1.FB_FAILSEL.I_NAME", kActuatorStartUp},
+                                   {R20, R160, PI, "CNFGIACT2.FB_FAILSEL.I_NAME", kActuatorStartUp},
+                                   {R20, R160, PI, "CNFGIACT1.FWD_REV.I_NAME", kActuatorStartUp},
+                                   {R20, R160, PI, "CNFGIACT2.FWD_REV.I_NAME", kActuatorStartUp},
+                                   {R20, R160, PB, "CNFGIACT1.FB_CHK_OPN.B_NAME", kActuatorStartUp},
+                                   {R20, R160, PB, "CNFGIACT2.FB_CHK_OPN.B_NAME", kActuatorStartUp},
+                                   {R20, R160, PR, "CNFGIACT1.EXC_VOLTS.A_NAME", kActuatorStartUp},
+                                   {R20, R160, PR, "CNFGIACT2.EXC_VOLTS.A_NAME", kActuatorStartUp}};
+
+// The words of a pair that the reads in home slots account for, as a text; n counts them.
+std::string Emitter::home_read_text(int fast, int slow, int pool, long& n) {
+    std::string text;
+    for (const char* who : {kCanSetUp, kActuatorStartUp}) {
+        std::string names;
+        long k = 0;
+        for (const HomeRead& h : kHomeReads) {
+            if (h.who != who || h.fast != fast || h.slow != slow || h.pool != pool) continue;
+            auto it = m.byName.find(h.name);
+            if (it == m.byName.end()) continue;
+            const int src = m.vars[it->second].grp;
+            if (src != fast && src != slow) continue;
+            if (m.snapOf.count({it->second, src == fast ? slow : fast})) continue;
+            names += (names.empty() ? "" : ", ") + std::string(h.name);
+            ++k;
+        }
+        if (k == 0) continue;
+        text += (text.empty() ? "this build's " : ", and its ") + std::string(who) + " reads " + names +
+                " by name in " + (k > 1 ? "their home slots" : "its home slot");
+        n += k;
+    }
+    return text.empty() ? text : text + ", which the full application hands over through this pair";
+}
+
+// Single words where this build's hand-over and the full application's differ for an established
+// reason: a choice the diagram leaves to the implementer, a mended rule, or a word handed
+// to a group whose rules use it nowhere. Each note says by how many words it moves the pair.
+struct PairNote {
+    int down, fast, slow, pool;
+    long delta;
+    const char* text;
+};
+constexpr PairNote kPairNotes[] = {
+    {0, R10, R160, PB, -1,
+     "the emergency-stop sense, for which this build's 10 ms logic takes from this pair only the latched "
+     "inversion CNFG_DI01.INVERTED.LATCH (its mended rule, the simulation term coming from the 80 ms group) "
+     "and the full application both CNFG_DI01.BI01_INVRT.B_NAME and CNFG_DI01.INVRT_OR_SIM.OR"},
+    {0, R10, R160, PB, +1,
+     "ACT_MUX.LP2_FRC_ENBL.B_NAME, the enable this build gives the LP2 stroke switch, a choice left to the "
+     "implementer, where the full application hands over only the HP, LP and HP2 enables"},
+    {0, R10, R160, PB, -1,
+     "HP_MAN_RAMP.RSE_CMD.B_NAME, which the full application hands to the 10 ms manual ramp, whose rules "
+     "use no raise request, so this build reads it in no chunk of that group"},
+    {0, R10, R160, PR, +1,
+     "the force values of the LP, HP2 and LP2 stroke switches, a choice left to the implementer: this build "
+     "hands over ACT_MUX.FRC_SEL.OUT_7, OUT_12 and OUT_13, the force setpoints of those functions, where "
+     "the full application hands over OUT_3 and OUT_5"},
+    {0, R20, R160, PI, -1,
+     "CNFG_DI01.BI01_FUNCTION.SAMP_ITUNE, which the full application hands to the 20 ms contact event-time "
+     "logic, whose rules use it nowhere, so this build reads it in no chunk of that group"},
+    {1, R10, R20, PB, +1,
+     "CNFG_DI01.ESD_BI01.XOR, the contact 01 trip condition this build gives entry 1 of the 20 ms event "
+     "latch DI_TIMES.TS_DI_ON, whose signal the diagram leaves to the implementer"},
+};
+
+// A pair's reason: the start-up reads in home slots (each a word fewer here) and the notes,
+// and what they leave untraced.
+std::string Emitter::pair_why(int down, int fast, int slow, int pool, long ours, long full) {
+    long home = 0;
+    std::string text = down ? std::string() : home_read_text(fast, slow, pool, home);
+    long explained = -home;
+    for (const PairNote& n : kPairNotes) {
+        if (n.down != down || n.fast != fast || n.slow != slow || n.pool != pool) continue;
+        text += (text.empty() ? "" : ", and ") + std::string(n.text);
+        explained += n.delta;
+    }
+    const long rest = ours - full - explained;
+    if (text.empty() || rest == 0) return text;
+    return text + ", the other " + std::to_string(rest < 0 ? -rest : rest) + (rest < 0 ? " fewer" : " more") +
+           " not traced yet";
+}
+
+// The row of the sheets: by kind, the sheets read under two spellings named.
+void Emitter::sheet_rows(FigureTable& tab, const DebugOrder& dbg) {
+    long nDiagram = 0, nInst = 0;
     for (auto& [sn, s] : m.sheets) {
         if (sn[0] != '_') ++nDiagram;
         else if (!s.ubKind.empty()) ++nInst;
-        nRefs += static_cast<long>(s.refs.size());
     }
     // Sheets read under two spellings: each pair is a sheet here twice, the second spelling
     // holding only the block read under it. Every sheet read by a variable name is one of ours.
@@ -1719,89 +2023,66 @@ std::string Emitter::tables() {
         }
         if (n > 0)
             twice = "ours keeps " + std::to_string(n) + " sheets read under two spellings as two sheets each, the " +
-                    "second holding only the block read under it: " + twice + ", and the reference names no sheet that ours lacks";
+                    "second holding only the block read under it: " + twice +
+                    ", and the full application has no sheet that ours lacks";
     }
-    cuts.push_back({"by sheet kind",
-                    {{"diagram sheets", nDiagram, 473, nDiagram > 473 ? twice : std::string()},
-                     {"instance sheets", nInst, 194},
-                     {"_MASTER and _GENERIC", static_cast<long>(m.sheets.size()) - nDiagram - nInst, 2},
-                     {"pseudo-sheets", 2, 2}}});
-    line("sheets", nsheets, 671);
-    // Saved words: the debug table's tunables, the other saved words with a debug entry, and
-    // those without one.
-    // The named saved integers beyond the actuator channels' calibration words (TEMP__k) are saved
-    // constants here, which the reference, saving no other named integer that is not a tunable,
-    // keeps as integer tunables: named beside their figure.
-    long savedTun[NPOOL] = {}, savedNamed[NPOOL] = {}, savedUnnamed[NPOOL] = {};
-    std::string savedConsts;
-    long nSavedConsts = 0;
-    for (int sid : saved) {
-        const Var& v = m.vars[sid];
-        const bool t = v.a.tunable || v.a.special || (v.a.ee && (v.ty == Ty::Bool || v.ty == Ty::Text));
-        const bool unnamed = v.state || v.a.nodebug;
-        ++(t ? savedTun : unnamed ? savedUnnamed : savedNamed)[pool_of(v.ty)];
-        if (!t && !unnamed && pool_of(v.ty) == PI && v.field.rfind("TEMP__", 0) != 0) {
-            savedConsts += (savedConsts.empty() ? "" : " and ") + v.full();
-            ++nSavedConsts;
-        }
-    }
+    tab.cuts.push_back({"by sheet kind",
+                        {{"diagram sheets", nDiagram, 473, nDiagram > 473 ? twice : std::string()},
+                         {"instance sheets", nInst, 194},
+                         {"_MASTER and _GENERIC", static_cast<long>(m.sheets.size()) - nDiagram - nInst, 2},
+                         {"pseudo-sheets", 2, 2}}});
+    tab.line("sheets", dbg.sheetCount(), 671);
+}
+
+// The row of _dbug_var: the debug table by type and kind.
+void Emitter::debug_rows(FigureTable& tab, const DebugOrder& dbg, const SavedWords& sw) {
     // The debug table by type and kind; the pseudo-sheets' identity texts count as plain texts,
     // their program count as a plain integer.
     long pseudoI = 0;
-    for (auto& pa : pseudoApp) pseudoI += pa.second[0] == '&';
-    const long pseudoC = static_cast<long>(pseudoSys.size() + pseudoApp.size()) - pseudoI;
+    for (auto& pa : dbg.appVars) pseudoI += pa.second[0] == '&';
+    const long pseudoC = static_cast<long>(std::size(kSysVars) + dbg.appVars.size()) - pseudoI;
     const char* tyName[] = {"B", "A", "I", "T", "C", "U"};
     const char* kindName[] = {"plain", "tunable", "special"};
-    const long dbgRef[6][3] = {{26287, 2358, 254}, {10332, 3519, 21}, {6338, 1291, 0},
+    const long dbgFull[6][3] = {{26287, 2358, 254}, {10332, 3519, 21}, {6338, 1291, 0},
                                  {2299, 1, 0},       {1152, 450, 0},     {8, 0, 0}};
-    const std::string savedConstsWhy = "ours saves " + savedConsts + " as constants (`ee`), which the reference, " +
-                                       "saving no named integer but its tunables and the calibration words, " +
-                                       "keeps as integer tunables";
-    const std::string constsWhy =
-        nSavedConsts > 0 && counts[2][1] < 1291
-            ? savedConstsWhy +
-                  (1291 - counts[2][1] > nSavedConsts
-                       ? ", and the reference counts " + std::to_string(1291 - counts[2][1] - nSavedConsts) +
-                             " more" +
-                             // The one checked against every integer tunable the descriptions name.
-                             (1291 - counts[2][1] - nSavedConsts == 1 ? ", which no description names" : "")
-                       : std::string())
-            : std::string();
     // The named text blocks: the block library counts 465, and every text output of the other
     // kinds it counts is here as often as it counts them.
     long nTextName = 0;
     for (auto& [sn, s] : m.sheets)
         for (auto& [bn, b] : s.blocks) nTextName += b.kind == "TextNameBlock";
     const std::string textNameWhy =
-        nTextName < 465 && counts[4][0] + pseudoC - 1152 == nTextName - 465
-            ? "ours holds the " + std::to_string(nTextName) + " TextNameBlock instances the descriptions name, " +
+        nTextName < 465 && dbg.counts[4][0] + pseudoC - 1152 == nTextName - 465
+            ? "ours holds the " + std::to_string(nTextName) + " TextNameBlock instances the diagram names, " +
                   "where the block library counts 465"
             : std::string();
+    std::vector<Category> cats;
+    for (int t = 0; t < 6; ++t)
+        for (int k = 0; k < 3; ++k)
+            cats.push_back({std::string(tyName[t]) + " " + kindName[k],
+                            dbg.counts[t][k] + (k == 0 && t == 4 ? pseudoC : k == 0 && t == 2 ? pseudoI : 0),
+                            dbgFull[t][k],
+                            t == 2 && k == 1   ? sw.constsWhy
+                            : t == 4 && k == 0 ? textNameWhy
+                                               : std::string()});
+    tab.cuts.push_back({"by type and kind", cats});
+    tab.line("_dbug_var", dbg.entries(), 54310);
+}
+
+// The rows of the tune tables: _an_tune and its tunables by limits, _int_tune, _tmr_tune,
+// _samp_tunes.
+void Emitter::tune_rows(FigureTable& tab, const DebugOrder& dbg, const SavedWords& sw) {
+    if (sw.savedNamed[PR] > 0)
+        tab.why = std::to_string(sw.savedNamed[PR]) + " named saved reals are saved words here (`ee`), not tunables: the "
+                  "full application's save table holds no named real that is not a tunable";
+    tab.cuts.push_back({"by kind", {{"real tunables", dbg.counts[1][1], 3519}, {"real special-case", dbg.counts[1][2], 21}}});
+    tab.line("_an_tune", static_cast<long>(dbg.anTune.size()), 3540);
     {
-        std::vector<Cat> cats;
-        for (int t = 0; t < 6; ++t)
-            for (int k = 0; k < 3; ++k)
-                cats.push_back({std::string(tyName[t]) + " " + kindName[k],
-                                counts[t][k] + (k == 0 && t == 4 ? pseudoC : k == 0 && t == 2 ? pseudoI : 0),
-                                dbgRef[t][k],
-                                t == 2 && k == 1   ? constsWhy
-                                : t == 4 && k == 0 ? textNameWhy
-                                                   : std::string()});
-        cuts.push_back({"by type and kind", cats});
-    }
-    line("_dbug_var", idx - 1, 54310);
-    if (savedNamed[PR] > 0)
-        why = std::to_string(savedNamed[PR]) + " named saved reals are saved words here (`ee`), not tunables: the "
-              "reference save table holds no named real that is not a tunable";
-    cuts.push_back({"by kind", {{"real tunables", counts[1][1], 3519}, {"real special-case", counts[1][2], 21}}});
-    line("_an_tune", nA, 3540);
-    {
-        // The real tunables by their limits, in the three classes the reference counts. A tunable
-        // whose sheet and kind give no limits is left open (-1.0e38 .. 1.0e38): the sheets write
-        // the open limits the descriptions give, so these are the ones they leave unsaid.
+        // The real tunables by their limits, in the three classes the full application counts. A
+        // tunable whose sheet and kind give no limits is left open (-1.0e38 .. 1.0e38): the sheets
+        // write the open limits the diagram gives, so these are the ones it leaves unsaid.
         long open = 0, halfOpen = 0, e30 = 0;
         std::vector<std::string> unsaid;
-        for (int id : anTune) {
+        for (int id : dbg.anTune) {
             const Var& v = m.vars[id];
             const float lo = v.a.min ? std::strtof(v.a.min->c_str(), nullptr) : -1.0e38f,
                         hi = v.a.max ? std::strtof(v.a.max->c_str(), nullptr) : 1.0e38f;
@@ -1816,60 +2097,65 @@ std::string Emitter::tables() {
         std::string names;
         for (const std::string& n : unsaid) names += (names.empty() ? "" : ", ") + n;
         const long nUnsaid = static_cast<long>(unsaid.size());
-        cuts.push_back({"by what gives the limits",
-                        {{"the sheets", open - nUnsaid, 362},
-                         {"nothing", nUnsaid, 0,
-                          "the descriptions give no limits for " + names + ", which this build leaves open"}}});
-        line("open limits", open, 362);
-        line("limits 0..1e38", halfOpen, 26);
-        line("limits 1e30", e30, 9);
+        tab.cuts.push_back({"by what gives the limits",
+                            {{"the sheets", open - nUnsaid, 362},
+                             {"nothing", nUnsaid, 0,
+                              "the diagram gives no limits for " + names + ", which this build leaves open"}}});
+        tab.line("open limits", open, 362);
+        tab.line("limits 0..1e38", halfOpen, 26);
+        tab.line("limits 1e30", e30, 9);
     }
-    cuts.push_back({"by type", {{"integer tunables", counts[2][1], 1291, constsWhy}, {"unsigned tunables", counts[5][1], 0}}});
-    line("_int_tune", nI, 1291);
-    line("_tmr_tune", nT, 1);
-    line("_samp_tunes", nSamp, 285);
-    {
-        // Saved words by type: the debug table's tunables, the other saved words that have a
-        // debug entry, and those that have none (the reference: the 52 derivative filters' lag
-        // constants, the four words after each of the eleven ports' status word; named, the four
-        // actuator channels' 13 calibration words).
-        const char* tn[] = {"booleans", "reals", "integers", "timers", "texts"};
-        const long tunRef[] = {2612, 3540, 1291, 1, 450}, namedRef[] = {0, 0, 52, 0, 0},
-                   unnamedRef[] = {0, 52, 44, 0, 0};
-        std::vector<Cat> cats;
-        for (int p = 0; p < NPOOL; ++p) {
-            cats.push_back({std::string("tunable ") + tn[p], savedTun[p], tunRef[p],
-                            p == PI && savedTun[p] == counts[2][1] ? constsWhy : std::string()});
-            cats.push_back({std::string("other named saved ") + tn[p], savedNamed[p], namedRef[p],
-                            p == PI && nSavedConsts > 0 && savedNamed[p] - nSavedConsts == namedRef[p]
-                                ? savedConstsWhy
-                                : std::string()});
-            cats.push_back({std::string("unnamed saved ") + tn[p], savedUnnamed[p], unnamedRef[p]});
-        }
-        cuts.push_back({"by type", cats});
+    tab.cuts.push_back({"by type", {{"integer tunables", dbg.counts[2][1], 1291, sw.constsWhy}, {"unsigned tunables", dbg.counts[5][1], 0}}});
+    tab.line("_int_tune", static_cast<long>(dbg.intTune.size()), 1291);
+    tab.line("_tmr_tune", static_cast<long>(dbg.tmrTune.size()), 1);
+    tab.line("_samp_tunes", static_cast<long>(dbg.sampled.size()), 285);
+}
+
+// The row of _eeinittab: the saved words by type.
+void Emitter::save_rows(FigureTable& tab, const DebugOrder& dbg, const SavedWords& sw, const std::vector<int>& saved) {
+    // Saved words by type: the debug table's tunables, the other saved words that have a
+    // debug entry, and those that have none (the full application: the 52 derivative filters' lag
+    // constants, the four words after each of the eleven ports' status word; named, the four
+    // actuator channels' 13 calibration words).
+    const char* tn[] = {"booleans", "reals", "integers", "timers", "texts"};
+    const long tunFull[] = {2612, 3540, 1291, 1, 450}, namedFull[] = {0, 0, 52, 0, 0},
+               unnamedFull[] = {0, 52, 44, 0, 0};
+    std::vector<Category> cats;
+    for (int p = 0; p < NPOOL; ++p) {
+        cats.push_back({std::string("tunable ") + tn[p], sw.savedTun[p], tunFull[p],
+                        p == PI && sw.savedTun[p] == dbg.counts[2][1] ? sw.constsWhy : std::string()});
+        cats.push_back({std::string("other named saved ") + tn[p], sw.savedNamed[p], namedFull[p],
+                        p == PI && sw.nSavedConsts > 0 && sw.savedNamed[p] - sw.nSavedConsts == namedFull[p]
+                            ? sw.savedConstsWhy
+                            : std::string()});
+        cats.push_back({std::string("unnamed saved ") + tn[p], sw.savedUnnamed[p], unnamedFull[p]});
     }
-    line("_eeinittab", static_cast<long>(saved.size()) + 2, 8044);
-    // The reason of a category holds no ';' (it ends a list) and no figure in brackets.
+    tab.cuts.push_back({"by type", cats});
+    tab.line("_eeinittab", static_cast<long>(saved.size()) + 2, 8044);
+}
+
+// The row of the served entries: by run, the name-order run by item.
+void Emitter::served_rows(FigureTable& tab, const ServedOrder& served) {
     // The name-order run: this build serves there every tunable and every item with levels, the
-    // reference only the service interface's items (its other tunables follow in debug order). The
-    // end run: this build's are the inputs of every operator-command block, the reference's the
-    // input and output pairs of five of them.
+    // full application only its service interface's items (its other tunables follow in debug
+    // order). The end run: this build's are the inputs of every operator-command block, the full
+    // application's the input and output pairs of five of them.
     const std::string byName = "ours holds every tunable and every item with levels but the operator-command "
-                               "inputs, the reference only the service interface's, its other tunables in debug "
-                               "order";
-    const std::string inDebug = "the reference lists here the tunables outside its service interface, which ours "
-                                "serves in name order";
-    const std::string atEnd = "ours ends with the inputs of every operator-command block, the reference with the "
-                              "input and output pairs of five of them, the other commands' inputs being among the "
-                              "special-case tunables it serves in name order";
-    cuts.push_back({"by run",
-                    {{"served items in name order", static_cast<long>(firstRun.size()), 3016, byName},
-                     {"variables in debug order", static_cast<long>(debugRun.size()), 51299, inDebug},
-                     {"operator-command pins", static_cast<long>(endRun.size()), 64, atEnd}}});
+                               "inputs, the full application only its service interface's, its other tunables "
+                               "in debug order";
+    const std::string inDebug = "the full application lists here the tunables outside its service interface, which "
+                                "ours serves in name order";
+    const std::string atEnd = "ours ends with the inputs of every operator-command block, the full application with "
+                              "the input and output pairs of five of them, the other commands' inputs being among "
+                              "the special-case tunables it serves in name order";
+    tab.cuts.push_back({"by run",
+                        {{"served items in name order", static_cast<long>(served.firstRun.size()), 3016, byName},
+                         {"variables in debug order", static_cast<long>(served.debugRun.size()), 51299, inDebug},
+                         {"operator-command pins", static_cast<long>(served.endRun.size()), 64, atEnd}}});
     {
         // The first run by what its items are (a special-case item counted as such).
         long fr[6] = {};   // real, boolean, integer, text tunables, special-case, others
-        for (int vid : firstRun) {
+        for (int vid : served.firstRun) {
             const Var& v = m.vars[vid];
             fr[v.a.special ? 4 : !v.a.tunable ? 5 : v.ty == Ty::Real ? 0 : v.ty == Ty::Bool ? 1 : v.ty == Ty::Text ? 3
                : v.ty == Ty::Timer ? 5 : 2]++;
@@ -1877,48 +2163,59 @@ std::string Emitter::tables() {
         // Booleans and texts: this build puts by name those declared tunable, and the saved ones that
         // have service levels among the other items; its other saved ones follow in debug order.
         auto declared = [](const std::string& what) {
-            return "ours counts here the " + what + " declared tunable, the reference those of its service " +
+            return "ours counts here the " + what + " declared tunable, the full application those of its service " +
                    "interface: each serves its other saved " + what + " in debug order, ours those with " +
                    "service levels by name among the other items";
         };
-        cuts.push_back({"the name-order run by item",
-                        {{"real tunables", fr[0], 984, byName},
-                         {"boolean tunables", fr[1], 828, declared("booleans")},
-                         {"integer tunables", fr[2], 533, byName},
-                         {"text tunables", fr[3], 389, declared("texts")},
-                         {"special-case tunables", fr[4], 233,
-                          "the operator-command inputs, which ours serves at the end"},
-                         {"other items", fr[5], 49,
-                          "ours puts by name its timer tunable and every item with service levels that is no "
-                          "tunable, the reference the plain variables of its service interface, both the others in "
-                          "debug order"},
-                         {"variables in debug order", static_cast<long>(debugRun.size()), 51299, inDebug},
-                         {"operator-command pins", static_cast<long>(endRun.size()), 64, atEnd}}});
+        tab.cuts.push_back({"the name-order run by item",
+                            {{"real tunables", fr[0], 984, byName},
+                             {"boolean tunables", fr[1], 828, declared("booleans")},
+                             {"integer tunables", fr[2], 533, byName},
+                             {"text tunables", fr[3], 389, declared("texts")},
+                             {"special-case tunables", fr[4], 233,
+                              "the operator-command inputs, which ours serves at the end"},
+                             {"other items", fr[5], 49,
+                              "ours puts by name its timer tunable and every item with service levels that is no "
+                              "tunable, the full application the plain variables of its service interface, both the "
+                              "others in debug order"},
+                             {"variables in debug order", static_cast<long>(served.debugRun.size()), 51299, inDebug},
+                             {"operator-command pins", static_cast<long>(served.endRun.size()), 64, atEnd}}});
     }
-    line("HmiData", static_cast<long>(hmi.size()), 54379);
+    tab.line("HmiData", static_cast<long>(served.entries.size()), 54379);
+}
+
+// The rows of the user-block tables: the instances, the pin aliases and references.
+void Emitter::user_block_rows(FigureTable& tab) {
+    long nRefs = 0;
+    for (auto& [sn, s] : m.sheets) nRefs += static_cast<long>(s.refs.size());
     const long nUb = static_cast<long>(m.ubParents.size()) -
                      static_cast<long>(std::count(m.ubParents.begin(), m.ubParents.end(), std::string()));
-    line("UserBlockNames", nUb, 194);
+    tab.line("UserBlockNames", nUb, 194);
     {
         // The 11 references known by name: the servo functions in use (CAN_CNTRL), a servo
         // controller's message error (DRVR_EVENTS) and the valve devices' demands (MOD_IO).
-        const long nAliases = static_cast<long>(maps.size()) - nRefs;
-        why = std::to_string(nRefs) + " of the 171 \"%\" references are declared (`ref` lines): the reference names 11, " +
-              "the other 160 they give by count only; " + std::to_string(nAliases) + " pin aliases beside the reference's 4150" +
-              (nAliases < 4150 ? ", which hold " + std::to_string(4150 - nAliases) +
-                                     " more than the pins they list for the kinds and instances"
-                               : std::string());
+        const long nAliases = static_cast<long>(m.outputMaps.size()) - nRefs;
+        tab.why = std::to_string(nRefs) + " of the full application's 171 \"%\" references are declared (`ref` " +
+                  "lines): the diagram names 11, the other 160 it gives by count only; " + std::to_string(nAliases) +
+                  " pin aliases beside the full application's 4150" +
+                  (nAliases < 4150 ? ", which hold " + std::to_string(4150 - nAliases) +
+                                         " more than the pins the diagram lists for the kinds and instances"
+                                   : std::string());
     }
-    line("UBOutputMaps", static_cast<long>(maps.size()), 4321);
+    tab.line("UBOutputMaps", static_cast<long>(m.outputMaps.size()), 4321);
+}
+
+// The rows of the home pools mr_*: by band, named slots and unnamed state words.
+void Emitter::pool_rows(FigureTable& tab, const DebugOrder& dbg) {
     const char* pn[] = {"mr_b", "mr_r", "mr_i", "mr_t", "mr_c"};
     const long pp[] = {36317, 19265, 9627, 2451, 1538};
-    // The reference's first slot of each band (R5 .. R160, no group) and their named slots.
-    const long bandRef[NPOOL][7] = {{0, 6, 2748, 5772, 14355, 21892, 36211},
+    // The full application's first slot of each band (R5 .. R160, no group) and their named slots.
+    const long bandFull[NPOOL][7] = {{0, 6, 2748, 5772, 14355, 21892, 36211},
                                       {0, 7, 1728, 2982, 7640, 11380, 19265},
                                       {0, 8, 529, 1358, 3430, 5394, 9410},
                                       {0, 0, 195, 641, 2090, 2248, 2451},
                                       {0, 0, 23, 39, 66, 283, 1515}};
-    const long namedRef[] = {28899, 13872, 7636, 2300, 1536};
+    const long namedFull[] = {28899, 13872, 7636, 2300, 1536};
     // The data logger's state words by pool: STARTED, RUN_REQ, COLLECT_REQ and five OWN_ flags,
     // no real, five OWN_ counts and SAMPLE_MS, LOG_TIME, OWN_CFG_ID. They count where the
     // application has the logger and does not declare them.
@@ -1931,7 +2228,7 @@ std::string Emitter::tables() {
     loggerOwn = loggerOwn && !loggerDeclared;
     long named[NPOOL] = {};
     // Named words with a debug entry that this build keeps in each CPU's own memory (`local`),
-    // by pool, and their sheets: the reference's named slots are its debug table's words.
+    // by pool, and their sheets: the full application's named slots are its debug table's words.
     long localNamed[NPOOL] = {};
     std::set<std::string> localSheets[NPOOL];
     for (auto& v : m.vars) {
@@ -1944,307 +2241,241 @@ std::string Emitter::tables() {
     }
     for (int p = 0; p < NPOOL; ++p) {
         // The NV-log task's words (pseudo group RKZSPL) share the band of no group here; where
-        // they are all that band holds and the reference's pool has no such band, they are the
+        // they are all that band holds and the full application's pool has no such band, they are the
         // difference.
         std::vector<std::string> task;
         for (auto& v : m.vars)
             if (v.grp == GRkzspl && pool_of(v.ty) == p && !v.a.local) task.push_back(v.full());
-        std::vector<Cat> cats;
+        std::vector<Category> cats;
         for (int g = 0; g <= GNone; ++g) {
             const long ours = (g < GNone ? m.bandStart[p][g + 1] : m.poolCount[p]) - m.bandStart[p][g];
-            const long parts = (g < GNone ? bandRef[p][g + 1] : pp[p]) - bandRef[p][g];
+            const long full = (g < GNone ? bandFull[p][g + 1] : pp[p]) - bandFull[p][g];
             std::string why;
-            if (g == GNone && parts == 0 && !task.empty() && ours == static_cast<long>(task.size()))
+            if (g == GNone && full == 0 && !task.empty() && ours == static_cast<long>(task.size()))
                 why = "the NV-log task's words " + task.front() + (task.size() > 1 ? " .. " + task.back() : "") +
-                      " (pseudo group RKZSPL), which ours bands with the variables of no group: the reference's " +
-                      "pool has no band of no group, its task words lie in a rate group's band";
-            cats.push_back({g < GNone ? gname(g) : "no group", ours, parts, why});
+                      " (pseudo group RKZSPL), which ours bands with the variables of no group: the full " +
+                      "application's pool has no band of no group, its task words lie in a rate group's band";
+            cats.push_back({g < GNone ? gname(g) : "no group", ours, full, why});
         }
-        // Unnamed words: this build keeps the state words the block kinds' descriptions give, kind by
-        // kind; what the reference's pool holds beyond them no block kind's description accounts for.
+        // Unnamed words: this build keeps the state words the block kinds give, kind by kind; what the
+        // full application's pool holds beyond them no block kind accounts for.
         // The trend data logger's state words (its STARTED .. LOG_TIME) are the exception: this
         // build keeps them in each CPU's own memory, where a rejoining CPU's copy of the pools
         // does not reach them.
-        const long unnamed = m.poolCount[p] - named[p], unnamedRef = pp[p] - namedRef[p];
+        const long unnamed = m.poolCount[p] - named[p], unnamedFull = pp[p] - namedFull[p];
         const long logger = loggerOwn ? kLoggerOwnWords[p] : 0;
         std::string why;
-        if (unnamed < unnamedRef) {
-            why = "ours holds the state words that each block kind's description gives it";
+        if (unnamed < unnamedFull) {
+            why = "ours holds the state words that each block kind gives its blocks";
             if (logger > 0)
                 why += " but the data logger DATALOG_SLOW.TREND_DLOG's " + std::to_string(logger) +
                        ", which it keeps in each CPU's own memory outside the pools";
-            if (unnamedRef - unnamed > logger)
-                why += ", and the reference's pool holds " + std::to_string(unnamedRef - unnamed - logger) +
-                       " more, which the descriptions give to no block kind";
+            if (unnamedFull - unnamed > logger)
+                why += ", and the full application's pool holds " + std::to_string(unnamedFull - unnamed - logger) +
+                       " more, which the diagram gives to no block kind";
         }
-        // Named words: the reference's are the words of its debug table (without the pseudo-sheets),
+        // Named words: the full application's are the words of its debug table (without the pseudo-sheets),
         // so where this build's named and local words are its debug table's, the table's count by
         // type gives the difference.
         // (The debug table's types B, A, I, T, C are in the order of the pools; its unsigned
         // integers lie in the integer pool.)
-        const long dbgPool = counts[p][0] + counts[p][1] + counts[p][2] + (p == PI ? counts[5][0] : 0);
+        const long dbgPool = dbg.counts[p][0] + dbg.counts[p][1] + dbg.counts[p][2] + (p == PI ? dbg.counts[5][0] : 0);
         std::string whyNamed;
         if (named[p] + localNamed[p] == dbgPool) {
             std::string sheets;
             for (auto& sn : localSheets[p]) sheets += (sheets.empty() ? "" : " and ") + sn;
-            whyNamed = "the reference's named slots are the words of its debug table" +
+            whyNamed = "the full application's named slots are the words of its debug table" +
                        (localNamed[p] > 0 ? ", and ours keeps " + std::to_string(localNamed[p]) +
                                                 " words of its debug table, those of " + sheets +
                                                 ", in each CPU's own memory outside the pools"
                                           : std::string()) +
                        ": the debug table's count by type shows the difference in full";
         }
-        std::vector<Cat> slots;
-        slots.push_back({"named", named[p], namedRef[p], whyNamed});
-        slots.push_back({"unnamed", unnamed, unnamedRef, why});
+        std::vector<Category> slots;
+        slots.push_back({"named", named[p], namedFull[p], whyNamed});
+        slots.push_back({"unnamed", unnamed, unnamedFull, why});
         // The bands split the same words by group: where the named and unnamed counts carry their
         // reasons, so do the bands.
-        const bool slotsTold = (named[p] == namedRef[p] || !whyNamed.empty()) && (unnamed == unnamedRef || !why.empty());
-        for (Cat& c : cats)
+        const bool slotsTold = (named[p] == namedFull[p] || !whyNamed.empty()) && (unnamed == unnamedFull || !why.empty());
+        for (Category& c : cats)
             if (c.why.empty() && slotsTold) c.why = "the band's words are among the named and unnamed ones counted next";
-        cuts.push_back({"by band", cats});
-        cuts.push_back({"named slots and unnamed state words", slots});
-        line(pn[p], m.poolCount[p], pp[p]);
+        tab.cuts.push_back({"by band", cats});
+        tab.cuts.push_back({"named slots and unnamed state words", slots});
+        tab.line(pn[p], m.poolCount[p], pp[p]);
     }
-    {
-        // The reference's snapshot bands: R80/RKZSPL, R20/RKZSPL, then by the faster group R5 .. R80.
-        const char* bn[] = {"R80/RKZSPL", "R20/RKZSPL", "R5", "R10", "R20", "R40", "R80"};
-        const long upRef[NPOOL][7] = {{1, 4, 0, 672, 484, 510, 753},
-                                        {11, 0, 0, 333, 219, 284, 391},
-                                        {1, 0, 0, 34, 81, 67, 77},
-                                        {0, 0, 0, 4, 72, 0, 0},
-                                        {0, 0, 0, 0, 0, 0, 0}};
-        const long dnRef[NPOOL][7] = {{1, 16, 2, 943, 766, 754, 432},
-                                        {11, 0, 0, 292, 68, 124, 51},
-                                        {1, 0, 0, 30, 23, 8, 21},
-                                        {0, 0, 0, 22, 3, 0, 0},
-                                        {0, 0, 0, 1, 0, 0, 0}};
-        long snapBand[2][NPOOL][7] = {};
-        for (const Snap& s : m.snaps) {
-            const int band = s.slow == GRkzspl ? (s.fast == R80 ? 0 : 1) : 2 + s.fast;
-            if (band < 7) ++snapBand[s.down ? 1 : 0][pool_of(m.vars[s.var].ty)][band];
-        }
-        const long up[] = {2424, 1238, 260, 76, 1}, dn[] = {2914, 546, 83, 25, 1};
-        // The reference's slots by group pair (faster/slower), down and up, per pool.
-        const int pairs[][2] = {{R5, R10},   {R5, R40},   {R10, R20},  {R10, R40},      {R10, R80},
-                                {R10, R160}, {R20, R40},  {R20, R80},  {R20, R160},     {R20, GRkzspl},
-                                {R40, R80},  {R40, R160}, {R80, R160}, {R80, GRkzspl}};
-        constexpr int NPAIR = sizeof pairs / sizeof pairs[0];
-        const long dnPair[NPAIR][NPOOL] = {{1, 0, 0, 0, 0},     {1, 0, 0, 0, 0},    {155, 76, 3, 22, 0},
+}
+
+// The rows of the snapshot pools up_* and dn_*: by band, by group pair.
+void Emitter::snapshot_rows(FigureTable& tab) {
+    // The full application's snapshot bands: R80/RKZSPL, R20/RKZSPL, then by the faster group R5 .. R80.
+    const char* bn[] = {"R80/RKZSPL", "R20/RKZSPL", "R5", "R10", "R20", "R40", "R80"};
+    const long upFull[NPOOL][7] = {{1, 4, 0, 672, 484, 510, 753},
+                                    {11, 0, 0, 333, 219, 284, 391},
+                                    {1, 0, 0, 34, 81, 67, 77},
+                                    {0, 0, 0, 4, 72, 0, 0},
+                                    {0, 0, 0, 0, 0, 0, 0}};
+    const long dnFull[NPOOL][7] = {{1, 16, 2, 943, 766, 754, 432},
+                                    {11, 0, 0, 292, 68, 124, 51},
+                                    {1, 0, 0, 30, 23, 8, 21},
+                                    {0, 0, 0, 22, 3, 0, 0},
+                                    {0, 0, 0, 1, 0, 0, 0}};
+    long snapBand[2][NPOOL][7] = {};
+    for (const Snap& s : m.snaps) {
+        const int band = s.slow == GRkzspl ? (s.fast == R80 ? 0 : 1) : 2 + s.fast;
+        if (band < 7) ++snapBand[s.down ? 1 : 0][pool_of(m.vars[s.var].ty)][band];
+    }
+    const long up[] = {2424, 1238, 260, 76, 1}, dn[] = {2914, 546, 83, 25, 1};
+    // The full application's slots by group pair (faster/slower), down and up, per pool.
+    const long dnPair[kNumPairs][NPOOL] = {{1, 0, 0, 0, 0},     {1, 0, 0, 0, 0},    {155, 76, 3, 22, 0},
                                            {264, 37, 1, 0, 0},  {133, 93, 14, 0, 0}, {391, 86, 12, 0, 1},
                                            {326, 20, 9, 1, 0},  {193, 9, 4, 1, 0},  {247, 39, 10, 1, 0},
                                            {16, 0, 0, 0, 0},    {56, 38, 1, 0, 0},  {698, 86, 7, 0, 0},
                                            {432, 51, 21, 0, 0}, {1, 11, 1, 0, 0}};
-        const long upPair[NPAIR][NPOOL] = {{0, 0, 0, 0, 0},      {0, 0, 0, 0, 0},      {141, 26, 0, 4, 0},
+    const long upPair[kNumPairs][NPOOL] = {{0, 0, 0, 0, 0},      {0, 0, 0, 0, 0},      {141, 26, 0, 4, 0},
                                            {198, 25, 0, 0, 0},   {84, 18, 3, 0, 0},    {249, 264, 31, 0, 0},
                                            {60, 26, 0, 72, 0},   {109, 42, 16, 0, 0},  {315, 151, 65, 0, 0},
                                            {4, 0, 0, 0, 0},      {198, 59, 0, 0, 0},   {312, 225, 67, 0, 0},
                                            {753, 391, 77, 0, 0}, {1, 11, 1, 0, 0}};
-        // Words the reference hands over through a pair's slots and this build's start-up code reads
-        // by name in their home slots, so that no slot holds them here: the CAN set-up's (the
-        // network's bit rate, the drive nodes' ids, the servo controllers' identity requests, the
-        // drive network's reset pulse) and the actuator module start-up's register values that no
-        // R20 step reads (the channels read the others of its register table through their copies).
-        struct HomeRead {
-            int fast, slow, pool;
-            const char* name;
-            const char* who;
-        };
-        const char* can = "CAN set-up";
-        const char* act = "actuator module start-up";
-        const HomeRead homeRead[] = {{R80, R160, PI, "CNFG_VTRX.CAN_BAUD.I_NAME", can},
-                                     {R20, R160, PI, "CNFG_TAJ.TAJ11_NOD_ID.I_NAME", can},
-                                     {R20, R160, PI, "CNFG_TAJ.TAJ12_NOD_ID.I_NAME", can},
-                                     {R20, R160, PI, "KC_QM2.ZEM1_NOD_ID.I_NAME", can},
-                                     {R20, R160, PI, "KC_QM2.ZEM2_NOD_ID.I_NAME", can},
-                                     {R20, R160, PB, "KC_TAJ11.RD_ID.AND", can},
-                                     {R20, R160, PB, "KC_TAJ12.RD_ID.AND", can},
-                                     {R20, R80, PB, "KC_CAN2_NTW.CAN_RST_OS.ONE_SHOT", can},
-                                     {R20, R160, PI, "CNFGIACT1.FB_TYPE.I_NAME", act},
-                                     {R20, R160, PI, "CNFGIACT2.FB_TYPE.I_NAME", act},
-                                     {R20, R160, PI, "CNFGIACT1.FB_FAILSEL.I_NAME", act},
-                                     {R20, R160, PI, "CNFGIACT2.FB_FAILSEL.I_NAME", act},
-                                     {R20, R160, PI, "CNFGIACT1.FWD_REV.I_NAME", act},
-                                     {R20, R160, PI, "CNFGIACT2.FWD_REV.I_NAME", act},
-                                     {R20, R160, PB, "CNFGIACT1.FB_CHK_OPN.B_NAME", act},
-                                     {R20, R160, PB, "CNFGIACT2.FB_CHK_OPN.B_NAME", act},
-                                     {R20, R160, PR, "CNFGIACT1.EXC_VOLTS.A_NAME", act},
-                                     {R20, R160, PR, "CNFGIACT2.EXC_VOLTS.A_NAME", act}};
-        // The words of a pair that these reads account for, as a text; n counts them.
-        auto homeText = [&](int fast, int slow, int pool, long& n) {
-            std::string text;
-            for (const char* who : {can, act}) {
-                std::string names;
-                long k = 0;
-                for (const HomeRead& h : homeRead) {
-                    if (h.who != who || h.fast != fast || h.slow != slow || h.pool != pool) continue;
-                    auto it = m.byName.find(h.name);
-                    if (it == m.byName.end()) continue;
-                    const int src = m.vars[it->second].grp;
-                    if (src != fast && src != slow) continue;
-                    if (m.snapOf.count({it->second, src == fast ? slow : fast})) continue;
-                    names += (names.empty() ? "" : ", ") + std::string(h.name);
-                    ++k;
-                }
-                if (k == 0) continue;
-                text += (text.empty() ? "this build's " : ", and its ") + std::string(who) + " reads " + names +
-                        " by name in " + (k > 1 ? "their home slots" : "its home slot");
-                n += k;
+    long snapPair[2][NPOOL][kNumPairs] = {};
+    for (const Snap& s : m.snaps)
+        for (int k = 0; k < kNumPairs; ++k)
+            if (s.fast == kGroupPairs[k][0] && s.slow == kGroupPairs[k][1]) ++snapPair[s.down ? 1 : 0][pool_of(m.vars[s.var].ty)][k];
+    for (int d = 0; d < 2; ++d)
+        for (int p = 0; p < NPOOL; ++p) {
+            std::vector<Category> cats;
+            for (int b = 0; b < 7; ++b) {
+                // The off-task words this build does not hand over through a slot: the
+                // actuator channels' twenty, which no code writes and nothing reads; the
+                // NV-log task's acknowledge and count, each CPU's own handshake; the TCP
+                // link's unit word, which the Modbus master reads in its home slot.
+                std::string why;
+                if (b == 1)
+                    why = "the actuator channels' off-task words, which no code writes and nothing reads: "
+                          "ours hands none of them over";
+                else if (b == 0 && d == 0 && (p == PB || p == PI))
+                    why = std::string("the NV-log task's ") + (p == PB ? "acknowledge" : "count") +
+                          " word, part of each CPU's own handshake with its task: ours keeps it outside the "
+                          "pools";
+                else if (b == 0 && d == 1 && p == PI)
+                    why = "the TCP link's word, which ours reads in its home slot";
+                cats.push_back({bn[b], snapBand[d][p][b], (d ? dnFull : upFull)[p][b], why});
             }
-            return text.empty() ? text : text + ", which the reference hands over through this pair";
-        };
-        // Single words where this build's hand-over and the reference's differ for an established
-        // reason: a choice the descriptions leave to the implementer, a mended rule, or a word handed
-        // to a group whose rules use it nowhere. Each note says by how many words it moves the pair.
-        struct PairNote {
-            int down, fast, slow, pool;
-            long delta;
-            const char* text;
-        };
-        const PairNote pairNotes[] = {
-            {0, R10, R160, PB, -1,
-             "the emergency-stop sense, for which this build's 10 ms logic takes from this pair only the latched "
-             "inversion CNFG_DI01.INVERTED.LATCH (its mended rule, the simulation term coming from the 80 ms group) "
-             "and the reference both CNFG_DI01.BI01_INVRT.B_NAME and CNFG_DI01.INVRT_OR_SIM.OR"},
-            {0, R10, R160, PB, +1,
-             "ACT_MUX.LP2_FRC_ENBL.B_NAME, the enable this build gives the LP2 stroke switch, a choice left to the "
-             "implementer, where the reference hands over only the HP, LP and HP2 enables"},
-            {0, R10, R160, PB, -1,
-             "HP_MAN_RAMP.RSE_CMD.B_NAME, which the reference hands to the 10 ms manual ramp, whose rules use no "
-             "raise request, so this build reads it in no chunk of that group"},
-            {0, R10, R160, PR, +1,
-             "the force values of the LP, HP2 and LP2 stroke switches, a choice left to the implementer: this build "
-             "hands over ACT_MUX.FRC_SEL.OUT_7, OUT_12 and OUT_13, the force setpoints of those functions, where "
-             "the reference hands over OUT_3 and OUT_5"},
-            {0, R20, R160, PI, -1,
-             "CNFG_DI01.BI01_FUNCTION.SAMP_ITUNE, which the reference hands to the 20 ms contact event-time logic, "
-             "whose rules use it nowhere, so this build reads it in no chunk of that group"},
-            {1, R10, R20, PB, +1,
-             "CNFG_DI01.ESD_BI01.XOR, the contact 01 trip condition this build gives entry 1 of the 20 ms event "
-             "latch DI_TIMES.TS_DI_ON, whose signal the descriptions leave to the implementer"},
-        };
-        // A pair's reason: the start-up reads in home slots (each a word fewer here) and the notes,
-        // and what they leave untraced.
-        auto pairWhy = [&](int down, int fast, int slow, int pool, long ours, long parts) {
-            long home = 0;
-            std::string text = down ? std::string() : homeText(fast, slow, pool, home);
-            long explained = -home;
-            for (const PairNote& n : pairNotes) {
-                if (n.down != down || n.fast != fast || n.slow != slow || n.pool != pool) continue;
-                text += (text.empty() ? "" : ", and ") + std::string(n.text);
-                explained += n.delta;
+            // The full application keeps one up_c slot that no transfer writes and nothing reads; this
+            // build allocates only the slots a transfer writes.
+            if (d == 0 && p == PC)
+                cats.push_back({"unused", 0, 1,
+                                "the full application's one text slot that no transfer writes and nothing "
+                                "reads: ours "
+                                "allocates only the slots a transfer writes"});
+            // The same slots by pair: the RKZSPL pairs are the first two bands.
+            const std::string row = (d ? "dn_" : "up_") + std::string(pl(Pool(p)));
+            std::vector<Category> byPair;
+            for (int k = 0; k < kNumPairs; ++k) {
+                const int band = kGroupPairs[k][1] == GRkzspl ? (kGroupPairs[k][0] == R80 ? 0 : 1) : -1;
+                const long full = (d ? dnPair : upPair)[k][p];
+                byPair.push_back({gname(kGroupPairs[k][0]) + std::string("/") + gname(kGroupPairs[k][1]), snapPair[d][p][k], full,
+                                  band >= 0 ? cats[band].why
+                                            : pair_why(d, kGroupPairs[k][0], kGroupPairs[k][1], p, snapPair[d][p][k], full)});
             }
-            const long rest = ours - parts - explained;
-            if (text.empty() || rest == 0) return text;
-            return text + ", the other " + std::to_string(rest < 0 ? -rest : rest) + (rest < 0 ? " fewer" : " more") +
-                   " not traced yet";
-        };
-        long snapPair[2][NPOOL][NPAIR] = {};
-        for (const Snap& s : m.snaps)
-            for (int k = 0; k < NPAIR; ++k)
-                if (s.fast == pairs[k][0] && s.slow == pairs[k][1]) ++snapPair[s.down ? 1 : 0][pool_of(m.vars[s.var].ty)][k];
-        for (int d = 0; d < 2; ++d)
-            for (int p = 0; p < NPOOL; ++p) {
-                std::vector<Cat> cats;
-                for (int b = 0; b < 7; ++b) {
-                    // The off-task words this build does not hand over through a slot: the
-                    // actuator channels' twenty, which no code writes and nothing reads; the
-                    // NV-log task's acknowledge and count, each CPU's own handshake; the TCP
-                    // link's unit word, which the Modbus master reads in its home slot.
-                    std::string why;
-                    if (b == 1)
-                        why = "the actuator channels' off-task words, which no code writes and nothing reads: "
-                              "ours hands none of them over";
-                    else if (b == 0 && d == 0 && (p == PB || p == PI))
-                        why = std::string("the NV-log task's ") + (p == PB ? "acknowledge" : "count") +
-                              " word, part of each CPU's own handshake with its task: ours keeps it outside the "
-                              "pools";
-                    else if (b == 0 && d == 1 && p == PI)
-                        why = "the TCP link's word, which ours reads in its home slot";
-                    cats.push_back({bn[b], snapBand[d][p][b], (d ? dnRef : upRef)[p][b], why});
+            if (d == 0 && p == PC) byPair.push_back(cats.back());
+            // A band of a faster group holds that group's pairs: where each of them that
+            // differs carries its reason, the band refers to them.
+            for (int b = 2; b < 7; ++b) {
+                bool told = true;
+                for (int k = 0; k < kNumPairs; ++k) {
+                    const Category& c = byPair[static_cast<size_t>(k)];
+                    if (kGroupPairs[k][0] == b - 2 && kGroupPairs[k][1] != GRkzspl && c.ours != c.full && c.why.empty() &&
+                        untold_why(row.c_str(), c).empty())
+                        told = false;
                 }
-                // The reference keeps one up_c slot that no transfer writes and nothing reads; this
-                // build allocates only the slots a transfer writes.
-                if (d == 0 && p == PC)
-                    cats.push_back({"unused", 0, 1,
-                                    "the reference's one text slot that no transfer writes and nothing reads: ours "
-                                    "allocates only the slots a transfer writes"});
-                // The same slots by pair: the RKZSPL pairs are the first two bands.
-                const std::string row = (d ? "dn_" : "up_") + std::string(pl(Pool(p)));
-                std::vector<Cat> byPair;
-                for (int k = 0; k < NPAIR; ++k) {
-                    const int band = pairs[k][1] == GRkzspl ? (pairs[k][0] == R80 ? 0 : 1) : -1;
-                    const long parts = (d ? dnPair : upPair)[k][p];
-                    byPair.push_back({gname(pairs[k][0]) + std::string("/") + gname(pairs[k][1]), snapPair[d][p][k], parts,
-                                      band >= 0 ? cats[band].why
-                                                : pairWhy(d, pairs[k][0], pairs[k][1], p, snapPair[d][p][k], parts)});
-                }
-                if (d == 0 && p == PC) byPair.push_back(cats.back());
-                // A band of a faster group holds that group's pairs: where each of them that
-                // differs carries its reason, the band refers to them.
-                for (int b = 2; b < 7; ++b) {
-                    bool told = true;
-                    for (int k = 0; k < NPAIR; ++k) {
-                        const Cat& c = byPair[static_cast<size_t>(k)];
-                        if (pairs[k][0] == b - 2 && pairs[k][1] != GRkzspl && c.ours != c.parts && c.why.empty() &&
-                            untoldWhy(row.c_str(), c).empty())
-                            told = false;
-                    }
-                    if (cats[b].why.empty() && told) cats[b].why = "the band's pairs below give the reasons";
-                }
-                cuts.push_back({"by band", cats});
-                cuts.push_back({"by pair", byPair});
-                line(row.c_str(), m.snapCount[d][p], (d ? dn : up)[p]);
+                if (cats[b].why.empty() && told) cats[b].why = "the band's pairs below give the reasons";
             }
-    }
+            tab.cuts.push_back({"by band", cats});
+            tab.cuts.push_back({"by pair", byPair});
+            tab.line(row.c_str(), m.snapCount[d][p], (d ? dn : up)[p]);
+        }
+}
+
+// The rows of the chunks, one per group.
+void Emitter::chunk_rows(FigureTable& tab) {
     const long ch[] = {1, 38, 33, 79, 90, 238};
     for (int g = 0; g < 6; ++g) {
         // A group's store-phase chunks run at the end of its last stepped chunk.
         if (m.storeChunks[g] == ch[g] && m.numChunks[g] < ch[g])
-            why = "chunks " + std::to_string(m.numChunks[g] + 1) + " .. " + std::to_string(ch[g]) +
-                  " are the store phase, run at the end of chunk " + std::to_string(m.numChunks[g]);
-        line((std::string("chunks ") + gname(g)).c_str(), m.numChunks[g], ch[g]);
+            tab.why = "chunks " + std::to_string(m.numChunks[g] + 1) + " .. " + std::to_string(ch[g]) +
+                      " are the store phase, run at the end of chunk " + std::to_string(m.numChunks[g]);
+        tab.line((std::string("chunks ") + gname(g)).c_str(), m.numChunks[g], ch[g]);
     }
-    {
-        // The reference's unit delays by group (R10 .. R160) and kind (reals, booleans, integers).
-        const long udRef[5][3] = {{39, 30, 1}, {1, 23, 2}, {112, 11, 0}, {71, 41, 0}, {40, 141, 0}};
-        const char* kn[] = {"reals", "booleans", "integers"};
-        long ud[5][3] = {};
-        long elsewhere = 0;
-        for (auto& u : m.delays) {
-            const int k = u.ty == Ty::Real ? 0 : u.ty == Ty::Bool ? 1 : 2;
-            if (u.grp >= R10 && u.grp <= R160) ++ud[u.grp - R10][k];
-            else ++elsewhere;
-        }
-        // A band short of the reference's slot count: every delay a sheet names is declared (a read
-        // of an undeclared delay stops the build), so the reference's band holds a slot that no
-        // named delay takes.
-        const std::string spare = "the reference's slot count for the band, which no delay it names fills: "
-                                  "every named delay is declared here and a read of an undeclared one stops "
-                                  "the build";
-        std::vector<Cat> cats;
-        for (int g = 0; g < 5; ++g)
-            for (int k = 0; k < 3; ++k)
-                cats.push_back({gname(g + R10) + std::string(" ") + kn[k], ud[g][k], udRef[g][k],
-                                ud[g][k] < udRef[g][k] ? spare : std::string()});
-        cats.push_back({"other groups", elsewhere, 0});
-        cuts.push_back({"by group and kind", cats});
-    }
-    line("unit delays", static_cast<long>(m.delays.size()), 512);
-    // Saved booleans and texts are tunables of the debug table (kind "*" or "S").
-    cuts.push_back({"by kind", {{"tunable", counts[0][1], 2358}, {"special-case", counts[0][2], 254}}});
-    line("tunable B", counts[0][1] + counts[0][2], 2612);
-    line("tunable C", counts[4][1], 450);
-    rep << "\nDebug entries by type and kind (plain, tunable, special): B " << counts[0][0] << "/" << counts[0][1]
-        << "/" << counts[0][2] << ", A " << counts[1][0] << "/" << counts[1][1] << "/" << counts[1][2] << ", I "
-        << counts[2][0] << "/" << counts[2][1] << ", T " << counts[3][0] << "/" << counts[3][1] << ", C "
-        << counts[4][0] << "/" << counts[4][1] << ", U " << counts[5][0] << "\n";
-    return o.str();
 }
 
-std::string Emitter::report() {
+// The row of the unit delays: by group and kind.
+void Emitter::delay_rows(FigureTable& tab) {
+    // The full application's unit delays by group (R10 .. R160) and kind (reals, booleans, integers).
+    const long udFull[5][3] = {{39, 30, 1}, {1, 23, 2}, {112, 11, 0}, {71, 41, 0}, {40, 141, 0}};
+    const char* kn[] = {"reals", "booleans", "integers"};
+    long ud[5][3] = {};
+    long elsewhere = 0;
+    for (auto& u : m.delays) {
+        const int k = u.ty == Ty::Real ? 0 : u.ty == Ty::Bool ? 1 : 2;
+        if (u.grp >= R10 && u.grp <= R160) ++ud[u.grp - R10][k];
+        else ++elsewhere;
+    }
+    // A band short of the full application's slot count: every delay a sheet names is declared (a
+    // read of an undeclared delay stops the build), so the full application's band holds a slot that no
+    // named delay takes.
+    const std::string spare = "the full application's slot count for the band, which no delay it names fills: "
+                              "every named delay is declared here and a read of an undeclared one stops "
+                              "the build";
+    std::vector<Category> cats;
+    for (int g = 0; g < 5; ++g)
+        for (int k = 0; k < 3; ++k)
+            cats.push_back({gname(g + R10) + std::string(" ") + kn[k], ud[g][k], udFull[g][k],
+                            ud[g][k] < udFull[g][k] ? spare : std::string()});
+    cats.push_back({"other groups", elsewhere, 0});
+    tab.cuts.push_back({"by group and kind", cats});
+    tab.line("unit delays", static_cast<long>(m.delays.size()), 512);
+}
+
+// The rows of the tunable booleans and texts, and the debug entries by type and kind.
+void Emitter::tunable_rows(FigureTable& tab, const DebugOrder& dbg) {
+    // Saved booleans and texts are tunables of the debug table (kind "*" or "S").
+    tab.cuts.push_back({"by kind", {{"tunable", dbg.counts[0][1], 2358}, {"special-case", dbg.counts[0][2], 254}}});
+    tab.line("tunable B", dbg.counts[0][1] + dbg.counts[0][2], 2612);
+    tab.line("tunable C", dbg.counts[4][1], 450);
+    tab.out << "\nDebug entries by type and kind (plain, tunable, special): B " << dbg.counts[0][0] << "/" << dbg.counts[0][1]
+        << "/" << dbg.counts[0][2] << ", A " << dbg.counts[1][0] << "/" << dbg.counts[1][1] << "/" << dbg.counts[1][2] << ", I "
+        << dbg.counts[2][0] << "/" << dbg.counts[2][1] << ", T " << dbg.counts[3][0] << "/" << dbg.counts[3][1] << ", C "
+        << dbg.counts[4][0] << "/" << dbg.counts[4][1] << ", U " << dbg.counts[5][0] << "\n";
+}
+// The build report's table of figures, row by row.
+std::string Emitter::figures(const DebugOrder& dbg, const std::vector<int>& saved, const ServedOrder& served) {
+    FigureTable tab;
+    tab.out << "table            ours   full application   why they differ\n";
+    const SavedWords sw = saved_words(dbg, saved);
+    sheet_rows(tab, dbg);
+    debug_rows(tab, dbg, sw);
+    tune_rows(tab, dbg, sw);
+    save_rows(tab, dbg, sw, saved);
+    served_rows(tab, served);
+    user_block_rows(tab);
+    pool_rows(tab, dbg);
+    snapshot_rows(tab);
+    chunk_rows(tab);
+    delay_rows(tab);
+    tunable_rows(tab, dbg);
+    return tab.out.str();
+}
+
+// The build report: the figures, the service interface definition's (sid), the placeholders,
+// the lists, the placement and the chunk map.
+std::string Emitter::report(const DebugOrder& dbg, const std::vector<int>& saved, const ServedOrder& served,
+                            const std::string& sid) {
     std::ostringstream o;
-    o << "appgen build report\n\n" << rep.str() << "\nPlaceholders (declared reads that no sheet produces yet):\n";
+    o << "appgen build report\n\n";
+    const Identity& id = m.ident;
+    if (!id.changetoken.empty() && served.token == 0)
+        o << "note: change-token variable " << id.changetoken << " is not served yet; ChangeTokenHandle is 0\n\n";
+    o << figures(dbg, saved, served) << sid << "\nPlaceholders (declared reads that no sheet produces yet):\n";
     // With the lists, a placeholder is a value no sheet of the system produces (its reason on
     // the `unproduced` line); without them, any read that no sheet produces.
     int n = 0, nUnproduced = 0;
@@ -2290,14 +2521,38 @@ std::string Emitter::report() {
     return o.str();
 }
 
+
 }  // namespace
 
 bool emit(Model& m, const std::string& outdir, std::string& report) {
-    Emitter e{m, fs::path(outdir), {}, {}, {}, {}, {}, {}};
+    Emitter e{m, fs::path(outdir), {}, {}, {}, {}, {}};
     e.prepare_wiring();
     if (!m.errors.empty()) return false;
-    std::string tables = e.tables();
-    if (tables.find("[-1]") != std::string::npos) m.errors.push_back("appgen: internal error: a slot without an index");
+    // The tables, cut into several sources that compile in parallel. The debug order, the save
+    // order and the served order are worked out once: the build report counts them too.
+    const DebugOrder dbg = e.debug_order();
+    const std::vector<int> saved = e.save_order();
+    std::vector<std::pair<std::string, std::string>> sources;   // file name, text after the prelude
+    std::string text = e.section_defs();
+    text += e.tune_tables(dbg);
+    text += e.sampled_tunes(dbg);
+    text += e.special_cases(dbg);
+    text += e.identity_defs();
+    text += e.debug_tables(dbg);
+    sources.push_back({"app_gen.cpp", text});
+    sources.push_back({"app_gen_ee.cpp", e.save_table(saved)});
+    const ServedOrder served = e.served_order();
+    text = e.served_tables(served);
+    text += e.user_block_tables();
+    sources.push_back({"app_gen_hmi.cpp", text});
+    sources.push_back({"app_gen_names.cpp", e.name_table()});
+    text = e.transfers();
+    text += e.unit_delays();
+    text += e.chunk_functions();
+    text += e.startup_functions();
+    sources.push_back({"app_gen_code.cpp", text});
+    if (std::any_of(sources.begin(), sources.end(), [](auto& f) { return f.second.find("[-1]") != std::string::npos; }))
+        m.errors.push_back("appgen: internal error: a slot without an index");
     if (!m.errors.empty()) return false;
     bool ok = write_if_changed(e.out / "appgen" / "tmr_section.h", e.tmr_header());
     auto header = [&](const fs::path& p, const std::string& text) {
@@ -2333,26 +2588,11 @@ bool emit(Model& m, const std::string& outdir, std::string& report) {
         h += "\n#pragma GCC diagnostic ignored \"-Wmissing-field-initializers\"\n\n" + e.handle_defs(part, 8);
         ok &= write_if_changed(e.out / ("app_gen_handles_" + std::to_string(part) + ".cpp"), h);
     }
-    // The tables are cut into several sources so that they compile in parallel.
-    std::string prelude = tables.substr(0, tables.find("TmrSection tmrSection;"));
-    std::string name = "app_gen.cpp", body;
-    std::istringstream in(tables);
-    std::string line;
-    auto flush = [&] {
-        ok &= write_if_changed(e.out / name, name == "app_gen.cpp" ? body : prelude + body);
-        body.clear();
-    };
-    while (std::getline(in, line)) {
-        if (line.rfind("//@@FILE ", 0) == 0) {
-            flush();
-            name = line.substr(9);
-            continue;
-        }
-        body += line + "\n";
-    }
-    flush();
-    ok &= emit_sid(m, e.out, e.rep);
-    report = e.report();
+    const std::string prelude = e.tables_prelude();
+    for (auto& [name, body] : sources) ok &= write_if_changed(e.out / name, prelude + body);
+    std::ostringstream sid;
+    ok &= emit_sid(m, e.out, sid);
+    report = e.report(dbg, saved, served, sid.str());
     ok &= write_if_changed(e.out / "appgen_report.txt", report);
     return ok;
 }

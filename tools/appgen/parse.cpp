@@ -382,409 +382,524 @@ Sheet& cur_sheet(Ctx& c) {
     return c.ubk ? c.m.ubkinds[c.sheet] : c.m.sheets[c.sheet];
 }
 
-void statement(Ctx& c, const std::vector<std::string>& t) {
+using Words = std::vector<std::string>;
+
+// ---- the statements, one handler each ----
+
+// rectype CTYPE HEADER tmr|local: a record type, whose wire lines follow.
+void rectype_statement(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    if (!needs(c, t, 4, "rectype CTYPE HEADER tmr|local")) return;
+    auto it = m.rectypes.find(t[1]);
+    if (it != m.rectypes.end())
+        return m.error(c.loc, "record type " + t[1] + " declared twice (first at " + it->second.loc.str() + ")");
+    RecType r;
+    r.ctype = t[1];
+    r.header = t[2];
+    r.loc = c.loc;
+    if (!parse_place(c, t[3], r.place))
+        return m.error(c.loc, "record type " + t[1] + ": say where its records live: tmr or local, not '" +
+                                  t[3] + "'");
+    m.rectypes[t[1]] = r;
+    c.mode = Ctx::InRectype;
+    c.kind = t[1];
+}
+
+// chunks, pending, differs: a line of the chunk map.
+void chunk_map_line(Ctx& c, const Words& t) { chunk_map_statement(c.m, c.loc, t); }
+
+// enumeration NAME [else=TEXT] VALUE=TEXT ...: the labels of a coded setting; further lines of
+// one name add elements.
+void enumeration_statement(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    if (!needs(c, t, 3, "enumeration NAME [else=TEXT] VALUE=TEXT ...")) return;
+    if (!is_ident(t[1])) return m.error(c.loc, "bad enumeration name '" + t[1] + "'");
+    auto [it, fresh] = m.enums.try_emplace(t[1]);
+    Enumeration& e = it->second;
+    if (fresh) e.loc = c.loc;
+    for (size_t i = 2; i < t.size(); ++i) {
+        const auto eq = t[i].find('=');
+        if (eq == std::string::npos || eq == 0)
+            return m.error(c.loc, "enumeration " + t[1] + ": '" + t[i] + "' is not VALUE=TEXT or else=TEXT");
+        const std::string key = t[i].substr(0, eq), text = t[i].substr(eq + 1);
+        if (key == "else") {
+            if (e.hasElse && e.elseText != text)
+                return m.error(c.loc, "enumeration " + t[1] + ": two texts for other values");
+            e.elseText = text;
+            e.hasElse = true;
+            continue;
+        }
+        char* end = nullptr;
+        const long value = std::strtol(key.c_str(), &end, 10);
+        if (*end != '\0') return m.error(c.loc, "enumeration " + t[1] + ": '" + key + "' is not a whole number");
+        for (auto& [v, x] : e.elements)
+            if (v == value) return m.error(c.loc, "enumeration " + t[1] + ": value " + key + " named twice");
+        e.elements.emplace_back(value, text);
+    }
+}
+
+// place GROUP CHUNK [first] SHEET.BLOCK ...: the blocks a chunk must hold.
+void place_statement(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    if (!needs(c, t, 4, "place GROUP CHUNK [first] SHEET.BLOCK ...")) return;
+    Placement p;
+    p.loc = c.loc;
+    if (!parse_group(t[1], p.grp) || p.grp > R160) return m.error(c.loc, "place: unknown rate group " + t[1]);
+    p.chunk = std::atoi(t[2].c_str());
+    if (p.chunk < 1) return m.error(c.loc, "place: chunk numbers start at 1");
+    size_t i = 3;
+    if (t[i] == "first") {
+        p.first = true;
+        ++i;
+    }
+    for (; i < t.size(); ++i) {
+        if (std::count(t[i].begin(), t[i].end(), '.') != 1)
+            return m.error(c.loc, "place: '" + t[i] + "' is not SHEET.BLOCK");
+        p.blocks.push_back(t[i]);
+    }
+    m.placements.push_back(p);
+}
+
+// storechunks GROUP LAST: the group's chunks end at LAST; those past its last stepped chunk are
+// its store phase, which the generator runs at the end of that chunk.
+void storechunks_statement(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    if (!needs(c, t, 3, "storechunks GROUP LAST")) return;
+    int g;
+    if (!parse_group(t[1], g) || g > R160) return m.error(c.loc, "storechunks: unknown rate group " + t[1]);
+    char* end = nullptr;
+    const long last = std::strtol(t[2].c_str(), &end, 10);
+    if (end == t[2].c_str() || *end != '\0' || last < 1 || last > 9999)
+        return m.error(c.loc, "storechunks: '" + t[2] + "' is not a chunk number");
+    if (m.storeChunks[g] != 0) return m.error(c.loc, "storechunks: " + t[1] + " given twice");
+    m.storeChunks[g] = static_cast<int>(last);
+    m.storeChunksLoc[g] = c.loc;
+}
+
+// delayslot GROUP TYPE INDEX SHEET.BLOCK: the fixed slot of a unit delay.
+void delayslot_statement(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    if (!needs(c, t, 5, "delayslot GROUP TYPE INDEX SHEET.BLOCK")) return;
+    DelaySlot d;
+    d.loc = c.loc;
+    if (!parse_group(t[1], d.grp) || d.grp > R160) return m.error(c.loc, "delayslot: unknown rate group " + t[1]);
+    if (!parse_type(t[2], d.ty) || (d.ty != Ty::Real && d.ty != Ty::Bool && d.ty != Ty::Int))
+        return m.error(c.loc, "delayslot: a unit delay is real, bool or int");
+    char* end = nullptr;
+    const long idx = std::strtol(t[3].c_str(), &end, 10);
+    if (end == t[3].c_str() || *end != '\0' || idx < 0 || idx > 65535)
+        return m.error(c.loc, "delayslot: '" + t[3] + "' is not a slot number");
+    d.index = static_cast<int>(idx);
+    if (std::count(t[4].begin(), t[4].end(), '.') != 1)
+        return m.error(c.loc, "delayslot: '" + t[4] + "' is not SHEET.BLOCK");
+    d.name = t[4];
+    m.delaySlots.push_back(d);
+}
+
+// kind NAME [open] [latch]: a block kind, whose pin, state, struct, wire and record lines follow.
+void kind_statement(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    if (!needs(c, t, 2, "kind NAME [open] [latch]")) return;
+    if (!is_ident(t[1])) return m.error(c.loc, "bad kind name '" + t[1] + "'");
+    auto it = m.kinds.find(t[1]);
+    if (it != m.kinds.end())
+        return m.error(c.loc, "kind " + t[1] + " declared twice (first at " + it->second.loc.str() + ")");
+    Kind k;
+    k.name = t[1];
+    k.loc = c.loc;
+    for (size_t i = 2; i < t.size(); ++i) {
+        if (t[i] == "open") k.open = true;
+        else if (t[i] == "latch") k.latch = true;
+        else return m.error(c.loc, "kind " + t[1] + ": unknown word '" + t[i] + "' (open, latch)");
+    }
+    m.kinds[t[1]] = k;
+    c.mode = Ctx::InKind;
+    c.kind = t[1];
+}
+
+// sheet NAME, ubkind NAME: a diagram sheet or a user-block kind, whose lines follow.
+void sheet_statement(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    if (!needs(c, t, 2, "sheet NAME")) return;
+    if (!is_ident(t[1])) return m.error(c.loc, "bad sheet name '" + t[1] + "'");
+    if (t[0] == "sheet" && t[1].rfind("_ub", 0) == 0 && t[1].size() > 3 &&
+        std::isdigit(static_cast<unsigned char>(t[1][3])))
+        return m.error(c.loc, "sheet names _ubN are given to user-block instances by the generator");
+    if (c.mode == Ctx::InFolderReads) return m.error(c.loc, "a reads file holds only read lines");
+    c.mode = Ctx::InSheet;
+    c.sheet = t[1];
+    c.ubk = t[0] == "ubkind";
+    c.blocks.clear();
+    Sheet& s = cur_sheet(c);
+    s.name = t[1];
+    s.isUbKind = c.ubk;
+    s.files.insert(c.loc.file);
+}
+
+// app KEY VALUE: the application's identity.
+void app_statement(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    if (!needs(c, t, 3, "app KEY VALUE")) return;
+    const std::string& k = t[1];
+    if (k == "name") m.ident.name = t[2];
+    else if (k == "builddate") m.ident.builddate = t[2];
+    else if (k == "plkdate") m.ident.plkdate = t[2];
+    else if (k == "product") m.ident.product = t[2];
+    else if (k == "changetoken") {
+        // app changetoken NAME [ENTRY]: ENTRY fixes the item's served entry, so its handle
+        // is the number the service tools know.
+        m.ident.changetoken = t[2];
+        m.ident.changetokenLoc = c.loc;
+        if (t.size() >= 4) {
+            char* end = nullptr;
+            const long e = std::strtol(t[3].c_str(), &end, 10);
+            if (end == t[3].c_str() || *end != '\0' || e < 0 || e > 0xFFFF)
+                return m.error(c.loc, "app changetoken: entry '" + t[3] + "' is no number 0 .. 65535");
+            m.ident.changetokenEntry = e;
+        }
+    }
+    else if (k == "dyx" && t.size() >= 4) m.ident.dyx.push_back({t[2], t[3]});
+    else m.error(c.loc, "unknown app statement '" + k + "'");
+}
+
+// pin NAME TYPE [attrs] of a kind.
+void kind_pin(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    Kind& k = m.kinds[c.kind];
+    if (!needs(c, t, 3, "pin NAME TYPE [attrs]")) return;
+    KindPin p;
+    p.name = t[1];
+    if (!is_ident(p.name)) return m.error(c.loc, "bad pin name '" + p.name + "'");
+    if (!parse_type(t[2], p.ty)) return m.error(c.loc, "bad type '" + t[2] + "'");
+    for (size_t i = 3; i < t.size(); ++i) {
+        if (t[i] == "opt") p.opt = true;
+        else if (t[i] == "tunedonly") p.tunedOnly = true;
+        else apply_attr(c, p.a, t[i]);
+    }
+    for (auto& q : k.pins)
+        if (q.name == p.name) return m.error(c.loc, "pin " + p.name + " declared twice in kind " + k.name);
+    k.pins.push_back(p);
+}
+
+// state TYPE [NAME] [count=N] [init=V] [ee] [copy] of a kind.
+void kind_state(Ctx& c, const Words& t) {
+    Kind& k = c.m.kinds[c.kind];
+    KindState s;
+    StateWords sw;
+    if (!state_words(c, t, true, s.ty, sw)) return;
+    s.name = sw.name;
+    s.count = sw.count;
+    s.init = sw.init;
+    s.ee = sw.ee;
+    s.copy = sw.copy;
+    s.before = k.pins.size();
+    k.states.push_back(s);
+}
+
+// struct CTYPE HEADER: the runtime struct of a kind's blocks.
+void kind_struct(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    Kind& k = m.kinds[c.kind];
+    if (!needs(c, t, 3, "struct CTYPE HEADER")) return;
+    if (!k.structType.empty()) return m.error(c.loc, "kind " + k.name + " names its struct twice");
+    k.structType = t[1];
+    k.structHeader = t[2];
+}
+
+// wire FIELD=SOURCE ... of a kind.
+void kind_wire(Ctx& c, const Words& t) { wire_items(c, t, c.m.kinds[c.kind].wires); }
+
+// record ROLE CTYPE [tmr|local] of a kind.
+void kind_record(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    Kind& k = m.kinds[c.kind];
+    if (!needs(c, t, 3, "record ROLE CTYPE [tmr|local]")) return;
+    KindRecord r;
+    r.role = t[1];
+    r.ctype = t[2];
+    r.loc = c.loc;
+    if (t.size() > 3 && !parse_place(c, t[3], r.place))
+        return m.error(c.loc, "record " + r.role + ": tmr or local, not '" + t[3] + "'");
+    for (auto& o : k.records)
+        if (o.role == r.role) return m.error(c.loc, "kind " + k.name + " has two records " + r.role);
+    k.records.push_back(r);
+}
+
+// wire FIELD=SOURCE ... of a record type.
+void rectype_wire(Ctx& c, const Words& t) { wire_items(c, t, c.m.rectypes[c.kind].wires); }
+
+// block NAME KIND GROUP: a block of the sheet, whose lines follow (a ranged line gives several).
+void block_line(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    Sheet& s = cur_sheet(c);
+    if (!needs(c, t, 4, "block NAME KIND GROUP")) return;
+    if (!is_block_name(t[1])) return m.error(c.loc, "bad block name '" + t[1] + "'");
+    auto it = s.blocks.find(t[1]);
+    if (it != s.blocks.end()) {
+        if (it->second.kind != t[2] || it->second.grpText != t[3])
+            return m.error(c.loc, "block " + s.name + "." + t[1] + " declared as " + t[2] + " " + t[3] +
+                                      " here and as " + it->second.kind + " " + it->second.grpText +
+                                      " at " + it->second.loc.str());
+    } else {
+        Block b;
+        b.name = t[1];
+        b.kind = t[2];
+        b.grpText = t[3];
+        b.loc = c.loc;
+        s.blocks[b.name] = b;
+        s.blockOrder.push_back(b.name);
+    }
+    if (c.rep == 0) c.blocks.clear();
+    c.blocks.push_back(t[1]);
+}
+
+// pin, state, record, wire, rows, latch, msg, input, time, struct: a line of the current block(s).
+void block_part(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    Sheet& s = cur_sheet(c);
+    if (c.blocks.empty()) return m.error(c.loc, "'" + t[0] + "' outside a block");
+    for (auto& bn : c.blocks) block_statement(c, s, s.blocks[bn], t);
+}
+
+// read READER-GROUP SHEET.BLOCK.FIELD TYPE SOURCE-GROUP [init=V] of a sheet.
+void sheet_read(Ctx& c, const Words& t) { read_statement(c, t, cur_sheet(c).reads); }
+
+// step GROUP CHUNK ORDER FUNCTION [BLOCK ...] of a sheet, step ROLE ORDER FUNCTION of a user-block
+// kind.
+void step_statement(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    Sheet& s = cur_sheet(c);
+    Step st;
+    st.loc = c.loc;
+    if (c.ubk) {
+        if (!needs(c, t, 4, "step ROLE ORDER FUNCTION")) return;
+        st.gText = t[1];
+        st.order = std::atoi(t[2].c_str());
+        st.fn = t[3];
+    } else {
+        if (!needs(c, t, 5, "step GROUP CHUNK ORDER FUNCTION [BLOCK ...]")) return;
+        st.gText = t[1];
+        st.chunk = std::atoi(t[2].c_str());
+        st.order = std::atoi(t[3].c_str());
+        st.fn = t[4];
+        // FUNCTION(ARG) or SHEET.FUNCTION(ARG): one function shared by several sheets' steps,
+        // called with a constant index (the build resolves ARG).
+        auto open = st.fn.find('(');
+        if (open != std::string::npos) {
+            if (st.fn.back() != ')' || open + 2 >= st.fn.size())
+                return m.error(c.loc, "step function '" + st.fn + "': FUNCTION(ARG) or SHEET.FUNCTION(ARG)");
+            st.arg = st.fn.substr(open + 1, st.fn.size() - open - 2);
+            st.fn = st.fn.substr(0, open);
+            auto dot = st.fn.find('.');
+            if (dot != std::string::npos) {
+                st.fnSheet = st.fn.substr(0, dot);
+                st.fn = st.fn.substr(dot + 1);
+            }
+        }
+        const size_t end = take_because(t, 7, st.because);
+        for (size_t i = 5; i < end; ++i) st.blocks.push_back(t[i]);
+        if (st.chunk < 1) return m.error(c.loc, "chunk numbers start at 1");
+    }
+    if (!is_ident(st.fn) || !(st.fnSheet.empty() || is_ident(st.fnSheet)))
+        return m.error(c.loc, "bad function name '" + t[c.ubk ? 3 : 4] + "'");
+    s.steps.push_back(st);
+}
+
+// delay BLOCK TYPE GROUP INPUT: a unit delay.
+void delay_statement(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    Sheet& s = cur_sheet(c);
+    if (!needs(c, t, 5, "delay BLOCK TYPE GROUP INPUT")) return;
+    Delay d;
+    d.block = t[1];
+    if (!parse_type(t[2], d.ty) || d.ty == Ty::Timer || d.ty == Ty::Text || d.ty == Ty::Uint)
+        return m.error(c.loc, "a unit delay is real, bool or int");
+    d.gText = t[3];
+    d.input = t[4];
+    d.loc = c.loc;
+    s.delays.push_back(d);
+}
+
+// initstep GROUP|late ORDER FUNCTION: a start-up step.
+void initstep_statement(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    Sheet& s = cur_sheet(c);
+    if (c.ubk) return m.error(c.loc, "start-up steps belong to diagram sheets, not to user-block kinds");
+    if (!needs(c, t, 4, "initstep GROUP|late ORDER FUNCTION")) return;
+    InitStep is;
+    is.phase = t[1];
+    is.order = std::atoi(t[2].c_str());
+    is.fn = t[3];
+    is.loc = c.loc;
+    s.inits.push_back(is);
+}
+
+// table: an instance table of a sheet, or a table of each instance's own pins or reads in a
+// user-block kind.
+void table_statement(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    Sheet& s = cur_sheet(c);
+    if (c.ubk) {
+        // Inside a user-block kind: a table of each instance's own pins or reads, `table NAME BLOCK.FIELD ...`.
+        if (!needs(c, t, 3, "table NAME BLOCK.FIELD ...")) return;
+        InstTable it;
+        it.name = t[1];
+        it.entries.assign(t.begin() + 2, t.end());
+        it.loc = c.loc;
+        for (auto& o : s.innerTables)
+            if (o.name == it.name) return m.error(c.loc, "user-block kind " + s.name + " has two tables " + it.name);
+        s.innerTables.push_back(it);
+        return;
+    }
+    return parse_table(m, s, c.loc, t);
+}
+
+// entry TABLE INDEX SOURCE: one entry of a sheet's table.
+void entry_statement(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    Sheet& s = cur_sheet(c);
+    if (c.ubk) return m.error(c.loc, "a table entry belongs to a diagram sheet, not to a user-block kind");
+    if (!needs(c, t, 4, "entry TABLE INDEX SOURCE")) return;
+    const std::string& n = t[2];
+    if (n.empty() || n.size() > 6 || !std::all_of(n.begin(), n.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+        return m.error(c.loc, "entry " + t[1] + ": bad index '" + n + "'");
+    if (t.size() > 4) return m.error(c.loc, "entry " + t[1] + " " + n + ": one source per entry");
+    s.tableRows.push_back({t[1], std::atol(n.c_str()), t[3], c.loc});
+}
+
+// ref NAME SHEET.BLOCK.FIELD: a name under which the sheet uses another sheet's value.
+void ref_statement(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    Sheet& s = cur_sheet(c);
+    if (c.ubk) return m.error(c.loc, "a ref belongs to a diagram sheet, not to a user-block kind");
+    if (!needs(c, t, 3, "ref NAME SHEET.BLOCK.FIELD")) return;
+    if (t.size() > 3) return m.error(c.loc, "ref " + t[1] + ": one variable per ref");
+    // The entry is "%SHEET.NAME": the sheet and the "%" come from the declaration, and a
+    // lookup splits NAME at most once more (BLOCK.PIN).
+    const std::string& n = t[1];
+    const size_t dot = n.find('.');
+    const bool ok = dot == std::string::npos ? is_ident(n)
+                                             : is_block_name(n.substr(0, dot)) && is_ident(n.substr(dot + 1));
+    if (!n.empty() && n[0] == '%')
+        return m.error(c.loc, "ref " + n + ": write the name without '%' and the sheet; the entry is %" + c.sheet +
+                                  ".NAME");
+    if (!ok) return m.error(c.loc, "ref " + n + ": the name is NAME or BLOCK.PIN");
+    for (auto& r : s.refs)
+        if (r.name == n) return m.error(c.loc, "sheet " + c.sheet + " has two refs " + n);
+    s.refs.push_back({n, t[2], c.loc});
+}
+
+// noalias INSTANCE PIN ...: pins left out of an instance's aliases.
+void noalias_statement(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    Sheet& s = cur_sheet(c);
+    if (c.ubk) return m.error(c.loc, "'noalias' belongs to the sheet that holds the instance");
+    if (!needs(c, t, 3, "noalias INSTANCE PIN ...")) return;
+    s.noAliases.push_back({t[1], std::vector<std::string>(t.begin() + 2, t.end()), c.loc});
+}
+
+// alias PIN BLOCK.FIELD [unresolved] of a user-block kind.
+void alias_statement(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    Sheet& s = cur_sheet(c);
+    if (!c.ubk) return m.error(c.loc, "'alias' belongs in a ubkind");
+    if (!needs(c, t, 3, "alias PIN BLOCK.FIELD [unresolved]")) return;
+    s.aliases.push_back({t[1], t[2] + (t.size() > 3 && t[3] == "unresolved" ? " ?" : "")});
+}
+
+// ub INSTANCE KIND _ubN ROLE=GROUP[:CHUNK[:ORDER]] ...: a user-block instance.
+void ub_statement(Ctx& c, const Words& t) {
+    Model& m = c.m;
+    Sheet& s = cur_sheet(c);
+    if (c.ubk) return m.error(c.loc, "user blocks do not nest");
+    if (!needs(c, t, 3, "ub INSTANCE KIND _ubN ROLE=GROUP[:CHUNK[:ORDER]] ...")) return;
+    UbInst u;
+    u.name = t[1];
+    u.kind = t[2];
+    u.loc = c.loc;
+    // The instance number is part of every name the instance publishes: it is written, never counted.
+    u.num = t.size() > 3 ? ub_number(t[3]) : 0;
+    if (u.num == 0)
+        return m.error(c.loc, "user block " + c.sheet + "." + t[1] + " has no number: write _ubN after the kind" +
+                                  (t.size() > 3 ? ", not '" + t[3] + "'" : std::string()));
+    const size_t end = take_because(t, 6, u.because);
+    for (size_t i = 4; i < end; ++i) {
+        auto eq = t[i].find('=');
+        if (eq == std::string::npos) return m.error(c.loc, "role binding '" + t[i] + "' needs ROLE=GROUP");
+        const std::string key = t[i].substr(0, eq);
+        if (key.find('.') != std::string::npos) u.defaults[key] = t[i].substr(eq + 1);   // BLOCK.PIN=V
+        else u.roles[key] = t[i].substr(eq + 1);
+    }
+    s.ubs.push_back(u);
+}
+
+// object NAME CTYPE [tmr] [count=N] [init=TEXT] [header=H]: an object of the sheet.
+void object_statement(Ctx& c, const Words& t) {
+    Sheet& s = cur_sheet(c);
+    if (!needs(c, t, 3, "object NAME CTYPE [tmr] [count=N] [init=TEXT] [header=H]")) return;
+    Record r;
+    const auto a = record_words(c, t, r);
+    r.tmr = a.count("tmr") > 0;
+    s.objects.push_back(r);
+}
+
+// The handler of each first word: the statements of any place in any file, then those of the
+// place the lines stand in (a kind, a record type, a sheet or user-block kind).
+using Handler = void (*)(Ctx& c, const Words& t);
+struct Keyword {
+    const char* word;
+    Handler handle;
+};
+constexpr Keyword kAnywhere[] = {
+    {"rectype", rectype_statement},   {"chunks", chunk_map_line},    {"pending", chunk_map_line},
+    {"differs", chunk_map_line},      {"enumeration", enumeration_statement},
+    {"place", place_statement},       {"storechunks", storechunks_statement},
+    {"delayslot", delayslot_statement}, {"kind", kind_statement},  {"sheet", sheet_statement},
+    {"ubkind", sheet_statement},      {"app", app_statement},
+};
+constexpr Keyword kInKind[] = {
+    {"pin", kind_pin}, {"state", kind_state}, {"struct", kind_struct}, {"wire", kind_wire}, {"record", kind_record},
+};
+constexpr Keyword kInRectype[] = {{"wire", rectype_wire}};
+constexpr Keyword kInSheet[] = {
+    {"block", block_line},         {"pin", block_part},           {"state", block_part},
+    {"record", block_part},        {"wire", block_part},          {"rows", block_part},
+    {"latch", block_part},         {"msg", block_part},           {"input", block_part},
+    {"time", block_part},          {"struct", block_part},        {"read", sheet_read},
+    {"step", step_statement},      {"delay", delay_statement},    {"initstep", initstep_statement},
+    {"table", table_statement},    {"entry", entry_statement},    {"ref", ref_statement},
+    {"noalias", noalias_statement}, {"alias", alias_statement},   {"ub", ub_statement},
+    {"object", object_statement},
+};
+
+template <size_t N>
+Handler handler_of(const Keyword (&table)[N], const std::string& w) {
+    for (const Keyword& k : table)
+        if (w == k.word) return k.handle;
+    return nullptr;
+}
+
+void statement(Ctx& c, const Words& t) {
     Model& m = c.m;
     const std::string& w = t[0];
-    auto argc = [&](size_t n, const char* use) { return needs(c, t, n, use); };
-    if (w == "rectype") {
-        if (!argc(4, "rectype CTYPE HEADER tmr|local")) return;
-        auto it = m.rectypes.find(t[1]);
-        if (it != m.rectypes.end())
-            return m.error(c.loc, "record type " + t[1] + " declared twice (first at " + it->second.loc.str() + ")");
-        RecType r;
-        r.ctype = t[1];
-        r.header = t[2];
-        r.loc = c.loc;
-        if (!parse_place(c, t[3], r.place))
-            return m.error(c.loc, "record type " + t[1] + ": say where its records live: tmr or local, not '" +
-                                      t[3] + "'");
-        m.rectypes[t[1]] = r;
-        c.mode = Ctx::InRectype;
-        c.kind = t[1];
-        return;
-    }
-    if (chunk_map_statement(m, c.loc, t)) return;
-    if (w == "enumeration") {
-        // enumeration NAME [else=TEXT] VALUE=TEXT ...; further lines of one name add elements.
-        if (!argc(3, "enumeration NAME [else=TEXT] VALUE=TEXT ...")) return;
-        if (!is_ident(t[1])) return m.error(c.loc, "bad enumeration name '" + t[1] + "'");
-        auto [it, fresh] = m.enums.try_emplace(t[1]);
-        Enumeration& e = it->second;
-        if (fresh) e.loc = c.loc;
-        for (size_t i = 2; i < t.size(); ++i) {
-            const auto eq = t[i].find('=');
-            if (eq == std::string::npos || eq == 0)
-                return m.error(c.loc, "enumeration " + t[1] + ": '" + t[i] + "' is not VALUE=TEXT or else=TEXT");
-            const std::string key = t[i].substr(0, eq), text = t[i].substr(eq + 1);
-            if (key == "else") {
-                if (e.hasElse && e.elseText != text)
-                    return m.error(c.loc, "enumeration " + t[1] + ": two texts for other values");
-                e.elseText = text;
-                e.hasElse = true;
-                continue;
-            }
-            char* end = nullptr;
-            const long value = std::strtol(key.c_str(), &end, 10);
-            if (*end != '\0') return m.error(c.loc, "enumeration " + t[1] + ": '" + key + "' is not a whole number");
-            for (auto& [v, x] : e.elements)
-                if (v == value) return m.error(c.loc, "enumeration " + t[1] + ": value " + key + " named twice");
-            e.elements.emplace_back(value, text);
-        }
-        return;
-    }
-    if (w == "place") {
-        if (!argc(4, "place GROUP CHUNK [first] SHEET.BLOCK ...")) return;
-        Placement p;
-        p.loc = c.loc;
-        if (!parse_group(t[1], p.grp) || p.grp > R160) return m.error(c.loc, "place: unknown rate group " + t[1]);
-        p.chunk = std::atoi(t[2].c_str());
-        if (p.chunk < 1) return m.error(c.loc, "place: chunk numbers start at 1");
-        size_t i = 3;
-        if (t[i] == "first") {
-            p.first = true;
-            ++i;
-        }
-        for (; i < t.size(); ++i) {
-            if (std::count(t[i].begin(), t[i].end(), '.') != 1)
-                return m.error(c.loc, "place: '" + t[i] + "' is not SHEET.BLOCK");
-            p.blocks.push_back(t[i]);
-        }
-        m.placements.push_back(p);
-        return;
-    }
-    if (w == "storechunks") {
-        // storechunks GROUP LAST: the group's chunks end at LAST; those past its last stepped
-        // chunk are its store phase, which the generator runs at the end of that chunk.
-        if (!argc(3, "storechunks GROUP LAST")) return;
-        int g;
-        if (!parse_group(t[1], g) || g > R160) return m.error(c.loc, "storechunks: unknown rate group " + t[1]);
-        char* end = nullptr;
-        const long last = std::strtol(t[2].c_str(), &end, 10);
-        if (end == t[2].c_str() || *end != '\0' || last < 1 || last > 9999)
-            return m.error(c.loc, "storechunks: '" + t[2] + "' is not a chunk number");
-        if (m.storeChunks[g] != 0) return m.error(c.loc, "storechunks: " + t[1] + " given twice");
-        m.storeChunks[g] = static_cast<int>(last);
-        m.storeChunksLoc[g] = c.loc;
-        return;
-    }
-    if (w == "delayslot") {
-        if (!argc(5, "delayslot GROUP TYPE INDEX SHEET.BLOCK")) return;
-        DelaySlot d;
-        d.loc = c.loc;
-        if (!parse_group(t[1], d.grp) || d.grp > R160) return m.error(c.loc, "delayslot: unknown rate group " + t[1]);
-        if (!parse_type(t[2], d.ty) || (d.ty != Ty::Real && d.ty != Ty::Bool && d.ty != Ty::Int))
-            return m.error(c.loc, "delayslot: a unit delay is real, bool or int");
-        char* end = nullptr;
-        const long idx = std::strtol(t[3].c_str(), &end, 10);
-        if (end == t[3].c_str() || *end != '\0' || idx < 0 || idx > 65535)
-            return m.error(c.loc, "delayslot: '" + t[3] + "' is not a slot number");
-        d.index = static_cast<int>(idx);
-        if (std::count(t[4].begin(), t[4].end(), '.') != 1)
-            return m.error(c.loc, "delayslot: '" + t[4] + "' is not SHEET.BLOCK");
-        d.name = t[4];
-        m.delaySlots.push_back(d);
-        return;
-    }
-    if (w == "kind") {
-        if (!argc(2, "kind NAME [open] [latch]")) return;
-        if (!is_ident(t[1])) return m.error(c.loc, "bad kind name '" + t[1] + "'");
-        auto it = m.kinds.find(t[1]);
-        if (it != m.kinds.end())
-            return m.error(c.loc, "kind " + t[1] + " declared twice (first at " + it->second.loc.str() + ")");
-        Kind k;
-        k.name = t[1];
-        k.loc = c.loc;
-        for (size_t i = 2; i < t.size(); ++i) {
-            if (t[i] == "open") k.open = true;
-            else if (t[i] == "latch") k.latch = true;
-            else return m.error(c.loc, "kind " + t[1] + ": unknown word '" + t[i] + "' (open, latch)");
-        }
-        m.kinds[t[1]] = k;
-        c.mode = Ctx::InKind;
-        c.kind = t[1];
-        return;
-    }
-    if (w == "sheet" || w == "ubkind") {
-        if (!argc(2, "sheet NAME")) return;
-        if (!is_ident(t[1])) return m.error(c.loc, "bad sheet name '" + t[1] + "'");
-        if (w == "sheet" && t[1].rfind("_ub", 0) == 0 && t[1].size() > 3 &&
-            std::isdigit(static_cast<unsigned char>(t[1][3])))
-            return m.error(c.loc, "sheet names _ubN are given to user-block instances by the generator");
-        if (c.mode == Ctx::InFolderReads) return m.error(c.loc, "a reads file holds only read lines");
-        c.mode = Ctx::InSheet;
-        c.sheet = t[1];
-        c.ubk = w == "ubkind";
-        c.blocks.clear();
-        Sheet& s = cur_sheet(c);
-        s.name = t[1];
-        s.isUbKind = c.ubk;
-        s.files.insert(c.loc.file);
-        return;
-    }
-    if (w == "app") {
-        if (!argc(3, "app KEY VALUE")) return;
-        const std::string& k = t[1];
-        if (k == "name") m.ident.name = t[2];
-        else if (k == "builddate") m.ident.builddate = t[2];
-        else if (k == "plkdate") m.ident.plkdate = t[2];
-        else if (k == "product") m.ident.product = t[2];
-        else if (k == "changetoken") {
-            // app changetoken NAME [ENTRY]: ENTRY fixes the item's served entry, so its handle
-            // is the number the service tools know.
-            m.ident.changetoken = t[2];
-            m.ident.changetokenLoc = c.loc;
-            if (t.size() >= 4) {
-                char* end = nullptr;
-                const long e = std::strtol(t[3].c_str(), &end, 10);
-                if (end == t[3].c_str() || *end != '\0' || e < 0 || e > 0xFFFF)
-                    return m.error(c.loc, "app changetoken: entry '" + t[3] + "' is no number 0 .. 65535");
-                m.ident.changetokenEntry = e;
-            }
-        }
-        else if (k == "dyx" && t.size() >= 4) m.ident.dyx.push_back({t[2], t[3]});
-        else m.error(c.loc, "unknown app statement '" + k + "'");
-        return;
-    }
-    if (c.mode == Ctx::InKind) {
-        Kind& k = m.kinds[c.kind];
-        if (w == "pin") {
-            if (!argc(3, "pin NAME TYPE [attrs]")) return;
-            KindPin p;
-            p.name = t[1];
-            if (!is_ident(p.name)) return m.error(c.loc, "bad pin name '" + p.name + "'");
-            if (!parse_type(t[2], p.ty)) return m.error(c.loc, "bad type '" + t[2] + "'");
-            for (size_t i = 3; i < t.size(); ++i) {
-                if (t[i] == "opt") p.opt = true;
-                else if (t[i] == "tunedonly") p.tunedOnly = true;
-                else apply_attr(c, p.a, t[i]);
-            }
-            for (auto& q : k.pins)
-                if (q.name == p.name) return m.error(c.loc, "pin " + p.name + " declared twice in kind " + k.name);
-            k.pins.push_back(p);
-            return;
-        }
-        if (w == "state") {
-            KindState s;
-            StateWords sw;
-            if (!state_words(c, t, true, s.ty, sw)) return;
-            s.name = sw.name;
-            s.count = sw.count;
-            s.init = sw.init;
-            s.ee = sw.ee;
-            s.copy = sw.copy;
-            s.before = k.pins.size();
-            k.states.push_back(s);
-            return;
-        }
-        if (w == "struct") {
-            if (!argc(3, "struct CTYPE HEADER")) return;
-            if (!k.structType.empty()) return m.error(c.loc, "kind " + k.name + " names its struct twice");
-            k.structType = t[1];
-            k.structHeader = t[2];
-            return;
-        }
-        if (w == "wire") return wire_items(c, t, k.wires);
-        if (w == "record") {
-            if (!argc(3, "record ROLE CTYPE [tmr|local]")) return;
-            KindRecord r;
-            r.role = t[1];
-            r.ctype = t[2];
-            r.loc = c.loc;
-            if (t.size() > 3 && !parse_place(c, t[3], r.place))
-                return m.error(c.loc, "record " + r.role + ": tmr or local, not '" + t[3] + "'");
-            for (auto& o : k.records)
-                if (o.role == r.role) return m.error(c.loc, "kind " + k.name + " has two records " + r.role);
-            k.records.push_back(r);
-            return;
-        }
+    if (Handler h = handler_of(kAnywhere, w)) return h(c, t);
+    switch (c.mode) {
+    case Ctx::InKind:
+        if (Handler h = handler_of(kInKind, w)) return h(c, t);
         return m.error(c.loc, "'" + w + "' is not a kind statement");
-    }
-    if (c.mode == Ctx::InRectype) {
-        if (w == "wire") return wire_items(c, t, m.rectypes[c.kind].wires);
+    case Ctx::InRectype:
+        if (Handler h = handler_of(kInRectype, w)) return h(c, t);
         return m.error(c.loc, "'" + w + "' is not a record-type statement (wire)");
-    }
-    if (c.mode == Ctx::InFolderReads && w != "read")
+    case Ctx::InFolderReads:
+        if (w == "read") return read_statement(c, t, m.folderReads[c.folder].reads);
         return m.error(c.loc, "a reads file holds only read lines, not '" + w + "'");
-    if (c.mode == Ctx::InFolderReads) return read_statement(c, t, m.folderReads[c.folder].reads);
-    if (c.mode != Ctx::InSheet) return m.error(c.loc, "'" + w + "' outside a sheet");
-    Sheet& s = cur_sheet(c);
-    s.files.insert(c.loc.file);
-    if (w == "block") {
-        if (!argc(4, "block NAME KIND GROUP")) return;
-        if (!is_block_name(t[1])) return m.error(c.loc, "bad block name '" + t[1] + "'");
-        auto it = s.blocks.find(t[1]);
-        if (it != s.blocks.end()) {
-            if (it->second.kind != t[2] || it->second.grpText != t[3])
-                return m.error(c.loc, "block " + s.name + "." + t[1] + " declared as " + t[2] + " " + t[3] +
-                                          " here and as " + it->second.kind + " " + it->second.grpText +
-                                          " at " + it->second.loc.str());
-        } else {
-            Block b;
-            b.name = t[1];
-            b.kind = t[2];
-            b.grpText = t[3];
-            b.loc = c.loc;
-            s.blocks[b.name] = b;
-            s.blockOrder.push_back(b.name);
-        }
-        if (c.rep == 0) c.blocks.clear();
-        c.blocks.push_back(t[1]);
-        return;
+    case Ctx::None:
+        return m.error(c.loc, "'" + w + "' outside a sheet");
+    case Ctx::InSheet:
+        break;
     }
-    if (w == "pin" || w == "state" || w == "record" || w == "wire" || w == "rows" || w == "latch" || w == "msg" ||
-        w == "input" || w == "time" || w == "struct") {
-        if (c.blocks.empty()) return m.error(c.loc, "'" + w + "' outside a block");
-        for (auto& bn : c.blocks) block_statement(c, s, s.blocks[bn], t);
-        return;
-    }
-    if (w == "read") return read_statement(c, t, s.reads);
-    if (w == "step") {
-        Step st;
-        st.loc = c.loc;
-        if (c.ubk) {
-            if (!argc(4, "step ROLE ORDER FUNCTION")) return;
-            st.gText = t[1];
-            st.order = std::atoi(t[2].c_str());
-            st.fn = t[3];
-        } else {
-            if (!argc(5, "step GROUP CHUNK ORDER FUNCTION [BLOCK ...]")) return;
-            st.gText = t[1];
-            st.chunk = std::atoi(t[2].c_str());
-            st.order = std::atoi(t[3].c_str());
-            st.fn = t[4];
-            // FUNCTION(ARG) or SHEET.FUNCTION(ARG): one function shared by several sheets' steps,
-            // called with a constant index (the build resolves ARG).
-            auto open = st.fn.find('(');
-            if (open != std::string::npos) {
-                if (st.fn.back() != ')' || open + 2 >= st.fn.size())
-                    return m.error(c.loc, "step function '" + st.fn + "': FUNCTION(ARG) or SHEET.FUNCTION(ARG)");
-                st.arg = st.fn.substr(open + 1, st.fn.size() - open - 2);
-                st.fn = st.fn.substr(0, open);
-                auto dot = st.fn.find('.');
-                if (dot != std::string::npos) {
-                    st.fnSheet = st.fn.substr(0, dot);
-                    st.fn = st.fn.substr(dot + 1);
-                }
-            }
-            const size_t end = take_because(t, 7, st.because);
-            for (size_t i = 5; i < end; ++i) st.blocks.push_back(t[i]);
-            if (st.chunk < 1) return m.error(c.loc, "chunk numbers start at 1");
-        }
-        if (!is_ident(st.fn) || !(st.fnSheet.empty() || is_ident(st.fnSheet)))
-            return m.error(c.loc, "bad function name '" + t[c.ubk ? 3 : 4] + "'");
-        s.steps.push_back(st);
-        return;
-    }
-    if (w == "delay") {
-        if (!argc(5, "delay BLOCK TYPE GROUP INPUT")) return;
-        Delay d;
-        d.block = t[1];
-        if (!parse_type(t[2], d.ty) || d.ty == Ty::Timer || d.ty == Ty::Text || d.ty == Ty::Uint)
-            return m.error(c.loc, "a unit delay is real, bool or int");
-        d.gText = t[3];
-        d.input = t[4];
-        d.loc = c.loc;
-        s.delays.push_back(d);
-        return;
-    }
-    if (w == "initstep") {
-        if (c.ubk) return m.error(c.loc, "start-up steps belong to diagram sheets, not to user-block kinds");
-        if (!argc(4, "initstep GROUP|late ORDER FUNCTION")) return;
-        InitStep is;
-        is.phase = t[1];
-        is.order = std::atoi(t[2].c_str());
-        is.fn = t[3];
-        is.loc = c.loc;
-        s.inits.push_back(is);
-        return;
-    }
-    if (w == "table") {
-        if (c.ubk) {
-            // Inside a user-block kind: a table of each instance's own pins or reads, `table NAME BLOCK.FIELD ...`.
-            if (!argc(3, "table NAME BLOCK.FIELD ...")) return;
-            InstTable it;
-            it.name = t[1];
-            it.entries.assign(t.begin() + 2, t.end());
-            it.loc = c.loc;
-            for (auto& o : s.innerTables)
-                if (o.name == it.name) return m.error(c.loc, "user-block kind " + s.name + " has two tables " + it.name);
-            s.innerTables.push_back(it);
-            return;
-        }
-        return parse_table(m, s, c.loc, t);
-    }
-    if (w == "entry") {
-        if (c.ubk) return m.error(c.loc, "a table entry belongs to a diagram sheet, not to a user-block kind");
-        if (!argc(4, "entry TABLE INDEX SOURCE")) return;
-        const std::string& n = t[2];
-        if (n.empty() || n.size() > 6 || !std::all_of(n.begin(), n.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
-            return m.error(c.loc, "entry " + t[1] + ": bad index '" + n + "'");
-        if (t.size() > 4) return m.error(c.loc, "entry " + t[1] + " " + n + ": one source per entry");
-        s.tableRows.push_back({t[1], std::atol(n.c_str()), t[3], c.loc});
-        return;
-    }
-    if (w == "ref") {
-        if (c.ubk) return m.error(c.loc, "a ref belongs to a diagram sheet, not to a user-block kind");
-        if (!argc(3, "ref NAME SHEET.BLOCK.FIELD")) return;
-        if (t.size() > 3) return m.error(c.loc, "ref " + t[1] + ": one variable per ref");
-        // The entry is "%SHEET.NAME": the sheet and the "%" come from the declaration, and a
-        // lookup splits NAME at most once more (BLOCK.PIN).
-        const std::string& n = t[1];
-        const size_t dot = n.find('.');
-        const bool ok = dot == std::string::npos ? is_ident(n)
-                                                 : is_block_name(n.substr(0, dot)) && is_ident(n.substr(dot + 1));
-        if (!n.empty() && n[0] == '%')
-            return m.error(c.loc, "ref " + n + ": write the name without '%' and the sheet; the entry is %" + c.sheet +
-                                      ".NAME");
-        if (!ok) return m.error(c.loc, "ref " + n + ": the name is NAME or BLOCK.PIN");
-        for (auto& r : s.refs)
-            if (r.name == n) return m.error(c.loc, "sheet " + c.sheet + " has two refs " + n);
-        s.refs.push_back({n, t[2], c.loc});
-        return;
-    }
-    if (w == "noalias") {
-        if (c.ubk) return m.error(c.loc, "'noalias' belongs to the sheet that holds the instance");
-        if (!argc(3, "noalias INSTANCE PIN ...")) return;
-        s.noAliases.push_back({t[1], std::vector<std::string>(t.begin() + 2, t.end()), c.loc});
-        return;
-    }
-    if (w == "alias") {
-        if (!c.ubk) return m.error(c.loc, "'alias' belongs in a ubkind");
-        if (!argc(3, "alias PIN BLOCK.FIELD [unresolved]")) return;
-        s.aliases.push_back({t[1], t[2] + (t.size() > 3 && t[3] == "unresolved" ? " ?" : "")});
-        return;
-    }
-    if (w == "ub") {
-        if (c.ubk) return m.error(c.loc, "user blocks do not nest");
-        if (!argc(3, "ub INSTANCE KIND _ubN ROLE=GROUP[:CHUNK[:ORDER]] ...")) return;
-        UbInst u;
-        u.name = t[1];
-        u.kind = t[2];
-        u.loc = c.loc;
-        // The instance number is part of every name the instance publishes: it is written, never counted.
-        u.num = t.size() > 3 ? ub_number(t[3]) : 0;
-        if (u.num == 0)
-            return m.error(c.loc, "user block " + c.sheet + "." + t[1] + " has no number: write _ubN after the kind" +
-                                      (t.size() > 3 ? ", not '" + t[3] + "'" : std::string()));
-        const size_t end = take_because(t, 6, u.because);
-        for (size_t i = 4; i < end; ++i) {
-            auto eq = t[i].find('=');
-            if (eq == std::string::npos) return m.error(c.loc, "role binding '" + t[i] + "' needs ROLE=GROUP");
-            const std::string key = t[i].substr(0, eq);
-            if (key.find('.') != std::string::npos) u.defaults[key] = t[i].substr(eq + 1);   // BLOCK.PIN=V
-            else u.roles[key] = t[i].substr(eq + 1);
-        }
-        s.ubs.push_back(u);
-        return;
-    }
-    if (w == "object") {
-        if (!argc(3, "object NAME CTYPE [tmr] [count=N] [init=TEXT] [header=H]")) return;
-        Record r;
-        const auto a = record_words(c, t, r);
-        r.tmr = a.count("tmr") > 0;
-        s.objects.push_back(r);
-        return;
-    }
+    cur_sheet(c).files.insert(c.loc.file);
+    if (Handler h = handler_of(kInSheet, w)) return h(c, t);
     m.error(c.loc, "unknown statement '" + w + "'");
 }
 

@@ -89,8 +89,8 @@ struct CurveBlock {
     std::span<float* const> slope;   // state: slope of the segment starting at each breakpoint
     int32_t* seg;                    // state: last segment (0-based)
 };
-// hold_above: an instance whose Part holds the last Y above the table (instead of extending
-// the last segment) passes true.
+// hold_above: a step whose curve holds the last Y above the table (instead of extending the
+// last segment) passes true.
 void curve(const CurveBlock& b, float x, std::span<const float> X, std::span<const float> Y,
            bool hold_above = false);
 

@@ -513,7 +513,7 @@ int32_t nvlog_count_vote(const int32_t counts[3], const int32_t refused[3], int 
     }
     if (n == 0) return most_read;
     if (n == 1) return whole[0];
-    if (n == 3 && (whole[0] == whole[2] || whole[1] == whole[2])) return whole[2];
+    // Two of three that agree are the middle one.
     const int32_t lo = whole[0] < whole[1] ? whole[0] : whole[1];
     const int32_t hi = whole[0] < whole[1] ? whole[1] : whole[0];
     if (n == 2 || whole[2] < lo) return lo;

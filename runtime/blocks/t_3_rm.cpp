@@ -192,7 +192,8 @@ void RealTimeClockBlock(rtclock_vars* v, const rtclock_pins* p, const rtclock_in
     const bool valid = t.month >= 1 && t.month <= 12;
     const int32_t seconds = valid ? static_cast<int32_t>(s->tontp(&t)) : 0;
     t.weekday = valid ? weekday_of(seconds) : 0;
-    if ((good_mask & (1 << x)) != 0 && valid) {
+    const bool publish = (good_mask & (1 << x)) != 0 && valid;
+    if (publish) {
         *p->years = t.year;
         *p->months = t.month;
         *p->days = t.day;
@@ -206,8 +207,12 @@ void RealTimeClockBlock(rtclock_vars* v, const rtclock_pins* p, const rtclock_in
     }
 
     // 3. Staleness: a clock whose milliseconds do not move is carried forward by one pass
-    // (20 ms) at a time, and faulted after RTCLOCK_STALE_PASSES such passes.
-    if (*p->f_secs == v->last_ms) {
+    // (20 ms) at a time, and faulted after RTCLOCK_STALE_PASSES such passes. The first reading
+    // after passes without one (the start, a CPU taken back in) is compared with no earlier
+    // reading: one at the held millisecond (a start at .000 s) is not a clock that stopped.
+    const bool first_reading = publish && v->published == 0;
+    v->published = publish ? 1 : 0;
+    if (*p->f_secs == v->last_ms && !first_reading) {
         const int32_t before = v->forgive;
         v->forgive += 1;
         if (before <= RTCLOCK_STALE_PASSES) {

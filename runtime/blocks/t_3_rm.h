@@ -75,6 +75,7 @@ struct rtclock_vars {
     CalendarTime time;         // this pass's reading of CPU x's clock
     int32_t last_ms;           // F_SECS of the last pass that saw it change
     int32_t forgive;           // passes without change
+    int32_t published;         // 1 when the last pass published a reading of CPU x's clock
     int32_t arm_year, arm_month, arm_day, arm_dow;      // one-shot set steps, armed while
     int32_t arm_hour, arm_minute, arm_second;           // their enable is false
     int32_t arm_rst;

@@ -15,6 +15,7 @@ int32_t nvlogExpected = 1;
 NvLogBlockWords nvlog_block = {};
 int32_t NVLogFileWrites = 0;
 int32_t NVLogFileRewrite = 0;
+int32_t NVLogFileRefused = 0;
 uint8_t NVLogNotFinite[NVLOG_VALUES] = {};
 
 namespace {
@@ -238,6 +239,7 @@ int32_t NVLogReadTable() {
     char why[64];
     NVLogFileWrites = 0;
     NVLogFileRewrite = 0;
+    NVLogFileRefused = 0;
     std::memset(NVLogNotFinite, 0, sizeof NVLogNotFinite);
     g_startup_read = true;
     char name[64];
@@ -263,6 +265,7 @@ int32_t NVLogReadTable() {
         // The values read before the failure are voted like a good file's; the file is written
         // again at start-up, with what the vote gives.
         NVLogFileRewrite = 1;
+        NVLogFileRefused = 1;
         if (g_staging.read == 0) return -1;
         take_staging();
         return g_staging.read;

@@ -21,6 +21,9 @@ int COND_MON_NV_MEM_LOG_6496(intptr_t);
 // must be written again whatever the vote gives (it was refused, or a value was not finite).
 extern int32_t NVLogFileWrites;
 extern int32_t NVLogFileRewrite;
+// 1 when the start-up read refused the file (also one cut short): its count of values takes no
+// part in the start-up vote, though the values read before the damage do.
+extern int32_t NVLogFileRefused;
 // 1 for each value the start-up read found not finite in the file (the buffer holds 0.0 there):
 // such a value takes no part in the start-up vote, nor does one past the values read.
 extern uint8_t NVLogNotFinite[NVLOG_VALUES];

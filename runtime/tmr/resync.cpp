@@ -499,6 +499,27 @@ float nvlog_value_vote(const float values[3], int good) {
     return held[2] < hi ? held[2] : hi;
 }
 
+int32_t nvlog_count_vote(const int32_t counts[3], const int32_t refused[3], int good) {
+    int32_t whole[3];
+    int n = 0;
+    int32_t most_read = -1;
+    for (int c = 0; c < 3; ++c) {
+        if ((good & (1 << c)) == 0 || counts[c] < 0) continue;
+        if (refused[c] != 0) {
+            if (counts[c] > most_read) most_read = counts[c];
+            continue;
+        }
+        whole[n++] = counts[c];
+    }
+    if (n == 0) return most_read;
+    if (n == 1) return whole[0];
+    // Two of three that agree are the middle one.
+    const int32_t lo = whole[0] < whole[1] ? whole[0] : whole[1];
+    const int32_t hi = whole[0] < whole[1] ? whole[1] : whole[0];
+    if (n == 2 || whole[2] < lo) return lo;
+    return whole[2] < hi ? whole[2] : hi;
+}
+
 int32_t nvlog_writes_vote(const int32_t counts[3], int good) {
     const int32_t median = nvlog_count_median(counts, good);
     return median < 1 ? 1 : median;
@@ -666,14 +687,15 @@ int VerifyLLMem() {
 
 namespace {
 
-// The NV-log files' write counts and value counts, exchanged at start: every CPU works on the
-// same three pairs, so all take the same.
-void exchange_nvlog_counts(int32_t writes[3], int32_t values[3]) {
-    int32_t rec[6] = {NVLogFileWrites, NVLogCountValue, 0, 0, 0, 0};
-    dx_voteABCblk(rec, 8, 8, 8, 144);
+// The NV-log files' write counts, value counts and refusals, exchanged at start: every CPU
+// works on the same three records, so all take the same.
+void exchange_nvlog_counts(int32_t writes[3], int32_t values[3], int32_t refused[3]) {
+    int32_t rec[9] = {NVLogFileWrites, NVLogCountValue, NVLogFileRefused, 0, 0, 0, 0, 0, 0};
+    dx_voteABCblk(rec, 12, 12, 12, 144);
     for (int c = 0; c < 3; ++c) {
-        writes[c] = rec[2 * c];
-        values[c] = rec[2 * c + 1];
+        writes[c] = rec[3 * c];
+        values[c] = rec[3 * c + 1];
+        refused[c] = rec[3 * c + 2];
     }
 }
 
@@ -710,13 +732,11 @@ int vote_nvlog_values(int32_t n) {
 
 int VerifyNVLog() {
     if (nvlogExpected == 0) return 0;
-    int32_t count = x_vote32(NVLogCountValue, 143, 1, 0);
-    const int agreed = vote_result;
-    int32_t file_writes[3], file_values[3];
-    exchange_nvlog_counts(file_writes, file_values);
-    // Three files of three lengths: the middle length, so that the values two files hold are
-    // voted and kept rather than every value dropped for a count of 0.
-    if (agreed == 0 && cpusgood != 0) count = nvlog_count_median(file_values, cpusgood);
+    int32_t file_writes[3], file_values[3], file_refused[3];
+    exchange_nvlog_counts(file_writes, file_values, file_refused);
+    // The number of values comes from the whole files alone, as each value comes from the files
+    // that hold it: two CPUs without a file, or with one cut short, do not shorten a good one.
+    const int32_t count = nvlog_count_vote(file_values, file_refused, cpusgood);
     // The write count is voted as the values are: the application shows it, and the three CPUs
     // must show the same.
     const int32_t writes = nvlog_writes_vote(file_writes, cpusgood);

@@ -45,6 +45,13 @@ int32_t nvlog_writes_vote(const int32_t counts[3], int good);
 float nvlog_value_vote(const float values[3], int good);
 // The median of the three files' counts, a CPU outside `good` counting 0.
 int32_t nvlog_count_median(const int32_t counts[3], int good);
+// The number of NV-log values the CPUs take at start from their files' value counts (A, B, C;
+// -1 for no file) and refusals (1: the file was refused, also one cut short). Only a good CPU's
+// whole file takes part: the count two of them hold, else the middle of three, the smaller of
+// two, the one alone; so two CPUs without a whole file never cut short the one that has it.
+// None whole: the most values a refused file gave, so that each value read is voted; -1 when
+// no good CPU read any.
+int32_t nvlog_count_vote(const int32_t counts[3], const int32_t refused[3], int good);
 // The sequence a pickup takes from byte 6 of the final block.
 uint8_t resync_handover_seq(uint8_t sent);
 

@@ -12,6 +12,7 @@ KZ_WEAK int32_t NVLogReadTable() { return -1; }
 KZ_WEAK int32_t _NVnumWrites = 0;
 KZ_WEAK int32_t NVLogFileWrites = 0;
 KZ_WEAK int32_t NVLogFileRewrite = 0;
+KZ_WEAK int32_t NVLogFileRefused = 0;
 KZ_WEAK uint8_t NVLogNotFinite[kNVLogValues] = {};
 KZ_WEAK void NVLogTakeVoted(int32_t, int32_t) {}
 

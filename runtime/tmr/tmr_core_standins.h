@@ -12,6 +12,7 @@ int32_t NVLogReadTable();
 extern int32_t _NVnumWrites;
 extern int32_t NVLogFileWrites;
 extern int32_t NVLogFileRewrite;
+extern int32_t NVLogFileRefused;   // 1 when the file was refused (its count takes no part)
 extern uint8_t NVLogNotFinite[];   // per value of the NV-log buffer: 1 when read as not finite
 void NVLogTakeVoted(int32_t values, int32_t writes);
 

@@ -314,6 +314,16 @@ TEST(ChassisClock, ACpuThatDropsOutIsCarriedForwardThenFaulted) {
     EXPECT_EQ(ch.cpu[0].rm.v.case_mask, 5);
     EXPECT_EQ(ch.cpu[0].rm.num_good, 2);
     ch.expect_identical();
+    // Taken back in 449 passes later, its clock at the held millisecond (8.98 s on): its first
+    // reading is published as read, and the fault clears.
+    for (int k = 0; k < 47; ++k) ch.pass();
+    const int64_t reading_us = g_clock[1].utc_us;
+    g_good = 7;
+    ch.pass();
+    ASSERT_EQ(reading_us / 1000 % 1000, before.microseconds / 1000);
+    EXPECT_EQ(ch.cpu[0].fault[1], 0);
+    EXPECT_TRUE(same(ch.cpu[0].tod[1], {static_cast<int32_t>(reading_us / 1000000), static_cast<int32_t>(reading_us % 1000000)}));
+    ch.expect_identical();
 }
 
 TEST(ChassisClock, OnlyTheOwnCpuSetsItsClock) {

@@ -149,36 +149,50 @@ TEST(SlowLogCounter, SaturatingConversion) {
     }
 }
 
-// In this harness the CPU clock does not advance between passes: a frozen clock.
+// The clock held at a reading of the test's own (a harness outside a chassis would otherwise
+// read the host's time of day once): a frozen clock. A first reading at .000 s is a reading like
+// any other, not the start value of the frozen-clock check.
 TEST(RealTimeClock, FrozenClockIsCarriedFor401PassesThenFaulted) {
-    // The clock records and the good-CPU masks lie in the TMR section, which a harness does not
-    // clear: start as a fresh program does.
-    CHASSIS_RTCLOCK_A_3311_time = rtclock_vars{};
-    for (auto& m : tmrSection.RGcpusgood) m = 0;
-    LogicHarness h;   // the start-up release runs with no good CPU recorded: outputs held
-    h.run_passes(R20, 1);   // the first published reading
-    const auto tod = [&] { return *static_cast<TimerValue*>(h.address("CHASSIS.RTCLOCK_A.TOD")); };
-    const TimerValue first = tod();
-    const int64_t first_us = int64_t{first.seconds} * 1000000 + first.microseconds;
-    int fault_pass = 0;   // counted among the passes that find the clock unchanged
-    for (int n = 1; n <= 410 && fault_pass == 0; ++n) {
-        h.run_passes(R20, 1);
-        if (h.boolean("CHASSIS.RTCLOCK_A.FAULT") == 1) {
-            fault_pass = n;
-        } else {
-            const TimerValue t = tod();
-            ASSERT_EQ(int64_t{t.seconds} * 1000000 + t.microseconds, first_us + 20000) << "pass " << n;
-            ASSERT_LE(t.microseconds, 999999);
+    const struct {
+        const char* name;
+        long nanoseconds;
+    } cases[] = {{"first reading at .123456 s", 123'456'000}, {"first reading at .000 s", 0},
+                 {"first reading at .99999 s: carried into the next second", 999'990'000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const struct timespec at{1'700'000'000, c.nanoseconds};
+        ASSERT_EQ(sim_clock_hold(&at), 0);
+        // The clock records and the good-CPU masks lie in the TMR section, which a harness does
+        // not clear: start as a fresh program does.
+        CHASSIS_RTCLOCK_A_3311_time = rtclock_vars{};
+        for (auto& m : tmrSection.RGcpusgood) m = 0;
+        LogicHarness h;   // the start-up release runs with no good CPU recorded: outputs held
+        h.run_passes(R20, 1);   // the first published reading
+        const auto tod = [&] { return *static_cast<TimerValue*>(h.address("CHASSIS.RTCLOCK_A.TOD")); };
+        const TimerValue first = tod();
+        const int64_t first_us = int64_t{first.seconds} * 1000000 + first.microseconds;
+        EXPECT_EQ(first.microseconds, c.nanoseconds / 1000);
+        int fault_pass = 0;   // counted among the passes that find the clock unchanged
+        for (int n = 1; n <= 410 && fault_pass == 0; ++n) {
+            h.run_passes(R20, 1);
+            if (h.boolean("CHASSIS.RTCLOCK_A.FAULT") == 1) {
+                fault_pass = n;
+            } else {
+                const TimerValue t = tod();
+                ASSERT_EQ(int64_t{t.seconds} * 1000000 + t.microseconds, first_us + 20000) << "pass " << n;
+                ASSERT_LE(t.microseconds, 999999);
+            }
+        }
+        EXPECT_EQ(fault_pass, 402);
+        const TimerValue t = tod();
+        EXPECT_EQ(int64_t{t.seconds} * 1000000 + t.microseconds, first_us);   // no longer advanced
+        for (const char* k : {"CHASSIS.RTCLOCK_A", "CHASSIS.RTCLOCK_B", "CHASSIS.RTCLOCK_C"}) {
+            const int ms = h.integer(std::string(k) + ".F_SECS"), dow = h.integer(std::string(k) + ".DAYOFWEEK");
+            EXPECT_TRUE(ms >= 0 && ms <= 999) << k;
+            EXPECT_TRUE(dow >= 1 && dow <= 7) << k;
         }
     }
-    EXPECT_EQ(fault_pass, 402);
-    const TimerValue t = tod();
-    EXPECT_EQ(int64_t{t.seconds} * 1000000 + t.microseconds, first_us);   // no longer advanced
-    for (const char* c : {"CHASSIS.RTCLOCK_A", "CHASSIS.RTCLOCK_B", "CHASSIS.RTCLOCK_C"}) {
-        const int ms = h.integer(std::string(c) + ".F_SECS"), dow = h.integer(std::string(c) + ".DAYOFWEEK");
-        EXPECT_TRUE(ms >= 0 && ms <= 999) << c;
-        EXPECT_TRUE(dow >= 1 && dow <= 7) << c;
-    }
+    sim_clock_hold(nullptr);
 }
 
 // The time vote as the start-up binds it from its record type: every result pointer at the

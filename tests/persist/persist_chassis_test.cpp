@@ -1,7 +1,8 @@
 // The tunables across a restart of the chassis: three CPU processes start the application,
 // a tunable is written through a TMR message and saved with the save message, and after the
 // chassis has restarted the CPUs all three load it from their own EE file. And the start-up
-// vote of the three CPUs' NV log files: each value is taken whole from the files.
+// vote of the three CPUs' NV log files: each value, and the count of values, is taken whole
+// from the files.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -287,7 +288,9 @@ TEST(PersistChassis, StopRightAfterASaveKeepsTheValue) {
 // running), the write count is the middle of the three, and the CPUs end with the same values in
 // memory and in their files. With the voting of 16-bit halves the three run-hour totals of the
 // first case gave 0x3ccfabce (91.26 s), a value no file held; with the values not given read as
-// 0.0, two of them outvoted the one good file.
+// 0.0, two of them outvoted the one good file. The count of values is taken from the whole files
+// alone: with the count voted among all three, two CPUs without a file left one value, and two
+// cut files cut every file short.
 TEST(PersistChassis, NvLogStartVoteTakesEachValueWhole) {
     const uint32_t nan = 0x7FC00000u, inf = 0x7F800000u;
     // A file: whole, absent, or cut after that many values (its n still says eleven).
@@ -328,6 +331,16 @@ TEST(PersistChassis, NvLogStartVoteTakesEachValueWhole) {
          {fbits(3), fbits(3), fbits(1.0f)}, fbits(hours), fbits(3), 7, {kWhole, kWhole, kWhole}, {true, true, false}},
         {"values agree, write counts 4, 9, 6", {4, 9, 6}, {fbits(8.0f), fbits(8.0f), fbits(8.0f)},
          {fbits(1), fbits(1), fbits(1)}, fbits(8.0f), fbits(1), 6},
+        // The count of values too comes from the whole files alone: C's file keeps every value
+        // (the write count is the middle of the three, a missing file counting 0).
+        {"A and B without a file, C whole", {7, 7, 7}, {fbits(1.0f), fbits(1.0f), fbits(hours)},
+         {fbits(1), fbits(1), fbits(3)}, fbits(hours), fbits(3), 1, {kNoFile, kNoFile, kWhole}},
+        {"A without a file, B cut before the run hours, C whole", {7, 7, 7}, {fbits(1.0f), fbits(1.0f), fbits(hours)},
+         {fbits(3), fbits(3), fbits(3)}, fbits(hours), fbits(3), 7, {kNoFile, 5, kWhole}},
+        {"A and B cut at the same value, C whole", {7, 7, 7}, {fbits(1.0f), fbits(1.0f), fbits(hours)},
+         {fbits(3), fbits(3), fbits(3)}, fbits(hours), fbits(3), 7, {5, 5, kWhole}},
+        {"A cut in value 5, B in value 8, C whole", {7, 7, 7}, {fbits(1.0f), fbits(hours), fbits(hours)},
+         {fbits(3), fbits(3), fbits(3)}, fbits(hours), fbits(3), 7, {5, 8, kWhole}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -706,15 +706,16 @@ TEST(NvLog, FileCountsAreCheckedAgainstTheBuffer) {
         int32_t n;
         int values;      // values actually in the file
         int32_t table;   // NVLogReadTable
+        int32_t refused;   // NVLogFileRefused: its count takes no part in the start-up vote
     };
     const std::vector<Case> cases = {
-        {"n = 5", 5, 6, 6},
-        {"n = -1", -1, 0, 0},
-        {"n above the buffer", 5000, 6, -1},
-        {"n below -1", -7, 0, -1},
-        {"values missing", 10, 4, 4},   // refused; the four values read are kept
-        {"n at the buffer's last index", NVLOG_MAX_INDEX, NVLOG_VALUES, NVLOG_VALUES},
-        {"n one past the buffer's last index", NVLOG_VALUES, NVLOG_VALUES + 1, -1},
+        {"n = 5", 5, 6, 6, 0},
+        {"n = -1", -1, 0, 0, 0},
+        {"n above the buffer", 5000, 6, -1, 1},
+        {"n below -1", -7, 0, -1, 1},
+        {"values missing", 10, 4, 4, 1},   // refused; the four values read are kept
+        {"n at the buffer's last index", NVLOG_MAX_INDEX, NVLOG_VALUES, NVLOG_VALUES, 0},
+        {"n one past the buffer's last index", NVLOG_VALUES, NVLOG_VALUES + 1, -1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -730,6 +731,7 @@ TEST(NvLog, FileCountsAreCheckedAgainstTheBuffer) {
         d.run([cc] {
             for (float& v : _NVlogBuffer) v = -1.0f;
             EXPECT_EQ(NVLogReadTable(), cc.table);
+            EXPECT_EQ(NVLogFileRefused, cc.refused);
             if (cc.table < 0) {
                 EXPECT_EQ(_NVlogBuffer[0], -1.0f);   // refused as a whole
             }

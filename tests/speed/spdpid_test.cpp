@@ -205,17 +205,22 @@ TEST_F(SpeedPid, BreakerEventsChooseTheSetpointTheHigherNumberWinning) {
 }
 
 // Through the whole pulse after the generator breaker opens, the setpoint is the smaller of the
-// reference (one R10 pass old) and the below-synchronous speed.
+// reference (one R10 pass old) and the below-synchronous speed. The setpoint fed back meanwhile
+// is the speed reference's minimum, the smaller of the reference and the setback speed, not the
+// reference itself, in the speed control and in the fast group's copy of it.
 TEST_F(SpeedPid, GeneratorOpeningTakesTheSmallerOfReferenceAndBelowSync) {
     struct Case {
         float ref, below_sync, sp;
+        float setback, fb;
     };
-    const Case cases[] = {{3600, 3550, 3550}, {3500, 3550, 3500}};
+    const Case cases[] = {{3600, 3550, 3550, 3580, 3580}, {3500, 3550, 3500, 3580, 3500}};
     h.hold("IFACE_IN_SPEED.GEN_BRKR.B_NAME", 1);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "reference " << c.ref << " below sync " << c.below_sync);
+        SCOPED_TRACE(testing::Message() << "reference " << c.ref << " below sync " << c.below_sync << " setback "
+                                        << c.setback);
         h.hold("SPDC.SPEED_REF.RAMP", c.ref);
         h.hold("SPD_SETPT.BELOW_SYNC.SAMP_TUNE", c.below_sync);
+        h.hold("SPDC.SETBACK_SP.A_NAME", c.setback);
         settle();
         h.hold("IFACE_OUT_LOAD.GEN_OP_OS.B_NAME", 1);
         int pulse_passes = 0;
@@ -226,6 +231,9 @@ TEST_F(SpeedPid, GeneratorOpeningTakesTheSmallerOfReferenceAndBelowSync) {
             EXPECT_EQ(h.real("SPD_CTRL.SP_MODE_TRANSFER.A_MUX_HSS"), c.sp) << k;
         }
         EXPECT_GT(pulse_passes, 0);
+        EXPECT_EQ(h.real("SPDC.SPD_REF.A_SW"), c.fb);
+        EXPECT_EQ(h.real("SPD_CTRL.SETPT_FB.A_NAME"), c.fb);
+        EXPECT_EQ(h.real("SPD_REF.HOLDMINRPM.NO"), c.fb);
         h.hold("IFACE_OUT_LOAD.GEN_OP_OS.B_NAME", 0);
         settle();
     }

@@ -438,6 +438,38 @@ TEST(Resync, NvLogWriteCountVote) {
     }
 }
 
+// The number of NV-log values taken at start from the three files' value counts (-1: no file)
+// and refusals (1: refused, also cut short), where the chassis cases do not reach: only a good
+// CPU's whole file takes part; none whole, the longest refused one.
+TEST(Resync, NvLogValueCountVote) {
+    struct Row {
+        int32_t a, b, c;
+        int32_t refused[3];
+        int good;
+        int32_t voted;
+    } rows[] = {
+        {11, 11, 11, {0, 0, 0}, 7, 11},
+        {-1, -1, 11, {0, 0, 0}, 7, 11},   // two without a file do not outvote the whole one
+        {5, 5, 11, {1, 1, 0}, 7, 11},     // nor two cut at the same value
+        {-1, 8, 11, {0, 1, 0}, 7, 11},
+        {9, 11, 11, {0, 0, 0}, 7, 11},    // two whole files agree
+        {11, 9, 11, {0, 0, 0}, 7, 11},
+        {2, 4, 3, {0, 0, 0}, 7, 3},       // three whole files differ: the middle
+        {11, 9, -1, {0, 0, 0}, 7, 9},     // two whole files differ: the length both reach
+        {0, -1, -1, {0, 0, 0}, 7, 0},     // a whole file without values
+        {5, 8, -1, {1, 1, 0}, 7, 8},      // none whole: every value read is voted
+        {-1, -1, -1, {0, 0, 0}, 7, -1},   // no value anywhere
+        {11, 5, 5, {0, 1, 1}, 6, 5},      // A out: its whole file takes no part
+        {11, 8, 8, {0, 0, 0}, 3, 8},      // C out: A and B differ, the smaller
+    };
+    for (const auto& r : rows) {
+        const int32_t counts[3] = {r.a, r.b, r.c};
+        EXPECT_EQ(nvlog_count_vote(counts, r.refused, r.good), r.voted)
+            << r.a << ", " << r.b << ", " << r.c << " refused " << r.refused[0] << r.refused[1] << r.refused[2]
+            << " good " << r.good;
+    }
+}
+
 TEST(Resync, SequenceHandoverAndLadderChecksumsWithoutLadder) {
     EXPECT_EQ(resync_handover_seq(static_cast<uint8_t>(249 + 6)), 255);
     EXPECT_EQ(resync_handover_seq(static_cast<uint8_t>(250 + 6)), 2);

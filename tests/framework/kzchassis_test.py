@@ -15,10 +15,10 @@ fault_hold  20 s with C frozen at 13 s for 2 s: frozen at 13 s, removed by A and
             thawed at 15 s (the hold counts from the fault's time, not from the run's start); a CPU
             still frozen at the end of a run stops in order
 held_clock  the CPUs stopped from outside hold the clock: one SIGTERM still ends the run within
-            5 s (the CPUs ended, the held clock said), and two signals that are both there before
-            the run command looks end it at once; with the spawner stopped from outside one SIGTERM ends it too,
-            at once while the chassis waits for that spawner to reap a killed CPU; nothing is left
-            running after any of them
+            5 s (each CPU ended after a second of its turn in the stop, and said, exit 1), and two
+            signals that are both there before the run command looks end it at once; with the
+            spawner stopped from outside one SIGTERM ends it too, at once while the chassis waits
+            for that spawner to reap a killed CPU; nothing is left running after any of them
 running_stop  a run that ends with the turbine at speed: each CPU says once that it cannot stop,
             then the chassis ends it
 held_cpu_test, held_cpu_real  (test and real pace) the plant as wired, its probe at speed: C stopped from
@@ -28,6 +28,10 @@ held_cpu_test, held_cpu_real  (test and real pace) the plant as wired, its probe
             the end
 keep_waiting  with --keep-waiting, a CPU stopped from outside for longer than the bound is waited
             for: nobody is ended or removed, and the run goes on once it is let go
+held_host   (test pace) B's fsyncs each held 3 s by a busy disk (its start-up's writes)
+            and the whole run stopped from outside for 6 s (a stall of the host, the chassis's own
+            clock master with it) remove nobody; B then stopped 4.6 s and let run 0.3 s, again and
+            again, is ended once stopped 5 s within 10 s, with a line saying so
 pickup_stop one SIGINT while a killed and restarted CPU is being taken in again ends the run
             within 5 s, with nothing left running; a --seconds run that ends then says the CPU
             is still starting and stops well within a second
@@ -55,7 +59,7 @@ BASES = {"port_taken": "127.0.61.1", "bad_fault": "127.0.62.1", "can_log": "127.
          "fault_run": "127.0.64.1", "side_by_side": "127.0.65.1", "side_by_side_2": "127.0.66.1",
          "event_date": "127.0.67.1", "fault_hold": "127.0.68.1", "held_clock": "127.0.69.1",
          "pickup_stop": "127.0.70.1", "running_stop": "127.0.71.1", "held_cpu_test": "127.0.72.1",
-         "held_cpu_real": "127.0.73.1", "keep_waiting": "127.0.74.1"}
+         "held_cpu_real": "127.0.73.1", "keep_waiting": "127.0.74.1", "held_host": "127.0.75.1"}
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
@@ -283,14 +287,16 @@ def live(pids):
     return out
 
 
-def start_chassis(run_dir, extra=(), pace="test"):
+def start_chassis(run_dir, extra=(), pace="test", env=None, session=False):
     """The run command until interrupted; returns it with its console lines (a list a reader
     thread fills) once its three CPUs run. The reader notes when each line came (proc.times)
-    and when the console closed, its last process gone (proc.closed)."""
+    and when the console closed, its last process gone (proc.closed). `env`: more environment;
+    `session`: the run in a process group of its own (all its processes stopped at once)."""
     base = BASES[CASE]
     args = [EXE, "--run-dir", run_dir, "--pace", pace, "--addr-base", base, "--svc-port", str(free_port(base)),
             "--modbus-tcp-port", str(free_port(base)), "--modbus-udp-port", str(free_port(base))] + list(extra)
-    proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                            env=dict(os.environ, **(env or {})), start_new_session=session)
     lines = []
     proc.times, proc.closed = [], None
 
@@ -408,8 +414,11 @@ def held_clock(tmp):
                     os.kill(pid, signal.SIGSTOP)
                 time.sleep(2)
             rc, text = stopped_by(proc, lines, signals, bound, procs, "%s stopped from outside" % held)
-            if held == "cpus" and len(signals) == 1 and ("the clock is held" not in text or rc != 1):
-                fail("exit %d; no line about the held clock:\n%s" % (rc, text[-3000:]))
+            if held == "cpus" and len(signals) == 1:
+                said = re.findall(r"CPU ([ABC]) kept its turn for (\d+\.\d) s of host time in the stop "
+                                  r"\(stopped from outside\): ended as a killed CPU", text)
+                if rc != 1 or sorted(c for c, _ in said) != ["A", "B", "C"] or any(float(s) > 1.5 for _, s in said[1:]):
+                    fail("exit %d; not each CPU ended once, a second into its turn in the stop:\n%s" % (rc, text[-3000:]))
             if len(signals) == 2 and "asked again" not in text:
                 fail("no line about the second signal:\n%s" % text[-3000:])
             if held == "spawner" and (rc != 0 or text.count("tRGEnd Done") != 3):
@@ -577,10 +586,12 @@ def held_cpu(tmp, pace):
     finally:
         ended(proc)
     text = "".join(lines)
-    m = re.search(r"chassis: (\d+\.\d+) s: CPU B kept its turn for (\d+\.\d) s of host time: ended as a killed CPU",
-                  text)
-    if rc != 0 or not m or float(m.group(1)) >= out_at or float(m.group(2)) < 2.5:
-        fail("%s pace: exit %d; B not ended once, before its restart, for keeping its turn:\n%s" % (pace, rc, text))
+    # Ended at the bound, within the master's look interval (a tenth of a second) and some slack.
+    m = re.search(r"chassis: (\d+\.\d+) s: CPU B kept its turn for (\d+\.\d) s of host time in one turn "
+                  r"\(stopped from outside\): ended as a killed CPU", text)
+    if rc != 0 or not m or float(m.group(1)) >= out_at or not 5.0 <= float(m.group(2)) <= 5.5:
+        fail("%s pace: exit %d; B not ended once, before its restart, at the bound for keeping its turn:\n%s" %
+             (pace, rc, text))
     if text.count("kept its turn") != 1 or re.search(r"counts good: (AB|A|B|none)\n", text.split("kept its turn")[0]):
         fail("%s pace: the 2 s stall of C removed a CPU:\n%s" % (pace, text))
     after = text.split("restarted CPU B", 1)[-1]
@@ -608,6 +619,54 @@ def keep_waiting(tmp):
     if rc != 0 or "kept its turn" in text or re.search(r"counts good: (AC|AB|BC|A|B|C|none)\n", text):
         fail("exit %d; a CPU held with --keep-waiting was ended or removed:\n%s" % (rc, text[-4000:]))
     equal_hashes(text)
+
+
+def held_host(tmp):
+    # B's disk holds each fsync 3 s in the first 9 s of its clock (the start-up's file writes): host work,
+    # which takes the time it needs and is no CPU keeping its turn. Then the whole run stands 6 s
+    # (stopped from outside at once, as a host stall stands every process, the chassis's clock
+    # master with it): that time is nobody's. Nobody is removed by either. Then B is stopped 4.6 s
+    # and let run 0.3 s, again and again: it is ended once stopped 5 s within 10 s.
+    proc, lines = start_chassis(os.path.join(tmp, "run"), [], env={"KZ_TEST_FSYNC_DELAY": "B:3000:0:9"}, session=True)
+    try:
+        for c in "ABC":
+            wait_line(proc, lines, "CPU %s counts good: ABC" % c, bound=240)
+        cpu = cpu_processes(proc)
+        os.killpg(proc.pid, signal.SIGSTOP)
+        time.sleep(6)
+        os.killpg(proc.pid, signal.SIGCONT)
+        time.sleep(1)
+        before = "".join(lines)
+        if "kept its turn" in before or re.search(r"counts good: (AB|AC|BC|A|B|C|none)\n", before):
+            fail("host work or a stall of the host removed a CPU:\n%s" % before[-4000:])
+        for cycle in range(6):
+            os.kill(cpu["B"], signal.SIGSTOP)
+            time.sleep(4.6)
+            try:
+                os.kill(cpu["B"], signal.SIGCONT)
+            except ProcessLookupError:
+                pass
+            if any("CPU B kept its turn" in l for l in lines):
+                break
+            time.sleep(0.3)
+        wait_line(proc, lines, "CPU B kept its turn", bound=30)
+        for c in "AC":
+            wait_line(proc, lines, "CPU %s counts good: AC" % c, bound=60)
+    finally:
+        if proc.poll() is None:
+            proc.send_signal(signal.SIGINT)
+            try:
+                proc.wait(120)
+            except subprocess.TimeoutExpired:
+                pass
+        ended(proc)
+    text = "".join(lines)
+    m = re.findall(r"CPU ([ABC]) kept its turn for (\d+\.\d) s of host time ([^(]*) \(([^)]*)\)", text)
+    if len(m) != 1 or m[0][0] != "B" or m[0][2] != "in the last 10 s" or m[0][3] != "stopped from outside" or \
+            not 5.0 <= float(m[0][1]) <= 5.5:
+        fail("B, stopped again and again, was not ended once for being stopped 5 s within 10 s: %s\n%s" %
+             (m, text[-4000:]))
+    print("nobody removed by host work or a host stall; B ended: kept its turn for %s s %s" % (m[0][1], m[0][2]))
 
 
 def side_by_side(tmp):
@@ -690,5 +749,5 @@ with tempfile.TemporaryDirectory() as d:
      "side_by_side": side_by_side, "event_date": event_date, "fault_hold": fault_hold,
      "held_clock": held_clock, "pickup_stop": pickup_stop, "running_stop": running_stop,
      "held_cpu_test": lambda d: held_cpu(d, "test"), "held_cpu_real": lambda d: held_cpu(d, "real"),
-     "keep_waiting": keep_waiting}[CASE](d)
+     "keep_waiting": keep_waiting, "held_host": held_host}[CASE](d)
 print("ok")

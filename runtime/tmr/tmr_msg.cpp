@@ -622,7 +622,9 @@ int tmr_message_task() {
 }
 
 void tmr_take_messages_for_stop() {
-    if (!g_task_seen || ApplicationRunning != 1 || IAmAPickupCPU == 1) return;
+    // Every CPU in lock-step waits for the same cycles (a rejoined CPU too, which stays marked
+    // a pickup); one still being picked up takes no part in them.
+    if (!g_task_seen || ApplicationRunning != 1) return;
     g_stop_asked = 1;
     const int32_t target = g_cycles_begun + kStopCycles;
     for (int waited = 0; g_cycles_done < target && waited < kStopTakeMs; waited += 5) KZOS_SleepMillisec(5);

@@ -139,7 +139,8 @@ int tmr_message_task();
 // For the stop, from the task that stops the module (on every CPU at the same tick): waits until
 // "get_tmr_message" has taken every message queued so far (ending its first wait after the start
 // early), so that a write or a save answered before the stop is carried out on every CPU.
-// Returns at once where the task does not run or takes no messages (not running, a pickup).
+// Returns at once where the task does not run or takes no messages (the application not
+// running: stopped, or a CPU still being picked up).
 void tmr_take_messages_for_stop();
 // Body of the task "get_tmr_message" (priority 22): binds the application's tables and runs
 // tmr_message_task. Defined with the application (tmr_msg_app.cpp).

@@ -24,3 +24,4 @@ kz_add_test(service_keys_test LABEL framework
 # Long tests start first (ctest orders by cost).
 set_tests_properties(run_command_field_input PROPERTIES COST 40)
 set_tests_properties(kzchassis_fault_run PROPERTIES COST 27)
+set_tests_properties(kzchassis_keep_waiting PROPERTIES COST 60)

@@ -26,8 +26,9 @@ held_cpu_test, held_cpu_real  (test and real pace) the plant as wired, its probe
             its turn for the bound, A and C remove it and keep running (the speed on both, Modbus
             answered on A), a restart row rejoins it, and the three hash their sections equal at
             the end
-keep_waiting  with --keep-waiting, a CPU stopped from outside for longer than the bound is waited
-            for: nobody is ended or removed, and the run goes on once it is let go
+keep_waiting  with --keep-waiting, a CPU stopped from outside for longer than the bound and the
+            clock's watchdog is waited for: nobody is ended or removed, and the run goes on once
+            it is let go
 held_host   (test pace) B's fsyncs each held 3 s by a busy disk (its start-up's writes)
             and the whole run stopped from outside for 6 s (a stall of the host, the chassis's own
             clock master with it) remove nobody; B then stopped 4.6 s and let run 0.3 s, again and
@@ -602,21 +603,23 @@ def held_cpu(tmp, pace):
 
 
 def keep_waiting(tmp):
-    # A developer's debugger holds B for longer than the bound: with --keep-waiting the chassis
-    # waits, nobody is removed, and the run goes on to its end once B is let go.
+    # A developer's debugger holds B for longer than the bound and than the clock's watchdog (a
+    # minute): with --keep-waiting the chassis waits, nobody is removed, and the run goes on to
+    # its end once B is let go.
     proc, lines = start_chassis(os.path.join(tmp, "run"), ["--seconds", "30", "--keep-waiting"])
     try:
         for c in "ABC":
             wait_line(proc, lines, "CPU %s counts good: ABC" % c)
         cpu = cpu_processes(proc)
         os.kill(cpu["B"], signal.SIGSTOP)
-        time.sleep(6.5)   # beyond the 5 s bound
+        time.sleep(62)   # beyond the 5 s bound and the 60 s watchdog
         os.kill(cpu["B"], signal.SIGCONT)
         rc = proc.wait(120)
     finally:
         ended(proc)
     text = "".join(lines)
-    if rc != 0 or "kept its turn" in text or re.search(r"counts good: (AC|AB|BC|A|B|C|none)\n", text):
+    if rc != 0 or "kept its turn" in text or "the clock stopped" in text or \
+            re.search(r"counts good: (AC|AB|BC|A|B|C|none)\n", text):
         fail("exit %d; a CPU held with --keep-waiting was ended or removed:\n%s" % (rc, text[-4000:]))
     equal_hashes(text)
 

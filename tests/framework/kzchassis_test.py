@@ -421,7 +421,9 @@ def held_clock(tmp):
             if held == "cpus" and len(signals) == 1:
                 said = re.findall(r"CPU ([ABC]) kept its turn for (\d+\.\d) s of host time in the stop "
                                   r"\(stopped from outside\): ended as a killed CPU", text)
-                if rc != 1 or sorted(c for c, _ in said) != ["A", "B", "C"] or any(float(s) > 1.5 for _, s in said[1:]):
+                # No save was asked: no line says one was lost.
+                if rc != 1 or sorted(c for c, _ in said) != ["A", "B", "C"] or any(float(s) > 1.5 for _, s in said[1:]) \
+                        or "ended before it wrote" in text:
                     fail("exit %d; not each CPU ended once, a second into its turn in the stop:\n%s" % (rc, text[-3000:]))
             if len(signals) == 2:
                 # At once: no CPU stopped in order, nor waited for, before the run ends.
@@ -673,7 +675,7 @@ def held_host(tmp):
     text = "".join(lines)
     m = re.findall(r"CPU ([ABC]) kept its turn for (\d+\.\d) s of host time ([^(]*) \(([^)]*)\)", text)
     if len(m) != 1 or m[0][0] != "B" or m[0][2] != "in the last 10 s" or m[0][3] != "stopped from outside" or \
-            not 5.0 <= float(m[0][1]) <= 5.5:
+            not 5.0 <= float(m[0][1]) <= 5.5 or "ended before it wrote" in text:
         fail("B, stopped again and again, was not ended once for being stopped 5 s within 10 s: %s\n%s" %
              (m, text[-4000:]))
     print("nobody removed by host work or a host stall; B ended: kept its turn for %s s %s" % (m[0][1], m[0][2]))

@@ -16,9 +16,9 @@ The runs, each a way the stop meets a save:
 - the turbine at speed (the probes read 3000 rpm): every CPU refuses the stop and is ended by
   the chassis, after its save;
 - a slow disk: each fsync of CPU A takes 2 s of host time, SIGINT 0.2 s after;
-- CPU B stopped from outside right after the save: the chassis ends it in the stop (exit 1) and
-  says that its EE file keeps its earlier values; A and C stop in order, and at the next start B
-  takes the value from them;
+- CPU A, which took the write and the save, stopped from outside right after the save: the
+  chassis ends it in the stop (exit 1) and says that its EE file keeps its earlier values; B and
+  C stop in order, and at the next start A takes the value from them;
 - test pace: at once and after 0.5 s and 1 s of wall time.
 A last start reads the last value. The bounds count from the run's own console: nothing here
 rests on how fast the host is.
@@ -67,8 +67,8 @@ RUNS = [
     Run("test", 0.0, 0.1, 4.4, "the turbine at speed", args=SPEED, until="CALMODE.STOP_APPL.OR=0",
         says=["CPU %s: the control's stop permissive is off (turbine running): the chassis ends it" % c for c in "ABC"]),
     Run("test", 0.0, 0.2, 4.2, "a slow disk (CPU A's fsyncs 2 s)", env={FSYNC: "A:2000"}),
-    Run("test", 0.0, 0.1, 4.0, "CPU B stopped from outside after the save", held="B", rc=1,
-        says=["kzchassis: CPU B ended before it wrote the tunables save asked: its EE file keeps its earlier values"]),
+    Run("test", 0.0, 0.1, 4.0, "CPU A stopped from outside after the save", held="A", rc=1,
+        says=["kzchassis: CPU A ended before it wrote the tunables save asked: its EE file keeps its earlier values"]),
     Run("test", 0.0, 0.0, 3.8, "test pace, Ctrl-C at once"),
     Run("test", 0.0, 0.5, 3.5, "test pace, Ctrl-C after 0.5 s"),
     Run("test", 0.0, 1.0, 3.2, "test pace, Ctrl-C after 1 s"),

@@ -29,9 +29,9 @@ held_cpu_test, held_cpu_real  (test and real pace) the plant as wired, its probe
 keep_waiting  with --keep-waiting, a CPU stopped from outside for longer than the bound and the
             clock's watchdog is waited for: nobody is ended or removed, and the run goes on once
             it is let go
-held_host   (test pace) B's fsyncs each held 3 s by a busy disk (its start-up's writes)
-            and the whole run stopped from outside for 6 s (a stall of the host, the chassis's own
-            clock master with it) remove nobody; B then stopped 4.6 s and let run 0.3 s, again and
+held_host   (test pace) B's fsyncs each held 3 s by a busy disk (its start-up's writes),
+            and B stopped 3 s with the whole run stopped from outside 6 s in the middle (a stall of
+            the host, the chassis's own clock master with it) remove nobody; B then stopped 4.6 s and let run 0.3 s, again and
             again, is ended once stopped 5 s within 10 s, with a line saying so
 pickup_stop one SIGINT while a killed and restarted CPU is being taken in again ends the run
             (A and C in order, B ended), with nothing left running; a --seconds run that ends
@@ -635,18 +635,29 @@ def keep_waiting(tmp):
 
 def held_host(tmp):
     # B's disk holds each fsync 3 s in the first 9 s of its clock (the start-up's file writes): host work,
-    # which takes the time it needs and is no CPU keeping its turn. Then the whole run stands 6 s
-    # (stopped from outside at once, as a host stall stands every process, the chassis's clock
-    # master with it): that time is nobody's. Nobody is removed by either. Then B is stopped 4.6 s
-    # and let run 0.3 s, again and again: it is ended once stopped 5 s within 10 s.
+    # which takes the time it needs and is no CPU keeping its turn. Then B is stopped 3 s, with the
+    # whole run stopped 6 s in the middle of them (stopped from outside at once, as a host stall
+    # stands every process, the chassis's clock master with it): B's 3 s are B's, the 6 s nobody's.
+    # Nobody is removed by either. Then B is stopped 4.6 s and let run 0.3 s, again and again: it
+    # is ended once stopped 5 s within 10 s.
     proc, lines = start_chassis(os.path.join(tmp, "run"), [], env={"KZ_TEST_FSYNC_DELAY": "B:3000:0:9"}, session=True)
     try:
         for c in "ABC":
             wait_line(proc, lines, "CPU %s counts good: ABC" % c, bound=240)
         cpu = cpu_processes(proc)
+        # B stopped 2 s, then the whole run 6 s on top, then B 1 s more: B's 3 s are its own, the
+        # 6 s nobody's.
+        os.kill(cpu["B"], signal.SIGSTOP)
+        time.sleep(2)
         os.killpg(proc.pid, signal.SIGSTOP)
         time.sleep(6)
-        os.killpg(proc.pid, signal.SIGCONT)
+        for pid in [proc.pid] + [p for p in processes_of(proc) if p != cpu["B"]]:
+            os.kill(pid, signal.SIGCONT)
+        time.sleep(1)
+        try:
+            os.kill(cpu["B"], signal.SIGCONT)
+        except ProcessLookupError:
+            fail("B, stopped 3 s with the host stalled 6 s, was ended:\n%s" % "".join(lines[-40:]))
         time.sleep(1)
         before = "".join(lines)
         if "kept its turn" in before or re.search(r"counts good: (AB|AC|BC|A|B|C|none)\n", before):

@@ -73,7 +73,7 @@ int sync_close(DlogFile& f) {
     if (h != 0) ok = 0;
     {
         SimHostBlock released;
-        if (ok == 1 && ::fsync(f.fd) != 0) ok = 0;
+        if (ok == 1 && sim_fsync(f.fd) != 0) ok = 0;
         if (::close(f.fd) != 0) ok = 0;
     }
     f.fd = -1;
@@ -98,7 +98,7 @@ int commit(const char* tmp, const char* log) {
         SimHostBlock released;
         const int dfd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dfd >= 0) {
-            ::fsync(dfd);
+            sim_fsync(dfd);
             ::close(dfd);
         }
     }

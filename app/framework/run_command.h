@@ -31,9 +31,11 @@ namespace run_command {
 
 // Mailbox words between the chassis process and each CPU's OS image: the stop handshake (the
 // tick in which to stop, 0: none asked), the CPU's good mask, whether its start is done (1 once
-// tRGStart has returned), and its section hash at the last two shared ticks that are multiples of
-// the hash period (slot by the multiple's parity: tick + 1, hash, virtual ms when taken).
-enum : int { kStopRequest = 0, kStopped = 1, kGood = 2, kStarted = 3, kHashSlots = 4 };   // two slots of three words
+// tRGStart has returned), its section hash at the last two shared ticks that are multiples of
+// the hash period (slot by the multiple's parity: tick + 1, hash, virtual ms when taken), and
+// whether a save of the tunables is asked and not yet written on it (1).
+enum : int { kStopRequest = 0, kStopped = 1, kGood = 2, kStarted = 3, kHashSlots = 4,   // two slots of three words
+             kSaveAsked = 10 };
 
 // The program's fixed port numbers that the options move.
 constexpr int kSvcPort = 666;
@@ -77,7 +79,6 @@ struct RunState {
 // SIGINT and SIGTERM, taken by a thread of their own (run_stop.cpp says how they stop the run).
 struct StopSignals {
     std::atomic<int> count{0};           // signals taken so far
-    std::atomic<int64_t> first_ns{0};    // host time of the first one (host_ns)
     std::atomic<bool> keep_waking{false};
     std::atomic<bool> done{false};
     std::thread thread;
@@ -117,9 +118,8 @@ int run_loop(Chassis& chassis, RunOptions& o, RunState& state, const StopSignals
 
 // ---- run_stop.cpp ----
 
-// Host time, ns (CLOCK_MONOTONIC).
-int64_t host_ns();
-// Stops the CPUs in order, ends those that do not stop in time; the exit code.
+// Stops the CPUs in order, each writing a save asked before the signal; the exit code (1 when a
+// CPU was ended for keeping its turn, or the clock stopped).
 int stop_run(Chassis& chassis, const RunOptions& o, RunState& state, StopSignals& stops);
 
 // ---- run_os_image.cpp ----

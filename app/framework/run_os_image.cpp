@@ -17,6 +17,7 @@
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
+#include "runtime/tmr/tmr_msg.h"
 
 namespace run_command {
 namespace {
@@ -55,6 +56,9 @@ void print_line(const char* line) {
 // The module's refused stop: it sends this state and prints the same text on the console.
 constexpr char kCannotStop[] = "Can not stop. SYS_INFO->STOP_PER field is FALSE.";
 constexpr int32_t kIdentityEvent = 11;   // the control identity, announced on each change of it or of the good CPUs
+// After a refused stop: how long the housekeeping task may take to write a save asked (its pass
+// comes every 400 ms, a save takes some 600 ms), in virtual time.
+constexpr int kRefusedSaveWaitMs = 5'000;
 
 // The OS image shows each state record as its text and each event with its level; the control
 // identity by that name. A record with nothing to say (the empty identity of the first pass) and
@@ -92,6 +96,7 @@ int os_image(int) {
     while (!os_image_stop_due(mb[kStopRequest])) {
         const int key = intLock();
         mb[kGood] = cpusgood;
+        mb[kSaveAsked] = tmr_save_queued() == 1 || ttytask_save_asked() == 1 ? 1 : 0;
         const int32_t t = shared_tick();
         if (t != last && t % kHashEvery == 0 && ApplicationRunning == 1 && CpuInSync == 1) {
             volatile int32_t* slot = mb + kHashSlots + 3 * ((t / kHashEvery) & 1);
@@ -106,11 +111,14 @@ int os_image(int) {
     }
     const int32_t r = tRGEnd();
     if (r != 0) {
-        // The control keeps its stop permissive off while the turbine runs; the process ends anyway.
+        // The control keeps its stop permissive off while the turbine runs; the process ends
+        // anyway, once the housekeeping task has written a save asked before the stop.
+        for (int waited = 0; ttytask_save_asked() == 1 && waited < kRefusedSaveWaitMs; waited += 10) taskDelay(2);
         std::snprintf(line, sizeof line, "CPU %c: the control's stop permissive is off (turbine running): the chassis ends it\n",
                       cpu_letter());
         print_line(line);
     }
+    mb[kSaveAsked] = ttytask_save_asked();
     taskDelay(sysClkRateGet() / 5);   // the last records reach the console
     mb[kStopped] = 1;
     return r == 0 ? 0 : 1;

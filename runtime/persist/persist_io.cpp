@@ -80,7 +80,7 @@ void sync_folder() {
     SimHostBlock released;
     int dfd = ::open(host, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) return;
-    ::fsync(dfd);
+    sim_fsync(dfd);
     ::close(dfd);
 }
 
@@ -136,10 +136,7 @@ int persist_sync_close(PersistWriter& w) {
     if (f == 2) return 0;
     int ok = f == 0 ? 1 : 0;
     if (ok == 1 && w.fd == W_cacheFileHandle && KZOS_FlushCache() != 0) ok = 0;
-    if (ok == 1) {
-        SimHostBlock released;
-        if (::fsync(w.fd) != 0) ok = 0;
-    }
+    if (ok == 1 && sim_fsync(w.fd) != 0) ok = 0;
     f = fault(w, PersistStep::Close);
     if (f == 2) return 0;
     if (KZOS_CloseFile(w.fd) != 1 || f == 1) ok = 0;

@@ -272,6 +272,8 @@ Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
     seg->settle_word = 0;
     seg->stall_ns = 0;
     seg->hold_ns = 0;
+    seg->hold_stop_ns = 0;
+    seg->ended_held = 0;
     seg->clock_stopped = 0;
     seg->interrupts = 0;
     seg->tick_ns = tick_ns ? tick_ns : 5'000'000;
@@ -294,6 +296,7 @@ Segment* segment_create(uint64_t tick_ns, uint32_t poll_quantum_ns, Pace pace) {
         c.spawn_request = 0;
         c.booted = 0;
         c.where = kWhereBusy;
+        c.host_calls = 0;
     }
     hw_image_init(seg->hw);
     return seg;
@@ -444,22 +447,150 @@ void report_stopped_clock(const Segment& seg, uint64_t stood_ns) {
     fflush(stderr);
 }
 
-// A CPU process that has kept the turn `t` for `held_ns` of host time (stopped from outside, not
-// scheduled, or in a loop that never yields) is ended as the kill switch ends one: it counts as
-// killed at once, so the turn comes back to the master and the others go on without it (their
-// rendezvous and votes remove it); the spawner reaps it. A restart brings it back as after a
-// kill.
-void end_held_turn(Segment& seg, uint32_t t, int cpu, uint64_t held_ns) {
+// How the master judges a CPU that keeps its turn (host time throughout). It looks every
+// kLookNs while a CPU holds the same turn, and charges the time since its last look to that CPU,
+// except where the time was not the CPU's doing:
+// - the CPU is in host work (a file write, an fsync a busy disk holds): it does what it must,
+//   however long; only a process stopped from outside in its host work is charged;
+// - the look itself came far late (kLateLookNs): the whole host, the master with it, stood still.
+// A CPU is ended once it has held one turn for hold_ns so (a process stopped for good, a loop that
+// never yields), or has been stopped from outside in its turns for hold_ns of the last 10 s
+// (a process stopped again and again), or, during a stop, has been stopped from outside in one
+// turn for hold_stop_ns.
+constexpr uint64_t kLookNs = 100'000'000;
+constexpr uint64_t kLateLookNs = 1'000'000'000;
+constexpr int kSlices = 100;   // the window of the stopped time: 100 slices of kLookNs, 10 s
+constexpr uint64_t kStopHoldNs = 1'000'000'000;
+
+// The time one CPU was stopped from outside while it held the turn, per slice of the window.
+struct StoppedWindow {
+    uint64_t held[kSlices] = {};
+    uint64_t slice[kSlices] = {};   // which slice (host time / kLookNs) each entry holds
+    void add(uint64_t w, uint64_t ns) {
+        const uint64_t s = w / kLookNs;
+        const int i = static_cast<int>(s % kSlices);
+        if (slice[i] != s) {
+            slice[i] = s;
+            held[i] = 0;
+        }
+        held[i] += ns;
+    }
+    uint64_t sum(uint64_t w) const {
+        const uint64_t s = w / kLookNs;
+        uint64_t total = 0;
+        for (int i = 0; i < kSlices; ++i) {
+            if (slice[i] <= s && slice[i] + kSlices > s) total += held[i];
+        }
+        return total;
+    }
+};
+
+// The state letter of a process in /proc (R running, S sleeping, D disk wait, T stopped, t
+// stopped by a debugger); '?' when it cannot be read.
+char process_state(pid_t pid) {
+    if (pid <= 0) return '?';
+    char path[40];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE* f = fopen(path, "re");
+    if (!f) return '?';
+    char buf[512];
+    const size_t n = fread(buf, 1, sizeof buf - 1, f);
+    fclose(f);
+    buf[n] = '\0';
+    const char* rp = strrchr(buf, ')');
+    return rp && rp[1] == ' ' ? rp[2] : '?';
+}
+
+// What a CPU that keeps its turn is doing, as its line says it.
+struct Holding {
+    bool stopped = false;     // stopped from outside (a stop signal, a debugger)
+    bool host_work = false;   // in host work (file I/O)
+    char state = '?';
+    const char* text() const {
+        if (stopped && state == 't') return host_work ? "stopped by a debugger in host work" : "stopped by a debugger";
+        if (stopped) return host_work ? "stopped from outside in host work" : "stopped from outside";
+        if (host_work) return "in host work";
+        if (state == 'R') return "running without giving up its turn";
+        return "not running: frozen, or waiting in the host outside host work";
+    }
+};
+
+Holding holding_of(const CpuShared& c) {
+    Holding h;
+    h.state = process_state(c.pid.load());
+    h.stopped = h.state == 'T' || h.state == 't';
+    h.host_work = c.host_calls.load() > 0;
+    return h;
+}
+
+// Ends a CPU process that keeps the turn `t` as the kill switch ends one: it counts as killed at
+// once, so the turn comes back to the master and the others go on without it (their rendezvous
+// and votes remove it); the spawner reaps it. A restart brings it back as after a kill.
+void end_held_turn(Segment& seg, uint32_t t, int cpu, uint64_t held_ns, const char* how, const Holding& what) {
     CpuShared& c = seg.cpu[cpu];
     const pid_t p = c.pid.load();
     int32_t running = kCpuRunning;
     if (seg.turn.load() != t || !c.state.compare_exchange_strong(running, kCpuDead)) return;
     if (p > 0) kill(p, SIGKILL);
-    fprintf(stderr, "chassis: %.3f s: CPU %c kept its turn for %.1f s of host time: ended as a killed CPU\n",
-            static_cast<double>(seg.now_ns.load()) / 1e9, kCpuLetter[cpu], static_cast<double>(held_ns) / 1e9);
+    if (seg.hold_stop_ns.load() != 0) seg.ended_held.fetch_or(1u << cpu);
+    fprintf(stderr, "chassis: %.3f s: CPU %c kept its turn for %.1f s of host time %s (%s): ended as a killed CPU\n",
+            static_cast<double>(seg.now_ns.load()) / 1e9, kCpuLetter[cpu], static_cast<double>(held_ns) / 1e9, how,
+            what.text());
     fflush(stderr);
     bump(seg.master_word);
 }
+
+// The master's record of the turn it sees held, and of each CPU's stopped time.
+struct HeldTurns {
+    uint32_t turn = 0;        // the turn last seen held
+    uint64_t since = 0;       // host time it was first seen held
+    uint64_t look = 0;        // host time of the last look at it
+    uint64_t charged = 0;     // held in it outside host work, the late looks left out
+    uint64_t stopped = 0;     // held in it stopped from outside
+    StoppedWindow window[kCpus];
+    pid_t pid[kCpus] = {};    // the process each window belongs to (a restarted CPU starts afresh)
+
+    // Looks at the holder of turn `t` at host time `w`; true when it is to be ended (then `held`,
+    // `how` and `what` say why).
+    bool look_at(Segment& seg, uint32_t t, int holder, uint64_t w, uint64_t& held, const char*& how, Holding& what) {
+        CpuShared& c = seg.cpu[holder];
+        if (pid[holder] != c.pid.load()) {
+            pid[holder] = c.pid.load();
+            window[holder] = StoppedWindow{};
+        }
+        if (t != turn) {
+            turn = t;
+            since = look = w;
+            charged = stopped = 0;
+            return false;
+        }
+        const uint64_t dt = w - look;
+        look = w;
+        const uint64_t hold = seg.hold_ns.load();
+        if (hold == 0 || dt >= kLateLookNs) return false;
+        what = holding_of(c);
+        if (what.host_work && !what.stopped) return false;
+        charged += dt;
+        if (what.stopped) {
+            stopped += dt;
+            window[holder].add(w, dt);
+        }
+        const uint64_t stop_bound = seg.hold_stop_ns.load();
+        if (stop_bound != 0 && stopped >= stop_bound) {
+            held = stopped;
+            how = "in the stop";
+        } else if (charged >= hold) {
+            held = charged;
+            how = "in one turn";
+        } else if (window[holder].sum(w) >= hold) {
+            held = window[holder].sum(w);
+            how = "in the last 10 s";
+        } else {
+            return false;
+        }
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -480,8 +611,7 @@ void clock_master(Segment& seg) {
     // Real pace: the wall clock is taken when the clock first moves, after the CPUs have booted.
     uint64_t wall0 = 0;
     uint64_t virt0 = 0;
-    uint32_t last = 0;
-    uint64_t since = 0;
+    HeldTurns held;
     bool warned = false;
     // The watchdog: what stood still last (turn and clock), and since when (0: nothing stands).
     uint32_t stood_turn = 0;
@@ -510,25 +640,24 @@ void clock_master(Segment& seg) {
                 seg.turn.compare_exchange_strong(t, next_turn_seq(t) << 2);
                 continue;
             }
-            if (t != last) {
-                last = t;
-                since = wall_ns();
-                warned = false;
-            }
-            const uint64_t hold = seg.hold_ns.load();
-            if (hold != 0 && wall_ns() - since >= hold) {
-                end_held_turn(seg, t, holder, wall_ns() - since);
+            const uint64_t w = wall_ns();
+            if (t != held.turn) warned = false;
+            uint64_t held_ns = 0;
+            const char* how = "";
+            Holding what;
+            if (held.look_at(seg, t, holder, w, held_ns, how, what)) {
+                end_held_turn(seg, t, holder, held_ns, how, what);
                 continue;
             }
-            if (!warned && wall_ns() - since > 20'000'000'000ull) {
+            if (!warned && w - held.since > 20'000'000'000ull) {
                 fprintf(stderr, "chassis: CPU %c has not been idle for 20 s of host time; the clock waits\n",
                         kCpuLetter[holder]);
                 warned = true;
             }
             stands(t);
-            // Looks again at least every 100 ms while a holder may be ended, so that it is
-            // ended soon after its bound.
-            futex_wait(seg.master_word, mw, hold != 0 ? 100'000'000 : 1'000'000'000);
+            // Looks again every kLookNs while a holder may be ended, so that it is ended soon
+            // after its bound and a late look tells a stall of the host.
+            futex_wait(seg.master_word, mw, seg.hold_ns.load() != 0 ? static_cast<int64_t>(kLookNs) : 1'000'000'000);
             continue;
         }
         if (pass_turn(seg, t, -1, false) >= 0) continue;
@@ -929,12 +1058,15 @@ void Chassis::interrupt() {
     bump(seg.settle_word);
 }
 
-// A CPU that keeps its turn is no longer ended by the clock master either: the bounded stop
-// ends every CPU left itself and says how it found them (a held clock among them).
+// In the stop a CPU process stopped from outside is ended sooner, so that the others stop in
+// order without it (unless every CPU is waited for however long).
 void Chassis::stop_waiting() {
     impl_->give_up.store(true);
-    impl_->seg->hold_ns.store(0);
+    if (impl_->seg->hold_ns.load() != 0) impl_->seg->hold_stop_ns.store(kStopHoldNs);
+    bump(impl_->seg->master_word);
 }
+
+uint32_t Chassis::ended_in_stop() const { return impl_->seg->ended_held.load(); }
 
 bool Chassis::clock_stopped() const { return impl_->seg->clock_stopped.load() != 0; }
 
@@ -974,6 +1106,7 @@ void Chassis::restart_cpu(int cpu) {
     c.pid.store(0);
     c.booted.store(0);
     c.where.store(kWhereBusy);
+    c.host_calls.store(0);
     c.state.store(kCpuAbsent);
     c.spawn_request.store(1);
     uint64_t one = 1;

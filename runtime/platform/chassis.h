@@ -68,11 +68,13 @@ struct ChassisConfig {
     // stopped: a report of each CPU's state and wait goes to the console, clock_stopped() turns
     // true and run_for_ns returns. 0: no watchdog.
     uint32_t clock_stall_ms = 60'000;
-    // Host time for which one CPU process may keep its turn (not scheduled, stopped from
-    // outside, in a loop that never yields) before it is ended as a killed CPU, with one console
-    // line: the others then remove it and go on. Well above the slowest host work that must
-    // remove nobody (a 2 s fsync). 0: it is waited for however long (a debugger holds it); the
-    // watchdog above still acts. From stop_waiting() on, such a CPU is left to the stop.
+    // Host time for which one CPU process may keep its turn (stopped from outside, in a loop that
+    // never yields) before it is ended as a killed CPU, with one console line saying what it was
+    // doing: the others then remove it and go on. Its host work (a file write, an fsync a busy
+    // disk holds) and a stall of the whole host do not count; a process stopped from outside
+    // again and again is ended once stopped that long within 10 s. From stop_waiting() on, a
+    // process stopped from outside is ended after 1 s of its turn. 0: it is waited for however
+    // long (a debugger holds it); the watchdog above still acts.
     uint32_t turn_hold_ms = 5'000;
 };
 
@@ -113,8 +115,11 @@ public:
     void interrupt();
     // From another thread, for a stop that must end in bounded time: from now on the chassis
     // waits no more for its spawner or a CPU process (a kill, a restart, a freeze or the boot at
-    // start() in progress returns at once, and so does each later one).
+    // start() in progress returns at once, and so does each later one), and a CPU process
+    // stopped from outside that keeps its turn is ended after 1 s of it.
     void stop_waiting();
+    // The CPUs (bit per CPU) ended for keeping their turn since stop_waiting().
+    uint32_t ended_in_stop() const;
     // The clock's watchdog found it stopped (see ChassisConfig::clock_stall_ms); it stays so.
     bool clock_stopped() const;
     uint64_t now_ns() const;

@@ -34,7 +34,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <vector>
 
@@ -1443,6 +1445,53 @@ void sim_idle() {
     leave(*k, lock, k->current);
     time_wait(*k, lock, WaitKind::Idle, UINT64_MAX);
     leave(*k, lock, k->current);
+}
+
+void sim_host_call_enter() {
+    if (Kernel* k = g_k; k && k->cs) k->cs->host_calls.fetch_add(1);
+}
+
+void sim_host_call_leave() {
+    if (Kernel* k = g_k; k && k->cs) k->cs->host_calls.fetch_sub(1);
+}
+
+namespace {
+
+// The tests' slow disk (see sim_fsync): the CPU it slows, by how much, and when.
+struct FsyncDelay {
+    int cpu = -1;
+    long ms = 0;
+    uint64_t from_ns = 0;
+    uint64_t to_ns = UINT64_MAX;
+};
+
+FsyncDelay fsync_delay_from_env() {
+    FsyncDelay d;
+    const char* e = getenv("KZ_TEST_FSYNC_DELAY");
+    char letter = 0;
+    long ms = 0, from_s = 0, to_s = -1;
+    if (e == nullptr || sscanf(e, "%c:%ld:%ld:%ld", &letter, &ms, &from_s, &to_s) < 2) return d;
+    if (letter < 'A' || letter > 'C' || ms <= 0 || from_s < 0) return d;
+    d.cpu = letter - 'A';
+    d.ms = ms;
+    d.from_ns = static_cast<uint64_t>(from_s) * 1'000'000'000ull;
+    if (to_s >= 0) d.to_ns = static_cast<uint64_t>(to_s) * 1'000'000'000ull;
+    return d;
+}
+
+}  // namespace
+
+int sim_fsync(int fd) {
+    SimHostBlock io;
+    const int r = ::fsync(fd);
+    static const FsyncDelay delay = fsync_delay_from_env();
+    const uint64_t now = sim_now_ns();
+    if (delay.cpu >= 0 && delay.cpu == sim_cpu_index() && now >= delay.from_ns && now < delay.to_ns) {
+        timespec ts{delay.ms / 1000, (delay.ms % 1000) * 1'000'000};
+        while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+        }
+    }
+    return r;
 }
 
 int sim_wait_io(int fd, short events, int64_t timeout_ns) {

@@ -130,14 +130,23 @@ void sim_set_tick_probe(void (*probe)(uint64_t tick_ns));
 // long the call lasts and no virtual time passes meanwhile (the other CPUs wait for this one),
 // in both paces, so results never depend on host speed. In real pace virtual time falls behind
 // the wall clock meanwhile and catches up afterwards, tick by tick. Waits for the outside world
-// (a peer on a socket, a serial line, a pipe) use sim_wait_io instead.
+// (a peer on a socket, a serial line, a pipe) use sim_wait_io instead. The chassis sees that the
+// CPU is in host work, so that a long host call never counts as a CPU that keeps its turn.
+void sim_host_call_enter();
+void sim_host_call_leave();
 class SimHostBlock {
 public:
-    SimHostBlock() {}
-    ~SimHostBlock() {}
+    SimHostBlock() { sim_host_call_enter(); }
+    ~SimHostBlock() { sim_host_call_leave(); }
     SimHostBlock(const SimHostBlock&) = delete;
     SimHostBlock& operator=(const SimHostBlock&) = delete;
 };
+
+// fsync of a host file, as host work. A test may make one CPU's fsyncs slow (a busy disk):
+// KZ_TEST_FSYNC_DELAY="<CPU letter>:<ms>[:<from s>[:<to s>]]" delays each fsync of that CPU by
+// <ms> of host time, from the virtual time <from s> (0 by default) until <to s> (none by
+// default). Returns what fsync returns.
+int sim_fsync(int fd);
 
 // Waits for the outside world: until `fd` is ready for `events` (POLLIN, POLLOUT; an error or
 // hang-up counts as ready) or `timeout_ns` of virtual time have passed (rounded up to OS ticks;

@@ -67,6 +67,7 @@ struct CpuShared {
     std::atomic<uint32_t> spawn_request;   // chassis -> spawner: 1 = fork this CPU
     std::atomic<uint32_t> booted;      // the kernel is up and the root task has started
     std::atomic<int32_t> where;        // CpuWhere
+    std::atomic<int32_t> host_calls;   // host work under way (SimHostBlock), nested ones counted
     SimMailbox mailbox;
 };
 
@@ -100,6 +101,10 @@ struct Segment {
     // Host time for which one CPU may keep the turn before the master ends it as a killed CPU
     // (a process stopped from outside or caught in a loop); 0: it is waited for however long.
     std::atomic<uint64_t> hold_ns;
+    // During a stop (0 before it): host time for which a CPU process stopped from outside may
+    // keep the turn before it is ended, so that the others stop in order without it.
+    std::atomic<uint64_t> hold_stop_ns;
+    std::atomic<uint32_t> ended_held;   // bit per CPU ended for keeping its turn since the stop began
     std::atomic<uint32_t> clock_stopped;
     std::atomic<uint32_t> interrupts;   // Chassis::interrupt calls: each ends a run_for_ns wait
     std::atomic<uint64_t> wall0_ns;     // real pace: host time at which the clock was at virt0_ns

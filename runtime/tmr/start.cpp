@@ -21,6 +21,7 @@
 #include "runtime/tmr/rendezvous.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/taskload.h"
+#include "runtime/tmr/tmr_msg.h"
 
 
 // I/O-module tables of "io_retry" (one per CPU) and this CPU's good-module mask.
@@ -336,6 +337,9 @@ int32_t tRGEnd() {
         CurrentAppState = 10;
         SendAppState(10, "Application is stopped");
     }
+    // What the other CPUs and tools sent before the stop (a write, a save) is carried out on
+    // every CPU first: the stop ends the message task, and with it the queue.
+    tmr_take_messages_for_stop();
     if (_SYS_INFO_STOP_PER == 0 && ApplicationRunning == 1) {
         SendAppState(3, "Can not stop. SYS_INFO->STOP_PER field is FALSE.");
         std::printf("Can not stop. SYS_INFO->STOP_PER field is FALSE.\n");

@@ -125,3 +125,7 @@ int ttytask(intptr_t);
 // written before the task ends; a save that does not end in the stop's time is given up
 // (its temporary file removed) and said in an event.
 void ttytask_end();
+// 1 while a save of the tunables is asked and not yet written on this CPU (the service's or a
+// resynchronisation's request, a MASTER.EE_UPDATE rising edge not yet taken, a save waiting for
+// the save lock, a save under way).
+int ttytask_save_asked();

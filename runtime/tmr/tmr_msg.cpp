@@ -368,6 +368,14 @@ int IsTMRQueueFull() { return next_slot(TMRMessHead) == TMRMessTail ? 1 : 0; }
 
 int IsTMRQueueEmpty() { return TMRMessHead == TMRMessTail ? 1 : 0; }
 
+int tmr_save_queued() {
+    for (int32_t i = TMRMessTail; i != TMRMessHead; i = next_slot(i)) {
+        const TMRMessage& m = TMRMessQueue[i];
+        if (m.code == tmrcmd::kSystem && m.index == tmrcmd::kSysSave) return 1;
+    }
+    return 0;
+}
+
 int32_t SendTMRMessage(int32_t code, int32_t index, int32_t value, int32_t extra) {
     count(tmrerr::kSends);
     // Refused at the sender too, so that a service write can answer with an error.
@@ -561,12 +569,35 @@ int32_t ExecuteTMRMessages(int32_t pass) {
     return result;
 }
 
+namespace {
+
+// What the stop needs of this task (tmr_take_messages_for_stop): whether it runs, the cycles it
+// has begun and ended, and whether a stop ended its first wait.
+bool g_task_seen = false;
+int32_t g_cycles_begun = 0;
+int32_t g_cycles_done = 0;
+int32_t g_stop_asked = 0;
+
+// A cycle takes up to 160 messages of each CPU (8 passes of 20): two take every message the
+// queue can hold (255), whatever any CPU holds, so every CPU waits for the same cycles.
+constexpr int32_t kStopCycles = 2;
+// The stop waits for them at most this long: the first wait ends within its step, and a cycle
+// takes a tick or two.
+constexpr int kStopTakeMs = 300;
+constexpr int kFirstWaitMs = 2000;
+constexpr int kFirstWaitStepMs = 100;
+
+}  // namespace
+
 void tmr_message_cycle() {
+    g_task_seen = true;
+    ++g_cycles_begun;
     if (ApplicationRunning == 1 || IAmAPickupCPU == 1) {
         for (int pass = 0; pass < kTmrPassesPerCycle; ++pass) {
             if (ExecuteTMRMessages(pass) == 0) break;
         }
     }
+    ++g_cycles_done;
     int key;
     disableTMR(&key);
     KZOS_SleepMillisec(5);
@@ -579,8 +610,22 @@ void tmr_message_cycle() {
 }
 
 int tmr_message_task() {
+    g_task_seen = true;
+    g_stop_asked = 0;
     KZOS_WaitSemaphore(TMRInited, -1);
-    KZOS_SleepMillisec(2000);
+    // A stop asked in the first seconds ends this wait, so that the writes and the save queued
+    // meanwhile are taken before the stop ends this task.
+    for (int waited = 0; waited < kFirstWaitMs && g_stop_asked == 0; waited += kFirstWaitStepMs)
+        KZOS_SleepMillisec(kFirstWaitStepMs);
     for (;;) tmr_message_cycle();
     return 0;
+}
+
+void tmr_take_messages_for_stop() {
+    // Every CPU in lock-step waits for the same cycles (a rejoined CPU too, which stays marked
+    // a pickup); one still being picked up takes no part in them.
+    if (!g_task_seen || ApplicationRunning != 1) return;
+    g_stop_asked = 1;
+    const int32_t target = g_cycles_begun + kStopCycles;
+    for (int waited = 0; g_cycles_done < target && waited < kStopTakeMs; waited += 5) KZOS_SleepMillisec(5);
 }

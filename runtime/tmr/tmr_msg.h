@@ -118,6 +118,8 @@ extern int32_t TMR_CaseError[26];
 void initTMRMessageQueue();
 int IsTMRQueueFull();
 int IsTMRQueueEmpty();
+// 1 while a save command waits in this CPU's queue.
+int tmr_save_queued();
 // 0 queued; -1 dropped because the queue stayed full (counted in TMR_CaseError word 4), or
 // refused because a real or array write carries a non-finite value (with an event).
 int32_t SendTMRMessage(int32_t code, int32_t index, int32_t value, int32_t extra);
@@ -134,6 +136,12 @@ void ExecuteTMRRecord(TMRMessage& m);
 void tmr_message_cycle();
 // Body of "get_tmr_message" after the application's tables are bound; never returns.
 int tmr_message_task();
+// For the stop, from the task that stops the module (on every CPU at the same tick): waits until
+// "get_tmr_message" has taken every message queued so far (ending its first wait after the start
+// early), so that a write or a save answered before the stop is carried out on every CPU.
+// Returns at once where the task does not run or takes no messages (the application not
+// running: stopped, or a CPU still being picked up).
+void tmr_take_messages_for_stop();
 // Body of the task "get_tmr_message" (priority 22): binds the application's tables and runs
 // tmr_message_task. Defined with the application (tmr_msg_app.cpp).
 int get_tmr_message(intptr_t);

@@ -28,7 +28,9 @@ constexpr uint32_t kRegPowerFail = 0x8080F016u;
 constexpr uint32_t kRegMftFanFail = 0x8080F018u;
 
 // The save request's edge memory: the stop reads it too, to write a rising edge not yet taken.
+// Before the first pass the task does not watch the request yet (a pulse then is missed).
 bool g_save_edge = false;
+bool g_watching = false;
 
 // How long the stop waits for a save under way, and then for one told to give up.
 constexpr int kStopSaveWaitMs = 600;
@@ -83,6 +85,7 @@ void pass(TtyState& s) {
     const bool save = _SYS_INFO_UPDATE_EE == 1;
     if (save && !g_save_edge) update_ee();
     g_save_edge = save;
+    g_watching = true;
 
     ttyStatus = 4;
     if (_SYS_INFO_LOCK_IO == 1 && !s.io_locked) {
@@ -142,6 +145,10 @@ void pass(TtyState& s) {
 
 }  // namespace
 
+int ttytask_save_asked() {
+    return ee_saves_open > 0 || _QVCommandUpdateEE == 1 || (g_watching && _SYS_INFO_UPDATE_EE == 1 && !g_save_edge) ? 1 : 0;
+}
+
 void ttytask_end() {
     // The rate groups are gone: what is left of a save needs no pacing.
     ee_stop_unpaced = 1;
@@ -155,7 +162,7 @@ void ttytask_end() {
     }
     // Holding the save lock, the task cannot begin another save before it ends.
     if (TTYTaskPid != 0) KZOS_KillProcess(TTYTaskPid);
-    const bool asked = ee_saves_open > 0 || _QVCommandUpdateEE == 1 || (_SYS_INFO_UPDATE_EE == 1 && !g_save_edge);
+    const bool asked = ttytask_save_asked() == 1;
     if (held && mutex != 0) KZOS_SignalSemaphore(mutex);
     if (given_up) {
         SendAppEvent(6, "Tunables save given up at the stop: EE file keeps its earlier values");
@@ -169,6 +176,8 @@ void ttytask_end() {
 }
 
 int ttytask(intptr_t) {
+    g_save_edge = false;
+    g_watching = false;
     KZOS_WaitSemaphore(app_inited, -1);
     KZOS_SleepMillisec(4000);
     _SYS_INFO_PS1_FLT = 0;
@@ -180,7 +189,6 @@ int ttytask(intptr_t) {
         std::printf("Error finding Task Entry point for ApplicationShutdownPermissive\n");
     }
     TtyState state;
-    g_save_edge = false;
     for (;;) {
         KZOS_SleepMillisec(400);
         pass(state);

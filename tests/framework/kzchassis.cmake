@@ -5,7 +5,7 @@ kz_add_test(chassis_faults_test LABEL framework
 
 find_program(KZ_RUN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
 foreach(_case port_taken bad_fault can_log fault_run fault_hold side_by_side event_date held_clock pickup_stop running_stop
-              held_cpu_test held_cpu_real keep_waiting)
+              held_cpu_test held_cpu_real keep_waiting held_host)
   add_test(NAME kzchassis_${_case}
            COMMAND ${KZ_NETNS} ${KZ_RUN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/kzchassis_test.py $<TARGET_FILE:kzchassis> ${_case})
   set_tests_properties(kzchassis_${_case} PROPERTIES LABELS framework TIMEOUT 300 SKIP_RETURN_CODE 77)
@@ -24,3 +24,4 @@ kz_add_test(service_keys_test LABEL framework
 # Long tests start first (ctest orders by cost).
 set_tests_properties(run_command_field_input PROPERTIES COST 40)
 set_tests_properties(kzchassis_fault_run PROPERTIES COST 27)
+set_tests_properties(kzchassis_keep_waiting PROPERTIES COST 60)

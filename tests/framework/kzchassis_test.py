@@ -14,11 +14,11 @@ fault_run   40 s with B killed at 10 s and restarted at 15 s: B is removed, rejo
 fault_hold  20 s with C frozen at 13 s for 2 s: frozen at 13 s, removed by A and B while frozen,
             thawed at 15 s (the hold counts from the fault's time, not from the run's start); a CPU
             still frozen at the end of a run stops in order
-held_clock  the CPUs stopped from outside hold the clock: one SIGTERM still ends the run within
-            5 s (the CPUs ended, the held clock said), and two signals that are both there before
-            the run command looks end it at once; with the spawner stopped from outside one SIGTERM ends it too,
-            at once while the chassis waits for that spawner to reap a killed CPU; nothing is left
-            running after any of them
+held_clock  the CPUs stopped from outside hold the clock: one SIGTERM still ends the run (each
+            CPU ended after a second of its turn in the stop, and said, exit 1), and two signals
+            that are both there before the run command looks end it at once; with the spawner
+            stopped from outside one SIGTERM ends it too, also while the chassis waits for that
+            spawner to reap a killed CPU; nothing is left running after any of them
 running_stop  a run that ends with the turbine at speed: each CPU says once that it cannot stop,
             then the chassis ends it
 held_cpu_test, held_cpu_real  (test and real pace) the plant as wired, its probe at speed: C stopped from
@@ -26,11 +26,16 @@ held_cpu_test, held_cpu_real  (test and real pace) the plant as wired, its probe
             its turn for the bound, A and C remove it and keep running (the speed on both, Modbus
             answered on A), a restart row rejoins it, and the three hash their sections equal at
             the end
-keep_waiting  with --keep-waiting, a CPU stopped from outside for longer than the bound is waited
-            for: nobody is ended or removed, and the run goes on once it is let go
+keep_waiting  with --keep-waiting, a CPU stopped from outside for longer than the bound and the
+            clock's watchdog is waited for: nobody is ended or removed, and the run goes on once
+            it is let go
+held_host   (test pace) B's fsyncs each held 3 s by a busy disk (its start-up's writes),
+            and B stopped 3 s with the whole run stopped from outside 6 s in the middle (a stall of
+            the host, the chassis's own clock master with it) remove nobody; B then stopped 4.6 s and let run 0.3 s, again and
+            again, is ended once stopped 5 s within 10 s, with a line saying so
 pickup_stop one SIGINT while a killed and restarted CPU is being taken in again ends the run
-            within 5 s, with nothing left running; a --seconds run that ends then says the CPU
-            is still starting and stops well within a second
+            (A and C in order, B ended), with nothing left running; a --seconds run that ends
+            then says the CPU is still starting and ends it at once
 side_by_side  two chassis on two address bases: each CPU of each answers the service client
             of the comms tests on its own address; a third on the first one's addresses stops
             with the one line
@@ -55,7 +60,7 @@ BASES = {"port_taken": "127.0.61.1", "bad_fault": "127.0.62.1", "can_log": "127.
          "fault_run": "127.0.64.1", "side_by_side": "127.0.65.1", "side_by_side_2": "127.0.66.1",
          "event_date": "127.0.67.1", "fault_hold": "127.0.68.1", "held_clock": "127.0.69.1",
          "pickup_stop": "127.0.70.1", "running_stop": "127.0.71.1", "held_cpu_test": "127.0.72.1",
-         "held_cpu_real": "127.0.73.1", "keep_waiting": "127.0.74.1"}
+         "held_cpu_real": "127.0.73.1", "keep_waiting": "127.0.74.1", "held_host": "127.0.75.1"}
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
@@ -283,14 +288,16 @@ def live(pids):
     return out
 
 
-def start_chassis(run_dir, extra=(), pace="test"):
+def start_chassis(run_dir, extra=(), pace="test", env=None, session=False):
     """The run command until interrupted; returns it with its console lines (a list a reader
     thread fills) once its three CPUs run. The reader notes when each line came (proc.times)
-    and when the console closed, its last process gone (proc.closed)."""
+    and when the console closed, its last process gone (proc.closed). `env`: more environment;
+    `session`: the run in a process group of its own (all its processes stopped at once)."""
     base = BASES[CASE]
     args = [EXE, "--run-dir", run_dir, "--pace", pace, "--addr-base", base, "--svc-port", str(free_port(base)),
             "--modbus-tcp-port", str(free_port(base)), "--modbus-udp-port", str(free_port(base))] + list(extra)
-    proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                            env=dict(os.environ, **(env or {})), start_new_session=session)
     lines = []
     proc.times, proc.closed = [], None
 
@@ -390,10 +397,13 @@ def held_clock(tmp):
     # within 5 s, saying the clock is held; two signals, however close, end it at once. A spawner
     # stopped from outside does not keep the run from ending either, nor, while the chassis waits
     # for it to reap a killed CPU, for long: the signal ends that wait at once.
+    # The verdicts rest on what the run says (each CPU's time in its turn, the order of its lines),
+    # not on how fast a busy host lets it stop: the bound in host seconds only catches a run that
+    # hangs (a wait for the stopped spawner would last a minute).
     # (what is stopped, the signals, the bound in host seconds, the run's extra options)
     for n, (held, signals, bound, extra) in enumerate((
-            ("cpus", ["TERM"], 5.0, []), ("cpus", ["INT", "TERM"], 1.5, []), ("spawner", ["TERM"], 5.0, []),
-            ("spawner awaited", ["TERM"], 1.5, ["--fault", "20s kill B"]))):
+            ("cpus", ["TERM"], 30.0, []), ("cpus", ["INT", "TERM"], 30.0, []), ("spawner", ["TERM"], 30.0, []),
+            ("spawner awaited", ["TERM"], 30.0, ["--fault", "20s kill B"]))):
         proc, lines = start_chassis(os.path.join(tmp, "run%d" % n), extra)
         try:
             procs = processes_of(proc)
@@ -408,10 +418,17 @@ def held_clock(tmp):
                     os.kill(pid, signal.SIGSTOP)
                 time.sleep(2)
             rc, text = stopped_by(proc, lines, signals, bound, procs, "%s stopped from outside" % held)
-            if held == "cpus" and len(signals) == 1 and ("the clock is held" not in text or rc != 1):
-                fail("exit %d; no line about the held clock:\n%s" % (rc, text[-3000:]))
-            if len(signals) == 2 and "asked again" not in text:
-                fail("no line about the second signal:\n%s" % text[-3000:])
+            if held == "cpus" and len(signals) == 1:
+                said = re.findall(r"CPU ([ABC]) kept its turn for (\d+\.\d) s of host time in the stop "
+                                  r"\(stopped from outside\): ended as a killed CPU", text)
+                # No save was asked: no line says one was lost.
+                if rc != 1 or sorted(c for c, _ in said) != ["A", "B", "C"] or any(float(s) > 1.5 for _, s in said[1:]) \
+                        or "ended before it wrote" in text:
+                    fail("exit %d; not each CPU ended once, a second into its turn in the stop:\n%s" % (rc, text[-3000:]))
+            if len(signals) == 2:
+                # At once: no CPU stopped in order, nor waited for, before the run ends.
+                if "asked again" not in text or "tRGEnd Done" in text or "kept its turn for 1.0 s" in text:
+                    fail("the second signal did not end the run at once:\n%s" % text[-3000:])
             if held == "spawner" and (rc != 0 or text.count("tRGEnd Done") != 3):
                 fail("exit %d; the CPUs did not stop in order:\n%s" % (rc, text[-3000:]))
             if held == "spawner awaited" and (rc != 0 or text.count("tRGEnd Done") != 2 or
@@ -430,10 +447,12 @@ def pickup_stop(tmp):
     # pace they do not), and at the end of a --seconds run, whose stop has no signal's time
     # limit: there B's line says it is still starting, and the stop takes well under a second.
     # (pace, signals, bound in host seconds, the run's extra options, what B's line must say)
+    # The bounds in host seconds catch a stop that waits for B (its wait for the donors has no
+    # end); the stop of A and C takes some 2 s of their clock.
     for pace, signals, bound, extra, b_line in (
-            ("test", ["INT"], 5.0, [], None),
-            ("real", ["INT"], 5.0, [], None),
-            ("test", [], 1.0, ["--seconds", "11"], "CPU B is still starting and cannot stop with the others")):
+            ("test", ["INT"], 15.0, [], None),
+            ("real", ["INT"], 15.0, [], None),
+            ("test", [], 5.0, ["--seconds", "11"], "CPU B is still starting and cannot stop with the others")):
         pickup_stop_in(tmp, pace, signals, bound, extra, b_line)
 
 
@@ -577,10 +596,12 @@ def held_cpu(tmp, pace):
     finally:
         ended(proc)
     text = "".join(lines)
-    m = re.search(r"chassis: (\d+\.\d+) s: CPU B kept its turn for (\d+\.\d) s of host time: ended as a killed CPU",
-                  text)
-    if rc != 0 or not m or float(m.group(1)) >= out_at or float(m.group(2)) < 2.5:
-        fail("%s pace: exit %d; B not ended once, before its restart, for keeping its turn:\n%s" % (pace, rc, text))
+    # Ended at the bound, within the master's look interval (a tenth of a second) and some slack.
+    m = re.search(r"chassis: (\d+\.\d+) s: CPU B kept its turn for (\d+\.\d) s of host time in one turn "
+                  r"\(stopped from outside\): ended as a killed CPU", text)
+    if rc != 0 or not m or float(m.group(1)) >= out_at or not 5.0 <= float(m.group(2)) <= 5.5:
+        fail("%s pace: exit %d; B not ended once, before its restart, at the bound for keeping its turn:\n%s" %
+             (pace, rc, text))
     if text.count("kept its turn") != 1 or re.search(r"counts good: (AB|A|B|none)\n", text.split("kept its turn")[0]):
         fail("%s pace: the 2 s stall of C removed a CPU:\n%s" % (pace, text))
     after = text.split("restarted CPU B", 1)[-1]
@@ -591,23 +612,84 @@ def held_cpu(tmp, pace):
 
 
 def keep_waiting(tmp):
-    # A developer's debugger holds B for longer than the bound: with --keep-waiting the chassis
-    # waits, nobody is removed, and the run goes on to its end once B is let go.
+    # A developer's debugger holds B for longer than the bound and than the clock's watchdog (a
+    # minute): with --keep-waiting the chassis waits, nobody is removed, and the run goes on to
+    # its end once B is let go.
     proc, lines = start_chassis(os.path.join(tmp, "run"), ["--seconds", "30", "--keep-waiting"])
     try:
         for c in "ABC":
             wait_line(proc, lines, "CPU %s counts good: ABC" % c)
         cpu = cpu_processes(proc)
         os.kill(cpu["B"], signal.SIGSTOP)
-        time.sleep(6.5)   # beyond the 5 s bound
+        time.sleep(62)   # beyond the 5 s bound and the 60 s watchdog
         os.kill(cpu["B"], signal.SIGCONT)
         rc = proc.wait(120)
     finally:
         ended(proc)
     text = "".join(lines)
-    if rc != 0 or "kept its turn" in text or re.search(r"counts good: (AC|AB|BC|A|B|C|none)\n", text):
+    if rc != 0 or "kept its turn" in text or "the clock stopped" in text or \
+            re.search(r"counts good: (AC|AB|BC|A|B|C|none)\n", text):
         fail("exit %d; a CPU held with --keep-waiting was ended or removed:\n%s" % (rc, text[-4000:]))
     equal_hashes(text)
+
+
+def held_host(tmp):
+    # B's disk holds each fsync 3 s in the first 9 s of its clock (the start-up's file writes): host work,
+    # which takes the time it needs and is no CPU keeping its turn. Then B is stopped 3 s, with the
+    # whole run stopped 6 s in the middle of them (stopped from outside at once, as a host stall
+    # stands every process, the chassis's clock master with it): B's 3 s are B's, the 6 s nobody's.
+    # Nobody is removed by either. Then B is stopped 4.6 s and let run 0.3 s, again and again: it
+    # is ended once stopped 5 s within 10 s.
+    proc, lines = start_chassis(os.path.join(tmp, "run"), [], env={"KZ_TEST_FSYNC_DELAY": "B:3000:0:9"}, session=True)
+    try:
+        for c in "ABC":
+            wait_line(proc, lines, "CPU %s counts good: ABC" % c, bound=240)
+        cpu = cpu_processes(proc)
+        # B stopped 2 s, then the whole run 6 s on top, then B 1 s more: B's 3 s are its own, the
+        # 6 s nobody's.
+        os.kill(cpu["B"], signal.SIGSTOP)
+        time.sleep(2)
+        os.killpg(proc.pid, signal.SIGSTOP)
+        time.sleep(6)
+        for pid in [proc.pid] + [p for p in processes_of(proc) if p != cpu["B"]]:
+            os.kill(pid, signal.SIGCONT)
+        time.sleep(1)
+        try:
+            os.kill(cpu["B"], signal.SIGCONT)
+        except ProcessLookupError:
+            fail("B, stopped 3 s with the host stalled 6 s, was ended:\n%s" % "".join(lines[-40:]))
+        time.sleep(1)
+        before = "".join(lines)
+        if "kept its turn" in before or re.search(r"counts good: (AB|AC|BC|A|B|C|none)\n", before):
+            fail("host work or a stall of the host removed a CPU:\n%s" % before[-4000:])
+        for cycle in range(6):
+            os.kill(cpu["B"], signal.SIGSTOP)
+            time.sleep(4.6)
+            try:
+                os.kill(cpu["B"], signal.SIGCONT)
+            except ProcessLookupError:
+                pass
+            if any("CPU B kept its turn" in l for l in lines):
+                break
+            time.sleep(0.3)
+        wait_line(proc, lines, "CPU B kept its turn", bound=30)
+        for c in "AC":
+            wait_line(proc, lines, "CPU %s counts good: AC" % c, bound=60)
+    finally:
+        if proc.poll() is None:
+            proc.send_signal(signal.SIGINT)
+            try:
+                proc.wait(120)
+            except subprocess.TimeoutExpired:
+                pass
+        ended(proc)
+    text = "".join(lines)
+    m = re.findall(r"CPU ([ABC]) kept its turn for (\d+\.\d) s of host time ([^(]*) \(([^)]*)\)", text)
+    if len(m) != 1 or m[0][0] != "B" or m[0][2] != "in the last 10 s" or m[0][3] != "stopped from outside" or \
+            not 5.0 <= float(m[0][1]) <= 5.5 or "ended before it wrote" in text:
+        fail("B, stopped again and again, was not ended once for being stopped 5 s within 10 s: %s\n%s" %
+             (m, text[-4000:]))
+    print("nobody removed by host work or a host stall; B ended: kept its turn for %s s %s" % (m[0][1], m[0][2]))
 
 
 def side_by_side(tmp):
@@ -690,5 +772,5 @@ with tempfile.TemporaryDirectory() as d:
      "side_by_side": side_by_side, "event_date": event_date, "fault_hold": fault_hold,
      "held_clock": held_clock, "pickup_stop": pickup_stop, "running_stop": running_stop,
      "held_cpu_test": lambda d: held_cpu(d, "test"), "held_cpu_real": lambda d: held_cpu(d, "real"),
-     "keep_waiting": keep_waiting}[CASE](d)
+     "keep_waiting": keep_waiting, "held_host": held_host}[CASE](d)
 print("ok")

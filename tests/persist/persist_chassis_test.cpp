@@ -24,6 +24,7 @@
 #include "runtime/tmr/resync.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
+#include "runtime/appif/framework_start.h"
 #include "tests/platform/three_cpus.h"
 
 namespace fs = std::filesystem;
@@ -39,8 +40,11 @@ constexpr int kGivenUp = kNv + kNvValues;   // 1: the stop said it gave a save u
 
 bool g_write = false;   // the first boot writes and saves the tunable
 
-// The stop right after a save: the point at which each CPU stops, 0 for none.
-enum class StopAt { None, Asked, UnderWay, Stuck };
+// The stop right after a save: the point at which each CPU stops, 0 for none. Edge: the
+// application's save request (MASTER.EE_UPDATE) has risen since the housekeeping task's last
+// pass. Waiting: a second save waits for the save lock behind one under way, and its task is
+// ended before the lock comes free.
+enum class StopAt { None, Asked, UnderWay, Stuck, Edge, Waiting };
 StopAt g_stop_at = StopAt::None;
 
 // The OS image's folder sync of the EE file, as a slow one (busy for its first calls) and as
@@ -62,6 +66,45 @@ int message_task(intptr_t) {
     return 0;
 }
 
+int save_task(intptr_t) {
+    update_ee();
+    return 0;
+}
+
+// The application's save request as the scheduler reads it on every tick.
+void set_save_request(int32_t v) { *const_cast<int32_t*>(sched_pins.ee_update) = v; }
+
+// Edge: a first rise of the request is taken by the housekeeping task (its save shows as the
+// busy flag), the request falls and a pass takes that; then the tunable changes and the request
+// rises again, and the stop comes before the next pass, 400 ms on.
+void raise_request_between_passes(int cpu) {
+    while (ttyStatus != 8) taskDelay(1);   // the housekeeping task has made its first pass
+    set_save_request(1);
+    while (_SYS_INFO_EE_BUSY == 0) taskDelay(1);
+    while (_SYS_INFO_EE_BUSY == 1) taskDelay(1);
+    set_save_request(0);
+    taskDelay(90);   // 450 ms: the pass after the save has seen the request low
+    if (cpu == 0) SendSysMessage(tmrcmd::kWriteReal, 0, bits(2.25f), 0);
+    while (tmrSection.mr_r[0] != 2.25f) taskDelay(1);
+    set_save_request(1);
+    taskDelay(2);   // the scheduler has copied it
+}
+
+// Waiting: a save under way (its folder sync slow), the tunable changed after it took the
+// values, and a second save waiting for the lock in a task the stop ends.
+void save_behind_the_lock(int cpu) {
+    if (cpu == 0) {
+        SendSysMessage(tmrcmd::kWriteReal, 0, bits(1.75f), 0);
+        SendSysMessage(tmrcmd::kSystem, tmrcmd::kSysSave, 0, 0);
+    }
+    while (ee_saves_open == 0) taskDelay(1);
+    if (cpu == 0) SendSysMessage(tmrcmd::kWriteReal, 0, bits(2.25f), 0);
+    while (tmrSection.mr_r[0] != 2.25f) taskDelay(1);
+    const TASK_ID waiter = taskSpawn("red_link_save", 45, VX_FP_TASK, 8192, save_task, 0);
+    while (ee_saves_open < 2) taskDelay(1);
+    taskDelete(waiter);
+}
+
 int program(int cpu) {
     os_image_install(nullptr);
     mb()[kResult] = tRGStart();
@@ -76,8 +119,9 @@ int program(int cpu) {
         // Under way: the stop comes while the file is still being synced (60 calls, some 300 ms:
         // a sleep lasts a tick at least).
         g_sync_busy_calls = g_stop_at == StopAt::Stuck ? INT32_MAX : 60;
-        if (g_stop_at != StopAt::Asked) symAdd("is_directory_sync_ee_file_active", reinterpret_cast<void*>(&sync_busy));
-        if (cpu == 0) {
+        if (g_stop_at == StopAt::UnderWay || g_stop_at == StopAt::Stuck || g_stop_at == StopAt::Waiting)
+            symAdd("is_directory_sync_ee_file_active", reinterpret_cast<void*>(&sync_busy));
+        if (cpu == 0 && (g_stop_at == StopAt::Asked || g_stop_at == StopAt::UnderWay || g_stop_at == StopAt::Stuck)) {
             SendSysMessage(tmrcmd::kWriteReal, 0, bits(2.25f), 0);
             SendSysMessage(tmrcmd::kSystem, tmrcmd::kSysSave, 0, 0);
         }
@@ -85,6 +129,10 @@ int program(int cpu) {
         // comes 4.4 s after the start). Under way: the save has begun.
         if (g_stop_at == StopAt::Asked) {
             while (_QVCommandUpdateEE == 0) taskDelay(1);
+        } else if (g_stop_at == StopAt::Edge) {
+            raise_request_between_passes(cpu);
+        } else if (g_stop_at == StopAt::Waiting) {
+            save_behind_the_lock(cpu);
         } else {
             while (ee_saves_open == 0) taskDelay(1);
         }
@@ -253,6 +301,8 @@ TEST(PersistChassis, StopRightAfterASaveKeepsTheValue) {
         {"save asked, not begun", StopAt::Asked, 2.25f, 0},
         {"save under way (a slow folder sync)", StopAt::UnderWay, 2.25f, 0},
         {"save that cannot end", StopAt::Stuck, 1.5f, 1},
+        {"the application's save request risen since the last pass", StopAt::Edge, 2.25f, 0},
+        {"a save waiting for the lock behind one under way", StopAt::Waiting, 2.25f, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

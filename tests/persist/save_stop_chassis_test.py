@@ -7,10 +7,21 @@ kzsvc write and save, SIGINT to the run command, and the next start on the same 
 Each run starts the chassis on the run folder the previous one stopped, reads the tunable on
 A, B and C (the value the previous run saved), writes a new value, saves and sends SIGINT after
 a delay. The stop is in order (exit 0), says nothing was given up and leaves no temporary file.
-Real pace: a save under way (the unit up for some seconds, so that the housekeeping task has
-taken the save when the stop begins; a save asked and not yet taken is the persist chassis
-test's case). Test pace: at once and after 0.5 s and 1 s of wall time. A last start reads the
-last value.
+The runs, each a way the stop meets a save:
+- real pace, a save under way (the unit up for some seconds, so that the housekeeping task has
+  taken the save when the stop begins; a save asked and not yet taken is the persist chassis
+  test's case);
+- real pace, right after the start: the write and the save sent as soon as CPU A's service port
+  answers (the message task not yet at its first cycle), SIGINT 0.1 s after;
+- the turbine at speed (the probes read 3000 rpm): every CPU refuses the stop and is ended by
+  the chassis, after its save;
+- a slow disk: each fsync of CPU A takes 2 s of host time, SIGINT 0.2 s after;
+- CPU A, which took the write and the save, stopped from outside right after the save: the
+  chassis ends it in the stop (exit 1) and says that its EE file keeps its earlier values; B and
+  C stop in order, and at the next start A takes the value from them;
+- test pace: at once and after 0.5 s and 1 s of wall time.
+A last start reads the last value. The bounds count from the run's own console: nothing here
+rests on how fast the host is.
 """
 import glob
 import os
@@ -33,12 +44,34 @@ BASE = "127.0.87.1"
 NAME = "SPD_DYN.P_OFFLINE.TUNE"   # default 5; each step below a tenth of the value
 APPS = "HD1/Harvelin/Applications"
 
-# (pace, seconds up before the write, wall seconds from the save's reply to SIGINT, value, case)
+SPEED = ["--input", "speed 1 3000", "--input", "speed 2 3000"]
+FSYNC = "KZ_TEST_FSYNC_DELAY"
+
+
+class Run:
+    """One run: its pace, the controller seconds it is up before the write (None: the write as
+    soon as the service ports answer, and no read first), the wall seconds from the save's reply
+    to SIGINT, the value written, its name, the run's options, its environment, the CPU stopped
+    from outside after the save, the exit code, the lines the stop must say, and what A must
+    read before the write."""
+
+    def __init__(self, pace, up, delay, value, name, args=(), env=None, held=None, rc=0, says=(), until=None):
+        self.pace, self.up, self.delay, self.value, self.name = pace, up, delay, value, name
+        self.args, self.env, self.held, self.rc, self.says = list(args), env or {}, held, rc, says
+        self.until = until   # NAME=VALUE that A must read before the write
+
+
 RUNS = [
-    ("real", 4.5, 0.3, 4.6, "real pace, a save under way"),
-    ("test", 0.0, 0.0, 4.2, "test pace, Ctrl-C at once"),
-    ("test", 0.0, 0.5, 3.8, "test pace, Ctrl-C after 0.5 s"),
-    ("test", 0.0, 1.0, 3.5, "test pace, Ctrl-C after 1 s"),
+    Run("real", 4.5, 0.3, 4.8, "real pace, a save under way"),
+    Run("real", None, 0.1, 4.6, "real pace, right after the start"),
+    Run("test", 0.0, 0.1, 4.4, "the turbine at speed", args=SPEED, until="CALMODE.STOP_APPL.OR=0",
+        says=["CPU %s: the control's stop permissive is off (turbine running): the chassis ends it" % c for c in "ABC"]),
+    Run("test", 0.0, 0.2, 4.2, "a slow disk (CPU A's fsyncs 2 s)", env={FSYNC: "A:2000"}),
+    Run("test", 0.0, 0.1, 4.0, "CPU A stopped from outside after the save", held="A", rc=1,
+        says=["kzchassis: CPU A ended before it wrote the tunables save asked: its EE file keeps its earlier values"]),
+    Run("test", 0.0, 0.0, 3.8, "test pace, Ctrl-C at once"),
+    Run("test", 0.0, 0.5, 3.5, "test pace, Ctrl-C after 0.5 s"),
+    Run("test", 0.0, 1.0, 3.2, "test pace, Ctrl-C after 1 s"),
 ]
 
 
@@ -63,18 +96,29 @@ class Tool:
         return got
 
 
-def answers(port):
+def answers(port, cpu):
+    host = BASE.rsplit(".", 1)[0] + ".%d" % (int(BASE.rsplit(".", 1)[1]) + cpu)
     try:
-        proto.Session(BASE, port).close()
+        proto.Session(host, port).close()
         return True
     except OSError:
         return False
 
 
-def start(work, pace):
-    chassis = Chassis(EXE, work, BASE, 0, pace=pace)
-    ok = chassis.proc.poll() is None and proto.until(lambda: answers(chassis.svc_port), 60)
-    check("%s pace: the chassis runs and serves" % pace, ok, chassis.tail(10))
+def start(work, run):
+    """The chassis once each CPU's service port answers (the first CPU may answer before the
+    others; right after the start, once A's does)."""
+    os.environ.pop(FSYNC, None)
+    os.environ.update(run.env)
+    try:
+        chassis = Chassis(EXE, work, BASE, 0, pace=run.pace, args=run.args)
+    finally:
+        for k in run.env:
+            os.environ.pop(k, None)
+    # Right after the start: as soon as A answers (the write and the save go to A).
+    cpus = range(1 if run.up is None else 3)
+    ok = chassis.proc.poll() is None and all(proto.until(lambda c=c: answers(chassis.svc_port, c), 120) for c in cpus)
+    check("%s: the chassis runs and serves" % run.name, ok, chassis.tail(10))
     return chassis, Tool(work, chassis.svc_port)
 
 
@@ -90,35 +134,45 @@ def main():
     chassis = None
     want, case = 5.0, "the defaults"
     try:
-        for pace, up, delay, value, name in RUNS + [("test", 0.0, None, None, "the last start")]:
-            chassis, tool = start(work, pace)
-            got = tool.values()
-            check("%s: A, B and C read the value saved (%s): %g" % (name, case, want), same(got, want), got)
-            if value is None:
+        for run in RUNS + [Run("test", 0.0, None, None, "the last start")]:
+            chassis, tool = start(work, run)
+            if run.up is not None:
+                got = tool.values()
+                check("%s: A, B and C read the value saved (%s): %g" % (run.name, case, want), same(got, want), got)
+            if run.value is None:
                 break
-            if up:
+            if run.up:
                 s = proto.Session(BASE, chassis.svc_port)
                 t0 = proto.control_time(s)
-                proto.until(lambda: proto.control_time(s) - t0 >= up, 60)
+                proto.until(lambda: proto.control_time(s) - t0 >= run.up, 60)
                 s.close()
-            rc, out, err = tool("write", "%s=%g" % (NAME, value))
-            check("%s: the write is taken" % name, rc == 0 and "taken" in out, (rc, out, err))
+            if run.until:
+                ok = proto.until(lambda: tool("read", run.until.split("=")[0])[1].strip() == run.until, 120)
+                check("%s: A reads %s" % (run.name, run.until), ok, chassis.tail(10))
+            rc, out, err = tool("write", "%s=%g" % (NAME, run.value))
+            check("%s: the write is taken" % run.name, rc == 0 and "taken" in out, (rc, out, err))
             rc, out, err = tool("save")
-            check("%s: the save is asked" % name, rc == 0 and out.startswith("save asked"), (rc, out, err))
-            time.sleep(delay)
+            check("%s: the save is asked" % run.name, rc == 0 and out.startswith("save asked"), (rc, out, err))
+            if run.held:
+                cpu = [p for p, comm in cpu_processes(chassis.proc.pid) if comm == "kz-cpu-" + run.held]
+                for p in cpu:
+                    os.kill(p, signal.SIGSTOP)
+            time.sleep(run.delay)
             chassis.proc.send_signal(signal.SIGINT)
             try:
-                rc = chassis.proc.wait(30)
+                rc = chassis.proc.wait(120)
             except subprocess.TimeoutExpired:
                 rc = None
             text = chassis.text()
-            check("%s: the stop is in order, exit 0" % name,
-                  rc == 0 and "did not stop in time" not in text and "save given up" not in text, (rc, chassis.tail(12)))
+            said = all(line + "\n" in text for line in run.says)
+            check("%s: the stop ends %s, says what it must, gives nothing up" % (run.name, run.rc),
+                  rc == run.rc and said and "save given up" not in text and
+                  ("ended before it wrote" in text) == (run.held is not None), (rc, chassis.tail(14)))
             left = glob.glob(os.path.join(work, "*", APPS, "*.tmp"))
-            check("%s: no temporary file left" % name, not left, left)
+            check("%s: no temporary file left" % run.name, not left, left)
             chassis.stop()
             chassis = None
-            want, case = value, name
+            want, case = run.value, run.name
     finally:
         if chassis is not None:
             chassis.stop()
@@ -127,6 +181,30 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
     print("%d failed" % len(FAILED))
     return 1 if FAILED else 0
+
+
+def cpu_processes(pid):
+    """The run's CPU processes (the spawner's children) as (pid, name)."""
+    out = []
+    for spawner in children(pid):
+        out += [(p, comm) for p, comm in [(c, name(c)) for c in children(spawner)]]
+    return out
+
+
+def children(pid):
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            return [int(x) for x in f.read().split()]
+    except OSError:
+        return []
+
+
+def name(pid):
+    try:
+        with open("/proc/%d/comm" % pid) as f:
+            return f.read().strip()
+    except OSError:
+        return ""
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@ sim_mode      with --sim every CPU's application sees the network simulation
               (MASTER.NETSIM_MODE 1); without it the loads are measured and it reads 0
 field_input   contact input 1 (the E-stop) closed by a row at the start: after the power-up
               reset no external trip SD_55 is latched, where the open contact latches it; a
+              row of --inputs holds over one of the run folder's inputs file (read first); a
               timed row closes it at its time and the voted contact changes then
 contacts      timed rows for every contact number and for one kernel alone: each reaches its own
               input on the kernels it names, and only those
@@ -289,10 +290,18 @@ def sim_mode(tmp):
 
 def field_input(tmp):
     # Without a row the E-stop contact reads open: SD_55 latches and stays after the power-up
-    # reset. Closed from the start: none after it.
-    for closed in (False, True):
+    # reset. Closed from the start: none after it. Rows of the run folder's file "inputs" come
+    # before those of --inputs: the later row for the contact is the one that holds.
+    opened = os.path.join(tmp, "opened")
+    with open(opened, "w") as f:
+        f.write("contact 1 open\n")
+    # (options, the run folder's inputs file or None, the E-stop closed at the reset)
+    for args, own, closed in (([], None, False), (["--input", "contact 1 closed"], None, True),
+                              (["--inputs", opened], "contact 1 closed\n", False)):
         run_dir = tempfile.mkdtemp(dir=tmp)
-        args = ["--input", "contact 1 closed"] if closed else []
+        if own is not None:
+            with open(os.path.join(run_dir, "inputs"), "w") as f:
+                f.write(own)
         r = Run(run_dir, 120, args)
         try:
             got = None
@@ -305,8 +314,9 @@ def field_input(tmp):
                 return all(t0 > 25 for t0, _, _ in reads)
             check("read after the power-up reset", until(after_reset, 90), r.run.tail(20))
             want = [0, 0, 0] if closed else [1, 1, 1]
-            check("SD_55 on A, B, C with the E-stop %s" % ("closed" if closed else "open"), got == want,
-                  "%s; %s" % (got, r.run.tail(20)))
+            check("SD_55 on A, B, C with the E-stop %s (%s%s)" % ("closed" if closed else "open", " ".join(args),
+                                                                  ", the run folder's inputs" if own else ""),
+                  got == want, "%s; %s" % (got, r.run.tail(20)))
         finally:
             r.stop()
 

@@ -81,7 +81,7 @@ def main():
                 break
             end = time.time()
             for link, hmi in hmis.items():
-                wait_for(lambda: len(hmi.polls(end)) >= POLLS, 30)
+                wait_for(lambda: len(hmi.polls(end)) > POLLS, 30)   # the last one ended too
                 polls = hmi.polls(end)[:POLLS]
                 first = next((n for n, p in enumerate(polls) if any(ln.startswith("[1]:") for ln in p)), None)
                 print("%s, HMI on %s: %s" % (what, link, "no value in %d polls" % len(polls) if first is None

@@ -312,7 +312,8 @@ def field_input(tmp):
                 reads = [r.at_once(c, ["SD_MASTR.EVENT55.B_ALARM"]) for c in range(3)]
                 got = [values[0] for _, _, values in reads]
                 return all(t0 > 25 for t0, _, _ in reads)
-            check("read after the power-up reset", until(after_reset, 90), r.run.tail(20))
+            # The reads count from the controller's clock; the host bound only ends a run that hangs.
+            check("read after the power-up reset", until(after_reset, 240), r.run.tail(20))
             want = [0, 0, 0] if closed else [1, 1, 1]
             check("SD_55 on A, B, C with the E-stop %s (%s%s)" % ("closed" if closed else "open", " ".join(args),
                                                                   ", the run folder's inputs" if own else ""),

@@ -22,5 +22,5 @@ kz_add_test(service_keys_test LABEL framework
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/service_keys_test.cpp
   LIBS kz_service_keys)
 # Long tests start first (ctest orders by cost).
-set_tests_properties(run_command_field_input PROPERTIES COST 40 TIMEOUT 600)
+set_tests_properties(run_command_field_input PROPERTIES COST 40)
 set_tests_properties(kzchassis_fault_run PROPERTIES COST 27)

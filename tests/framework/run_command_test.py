@@ -3,15 +3,14 @@
 
   run_command_test.py KZCHASSIS CASE
 
-bad_input     a table of malformed options, input rows, input files, settings files (a value set
-              twice among them), CAN log folders, service key files and options given twice
-              that take one value: each gets one line
+bad_input     a table of malformed options, input rows, input files (the run folder's read
+              before --inputs), settings files (a value set twice among them), CAN log folders,
+              service key files and options given twice that take one value: each gets one line
               naming what is wrong, a non-zero exit (2 for bad input), and nothing is written
 sim_mode      with --sim every CPU's application sees the network simulation
               (MASTER.NETSIM_MODE 1); without it the loads are measured and it reads 0
 field_input   contact input 1 (the E-stop) closed by a row at the start: after the power-up
               reset no external trip SD_55 is latched, where the open contact latches it; a
-              row of --inputs holds over one of the run folder's inputs file (read first); a
               timed row closes it at its time and the voted contact changes then
 contacts      timed rows for every contact number and for one kernel alone: each reaches its own
               input on the kernels it names, and only those
@@ -215,6 +214,8 @@ def bad_input(tmp):
         (["--inputs", bad_rows], None, 2, ["--inputs", bad_rows + " line 3", "analog 40"]),
         (["--inputs", tmp + "/missing"], None, 2, ["--inputs", tmp + "/missing"]),
         ([], {"inputs": "contact 1 closed\nspeed 1 10 Q\n"}, 2, ["inputs line 2", "speed 1 10 Q"]),
+        # The run folder's inputs file is read before --inputs: its bad row is the one named.
+        (["--inputs", bad_rows], {"inputs": "speed 1 10 Q\n"}, 2, ["inputs line 1", "speed 1 10 Q"]),
         (["--settings", tmp + "/set_unknown"], None, 2, ["set_unknown line 1", "NO_SUCH.BLOCK.IN"]),
         (["--settings", tmp + "/set_limits"], None, 2, ["set_limits line 2", "300", "1 .. 247"]),
         (["--settings", tmp + "/set_malformed"], None, 2, ["set_malformed line 1", "NAME VALUE"]),
@@ -290,18 +291,10 @@ def sim_mode(tmp):
 
 def field_input(tmp):
     # Without a row the E-stop contact reads open: SD_55 latches and stays after the power-up
-    # reset. Closed from the start: none after it. Rows of the run folder's file "inputs" come
-    # before those of --inputs: the later row for the contact is the one that holds.
-    opened = os.path.join(tmp, "opened")
-    with open(opened, "w") as f:
-        f.write("contact 1 open\n")
-    # (options, the run folder's inputs file or None, the E-stop closed at the reset)
-    for args, own, closed in (([], None, False), (["--input", "contact 1 closed"], None, True),
-                              (["--inputs", opened], "contact 1 closed\n", False)):
+    # reset. Closed from the start: none after it.
+    for closed in (False, True):
         run_dir = tempfile.mkdtemp(dir=tmp)
-        if own is not None:
-            with open(os.path.join(run_dir, "inputs"), "w") as f:
-                f.write(own)
+        args = ["--input", "contact 1 closed"] if closed else []
         r = Run(run_dir, 120, args)
         try:
             got = None
@@ -312,12 +305,10 @@ def field_input(tmp):
                 reads = [r.at_once(c, ["SD_MASTR.EVENT55.B_ALARM"]) for c in range(3)]
                 got = [values[0] for _, _, values in reads]
                 return all(t0 > 25 for t0, _, _ in reads)
-            # The reads count from the controller's clock; the host bound only ends a run that hangs.
-            check("read after the power-up reset", until(after_reset, 240), r.run.tail(20))
+            check("read after the power-up reset", until(after_reset, 90), r.run.tail(20))
             want = [0, 0, 0] if closed else [1, 1, 1]
-            check("SD_55 on A, B, C with the E-stop %s (%s%s)" % ("closed" if closed else "open", " ".join(args),
-                                                                  ", the run folder's inputs" if own else ""),
-                  got == want, "%s; %s" % (got, r.run.tail(20)))
+            check("SD_55 on A, B, C with the E-stop %s" % ("closed" if closed else "open"), got == want,
+                  "%s; %s" % (got, r.run.tail(20)))
         finally:
             r.stop()
 

@@ -1,12 +1,14 @@
 """What the run-command tests with outside peers share: the skip rule for a missing peer, the
-check log, free ports, the pymodbus import and the start of the run command."""
+check log, free ports, the pymodbus import, the start of the run command and an mbpoll HMI."""
 import os
 import random
 import re
+import shutil
 import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 FAILED = []
@@ -80,6 +82,63 @@ def pymodbus_client():
     return client, rtu
 
 
+def mbpoll_path():
+    path = shutil.which("mbpoll")
+    if path is None:
+        skip("mbpoll is not installed")
+    return path
+
+
+class Hmi:
+    """mbpoll polling input registers 1 and 2 of the link at addr with its defaults (1 s time-out,
+    a poll every second), started again whenever it ends, as an HMI started with the chassis
+    must be (its connect is refused until the link serves). Keeps each run's output lines with
+    the host time each came."""
+
+    def __init__(self, mbpoll, port, addr):
+        self.cmd = ["stdbuf", "-oL", mbpoll, "-m", "tcp", "-a", "1", "-t", "3", "-r", "1", "-c", "2",
+                    "-p", str(port), addr]
+        self.runs, self.running = [], True
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _run(self):
+        while self.running:
+            p = subprocess.Popen(self.cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            lines = []
+            self.runs.append(lines)
+            for line in p.stdout:
+                lines.append((time.time(), line.rstrip("\n")))
+                if not self.running:
+                    break
+            p.terminate()
+            p.wait()
+            time.sleep(0.2)
+
+    def lines(self):
+        """The output lines of the last run."""
+        return [ln for _, ln in self.runs[-1]] if self.runs else []
+
+    def polls(self, since=0.0):
+        """The polls of the last run that started after host time `since`, each as the list of
+        its output lines (its values, or its error); a poll's line comes when it starts."""
+        out = []
+        for t, ln in (self.runs[-1] if self.runs else []):
+            if ln.startswith("-- Polling"):
+                out.append(None if t <= since else [])
+            elif out and out[-1] is not None:
+                out[-1].append(ln)
+        return [p for p in out if p is not None]
+
+    def values(self):
+        """Polls of the last run answered with values: a poll's two registers count once."""
+        return sum(1 for ln in self.lines() if ln.startswith("[2]:"))
+
+    def stop(self):
+        self.running = False
+        self.thread.join(10)
+
+
 class Chassis:
     """The run command on three CPUs at base, base+1 and base+2, its console in a temporary file.
 
@@ -122,6 +181,22 @@ class Chassis:
     def tail(self, lines):
         self.console.seek(0)
         return "".join(self.console.readlines()[-lines:])
+
+    def cpu_pids(self):
+        """The pids of the CPU processes by letter (children of the chassis's spawner)."""
+        def children(pid):
+            out = []
+            for d in os.listdir("/proc"):
+                try:
+                    with open("/proc/%s/stat" % d) as f:
+                        stat = f.read()
+                except (OSError, ValueError):
+                    continue
+                if int(stat[stat.rindex(")") + 2:].split()[1]) == pid:
+                    out.append((int(d), stat[stat.index("(") + 1:stat.rindex(")")]))
+            return out
+        return {comm[-1]: p for s, _ in children(self.proc.pid) for p, comm in children(s)
+                if comm.startswith("kz-cpu-")}
 
     def stop(self):
         """Ends the run command; killed when it does not stop within 30 s."""

@@ -41,3 +41,9 @@ find_package(Python3 COMPONENTS Interpreter)
 add_test(NAME modbus_hmi_start
   COMMAND ${KZ_NETNS} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/modbus_hmi_start_test.py $<TARGET_FILE:kzchassis>)
 set_tests_properties(modbus_hmi_start PROPERTIES LABELS comms TIMEOUT 300 SKIP_RETURN_CODE 77)
+
+# Two mbpoll HMIs (links 1 and 2) through a 2 s stop of either link's CPU and through a CPU
+# held and ended (real pace): each reads values again within a few polls.
+add_test(NAME modbus_hmi_stall
+  COMMAND ${KZ_NETNS} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/modbus_hmi_stall_test.py $<TARGET_FILE:kzchassis>)
+set_tests_properties(modbus_hmi_stall PROPERTIES LABELS comms TIMEOUT 300 SKIP_RETURN_CODE 77)

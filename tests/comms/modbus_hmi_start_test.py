@@ -17,61 +17,20 @@ Exit 77 (skipped) when mbpoll is missing, unless CI=true.
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, HERE)
-from chassis_peer import FAILED, Chassis, check, free_port, skip, stop  # noqa: E402
+from chassis_peer import FAILED, Chassis, Hmi, check, free_port, mbpoll_path, stop  # noqa: E402
 
 EXE = sys.argv[1]
 BASE = "127.0.83.1"
 POLLS = 6          # polls the connected HMI must answer
 PRESSES = 10       # coil helper presses: two writes each
-
-
-def mbpoll_path():
-    path = shutil.which("mbpoll")
-    if path is None:
-        skip("mbpoll is not installed")
-    return path
-
-
-class Hmi:
-    """mbpoll polling link 1 from the chassis start; each run's output and how it ended."""
-
-    def __init__(self, mbpoll, port):
-        self.cmd = ["stdbuf", "-oL", mbpoll, "-m", "tcp", "-a", "1", "-t", "3", "-r", "1", "-c", "2",
-                    "-p", str(port), BASE]
-        self.runs, self.running = [], True
-        self.thread = threading.Thread(target=self._run, daemon=True)
-        self.thread.start()
-
-    def _run(self):
-        while self.running:
-            p = subprocess.Popen(self.cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-            lines = []
-            self.runs.append(lines)
-            for line in p.stdout:
-                lines.append(line.rstrip("\n"))
-                if not self.running:
-                    break
-            p.terminate()
-            p.wait()
-            time.sleep(0.2)
-
-    def polls(self):
-        """Value lines of the last run, by poll: a poll's two registers count once."""
-        return sum(1 for ln in self.runs[-1] if ln.startswith("[2]:")) if self.runs else 0
-
-    def stop(self):
-        self.running = False
-        self.thread.join(10)
 
 
 def readme_coil_helper():
@@ -99,15 +58,15 @@ def main():
     timeout = float(re.search(r"-o (\S+)", helper).group(1)) if helper and "-o " in helper else 1.0
     work = tempfile.mkdtemp(prefix="kzmbstart_")
     port = free_port(BASE)
-    hmi = Hmi(mbpoll, port)   # from before the chassis starts
+    hmi = Hmi(mbpoll, port, BASE)   # from before the chassis starts
     chassis = Chassis(EXE, work, BASE, 120, pace="real", mb_port=port)
     try:
         end = time.time() + 60
-        while time.time() < end and hmi.polls() < POLLS:
+        while time.time() < end and hmi.values() < POLLS:
             time.sleep(0.2)
         hmi.stop()
-        served = hmi.runs[-1]
-        check("the HMI's polls are answered once the link serves", hmi.polls() >= POLLS, served[-10:])
+        served = hmi.lines()
+        check("the HMI's polls are answered once the link serves", hmi.values() >= POLLS, served[-10:])
         check("each reply comes to the request it answers: no time-out, no late reply",
               not any("failed" in ln for ln in served), [ln for ln in served if "failed" in ln][:5])
 

@@ -440,18 +440,27 @@ struct TcpClient {
     ~TcpClient() {
         if (fd >= 0) ::close(fd);
     }
-    void send_read(uint8_t unit) {
-        const uint8_t req[12] = {0, 1, 0, 0, 0, 6, unit, 3, 0, 0, 0, 1};
-        ASSERT_EQ(::send(fd, req, sizeof req, MSG_NOSIGNAL), 12);
+    // `count` reads of one holding register, transaction ids tid, tid + 1 ..., in one send.
+    void send_read(uint8_t unit, uint8_t tid = 1, int count = 1) {
+        uint8_t req[24];
+        for (int k = 0; k < count && k < 2; ++k) {
+            const uint8_t one[12] = {0, static_cast<uint8_t>(tid + k), 0, 0, 0, 6, unit, 3, 0, 0, 0, 1};
+            std::memcpy(req + 12 * k, one, sizeof one);
+        }
+        const ssize_t n = 12 * (count < 2 ? 1 : 2);
+        ASSERT_EQ(::send(fd, req, static_cast<size_t>(n), MSG_NOSIGNAL), n);
     }
     // Bytes of the answer (wall clock, at most ms); -1 once the controller closed the connection.
+    // The answer's transaction id (low byte) goes to last_tid.
     int receive(int ms) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, ms) != 1) return 0;
         uint8_t buf[64];
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n >= 2) last_tid = buf[1];
         return n <= 0 ? -1 : static_cast<int>(n);
     }
+    int last_tid = -1;
 };
 
 TEST_F(ModbusPorts, AUnitIdOfNoPortHasItsConnectionClosedAfterTheFirstRequest) {
@@ -472,6 +481,36 @@ TEST_F(ModbusPorts, TenForeignUnitIdsInARowCloseTheConnection) {
     }
     c.send_read(1);   // the tenth
     EXPECT_EQ(c.receive(5000), -1);
+}
+
+// A reply goes only to a master that still waits for it. Held by its host (stopped from outside)
+// for longer than a master's time-out, CPU A reads the request late and sends no reply, which
+// the master would take for the answer to its next request; the next is answered. Of two
+// requests that wait together only the newer is answered.
+TEST_F(ModbusPorts, ALateRequestAndOneWithANewerBehindItGetNoReply) {
+    TcpClient c;
+    ASSERT_TRUE(c.connect_to(netcfg_cpu_addr(0), tcp_port_));
+    c.send_read(1, 1);
+    ASSERT_EQ(c.receive(5000), 11);
+    settle();
+    const int32_t replies = word(0, kReplies);
+    const int32_t trans = word(0, kTrans);
+    ASSERT_EQ(::kill(chassis_->cpu_pid(0), SIGSTOP), 0);
+    c.send_read(1, 2);
+    ::usleep(1'500'000);   // longer than the 0.9 s a reply may come late, well below the 5 s
+                           // after which the chassis ends a CPU that keeps its turn
+    ASSERT_EQ(::kill(chassis_->cpu_pid(0), SIGCONT), 0);
+    EXPECT_EQ(c.receive(1500), 0) << "no late reply (transaction " << c.last_tid << ")";
+    c.send_read(1, 3);
+    EXPECT_EQ(c.receive(5000), 11);
+    EXPECT_EQ(c.last_tid, 3);
+    c.send_read(1, 4, 2);   // transactions 4 and 5 at once
+    EXPECT_EQ(c.receive(5000), 11);
+    EXPECT_EQ(c.last_tid, 5);
+    EXPECT_EQ(c.receive(500), 0) << "one reply only (transaction " << c.last_tid << ")";
+    settle();
+    EXPECT_EQ(word(0, kReplies) - replies, 2);
+    EXPECT_EQ(word(0, kTrans) - trans, 4) << "every request is served";
 }
 
 // A CPU whose application stands refuses a master's connect (rather than queue it for a late
@@ -520,12 +559,23 @@ TEST(ModbusIdleLink, AnIdleTcpLinkCountsError23AboutEvery41Seconds) {
     chassis.start();
     const auto& w = chassis.mailbox(0).word;
     ASSERT_TRUE(chassis.run_until([&] { return w[kErrors] >= 1; }, 60'000'000'000ull));
+    // A master connects just as the link times out, while the port pauses after its time-out:
+    // the listener hands it the connection meanwhile, and it is served.
+    TcpClient c;
+    ASSERT_TRUE(c.connect_to(netcfg_cpu_addr(0), netcfg_port(502)));
+    c.send_read(1);
     chassis.run_for_ns(100'000'000ull);
     // After the 2 s pause of a starting port, 201 attempts of 205 ms without a connection; the
     // next round takes as long again.
     EXPECT_NEAR(w[kErrorTimes] - w[kStartMs], 2000 + 41205, 200);
     EXPECT_EQ(w[kLastError], mbstat::kTimeout);
     for (int cpu : {1, 2}) EXPECT_EQ(chassis.mailbox(cpu).word[kErrors], w[kErrors]);
+    int got = 0;
+    for (int n = 0; n < 400 && got == 0; ++n) {
+        chassis.run_for_ns(5'000'000ull);
+        got = c.receive(0);
+    }
+    EXPECT_EQ(got, 11) << "the master that connected as the link timed out is answered";
     for (int cpu = 0; cpu < 3; ++cpu) chassis.mailbox(cpu).word[kStop] = 1;
     netcfg_reset();
 }

@@ -5,6 +5,9 @@
 
 port_taken  a port a CPU needs is held by another program: the start stops with one line
             naming the CPU, the address and the port
+low_ports   run without the right to ports below 1024: the service and Modbus TCP ports that
+            no option gives move 20000 up (the summary shows them), one an option gives is kept,
+            and a low one given stops the start with one line naming it
 bad_fault   a malformed --fault row: one clear line, nothing started
 can_log     the CAN capture of an 11 s run reads back with python-can's log reader, frame for
             frame as written
@@ -60,7 +63,8 @@ BASES = {"port_taken": "127.0.61.1", "bad_fault": "127.0.62.1", "can_log": "127.
          "fault_run": "127.0.64.1", "side_by_side": "127.0.65.1", "side_by_side_2": "127.0.66.1",
          "event_date": "127.0.67.1", "fault_hold": "127.0.68.1", "held_clock": "127.0.69.1",
          "pickup_stop": "127.0.70.1", "running_stop": "127.0.71.1", "held_cpu_test": "127.0.72.1",
-         "held_cpu_real": "127.0.73.1", "keep_waiting": "127.0.74.1", "held_host": "127.0.75.1"}
+         "held_cpu_real": "127.0.73.1", "keep_waiting": "127.0.74.1", "held_host": "127.0.75.1",
+         "low_ports": "127.0.80.1"}
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
@@ -114,6 +118,42 @@ def port_taken(tmp):
             fail("the line does not name " + part + ": " + line)
     if "running" in out.stderr or os.path.exists(os.path.join(tmp, "A")):
         fail("the chassis started", out)
+
+
+def low_ports(tmp):
+    # The right to ports below 1024 taken away (CAP_NET_BIND_SERVICE dropped, as a user runs it).
+    base = BASES[CASE]
+    drop = ["setpriv", "--bounding-set", "-net_bind_service"]
+    if subprocess.run(drop + ["true"], capture_output=True).returncode != 0:
+        drop = []   # not root: a user has no such right anyway
+    probe = subprocess.run(drop + [sys.executable, "-c", "import socket; socket.socket().bind((%r, 502))" % base],
+                           capture_output=True)
+    if probe.returncode == 0:
+        print("every user may bind ports below 1024 here: skipped")
+        sys.exit(77)
+    svc, tcp, udp = (str(free_port(base)) for _ in range(3))
+    # (options, the ports the summary then shows for service, Modbus TCP and Modbus RTU in UDP,
+    # or the low port the one line names)
+    cases = ((["--modbus-udp-port", udp], ("20666", "20502", udp), None),
+             (["--modbus-udp-port", udp, "--modbus-tcp-port", tcp], ("20666", tcp, udp), None),
+             (["--modbus-udp-port", udp, "--svc-port", svc], (svc, "20502", udp), None),
+             (["--modbus-udp-port", udp, "--svc-port", "666"], None, "666"),
+             (["--modbus-udp-port", udp, "--modbus-tcp-port", "502"], None, "502"))
+    for n, (opts, shown, refused) in enumerate(cases):
+        run_dir = os.path.join(tmp, "run%d" % n)
+        out = subprocess.run(drop + [EXE, "--run-dir", run_dir, "--pace", "test", "--seconds", "1",
+                                     "--addr-base", base] + opts, capture_output=True, text=True, timeout=120)
+        if refused is not None:
+            lines = out.stderr.strip().splitlines()
+            if out.returncode != 1 or len(lines) != 1 or "CPU A" not in lines[0] or \
+                    "port %s " % refused not in lines[0] or os.path.exists(os.path.join(run_dir, "A")):
+                fail("%s: expected exit 1 and one line naming port %s, nothing started" % (opts, refused), out)
+            continue
+        want = "TCP %s service protocol, %s Modbus TCP;" % shown[:2]
+        summary = [l for l in out.stderr.splitlines() if re.match(r"kzchassis: CPU .: \d", l)]
+        if out.returncode != 0 or len(summary) != 3 or not all(want in l for l in summary) or \
+                "%s Modbus RTU in UDP" % shown[2] not in summary[0]:
+            fail("%s: the summary does not show %s and UDP %s" % (opts, want, shown[2]), out)
 
 
 def bad_fault(tmp):
@@ -768,7 +808,7 @@ def side_by_side(tmp):
 
 
 with tempfile.TemporaryDirectory() as d:
-    {"port_taken": port_taken, "bad_fault": bad_fault, "can_log": can_log, "fault_run": fault_run,
+    {"port_taken": port_taken, "low_ports": low_ports, "bad_fault": bad_fault, "can_log": can_log, "fault_run": fault_run,
      "side_by_side": side_by_side, "event_date": event_date, "fault_hold": fault_hold,
      "held_clock": held_clock, "pickup_stop": pickup_stop, "running_stop": running_stop,
      "held_cpu_test": lambda d: held_cpu(d, "test"), "held_cpu_real": lambda d: held_cpu(d, "real"),

@@ -3,9 +3,9 @@
 
   run_command_test.py KZCHASSIS CASE
 
-bad_input     a table of malformed options, input rows, input files, settings files (a value set
-              twice among them), CAN log folders, service key files and options given twice
-              that take one value: each gets one line
+bad_input     a table of malformed options, input rows, input files (the run folder's read
+              before --inputs), settings files (a value set twice among them), CAN log folders,
+              service key files and options given twice that take one value: each gets one line
               naming what is wrong, a non-zero exit (2 for bad input), and nothing is written
 sim_mode      with --sim every CPU's application sees the network simulation
               (MASTER.NETSIM_MODE 1); without it the loads are measured and it reads 0
@@ -214,6 +214,8 @@ def bad_input(tmp):
         (["--inputs", bad_rows], None, 2, ["--inputs", bad_rows + " line 3", "analog 40"]),
         (["--inputs", tmp + "/missing"], None, 2, ["--inputs", tmp + "/missing"]),
         ([], {"inputs": "contact 1 closed\nspeed 1 10 Q\n"}, 2, ["inputs line 2", "speed 1 10 Q"]),
+        # The run folder's inputs file is read before --inputs: its bad row is the one named.
+        (["--inputs", bad_rows], {"inputs": "speed 1 10 Q\n"}, 2, ["inputs line 1", "speed 1 10 Q"]),
         (["--settings", tmp + "/set_unknown"], None, 2, ["set_unknown line 1", "NO_SUCH.BLOCK.IN"]),
         (["--settings", tmp + "/set_limits"], None, 2, ["set_limits line 2", "300", "1 .. 247"]),
         (["--settings", tmp + "/set_malformed"], None, 2, ["set_malformed line 1", "NAME VALUE"]),

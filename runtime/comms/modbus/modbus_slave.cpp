@@ -478,11 +478,17 @@ void serve_once(SlaveTask& t) {
     // No broadcast: a request is for this slave only when it names its address.
     const bool mine = rec.frame[0] == address;
     t.wrong_address = mine ? 0 : t.wrong_address + 1;
-    if (is_tcp(t.device) && (rec.status == mbstat::kTimeout || t.wrong_address > 9))
+    // A time-out has closed its connection already; the listener may have handed the device a
+    // new one since (the port did not look while it paused), which is kept.
+    const int32_t* state = modbus_device_state(t.device);
+    const bool handed_over = state != nullptr && *state == mbconn::kHandedOver;
+    if (is_tcp(t.device) && ((rec.status == mbstat::kTimeout && !handed_over) || t.wrong_address > 9))
         MOD_ShutdownTCPSocket(t.device, 0);
     if (rec.status != mbstat::kGood || !mine) return;
     if (t.trans_index >= 0) MOD_SendSysMessage_S_T_CMD(t.trans_index);
     modbus_serve_request(t.view, &rec);
+    // Served in any case (a write is taken), answered only while its master waits for it.
+    if (!modbus_reply_awaited(t.device)) return;
     t.write(t.device, &rec);
     ++ModbusSlaveReplies[t.cfg.port_id];
 }

@@ -150,6 +150,19 @@ int32_t* modbus_device_state(int32_t device) {
     return devtab[device].status;
 }
 
+bool modbus_reply_awaited(int32_t device) {
+    if (!valid_device(device) || devtab[device].kind != 'f') return true;
+    const int32_t* sock = modbus_device_socket(device);
+    if (sock == nullptr || *sock == -1) return true;
+    int waiting = 0;
+    if (ioctl(*sock, FIONREAD, &waiting) == 0 && waiting > 0) return false;
+    // Nothing waits behind the request, so the last data the connection received was its end.
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (getsockopt(*sock, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return true;
+    return info.tcpi_last_data_recv < kModbusReplyLateMs;
+}
+
 void MOD_ShutdownTCPSocket(int32_t device, int32_t wait) {
     if (!valid_device(device) || devtab[device].kind != 'f') return;
     if (int32_t* sock = modbus_device_socket(device)) {

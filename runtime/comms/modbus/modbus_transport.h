@@ -69,6 +69,16 @@ void MOD_ShutdownTCPSocket(int32_t device, int32_t wait);
 int32_t* modbus_device_socket(int32_t device);
 int32_t* modbus_device_state(int32_t device);
 
+// Whether the master of a Modbus TCP connection still waits for the reply to the request just
+// read. It does not when a newer request has come behind that one (a master that waits for each
+// reply sends the next only after the reply or its own time-out), nor when that request came
+// kModbusReplyLateMs ago or more (this CPU was held meanwhile, a stall of its host): a master
+// that has given up would take the late reply for the answer to its next request, and every
+// later one for the one after, for good. True for any other device, and when the socket cannot
+// tell.
+constexpr uint32_t kModbusReplyLateMs = 900;   // inside mbpoll's default time-out of 1 s
+bool modbus_reply_awaited(int32_t device);
+
 // ---- the listener ----
 // Unit-id table: {kind of the port variable (1 mr_i), its pool index, mr_i index of the unit id};
 // a row with a negative index ends it. `modbus` enters every slave port in creation order.

@@ -3,13 +3,14 @@
 length is never used (the controller's definition is read again), and the clean-up keeps the
 four definitions used last. Also, without a controller: how a session tells a connection shut as
 the controller shuts a ninth (all eight sessions in use) from one reset by another listener or
-refused (no listener)."""
+refused (no listener), and that a reply not had within its wait ends the session."""
 import os
 import socket
 import struct
 import sys
 import tempfile
 import threading
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "kzsvc"))
@@ -118,5 +119,34 @@ for what, shut, full in (("closed and reset, as the controller refuses a ninth",
     check("a listener whose connections are %s: %s, 20 of 20" % (what, "all sessions in use" if full else
                                                                   "a reset, not told as all sessions in use"),
           all(g == "SessionsFull" for g in got) if full else all(g == "ConnectionResetError" for g in got), got)
+# A reply slower than the wait for it ends the session: it cannot answer the next request.
+listener = socket.create_server(("127.0.0.1", 0))
+
+
+def slow_echo():
+    c, _ = listener.accept()
+    try:
+        c.recv(4)
+        c.sendall(bytes.fromhex("00000404001000"))
+        while True:
+            head = c.recv(3)
+            if len(head) < 3:
+                return
+            body = c.recv(struct.unpack(">H", head[1:])[0])
+            time.sleep(0.5)
+            c.sendall(struct.pack(">BH", 1, len(body)) + body)
+    except OSError:
+        pass
+threading.Thread(target=slow_echo, daemon=True).start()
+sess = proto.Session("127.0.0.1", listener.getsockname()[1])
+results = []
+for body in (b"\x00first", b"\x00second"):
+    try:
+        results.append(sess.req(body, timeout=0.2 if body.endswith(b"first") else 5))
+    except OSError as e:
+        results.append(e)
+listener.close()
+check("a reply not had within its wait ends the session: the next request is not answered by it",
+      isinstance(results[0], socket.timeout) and isinstance(results[1], proto.Closed), results)
 print("%d failed" % len(FAILED))
 sys.exit(1 if FAILED else 0)

@@ -270,7 +270,10 @@ def run(port, run_dir, lines):
     check("take the token", write(holder, token, 1, b"\x01") == b"\x00")
     check("others may not write", write(other, count, 4, struct.pack(">i", 5)) == b"\x04")
     # The holder stays silent; the other keeps its session alive and reads the control time
-    # before each look at the holder, so the last look that finds it open bounds the expiry.
+    # before each look at the holder, so the last look that finds it open bounds the expiry from
+    # below, and the control time read after the look that finds it closed bounds it from above.
+    # The bound from below is as close as the looks are on the controller's clock, which a loaded
+    # host may advance by more than a second between two of them.
     expired, open_at = False, since
     end = time.time() + 240
     while not expired and time.time() < end:
@@ -278,8 +281,10 @@ def run(port, run_dir, lines):
         expired = holder.closed_by_peer(0.1)
         if not expired:
             open_at = now
-    check("silent holder expires after 22 s", expired and open_at - since >= 21.0,
-          f"{expired}; open {open_at - since:.1f} s after the token write")
+    closed_at = control_time(other)
+    check("silent holder expires after 22 s",
+          expired and open_at - since >= 22.0 - max(1.0, closed_at - open_at),
+          f"{expired}; open {open_at - since:.1f} s, closed {closed_at - since:.1f} s after the token write")
     check("the token is back", write(other, count, 4, struct.pack(">i", 5)) == b"\x00")
     s.close()
 

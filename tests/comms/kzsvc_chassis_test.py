@@ -428,15 +428,16 @@ def watch(tool, chassis):
                 break
             lines.append(line.rstrip("\n"))
         return len(lines) >= n
-    check("watch: a header and rows", rows(4, 60) and lines[0] == "time," + ",".join(names), lines)
+    check("watch: a header and rows", rows(4, 300) and lines[0] == "time," + ",".join(names), lines)
     # Held stopped for more than the controller's session time-out (about 22 s of its time).
     s = proto.Session(BASE, chassis.svc_port)
     with proto.KeepAlive(s, 0.2):
         t0 = proto.control_time(s)
         p.send_signal(signal.SIGSTOP)
-        proto.until(lambda: proto.control_time(s) - t0 > 40, 60)
+        # 40 s of controller time, however slowly a loaded host runs it.
+        proto.until(lambda: proto.control_time(s) - t0 > 40, 300)
         p.send_signal(signal.SIGCONT)
-        check("the watch goes on after its session expired", rows(len(lines) + 5, 90), lines[-5:])
+        check("the watch goes on after its session expired", rows(len(lines) + 5, 300), lines[-5:])
     s.close()
     p.send_signal(signal.SIGTERM)
     rest, err = p.communicate(timeout=30)

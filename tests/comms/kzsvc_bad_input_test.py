@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """kzsvc refuses bad input before it talks to anybody: one line on stderr naming what is wrong,
 exit 2, nothing on stdout and no file written. No controller runs: a case that got past its
-check would meet a closed port and exit 1 instead."""
+check would meet a closed port and exit 1 instead. kzsvc and kzdemo read a service_keys file by
+the chassis's rules: each file the chassis refuses they refuse, naming the line and the reason the
+chassis gives, and each it takes they take (and then find no controller)."""
 import os
 import subprocess
 import sys
 import tempfile
 
-KZSVC = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "kzsvc", "kzsvc")
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "kzsvc")
+KZSVC, KZDEMO = os.path.join(TOOLS, "kzsvc"), os.path.join(TOOLS, "kzdemo")
 
 with tempfile.TemporaryDirectory() as d:
     def keys(name, text):
@@ -37,20 +40,57 @@ with tempfile.TemporaryDirectory() as d:
         (["--addr-base", "127.0.0.254", "--cpu", "C", "read", "X"], "CPU C"),
         (["--key-file", os.path.join(d, "none"), "read", "X"], "none"),
         (["--key-file", folder, "read", "X"], "folder"),
-        (["--key-file", keys("octal", b"1 0777\n"), "read", "X"], "line 1"),
-        (["--key-file", keys("binary", b"1 0b101\n"), "read", "X"], "line 1"),
-        (["--key-file", keys("third", b"# keys\n2 17\n1 2 3\n"), "read", "X"], "line 3"),
         (["--key-file", keys("nokey", b"# none\n"), "read", "X"], "no key"),
         (["--key-file", keys("level", b"2 17\n"), "--level", "3", "read", "X"], "level 3"),
     ]
+    # Key files: (bytes, None when the chassis takes the file, else what its one line says).
+    sixteen = b"".join(b"%d %d\n" % (i, 1000 + i) for i in range(1, 17))
+    key_files = [
+        (b"# the keys\n1 1234\n11 0x1F  # two\n\n  \t\n255 4294967295\r\n3 0\n", None),
+        (b"11\t0x000000005", None),
+        (b"1 5" + b" " * 250 + b"#x\n", None),
+        (b"1 0777\n", "line 1: KEY is not"),
+        (b"1 0b101\n", "line 1: more than a pair"),
+        (b"11 0o17\n", "line 1: more than a pair"),
+        (b"11 1_000\n", "line 1: more than a pair"),
+        (b"1 5\n1 0x100000000\n", "line 2: KEY is not"),
+        (b"1 0x\n", "line 1: KEY is not"),
+        (b"1 -5\n", "line 1: KEY is not"),
+        (b"11 \xd9\xa1\n", "line 1: KEY is not"),
+        (b"0 5\n", "line 1: LEVEL is not"),
+        (b"256 5\n", "line 1: LEVEL is not"),
+        (b"011 5\n", "line 1: LEVEL is not"),
+        (b"+1 5\n", "line 1: LEVEL is not"),
+        (b"11\x0b5\n", "line 1: LEVEL is not"),
+        (b"# x\n1\n", "line 2: LEVEL is not"),
+        (b"# keys\n2 17\n1 2 3\n", "line 3: more than a pair"),
+        (b"1 5\n#" + b"x" * 300 + b" 2 1234\n", "line 2: longer than 255 characters"),
+        (b"1 5\n2 6 # a\0b\n", "line 2: a NUL byte"),
+        (sixteen, "line 16: more keys than the key table holds"),
+    ]
+    for i, (text, said) in enumerate(key_files):
+        path = keys("file%d" % i, text)
+        # kzsvc reads the key file given; kzdemo the run folder's.
+        run_dir = os.path.join(d, "run%d" % i)
+        os.mkdir(run_dir)
+        os.link(path, os.path.join(run_dir, "service_keys"))
+        for tool, args in ((KZSVC, ["--addr-base", "127.0.0.1", "--port", "9", "--key-file", path, "read", "X"]),
+                           (KZDEMO, ["--addr-base", "127.0.0.1", "--port", "9", "--run-dir", run_dir, "--wait", "0.1"])):
+            # Taken: the tool goes on and meets no controller on port 9 (exit 1).
+            cases.append(([tool] + args, said or "port 9", 2 if said else 1))
     before = sorted(os.listdir(d))
     failed = 0
-    for args, named in cases:
-        r = subprocess.run([sys.executable, KZSVC, "--addr-base", "127.0.0.1", "--port", "9"] + args
-                           if "--addr-base" not in args and "--port" not in args else [sys.executable, KZSVC] + args,
-                           capture_output=True, text=True, timeout=30, cwd=d)
+    for case in cases:
+        args, named, code = case if len(case) == 3 else case + (2,)
+        if args[0] in (KZSVC, KZDEMO):
+            command = [sys.executable] + args
+        elif "--addr-base" not in args and "--port" not in args:
+            command = [sys.executable, KZSVC, "--addr-base", "127.0.0.1", "--port", "9"] + args
+        else:
+            command = [sys.executable, KZSVC] + args
+        r = subprocess.run(command, capture_output=True, text=True, timeout=30, cwd=d)
         lines = r.stderr.splitlines()
-        ok = r.returncode == 2 and len(lines) == 1 and named in lines[0] and r.stdout == ""
+        ok = r.returncode == code and len(lines) == 1 and named in lines[0] and r.stdout == ""
         if not ok:
             failed += 1
             print("FAIL %s: rc %d, stderr %r, stdout %r" % (args, r.returncode, r.stderr, r.stdout))

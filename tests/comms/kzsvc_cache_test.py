@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """kzsvc's cache of definitions, without a controller: a file damaged without a change of its
 length is never used (the controller's definition is read again), and the clean-up keeps the
-four definitions used last. Also, without a controller: how a session tells a connection shut
-before its connect ended (all eight sessions in use) from one refused (no listener)."""
+four definitions used last. Also, without a controller: how a session tells a connection shut as
+the controller shuts a ninth (all eight sessions in use) from one reset by another listener or
+refused (no listener), and that a reply not had within its wait ends the session."""
 import os
+import socket
+import struct
 import sys
 import tempfile
+import threading
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "kzsvc"))
@@ -69,10 +74,11 @@ with tempfile.TemporaryDirectory() as d:
               kept == sorted("sid-%d.sid" % n for n in range(5) if "sid-%d.sid" % n != gone), kept)
         for name in kept:
             os.unlink(os.path.join(folder, name))
-# The controller takes a ninth connection and shuts it at once; on a busy host that can land
-# before this side's connect ends, which then fails with the reset. A refusal stays a refusal.
+# The controller takes a ninth connection and shuts it at once, an orderly close and then a
+# reset; on a busy host that can land before this side's connect ends, which then fails with a
+# broken pipe. A reset alone is another listener's, and a refusal stays a refusal.
 real_connect = proto.socket.create_connection
-for error, full in ((BrokenPipeError, True), (ConnectionResetError, True), (ConnectionRefusedError, False)):
+for error, full in ((BrokenPipeError, True), (ConnectionResetError, False), (ConnectionRefusedError, False)):
     def failing(*_args, **_kw):
         raise error()
     proto.socket.create_connection = failing
@@ -85,5 +91,62 @@ for error, full in ((BrokenPipeError, True), (ConnectionResetError, True), (Conn
         proto.socket.create_connection = real_connect
     check("a connect that fails with %s: %s" % (error.__name__, "all sessions in use" if full else "not reached"),
           isinstance(got, proto.SessionsFull) if full else type(got) is error, repr(got))
+# The same with listeners: one that shuts every connection as the controller shuts a ninth, one
+# that resets every connection.
+for what, shut, full in (("closed and reset, as the controller refuses a ninth", True, True),
+                         ("reset alone", False, False)):
+    listener = socket.create_server(("127.0.0.1", 0))
+
+    def serve(listener=listener, shut=shut):
+        while True:
+            try:
+                c, _ = listener.accept()
+            except OSError:
+                return
+            c.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            if shut:
+                c.shutdown(socket.SHUT_RDWR)
+            c.close()
+    threading.Thread(target=serve, daemon=True).start()
+    got = []
+    for _ in range(20):
+        try:
+            proto.Session("127.0.0.1", listener.getsockname()[1]).close()
+            got.append(None)
+        except OSError as e:
+            got.append(type(e).__name__)
+    listener.close()
+    check("a listener whose connections are %s: %s, 20 of 20" % (what, "all sessions in use" if full else
+                                                                  "a reset, not told as all sessions in use"),
+          all(g == "SessionsFull" for g in got) if full else all(g == "ConnectionResetError" for g in got), got)
+# A reply slower than the wait for it ends the session: it cannot answer the next request.
+listener = socket.create_server(("127.0.0.1", 0))
+
+
+def slow_echo():
+    c, _ = listener.accept()
+    try:
+        c.recv(4)
+        c.sendall(bytes.fromhex("00000404001000"))
+        while True:
+            head = c.recv(3)
+            if len(head) < 3:
+                return
+            body = c.recv(struct.unpack(">H", head[1:])[0])
+            time.sleep(0.5)
+            c.sendall(struct.pack(">BH", 1, len(body)) + body)
+    except OSError:
+        pass
+threading.Thread(target=slow_echo, daemon=True).start()
+sess = proto.Session("127.0.0.1", listener.getsockname()[1])
+results = []
+for body in (b"\x00first", b"\x00second"):
+    try:
+        results.append(sess.req(body, timeout=0.2 if body.endswith(b"first") else 5))
+    except OSError as e:
+        results.append(e)
+listener.close()
+check("a reply not had within its wait ends the session: the next request is not answered by it",
+      isinstance(results[0], socket.timeout) and isinstance(results[1], proto.Closed), results)
 print("%d failed" % len(FAILED))
 sys.exit(1 if FAILED else 0)

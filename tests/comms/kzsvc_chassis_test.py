@@ -10,8 +10,11 @@
   again from the controller, also one damaged without a change of its length, and a write then
   reaches the item it names; no temporary file is left. A watch of the stand-in rides out a reply
   slower than its time-out, gives --count rows, and across a restart whose clock starts earlier
-  keeps its time going on, which --seconds counts.
-- A ninth session while eight are held is told so; a watch waits for a free one.
+  keeps its time going on, which --seconds counts, from a gap row that carries the time of the gap.
+- A ninth session while eight are held is told so; a watch waits for a free one. A listener that
+  resets every connection is not told so.
+- A wrong key in the key file while the CPU holds its answers to wrong keys 16 s (the fixture, real
+  pace): read and watch wait for the answer and say the key was refused, exit 1.
 - read: several names in one line each, a negative integer shown signed, the key file's level
   chosen (the highest, or --level).
 - write: a pair the definition refuses (read only, unknown, wrong kind, outside its limits, a
@@ -19,8 +22,8 @@
   value at exactly a limit is taken); a
   pair the controller refuses stops the write, saying what was taken and what not, exit 1.
 - list: a pattern; a reader that closes the pipe early ends it quietly.
-- save: refused while another session holds the change token, naming it; else every CPU's
-  tunables file is rewritten.
+- save and write: refused while another session holds the change token, naming it (in the
+  third record and in the last); else every CPU's tunables file is rewritten.
 - watch: held stopped past the session time-out, it reconnects, marks the gap with a row of the
   time alone and keeps writing rows; SIGTERM ends it cleanly; with the controller gone it ends
   after --give-up.
@@ -29,10 +32,12 @@ import glob
 import os
 import shutil
 import signal
+import socket
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -73,10 +78,11 @@ class Tool:
         return out.strip().partition("=")[2] if rc == 0 else "rc %d %s" % (rc, err)
 
 
-def fixture(run_dir):
-    """The fixture application's controller, real pace on 127.0.1.1 (its own address); its port."""
-    proc = subprocess.Popen([FIXTURE, "--port", "0", "--run-dir", run_dir], stdout=subprocess.PIPE,
-                            stderr=subprocess.STDOUT, text=True)
+def fixture(run_dir, key=None):
+    """The fixture application's controller, real pace on 127.0.1.1 (its own address), with the
+    level-11 key given; its port."""
+    proc = subprocess.Popen([FIXTURE, "--port", "0", "--run-dir", run_dir] + (["--key", hex(key)] if key else []),
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     line = proc.stdout.readline()
     port = int(line.split()[1]) if line.startswith("port ") else 0
     proto.until(lambda: _answers("127.0.1.1", port), 60)
@@ -131,11 +137,12 @@ def watch_stand_in(cache, work):
     rc, out, err = tool("watch", "--give-up", "5", "S.B.NOPE")
     check("watch of an unknown name: bad input at once, exit 2",
           rc == 2 and out == "" and err == "kzsvc: no item named S.B.NOPE\n", (rc, out, err))
-    # A restart whose clock starts 20 s earlier: a gap row, the time going on from the last row,
-    # and --seconds counting that time, not the controller's clock.
-    p = tool.popen("watch", "--interval", "0.1", "--seconds", "3", "--give-up", "10", "S.B.X")
-    lines = [p.stdout.readline() for _ in range(6)]
-    stand_in.restart(20)
+    # A restart whose clock starts 20 s earlier, after 2 s without answers: a gap row that far
+    # past the row before, the time going on from it, and --seconds counting that time, not the
+    # controller's clock.
+    p = tool.popen("watch", "--interval", "0.1", "--seconds", "6", "--give-up", "10", "S.B.X")
+    lines = [p.stdout.readline() for _ in range(12)]
+    stand_in.restart(20, down=2)
     try:
         rest, err = p.communicate(timeout=20)
     except subprocess.TimeoutExpired:
@@ -143,10 +150,12 @@ def watch_stand_in(cache, work):
         rest, err = p.communicate()
     rows = [l.rstrip("\n") for l in lines + rest.splitlines(True)][1:]
     times = [float(r.split(",")[0]) for r in rows]
-    gaps = [r for r in rows if r.endswith(",")]
+    gaps = [i for i, r in enumerate(rows) if r.endswith(",")]
     check("a restart with an earlier clock: one gap row, the time never steps back, --seconds ends it",
           p.returncode == 0 and len(gaps) == 1 and times == sorted(times) and rows[-1].endswith(",1.5")
-          and 2.8 < times[-1] <= 3.0 + 1e-6, (p.returncode, rows, err))
+          and 5.8 < times[-1] <= 6.0 + 1e-6, (p.returncode, rows, err))
+    check("the gap row carries the time of the gap, 2 s past the row before",
+          len(gaps) == 1 and gaps[0] > 0 and times[gaps[0]] - times[gaps[0] - 1] >= 1.5, rows)
 
 
 def definition_per_build(cache, chassis, work):
@@ -208,6 +217,42 @@ def definition_per_build(cache, chassis, work):
               (rc, out, err, tool.value(OS_TEST), tool.value(TRIP)))
     rc, out, err = tool("write", OS_TEST + "=1150")
     check("and back", rc == 0 and open(path).read() == text, (rc, err))
+
+
+def wrong_key_held(cache, work):
+    """A wrong key in the key file once the CPU holds its answers (real pace, the fixture): kzsvc
+    waits for the held answer and says the key was refused, exit 1, within the longest hold; a
+    watch ends on it at once."""
+    fx_dir = os.path.join(work, "held")
+    os.mkdir(fx_dir)
+    with open(os.path.join(fx_dir, "service_keys"), "w") as f:
+        f.write("11 0x1234\n")
+    fx, port = fixture(fx_dir, key=0x5EC0DE11)
+    try:
+        # Seven wrong keys from seven sessions, not waiting for the held answers: the next is
+        # held 16 s. A ping on an eighth session, served after them, says they were read.
+        guessers = [proto.Session("127.0.1.1", port) for _ in range(7)]
+        for i, g in enumerate(guessers):
+            g.send(1, b"\x60\x0b" + struct.pack(">I", 0x1000 + i))
+        clock = proto.Session("127.0.1.1", port)
+        clock.req(b"\x00")
+        clock.req(b"\x00")
+        for g in guessers:
+            g.close()
+        tool = Tool(cache, port, "127.0.1.1", fx_dir)
+        with proto.KeepAlive(clock, 0.2):
+            for args in (("read", "SVC.TUNE.GAIN"), ("watch", "--give-up", "60", "SVC.TUNE.GAIN")):
+                began = proto.control_time(clock)
+                rc, out, err = tool(*args)
+                took = proto.control_time(clock) - began
+                check("%s with a wrong key held 16 s: refused, said so, exit 1, within the longest hold" % args[0],
+                      rc == 1 and out == "" and err.startswith("kzsvc: the controller refused the key of level 11")
+                      and "holds each answer to a wrong key" in err and len(err.splitlines()) == 1
+                      and 8 <= took <= proto.KEY_HOLD_MAX + 2, (rc, out, err, took))
+        clock.close()
+    finally:
+        fx.terminate()
+        fx.wait(30)
 
 
 def read_write(tool, chassis, work):
@@ -301,6 +346,23 @@ def sessions_full(tool, chassis):
     for ping, s in zip(pings[1:], held[1:]):
         ping.__exit__()
         s.close()
+    # A listener that resets every connection is not told as a controller's sessions all in use.
+    resetter = socket.create_server(("127.0.84.1", 0))
+
+    def reset_all():
+        while True:
+            try:
+                c, _ = resetter.accept()
+            except OSError:
+                return
+            c.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            c.close()
+    threading.Thread(target=reset_all, daemon=True).start()
+    rc, out, err = Tool(tool.env["XDG_CACHE_HOME"], resetter.getsockname()[1], "127.0.84.1")("read", MAX_GOV)
+    check("a listener that resets every connection: not reached, not all sessions in use, exit 1",
+          rc == 1 and "all eight" not in err and "cannot reach the service protocol of CPU A" in err and
+          "reset" in err, (rc, err))
+    resetter.close()
 
 
 def list_save(tool, chassis):
@@ -314,30 +376,36 @@ def list_save(tool, chassis):
     rc = p.wait(60)
     err = p.stderr.read()
     check("list into a pipe closed early: quiet, exit 0", first and rc == 0 and err == "", (rc, err))
-    # Another session holds the change token: save and write say so, naming the holder's address.
-    # Two sessions before it: the holder is not in the first record.
-    others = [proto.Session(BASE, chassis.svc_port) for _ in range(2)]
-    pings = [proto.KeepAlive(s, 0.2) for s in others]
-    for ping in pings:
-        ping.__enter__()
-    holder = proto.Session(BASE, chassis.svc_port)
-    names = proto.definition(holder, os.path.join(tool.env["XDG_CACHE_HOME"], "kzsvc"))
-    token = names[proto.CHANGE_TOKEN][0]
-    with proto.KeepAlive(holder, 0.2):
-        taken = proto.login(holder, 11, 0x5EC0DE11) == 0 and proto.write(holder, token, 1, b"\x01") == b"\x00"
-        states = ["IFACE_MODE.QUORVANE.IP_STS_%d" % k for k in range(1, 9)]
-        proto.until(lambda: "3" in [proto.decode(4, proto.read(holder, names[n][0])[1:]) for n in states], 10)
-        rc, out, err = tool("save")
-        check("save while another session holds the change token: the holder named, exit 1",
-              taken and rc == 1 and out == "" and err == "kzsvc: save refused: another session holds the change "
-              "token (from %s)\n" % holder.s.getsockname()[0], (taken, rc, out, err))
-        rc, out, err = tool("write", NEG + "=-1")
-        check("and a write says the same", rc == 1 and "another session holds the change token" in err, (rc, err))
-        proto.write(holder, token, 1, b"\x00")
-    holder.close()
-    for ping, s in zip(pings, others):
-        ping.__exit__()
-        s.close()
+    # Another session holds the change token: save and write say so, naming the holder's address,
+    # the holder with two sessions before it (not in the first record) and in the last record.
+    for before in (2, 7):
+        others = [proto.Session(BASE, chassis.svc_port) for _ in range(before)]
+        pings = [proto.KeepAlive(s, 0.2) for s in others]
+        for ping in pings:
+            ping.__enter__()
+        holder = proto.Session(BASE, chassis.svc_port)
+        names = proto.definition(holder, os.path.join(tool.env["XDG_CACHE_HOME"], "kzsvc"))
+        token = names[proto.CHANGE_TOKEN][0]
+        with proto.KeepAlive(holder, 0.2):
+            taken = proto.login(holder, 11, 0x5EC0DE11) == 0 and proto.write(holder, token, 1, b"\x01") == b"\x00"
+            state = names["IFACE_MODE.QUORVANE.IP_STS_%d" % (before + 1)][0]
+            held = proto.until(lambda: proto.decode(4, proto.read(holder, state)[1:]) == "3", 10)
+            if before + 1 == 8:   # a record for kzsvc: the first one freed
+                pings[0].__exit__()
+                others[0].close()
+            addr = holder.s.getsockname()[0]
+            rc, out, err = tool("save")
+            check("save while session %d holds the change token: the holder named, exit 1" % (before + 1),
+                  taken and held and rc == 1 and out == "" and err == "kzsvc: save refused: another session holds "
+                  "the change token (from %s)\n" % addr, (taken, held, rc, out, err))
+            rc, out, err = tool("write", NEG + "=-1")
+            check("and a write names it as well", rc == 1 and out == "" and err == "kzsvc: %s: write of -1 refused: "
+                  "another session holds the change token (from %s)\n" % (NEG, addr), (rc, err))
+            proto.write(holder, token, 1, b"\x00")
+        holder.close()
+        for ping, s in zip(pings, others):
+            ping.__exit__()
+            s.close()
     files = [os.path.join(chassis.run_dir, c, EE) for c in "ABC"]
     before = [os.path.getmtime(f) for f in files]
     time.sleep(1.1)
@@ -360,15 +428,16 @@ def watch(tool, chassis):
                 break
             lines.append(line.rstrip("\n"))
         return len(lines) >= n
-    check("watch: a header and rows", rows(4, 60) and lines[0] == "time," + ",".join(names), lines)
+    check("watch: a header and rows", rows(4, 300) and lines[0] == "time," + ",".join(names), lines)
     # Held stopped for more than the controller's session time-out (about 22 s of its time).
     s = proto.Session(BASE, chassis.svc_port)
     with proto.KeepAlive(s, 0.2):
         t0 = proto.control_time(s)
         p.send_signal(signal.SIGSTOP)
-        proto.until(lambda: proto.control_time(s) - t0 > 40, 60)
+        # 40 s of controller time, however slowly a loaded host runs it.
+        proto.until(lambda: proto.control_time(s) - t0 > 40, 300)
         p.send_signal(signal.SIGCONT)
-        check("the watch goes on after its session expired", rows(len(lines) + 5, 90), lines[-5:])
+        check("the watch goes on after its session expired", rows(len(lines) + 5, 300), lines[-5:])
     s.close()
     p.send_signal(signal.SIGTERM)
     rest, err = p.communicate(timeout=30)
@@ -411,6 +480,7 @@ def main():
         definition_per_build(cache, chassis, work)
         same_identifier(os.path.join(work, "cache2"), os.path.join(work, "fixture"))
         watch_stand_in(os.path.join(work, "cache3"), os.path.join(work, "fixture"))
+        wrong_key_held(os.path.join(work, "cache4"), work)
         read_write(tool, chassis, work)
         sessions_full(tool, chassis)
         list_save(tool, chassis)

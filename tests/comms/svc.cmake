@@ -66,7 +66,7 @@ set_tests_properties(kzdemo_powerup PROPERTIES LABELS comms TIMEOUT 120)
 add_test(NAME kzsvc_chassis
   COMMAND ${KZ_NETNS} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/kzsvc_chassis_test.py
           $<TARGET_FILE:kzchassis> $<TARGET_FILE:svc_chassis>)
-set_tests_properties(kzsvc_chassis PROPERTIES LABELS comms TIMEOUT 600)
+set_tests_properties(kzsvc_chassis PROPERTIES LABELS comms TIMEOUT 1200)
 
 # A watch and mbpoll started with a real-pace chassis: both wait for the controller, then get values.
 add_test(NAME kzsvc_first_second

@@ -41,12 +41,18 @@ struct Client {
         fd = fds[1];
     }
     ~Client() {
-        if (s->in_use != 0) {
-            ::close(s->socket);
-            s->in_use = 0;
-            s->socket = -1;
+        if (s->in_use != 0) {   // freed as the controller frees it: no answer left owed on the record
+            QvTcpPort* was = pCurQVTcpPort;
+            pCurQVTcpPort = s;
+            FreeCurTcpSocket();
+            pCurQVTcpPort = was;
         }
-        ::close(fd);
+        leave();
+    }
+    // The client closes its end and goes.
+    void leave() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
     }
     void send(const Bytes& body) const {
         Bytes f{1, static_cast<uint8_t>(body.size() >> 8), static_cast<uint8_t>(body.size())};
@@ -286,6 +292,44 @@ TEST(QvKeys, ARequestSentBehindAHeldAnswerWaitsForIt) {
     });
 }
 
+// A client that gives up on a held answer and closes: its record is free at the next poll, long
+// before the answer was due, also with a request unread behind the held answer; the counts of
+// wrong keys stay, so that the next wrong key from another address is held by the CPU's count.
+TEST(QvKeys, AClientGoneWhileItsAnswerIsHeldFreesItsRecordAtOnce) {
+    for (bool behind : {false, true}) {
+        SCOPED_TRACE(behind ? "a request behind the held answer" : "nothing behind it");
+        on_cpu([&] {
+            const QvSecurityKey keys[] = {{11, kKey}};
+            ASSERT_TRUE(qv_security_set_keys(keys, 1));
+            Client guesser(0, kAddrA);
+            for (uint32_t i = 0; i < kQvKeyFreeFailures; ++i) {
+                guesser.send(key_req(11, 300 + i));
+                poll();
+                EXPECT_EQ(guesser.replies(), std::vector<Bytes>{kRefused});
+            }
+            guesser.send(key_req(11, 400));
+            if (behind) guesser.send({0x00});
+            poll();
+            EXPECT_TRUE(guesser.replies().empty()) << "held";
+            KZOS_SleepMillisec(300);
+            guesser.leave();
+            const int32_t gone = GetTickCount();
+            poll();
+            EXPECT_EQ(guesser.s->in_use, 0) << "still taken " << GetTickCount() - gone << " ms after";
+            EXPECT_EQ(guesser.s->socket, -1);
+
+            Client next(1, kAddrB);
+            next.send(key_req(11, 500));
+            poll();
+            EXPECT_TRUE(next.replies().empty()) << "the CPU's count is kept";
+            EXPECT_NE(std::string(QvKeyRefusedLine.last).find("wrong key 1, 5 on this CPU, answer held 2 s"),
+                      std::string::npos)
+                << QvKeyRefusedLine.last;
+            qv_security_set_keys(nullptr, 0);
+        });
+    }
+}
+
 // A serial port whose line is two byte queues of the test.
 Bytes g_to_cpu, g_from_cpu;
 size_t g_to_cpu_read = 0;
@@ -438,6 +482,10 @@ TEST(QvConsole, ACountedLineIsSaidOnceEveryReportTimeAndClearedWhenSaid) {
             {2 * kQvKeyReportMs, nullptr, "Thing 1 more times, the last: d4\n"},
             {3 * kQvKeyReportMs, nullptr, ""},
             {3 * kQvKeyReportMs + 1000, "d5", "Thing: d5\n"},
+            {3 * kQvKeyReportMs + 2000, "d6", ""},
+            // The report time has passed with a count owed and no poll yet: counted, not said.
+            {4 * kQvKeyReportMs + 1000, "d7", ""},
+            {4 * kQvKeyReportMs + 1005, nullptr, "Thing 2 more times, the last: d7\n"},
             {4 * kQvKeyReportMs + 5000, nullptr, ""},
         };
         const int32_t t0 = GetTickCount();   // in steps of 5 ms

@@ -31,6 +31,7 @@ class StandIn:
         self.clients = []
         self.writes = []       # (handle, value) in the order taken
         self._base, self._t0 = 1000.0, time.monotonic()
+        self._down_until = 0.0   # until then (monotonic) a new session is shut at once
         self.serve(items)
         threading.Thread(target=self._accept, daemon=True).start()
 
@@ -59,10 +60,12 @@ class StandIn:
     def clock(self):
         return self._base + (time.monotonic() - self._t0) * self.speed
 
-    def restart(self, back):
-        """Every session shut and the clock started again `back` seconds earlier."""
+    def restart(self, back, down=0.0):
+        """Every session shut and the clock started again `back` seconds earlier, after `down`
+        seconds of wall time in which every new session is shut at once."""
         with self.lock:
             self._base, self._t0 = self.clock() - back, time.monotonic()
+            self._down_until = time.monotonic() + down
             clients, self.clients = self.clients, []
         for c in clients:
             try:
@@ -74,6 +77,9 @@ class StandIn:
         while True:
             c, _ = self.listener.accept()
             with self.lock:
+                if time.monotonic() < self._down_until:
+                    c.close()
+                    continue
                 self.clients.append(c)
             threading.Thread(target=self._session, args=(c,), daemon=True).start()
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A service-protocol client written from the protocol's byte layouts, against the three CPUs
 of the fixture application under the chassis in REAL PACE (each CPU on its own address, a free
-test port standing for 666).
+test port standing for 666). Among the cases: a key guesser from nine addresses that gives up on
+each held answer after 0.3 s keeps no operator out.
 
     svc_tcp_client.py SVC_CHASSIS
 
@@ -9,6 +10,7 @@ Frames: kind byte, 16-bit body length (MSB first), body. Prints "N passed, N fai
 """
 import gzip
 import os
+import socket
 import struct
 import subprocess
 import sys
@@ -100,6 +102,59 @@ def wait_ready(port):
     raise SystemExit("the controller did not answer within 90 s")
 
 
+GUESSERS = [f"127.0.9.{i}" for i in range(1, 10)]
+
+
+def guess(port, source, stop):
+    """One address of a guesser: a session, a wrong key, at most 0.3 s for its answer, closed; again.
+    A connection refused (all sessions in use) is a try of 0.3 s too."""
+    key = 0x1000 * (GUESSERS.index(source) + 1)
+    while not stop.is_set():
+        key += 1
+        end = time.time() + 0.3
+        try:
+            with socket.create_connection((CPU[2], port), timeout=2, source_address=(source, 0)) as s:
+                s.settimeout(0.3)
+                s.sendall(b"\x00\x00\x01\x00" + b"\x01\x00\x06\x60\x0b" + struct.pack(">I", key))
+                while time.time() < end and s.recv(16):
+                    pass   # the connect reply, an answer
+        except OSError:
+            pass   # given up, or refused
+        time.sleep(max(0.0, end - time.time()))
+
+
+def guesser_beside_operator(port, lines, tries=20):
+    """Nine addresses guess keys on CPU C; after 2 s an operator tries every 0.5 s to get a session
+    and log in with the right key. The sessions it got, the control time each right key took, and
+    whether the guesser's answers were held."""
+    stop = threading.Event()
+    threads = [threading.Thread(target=guess, args=(port, a, stop), daemon=True) for a in GUESSERS]
+    for t in threads:
+        t.start()
+    time.sleep(2)
+    got, times = 0, []
+    for _ in range(tries):
+        began = time.time()
+        try:
+            op = proto.Session(CPU[2], port)
+            try:
+                asked = control_time(op)
+                ok = proto.login(op, 11, KEY) == 0
+                times.append(control_time(op) - asked)
+                got += ok
+            finally:
+                op.close()
+        except OSError:
+            pass
+        time.sleep(max(0.0, 0.5 - (time.time() - began)))
+    stop.set()
+    for t in threads:
+        t.join()
+    # The console says the refusals within its report time, the last of them counted.
+    held = until(lambda: any("Service key refused" in l and "answer held 16 s" in l for l in lines), 15)
+    return got, times, held
+
+
 def run(port, run_dir, lines):
     wait_ready(port)
 
@@ -163,6 +218,12 @@ def run(port, run_dir, lines):
     guess.close()
     clock.close()
 
+    # ---- a guesser that gives up on each held answer, beside an operator, on CPU C ----
+    got, times, held = guesser_beside_operator(port, lines)
+    check("the guesser's answers are held (the CPU's count is past its free keys)", held, "".join(lines[-20:]))
+    check("the operator gets a session beside the guesser", got > 0, f"{got} of 20 tries")
+    check("and its right key is answered at once", times and max(times) < 0.5, times)
+
     # ---- a write on CPU A changes the variable on all three CPUs ----
     check("write on A", write(s, gain, 32, struct.pack(">f", 105.0)) == b"\x00")
     others = [Session(port, cpu) for cpu in (1, 2)]
@@ -209,7 +270,10 @@ def run(port, run_dir, lines):
     check("take the token", write(holder, token, 1, b"\x01") == b"\x00")
     check("others may not write", write(other, count, 4, struct.pack(">i", 5)) == b"\x04")
     # The holder stays silent; the other keeps its session alive and reads the control time
-    # before each look at the holder, so the last look that finds it open bounds the expiry.
+    # before each look at the holder, so the last look that finds it open bounds the expiry from
+    # below, and the control time read after the look that finds it closed bounds it from above.
+    # The bound from below is as close as the looks are on the controller's clock, which a loaded
+    # host may advance by more than a second between two of them.
     expired, open_at = False, since
     end = time.time() + 240
     while not expired and time.time() < end:
@@ -217,8 +281,10 @@ def run(port, run_dir, lines):
         expired = holder.closed_by_peer(0.1)
         if not expired:
             open_at = now
-    check("silent holder expires after 22 s", expired and open_at - since >= 21.0,
-          f"{expired}; open {open_at - since:.1f} s after the token write")
+    closed_at = control_time(other)
+    check("silent holder expires after 22 s",
+          expired and open_at - since >= 22.0 - max(1.0, closed_at - open_at),
+          f"{expired}; open {open_at - since:.1f} s, closed {closed_at - since:.1f} s after the token write")
     check("the token is back", write(other, count, 4, struct.pack(">i", 5)) == b"\x00")
     s.close()
 

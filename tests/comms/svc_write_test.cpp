@@ -102,6 +102,8 @@ TEST(QvWrite, AccessTypeLevelAndTokenChecksInOrder) {
             {"hash", (handle("SVC.TUNE.LABEL") & 0x00FFFFFFu) | 0x94000000u, QV_HASH, be32(1), 1},
             {"integer above its maximum", handle("SVC.TUNE.COUNT"), QV_INT, be32(11), 2},
             {"integer within", handle("SVC.TUNE.COUNT"), QV_INT, be32(10), 0},
+            {"integer without a limits entry: its word's least", handle("SVC.TUNE.MODE"), QV_INT, be32(0x80000000u), 0},
+            {"... and its greatest", handle("SVC.TUNE.MODE"), QV_INT, be32(0x7FFFFFFFu), 0},
             {"time above its maximum", handle("SVC.TUNE.HOLD"), QV_TIME, Bytes{0, 0, 1, 0xF5, 0, 0, 0, 0}, 2},
             {"value cut short", handle("SVC.TUNE.GAIN"), QV_REAL, Bytes{0x42}, 1},
         };

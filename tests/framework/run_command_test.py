@@ -456,9 +456,11 @@ def settings_all(tmp):
 
 def settings_limits(tmp):
     # A real (limits 0 .. 10) and a timer (0 .. 500 s) at each limit are taken; just beyond it,
-    # refused with one line naming the line, the value and the limits, and nothing written.
+    # refused with one line naming the line, the value and the limits, and nothing written. A real
+    # may be written with an exponent, as a service write (kzsvc) takes it.
     real, timer = "A1_A03_AIO.A3_OKDLY.DLY_TIME", "CHASSIS.TIME_DIFF.IN"
     cases = [(real, "10", None), (real, "10.001", "0 .. 10"), (real, "0", None), (real, "-0.001", "0 .. 10"),
+             (real, "1E1", None), (real, "1.0001e+1", "0 .. 10"),
              (timer, "500", None), (timer, "501", "0 .. 500"), (timer, "0", None), (timer, "-1", "0 .. 500")]
     for i, (name, value, limits) in enumerate(cases):
         run_dir, settings = "%s/run%d" % (tmp, i), "%s/set%d" % (tmp, i)

@@ -9,6 +9,7 @@ import hashlib
 import os
 import re
 import socket
+import stat
 import struct
 import tempfile
 import threading
@@ -46,8 +47,22 @@ class Closed(ConnectionError):
 
 class SessionsFull(ConnectionError):
     """The controller took the connection and shut it before its connect reply: it does so when all
-    eight of its service sessions are in use."""
+    eight of its service sessions are in use. Its way is an orderly close followed by a reset, so
+    this side sees the end of the stream, or a broken pipe where the reset came first to its send;
+    a reset alone (ConnectionResetError) is some other listener's, and is not told so."""
     pass
+
+
+class KeyFileError(ValueError):
+    """A service_keys file the chassis would refuse: the text names the file and the line."""
+    pass
+
+
+# The longest hold the controller puts on its answer to a wrong key (seconds of its clock), and
+# how long a login waits for its answer: longer, also for a controller whose clock runs behind the
+# wall clock on a busy host.
+KEY_HOLD_MAX = 16
+KEY_WAIT = 30
 
 
 def status_text(code):
@@ -77,17 +92,20 @@ class Session:
         self.timeout = timeout
         try:
             self.s = socket.create_connection((host, port), timeout=timeout)
-        except (ConnectionResetError, BrokenPipeError):
-            # Taken and shut before this side saw its connect end (a slow or busy host): the
+        except BrokenPipeError:
+            # Closed and reset before this side saw its connect end (a slow or busy host): the
             # listener runs, and shuts a connection at once while it serves eight sessions.
             raise SessionsFull("all eight service sessions are in use")
         if connect:
             try:
                 self.send(0, b"\x00")   # a body of length 0 would be a framing fault
                 reply = self.recv_raw(7)
-            except (Closed, ConnectionResetError, BrokenPipeError):
+            except (Closed, BrokenPipeError):
                 self.s.close()
                 raise SessionsFull("all eight service sessions are in use")
+            except OSError:
+                self.s.close()
+                raise
             if reply != bytes.fromhex("00000404001000"):
                 self.s.close()
                 raise ProtocolError("unexpected connect reply " + reply.hex())
@@ -108,12 +126,25 @@ class Session:
         kind, length = struct.unpack(">BH", self.recv_raw(3))
         return kind, self.recv_raw(length)
 
-    def req(self, body):
+    def req(self, body, timeout=None):
+        """The reply to one request; timeout: seconds to wait for it, when not the session's.
+        A reply not had whole (a time-out among others) ends the session: it might still come,
+        and would then be read as the reply to the next request."""
         with self.lock:
-            self.send(1, body)
-            kind, reply = self.recv_frame()
-        if kind != 1:
-            raise ProtocolError("reply of kind %d" % kind)
+            if self.s.fileno() < 0:
+                raise Closed("the session has ended")
+            try:
+                if timeout is not None:
+                    self.s.settimeout(timeout)
+                self.send(1, body)
+                kind, reply = self.recv_frame()
+                if kind != 1:
+                    raise ProtocolError("reply of kind %d" % kind)
+                if timeout is not None:
+                    self.s.settimeout(self.timeout)
+            except OSError:
+                self.s.close()
+                raise
         return reply
 
     def silent_for(self, seconds):
@@ -148,8 +179,79 @@ def write(sess, h, wire_type, value):
 
 
 def login(sess, level, key):
-    """Raises the session's security level with a key of the controller's key table; the status."""
-    return sess.req(b"\x60" + struct.pack(">BI", level, key))[0]
+    """Raises the session's security level with a key of the controller's key table; the status.
+    The answer to a wrong key may be held (up to KEY_HOLD_MAX): it is awaited KEY_WAIT."""
+    return sess.req(b"\x60" + struct.pack(">BI", level, key), timeout=max(KEY_WAIT, sess.timeout or 0))[0]
+
+
+KEY_LINE_MAX = 255   # characters of a line, its comment included
+KEY_COUNT_MAX = 15   # keys of a file: the key table's entries but its end mark
+_BLANK = b" \t\r"
+
+
+def _key_number(text, at, hex_ok, top):
+    """A whole number at text[at:] as the chassis reads one: decimal without a leading zero (but
+    "0"), or 0x hex where hex_ok; (value, where it ends), or None."""
+    digits = b"0123456789"
+    base = 10
+    if hex_ok and text[at:at + 2] in (b"0x", b"0X"):
+        at, base, digits = at + 2, 16, b"0123456789abcdefABCDEF"
+    elif text[at:at + 1] == b"0" and text[at + 1:at + 2].isdigit():
+        return None   # 0777: octal to C, not decimal
+    end = at
+    while end < len(text) and text[end] in digits:
+        end += 1
+    if end == at or int(text[at:end], base) > top:
+        return None
+    return int(text[at:end], base), end
+
+
+def _key_line(text):
+    """(level, key) of one line whose comment is cut off, or the reason it is refused."""
+    at = len(text) - len(text.lstrip(_BLANK))
+    level = _key_number(text, at, False, 255)
+    if level is None or level[0] < 1 or text[level[1]:level[1] + 1] not in (b" ", b"\t", b"\r"):
+        return "LEVEL is not a number 1..255"
+    at = len(text) - len(text[level[1]:].lstrip(_BLANK))
+    key = _key_number(text, at, True, 0xFFFFFFFF)
+    if key is None:
+        return "KEY is not a 32-bit number in decimal or 0x hex"
+    if text[key[1]:].strip(_BLANK):
+        return "more than a pair LEVEL KEY"
+    return level[0], key[0]
+
+
+def read_service_keys(path):
+    """The (level, key) pairs of a service_keys file, in file order, read by the chassis's rules
+    (one LEVEL KEY pair a line: level 1..255 in decimal, key decimal without a leading zero or 0x
+    hex, '#' starts a comment, blanks are spaces, tabs and carriage returns, at most KEY_COUNT_MAX
+    keys, lines of at most KEY_LINE_MAX characters, no NUL byte). OSError when the file cannot be
+    read; KeyFileError naming the line for a file the chassis would refuse."""
+    fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK | getattr(os, "O_CLOEXEC", 0))
+    try:
+        if not stat.S_ISREG(os.fstat(fd).st_mode):
+            raise KeyFileError("%s: not a regular file" % path)
+        with os.fdopen(fd, "rb", closefd=False) as f:
+            text = f.read()
+    finally:
+        os.close(fd)
+    keys = []
+    for number, line in enumerate(text.split(b"\n"), 1):
+        if b"\0" in line:
+            why = "a NUL byte"
+        elif len(line) > KEY_LINE_MAX:
+            why = "longer than %d characters" % KEY_LINE_MAX
+        else:
+            line = line.split(b"#", 1)[0]
+            if not line.strip(_BLANK):
+                continue
+            why = _key_line(line)
+            if not isinstance(why, str) and len(keys) == KEY_COUNT_MAX:
+                why = "more keys than the key table holds"
+        if isinstance(why, str):
+            raise KeyFileError("%s line %d: %s" % (path, number, why))
+        keys.append(why)
+    return keys
 
 
 def save(sess):

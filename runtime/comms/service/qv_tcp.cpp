@@ -142,6 +142,14 @@ int readable(int s) {
     return 0;
 }
 
+// True when the client has closed its end (its next read would give 0 bytes, also with requests
+// still unread behind it) or the connection failed.
+bool client_gone(int s) {
+    pollfd p{s, POLLRDHUP, 0};
+    if (::poll(&p, 1, 0) < 0) return false;
+    return (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 int read_exact(int s, uint8_t* into, int n) {
     int got = 0;
     for (int tries = 0; tries < 2 && got < n; ++tries) {
@@ -448,8 +456,13 @@ void tcpQvSlave() {
         for (;;) {
             if (p.in_use == 0) break;
             // A reply still owed (held, or not yet taken by a slow reader) keeps this
-            // session's next request waiting; the loop goes on to the other sessions.
-            if (!send_outbox()) break;
+            // session's next request waiting; the loop goes on to the other sessions. A client
+            // that has gone meanwhile frees its record at once: an answer held for it must not
+            // keep others out (the counts of wrong keys stay with its address and the CPU).
+            if (!send_outbox()) {
+                if (p.in_use != 0 && client_gone(p.socket)) FreeCurTcpSocket();
+                break;
+            }
             if (QVtcpRead() > 0) {
                 QvReplyHoldMs = 0;
                 ProcessRequest();

@@ -19,7 +19,8 @@ constexpr int kQvTcpHeader = 3;
 constexpr int32_t kQvTcpIdleMs = 22000;    // a silent session is freed after this
 // A reply waits in its session's own outbox until the socket takes it; the session reads no
 // further request meanwhile, and is freed when its client has not taken a due reply within
-// this time. The other sessions are served all the while.
+// this time, or at once when its client has closed (also while the reply is held). The other
+// sessions are served all the while.
 constexpr int32_t kQvTcpSendLimitMs = 2000;
 static_assert(kQvKeyHoldMaxMs + kQvTcpSendLimitMs < kQvTcpIdleMs, "a held answer outlives its session");
 

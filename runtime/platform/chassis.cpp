@@ -107,7 +107,8 @@ int spin_limit() {
 }
 
 // Whether the host has `more` processors to spare besides what runs now (runnable tasks from
-// /proc/loadavg, against the processors online).
+// /proc/loadavg, against the processors this process may run on: a run kept to two of many
+// processors has two, however idle the others are).
 bool host_has_room(int more) {
     FILE* f = fopen("/proc/loadavg", "re");
     if (!f) return false;
@@ -115,8 +116,11 @@ bool host_has_room(int more) {
     int runnable = 0, total = 0;
     const bool ok = fscanf(f, "%lf %lf %lf %d/%d", &l1, &l5, &l15, &runnable, &total) == 5;
     fclose(f);
-    static const long online = sysconf(_SC_NPROCESSORS_ONLN);   // reads a file each time
-    return ok && runnable + more <= online;
+    static const int usable = [] {
+        cpu_set_t set;
+        return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    }();
+    return ok && runnable + more <= usable;
 }
 
 // KZ_PIN=0: no process of the chassis keeps to a processor.

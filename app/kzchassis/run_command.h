@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/framework/chassis_faults.h"
-#include "app/framework/field_inputs.h"
-#include "app/framework/run_settings.h"
+#include "app/kzchassis/chassis_faults.h"
+#include "app/kzchassis/field_inputs.h"
+#include "app/kzchassis/run_settings.h"
 #include "runtime/platform/can_image.h"
 #include "runtime/platform/chassis.h"
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/framework/run_command.h"
-#include "app/framework/service_keys.h"
+#include "app/kzchassis/run_command.h"
+#include "app/kzchassis/service_keys.h"
 #include "appgen/tmr_section.h"
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/comms/service/qv_app.h"

@@ -25,7 +25,7 @@ set(KZ_FUZZ_PARSERS
   app/framework/appdata_lookup.cpp
   app/framework/datalog_config.cpp
   app/framework/datalog_items.cpp
-  app/framework/field_inputs.cpp
+  app/kzchassis/field_inputs.cpp
   runtime/persist/ee_file.cpp
   runtime/persist/nvlog.cpp
   runtime/platform/serial.cpp

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/framework/chassis_faults.h"
+#include "app/kzchassis/chassis_faults.h"
 
 namespace {
 

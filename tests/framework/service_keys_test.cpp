@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/framework/service_keys.h"
+#include "app/kzchassis/service_keys.h"
 
 namespace {
 

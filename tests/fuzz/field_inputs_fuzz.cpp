@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/framework/field_inputs.h"
+#include "app/kzchassis/field_inputs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);   // its own buffer

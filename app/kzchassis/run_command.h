@@ -1,4 +1,6 @@
-// The run command (kzchassis) in its phases, each in a file of its own:
+// The run command (kzchassis): a host program, apart from the controller's CPU-side framework. It
+// reads options and files, keeps the host clock, takes the signals and forks the chassis; only
+// run_os_image.cpp runs on the simulated CPUs. Its phases, each in a file of its own:
 //
 //   run_options.cpp   the options and the files they name, checked before anything is written
 //   run_start.cpp     the run folder, the ports, the service keys and settings, the console's
@@ -6,10 +8,13 @@
 //   run_loop.cpp      the run: fault rows and field inputs at their times, the good masks shown,
 //                     the CAN capture, the section hashes at the end
 //   run_stop.cpp      the stop signals and the stop of the CPUs in order
-//   run_os_image.cpp  the program each CPU process runs: the OS image around the module
+//   run_os_image.cpp  the program each CPU process runs: the OS image around the module (the
+//                     one file here that runs on the CPUs: it keeps to virtual time)
 //   run_can_log.cpp   the CAN capture's files
 //
-// kzchassis_main.cpp calls the phases in this order.
+// kzchassis_main.cpp calls the phases in this order. Beside them: the fault rows
+// (chassis_faults), the field inputs (field_inputs), the settings (run_settings) and the service
+// key file (service_keys).
 #pragma once
 
 #include <signal.h>
@@ -21,9 +26,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/framework/chassis_faults.h"
-#include "app/framework/field_inputs.h"
-#include "app/framework/run_settings.h"
+#include "app/kzchassis/chassis_faults.h"
+#include "app/kzchassis/field_inputs.h"
+#include "app/kzchassis/run_settings.h"
 #include "runtime/platform/can_image.h"
 #include "runtime/platform/chassis.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/framework/run_command.h"
+#include "app/kzchassis/run_command.h"
 #include "runtime/platform/can_sim.h"
 
 namespace run_command {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/framework/run_command.h"
+#include "app/kzchassis/run_command.h"
 #include "runtime/tmr/os_image.h"
 
 namespace run_command {

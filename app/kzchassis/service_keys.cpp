@@ -1,5 +1,5 @@
 // The run command's service key file (see service_keys.h).
-#include "app/framework/service_keys.h"
+#include "app/kzchassis/service_keys.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

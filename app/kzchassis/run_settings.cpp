@@ -1,5 +1,5 @@
 // Settings file of the run command (run_settings.h).
-#include "app/framework/run_settings.h"
+#include "app/kzchassis/run_settings.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/framework/chassis_faults.h"
+#include "app/kzchassis/chassis_faults.h"
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/comms/service/qv_app.h"
 #include "runtime/persist/ee_file.h"

@@ -4,7 +4,7 @@
 // one shared tick are printed.
 #include <ctime>
 
-#include "app/framework/run_command.h"
+#include "app/kzchassis/run_command.h"
 #include "runtime/platform/hw_image.h"
 
 namespace run_command {

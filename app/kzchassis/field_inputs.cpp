@@ -1,6 +1,6 @@
 // Field input rows of the run command (field_inputs.h): parser, file reader and the module
 // images they set.
-#include "app/framework/field_inputs.h"
+#include "app/kzchassis/field_inputs.h"
 
 #include <cerrno>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/framework/chassis_faults.h"
+#include "app/kzchassis/chassis_faults.h"
 #include "runtime/platform/io_modules.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // kzchassis: the run command. Starts the simulated chassis with its three CPU processes and runs
 // until interrupted (Ctrl-C, SIGTERM), then stops the CPUs in order and ends the chassis.
 // run_command.h lists the files of its phases: the options, the start, the run and the stop.
-#include "app/framework/run_command.h"
+#include "app/kzchassis/run_command.h"
 
 using namespace run_command;
 

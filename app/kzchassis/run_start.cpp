@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/run_command.h"
+#include "app/kzchassis/run_command.h"
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/platform/can_node.h"
 #include "runtime/platform/devices.h"

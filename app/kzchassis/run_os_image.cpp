@@ -1,5 +1,6 @@
-// The program each CPU process of the run command runs. The root task of each CPU plays the OS
-// image: it provides the OS image's state and event table, starts the module (tRGStart), waits
+// The program each CPU process of the run command runs: the one file of the run command that
+// runs on the simulated CPUs, so it reads no host clock (virtual time only), as the controller's
+// own code. The root task of each CPU plays the OS image: it provides the OS image's state and event table, starts the module (tRGStart), waits
 // for the chassis to ask for the stop, stops the module (tRGEnd) and ends. The state and event
 // records the module hands over are printed as "CPU A: Application is running".
 #include <unistd.h>
@@ -7,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/framework/run_command.h"
-#include "app/framework/service_keys.h"
+#include "app/kzchassis/run_command.h"
+#include "app/kzchassis/service_keys.h"
 #include "appgen/tmr_section.h"
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/comms/service/qv_app.h"

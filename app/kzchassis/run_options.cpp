@@ -20,7 +20,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/framework/run_command.h"
+#include "app/kzchassis/run_command.h"
 #include "runtime/platform/netcfg.h"
 
 namespace run_command {

@@ -1,5 +1,5 @@
 // Parser of the run command's fault rows (chassis_faults.h).
-#include "app/framework/chassis_faults.h"
+#include "app/kzchassis/chassis_faults.h"
 
 #include <cerrno>
 #include <cstdio>

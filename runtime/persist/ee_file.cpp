@@ -1,6 +1,7 @@
 // The EE tunables file: heading, values in table order, passwords, identification strings
 // and curve points, big-endian.
 #include "runtime/persist/ee_file.h"
+#include "runtime/persist/ee_save_state.h"
 
 #include <unistd.h>
 
@@ -163,10 +164,20 @@ int getCurvesCount() {
     return n;
 }
 
-int32_t ee_file_size() {
-    return WriteEEFileHeading(nullptr, EE_MODE_BINARY, 1) + values_bytes() + kPwdBytes + kIdBytes +
-           4 * getCurvesCount();
+namespace {
+
+// What the disk check asks room for beyond the heading, the values and the curve points: the
+// passwords and identification strings that follow them (228 bytes) with room to spare.
+constexpr int32_t kDiskCheckTailBytes = 460;
+
+// The bytes of a file in `mode` but its passwords and identification strings.
+int32_t heading_values_curves_bytes(int mode) {
+    return WriteEEFileHeading(nullptr, mode, 1) + values_bytes() + 4 * getCurvesCount();
 }
+
+}  // namespace
+
+int32_t ee_file_size() { return heading_values_curves_bytes(EE_MODE_BINARY) + kPwdBytes + kIdBytes; }
 
 int CheckQuorVaneVars() {
     for (int i = 0; i < kIdCount; ++i) {
@@ -267,15 +278,6 @@ int WriteEETable(int mode, int new_file) {
     char name[64];
     file_name(name, sizeof name);
 
-    int32_t counts[7] = {};
-    int32_t struct_bytes = 0;
-    for (const eeinit_entry* e = _eeinittab; e->type != 0xFFFFFFFFu; ++e) {
-        uint32_t code = code_of(*e);
-        if (code > 6) continue;
-        ++counts[code];
-        if (code == KZ_STRUCTURE) struct_bytes += field_bytes(*e);
-    }
-
     PersistWriter w;
     if (persist_create(w, name, true) != 1) {
         if (!w.abandoned) {
@@ -286,10 +288,7 @@ int WriteEETable(int mode, int new_file) {
         return 0;
     }
 
-    const int32_t need = WriteEEFileHeading(nullptr, mode, 1) +
-                         4 * (counts[KZ_REAL] + counts[KZ_INTEGER] + counts[KZ_KZBOOLEAN] + counts[KZ_KZTIMER]) +
-                         40 * counts[KZ_STRNG] + 28 * counts[KZ_KLNDATE] + struct_bytes + 460 +
-                         4 * getCurvesCount();
+    const int32_t need = heading_values_curves_bytes(mode) + kDiskCheckTailBytes;
     if (KZDriveSpaceAvailable(static_cast<uint32_t>(need)) != 0) {
         persist_report(6, "Insufficient memory space for EE date file", nullptr);
         char ev[64];

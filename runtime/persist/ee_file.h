@@ -58,15 +58,17 @@ extern int32_t ee_save_pending;
 void init_eeram();
 void update_ee();
 
-// ---- saves at the stop ----
-// Calls of update_ee begun and not yet ended (one waiting for the save lock counts): a task
-// ended while it waited leaves its save asked.
-extern int32_t ee_saves_open;
-// 1 from the point of the stop where the rate groups are gone: a save runs without its pacing
+// ---- saves at the stop (the housekeeping task's end) ----
+// From the point of the stop where the rate groups are gone: a save runs without its pacing
 // sleeps, which only left room for them.
-extern int32_t ee_stop_unpaced;
-// 1: the save under way gives up at its next step, removing its temporary file; the file
-// keeps what it held.
-extern int32_t ee_save_give_up;
+void ee_stop_unpaced_saves();
+// The save under way gives up at its next step, removing its temporary file; the file keeps
+// what it held.
+void ee_stop_give_up_save();
+// 1 while a call of update_ee has begun and not ended (one waiting for the save lock counts: a
+// task ended while it waited leaves its save asked).
+int ee_save_open();
+// The stop writes what the ended tasks asked itself: their calls are over.
+void ee_stop_forget_open_saves();
 void LogTuneEvent(const char* name, const void* old_value, const void* new_value, int32_t type,
                   const char* origin);

@@ -7,6 +7,7 @@
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/appif/framework_start.h"
 #include "runtime/persist/ee_file.h"
+#include "runtime/persist/ee_save_state.h"
 #include "runtime/persist/eventlog.h"
 #include "runtime/persist/nvlog.h"
 #include "runtime/platform/kzos.h"
@@ -94,6 +95,11 @@ void init_eeram() {
     }
     set_service_pwds();
 }
+
+void ee_stop_unpaced_saves() { ee_stop_unpaced = 1; }
+void ee_stop_give_up_save() { ee_save_give_up = 1; }
+int ee_save_open() { return ee_saves_open > 0 ? 1 : 0; }
+void ee_stop_forget_open_saves() { ee_saves_open = 0; }
 
 void update_ee() {
     ++ee_saves_open;

@@ -146,17 +146,17 @@ void pass(TtyState& s) {
 }  // namespace
 
 int ttytask_save_asked() {
-    return ee_saves_open > 0 || _QVCommandUpdateEE == 1 || (g_watching && _SYS_INFO_UPDATE_EE == 1 && !g_save_edge) ? 1 : 0;
+    return ee_save_open() == 1 || _QVCommandUpdateEE == 1 || (g_watching && _SYS_INFO_UPDATE_EE == 1 && !g_save_edge) ? 1 : 0;
 }
 
 void ttytask_end() {
     // The rate groups are gone: what is left of a save needs no pacing.
-    ee_stop_unpaced = 1;
+    ee_stop_unpaced_saves();
     const SEM_ID mutex = update_ee_Mutex;
     bool held = mutex == 0 || KZOS_WaitSemaphore(mutex, kStopSaveWaitMs) == 0;
     bool given_up = false;
     if (!held) {
-        ee_save_give_up = 1;
+        ee_stop_give_up_save();
         held = KZOS_WaitSemaphore(mutex, kGiveUpWaitMs) == 0;
         given_up = true;
     }
@@ -170,7 +170,7 @@ void ttytask_end() {
     }
     if (asked) {
         _QVCommandUpdateEE = 0;
-        ee_saves_open = 0;   // the task that waited to save is gone
+        ee_stop_forget_open_saves();   // the task that waited to save is gone
         update_ee();
     }
 }

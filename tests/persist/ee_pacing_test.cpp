@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "runtime/persist/ee_file.h"
+#include "runtime/persist/ee_save_state.h"
 #include "runtime/platform/chassis.h"
 #include "tests/framework/harness/logic_harness.h"
 

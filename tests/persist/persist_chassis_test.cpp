@@ -17,6 +17,7 @@
 #include "app/framework/appdata.h"
 #include "appgen/tmr_section.h"
 #include "runtime/persist/ee_file.h"
+#include "runtime/persist/ee_save_state.h"
 #include "runtime/persist/nvlog.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"

@@ -20,6 +20,7 @@
 
 #include "app/framework/appdata.h"
 #include "runtime/persist/ee_file.h"
+#include "runtime/persist/ee_save_state.h"
 #include "runtime/persist/eventlog.h"
 #include "runtime/persist/nvlog.h"
 #include "runtime/platform/chassis.h"

@@ -1,0 +1,12 @@
+// The state of the tunables saves that the save (ee_save.cpp), the file writer (ee_file.cpp)
+// and their tests share; the stop reaches it only through ee_file.h.
+#pragma once
+
+#include <cstdint>
+
+// Calls of update_ee begun and not yet ended (one waiting for the save lock counts).
+extern int32_t ee_saves_open;
+// 1 from the point of the stop where the rate groups are gone: no pacing sleeps.
+extern int32_t ee_stop_unpaced;
+// 1: the save under way gives up at its next step.
+extern int32_t ee_save_give_up;

@@ -1,4 +1,4 @@
-#include "tests/platform/section_hash.h"
+#include "runtime/platform/section_hash.h"
 
 #include <cstring>
 

@@ -16,6 +16,7 @@
 #include "runtime/redundancy/red_link_deps.h"
 #include "runtime/redundancy/redundancy.h"
 #include "runtime/tmr/app_event.h"
+#include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 
 uint32_t KZDB_RedHeadTailRangeError = 0;

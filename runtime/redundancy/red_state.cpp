@@ -4,7 +4,6 @@
 #include "runtime/redundancy/red_roles.h"
 #include "runtime/redundancy/redundancy.h"
 
-int32_t RedundantCpusExpected = 0;
 uint32_t KZDP_fpgaReq[16] = {};
 int32_t VmeFailoverFlag = 0;
 int32_t VmeState = 0;

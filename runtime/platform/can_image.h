@@ -61,6 +61,8 @@ struct HwCanFrame {
     uint16_t stamp;
 };
 
+constexpr uint32_t can_cob_of(uint32_t id_word) { return (id_word >> 21) & 0x7FF; }
+
 struct HwCanTxBuffer {
     uint8_t busy;
     uint8_t priority;   // local transmit priority: the lowest value leaves first

@@ -1,6 +1,6 @@
 // State words of the redundancy support and the destinations of received blocks, as this (TMR)
-// configuration has them. Kept apart from the routines so that the ladder engine links the
-// configuration word alone.
+// configuration has them, apart from the routines. The configuration word itself
+// (RedundantCpusExpected) is the module start's, beside TMRCpusExpected.
 #include "runtime/redundancy/red_roles.h"
 #include "runtime/redundancy/redundancy.h"
 

@@ -26,7 +26,7 @@ const char* g_logged_name = nullptr;
 int32_t g_logged_type = -1;
 void SetIOLock() { ++g_iolock_calls; }
 void RestartControl() { ++g_restart_calls; }
-void special_case_tune(void* address, int32_t) {
+void app_tuning_event(void* address, int32_t) {
     if (g_special_calls < 20) g_special_addr[g_special_calls] = address;
     ++g_special_calls;
 }

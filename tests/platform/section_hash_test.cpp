@@ -15,6 +15,7 @@ TEST(SectionHash, KnownValuesAndChaining) {
         {"", 0x811c9dc5u, 0x4fd0bfc1u},
         {"a", 0xe40c292cu, 0x296230c0u},
         {"foobar", 0xbf9cf968u, 0x72ad2699u},
+        {"0123456789abcdef", 0x87bc333du, 0x61c4d65bu},      // two whole words, no tail
         {"0123456789abcdefXYZ", 0x7df3aa98u, 0x55ebc750u},   // two whole words and a tail
     };
     for (const Case& c : cases) {

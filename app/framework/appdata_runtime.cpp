@@ -172,6 +172,8 @@ void RTinit_blks() {
 
 // ---- block initialisation ----
 
+void app_tuning_event(void* address, int32_t second) { special_case_tune(address, second); }
+
 void init_blks() {
     RTinit_blks();
 

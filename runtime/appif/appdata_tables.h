@@ -165,6 +165,10 @@ extern const int32_t appgen_names_count;
 struct TuneCase;
 extern const TuneCase appgen_special_cases[];
 extern const int32_t appgen_special_case_count;
+// The tuning events of a slot written from outside the rate groups, called right after the
+// store by the message executors (TMR and master/backup): recomputes what the registered cases
+// derive from the slot at `address` (special_case_tune); a slot without a case changes nothing.
+void app_tuning_event(void* address, int32_t second);
 
 // ---- generated code ----
 

@@ -12,10 +12,11 @@
 //
 // Every path that changes a pool slot from outside the rate groups calls
 //     special_case_tune(address_of_the_slot, 0);
-// right after the store, on every CPU: the TMR message executor for every write command it
-// applies (whatever the sender: service protocol, Modbus, CAN, master/backup link), and any other
-// writer of a tunable. An address without a case does nothing, so callers need not know which
-// slots have cases.
+// right after the store, on every CPU: the message executors (TMR and master/backup) for every
+// write command they apply (whatever the sender: service protocol, Modbus, CAN, master/backup
+// link), through the application's app_tuning_event (runtime/appif), and any other writer of a
+// tunable. An address without a case does nothing, so callers need not know which slots have
+// cases.
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,6 @@
 #include <cstdint>
 
 #include "runtime/ladder/ll_map.h"
-#include "runtime/redundancy/redundancy.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/tmr_msg.h"
 

@@ -61,6 +61,11 @@ struct HwCanFrame {
     uint16_t stamp;
 };
 
+// A standard frame's 11-bit COB-id in the identifier word and back (the CANopen stack's frames
+// carry the same word).
+constexpr uint32_t can_id_word(uint32_t cob) { return (cob & 0x7FF) << 21; }
+constexpr uint32_t can_cob_of(uint32_t id_word) { return (id_word >> 21) & 0x7FF; }
+
 struct HwCanTxBuffer {
     uint8_t busy;
     uint8_t priority;   // local transmit priority: the lowest value leaves first

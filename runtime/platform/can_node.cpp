@@ -24,7 +24,7 @@ bool index_exists(const HwCanNode& node, uint16_t index) {
 // Inside the lock: the node puts a frame on its bus.
 void node_put(HwImage& hw, int n, uint16_t cob, const uint8_t* data, int length) {
     HwCanFrame f{};
-    f.id_word = uint32_t(cob & 0x7FF) << 21;
+    f.id_word = can_id_word(cob);
     const int len = length < 0 ? 0 : length > 8 ? 8 : length;
     if (data != nullptr) std::memcpy(f.data, data, static_cast<size_t>(len));
     f.length = static_cast<uint8_t>(len);
@@ -112,7 +112,7 @@ void can_node_on_frame(HwImage& hw, int n, const HwCanFrame& f) {
     if (!valid(n)) return;
     HwCanNode& node = hw.can.node[n];
     if (!node.used || node.silent) return;
-    const uint32_t cob = (f.id_word >> 21) & 0x7FF;
+    const uint32_t cob = can_cob_of(f.id_word);
     if (cob == 0) {
         if (f.length < 2 || (f.data[1] != 0 && f.data[1] != node.node_id)) return;
         ++node.nmt_commands;

@@ -502,7 +502,7 @@ int can_sim_inject(HwImage& hw, int bus, uint32_t id_word, const uint8_t* data, 
 }
 
 int can_sim_inject_cob(HwImage& hw, int bus, uint16_t cob, const uint8_t* data, int length) {
-    return can_sim_inject(hw, bus, uint32_t(cob & 0x7FF) << 21, data, length);
+    return can_sim_inject(hw, bus, can_id_word(cob), data, length);
 }
 
 uint32_t can_sim_frame_count(HwImage& hw, int bus) {

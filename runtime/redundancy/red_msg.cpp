@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/appif/appdata_tables.h"
 #include "runtime/appif/framework_start.h"
-#include "runtime/blocks/tuning_events.h"
 #include "runtime/ladder/ll_memory.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/devices.h"
@@ -16,6 +16,7 @@
 #include "runtime/redundancy/red_link_deps.h"
 #include "runtime/redundancy/redundancy.h"
 #include "runtime/tmr/app_event.h"
+#include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 
 uint32_t KZDB_RedHeadTailRangeError = 0;
@@ -256,7 +257,7 @@ void system_command(const RedMessage& m) {
     case 3: slot = &tmr_app.mr_t[m.value]; break;
     default: slot = &tmr_app.mr_c[m.value]; break;
     }
-    special_case_tune(slot, 0);
+    app_tuning_event(slot, 0);
 }
 
 // ---- ladder commands ----

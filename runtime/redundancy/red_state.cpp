@@ -1,10 +1,9 @@
 // State words of the redundancy support and the destinations of received blocks, as this (TMR)
-// configuration has them. Kept apart from the routines so that the ladder engine links the
-// configuration word alone.
+// configuration has them, apart from the routines. The configuration word itself
+// (RedundantCpusExpected) is the module start's, beside TMRCpusExpected.
 #include "runtime/redundancy/red_roles.h"
 #include "runtime/redundancy/redundancy.h"
 
-int32_t RedundantCpusExpected = 0;
 uint32_t KZDP_fpgaReq[16] = {};
 int32_t VmeFailoverFlag = 0;
 int32_t VmeState = 0;

@@ -56,7 +56,6 @@ constexpr int kRedDiagnosticWords = 10;
 
 // ---- state words ----
 
-extern int32_t RedundantCpusExpected;      // 1: master/backup build, 0: TMR
 extern uint32_t KZDP_fpgaReq[16];          // request counters, for diagnosis only
 extern int32_t VmeFailoverFlag;            // 40 on each failover request; counted down elsewhere
 extern int32_t VmeState;                   // last system-controller status read (0..3)

@@ -24,6 +24,7 @@ SEM_ID TMRInited = 0;
 SEM_ID update_ee_Mutex = 0;
 int32_t RgStartFailures = 0;
 int32_t TMRCpusExpected = 1;
+int32_t RedundantCpusExpected = 0;
 
 void* pControlTickAnnounce = nullptr;
 void* pDontControlTickAnnounce = nullptr;

@@ -43,6 +43,7 @@ void DisconnectMasterClockSched();
 void KZClockHandler(int32_t type);
 void KZClockHandlerOpen();
 extern int32_t TMRCpusExpected;          // 1: the TMR build
+extern int32_t RedundantCpusExpected;      // 1: master/backup build, 0: TMR
 
 // OS-image services found by name (null when absent).
 extern void* pControlTickAnnounce;

@@ -11,8 +11,6 @@ target_sources(kz_tmr PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/rtn_buffers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_buffers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tmr_msg_standins.cpp)
-# The executor runs the tuning events after every write it applies.
-target_link_libraries(kz_tmr PUBLIC kz_blocks)
 
 # The task body binds the application's generated pools: it is compiled into each application
 # library together with the module start.

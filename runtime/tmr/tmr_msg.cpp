@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/appif/appdata_tables.h"
 #include "runtime/appif/framework_start.h"
-#include "runtime/blocks/tuning_events.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/app_event.h"
 #include "runtime/platform/kzos.h"
@@ -110,7 +110,7 @@ void write_value(TMRMessage& m) {
         int32_t* slot = &tmr_app.mr_i[m.index];
         if (name != nullptr) LogTuneEvent(name, slot, &m.value, 1, kTuneUnits);
         *slot = m.value;
-        special_case_tune(slot, 0);
+        app_tuning_event(slot, 0);
         return;
     }
     case tmrcmd::kWriteReal: {
@@ -122,7 +122,7 @@ void write_value(TMRMessage& m) {
         float* slot = &tmr_app.mr_r[m.index];
         if (name != nullptr) LogTuneEvent(name, slot, &m.value, 0, kTuneUnits);
         std::memcpy(slot, &m.value, 4);
-        special_case_tune(slot, 0);
+        app_tuning_event(slot, 0);
         return;
     }
     case tmrcmd::kWriteBool: {
@@ -134,7 +134,7 @@ void write_value(TMRMessage& m) {
         m.value = kz_bool_norm(m.value);
         if (name != nullptr) LogTuneEvent(name, slot, &m.value, 2, kTuneUnits);
         *slot = m.value;
-        special_case_tune(slot, 0);
+        app_tuning_event(slot, 0);
         return;
     }
     case tmrcmd::kWriteTimer: {
@@ -149,7 +149,7 @@ void write_value(TMRMessage& m) {
         if (name != nullptr) LogTuneEvent(name, slot, &m.value, 3, kTuneUnits);
         slot->seconds = m.value;
         slot->microseconds = m.extra & 0xFFFFF;
-        special_case_tune(slot, 0);
+        app_tuning_event(slot, 0);
         return;
     }
     default:
@@ -196,7 +196,7 @@ void write_text(const TMRMessage& m) {
         put_be(t.c + 8 * k + 4, static_cast<uint32_t>(m.extra), 4);
     }
     kz_text_terminate(t);
-    special_case_tune(&t, 0);
+    app_tuning_event(&t, 0);
 }
 
 void write_array(const TMRMessage& m) {
@@ -210,7 +210,7 @@ void write_array(const TMRMessage& m) {
         return;
     }
     std::memcpy(&ArrayValuesHMI0[m.index].values[m.value], &m.extra, 4);
-    special_case_tune(&ArrayValuesHMI0[m.index].values[m.value], 0);
+    app_tuning_event(&ArrayValuesHMI0[m.index].values[m.value], 0);
 }
 
 RedModEntry* find_mod(int32_t id) {
@@ -238,14 +238,14 @@ void modbus_slave_write(const TMRMessage& m) {
             return;
         }
         e->wr_regs[m.extra] = static_cast<int16_t>(low);
-        special_case_tune(&e->wr_regs[m.extra], 0);
+        app_tuning_event(&e->wr_regs[m.extra], 0);
     } else {
         if (e->wr_coils == nullptr || !in_range(m.extra, e->wr_coils_count)) {
             count(tmrerr::kBadIndex);
             return;
         }
         e->wr_coils[m.extra] = static_cast<int16_t>(low);   // sign-extended
-        special_case_tune(&e->wr_coils[m.extra], 0);
+        app_tuning_event(&e->wr_coils[m.extra], 0);
     }
 }
 
@@ -256,19 +256,19 @@ void system_command(const TMRMessage& m) {
     case tmrcmd::kSysShutdown: SetIOLock(); break;
     case tmrcmd::kSysReset: RestartControl(); break;
     case tmrcmd::kSysSpecialReal:
-        if (in_range(m.value, tmr_app.num_mr_r)) special_case_tune(&tmr_app.mr_r[m.value], m.extra);
+        if (in_range(m.value, tmr_app.num_mr_r)) app_tuning_event(&tmr_app.mr_r[m.value], m.extra);
         else count(tmrerr::kBadIndex);
         break;
     case tmrcmd::kSysSpecialInt:
-        if (in_range(m.value, tmr_app.num_mr_i)) special_case_tune(&tmr_app.mr_i[m.value], m.extra);
+        if (in_range(m.value, tmr_app.num_mr_i)) app_tuning_event(&tmr_app.mr_i[m.value], m.extra);
         else count(tmrerr::kBadIndex);
         break;
     case tmrcmd::kSysSpecialBool:
-        if (in_range(m.value, tmr_app.num_mr_b)) special_case_tune(&tmr_app.mr_b[m.value], m.extra);
+        if (in_range(m.value, tmr_app.num_mr_b)) app_tuning_event(&tmr_app.mr_b[m.value], m.extra);
         else count(tmrerr::kBadIndex);
         break;
     case tmrcmd::kSysSpecialTimer:
-        if (in_range(m.value, tmr_app.num_mr_t)) special_case_tune(&tmr_app.mr_t[m.value], m.extra);
+        if (in_range(m.value, tmr_app.num_mr_t)) app_tuning_event(&tmr_app.mr_t[m.value], m.extra);
         else count(tmrerr::kBadIndex);
         break;
     default:

@@ -26,9 +26,10 @@ KZ_STANDIN void SetIOLock() {}
 KZ_STANDIN void RestartControl() {}
 KZ_STANDIN int QuorvaneClose() { return 0; }
 
-// Generated tables: no served arrays.
+// Generated tables: no served arrays, no tuning-event cases.
 KZ_STANDIN HmiArrayEntry ArrayValuesHMI0[1] = {{nullptr, 0}};
 KZ_STANDIN int32_t numHMIblocks = 0;
+KZ_STANDIN void app_tuning_event(void*, int32_t) {}
 
 // Ladder logic: no program.
 KZ_STANDIN LLProgram* CurPgm = nullptr;

@@ -15,6 +15,7 @@
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
+#include "runtime/platform/section_hash.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
@@ -42,16 +43,10 @@ constexpr int kRingPairs = 16;
 
 volatile int32_t* mb() { return sim_mailbox().word; }
 
-uint32_t hash(const void* p, size_t n, uint32_t h) {
-    const auto* b = static_cast<const uint8_t*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
-    return h;
-}
 uint32_t records_hash() {
-    uint32_t h = 2166136261u;
-    h = hash(&FTR_A_01_RELAY_RM_8237_vars, sizeof(ftr_relay_vars), h);
-    h = hash(&FTR_A_02_RELAY_RM_8299_vars, sizeof(ftr_relay_vars), h);
-    return hash(&FTR_A_09_RELAY_RM_8713_vars, sizeof(ftr_relay_vars), h);
+    uint32_t h = fnv1a_bytes(&FTR_A_01_RELAY_RM_8237_vars, sizeof(ftr_relay_vars));
+    h = fnv1a_bytes(&FTR_A_02_RELAY_RM_8299_vars, sizeof(ftr_relay_vars), h);
+    return fnv1a_bytes(&FTR_A_09_RELAY_RM_8713_vars, sizeof(ftr_relay_vars), h);
 }
 int32_t shared_tick() { return (jv_R160_watchdog << 8) | jv_R5_watchdog; }
 

@@ -11,6 +11,7 @@
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kztime.h"
+#include "runtime/platform/section_hash.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/vote.h"
@@ -36,12 +37,6 @@ enum : int {
 const rtclock_services kClock = {set_zone,    get_time,    tontp,       set_years, set_months,
                                  set_days,    set_dow,     set_hours,   set_minutes,
                                  set_seconds, set_all,     dx_voteblk};
-
-uint32_t fnv(const void* p, size_t n, uint32_t h) {
-    const auto* b = static_cast<const uint8_t*>(p);
-    for (size_t k = 0; k < n; ++k) h = (h ^ b[k]) * 16777619u;
-    return h;
-}
 
 int clock_program(int) {
     volatile int32_t* w = sim_mailbox().word;
@@ -109,14 +104,14 @@ int clock_program(int) {
         w[kFault + x] = fault[x];
     }
     w[kNumGood] = num_good;
-    uint32_t h = 2166136261u;
+    uint32_t h = kFnvOffsetBasis;
     for (int x = 0; x < 3; ++x) {
-        h = fnv(&clock[x], sizeof(rtclock_vars), h);
-        h = fnv(&dow[x], sizeof(int32_t), h);
-        h = fnv(&tod[x], sizeof(TimerValue), h);
+        h = fnv1a_bytes(&clock[x], sizeof(rtclock_vars), h);
+        h = fnv1a_bytes(&dow[x], sizeof(int32_t), h);
+        h = fnv1a_bytes(&tod[x], sizeof(TimerValue), h);
     }
-    h = fnv(&out, sizeof(out), h);
-    h = fnv(timer, sizeof(timer), h);
+    h = fnv1a_bytes(&out, sizeof(out), h);
+    h = fnv1a_bytes(timer, sizeof(timer), h);
     w[kStateSum] = static_cast<int32_t>(h);
     w[kGood] = cpusgood;
     w[kDone] = 1;

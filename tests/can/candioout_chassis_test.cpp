@@ -147,7 +147,7 @@ PdoCount pdos(HwImage& hw, int bus, int owner, uint32_t from) {
     for (uint32_t i = from; i < n; ++i) {
         HwCanFrame f{};
         if (!can_sim_frame(hw, bus, i, &f)) continue;
-        const uint32_t cob = (f.id_word >> 21) & 0x7FF;
+        const uint32_t cob = can_cob_of(f.id_word);
         if (cob < 0x200 || cob > 0x57F || f.source >= hwcan::kFromNodeBase) continue;
         ++c.frames;
         if (f.source != owner) ++c.foreign;

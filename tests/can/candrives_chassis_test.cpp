@@ -151,7 +151,7 @@ struct Demands {
             HwCanFrame f{};
             uint64_t at = 0;
             if (!can_sim_frame(hw, kDriverBus, next, &f, &at)) continue;
-            const uint32_t cob = (f.id_word >> 21) & 0x7FF;
+            const uint32_t cob = can_cob_of(f.id_word);
             for (int k = 0; k < 4; ++k) {
                 if (cob != 0x200u + kDrives[k].id) continue;
                 ++frames[k];

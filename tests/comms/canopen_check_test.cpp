@@ -66,7 +66,7 @@ int boot_ups_since(uint32_t from) {
     int n = 0;
     for (uint32_t i = from; i < can_sim_frame_count(sim_hw(), 0); ++i) {
         HwCanFrame f{};
-        if (can_sim_frame(sim_hw(), 0, i, &f) && (f.id_word >> 21) == 0x700u + 101) ++n;
+        if (can_sim_frame(sim_hw(), 0, i, &f) && can_cob_of(f.id_word) == 0x700u + 101) ++n;
     }
     return n;
 }
@@ -197,7 +197,7 @@ TEST(CanNetCheck, TheOpenedPortUploadsTheBoardIdentityBySubIndex) {
             HwCanFrame reply{};
             bool found = false;
             for (uint32_t i = seq; i < can_sim_frame_count(sim_hw(), 0) && !found; ++i)
-                found = can_sim_frame(sim_hw(), 0, i, &reply) && (reply.id_word >> 21) == 0x580u + 101;
+                found = can_sim_frame(sim_hw(), 0, i, &reply) && can_cob_of(reply.id_word) == 0x580u + 101;
             EXPECT_TRUE(found) << "sub " << int(r.sub);
             if (!found) continue;
             const uint8_t want[8] = {0x43, 0x18, 0x10, r.sub, uint8_t(r.value), uint8_t(r.value >> 8),

@@ -41,7 +41,7 @@ void setup(uint16_t baud = 125, uint16_t tx_slots = 11) {
 
 CanFrame frame(uint16_t cob, std::initializer_list<uint8_t> data) {
     CanFrame f{};
-    f.Id = uint32_t(cob) << 21;
+    f.Id = can_id_word(cob);
     int i = 0;
     for (uint8_t b : data) f.Data[i++] = b;
     f.Length = static_cast<uint16_t>(data.size());

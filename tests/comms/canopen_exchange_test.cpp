@@ -30,7 +30,7 @@ void build() {
 
 CanFrame frame(uint16_t cob, uint8_t b0) {
     CanFrame f{};
-    f.Id = uint32_t(cob) << 21;
+    f.Id = can_id_word(cob);
     f.Data[0] = b0;
     f.Length = 1;
     return f;

@@ -77,7 +77,7 @@ std::vector<uint32_t> cobs_since(HwImage& hw, uint32_t from, std::vector<HwCanFr
     for (uint32_t i = from; i < can_sim_frame_count(hw, 0); ++i) {
         HwCanFrame f{};
         if (!can_sim_frame(hw, 0, i, &f)) continue;
-        cobs.push_back((f.id_word >> 21) & 0x7FF);
+        cobs.push_back(can_cob_of(f.id_word));
         if (frames != nullptr) frames->push_back(f);
     }
     return cobs;
@@ -497,7 +497,7 @@ TEST(CanDrives, ASimulatedDriveFeedsItsDemandBackWhileOperational) {
             EXPECT_EQ(frames[0].data[0] | frames[0].data[1] << 8, raw) << "the position is the demand";
             EXPECT_EQ(frames[0].data[2] | frames[0].data[3] << 8, c.current);
             for (const HwCanFrame& f : frames) {
-                if (((f.id_word >> 21) & 0x7FF) != c.slow_position_cob) continue;
+                if (can_cob_of(f.id_word) != c.slow_position_cob) continue;
                 float p[2];
                 std::memcpy(p, f.data, sizeof p);
                 EXPECT_NEAR(p[0], c.percent, 1e-3f);

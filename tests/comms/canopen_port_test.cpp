@@ -53,7 +53,6 @@ std::vector<HwCanFrame> frames_since(uint32_t from) {
     return v;
 }
 uint32_t bus_seq() { return can_sim_frame_count(sim_hw(), 0); }
-uint32_t cob(const HwCanFrame& f) { return f.id_word >> 21; }
 
 void inject(uint16_t c, std::vector<uint8_t> d) {
     can_sim_inject_cob(sim_hw(), 0, c, d.data(), static_cast<int>(d.size()));
@@ -133,7 +132,7 @@ TEST(CanOpenPort, StartAllStartsTheSenderTooAStartForAnotherNodeDoesNot) {
         auto f = frames_since(seq);
         EXPECT_EQ(f.size(), 1u);
         if (!f.empty()) {
-            EXPECT_EQ(cob(f[0]), 0u);
+            EXPECT_EQ(can_cob_of(f[0].id_word), 0u);
             EXPECT_EQ(f[0].length, 2);
             EXPECT_EQ(f[0].data[0], 1);
             EXPECT_EQ(f[0].data[1], 5);
@@ -171,7 +170,7 @@ TEST(CanOpenPort, HeartbeatRunsInWholePasses) {
                 const uint32_t seq = bus_seq();
                 CanOpenProcessTimers(0);
                 for (const HwCanFrame& f : frames_since(seq)) {
-                    EXPECT_EQ(cob(f), 0x700u + kOwn);
+                    EXPECT_EQ(can_cob_of(f.id_word), 0x700u + kOwn);
                     EXPECT_EQ(f.length, 1);
                     EXPECT_EQ(f.data[0], 127);
                     sent.push_back(pass);
@@ -262,7 +261,7 @@ TEST(CanOpenSdo, ServerAnswersEveryRequestWithOneFrame) {
             const auto f = frames_since(seq + 1);   // after the request itself
             EXPECT_EQ(f.size(), 1u) << r.what;
             if (f.empty()) continue;
-            EXPECT_EQ(cob(f[0]), 0x580u + kOwn) << r.what;
+            EXPECT_EQ(can_cob_of(f[0].id_word), 0x580u + kOwn) << r.what;
             EXPECT_EQ(f[0].length, 8) << r.what;
             EXPECT_EQ(std::vector<uint8_t>(f[0].data, f[0].data + 8), r.response) << r.what;
         }
@@ -375,7 +374,7 @@ TEST(CanOpenPdo, TransmitOnDemandOnlyInOperationalAndType3OnEveryThirdSync) {
         auto f = frames_since(seq);
         EXPECT_EQ(f.size(), 1u);
         if (!f.empty()) {
-            EXPECT_EQ(cob(f[0]), 0x280u + kOwn);
+            EXPECT_EQ(can_cob_of(f[0].id_word), 0x280u + kOwn);
             EXPECT_EQ(f[0].length, 2);
         }
         EXPECT_EQ(can_node_state(sim_hw(), node).last_pdo_cob, 0x280 + kOwn);
@@ -392,7 +391,7 @@ TEST(CanOpenPdo, TransmitOnDemandOnlyInOperationalAndType3OnEveryThirdSync) {
             CanOpenLatchRxMsgCount(0);
             CanOpen(0);
             for (const HwCanFrame& g : frames_since(seq))
-                if (cob(g) == 0x180u + kOwn) {
+                if (can_cob_of(g.id_word) == 0x180u + kOwn) {
                     EXPECT_EQ(g.length, 2);
                     EXPECT_EQ(g.data[0], 0xA5);
                     sent.push_back(sync);

@@ -15,6 +15,7 @@
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/hw_image.h"
 #include "runtime/platform/kernel.h"
+#include "runtime/platform/section_hash.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
@@ -52,18 +53,11 @@ enum : int {
 
 volatile int32_t* mb() { return sim_mailbox().word; }
 
-uint32_t fnv(const void* p, size_t n) {
-    uint32_t h = 2166136261u;
-    const auto* b = static_cast<const uint8_t*>(p);
-    for (size_t k = 0; k < n; ++k) h = (h ^ b[k]) * 16777619u;
-    return h;
-}
-
 void hashes() {
-    mb()[kHash10] = static_cast<int32_t>(fnv(R7_TMRin, sizeof R7_TMRin));
-    mb()[kHash20] = static_cast<int32_t>(fnv(R6_TMRin, sizeof R6_TMRin));
-    mb()[kHash40] = static_cast<int32_t>(fnv(R5_TMRin, sizeof R5_TMRin));
-    mb()[kHash80] = static_cast<int32_t>(fnv(R4_TMRin, sizeof R4_TMRin));
+    mb()[kHash10] = static_cast<int32_t>(fnv1a_bytes(R7_TMRin, sizeof R7_TMRin));
+    mb()[kHash20] = static_cast<int32_t>(fnv1a_bytes(R6_TMRin, sizeof R6_TMRin));
+    mb()[kHash40] = static_cast<int32_t>(fnv1a_bytes(R5_TMRin, sizeof R5_TMRin));
+    mb()[kHash80] = static_cast<int32_t>(fnv1a_bytes(R4_TMRin, sizeof R4_TMRin));
 }
 
 // ---- gather and scatter in lock-step ----

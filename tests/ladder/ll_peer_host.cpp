@@ -20,6 +20,7 @@
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/platform/netcfg.h"
+#include "runtime/platform/section_hash.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
@@ -39,13 +40,6 @@ enum : int {
     kCycles,   // passes of the CPU's loop so far: shows a CPU that stopped
     kWords
 };
-
-uint32_t fnv(const void* data, size_t n) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
 
 int cpu_program(int) {
     GetWhoIam();
@@ -75,9 +69,9 @@ int cpu_program(int) {
     for (int cycle = 0;; ++cycle) {
         tmr_message_cycle();
         if (cycle % 20 == 0) CheckForLLFileUpdate();
-        mb()[kHashA] = static_cast<int32_t>(fnv(g_nv[0], kLLNVBytes));
-        mb()[kHashB] = static_cast<int32_t>(fnv(g_nv[1], kLLNVBytes));
-        mb()[kHashLlB] = static_cast<int32_t>(fnv(g_pools.ll_b, sizeof g_pools.ll_b));
+        mb()[kHashA] = static_cast<int32_t>(fnv1a_bytes(g_nv[0], kLLNVBytes));
+        mb()[kHashB] = static_cast<int32_t>(fnv1a_bytes(g_nv[1], kLLNVBytes));
+        mb()[kHashLlB] = static_cast<int32_t>(fnv1a_bytes(g_pools.ll_b, sizeof g_pools.ll_b));
         mb()[kCur] = CurPgm == PgmB ? 2 : CurPgm == PgmA ? 1 : 0;
         mb()[kSwitch] = pgm_switch;
         mb()[kInterrupt] = interrupt_lli;

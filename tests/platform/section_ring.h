@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "appgen/tmr_section.h"
+#include "runtime/platform/section_hash.h"
 #include "runtime/tmr/dualport.h"
-#include "tests/platform/section_hash.h"
 #include "tests/platform/three_cpus.h"
 
 class SectionHashRing {

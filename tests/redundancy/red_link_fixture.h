@@ -10,6 +10,7 @@
 #include "runtime/platform/bus.h"
 #include "runtime/platform/hw_image.h"
 #include "runtime/redundancy/red_link.h"
+#include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 #include "tests/redundancy/red_fixture.h"
 

@@ -15,6 +15,7 @@
 #include "runtime/redundancy/red_link.h"
 #include "runtime/redundancy/redundancy.h"
 #include "runtime/tmr/app_event.h"
+#include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 
 namespace {

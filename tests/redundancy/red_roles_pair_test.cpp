@@ -21,6 +21,7 @@
 #include "runtime/redundancy/redundancy.h"
 #include "runtime/tmr/app_event.h"
 #include "runtime/tmr/dualport.h"
+#include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 
 void key_broadcast(uint16_t) {}

@@ -20,6 +20,7 @@
 #include "runtime/redundancy/redundancy.h"
 #include "runtime/tmr/app_event.h"
 #include "runtime/tmr/dualport.h"
+#include "runtime/tmr/start.h"
 #include "tests/redundancy/red_fixture.h"
 
 // What the module start gives the failover routine (not served here).

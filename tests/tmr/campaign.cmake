@@ -21,7 +21,7 @@ else()
   set(_kz_campaign_all)
 endif()
 add_executable(kzcampaign ${_kz_campaign_all} ${PROJECT_SOURCE_DIR}/bench/campaign.cpp)
-target_link_libraries(kzcampaign PRIVATE kz_app kz_section_hash)
+target_link_libraries(kzcampaign PRIVATE kz_app)
 set_target_properties(kzcampaign PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 # The longest tests start first (ctest orders by cost), so none of them is left running alone
 # at the end of a run on a machine of few processors.

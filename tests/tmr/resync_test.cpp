@@ -16,6 +16,7 @@
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
+#include "runtime/platform/section_hash.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/resync.h"
 #include "runtime/tmr/start.h"
@@ -89,7 +90,7 @@ void evolve() {
 
 uint32_t full_hash() {
     uint32_t h = section_hash();
-    for (int32_t v : g_outside) h = (h ^ static_cast<uint32_t>(v)) * 16777619u;
+    for (int32_t v : g_outside) h = fnv1a_step(h, static_cast<uint32_t>(v));
     return h;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runtime/platform/chassis.h"
+#include "runtime/platform/section_hash.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
@@ -46,13 +47,9 @@ inline void bind_test_section(const char* build_date) {
     tmr_app.build_date = build_date;
 }
 
-// FNV-1a over the copied part of the section (all of it but its last word).
+// The hash of the copied part of the section (all of it but its last word).
 inline uint32_t section_hash() {
-    const auto* p = reinterpret_cast<const uint8_t*>(&g_section.start);
-    const int n = tmr_app.section_bytes - 4;
-    uint32_t h = 2166136261u;
-    for (int i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
+    return fnv1a_bytes(&g_section.start, static_cast<size_t>(tmr_app.section_bytes - 4));
 }
 
 inline volatile int32_t* mb() { return sim_mailbox().word; }

@@ -11,6 +11,7 @@
 #include "app/framework/framework_start.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
+#include "runtime/platform/section_hash.h"
 #include "runtime/tmr/app_event.h"
 #include "runtime/tmr/resync.h"
 #include "runtime/tmr/tmr_msg.h"
@@ -25,7 +26,7 @@ const char* g_logged_name = nullptr;
 int32_t g_logged_type = -1;
 void SetIOLock() { ++g_iolock_calls; }
 void RestartControl() { ++g_restart_calls; }
-void special_case_tune(void* address, int32_t) {
+void app_tuning_event(void* address, int32_t) {
     if (g_special_calls < 20) g_special_addr[g_special_calls] = address;
     ++g_special_calls;
 }
@@ -72,8 +73,8 @@ enum : int { kDone = 0, kGood = 1, kHash = 2, kRet0 = 3, kRet1 = 4, kSeqHash = 5
 int32_t fold(const TMRMessage& m) { return m.index * 1000 + m.value; }
 
 uint32_t fold_hash(const TMRMessage* m, int n) {
-    uint32_t h = 2166136261u;
-    for (int i = 0; i < n; ++i) h = (h ^ static_cast<uint32_t>(fold(m[i]))) * 16777619u;
+    uint32_t h = kFnvOffsetBasis;
+    for (int i = 0; i < n; ++i) h = fnv1a_step(h, static_cast<uint32_t>(fold(m[i])));
     return h;
 }
 

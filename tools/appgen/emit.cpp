@@ -33,6 +33,13 @@ constexpr int kGroupPairs[][2] = {{R5, R10},   {R5, R40},   {R10, R20},  {R10, R
                                   {R10, R160}, {R20, R40},  {R20, R80},  {R20, R160},     {R20, GRkzspl},
                                   {R40, R80},  {R40, R160}, {R80, R160}, {R80, GRkzspl}};
 constexpr int kNumPairs = sizeof kGroupPairs / sizeof kGroupPairs[0];
+// Which of the `nparts` handle files a name's definitions go to: FNV-1a of the name, so that a
+// name keeps its file whatever else the application declares (the files recompile apart).
+unsigned handle_part(const std::string& name, unsigned nparts) {
+    uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h % nparts;
+}
 const char* gtext(int g) {
     static const char* n[] = {"_R5", "_R10", "_R20", "_R40", "_R80", "_R160", "_RNone", "_RNone"};
     return n[g];
@@ -349,9 +356,7 @@ struct Emitter {
         std::ostringstream o;
         for (auto& [sn, s] : m.sheets) {
             if (!s.ubKind.empty()) continue;
-            uint32_t h = 2166136261u;
-            for (char c : sn) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-            if (h % nparts != part) continue;
+            if (handle_part(sn, nparts) != part) continue;
             o << "namespace app::" << sn << " {\n";
             for (auto& [bn, b] : s.blocks) {
                 o << "namespace " << cpp_ident(bn) << " {\n";
@@ -368,9 +373,7 @@ struct Emitter {
         for (auto& [key, e] : all_reads()) {
             const Var& v = m.vars[key.second];
             std::string id = std::string(gname(key.first)) + v.full();
-            uint32_t h = 2166136261u;
-            for (char c : id) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-            if (h % nparts != part) continue;
+            if (handle_part(id, nparts) != part) continue;
             o << "namespace app::rd::" << gname(key.first) << "::" << v.sheet << "::" << cpp_ident(v.block) << " {\n"
               << "extern constinit const " << handle(v.ty, true) << " " << v.field << "{&" << e << "};\n}\n";
         }

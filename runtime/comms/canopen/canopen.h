@@ -19,6 +19,8 @@
 
 #include <cstdint>
 
+#include "runtime/platform/can_image.h"
+
 // ---- frames and FIFOs ----
 
 // A CAN frame of the stack: identifier word with the 11-bit COB-id in bits 31..21, the data
@@ -28,8 +30,6 @@ struct CanFrame {
     uint8_t Data[8];
     uint16_t Length;
 };
-
-constexpr uint32_t can_cob_of(uint32_t id_word) { return (id_word >> 21) & 0x7FF; }
 
 using FifoLockFn = void (*)(int32_t mode);   // 1 before, 0 after every access
 

@@ -13,7 +13,7 @@ constexpr uint16_t kTimeObject = 0x1012;
 
 void send(CanOpenImage* img, uint32_t cob, const uint8_t* data, uint16_t length) {
     CanFrame f{};
-    f.Id = (cob & 0x7FF) << 21;
+    f.Id = can_id_word(cob);
     f.Length = length > 8 ? 8 : length;
     if (data != nullptr) std::memcpy(f.Data, data, f.Length);
     CanOpenDriverTxRequest(img->ControllerId, &f);

@@ -18,7 +18,7 @@ CanOpenImage* open_image(int32_t port) {
 
 void send(CanOpenImage* img, uint32_t cob, const uint8_t* data, uint16_t length) {
     CanFrame f{};
-    f.Id = (cob & 0x7FF) << 21;
+    f.Id = can_id_word(cob);
     f.Length = length > 8 ? 8 : length;
     if (data != nullptr) std::memcpy(f.Data, data, f.Length);
     CanOpenDriverTxRequest(img->ControllerId, &f);
@@ -113,7 +113,7 @@ int32_t CanOpenSendNmtNow(int32_t port, int32_t cob_id, void* frame, int32_t len
     // The caller's buffer is plain bytes: copy it in and out rather than alias it.
     CanFrame f;
     std::memcpy(&f, frame, sizeof f);
-    f.Id = (static_cast<uint32_t>(cob_id) & 0x7FF) << 21;
+    f.Id = can_id_word(static_cast<uint32_t>(cob_id));
     f.Length = static_cast<uint16_t>(length < 0 ? 0 : length > 8 ? 8 : length);
     std::memcpy(frame, &f, sizeof f);
     if ((cob_id & 0x7FF) == static_cast<int32_t>(kCobSync) && img->SyncLatchMode != 3) latch(img);

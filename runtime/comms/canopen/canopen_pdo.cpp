@@ -16,7 +16,7 @@ PdoCommParameter* pdo_record(CanOpenImage* img, uint16_t index) {
 
 void send_pdo(CanOpenImage* img, uint32_t cob, const uint8_t* data, int count) {
     CanFrame f{};
-    f.Id = (cob & 0x7FF) << 21;
+    f.Id = can_id_word(cob);
     const int n = count < 0 ? 0 : count > 8 ? 8 : count;
     std::memcpy(f.Data, data, static_cast<size_t>(n));
     f.Length = static_cast<uint16_t>(n);
@@ -99,7 +99,7 @@ void CanOpenChangeCobId(int32_t port, int32_t node, int32_t n, int32_t transmit,
     const uint16_t index = static_cast<uint16_t>((transmit != 0 ? 0x1800 : 0x1400) + n - 1);
     const uint32_t invalid = cob | 0x80000000u;
     CanFrame f{};
-    f.Id = ((0x600u + static_cast<uint32_t>(node)) & 0x7FF) << 21;
+    f.Id = can_id_word(0x600u + static_cast<uint32_t>(node));
     f.Length = 8;
     f.Data[0] = 0x23;
     f.Data[1] = static_cast<uint8_t>(index);

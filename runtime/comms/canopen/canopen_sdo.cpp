@@ -256,7 +256,7 @@ void ProcessDefaultSdo(CanOpenImage* img, const uint8_t* q) {
         abort_sdo(r, kSdoAbortCommand);
     }
     CanFrame f{};
-    f.Id = ((kCobSdoTx + img->NodeId) & 0x7FF) << 21;
+    f.Id = can_id_word(kCobSdoTx + img->NodeId);
     std::memcpy(f.Data, r, 8);
     f.Length = 8;
     CanOpenDriverTxRequest(img->ControllerId, &f);

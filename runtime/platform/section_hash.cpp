@@ -1,6 +1,12 @@
-#include "tests/platform/section_hash.h"
+#include "runtime/platform/section_hash.h"
 
 #include <cstring>
+
+uint32_t fnv1a_bytes(const void* data, size_t n, uint32_t h) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = fnv1a_step(h, p[i]);
+    return h;
+}
 
 // Not instrumented: it reads only the section it is given, and a shadow check per word made it
 // the bulk of a sanitizer run.

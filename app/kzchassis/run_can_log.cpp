@@ -75,7 +75,7 @@ void write_can_log(Chassis& ch, CanLog& log) {
                 std::snprintf(id, sizeof id, "%08X", v);
                 remote = (w & 1u) != 0;
             } else {
-                std::snprintf(id, sizeof id, "%03X", w >> 21);
+                std::snprintf(id, sizeof id, "%03X", can_cob_of(w));
                 remote = (w & (1u << 20)) != 0;
             }
             char line[80];

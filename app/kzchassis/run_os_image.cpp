@@ -15,6 +15,7 @@
 #include "runtime/comms/service/qv_app.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
+#include "runtime/platform/section_hash.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
@@ -32,9 +33,7 @@ int32_t shared_tick() { return (jv_R160_watchdog << 8) | jv_R5_watchdog; }
 uint32_t section_hash() {
     const auto* p = static_cast<const uint8_t*>(tmr_section_start());
     const auto* end = reinterpret_cast<const uint8_t*>(&tmrSection.mw_i[0] + 1);
-    uint32_t h = 2166136261u;
-    for (; p < end; ++p) h = (h ^ *p) * 16777619u;
-    return h;
+    return fnv1a_bytes(p, static_cast<size_t>(end - p));
 }
 
 // The service key table every CPU installs at start (read from the run folder; never printed).

@@ -26,6 +26,9 @@ held_cpu_test, held_cpu_real  (test and real pace) the plant as wired, its probe
             its turn for the bound, A and C remove it and keep running (the speed on both, Modbus
             answered on A), a restart row rejoins it, and the three hash their sections equal at
             the end
+skew_scan_test, skew_scan_real  (test and real pace, the ready configuration in real pace) C's, B's
+            and A's ticks in turn 1.020 to 1.050 ms early, just past the millisecond the others wait
+            at a rendezvous for a third: nobody is removed, and the three hash equal at the end
 keep_waiting  with --keep-waiting, a CPU stopped from outside for longer than the bound is waited
             for: nobody is ended or removed, and the run goes on once it is let go
 pickup_stop one SIGINT while a killed and restarted CPU is being taken in again ends the run
@@ -55,7 +58,8 @@ BASES = {"port_taken": "127.0.61.1", "bad_fault": "127.0.62.1", "can_log": "127.
          "fault_run": "127.0.64.1", "side_by_side": "127.0.65.1", "side_by_side_2": "127.0.66.1",
          "event_date": "127.0.67.1", "fault_hold": "127.0.68.1", "held_clock": "127.0.69.1",
          "pickup_stop": "127.0.70.1", "running_stop": "127.0.71.1", "held_cpu_test": "127.0.72.1",
-         "held_cpu_real": "127.0.73.1", "keep_waiting": "127.0.74.1"}
+         "held_cpu_real": "127.0.73.1", "keep_waiting": "127.0.74.1",
+         "skew_scan_test": "127.0.75.1", "skew_scan_real": "127.0.76.1"}
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
@@ -68,7 +72,7 @@ def cpu_addr(base, cpu):
     return ".".join(a[:3] + [str(int(a[3]) + cpu)])
 
 
-def run(args, run_dir, timeout=240):
+def run(args, run_dir, timeout=240, pace="test"):
     # A port chosen here can be taken by another process before the chassis binds it: the chassis
     # then stops at once with its one-line port error, and the run is made again on new ports.
     # A port the case gives itself is never replaced.
@@ -76,7 +80,7 @@ def run(args, run_dir, timeout=240):
     for attempt in range(5):
         ports = [x for o in ("--svc-port", "--modbus-tcp-port", "--modbus-udp-port") if o not in args
                  for x in (o, str(free_port(base)))]
-        cmd = [EXE, "--run-dir", run_dir, "--pace", "test", "--addr-base", base] + ports + \
+        cmd = [EXE, "--run-dir", run_dir, "--pace", pace, "--addr-base", base] + ports + \
             ["--start-time", "2026-03-04T05:06:07"] + args
         out = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)
         if "--svc-port" in args or out.returncode != 1 or "cannot open" not in out.stderr:
@@ -590,6 +594,32 @@ def held_cpu(tmp, pace):
     print("%s pace: B ended %.1f s of host time after it was stopped" % (pace, took))
 
 
+def skew_scan(tmp, pace):
+    # One CPU's ticks early by a little more than the millisecond its partners wait at a
+    # rendezvous for a third: such a tick can fall between two punctual CPUs' entries into the
+    # section before an exchange, which they make a poll apart. Skews this small are ridden
+    # through: nobody may be removed, the skewed CPU nor, above all, a punctual one. Each skew
+    # held 200 ms, then 50 ms unskewed; in test pace every microsecond of the band, in real pace
+    # every third (the run takes its wall time).
+    step = 1 if pace == "test" else 3
+    rows, at = [], 9000
+    for cpu in "CBA":
+        for us in range(1020, 1051, step):
+            rows += ["--fault", "%dms skew %s -%d000 for 200ms" % (at, cpu, us)]
+            at += 250
+    extra = ["--settings", os.path.join(ROOT, "configs", "turbine.settings")] if pace == "real" else []
+    out = run(["--seconds", str(at // 1000 + 2)] + extra + rows, tmp, timeout=300, pace=pace)
+    err = out.stderr
+    skewed = re.findall(r"kzchassis: \d+\.\d+ s: ticks skewed by (-\d+) ns on CPU ([ABC])", err)
+    if out.returncode != 0 or len(skewed) != len(rows) // 2:
+        fail("%s pace: exit %d, %d of %d skews applied" % (pace, out.returncode, len(skewed), len(rows) // 2), out)
+    removed = re.findall(r"kzchassis: (\d+\.\d+) s: CPU ([ABC]) counts good: (?!ABC\n)(\w+)", err)
+    if removed:
+        fail("%s pace: a skew of the band removed a CPU: %s" % (pace, removed), out)
+    equal_hashes(err, "%s pace: " % pace)
+    print("%s pace: %d skews, nobody removed" % (pace, len(skewed)))
+
+
 def keep_waiting(tmp):
     # A developer's debugger holds B for longer than the bound: with --keep-waiting the chassis
     # waits, nobody is removed, and the run goes on to its end once B is let go.
@@ -690,5 +720,6 @@ with tempfile.TemporaryDirectory() as d:
      "side_by_side": side_by_side, "event_date": event_date, "fault_hold": fault_hold,
      "held_clock": held_clock, "pickup_stop": pickup_stop, "running_stop": running_stop,
      "held_cpu_test": lambda d: held_cpu(d, "test"), "held_cpu_real": lambda d: held_cpu(d, "real"),
-     "keep_waiting": keep_waiting}[CASE](d)
+     "keep_waiting": keep_waiting, "skew_scan_test": lambda d: skew_scan(d, "test"),
+     "skew_scan_real": lambda d: skew_scan(d, "real")}[CASE](d)
 print("ok")

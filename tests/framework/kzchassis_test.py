@@ -598,15 +598,14 @@ def skew_scan(tmp, pace):
     # One CPU's ticks early by a little more than the millisecond its partners wait at a
     # rendezvous for a third: such a tick can fall between two punctual CPUs' entries into the
     # section before an exchange, which they make a poll apart. Skews this small are ridden
-    # through: nobody may be removed, the skewed CPU nor, above all, a punctual one. Each skew
-    # held 200 ms, then 50 ms unskewed; in test pace every microsecond of the band, in real pace
-    # every third (the run takes its wall time).
-    step = 1 if pace == "test" else 3
-    rows, at = [], 9000
+    # through: nobody may be removed, the skewed CPU nor, above all, a punctual one. From just
+    # after the three count one another good, each skew in 2 us steps is held 100 ms (where the
+    # band once removed a CPU, it did so within the first 100 ms of the skew, in both paces).
+    rows, at = [], 8500
     for cpu in "CBA":
-        for us in range(1020, 1051, step):
-            rows += ["--fault", "%dms skew %s -%d000 for 200ms" % (at, cpu, us)]
-            at += 250
+        for us in range(1020, 1051, 2):
+            rows += ["--fault", "%dms skew %s -%d000 for 100ms" % (at, cpu, us)]
+            at += 100
     extra = ["--settings", os.path.join(ROOT, "configs", "turbine.settings")] if pace == "real" else []
     out = run(["--seconds", str(at // 1000 + 2)] + extra + rows, tmp, timeout=300, pace=pace)
     err = out.stderr

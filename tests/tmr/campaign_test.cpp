@@ -45,9 +45,9 @@ TEST(CampaignSchedule, ASeedDrawsOneScheduleWithinTheRules) {
 }
 
 // The wide draw: every freeze falls clear of the band between the kept and the removal bounds,
-// on both sides of it, and skews fall on both sides and within it; one schedule in three is a
-// pair on two CPUs whose second fault begins while the first is in progress, and the second is
-// either ridden through or stops a second CPU.
+// on both sides of it, and skews fall on both sides and within it (and in the band just past the
+// rendezvous wait); one schedule in three is a pair on two CPUs whose second fault begins while
+// the first is in progress, and the second is either ridden through or stops a second CPU.
 TEST(CampaignSchedule, TheWideDrawFallsOnBothSidesOfTheRemovalBoundsAndOverlapsTwoCpus) {
     int kept[kFaultKinds] = {}, removing[kFaultKinds] = {}, between = 0, wait_band = 0, pairs = 0, second_kept = 0,
         second_stops = 0;

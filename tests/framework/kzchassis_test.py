@@ -59,7 +59,7 @@ BASES = {"port_taken": "127.0.61.1", "bad_fault": "127.0.62.1", "can_log": "127.
          "event_date": "127.0.67.1", "fault_hold": "127.0.68.1", "held_clock": "127.0.69.1",
          "pickup_stop": "127.0.70.1", "running_stop": "127.0.71.1", "held_cpu_test": "127.0.72.1",
          "held_cpu_real": "127.0.73.1", "keep_waiting": "127.0.74.1",
-         "skew_scan_test": "127.0.75.1", "skew_scan_real": "127.0.76.1"}
+         "skew_scan_test": "127.0.85.1", "skew_scan_real": "127.0.86.1"}
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 

@@ -12,7 +12,11 @@
 // CPU whose neighbour shows it while its own interrupt has not come yet enters no new counted
 // section until it has (see tmr_lock.h): otherwise its count would run on past the point where
 // the neighbour takes the tick, the neighbour's tick vote would meet one of its exchanges, and
-// the three would leave that tick at different counts.
+// the three would leave that tick at different counts. It still catches up with its other
+// neighbour, not latched either, when that one has counted further: those sections were
+// entered before the tick latched, and the latched neighbour takes its tick at the higher count.
+// (Held back, it would come to the exchange the other two already wait in as late as the
+// latched one's tick was early.)
 #include <cstdio>
 
 #include "runtime/platform/bus.h"
@@ -100,11 +104,27 @@ int16_t neighbour_count(uint32_t rmt, uint32_t loc, int32_t& fault, int32_t& bot
     return 0;
 }
 
-// A neighbour still in this CPU's good mask shows a latched tick that this CPU has not taken.
+bool shows_latch(uint32_t rmt) { return KZIO_vmeRdUint16(rmt + dpo::kTickLatch) == kTickLatched; }
+
+// The neighbour's own count words show more sections than this CPU has entered.
+bool count_ahead(uint32_t rmt) {
+    const uint16_t hi = KZIO_vmeRdUint16(rmt + dpo::kIntseqHiOwn);
+    const uint16_t lo = KZIO_vmeRdUint16(rmt + dpo::kIntseqLoOwn);
+    if (!ham_valid(hi) || !ham_valid(lo)) return false;
+    return !tick_count_at_least(intseq, static_cast<int16_t>((ham_value(hi) << 4) | ham_value(lo)));
+}
+
+// A neighbour still in this CPU's good mask shows a latched tick that this CPU has not taken,
+// and its other neighbour, if it has not latched, has counted no further than this CPU. (The
+// CPUs leave a rendezvous a poll or so apart, and an early tick may fall between their entries
+// into the next section.)
 bool behind_tick() {
     if (tick_latched || tmrio::since(tick_done_at) < kHalfTick) return false;
-    return (left_good() && KZIO_vmeRdUint16(dp_rmt_left + dpo::kTickLatch) == kTickLatched) ||
-           (right_good() && KZIO_vmeRdUint16(dp_rmt_right + dpo::kTickLatch) == kTickLatched);
+    const bool left = left_good() && shows_latch(dp_rmt_left);
+    const bool right = right_good() && shows_latch(dp_rmt_right);
+    if (left == right) return left;   // both have latched, or neither
+    const bool other_good = left ? right_good() : left_good();
+    return !(other_good && count_ahead(left ? dp_rmt_right : dp_rmt_left));
 }
 
 // Spins, interrupts enabled, until this CPU's own interrupt has come (or the neighbour has

@@ -13,7 +13,8 @@
 // taken a clock interrupt this CPU has not, a section entered now would be counted before this
 // CPU's tick but after the neighbour's, and the three would take the tick at different points
 // of their work; so the counted entry first waits, with interrupts enabled, for this CPU's own
-// interrupt (which the hardware keeps close).
+// interrupt (which the hardware keeps close), unless it is behind the count of a neighbour that
+// has not taken the interrupt either.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@ kz_add_test(chassis_faults_test LABEL framework
 
 find_program(KZ_RUN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
 foreach(_case port_taken low_ports bad_fault can_log fault_run fault_hold side_by_side event_date held_clock pickup_stop
-              running_stop held_cpu_test held_cpu_real keep_waiting held_host)
+              running_stop held_cpu_test held_cpu_real keep_waiting held_host skew_scan_test skew_scan_real)
   add_test(NAME kzchassis_${_case}
            COMMAND ${KZ_NETNS} ${KZ_RUN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/kzchassis_test.py $<TARGET_FILE:kzchassis> ${_case})
   set_tests_properties(kzchassis_${_case} PROPERTIES LABELS framework TIMEOUT 300 SKIP_RETURN_CODE 77)

@@ -29,13 +29,17 @@ held_cpu_test, held_cpu_real  (test and real pace) the plant as wired, its probe
             its turn for the bound, A and C remove it and keep running (the speed on both, Modbus
             answered on A), a restart row rejoins it, and the three hash their sections equal at
             the end
+skew_scan_test, skew_scan_real  (test and real pace, the ready configuration in real pace) C's, B's
+            and A's ticks in turn 1.020 to 1.050 ms early, just past the millisecond the others wait
+            at a rendezvous for a third: nobody is removed, and the three hash equal at the end
 keep_waiting  with --keep-waiting, a CPU stopped from outside for longer than the bound and the
             clock's watchdog is waited for: nobody is ended or removed, and the run goes on once
             it is let go
-held_host   (test pace) B's fsyncs each held 3 s by a busy disk (its start-up's writes),
-            and B stopped 3 s with the whole run stopped from outside 6 s in the middle (a stall of
-            the host, the chassis's own clock master with it) remove nobody; B then stopped 4.6 s and let run 0.3 s, again and
-            again, is ended once stopped 5 s within 10 s, with a line saying so
+held_host   (test pace) B's fsyncs each held 3 s by a busy disk (its start-up's writes), and B
+            stopped 3 s with the whole run stopped from outside 6 s in the middle (a stall of the
+            host, the chassis's own clock master with it) remove nobody; B then stopped 4.6 s and
+            let run 0.3 s, again and again, is ended once stopped 5 s within 10 s, with a line
+            saying so
 pickup_stop one SIGINT while a killed and restarted CPU is being taken in again ends the run
             (A and C in order, B ended), with nothing left running; a --seconds run that ends
             then says the CPU is still starting and ends it at once
@@ -64,7 +68,7 @@ BASES = {"port_taken": "127.0.61.1", "bad_fault": "127.0.62.1", "can_log": "127.
          "event_date": "127.0.67.1", "fault_hold": "127.0.68.1", "held_clock": "127.0.69.1",
          "pickup_stop": "127.0.70.1", "running_stop": "127.0.71.1", "held_cpu_test": "127.0.72.1",
          "held_cpu_real": "127.0.73.1", "keep_waiting": "127.0.74.1", "held_host": "127.0.75.1",
-         "low_ports": "127.0.80.1"}
+         "low_ports": "127.0.80.1", "skew_scan_test": "127.0.85.1", "skew_scan_real": "127.0.86.1"}
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
@@ -77,7 +81,7 @@ def cpu_addr(base, cpu):
     return ".".join(a[:3] + [str(int(a[3]) + cpu)])
 
 
-def run(args, run_dir, timeout=240):
+def run(args, run_dir, timeout=240, pace="test"):
     # A port chosen here can be taken by another process before the chassis binds it: the chassis
     # then stops at once with its one-line port error, and the run is made again on new ports.
     # A port the case gives itself is never replaced.
@@ -85,7 +89,7 @@ def run(args, run_dir, timeout=240):
     for attempt in range(5):
         ports = [x for o in ("--svc-port", "--modbus-tcp-port", "--modbus-udp-port") if o not in args
                  for x in (o, str(free_port(base)))]
-        cmd = [EXE, "--run-dir", run_dir, "--pace", "test", "--addr-base", base] + ports + \
+        cmd = [EXE, "--run-dir", run_dir, "--pace", pace, "--addr-base", base] + ports + \
             ["--start-time", "2026-03-04T05:06:07"] + args
         out = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)
         if "--svc-port" in args or out.returncode != 1 or "cannot open" not in out.stderr:
@@ -651,6 +655,31 @@ def held_cpu(tmp, pace):
     print("%s pace: B ended %.1f s of host time after it was stopped" % (pace, took))
 
 
+def skew_scan(tmp, pace):
+    # One CPU's ticks early by a little more than the millisecond its partners wait at a
+    # rendezvous for a third: such a tick can fall between two punctual CPUs' entries into the
+    # section before an exchange, which they make a poll apart. Skews this small are ridden
+    # through: nobody may be removed, the skewed CPU nor, above all, a punctual one. From just
+    # after the three count one another good, each skew in 2 us steps is held 100 ms (where the
+    # band once removed a CPU, it did so within the first 100 ms of the skew, in both paces).
+    rows, at = [], 8500
+    for cpu in "CBA":
+        for us in range(1020, 1051, 2):
+            rows += ["--fault", "%dms skew %s -%d000 for 100ms" % (at, cpu, us)]
+            at += 100
+    extra = ["--settings", os.path.join(ROOT, "configs", "turbine.settings")] if pace == "real" else []
+    out = run(["--seconds", str(at // 1000 + 2)] + extra + rows, tmp, timeout=300, pace=pace)
+    err = out.stderr
+    skewed = re.findall(r"kzchassis: \d+\.\d+ s: ticks skewed by (-\d+) ns on CPU ([ABC])", err)
+    if out.returncode != 0 or len(skewed) != len(rows) // 2:
+        fail("%s pace: exit %d, %d of %d skews applied" % (pace, out.returncode, len(skewed), len(rows) // 2), out)
+    removed = re.findall(r"kzchassis: (\d+\.\d+) s: CPU ([ABC]) counts good: (?!ABC\n)(\w+)", err)
+    if removed:
+        fail("%s pace: a skew of the band removed a CPU: %s" % (pace, removed), out)
+    equal_hashes(err, "%s pace: " % pace)
+    print("%s pace: %d skews, nobody removed" % (pace, len(skewed)))
+
+
 def keep_waiting(tmp):
     # A developer's debugger holds B for longer than the bound and than the clock's watchdog (a
     # minute): with --keep-waiting the chassis waits, nobody is removed, and the run goes on to
@@ -812,5 +841,6 @@ with tempfile.TemporaryDirectory() as d:
      "side_by_side": side_by_side, "event_date": event_date, "fault_hold": fault_hold,
      "held_clock": held_clock, "pickup_stop": pickup_stop, "running_stop": running_stop,
      "held_cpu_test": lambda d: held_cpu(d, "test"), "held_cpu_real": lambda d: held_cpu(d, "real"),
-     "keep_waiting": keep_waiting, "held_host": held_host}[CASE](d)
+     "keep_waiting": keep_waiting, "held_host": held_host, "skew_scan_test": lambda d: skew_scan(d, "test"),
+     "skew_scan_real": lambda d: skew_scan(d, "real")}[CASE](d)
 print("ok")

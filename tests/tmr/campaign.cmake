@@ -5,7 +5,7 @@
 # processes take their turns on about one processor; each test has its own network namespace).
 # campaign_test keeps every case the other two do not name.
 set(_kz_campaign_long Campaign.ALoadVoteDueDuringAResyncCopyWaitsForTheJoin)
-set(_kz_campaign_wide Campaign.ASkewedCpuIsNotRepairedForTheMaskOfACpuStillRejoining:Campaign.ABusLoadAfterARejoinKeepsTheSectionsAlike:Campaign.ThePairThatRemovesALateCpuLeavesTheRendezvousWithOneMask)
+set(_kz_campaign_wide Campaign.ASkewedCpuIsNotRepairedForTheMaskOfACpuStillRejoining:Campaign.ABusLoadAfterARejoinKeepsTheSectionsAlike:Campaign.ThePairThatRemovesALateCpuLeavesTheRendezvousWithOneMask:Campaign.AMidSizeTickSkewNeverRemovesAHealthyCpu)
 kz_add_test(campaign_test LABEL tmr TIMEOUT 900
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/campaign_test.cpp
   LIBS kz_app

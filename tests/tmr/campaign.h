@@ -185,17 +185,26 @@ inline Schedule draw(uint64_t seed, uint64_t run_ns, int max_faults = kMaxRows) 
 // and so does a freeze (a whole tick and more: a short one may fall where nobody waits for the
 // CPU). Between the bounds either may happen and the checker judges neither.
 // The skew bounds differ by side, and are measured (a skew held 400 ms from onsets across the
-// tick, on each CPU; the early kept bound also held 3 s): a CPU whose ticks fall late is removed
-// once the others' wait at a rendezvous runs out (kept to +1.01 ms, +1.02 ms removed on one CPU
-// of three, from +1.03 ms on every one); one whose ticks fall early waits for the others itself
-// and is removed within kRemovalTicks only from a far larger skew (kept to -2.0 ms over 400 ms,
-// from -2.1 ms removed on every CPU), though from -1.7 ms a longer hold may remove it (kept to
-// -1.6 ms over 3 s). These are the bounds the README quotes.
+// tick, in 10 us steps from 0.5 to 2.4 ms on either side, on each CPU; the early kept bound also
+// held 3 s): a CPU whose ticks fall late is removed once the others' wait at a rendezvous runs
+// out (kept to +1.01 ms, +1.02 ms removed on one CPU of three, from +1.03 ms on every one); one
+// whose ticks fall early waits for the others itself and is removed within kRemovalTicks only
+// from a far larger skew (kept to -2.04 ms over 400 ms, from -2.07 ms removed on every CPU),
+// though from -1.65 ms a longer hold may remove it (kept to -1.64 ms over 3 s). No skew removed
+// any CPU but the skewed one (nor did the wait band below, in 1 us steps held 3 s). These are
+// the bounds the README quotes.
 constexpr int64_t kSkewRemovesEarly = -2'100'000;
 constexpr int64_t kSkewKeptEarly = -1'600'000;
 constexpr int64_t kSkewKeptLate = 1'000'000;
 constexpr int64_t kSkewRemovesLate = 1'030'000;
 constexpr int64_t kSkewMax = 2'400'000;   // the largest skew drawn, either side
+// Just past the millisecond the others wait at a rendezvous for a third CPU: an early tick
+// there once fell between two punctual CPUs' entries into the section before an exchange and
+// held the one behind back for as long as the tick was early, and the other two removed it
+// (seed 14228). Half the early skews the CPUs ride through are drawn from this band.
+constexpr int64_t kSkewWaitBandFrom = -1'050'000;
+constexpr int64_t kSkewWaitBandTo = -1'020'000;
+static_assert(kSkewWaitBandFrom >= kSkewKeptEarly);
 constexpr int64_t kSkewSmall = 600'000;   // the largest ridden-through skew of a pair, either side
 constexpr uint64_t kFreezeKept = 600'000;
 constexpr uint64_t kFreezeRemoves = 2 * kTick;
@@ -222,16 +231,17 @@ inline bool stops(const Row& r) {
            (r.fault == kSkew && (r.arg <= kSkewRemovesEarly || r.arg >= kSkewRemovesLate));
 }
 
-// The wide draw: skews over the whole range (one in three between the bounds), freezes on both
-// sides of the removal bounds, and one schedule in three a pair of overlapping faults on two
-// CPUs, the second begun while the first is in progress (a restart rejoining, a CPU down or
-// frozen): the second is either one the CPUs ride through, or one that stops a second CPU, so
-// that the third is left alone.
+// The wide draw: skews over the whole range (one in three between the bounds, half the early
+// ones below them in the rendezvous-wait band), freezes on both sides of the removal bounds,
+// and one schedule in three a pair of overlapping faults on two CPUs, the second begun while
+// the first is in progress (a restart rejoining, a CPU down or frozen): the second is either
+// one the CPUs ride through, or one that stops a second CPU, so that the third is left alone.
 inline Schedule draw_wide(uint64_t seed, uint64_t run_ns, int max_faults = kMaxRows) {
     Rng rng{seed ^ 0x5EEDull << 40};
     // One skew in three falls between the bounds, drawn apart so that the other rows of a seed
     // stay as they were.
     Rng band{seed ^ 0xBA31ull << 40};
+    Rng wait{seed ^ 0x3A17ull << 40};   // the same for the rendezvous-wait band
     if (rng.below(3) != 0) {
         Schedule s = draw(seed, run_ns, max_faults);
         for (int i = 0; i < s.n; ++i) {
@@ -246,6 +256,8 @@ inline Schedule draw_wide(uint64_t seed, uint64_t run_ns, int max_faults = kMaxR
                     above ? static_cast<int64_t>(rng.range(skew_removes(late) / 1000, kSkewMax / 1000))
                           : static_cast<int64_t>(rng.range(5, skew_kept(late) / 1000));
                 r.arg = size * 1000 * (late ? 1 : -1);
+                if (!late && !above && wait.below(2) == 0)
+                    r.arg = -static_cast<int64_t>(wait.range(-kSkewWaitBandTo / 1000, -kSkewWaitBandFrom / 1000)) * 1000;
                 if (band.below(3) == 0) {
                     const int64_t mid = static_cast<int64_t>(
                         band.range(skew_kept(late) / 1000 + 1, skew_removes(late) / 1000 - 1));

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "runtime/platform/netcfg.h"
@@ -43,11 +45,12 @@ TEST(CampaignSchedule, ASeedDrawsOneScheduleWithinTheRules) {
 }
 
 // The wide draw: every freeze falls clear of the band between the kept and the removal bounds,
-// on both sides of it, and skews fall on both sides and within it; one schedule in three is a
-// pair on two CPUs whose second fault begins while the first is in progress, and the second is
-// either ridden through or stops a second CPU.
+// on both sides of it, and skews fall on both sides and within it (and in the band just past the
+// rendezvous wait); one schedule in three is a pair on two CPUs whose second fault begins while
+// the first is in progress, and the second is either ridden through or stops a second CPU.
 TEST(CampaignSchedule, TheWideDrawFallsOnBothSidesOfTheRemovalBoundsAndOverlapsTwoCpus) {
-    int kept[kFaultKinds] = {}, removing[kFaultKinds] = {}, between = 0, pairs = 0, second_kept = 0, second_stops = 0;
+    int kept[kFaultKinds] = {}, removing[kFaultKinds] = {}, between = 0, wait_band = 0, pairs = 0, second_kept = 0,
+        second_stops = 0;
     int first_kind[kFaultKinds] = {};
     for (uint64_t seed = 1; seed <= 3000; ++seed) {
         const Schedule s = draw_wide(seed, 30 * kSec);
@@ -62,6 +65,7 @@ TEST(CampaignSchedule, TheWideDrawFallsOnBothSidesOfTheRemovalBoundsAndOverlapsT
             }
             ASSERT_NE(keeps(r), stops(r)) << describe(s);
             (keeps(r) ? kept : removing)[r.fault]++;
+            if (r.fault == kSkew && r.arg >= kSkewWaitBandFrom && r.arg <= kSkewWaitBandTo) ++wait_band;
         }
         if (!s.overlap) continue;
         ++pairs;
@@ -82,6 +86,7 @@ TEST(CampaignSchedule, TheWideDrawFallsOnBothSidesOfTheRemovalBoundsAndOverlapsT
         EXPECT_GT(removing[k], 100) << kFaultName[k];
     }
     EXPECT_GT(between, 100);
+    EXPECT_GT(wait_band, 25);
     EXPECT_GT(pairs, 800);
     EXPECT_LT(pairs, 1200);
     for (int k : {kRestart, kKill, kFreeze}) EXPECT_GT(first_kind[k], 200) << kFaultName[k];
@@ -352,18 +357,35 @@ TEST(Campaign, ThePairThatRemovesALateCpuLeavesTheRendezvousWithOneMask) {
 // leave that tick at different counts; a healthy CPU then waited alone in the next clock vote
 // and removed itself). Each CPU either keeps the late one in step or both punctual ones remove
 // it; no other removal, and the three converge.
-TEST(Campaign, AMidSizeTickSkewNeverMakesAHealthyCpuRemoveItself) {
-    for (int64_t skew_us : {800, 900, 1000}) {
+// Or its ticks fall 1.03 to 1.04 ms early, just past the millisecond the others wait at a
+// rendezvous for a third (kept: nobody may be removed). The early tick falls between two
+// punctual CPUs' entries into the section before an exchange, which they make a poll apart; the
+// one behind must catch up with its partner rather than wait for its own interrupt, or it
+// comes to the exchange the other two already wait in as late as the tick was early, and they
+// remove it (seed 14228: C 1.033 ms early, A removed).
+TEST(Campaign, AMidSizeTickSkewNeverRemovesAHealthyCpu) {
+    std::vector<Schedule> cases;
+    for (int64_t skew_us : {800, 900, 1000, -1031, -1035, -1039}) {
         for (int cpu = 0; cpu < 3; ++cpu) {
             Schedule s;
             s.name = "mid-size skew";
             s.run_ns = 1 * kSec;
             s.n = 1;
             s.row[0] = {500 * kMs + 1700 * 1000, cpu, kSkew, skew_us * 1000, 400 * kMs};
-            const Outcome o = run(s);
-            EXPECT_TRUE(o.ok) << o.why;
-            EXPECT_TRUE(o.removals == 0 || o.removals >= 2) << o.removals << " removals: " << describe(s);
+            cases.push_back(s);
         }
+    }
+    Schedule seed;   // drawn from seed 14228 before the wait band was drawn
+    seed.seed = 14228;
+    seed.run_ns = 30 * kSec;
+    seed.n = 2;
+    seed.row[0] = {3033 * kMs, 1, kFreeze, 0, 2196 * kMs};
+    seed.row[1] = {17017 * kMs, 2, kSkew, -1'033'000, 2346 * kMs};
+    cases.push_back(seed);
+    for (const Schedule& s : cases) {
+        const Outcome o = run(s);
+        EXPECT_TRUE(o.ok) << o.why;
+        EXPECT_TRUE(o.removals == 0 || o.removals >= 2) << o.removals << " removals: " << describe(s);
     }
 }
 

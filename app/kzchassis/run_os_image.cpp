@@ -78,11 +78,15 @@ void print_record(const AppEventRecord& r) {
     print_line(line);
 }
 
+// The save in this CPU's mailbox the moment it is queued, before the client hears "save asked".
+void save_queued() { sim_mailbox().word[kSaveAsked] = 1; }
+
 }  // namespace
 
 int os_image(int) {
     volatile int32_t* mb = sim_mailbox().word;
     os_image_install(print_record);
+    tmr_set_save_queued_hook(save_queued);
     qv_security_set_keys(service_keys, service_key_count);
     char line[96];
     if (tRGStart() != 0) {

@@ -368,6 +368,12 @@ int IsTMRQueueFull() { return next_slot(TMRMessHead) == TMRMessTail ? 1 : 0; }
 
 int IsTMRQueueEmpty() { return TMRMessHead == TMRMessTail ? 1 : 0; }
 
+namespace {
+void (*g_save_queued_hook)() = nullptr;
+}  // namespace
+
+void tmr_set_save_queued_hook(void (*hook)()) { g_save_queued_hook = hook; }
+
 int tmr_save_queued() {
     for (int32_t i = TMRMessTail; i != TMRMessHead; i = next_slot(i)) {
         const TMRMessage& m = TMRMessQueue[i];
@@ -399,6 +405,7 @@ int32_t SendTMRMessage(int32_t code, int32_t index, int32_t value, int32_t extra
     s.index = index;
     s.value = value;
     s.marker = kMsgQueued;
+    if (code == tmrcmd::kSystem && index == tmrcmd::kSysSave && g_save_queued_hook != nullptr) g_save_queued_hook();
     intUnlock(key);
     return 0;
 }

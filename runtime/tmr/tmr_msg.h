@@ -120,6 +120,9 @@ int IsTMRQueueFull();
 int IsTMRQueueEmpty();
 // 1 while a save command waits in this CPU's queue.
 int tmr_save_queued();
+// Called (under the lock) as a save command is queued, before the sender answers its client:
+// the chassis learns of the save even if this CPU is stopped from outside at once after.
+void tmr_set_save_queued_hook(void (*hook)());
 // 0 queued; -1 dropped because the queue stayed full (counted in TMR_CaseError word 4), or
 // refused because a real or array write carries a non-finite value (with an event).
 int32_t SendTMRMessage(int32_t code, int32_t index, int32_t value, int32_t extra);

@@ -16,9 +16,10 @@ The runs, each a way the stop meets a save:
 - the turbine at speed (the probes read 3000 rpm): every CPU refuses the stop and is ended by
   the chassis, after its save;
 - a slow disk: each fsync of CPU A takes 2 s of host time, SIGINT 0.2 s after;
-- CPU A, which took the write and the save, stopped from outside right after the save: the
-  chassis ends it in the stop (exit 1) and says that its EE file keeps its earlier values; B and
-  C stop in order, and at the next start A takes the value from them;
+- CPU A stopped from outside right after a write and a save through B (B holds them, whether or
+  not A took them before it stopped): the chassis ends A in the stop (exit 1) and says that its
+  EE file keeps its earlier values; B and C stop in order, and at the next start A takes the
+  value from them;
 - test pace: at once and after 0.5 s and 1 s of wall time.
 A last start reads the last value. The bounds count from the run's own console: nothing here
 rests on how fast the host is.
@@ -52,13 +53,15 @@ class Run:
     """One run: its pace, the controller seconds it is up before the write (None: the write as
     soon as the service ports answer, and no read first), the wall seconds from the save's reply
     to SIGINT, the value written, its name, the run's options, its environment, the CPU stopped
-    from outside after the save, the exit code, the lines the stop must say, and what A must
-    read before the write."""
+    from outside after the save, the exit code, the lines the stop must say, what A must read
+    before the write, and the CPU the write and the save go to."""
 
-    def __init__(self, pace, up, delay, value, name, args=(), env=None, held=None, rc=0, says=(), until=None):
+    def __init__(self, pace, up, delay, value, name, args=(), env=None, held=None, rc=0, says=(), until=None,
+                 via="A"):
         self.pace, self.up, self.delay, self.value, self.name = pace, up, delay, value, name
         self.args, self.env, self.held, self.rc, self.says = list(args), env or {}, held, rc, says
         self.until = until   # NAME=VALUE that A must read before the write
+        self.via = via
 
 
 RUNS = [
@@ -67,7 +70,7 @@ RUNS = [
     Run("test", 0.0, 0.1, 4.4, "the turbine at speed", args=SPEED, until="CALMODE.STOP_APPL.OR=0",
         says=["CPU %s: the control's stop permissive is off (turbine running): the chassis ends it" % c for c in "ABC"]),
     Run("test", 0.0, 0.2, 4.2, "a slow disk (CPU A's fsyncs 2 s)", env={FSYNC: "A:2000"}),
-    Run("test", 0.0, 0.1, 4.0, "CPU A stopped from outside after the save", held="A", rc=1,
+    Run("test", 0.0, 0.1, 4.0, "CPU A stopped from outside after the save", held="A", rc=1, via="B",
         says=["kzchassis: CPU A ended before it wrote the tunables save asked: its EE file keeps its earlier values"]),
     Run("test", 0.0, 0.0, 3.8, "test pace, Ctrl-C at once"),
     Run("test", 0.0, 0.5, 3.5, "test pace, Ctrl-C after 0.5 s"),
@@ -149,9 +152,9 @@ def main():
             if run.until:
                 ok = proto.until(lambda: tool("read", run.until.split("=")[0])[1].strip() == run.until, 120)
                 check("%s: A reads %s" % (run.name, run.until), ok, chassis.tail(10))
-            rc, out, err = tool("write", "%s=%g" % (NAME, run.value))
+            rc, out, err = tool("--cpu", run.via, "write", "%s=%g" % (NAME, run.value))
             check("%s: the write is taken" % run.name, rc == 0 and "taken" in out, (rc, out, err))
-            rc, out, err = tool("save")
+            rc, out, err = tool("--cpu", run.via, "save")
             check("%s: the save is asked" % run.name, rc == 0 and out.startswith("save asked"), (rc, out, err))
             if run.held:
                 cpu = [p for p, comm in cpu_processes(chassis.proc.pid) if comm == "kz-cpu-" + run.held]

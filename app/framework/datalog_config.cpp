@@ -10,10 +10,10 @@
 
 #include "app/framework/datalog.h"
 #include "app/framework/framework_start.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/platform/kztime.h"
-#include "runtime/tmr/app_event.h"
 
 int32_t iLoadedConfigurationDate = 0;
 int32_t cfgErrorReported = 0;

@@ -6,9 +6,9 @@
 #include "app/framework/datalog.h"
 #include "app/framework/framework_start.h"
 #include "app/framework/io_support.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/kzos.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 
 DlogList dlog_static[DLOG_GROUPS][DLOG_TYPES];

@@ -14,11 +14,11 @@
 
 #include "app/framework/datalog.h"
 #include "app/framework/framework_start.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/platform/simdisk.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/vote.h"
 

@@ -6,12 +6,12 @@
 
 #include "app/framework/appdata.h"
 #include "app/framework/framework_start.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/devices.h"
 #include "runtime/platform/format.h"
 #include "runtime/platform/kzos.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/taskload.h"

@@ -13,10 +13,10 @@
 
 #include "app/framework/appdata.h"
 #include "app/framework/io_support.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kzos.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/dp_diag.h"
 #include "runtime/tmr/dualport.h"
 

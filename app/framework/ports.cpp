@@ -9,9 +9,9 @@
 
 #include "app/framework/appdata.h"
 #include "app/framework/io_support.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kzos.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 

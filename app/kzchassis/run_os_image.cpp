@@ -15,9 +15,9 @@
 #include "runtime/comms/service/qv_app.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
+#include "runtime/platform/os_image.h"
 #include "runtime/platform/section_hash.h"
 #include "runtime/tmr/dualport.h"
-#include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 

@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "app/kzchassis/run_command.h"
-#include "runtime/tmr/os_image.h"
+#include "runtime/platform/os_image.h"
 
 namespace run_command {
 namespace {

@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/kzos.h"
-#include "runtime/tmr/app_event.h"
+#include "runtime/platform/tmr_lock.h"
 #include "runtime/tmr/resync.h"
 #include "runtime/tmr/start.h"
-#include "runtime/tmr/tmr_lock.h"
 
 uint32_t current_time = 0;
 int32_t ll_not_ok_to_run = 1;

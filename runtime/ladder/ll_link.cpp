@@ -6,10 +6,10 @@
 #include <strings.h>
 
 #include "runtime/ladder/ll_interp.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 

@@ -6,10 +6,10 @@
 #include <initializer_list>
 
 #include "runtime/ladder/ll_interp.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/kzos.h"
-#include "runtime/tmr/app_event.h"
+#include "runtime/platform/tmr_lock.h"
 #include "runtime/tmr/start.h"
-#include "runtime/tmr/tmr_lock.h"
 
 // ---- state shared with the TMR message executor and the resynchronisation ----
 LLProgram* CurPgm = nullptr;

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "runtime/persist/persist_io.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/platform/kztime.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"
 

@@ -8,12 +8,12 @@
 #include <cstring>
 
 #include "runtime/appif/appdata_tables.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/platform/kztime.h"
 #include "runtime/platform/simdisk.h"
-#include "runtime/tmr/app_event.h"
 
 int (*persist_fault_hook)(PersistStep step) = nullptr;
 

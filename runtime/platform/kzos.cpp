@@ -16,11 +16,11 @@
 #include <cstring>
 #include <mutex>
 
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/format.h"
 #include "runtime/platform/simdisk.h"
-#include "runtime/tmr/app_event.h"
-#include "runtime/tmr/tmr_lock.h"
+#include "runtime/platform/tmr_lock.h"
 
 char _writeFileCache[KZOS_CACHE_SIZE];
 int32_t _cacheIndex = 0;

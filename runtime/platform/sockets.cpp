@@ -18,12 +18,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/devices.h"
 #include "runtime/platform/format.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/platform/netcfg.h"
-#include "runtime/tmr/app_event.h"
 
 // The application messages live in the start-and-stop layer; weak so that this layer links
 // (and prints the message instead) where that layer is not part of the program.

@@ -10,13 +10,13 @@
 
 #include "runtime/ladder/ll_map.h"
 #include "runtime/ladder/ll_memory.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/redundancy/red_link.h"
 #include "runtime/redundancy/redundancy.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/tmr_msg.h"
 
 RedAppTables red_app;

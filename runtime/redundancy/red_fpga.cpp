@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "runtime/appif/framework_start.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/redundancy/red_sio.h"
 #include "runtime/redundancy/redundancy.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 
 // CPU A's I/O module table (module start).

@@ -8,6 +8,7 @@
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/appif/framework_start.h"
 #include "runtime/ladder/ll_memory.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kernel.h"
@@ -15,7 +16,6 @@
 #include "runtime/redundancy/red_link.h"
 #include "runtime/redundancy/red_link_deps.h"
 #include "runtime/redundancy/redundancy.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 

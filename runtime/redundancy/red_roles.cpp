@@ -9,13 +9,13 @@
 #include <cstdio>
 
 #include "runtime/appif/framework_start.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/redundancy/red_link.h"
 #include "runtime/redundancy/red_link_deps.h"
 #include "runtime/redundancy/redundancy.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"

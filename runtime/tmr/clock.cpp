@@ -19,16 +19,16 @@
 // latched one's tick was early.)
 #include <cstdio>
 
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/kzos.h"
-#include "runtime/tmr/app_event.h"
+#include "runtime/platform/tmr_lock.h"
 #include "runtime/tmr/cpu_fail.h"
 #include "runtime/tmr/dp_access.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/rendezvous.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/taskload.h"
-#include "runtime/tmr/tmr_lock.h"
 #include "runtime/tmr/vote.h"
 
 int32_t sysclock_ticks = 0;

@@ -3,9 +3,9 @@
 
 #include "runtime/platform/bus.h"
 #include "runtime/platform/kzos.h"
+#include "runtime/platform/tmr_lock.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"
-#include "runtime/tmr/tmr_lock.h"
 #include "runtime/tmr/vote.h"
 
 int32_t LocCMDBuffer1[kCmdWords], LocCMDBuffer2[kCmdWords], LocCMDBuffer3[kCmdWords],

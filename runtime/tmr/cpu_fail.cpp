@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/devices.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/dp_access.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/kzos.h"
-#include "runtime/tmr/app_event.h"
+#include "runtime/platform/tmr_lock.h"
 #include "runtime/tmr/dp_access.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/rendezvous.h"
-#include "runtime/tmr/tmr_lock.h"
 #include "runtime/tmr/vote.h"
 
 int32_t TMR_VoteStatus[14] = {};

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/kzos.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/cpu_fail.h"
 #include "runtime/tmr/dp_access.h"
 #include "runtime/tmr/rendezvous.h"

@@ -1,10 +1,10 @@
 // Rendezvous of the three CPUs through the dual-port memories.
 #include "runtime/tmr/rendezvous.h"
 
+#include "runtime/platform/tmr_lock.h"
 #include "runtime/tmr/cpu_fail.h"
 #include "runtime/tmr/dp_access.h"
 #include "runtime/tmr/dualport.h"
-#include "runtime/tmr/tmr_lock.h"
 #include "runtime/tmr/vote.h"
 
 uint8_t xchng_seq = 9;

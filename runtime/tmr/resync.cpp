@@ -15,17 +15,17 @@
 #include <utility>
 
 #include "runtime/appif/framework_start.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bsp_clock.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
-#include "runtime/tmr/app_event.h"
+#include "runtime/platform/tmr_lock.h"
 #include "runtime/tmr/cpu_fail.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/rendezvous.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_core_standins.h"
-#include "runtime/tmr/tmr_lock.h"
 #include "runtime/tmr/tmr_msg.h"
 #include "runtime/tmr/vote.h"
 

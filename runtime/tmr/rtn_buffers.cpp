@@ -6,10 +6,10 @@
 
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/appif/framework_start.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bsp_clock.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/kzos.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/vote.h"

@@ -2,10 +2,10 @@
 // application (_Slip_Error), and tick-announce control through the OS image.
 #include <cstdio>
 
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/kzos.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 
 int32_t ApplicationIsNotStopped = 0;

@@ -11,11 +11,11 @@
 
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/appif/framework_start.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kzos.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/cpu_fail.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/rendezvous.h"

@@ -8,14 +8,14 @@
 
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/appif/framework_start.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/kernel.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/platform/kzos.h"
+#include "runtime/platform/tmr_lock.h"
 #include "runtime/tmr/dp_diag.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/resync.h"
 #include "runtime/tmr/start.h"
-#include "runtime/tmr/tmr_lock.h"
 #include "runtime/tmr/vote.h"
 
 TMRMessage TMRMessQueue[kTmrQueueSlots];

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/platform/tmr_lock.h"
 #include "runtime/tmr/cpu_fail.h"
 #include "runtime/tmr/dp_access.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/rendezvous.h"
-#include "runtime/tmr/tmr_lock.h"
 
 int32_t vote_result = 0;
 int32_t vote_status = 7;

@@ -8,7 +8,7 @@
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
-#include "runtime/tmr/os_image.h"
+#include "runtime/platform/os_image.h"
 #include "runtime/tmr/start.h"
 #include "tests/platform/app_slot.h"
 #include "tests/platform/three_cpus.h"

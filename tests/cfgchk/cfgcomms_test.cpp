@@ -11,7 +11,7 @@
 
 #include "app/framework/init_blks_steps.h"
 #include "app/framework/ports.h"
-#include "runtime/tmr/app_event.h"
+#include "runtime/platform/app_event.h"
 #include "tests/framework/harness/logic_harness.h"
 #include "tests/platform/devices_test_support.h"
 

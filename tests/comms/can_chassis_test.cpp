@@ -9,16 +9,16 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "appgen/tmr_section.h"
 #include "app/framework/appdata.h"
 #include "app/framework/framework_start.h"
+#include "appgen/tmr_section.h"
 #include "runtime/comms/canopen/canopen_exchange.h"
 #include "runtime/comms/canopen/canopen_net.h"
-#include "runtime/tmr/dualport.h"
 #include "runtime/platform/can_node.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
-#include "runtime/tmr/os_image.h"
+#include "runtime/platform/os_image.h"
+#include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"
 #include "tests/platform/section_ring.h"
 #include "tests/platform/three_cpus.h"

@@ -22,7 +22,7 @@
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/netcfg.h"
-#include "runtime/tmr/os_image.h"
+#include "runtime/platform/os_image.h"
 #include "runtime/tmr/start.h"
 #include "tests/platform/devices_test_support.h"
 

@@ -3,9 +3,9 @@
 // the value matters, by executing them as every CPU does.
 #include <cmath>
 
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bsp.h"
 #include "runtime/platform/kernel.h"
-#include "runtime/tmr/app_event.h"
 #include "svc_fixture.h"
 
 using namespace svc;

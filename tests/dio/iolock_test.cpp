@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "appgen/tmr_section.h"
-#include "runtime/tmr/app_event.h"
+#include "runtime/platform/app_event.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {

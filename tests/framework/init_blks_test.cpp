@@ -18,11 +18,11 @@
 #include "appgen/sheets/IFACE_VELGR.h"
 #include "appgen/sheets/IFACE_VOLK2.h"
 #include "appgen/sheets/MOD.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/rtn_buffers.h"
 #include "runtime/tmr/start.h"
 

@@ -10,10 +10,10 @@
 #include "app/framework/appdata.h"
 #include "app/framework/io_bringup.h"
 #include "app/framework/io_support.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/io_modules.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/tmr_msg.h"
 

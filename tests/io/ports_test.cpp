@@ -9,9 +9,9 @@
 
 #include "app/framework/appdata.h"
 #include "app/framework/ports.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/devices.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 

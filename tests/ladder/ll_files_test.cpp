@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kzos.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 #include "tests/ladder/ll_asm.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "runtime/ladder/ll_link.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/devices.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 #include "tests/ladder/ll_asm.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/bus_internal.h"
-#include "runtime/tmr/tmr_msg.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
+#include "runtime/tmr/tmr_msg.h"
 #include "tests/ladder/ll_asm.h"
 
 using namespace lltest;

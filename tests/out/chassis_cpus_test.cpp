@@ -17,8 +17,8 @@
 #include "runtime/platform/hw_image.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kztime.h"
+#include "runtime/platform/os_image.h"
 #include "runtime/tmr/dualport.h"
-#include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 

@@ -14,8 +14,8 @@
 #include "runtime/platform/hw_image.h"
 #include "runtime/platform/io_modules.h"
 #include "runtime/platform/kernel.h"
+#include "runtime/platform/os_image.h"
 #include "runtime/tmr/dualport.h"
-#include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
 #include "tests/platform/three_cpus.h"
 

@@ -16,16 +16,16 @@
 
 #include "app/framework/appdata.h"
 #include "appgen/tmr_section.h"
+#include "runtime/appif/framework_start.h"
 #include "runtime/persist/ee_file.h"
 #include "runtime/persist/ee_save_state.h"
 #include "runtime/persist/nvlog.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
-#include "runtime/tmr/os_image.h"
+#include "runtime/platform/os_image.h"
 #include "runtime/tmr/resync.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
-#include "runtime/appif/framework_start.h"
 #include "tests/platform/three_cpus.h"
 
 namespace fs = std::filesystem;

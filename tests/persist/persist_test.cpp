@@ -23,10 +23,10 @@
 #include "runtime/persist/ee_save_state.h"
 #include "runtime/persist/eventlog.h"
 #include "runtime/persist/nvlog.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 
 namespace fs = std::filesystem;

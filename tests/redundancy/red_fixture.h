@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/devices.h"
 #include "runtime/redundancy/redundancy.h"
-#include "runtime/tmr/app_event.h"
 
 // Runs `body` as the root task of a fresh local CPU `cpu` of a dual-CPU chassis (the peer
 // windows answer), with the module's words reset.

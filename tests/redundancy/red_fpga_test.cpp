@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/devices.h"
@@ -15,7 +16,6 @@
 #include "runtime/platform/kernel.h"
 #include "runtime/redundancy/red_sio.h"
 #include "runtime/redundancy/redundancy.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 #include "tests/redundancy/red_fixture.h"
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/devices.h"
@@ -14,7 +15,6 @@
 #include "runtime/platform/kernel.h"
 #include "runtime/redundancy/red_link.h"
 #include "runtime/redundancy/redundancy.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 

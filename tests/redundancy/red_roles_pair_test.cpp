@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/appif/framework_start.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/devices.h"
@@ -19,7 +20,6 @@
 #include "runtime/redundancy/red_link.h"
 #include "runtime/redundancy/red_roles.h"
 #include "runtime/redundancy/redundancy.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/appif/framework_start.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/devices.h"
@@ -18,7 +19,6 @@
 #include "runtime/redundancy/red_link_deps.h"
 #include "runtime/redundancy/red_roles.h"
 #include "runtime/redundancy/redundancy.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"
 #include "tests/redundancy/red_fixture.h"

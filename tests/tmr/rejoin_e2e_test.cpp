@@ -14,9 +14,9 @@
 #include "appgen/tmr_section.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
+#include "runtime/platform/os_image.h"
 #include "runtime/platform/section_hash.h"
 #include "runtime/tmr/dualport.h"
-#include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
 #include "tests/platform/three_cpus.h"
 

@@ -18,8 +18,8 @@
 #include "runtime/persist/ee_file.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
+#include "runtime/platform/os_image.h"
 #include "runtime/tmr/dualport.h"
-#include "runtime/tmr/os_image.h"
 #include "runtime/tmr/start.h"
 
 namespace fs = std::filesystem;

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/taskload.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/framework/framework_start.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/section_hash.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/resync.h"
 #include "runtime/tmr/tmr_msg.h"
 #include "runtime/tmr/vote.h"

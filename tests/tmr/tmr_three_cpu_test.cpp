@@ -8,17 +8,17 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/platform/bus.h"
 #include "runtime/platform/bsp_clock.h"
+#include "runtime/platform/bus.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/hw_image.h"
 #include "runtime/platform/kernel.h"
+#include "runtime/platform/tmr_lock.h"
 #include "runtime/tmr/cpu_fail.h"
 #include "runtime/tmr/dp_diag.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/rendezvous.h"
 #include "runtime/tmr/start.h"
-#include "runtime/tmr/tmr_lock.h"
 #include "runtime/tmr/vote.h"
 #include "tests/platform/three_cpus.h"
 

@@ -2,8 +2,8 @@
 
 #include "appgen/sheets/CHASSIS.h"
 #include "runtime/persist/ee_file.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/bus.h"
-#include "runtime/tmr/app_event.h"
 
 namespace app::CHASSIS {
 

@@ -3,10 +3,10 @@
 // every CPU through the vote.
 #include "runtime/blocks/channels/actuator.h"
 #include "runtime/platform/bus.h"
+#include "runtime/platform/tmr_lock.h"
 #include "runtime/tmr/dp_diag.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/start.h"
-#include "runtime/tmr/tmr_lock.h"
 #include "runtime/tmr/vote.h"
 
 namespace blk {

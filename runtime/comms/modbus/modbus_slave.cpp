@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "runtime/comms/modbus/modbus_transport.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kzos.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 
 RedModEntry RedModTables[kRedModRows + 1] = {{-1, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr}};

@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/appif/appdata_tables.h"
 #include "appgen/tmr_section.h"
+#include "runtime/appif/appdata_tables.h"
 #include "runtime/comms/service/qv_app.h"
 #include "runtime/comms/service/qv_records.h"
 #include "runtime/persist/ee_file.h"
+#include "runtime/platform/app_event.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
-#include "runtime/tmr/app_event.h"
 #include "runtime/tmr/start.h"
 #include "runtime/tmr/tmr_msg.h"
 

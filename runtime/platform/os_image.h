@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "runtime/tmr/app_event.h"
+#include "runtime/platform/app_event.h"
 
 using OsImageSink = void (*)(const AppEventRecord& record);
 

@@ -1,5 +1,5 @@
 // The OS image's side of the module interface (see os_image.h).
-#include "runtime/tmr/os_image.h"
+#include "runtime/platform/os_image.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The TMR lock bracket (see tmr_lock.h) and the words it reads and counts.
-#include "runtime/tmr/tmr_lock.h"
+#include "runtime/platform/tmr_lock.h"
 
 #include "runtime/platform/kernel.h"
 #include "runtime/tmr/start.h"

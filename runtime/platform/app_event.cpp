@@ -1,5 +1,5 @@
 // Application state and event messages (see app_event.h).
-#include "runtime/tmr/app_event.h"
+#include "runtime/platform/app_event.h"
 
 #include <cstdio>
 #include <cstring>

@@ -25,8 +25,8 @@
 #include "runtime/platform/kzos.h"
 #include "runtime/platform/netcfg.h"
 
-// The application messages live in the start-and-stop layer; weak so that this layer links
-// (and prints the message instead) where that layer is not part of the program.
+// The application messages (app_event.h); weak, so that a program that links this file without
+// them (a static library's weak reference pulls in no object) prints the message instead.
 extern void SendAppState(int32_t state, const char* text) __attribute__((weak));
 extern void SendAppEvent(int32_t level, const char* text) __attribute__((weak));
 

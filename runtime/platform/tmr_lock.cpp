@@ -2,13 +2,12 @@
 #include "runtime/platform/tmr_lock.h"
 
 #include "runtime/platform/kernel.h"
-#include "runtime/tmr/start.h"
 
 int32_t ApplicationRunning = 0;
 int32_t CpuInSync = 0;
 
 int16_t intseq = 0;
-int16_t int_on_q = 0x5A5A;
+int16_t int_on_q = kIntOnQIdle;
 
 namespace {
 TmrLockLinks g_links;

@@ -30,3 +30,11 @@ struct TmrLockLinks {
     void (*await_tick)() = nullptr;             // waits for it (interrupts enabled)
 };
 void tmr_lock_bind(const TmrLockLinks& links);
+
+// The words the bracket reads and counts, defined with it: the module start and the clock path
+// (runtime/tmr) set and reset them.
+extern int32_t ApplicationRunning;       // 1 while the rate groups run
+extern int32_t CpuInSync;                // 1 while this CPU runs in lock-step with the others
+constexpr int16_t kIntOnQIdle = 0x5A5A;
+extern int16_t intseq;                   // interrupt-locked sections since the last tick
+extern int16_t int_on_q;                 // deferred-tick marker, kIntOnQIdle = none pending

@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "runtime/platform/kernel.h"
+#include "runtime/platform/tmr_lock.h"
 
 // ---- start and stop ----
-extern int32_t ApplicationRunning;       // 1 while the rate groups run
-extern int32_t CpuInSync;                // 1 while this CPU runs in lock-step with the others
+// ApplicationRunning and CpuInSync, and the clock path's intseq and int_on_q, are the lock
+// bracket's words (runtime/platform/tmr_lock.h).
 extern int32_t ApplicationIsNotStopped;  // 1 from a start until the end of tRGEnd
 extern int32_t ApplicationIsRunning;     // alive word (0x11112222, 0x12345678, 0x98765432)
 extern int32_t ApplicationInitedOK;      // 0 good, -1 failed
@@ -55,9 +56,6 @@ extern void* ptNetYieldDisable;
 extern void* pFunction;
 
 // ---- clock path ----
-constexpr int16_t kIntOnQIdle = 0x5A5A;
-extern int16_t intseq;                   // interrupt-locked sections since the last tick
-extern int16_t int_on_q;                 // deferred-tick marker, 0x5A5A = none pending
 extern int32_t sysclock_ticks;           // 5 ms scheduler passes
 extern int32_t ll_tick_count;
 // The ladder interpreter's pacing: it sets ll_resched and waits on LLi_ReleaseSem (created by

@@ -9,7 +9,7 @@ set(rules
   # The redundancy sits above the ladder engine: the engine includes none of it.
   runtime/ladder runtime/redundancy/
   # The platform sits below the other areas of the runtime.
-  runtime/platform "runtime/(appif|blocks|comms|ladder|persist|redundancy)/")
+  runtime/platform "runtime/(appif|blocks|comms|ladder|persist|redundancy|tmr)/")
 list(LENGTH rules n)
 math(EXPR last "${n} - 1")
 set(bad)

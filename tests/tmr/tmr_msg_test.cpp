@@ -398,6 +398,35 @@ void non_finite_writes() {
         EXPECT_EQ(SendSysMessage(0x9006, 0, 1, bits_of(3.0f)), 0);
 }
 
+// A save is told to the chassis as it is queued, before the sender answers its client (a CPU
+// stopped from outside right after its answer is still named); no other message is.
+namespace {
+int g_saves_told;
+int save_told_program(int) {
+    initTMRMessageQueue();
+    TMRMessHead = TMRMessTail = 0;
+    g_saves_told = 0;
+    tmr_set_save_queued_hook(+[] { ++g_saves_told; });
+    g_local_result[0] = SendSysMessage(0x9000, 0, 7, 0);
+    g_local_result[1] = g_saves_told;
+    g_local_result[2] = SendSysMessage(tmrcmd::kSystem, tmrcmd::kSysSave, 0, 0);
+    g_local_result[3] = g_saves_told;
+    g_local_result[4] = tmr_save_queued();
+    tmr_set_save_queued_hook(nullptr);
+    return 0;
+}
+}  // namespace
+
+TEST(TmrMessages, ASaveIsToldAsItIsQueued) {
+    SimLocalCpu cpu;
+    cpu.run(save_told_program);
+    EXPECT_EQ(g_local_result[0], 0);
+    EXPECT_EQ(g_local_result[1], 0) << "a write is not a save";
+    EXPECT_EQ(g_local_result[2], 0);
+    EXPECT_EQ(g_local_result[3], 1);
+    EXPECT_EQ(g_local_result[4], 1);
+}
+
 TEST(TmrMessages, NonFiniteRealWritesAreRefusedWithAnEvent) {
     SimLocalCpu cpu(0);
     cpu.run(+[](int) {

@@ -17,6 +17,7 @@
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
+#include "runtime/platform/netcfg.h"
 
 QvTcpPort QVTcpPorts[kQvTcpSessions] = {
     {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}}, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}},
@@ -293,7 +294,7 @@ int32_t runTcpListener() {
     if (s < 0) return KZIO_ERROR;
     const int on = 1;
     setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (KZIO_bindOwnAddress(s, kQvTcpPort) != 0 || listen(s, 8) != 0) {
+    if (KZIO_bindOwnAddress(s, kSvcPort) != 0 || listen(s, 8) != 0) {
         close(s);
         return KZIO_ERROR;
     }

@@ -12,7 +12,6 @@
 #include "runtime/comms/service/qv_engine.h"
 
 constexpr int kQvTcpSessions = 8;
-constexpr int kQvTcpPort = 666;
 constexpr int kQvTcpRequestMax = 1024;     // largest request body
 constexpr int kQvTcpReplyArea = 4096;      // reply area, header included
 constexpr int kQvTcpHeader = 3;

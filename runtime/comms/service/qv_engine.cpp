@@ -47,6 +47,12 @@ QvSerialPort* pCurQVSerialPort = nullptr;
 int (*qv_kill_task)(TASK_ID) = KZOS_KillProcess;
 int32_t QvReplyHoldMs = 0;
 
+// ---- time ----
+
+int32_t GetTickCount() { return static_cast<int32_t>(tickGet() * 5u); }
+
+// ---- the protocol's vocabulary ----
+
 uint8_t qv_wire_type_of_code(uint32_t code) {
     switch (code) {
     case 0x01: return QV_BOOL;

@@ -196,6 +196,10 @@ extern uint32_t StartProgramLocation, EndProgramLocation;
 // The word whose nonzero value lets "QV_SLAVE" serve (the application's AllRgExecutedwMMM).
 extern const int32_t* QvServeGate;
 
+// ---- time ----
+// The engine's time base: milliseconds of the OS tick (in its 5 ms steps), wrapping.
+int32_t GetTickCount();
+
 // ---- transport hooks (rewritten by the serving transport before each poll) ----
 extern uint8_t (*pQvExtract)();
 extern int (*pQvInsert)(uint8_t byte);

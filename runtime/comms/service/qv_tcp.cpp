@@ -254,8 +254,6 @@ uint8_t qv_tcp_check_header(const uint8_t header[kQvTcpHeader]) {
     return 0;
 }
 
-int32_t GetTickCount() { return static_cast<int32_t>(tickGet() * 5u); }
-
 void ShutdownSocket(int32_t socket) {
     if (socket < 0) return;
     linger lg{1, 0};

@@ -56,7 +56,6 @@ void tcpQvSlave();
 void CloseAllSockets();
 int AddSocketToPortList(int32_t socket, uint32_t client_addr);
 void ShutdownSocket(int32_t socket);
-int32_t GetTickCount();
 // Reads one frame of the current session: the body length of a data request ready to be
 // processed, else 0.
 int QVtcpRead();

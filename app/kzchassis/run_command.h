@@ -42,10 +42,12 @@ namespace run_command {
 enum : int { kStopRequest = 0, kStopped = 1, kGood = 2, kStarted = 3, kHashSlots = 4,   // two slots of three words
              kSaveAsked = 10 };
 
-// The program's fixed port numbers that the options move.
-constexpr int kSvcPort = 666;
-constexpr int kModbusTcpPort = 502;
+// The program's fixed port numbers that the options move: the service and Modbus TCP ports
+// (kSvcPort, kModbusTcpPort: netcfg.h) and the port of Modbus RTU in UDP.
 constexpr int kModbusUdpPort = 5005;
+// A user who may not bind the low ports (kSvcPort, kModbusTcpPort) gets each this much higher
+// unless an option gave it; the service clients try the same (tools/kzsvc/svc_proto.py).
+constexpr int kLowPortFallback = 20000;
 
 // A fault row and how far it has gone: begun at its time, ended after its hold.
 struct FaultState {

@@ -97,15 +97,15 @@ int try_port(int c, const OpenPort& p) {
 }
 
 // Tries every port of every CPU on its own address; false (and one line) for the first that
-// cannot be opened. A user without the right to the low ports (666, 502) gets them 20000 higher
-// unless an option gave them.
+// cannot be opened. A user without the right to the low ports (666, 502) gets them
+// kLowPortFallback higher unless an option gave them.
 bool ports_free(const bool* given) {
     for (int c = 0; c < 3; ++c) {
         for (const OpenPort& p : cpu_ports(c)) {
             int err = try_port(c, p);
             const bool low = p.port == kSvcPort || p.port == kModbusTcpPort;
             if (err == EACCES && low && !given[p.port == kSvcPort ? 0 : 1]) {
-                netcfg_map_port(p.port, p.port + 20000);
+                netcfg_map_port(p.port, p.port + kLowPortFallback);
                 err = try_port(c, p);
             }
             if (err != 0) {

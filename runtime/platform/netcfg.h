@@ -29,6 +29,11 @@ int netcfg_port(int port);
 bool netcfg_map_port(int port, int host_port);
 void netcfg_set_port_offset(int offset);
 
+// The program's fixed TCP ports, before the remap: the service protocol's listener and the
+// Modbus TCP listener (the port a Modbus TCP master also connects to when no port is set).
+constexpr int kSvcPort = 666;
+constexpr int kModbusTcpPort = 502;
+
 // A socket already bound to a CPU's own address, handed over for a port number of the
 // program: the next socket of that CPU for that port takes it instead of binding one of its
 // own, so that no other process can take the port in between (tests hand over sockets bound

@@ -38,7 +38,6 @@ void* pFirewallUdpService = nullptr;
 
 namespace {
 
-constexpr int kModbusTcpPort = 502;
 constexpr int kMbapHeader = 6;
 
 SockPram* record(DevTabEntry* row) { return static_cast<SockPram*>(*row->dvram); }

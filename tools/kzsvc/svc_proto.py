@@ -19,6 +19,13 @@ SID_HANDLE = 0xD0100001
 CONTROL_TIME = 0xC9100000
 CHANGE_TOKEN = "IFACE_MODE.QUORVANE.LOCK_WRITE"
 
+# The service port (kSvcPort in runtime/platform/netcfg.h), then the one the chassis takes for a
+# user who may not bind low ports (kLowPortFallback higher, app/kzchassis/run_command.h): the
+# ports a client tries when none is given, in this order.
+SVC_PORT = 666
+LOW_PORT_FALLBACK = 20000
+SVC_PORTS = (SVC_PORT, SVC_PORT + LOW_PORT_FALLBACK)
+
 # Reply statuses of the protocol, as a user reads them.
 STATUS = {
     1: "no such item, or not possible for this item",

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kModbusTcpPort = 502;
 constexpr int kConnectAttempts = 202;   // 100 ms apart: about 20 s
 constexpr int kConnectRetryMs = 100;
 

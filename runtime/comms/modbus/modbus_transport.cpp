@@ -13,6 +13,7 @@
 #include "runtime/comms/modbus/modbus_slave.h"
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kzos.h"
+#include "runtime/platform/netcfg.h"
 #include "runtime/tmr/start.h"
 
 ModbusDescriptor ModbusClassicDescriptor = {KZtcp_server_modread, KZtcp_client_modread,
@@ -29,7 +30,6 @@ TcpModRow TCPMods[kTcpModRows + 1] = {{0, -1, -1}};
 
 namespace {
 
-constexpr int kModbusTcpPort = 502;
 constexpr int kListenBacklog = 5;
 constexpr int kServerAttempts = 201;   // each 200 ms + 5 ms while no connection: about 41 s
 constexpr int kListenerIdleMs = 100;   // how often a closed listener looks for a waiting port

@@ -1,5 +1,5 @@
-// TCP transport of the service protocol: listener, session records, framing, channel errors,
-// expiry and the transport hooks.
+// TCP transport of the service protocol: listener, session records, frames, channel errors,
+// expiry and the framing the engine serves through.
 #include "runtime/comms/service/qv_tcp.h"
 
 #include <arpa/inet.h>
@@ -17,6 +17,7 @@
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
+#include "runtime/platform/netcfg.h"
 
 QvTcpPort QVTcpPorts[kQvTcpSessions] = {
     {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}}, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}},
@@ -64,7 +65,7 @@ struct AddressKeyFailures {
 };
 AddressKeyFailures g_address_failures[kQvTcpSessions];
 
-// ---- hooks over TheTcpBuffers ----
+// ---- the framing over TheTcpBuffers ----
 
 uint8_t tcp_extract() {
     QvTcpBuffers& b = *pTcpBuffers;
@@ -94,17 +95,12 @@ int tcp_change_excluded() {
     return 0;
 }
 
+const QvFraming kTcpFraming = {tcp_extract,    tcp_insert,            tcp_will_overflow, tcp_available,
+                               tcp_can_string, tcp_set_token_for_all, tcp_change_excluded};
+
 }  // namespace
 
-void qv_tcp_install_hooks() {
-    pQvExtract = tcp_extract;
-    pQvInsert = tcp_insert;
-    pInsertWillOverflow = tcp_will_overflow;
-    pDataAvailable = tcp_available;
-    pCanQvExtractString = tcp_can_string;
-    pTcpSetTokenForAll = tcp_set_token_for_all;
-    pTcpChangeExcluded = tcp_change_excluded;
-}
+void qv_tcp_hand_framing() { pQvServing = pQvTcpFraming = &kTcpFraming; }
 
 namespace {
 
@@ -253,8 +249,6 @@ uint8_t qv_tcp_check_header(const uint8_t header[kQvTcpHeader]) {
     return 0;
 }
 
-int32_t GetTickCount() { return static_cast<int32_t>(tickGet() * 5u); }
-
 void ShutdownSocket(int32_t socket) {
     if (socket < 0) return;
     linger lg{1, 0};
@@ -293,7 +287,7 @@ int32_t runTcpListener() {
     if (s < 0) return KZIO_ERROR;
     const int on = 1;
     setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (KZIO_bindOwnAddress(s, kQvTcpPort) != 0 || listen(s, 8) != 0) {
+    if (KZIO_bindOwnAddress(s, kSvcPort) != 0 || listen(s, 8) != 0) {
         close(s);
         return KZIO_ERROR;
     }
@@ -447,7 +441,7 @@ int QVtcpRead() {
 
 void tcpQvSlave() {
     if (_QV_SLAVEpid == 0 || pTcpBuffers == nullptr) return;
-    qv_tcp_install_hooks();
+    qv_tcp_hand_framing();
     if (g_session_index > kQvTcpSessions - 1) g_session_index = 0;
     for (; g_session_index < kQvTcpSessions; ++g_session_index) {
         QvTcpPort& p = QVTcpPorts[g_session_index];

@@ -12,7 +12,6 @@
 #include "runtime/comms/service/qv_engine.h"
 
 constexpr int kQvTcpSessions = 8;
-constexpr int kQvTcpPort = 666;
 constexpr int kQvTcpRequestMax = 1024;     // largest request body
 constexpr int kQvTcpReplyArea = 4096;      // reply area, header included
 constexpr int kQvTcpHeader = 3;
@@ -49,15 +48,15 @@ extern int32_t QvtcpAcceptIndex;
 // (kind above 1: 0xF0; length 0 or above 1024: 0xD0). The frame parser's entry point.
 uint8_t qv_tcp_check_header(const uint8_t header[kQvTcpHeader]);
 
-// Installs the TCP transport hooks (done at the start of every poll).
-void qv_tcp_install_hooks();
+// Hands the TCP framing to the engine, as the one served and the one whose sessions the change
+// token goes over (done at the start of every poll).
+void qv_tcp_hand_framing();
 
 int32_t runTcpListener();
 void tcpQvSlave();
 void CloseAllSockets();
 int AddSocketToPortList(int32_t socket, uint32_t client_addr);
 void ShutdownSocket(int32_t socket);
-int32_t GetTickCount();
 // Reads one frame of the current session: the body length of a data request ready to be
 // processed, else 0.
 int QVtcpRead();

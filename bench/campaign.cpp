@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
     auto wall_s = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
-    KindCount total[kFaultKinds];
-    std::vector<uint64_t> failed_seeds[kFaultKinds];
+    KindCount total[kChassisFaultKinds];
+    std::vector<uint64_t> failed_seeds[kChassisFaultKinds];
     struct ClassCount {
         std::string name;
         KindCount n;
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         ++ran;
         virtual_ns += o.virtual_ns;
         clean += o.ok ? 1 : 0;
-        for (int k = 0; k < kFaultKinds; ++k) {
+        for (int k = 0; k < kChassisFaultKinds; ++k) {
             total[k].injected += o.kind[k].injected;
             total[k].survived += o.kind[k].survived;
             total[k].failed += o.kind[k].failed;
@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
     std::printf("\n%llu seeds (%llu clean), %.0f virtual s, %.0f wall s\n", static_cast<unsigned long long>(ran),
                 static_cast<unsigned long long>(clean), static_cast<double>(virtual_ns) / 1e9, wall_s());
     std::printf("%-12s %9s %9s %7s  failing seeds\n", "fault", "injected", "survived", "failed");
-    for (int k = 0; k < kFaultKinds; ++k) {
-        std::printf("%-12s %9d %9d %7d ", kFaultName[k], total[k].injected, total[k].survived, total[k].failed);
+    for (int k = 0; k < kChassisFaultKinds; ++k) {
+        std::printf("%-12s %9d %9d %7d ", chassis_fault_name(static_cast<ChassisFault>(k)), total[k].injected, total[k].survived, total[k].failed);
         for (uint64_t s : failed_seeds[k]) std::printf(" %llu", static_cast<unsigned long long>(s));
         std::printf("\n");
     }

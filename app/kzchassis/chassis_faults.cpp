@@ -8,8 +8,9 @@
 
 namespace {
 
-constexpr const char* kNames[] = {"kill", "freeze", "restart", "skew", "tick-status", "sync-loss"};
-constexpr int kKinds = 6;
+// The kinds a row may name: those up to sync-loss (the field input rows give a CPU inputs of its
+// own).
+constexpr int kKinds = static_cast<int>(ChassisFault::SyncLoss) + 1;
 constexpr int kMaxWords = 6;
 constexpr int kWordMax = 32;
 
@@ -62,11 +63,6 @@ bool fail(char* why, int size, const char* text) {
 
 }  // namespace
 
-const char* chassis_fault_name(ChassisFault f) {
-    const int i = static_cast<int>(f);
-    return i >= 0 && i < kKinds ? kNames[i] : "?";
-}
-
 bool parse_chassis_fault(const char* text, ChassisFaultRow* row, char* why, int why_size) {
     char word[kMaxWords][kWordMax];
     const int n = split_row_words(text, word);
@@ -75,7 +71,7 @@ bool parse_chassis_fault(const char* text, ChassisFaultRow* row, char* why, int 
     ChassisFaultRow r;
     if (!parse_time(word[0], &r.at_ns)) return fail(why, why_size, "the time is not like 10s or 250ms");
     int kind = 0;
-    while (kind < kKinds && std::strcmp(word[1], kNames[kind]) != 0) ++kind;
+    while (kind < kKinds && std::strcmp(word[1], chassis_fault_name(static_cast<ChassisFault>(kind))) != 0) ++kind;
     if (kind == kKinds) {
         return fail(why, why_size, "the fault is none of kill, freeze, restart, skew, tick-status, sync-loss");
     }

@@ -5,63 +5,56 @@
 #include <ctime>
 
 #include "app/kzchassis/run_command.h"
-#include "runtime/platform/hw_image.h"
 
 namespace run_command {
 namespace {
 
-// ---- the fault rows: each switch at its time, and its end after the hold ----
+// ---- the fault rows: each switch at its time, and its end after the hold, said on the console ----
 
 void say(uint64_t now_ns, const char* what, int cpu) {
     fprintf(stderr, "kzchassis: %.3f s: %s CPU %c\n", static_cast<double>(now_ns) / 1e9, what, "ABC"[cpu]);
 }
 
-void restart(Chassis& ch, int c) {
-    if (ch.cpu_alive(c)) ch.kill_cpu_process(c);
-    ch.freeze_cpu(c, false);
-    ch.set_tick_skew_ns(c, 0);
-    ch.set_tick_status(c, 0);
-    hw_set_sync_line(ch.hw(), c, true);
-    ch.mailbox(c).word[kStopRequest] = 0;
-    ch.mailbox(c).word[kStarted] = 0;
-    ch.mailbox(c).word[kGood] = -1;   // the new life's mask shows once it has one
-    for (int i = kHashSlots; i < kHashSlots + 6; ++i) ch.mailbox(c).word[i] = 0;
-    ch.restart_cpu(c);
-}
+// The mailbox words a restart clears: no stop asked, not started, no good mask of the new life
+// yet (it shows once it has one), no hashes.
+constexpr MailboxWords kRestartWords[] = {{kStopRequest, 1, 0}, {kStarted, 1, 0}, {kGood, 1, -1}, {kHashSlots, 6, 0}};
 
 void drive_faults(Chassis& ch, std::vector<FaultState>& faults) {
     const uint64_t now = ch.now_ns();
+    const FaultRestart restart = [&ch](int c) { ch.restart_cpu(c, kRestartWords); };
     for (FaultState& f : faults) {
         const ChassisFaultRow& r = f.row;
         const int c = r.cpu;
         if (!f.begun && now >= r.at_ns) {
             f.begun = true;
+            chassis_fault_begin(ch, r, restart);
             switch (r.fault) {
-            case ChassisFault::Kill: ch.kill_cpu_process(c); say(now, "killed", c); break;
-            case ChassisFault::Freeze: ch.freeze_cpu(c, true); say(now, "frozen", c); break;
-            case ChassisFault::Restart: restart(ch, c); say(now, "restarted", c); break;
+            case ChassisFault::Kill: say(now, "killed", c); break;
+            case ChassisFault::Freeze: say(now, "frozen", c); break;
+            case ChassisFault::Restart: say(now, "restarted", c); break;
             case ChassisFault::Skew:
-                ch.set_tick_skew_ns(c, r.value);
                 fprintf(stderr, "kzchassis: %.3f s: ticks skewed by %lld ns on CPU %c\n", static_cast<double>(now) / 1e9,
                         static_cast<long long>(r.value), "ABC"[c]);
                 break;
             case ChassisFault::TickStatus:
-                ch.set_tick_status(c, static_cast<int>(r.value));
                 fprintf(stderr, "kzchassis: %.3f s: tick status %lld on CPU %c\n", static_cast<double>(now) / 1e9,
                         static_cast<long long>(r.value), "ABC"[c]);
                 break;
-            case ChassisFault::SyncLoss: hw_set_sync_line(ch.hw(), c, false); say(now, "sync line lost on", c); break;
+            case ChassisFault::SyncLoss: say(now, "sync line lost on", c); break;
+            case ChassisFault::Differ: break;
             }
         }
         if (f.begun && !f.ended && r.hold_ns > 0 && now >= r.at_ns + r.hold_ns) {
             f.ended = true;
+            chassis_fault_end(ch, r, restart);
             switch (r.fault) {
-            case ChassisFault::Kill: restart(ch, c); say(now, "restarted", c); break;
-            case ChassisFault::Freeze: ch.freeze_cpu(c, false); say(now, "thawed", c); break;
-            case ChassisFault::Skew: ch.set_tick_skew_ns(c, 0); say(now, "tick skew ended on", c); break;
-            case ChassisFault::TickStatus: ch.set_tick_status(c, 0); say(now, "tick status 0 on", c); break;
-            case ChassisFault::SyncLoss: hw_set_sync_line(ch.hw(), c, true); say(now, "sync line back on", c); break;
-            case ChassisFault::Restart: break;
+            case ChassisFault::Kill: say(now, "restarted", c); break;
+            case ChassisFault::Freeze: say(now, "thawed", c); break;
+            case ChassisFault::Skew: say(now, "tick skew ended on", c); break;
+            case ChassisFault::TickStatus: say(now, "tick status 0 on", c); break;
+            case ChassisFault::SyncLoss: say(now, "sync line back on", c); break;
+            case ChassisFault::Restart:
+            case ChassisFault::Differ: break;
             }
         }
     }

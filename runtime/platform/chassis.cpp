@@ -1008,7 +1008,7 @@ void Chassis::start() {
     // root task (or has died trying), as the boards of a chassis power up together.
     Segment& seg = *m.seg;
     for (int i = 0; i < kCpus; ++i) {
-        if (m.cfg.cpu_present[i]) restart_cpu(i);
+        if (m.cfg.cpu_present[i]) spawn_cpu(i);
     }
     m.master = std::thread([seg = m.seg] { clock_master(*seg); });
     pin_thread(m.master.native_handle(), m.master_pin);
@@ -1096,12 +1096,24 @@ void Chassis::kill_cpu_process(int cpu) {
     }
 }
 
-void Chassis::restart_cpu(int cpu) {
+void Chassis::restart_cpu(int cpu, std::span<const MailboxWords> clear) {
     if (cpu < 0 || cpu >= kCpus) return;
+    if (impl_->seg->cpu[cpu].pid.load() > 0) kill_cpu_process(cpu);
+    set_tick_skew_ns(cpu, 0);
+    set_tick_status(cpu, 0);
+    hw_set_sync_line(hw(), cpu, true);
+    volatile int32_t* word = mailbox(cpu).word;
+    constexpr int kWords = sizeof SimMailbox::word / sizeof SimMailbox::word[0];
+    for (const MailboxWords& w : clear) {
+        for (int i = std::max(w.first, 0); i < w.first + w.count && i < kWords; ++i) word[i] = w.value;
+    }
+    spawn_cpu(cpu);
+}
+
+void Chassis::spawn_cpu(int cpu) {
     Impl& m = *impl_;
     Segment& seg = *m.seg;
     CpuShared& c = seg.cpu[cpu];
-    if (c.pid.load() > 0) kill_cpu_process(cpu);
     // it boots in a turn of its own, at the instant of the restart
     ask_turn(c);
     c.next_event_ns.store(0);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "runtime/platform/hw_image.h"
@@ -84,6 +85,14 @@ struct SimMailbox {
     volatile char text[256];
 };
 
+// Words [first, first + count) of a CPU's mailbox, each set to `value` by a restart (the
+// program's words that the old life must not leave to the new one).
+struct MailboxWords {
+    int first = 0;
+    int count = 0;
+    int32_t value = 0;
+};
+
 class Chassis {
 public:
     explicit Chassis(const ChassisConfig& cfg);   // forks the spawner; nothing runs yet
@@ -128,7 +137,10 @@ public:
 
     // Fault switches.
     void kill_cpu_process(int cpu);    // SIGKILL; the CPU counts as quiescent from then on
-    void restart_cpu(int cpu);         // forks it again from the spawner (a rejoining CPU)
+    // Forks it again from the spawner (a rejoining CPU), killed first if it runs. It comes back
+    // without the faults of its last life: tick skew and tick status 0, its sync line present.
+    // The mailbox survives but for the words `clear` names.
+    void restart_cpu(int cpu, std::span<const MailboxWords> clear = {});
     void freeze_cpu(int cpu, bool frozen);   // its tasks stop; it counts as quiescent
     void set_tick_status(int cpu, int status);   // status passed to the clock hook
     void set_tick_skew_ns(int cpu, int64_t skew); // this CPU's ticks fall later (or earlier)
@@ -148,6 +160,8 @@ public:
     bool wait_cpus_exit(uint64_t max_ns);
 
 private:
+    void spawn_cpu(int cpu);   // its process forked by the spawner, at the instant of the call
+
     uint64_t tick_ns_;
     struct Impl;
     Impl* impl_;

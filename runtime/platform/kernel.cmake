@@ -2,6 +2,7 @@
 target_sources(kz_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/kernel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chassis.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fault_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/console.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fd_calls.cpp)
 # Task fibers switch with Boost.Context's machine-context switch (no system call per switch).

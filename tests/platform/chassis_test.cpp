@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/platform/bsp_clock.h"
+#include "runtime/platform/bus.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/sim_segment.h"
@@ -24,13 +25,17 @@ namespace {
 constexpr uint64_t kMs = 1'000'000;
 constexpr uint64_t kSec = 1'000 * kMs;
 
-// Mailbox words used by the programs below.
-enum { kStarted = 0, kHookTicks = 1, kLastStatus = 2, kWakeups = 3, kPid = 4, kDiskOk = 5 };
+// Mailbox words used by the programs below. The clock hook also keeps where on the 5 ms grid
+// the last tick fell (us) and whether the sync line read present (1) then.
+enum { kStarted = 0, kHookTicks = 1, kLastStatus = 2, kWakeups = 3, kPid = 4, kDiskOk = 5, kTickPhaseUs = 6,
+       kSyncLine = 7, kMarks = 8 };
 
 int count_ticks(int status) {
     SimMailbox& mb = sim_mailbox();
     mb.word[kHookTicks] = mb.word[kHookTicks] + 1;
     mb.word[kLastStatus] = status;
+    mb.word[kTickPhaseUs] = static_cast<int32_t>(sim_now_ns() % (5 * kMs) / 1000);
+    mb.word[kSyncLine] = (KZIO_fpgaRdUint16(hw::kRegVmeState) & 0x20) != 0 ? 1 : 0;
     return 0;
 }
 
@@ -123,6 +128,39 @@ TEST(Chassis, KilledCpuCountsAsQuiescentAndARestartedOneRunsAgain) {
     EXPECT_NE(ch.mailbox(1).word[kPid], old_pid);
     EXPECT_EQ(ch.mailbox(1).word[kHookTicks], 10);   // ticks on the common 5 ms grid
     EXPECT_EQ(ch.mailbox(0).word[kHookTicks], 30);
+}
+
+// A restarted CPU comes back without the fault switches of its last life, and with the mailbox
+// words the restart names set; the rest of its mailbox survives.
+TEST(Chassis, ARestartClearsTheCpusFaultSwitchesAndTheWordsItNames) {
+    struct Case {
+        const char* name;
+        void (*fault)(Chassis& ch);
+        int word;                    // what the CPU's clock hook sees of it
+        int32_t faulted, restarted;
+    };
+    const Case cases[] = {
+        {"tick status", [](Chassis& ch) { ch.set_tick_status(1, 2); }, kLastStatus, 2, 0},
+        {"tick skew", [](Chassis& ch) { ch.set_tick_skew_ns(1, 1'000'000); }, kTickPhaseUs, 1000, 0},
+        {"sync line", [](Chassis& ch) { hw_set_sync_line(ch.hw(), 1, false); }, kSyncLine, 0, 1},
+    };
+    for (const Case& k : cases) {
+        ThreeCpus cpus(ticking_program);
+        Chassis& ch = cpus.ch;
+        ch.start();
+        k.fault(ch);
+        ch.run_for_ns(20 * kMs);
+        ASSERT_EQ(ch.mailbox(1).word[k.word], k.faulted) << k.name;
+        for (int i = 0; i < 3; ++i) ch.mailbox(1).word[kMarks + i] = 5;
+        const MailboxWords clear[] = {{kMarks, 2, -1}};
+        ch.restart_cpu(1, clear);
+        EXPECT_EQ(ch.mailbox(1).word[kMarks], -1) << k.name;
+        EXPECT_EQ(ch.mailbox(1).word[kMarks + 1], -1) << k.name;
+        EXPECT_EQ(ch.mailbox(1).word[kMarks + 2], 5) << k.name;
+        ch.run_for_ns(20 * kMs);
+        ASSERT_EQ(ch.mailbox(1).word[kHookTicks], 4) << k.name;   // the new life's ticks
+        EXPECT_EQ(ch.mailbox(1).word[k.word], k.restarted) << k.name;
+    }
 }
 
 // The chassis's process spawner, a child of this process.

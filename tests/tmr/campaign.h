@@ -24,7 +24,7 @@
 #include "app/framework/appdata.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/chassis.h"
-#include "runtime/platform/io_modules.h"
+#include "runtime/platform/fault_rows.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/os_image.h"
 #include "runtime/tmr/cpu_fail.h"
@@ -41,28 +41,11 @@ constexpr uint64_t kTick = 5 * kMs;
 
 // ---- the fault schedule ----
 
-// The chassis's fault switches. A fault is held for `hold_ns` (kill: the time the CPU stays
-// down; restart: none), then cleared.
-enum Fault : int {
-    kKill,        // the CPU process is killed, and started again after the hold
-    kFreeze,      // the CPU stops, and thaws after the hold
-    kRestart,     // the CPU process is killed and started again at once
-    kSkew,        // the CPU's ticks fall `arg` ns later (earlier when negative)
-    kTickStatus,  // the clock routine is passed status `arg`
-    kSyncLoss,    // the CPU's sync line reads 0
-    kDiffer,      // one CPU's discrete inputs read `arg` where the others read their own
-    kFaultKinds,
-};
-inline const char* const kFaultName[kFaultKinds] = {"kill",        "freeze",    "restart", "skew",
-                                                    "tick-status", "sync-loss", "differ"};
-
-struct Row {
-    uint64_t at_ns;     // virtual time after the three CPUs have started
-    int cpu;            // 0, 1, 2 for A, B, C
-    int fault;
-    int64_t arg;
-    uint64_t hold_ns;
-};
+// The chassis's fault switches (runtime/platform/fault_rows.h). A row's `at_ns` counts from the
+// moment the three CPUs have started; a fault is held for `hold_ns` (kill: the time the CPU
+// stays down; restart: none), then cleared.
+using enum ChassisFault;
+using Row = ChassisFaultRow;
 
 constexpr int kMaxRows = 3;
 
@@ -111,7 +94,7 @@ inline std::string describe(const Schedule& s) {
     for (int i = 0; i < s.n; ++i) {
         const Row& r = s.row[i];
         std::snprintf(buf, sizeof buf, " {%.3f s, %c, %s %lld, hold %.3f s}", static_cast<double>(r.at_ns) / 1e9,
-                      kLetter[r.cpu], kFaultName[r.fault], static_cast<long long>(r.arg),
+                      kLetter[r.cpu], chassis_fault_name(r.fault), static_cast<long long>(r.value),
                       static_cast<double>(r.hold_ns) / 1e9);
         out += buf;
     }
@@ -140,10 +123,10 @@ inline Schedule draw(uint64_t seed, uint64_t run_ns, int max_faults = kMaxRows) 
     s.seed = seed;
     s.run_ns = run_ns;
     Rng rng{seed};
-    int weight[kFaultKinds];
+    int weight[kChassisFaultKinds];
     int total = 0;
     for (int& w : weight) total += (w = static_cast<int>(rng.below(4)));
-    if (total == 0) total = weight[rng.below(kFaultKinds)] = 1;
+    if (total == 0) total = weight[rng.below(kChassisFaultKinds)] = 1;
     const int n = 1 + static_cast<int>(rng.below(static_cast<uint64_t>(max_faults)));
     const uint64_t slot = run_ns / static_cast<uint64_t>(n);
     for (int i = 0; i < n; ++i) {
@@ -151,25 +134,25 @@ inline Schedule draw(uint64_t seed, uint64_t run_ns, int max_faults = kMaxRows) 
         int pick = static_cast<int>(rng.below(static_cast<uint64_t>(total)));
         int kind = 0;
         while (pick >= weight[kind]) pick -= weight[kind++];
-        r.fault = kind;
+        r.fault = static_cast<ChassisFault>(kind);
         r.cpu = static_cast<int>(rng.below(3));
         // Anywhere on the tick grid or between.
         r.at_ns = static_cast<uint64_t>(i) * slot + 500 * kMs + rng.below(slot / 2);
-        switch (kind) {
-        case kKill: r.hold_ns = rng.range(10, 2000) * kMs; break;
-        case kFreeze: r.hold_ns = rng.range(1, 500) * kMs; break;
-        case kRestart: r.hold_ns = 0; break;
-        case kSkew:
-            r.arg = static_cast<int64_t>(rng.range(5, 400)) * 1000 * (rng.below(2) ? 1 : -1);
+        switch (r.fault) {
+        case Kill: r.hold_ns = rng.range(10, 2000) * kMs; break;
+        case Freeze: r.hold_ns = rng.range(1, 500) * kMs; break;
+        case Restart: r.hold_ns = 0; break;
+        case Skew:
+            r.value = static_cast<int64_t>(rng.range(5, 400)) * 1000 * (rng.below(2) ? 1 : -1);
             r.hold_ns = rng.range(10, 3000) * kMs;
             break;
-        case kTickStatus:
-            r.arg = static_cast<int64_t>(rng.range(1, 3));
+        case TickStatus:
+            r.value = static_cast<int64_t>(rng.range(1, 3));
             r.hold_ns = rng.range(1, 20) * kTick;
             break;
-        case kSyncLoss: r.hold_ns = rng.range(1, 500) * kMs; break;
-        case kDiffer:
-            r.arg = static_cast<int64_t>(rng.range(1, 0xFFFF));
+        case SyncLoss: r.hold_ns = rng.range(1, 500) * kMs; break;
+        case Differ:
+            r.value = static_cast<int64_t>(rng.range(1, 0xFFFF));
             r.hold_ns = rng.range(10, 3000) * kMs;
             break;
         default: break;
@@ -220,15 +203,15 @@ constexpr int64_t skew_removes(bool late) { return late ? kSkewRemovesLate : -kS
 
 // A fault the CPUs ride through: nobody is removed for it.
 inline bool keeps(const Row& r) {
-    return (r.fault == kFreeze && r.hold_ns <= kFreezeKept) ||
-           (r.fault == kSkew && r.arg >= kSkewKeptEarly && r.arg <= kSkewKeptLate) || r.fault == kDiffer;
+    return (r.fault == Freeze && r.hold_ns <= kFreezeKept) ||
+           (r.fault == Skew && r.value >= kSkewKeptEarly && r.value <= kSkewKeptLate) || r.fault == Differ;
 }
 // A fault that stops the CPU for the others: both remove it.
 inline bool stops(const Row& r) {
-    return r.fault == kKill || r.fault == kRestart || r.fault == kTickStatus ||
-           (r.fault == kSyncLoss && r.hold_ns >= kSyncLossRemoves) ||
-           (r.fault == kFreeze && r.hold_ns >= kFreezeRemoves) ||
-           (r.fault == kSkew && (r.arg <= kSkewRemovesEarly || r.arg >= kSkewRemovesLate));
+    return r.fault == Kill || r.fault == Restart || r.fault == TickStatus ||
+           (r.fault == SyncLoss && r.hold_ns >= kSyncLossRemoves) ||
+           (r.fault == Freeze && r.hold_ns >= kFreezeRemoves) ||
+           (r.fault == Skew && (r.value <= kSkewRemovesEarly || r.value >= kSkewRemovesLate));
 }
 
 // The wide draw: skews over the whole range (one in three between the bounds, half the early
@@ -247,21 +230,21 @@ inline Schedule draw_wide(uint64_t seed, uint64_t run_ns, int max_faults = kMaxR
         for (int i = 0; i < s.n; ++i) {
             Row& r = s.row[i];
             const bool above = rng.below(2) != 0;
-            if (r.fault == kFreeze) {
+            if (r.fault == Freeze) {
                 r.hold_ns = above ? rng.range(kFreezeRemoves / 1000, 3'000'000) * 1000
                                   : rng.range(20, kFreezeKept / 1000) * 1000;
-            } else if (r.fault == kSkew) {
+            } else if (r.fault == Skew) {
                 const bool late = rng.below(2) != 0;
                 const int64_t size =
                     above ? static_cast<int64_t>(rng.range(skew_removes(late) / 1000, kSkewMax / 1000))
                           : static_cast<int64_t>(rng.range(5, skew_kept(late) / 1000));
-                r.arg = size * 1000 * (late ? 1 : -1);
+                r.value = size * 1000 * (late ? 1 : -1);
                 if (!late && !above && wait.below(2) == 0)
-                    r.arg = -static_cast<int64_t>(wait.range(-kSkewWaitBandTo / 1000, -kSkewWaitBandFrom / 1000)) * 1000;
+                    r.value = -static_cast<int64_t>(wait.range(-kSkewWaitBandTo / 1000, -kSkewWaitBandFrom / 1000)) * 1000;
                 if (band.below(3) == 0) {
                     const int64_t mid = static_cast<int64_t>(
                         band.range(skew_kept(late) / 1000 + 1, skew_removes(late) / 1000 - 1));
-                    r.arg = (late ? mid : -mid) * 1000;
+                    r.value = (late ? mid : -mid) * 1000;
                 }
             }
         }
@@ -280,14 +263,14 @@ inline Schedule draw_wide(uint64_t seed, uint64_t run_ns, int max_faults = kMaxR
     // The first: a restart, a kill, or a freeze that removes the CPU.
     uint64_t window = 0;   // how long after the first's onset the second may begin
     switch (rng.below(3)) {
-    case 0: a.fault = kRestart; window = 4 * kSec; break;
+    case 0: a.fault = Restart; window = 4 * kSec; break;
     case 1:
-        a.fault = kKill;
+        a.fault = Kill;
         a.hold_ns = rng.range(100, 2000) * kMs;
         window = a.hold_ns;
         break;
     default:
-        a.fault = kFreeze;
+        a.fault = Freeze;
         a.hold_ns = rng.range(kFreezeRemoves / kMs, 2000) * kMs;
         window = a.hold_ns;
         break;
@@ -297,19 +280,19 @@ inline Schedule draw_wide(uint64_t seed, uint64_t run_ns, int max_faults = kMaxR
     // long freeze, a restart).
     switch (rng.below(4)) {
     case 0:
-        b.fault = kFreeze;
+        b.fault = Freeze;
         b.hold_ns = rng.range(20, kFreezeKept / 1000) * 1000;
         break;
     case 1:
-        b.fault = kSkew;
-        b.arg = static_cast<int64_t>(rng.range(5, kSkewSmall / 1000)) * 1000 * (rng.below(2) ? 1 : -1);
+        b.fault = Skew;
+        b.value = static_cast<int64_t>(rng.range(5, kSkewSmall / 1000)) * 1000 * (rng.below(2) ? 1 : -1);
         b.hold_ns = rng.range(10, 3000) * kMs;
         break;
     case 2:
-        b.fault = kFreeze;
+        b.fault = Freeze;
         b.hold_ns = rng.range(kFreezeRemoves / kMs, 2000) * kMs;
         break;
-    default: b.fault = kRestart; break;
+    default: b.fault = Restart; break;
     }
     return s;
 }
@@ -319,8 +302,8 @@ inline Schedule draw_wide(uint64_t seed, uint64_t run_ns, int max_faults = kMaxR
 inline std::string row_class(const Schedule& s, int i) {
     const Row& r = s.row[i];
     std::string out = s.overlap ? (i == 0 ? "pair 1st " : "pair 2nd ") : "";
-    out += kFaultName[r.fault];
-    if (r.fault == kFreeze || r.fault == kSkew) out += keeps(r) ? " kept" : stops(r) ? " removes" : " between";
+    out += chassis_fault_name(r.fault);
+    if (r.fault == Freeze || r.fault == Skew) out += keeps(r) ? " kept" : stops(r) ? " removes" : " between";
     return out;
 }
 
@@ -406,7 +389,7 @@ struct Outcome {
     int removals = 0;         // removals seen (a CPU leaving another's good mask)
     int rejoins = 0;
     int alone_safe = 0;       // checks that found a CPU left alone in the safe state
-    KindCount kind[kFaultKinds];
+    KindCount kind[kChassisFaultKinds];
     int row_result[kMaxRows] = {};   // per row: 0 not begun, 1 survived, 2 failed
     bool lost_two = false;    // two CPUs were out at once: the one left went to the safe state
 };
@@ -472,7 +455,7 @@ public:
         // The fault in progress (or the last one) when the run failed is the failed one; those
         // before it survived.
         for (int i = 0; i < next; ++i) {
-            KindCount& k = out_.kind[s_.row[i].fault];
+            KindCount& k = out_.kind[static_cast<int>(s_.row[i].fault)];
             ++k.injected;
             if (!out_.ok && i == failed_row_) {
                 ++k.failed;
@@ -591,18 +574,16 @@ private:
                (w(p)[kGood] & (1 << p)) != 0 && (w(p)[kGood] & (1 << o)) == 0;
     }
 
+    // The words of the old life that must not count for the new one before its program clears
+    // them.
+    static constexpr MailboxWords kRestartWords[] = {{kStarted, 1, 0}, {kBeat, 1, 0}, {kRing, 3 * kRingLen, 0}};
+
     void restart(int c) {
-        // The old life's words must not count for the new one before its program clears them.
+        // Its inputs are put back once the old life can no longer read them.
         if (ch_->cpu_alive(c)) ch_->kill_cpu_process(c);
-        w(c)[kStarted] = 0;
-        w(c)[kBeat] = 0;
-        for (int i = kRing; i < kRing + 3 * kRingLen; ++i) w(c)[i] = 0;
         done_n_[c] = 0;
-        ch_->set_tick_skew_ns(c, 0);
-        ch_->set_tick_status(c, 0);
-        hw_set_sync_line(ch_->hw(), c, true);
-        restore_inputs(c);
-        ch_->restart_cpu(c);
+        chassis_inputs_as_neighbour(*ch_, c);
+        ch_->restart_cpu(c, kRestartWords);
         restarted_at_[c] = ch_->now_ns();
         // It can pick up only from two others running in lock-step.
         const int o1 = (c + 1) % 3, o2 = (c + 2) % 3;
@@ -617,13 +598,6 @@ private:
         frozen_[c] = false;
         started_seen_[c] = false;
     }
-    static uint32_t contacts(int bank) {
-        return hw::io_module_base(hw::kModDiscrete) + hw::iomod::contact_states(bank);
-    }
-    void restore_inputs(int c) {
-        const int other = (c + 1) % 3;
-        for (int b = 0; b < 3; ++b) hw_io_poke16(ch_->hw(), c, contacts(b), hw_io_peek16(ch_->hw(), other, contacts(b)));
-    }
 
     void begin(int i) {
         const Row& r = s_.row[i];
@@ -631,16 +605,11 @@ private:
         live_[i] = Live{true, 0, false, ch_->now_ns(), 0};
         const int c = r.cpu;
         if (s_.judged_only) return;
+        chassis_fault_begin(*ch_, r, [this](int cpu) { restart(cpu); });
         switch (r.fault) {
-        case kKill: ch_->kill_cpu_process(c); killed_[c] = true; break;
-        case kFreeze: ch_->freeze_cpu(c, true); frozen_[c] = true; break;
-        case kRestart: restart(c); live_[i].repaired = true; break;
-        case kSkew: ch_->set_tick_skew_ns(c, r.arg); break;
-        case kTickStatus: ch_->set_tick_status(c, static_cast<int>(r.arg)); break;
-        case kSyncLoss: hw_set_sync_line(ch_->hw(), c, false); break;
-        case kDiffer:
-            for (int b = 0; b < 3; ++b) hw_io_poke16(ch_->hw(), c, contacts(b), static_cast<uint16_t>(r.arg >> b));
-            break;
+        case Kill: killed_[c] = true; break;
+        case Freeze: frozen_[c] = true; break;
+        case Restart: live_[i].repaired = true; break;
         default: break;
         }
     }
@@ -654,13 +623,10 @@ private:
         const uint64_t now = ch_->now_ns();
         if (lost_two_) return;
         if (l.phase == 0 && now >= l.onset + r.hold_ns) {
+            chassis_fault_end(*ch_, r, [this](int cpu) { restart(cpu); });
             switch (r.fault) {
-            case kKill: restart(c); l.repaired = true; break;
-            case kFreeze: ch_->freeze_cpu(c, false); frozen_[c] = false; beat_at_[c] = now; break;
-            case kSkew: ch_->set_tick_skew_ns(c, 0); break;
-            case kTickStatus: ch_->set_tick_status(c, 0); break;
-            case kSyncLoss: hw_set_sync_line(ch_->hw(), c, true); break;
-            case kDiffer: restore_inputs(c); break;
+            case Kill: l.repaired = true; break;
+            case Freeze: frozen_[c] = false; beat_at_[c] = now; break;
             default: break;
             }
             l.phase = 1;
@@ -819,7 +785,7 @@ private:
                 if (o != r.cpu && !killed_[o] && !frozen_[o] && w(o)[kStarted] && w(o)[kRunning] == 1 &&
                     (w(o)[kGood] & (1 << r.cpu)) != 0 && removed_at_[o][r.cpu] < l.onset) {
                     fail(std::string(1, kLetter[o]) + " still counts " + kLetter[r.cpu] + " good " +
-                         std::to_string(kRemovalTicks) + " ticks after its " + kFaultName[r.fault] + ": " +
+                         std::to_string(kRemovalTicks) + " ticks after its " + chassis_fault_name(r.fault) + ": " +
                          state());
                     return;
                 }

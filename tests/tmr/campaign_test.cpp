@@ -20,7 +20,7 @@ using namespace campaign;
 // The draw is a pure function of the seed, and keeps one CPU faulted at a time: every fault
 // falls in its own slot with room for the repair and the rejoin before the next.
 TEST(CampaignSchedule, ASeedDrawsOneScheduleWithinTheRules) {
-    int kinds[kFaultKinds] = {};
+    int kinds[kChassisFaultKinds] = {};
     for (uint64_t seed = 1; seed <= 2000; ++seed) {
         const Schedule s = draw(seed, 30 * kSec);
         EXPECT_EQ(describe(s), describe(draw(seed, 30 * kSec))) << seed;
@@ -28,7 +28,7 @@ TEST(CampaignSchedule, ASeedDrawsOneScheduleWithinTheRules) {
         ASSERT_LE(s.n, 3) << describe(s);
         for (int i = 0; i < s.n; ++i) {
             const Row& r = s.row[i];
-            ++kinds[r.fault];
+            ++kinds[static_cast<int>(r.fault)];
             EXPECT_GE(r.cpu, 0) << describe(s);
             EXPECT_LT(r.cpu, 3) << describe(s);
             EXPECT_LT(r.at_ns, s.run_ns) << describe(s);
@@ -37,7 +37,7 @@ TEST(CampaignSchedule, ASeedDrawsOneScheduleWithinTheRules) {
             }
         }
     }
-    for (int k = 0; k < kFaultKinds; ++k) EXPECT_GT(kinds[k], 100) << kFaultName[k];
+    for (int k = 0; k < kChassisFaultKinds; ++k) EXPECT_GT(kinds[k], 100) << chassis_fault_name(static_cast<ChassisFault>(k));
     // A short run holds one fault.
     for (uint64_t seed = 1; seed <= 200; ++seed) EXPECT_EQ(draw(seed, 10 * kSec, 1).n, 1);
     const std::string d = describe(draw(7, 30 * kSec));
@@ -49,23 +49,23 @@ TEST(CampaignSchedule, ASeedDrawsOneScheduleWithinTheRules) {
 // rendezvous wait); one schedule in three is a pair on two CPUs whose second fault begins while
 // the first is in progress, and the second is either ridden through or stops a second CPU.
 TEST(CampaignSchedule, TheWideDrawFallsOnBothSidesOfTheRemovalBoundsAndOverlapsTwoCpus) {
-    int kept[kFaultKinds] = {}, removing[kFaultKinds] = {}, between = 0, wait_band = 0, pairs = 0, second_kept = 0,
+    int kept[kChassisFaultKinds] = {}, removing[kChassisFaultKinds] = {}, between = 0, wait_band = 0, pairs = 0, second_kept = 0,
         second_stops = 0;
-    int first_kind[kFaultKinds] = {};
+    int first_kind[kChassisFaultKinds] = {};
     for (uint64_t seed = 1; seed <= 3000; ++seed) {
         const Schedule s = draw_wide(seed, 30 * kSec);
         ASSERT_EQ(describe(s), describe(draw_wide(seed, 30 * kSec))) << seed;
         for (int i = 0; i < s.n; ++i) {
             const Row& r = s.row[i];
             EXPECT_LT(r.at_ns, s.run_ns) << describe(s);
-            if (r.fault != kFreeze && r.fault != kSkew) continue;
-            if (r.fault == kSkew && !keeps(r) && !stops(r)) {
+            if (r.fault != Freeze && r.fault != Skew) continue;
+            if (r.fault == Skew && !keeps(r) && !stops(r)) {
                 ++between;
                 continue;
             }
             ASSERT_NE(keeps(r), stops(r)) << describe(s);
-            (keeps(r) ? kept : removing)[r.fault]++;
-            if (r.fault == kSkew && r.arg >= kSkewWaitBandFrom && r.arg <= kSkewWaitBandTo) ++wait_band;
+            (keeps(r) ? kept : removing)[static_cast<int>(r.fault)]++;
+            if (r.fault == Skew && r.value >= kSkewWaitBandFrom && r.value <= kSkewWaitBandTo) ++wait_band;
         }
         if (!s.overlap) continue;
         ++pairs;
@@ -73,38 +73,38 @@ TEST(CampaignSchedule, TheWideDrawFallsOnBothSidesOfTheRemovalBoundsAndOverlapsT
         const Row &a = s.row[0], &b = s.row[1];
         EXPECT_NE(a.cpu, b.cpu) << describe(s);
         ASSERT_TRUE(stops(a)) << describe(s);
-        ++first_kind[a.fault];
+        ++first_kind[static_cast<int>(a.fault)];
         // The second begins while the first holds: its CPU down or frozen, or rejoining.
         EXPECT_GE(b.at_ns, a.at_ns) << describe(s);
-        EXPECT_LT(b.at_ns, a.at_ns + (a.fault == kRestart ? 4 * kSec : a.hold_ns)) << describe(s);
+        EXPECT_LT(b.at_ns, a.at_ns + (a.fault == Restart ? 4 * kSec : a.hold_ns)) << describe(s);
         if (keeps(b)) ++second_kept;
         else if (stops(b)) ++second_stops;
         else ADD_FAILURE() << describe(s);
     }
-    for (int k : {kFreeze, kSkew}) {
-        EXPECT_GT(kept[k], 200) << kFaultName[k];
-        EXPECT_GT(removing[k], 100) << kFaultName[k];
+    for (ChassisFault k : {Freeze, Skew}) {
+        EXPECT_GT(kept[static_cast<int>(k)], 200) << chassis_fault_name(k);
+        EXPECT_GT(removing[static_cast<int>(k)], 100) << chassis_fault_name(k);
     }
     EXPECT_GT(between, 100);
     EXPECT_GT(wait_band, 25);
     EXPECT_GT(pairs, 800);
     EXPECT_LT(pairs, 1200);
-    for (int k : {kRestart, kKill, kFreeze}) EXPECT_GT(first_kind[k], 200) << kFaultName[k];
+    for (ChassisFault k : {Restart, Kill, Freeze}) EXPECT_GT(first_kind[static_cast<int>(k)], 200) << chassis_fault_name(k);
     EXPECT_GT(second_kept, 300);
     EXPECT_GT(second_stops, 300);
     // The bounds themselves.
-    EXPECT_TRUE(keeps(Row{0, 0, kFreeze, 0, kFreezeKept}));
-    EXPECT_FALSE(stops(Row{0, 0, kFreeze, 0, kFreezeRemoves - 1}));
-    EXPECT_TRUE(stops(Row{0, 0, kFreeze, 0, kFreezeRemoves}));
-    EXPECT_FALSE(stops(Row{0, 0, kSyncLoss, 0, kSyncLossRemoves - 1}));
-    EXPECT_FALSE(keeps(Row{0, 0, kSyncLoss, 0, 1 * kMs}));
-    EXPECT_TRUE(stops(Row{0, 0, kSyncLoss, 0, kSyncLossRemoves}));
+    EXPECT_TRUE(keeps(Row{0, 0, Freeze, 0, kFreezeKept}));
+    EXPECT_FALSE(stops(Row{0, 0, Freeze, 0, kFreezeRemoves - 1}));
+    EXPECT_TRUE(stops(Row{0, 0, Freeze, 0, kFreezeRemoves}));
+    EXPECT_FALSE(stops(Row{0, 0, SyncLoss, 0, kSyncLossRemoves - 1}));
+    EXPECT_FALSE(keeps(Row{0, 0, SyncLoss, 0, 1 * kMs}));
+    EXPECT_TRUE(stops(Row{0, 0, SyncLoss, 0, kSyncLossRemoves}));
     for (bool late : {false, true}) {
         const int64_t side = late ? 1 : -1;
-        EXPECT_TRUE(keeps(Row{0, 0, kSkew, side * skew_kept(late), 0})) << late;
-        EXPECT_FALSE(keeps(Row{0, 0, kSkew, side * (skew_kept(late) + 1), 0})) << late;
-        EXPECT_FALSE(stops(Row{0, 0, kSkew, side * (skew_removes(late) - 1), 0})) << late;
-        EXPECT_TRUE(stops(Row{0, 0, kSkew, side * skew_removes(late), 0})) << late;
+        EXPECT_TRUE(keeps(Row{0, 0, Skew, side * skew_kept(late), 0})) << late;
+        EXPECT_FALSE(keeps(Row{0, 0, Skew, side * (skew_kept(late) + 1), 0})) << late;
+        EXPECT_FALSE(stops(Row{0, 0, Skew, side * (skew_removes(late) - 1), 0})) << late;
+        EXPECT_TRUE(stops(Row{0, 0, Skew, side * skew_removes(late), 0})) << late;
     }
 }
 
@@ -116,7 +116,7 @@ TEST(Campaign, NamedScenariosAndFixedSeedsRunClean) {
     restarted.name = "C restarted";
     restarted.run_ns = 2 * kSec;
     restarted.n = 1;
-    restarted.row[0] = {500 * kMs, 2, kRestart, 0, 0};
+    restarted.row[0] = {500 * kMs, 2, Restart, 0, 0};
     const Schedule cases[] = {
         restarted,
         draw(9, 4 * kSec, 1),    // A frozen for 398 ms
@@ -140,7 +140,7 @@ TEST(Campaign, TheCheckerFailsARunThatKeepsALateCpu) {
     s.name = "B 1.5 ms late";
     s.run_ns = 1 * kSec;
     s.n = 1;
-    s.row[0] = {500 * kMs, 1, kSkew, 1'500'000, 400 * kMs};
+    s.row[0] = {500 * kMs, 1, Skew, 1'500'000, 400 * kMs};
     ASSERT_TRUE(stops(s.row[0]));
     s.judged_only = true;
     const Outcome kept = run(s);
@@ -161,8 +161,8 @@ TEST(Campaign, TheLastCpuLeftStopsWithItsOutputsOff) {
     s.overlap = true;
     s.run_ns = 3 * kSec;
     s.n = 2;
-    s.row[0] = {500 * kMs, 0, kKill, 0, 60 * kSec};
-    s.row[1] = {1500 * kMs, 1, kKill, 0, 60 * kSec};
+    s.row[0] = {500 * kMs, 0, Kill, 0, 60 * kSec};
+    s.row[1] = {1500 * kMs, 1, Kill, 0, 60 * kSec};
     const Outcome o = run(s);
     EXPECT_TRUE(o.ok) << o.why;
     EXPECT_GE(o.removals, 3) << describe(s);   // A from B and C, then B from C
@@ -178,9 +178,9 @@ TEST(Campaign, OverlappingFaultsOnTwoCpusAreJudged) {
     ridden.overlap = true;
     ridden.run_ns = 2 * kSec;
     ridden.n = 2;
-    ridden.row[0] = {500 * kMs, 0, kRestart, 0, 0};
-    ridden.row[1] = {600 * kMs, 1, kFreeze, 0, 500'000};
-    ridden.row[2] = {700 * kMs, 2, kSkew, 500'000, 1 * kSec};
+    ridden.row[0] = {500 * kMs, 0, Restart, 0, 0};
+    ridden.row[1] = {600 * kMs, 1, Freeze, 0, 500'000};
+    ridden.row[2] = {700 * kMs, 2, Skew, 500'000, 1 * kSec};
     ridden.n = 3;
     const Outcome r = run(ridden);
     EXPECT_TRUE(r.ok) << r.why;
@@ -193,8 +193,8 @@ TEST(Campaign, OverlappingFaultsOnTwoCpusAreJudged) {
     lost.overlap = true;
     lost.run_ns = 3 * kSec;
     lost.n = 2;
-    lost.row[0] = {500 * kMs, 1, kFreeze, 0, 60 * kSec};
-    lost.row[1] = {1000 * kMs, 2, kFreeze, 0, 60 * kSec};
+    lost.row[0] = {500 * kMs, 1, Freeze, 0, 60 * kSec};
+    lost.row[1] = {1000 * kMs, 2, Freeze, 0, 60 * kSec};
     const Outcome o = run(lost);
     EXPECT_TRUE(o.ok) << o.why;
     EXPECT_TRUE(o.lost_two) << describe(lost);
@@ -207,7 +207,7 @@ TEST(Campaign, OverlappingFaultsOnTwoCpusAreJudged) {
 // from is gone, so B starts cold, with C, and no pickup is demanded of it.
 TEST(Campaign, ACpuWhosePairASecondRestartTookAwayStartsCold) {
     const Schedule s = draw_wide(9130, 30 * kSec);
-    ASSERT_TRUE(s.overlap && s.row[0].fault == kRestart && s.row[1].fault == kRestart) << describe(s);
+    ASSERT_TRUE(s.overlap && s.row[0].fault == Restart && s.row[1].fault == Restart) << describe(s);
     const Outcome o = run(s);
     EXPECT_TRUE(o.ok) << o.why;
     EXPECT_TRUE(o.lost_two) << describe(s);
@@ -220,8 +220,8 @@ TEST(Campaign, ACpuWhosePairASecondRestartTookAwayStartsCold) {
 // tick decides whether its mask names nobody or the other two: the seed's own times.
 TEST(Campaign, TheMaskOfACpuThatStoppedItselfTakesNobodyOut) {
     Schedule s = draw_wide(9931, 30 * kSec);
-    ASSERT_TRUE(s.overlap && s.row[0].cpu == 2 && s.row[0].fault == kFreeze && stops(s.row[0])) << describe(s);
-    ASSERT_TRUE(s.row[1].cpu == 0 && s.row[1].fault == kFreeze && keeps(s.row[1])) << describe(s);
+    ASSERT_TRUE(s.overlap && s.row[0].cpu == 2 && s.row[0].fault == Freeze && stops(s.row[0])) << describe(s);
+    ASSERT_TRUE(s.row[1].cpu == 0 && s.row[1].fault == Freeze && keeps(s.row[1])) << describe(s);
     s.run_ns = 6 * kSec;   // both faults fall before; the quiet phase follows
     const Outcome o = run(s);
     EXPECT_TRUE(o.ok) << o.why;
@@ -238,7 +238,7 @@ TEST(Campaign, ASyncLossBetweenTwoTicksMayGoUnseen) {
         s.name = "A loses its sync line for 4 ms";
         s.run_ns = 2 * kSec;
         s.n = 1;
-        s.row[0] = {500 * kMs + onset_us * 1000, 0, kSyncLoss, 0, 4 * kMs};
+        s.row[0] = {500 * kMs + onset_us * 1000, 0, SyncLoss, 0, 4 * kMs};
         const Outcome o = run(s);
         EXPECT_TRUE(o.ok) << o.why;
         if (onset_us == 100) EXPECT_EQ(o.removals, 0) << describe(s);
@@ -269,7 +269,7 @@ int hold_default_modbus_port() {
 // Modbus port, or nobody, and its status went into the section).
 TEST(Campaign, ASeedReplaysItsRunBitForBit) {
     const Schedule s = draw(8, 3 * kSec, 1);   // B's discrete inputs differ for 340 ms
-    ASSERT_EQ(s.row[0].fault, kDiffer) << describe(s);
+    ASSERT_EQ(s.row[0].fault, Differ) << describe(s);
     const int other = hold_default_modbus_port();
     const Outcome first = run(s);
     if (other >= 0) ::close(other);
@@ -302,7 +302,7 @@ TEST(Campaign, ASkewedCpuIsNotRepairedForTheMaskOfACpuStillRejoining) {
                           200674ull}) { // A restarted, B skewed +81 us while A rejoins
         const Schedule s = draw_wide(seed, 8 * kSec);
         ASSERT_TRUE(s.overlap) << describe(s);
-        ASSERT_EQ(s.row[1].fault, kSkew) << describe(s);
+        ASSERT_EQ(s.row[1].fault, Skew) << describe(s);
         const Outcome o = run(s);
         EXPECT_TRUE(o.ok) << o.why;
         EXPECT_FALSE(o.lost_two) << describe(s);
@@ -343,8 +343,8 @@ TEST(Campaign, ThePairThatRemovesALateCpuLeavesTheRendezvousWithOneMask) {
     s.seed = 200911;
     s.run_ns = 8 * kSec;
     s.n = 2;
-    s.row[0] = {2318 * kMs, 1, kSkew, -1'958'000, 949 * kMs};
-    s.row[1] = {4870 * kMs, 0, kSyncLoss, 0, 10 * kMs};
+    s.row[0] = {2318 * kMs, 1, Skew, -1'958'000, 949 * kMs};
+    s.row[1] = {4870 * kMs, 0, SyncLoss, 0, 10 * kMs};
     const Outcome o = run(s);
     EXPECT_TRUE(o.ok) << o.why;
     EXPECT_GE(o.removals, 2) << describe(s);
@@ -371,7 +371,7 @@ TEST(Campaign, AMidSizeTickSkewNeverRemovesAHealthyCpu) {
             s.name = "mid-size skew";
             s.run_ns = 1 * kSec;
             s.n = 1;
-            s.row[0] = {500 * kMs + 1700 * 1000, cpu, kSkew, skew_us * 1000, 400 * kMs};
+            s.row[0] = {500 * kMs + 1700 * 1000, cpu, Skew, skew_us * 1000, 400 * kMs};
             cases.push_back(s);
         }
     }
@@ -379,8 +379,8 @@ TEST(Campaign, AMidSizeTickSkewNeverRemovesAHealthyCpu) {
     seed.seed = 14228;
     seed.run_ns = 30 * kSec;
     seed.n = 2;
-    seed.row[0] = {3033 * kMs, 1, kFreeze, 0, 2196 * kMs};
-    seed.row[1] = {17017 * kMs, 2, kSkew, -1'033'000, 2346 * kMs};
+    seed.row[0] = {3033 * kMs, 1, Freeze, 0, 2196 * kMs};
+    seed.row[1] = {17017 * kMs, 2, Skew, -1'033'000, 2346 * kMs};
     cases.push_back(seed);
     for (const Schedule& s : cases) {
         const Outcome o = run(s);

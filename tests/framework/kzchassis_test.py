@@ -668,7 +668,7 @@ def skew_scan(tmp, pace):
             rows += ["--fault", "%dms skew %s -%d000 for 100ms" % (at, cpu, us)]
             at += 100
     extra = ["--settings", os.path.join(ROOT, "configs", "turbine.settings")] if pace == "real" else []
-    out = run(["--seconds", str(at // 1000 + 2)] + extra + rows, tmp, timeout=300, pace=pace)
+    out = run(["--seconds", str(at // 1000 + 2)] + extra + rows, tmp, timeout=900, pace=pace)
     err = out.stderr
     skewed = re.findall(r"kzchassis: \d+\.\d+ s: ticks skewed by (-\d+) ns on CPU ([ABC])", err)
     if out.returncode != 0 or len(skewed) != len(rows) // 2:

@@ -169,7 +169,10 @@ void pin_thread(pthread_t thread, int processor) {
 
 // In test pace the CPUs and the clock master hand the turn to one another: the one woken need
 // not preempt the one that woke it, which is about to sleep anyway. Without wake-up preemption
-// (the batch policy) a hand-over costs one switch of process, not two. Host timing only.
+// (the batch policy) a hand-over costs one switch of process, not two. Only where they keep to
+// one processor or spin on processors to spare: on a busy host the one woken would wait for
+// another program's whole time slice at every hand-over (a test-pace run of 15 s of the clock
+// took over 300 s beside busy loops, a few seconds without the policy). Host timing only.
 void batch_thread(pthread_t thread, Pace pace) {
     if (pace != Pace::Test) return;
     sched_param p{};
@@ -957,7 +960,7 @@ Chassis::Chassis(const ChassisConfig& cfg) : tick_ns_(cfg.tick_ns ? cfg.tick_ns 
     pid_t p = fork();
     if (p == 0) {
         pin_thread(pthread_self(), m.pin);   // the CPU processes it forks inherit both
-        batch_thread(pthread_self(), cfg.pace);
+        if (m.pin >= 0 || m.seg->spin_limit > 0) batch_thread(pthread_self(), cfg.pace);
         spawner_main(m.seg, m.cfg, m.run_dir, m.efd, chassis_pid);
     }
     m.spawner = p;
@@ -1012,7 +1015,7 @@ void Chassis::start() {
     }
     m.master = std::thread([seg = m.seg] { clock_master(*seg); });
     pin_thread(m.master.native_handle(), m.master_pin);
-    batch_thread(m.master.native_handle(), m.cfg.pace);
+    if (m.pin >= 0 || seg.spin_limit > 0) batch_thread(m.master.native_handle(), m.cfg.pace);
     auto all_booted = [&] {
         for (int i = 0; i < kCpus; ++i) {
             const CpuShared& c = seg.cpu[i];

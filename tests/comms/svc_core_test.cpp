@@ -40,7 +40,7 @@ TEST(QvEngine, InstallsItsTwoTasksAndClosesThem) {
         EXPECT_EQ(priority_of("QV_SLAVE"), 41);
         EXPECT_EQ(priority_of("TCP_LISTENER"), 36);
         EXPECT_EQ(SecurityServiceUser, 11);
-        EXPECT_EQ(QvTasks.tcp_slave, &TcpQvSlave);
+        EXPECT_EQ(pTcpQvSlave, &TcpQvSlave);
 
         // A task that will not die: the close fails and says so.
         qv_kill_task = never_dies;
@@ -65,15 +65,15 @@ void count_poll() { ++g_polls; }
 TEST(QvEngine, ServesNothingBeforeTheApplicationHasRun) {
     int32_t gate = 0;
     QvServeGate = &gate;
-    QvTasks.serial_slave = nullptr;
-    QvTasks.tcp_slave = count_poll;
+    pSerialQvSlave = nullptr;
+    pTcpQvSlave = count_poll;
     g_polls = 0;
     qv_slave_poll();
     EXPECT_EQ(g_polls, 0);
     gate = 1;
     qv_slave_poll();
     EXPECT_EQ(g_polls, 1);
-    QvTasks.tcp_slave = nullptr;
+    pTcpQvSlave = nullptr;
     QvServeGate = nullptr;
 }
 
@@ -93,7 +93,7 @@ TEST(QvEngine, ChangeTokenPassesBetweenSessions) {
         QvTcpPort& a = session(0);
         QvTcpPort& b = session(1);
         QvTcpPort& c = session(2);
-        qv_tcp_hand_framing();
+        qv_tcp_install_hooks();
         const ValueHandle token = ChangeTokenHandle;
         ASSERT_NE(token, 0u);
         EXPECT_EQ(request(write_req(token, QV_BOOL, {1}), &a), Bytes({0}));

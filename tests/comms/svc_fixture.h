@@ -46,7 +46,8 @@ inline void on_cpu(std::function<void()> body) {
         SecurityWriteControlInfo = 0;
         SecurityServiceUser = 11;
         for (QvTcpPort& p : QVTcpPorts) p = QvTcpPort{-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}};
-        pQvTcpFraming = nullptr;
+        pTcpSetTokenForAll = nullptr;
+        pTcpChangeExcluded = nullptr;
         qv_key_forget_all();
         body();
     };

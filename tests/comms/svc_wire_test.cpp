@@ -203,7 +203,7 @@ TEST(QvSerialFrames, SenderStuffsAndResumes) {
     PduPrepare(p, 1, 0);
     QvSerialPort* was = pCurQVSerialPort;
     pCurQVSerialPort = &p;
-    // The serial framing is handed over by serialQvSlave; use the port's own reply slot directly.
+    // The insert hook is installed by serialQvSlave; use the port's own reply slot directly.
     for (uint8_t b : {0x00, 0x03}) {
         p.tx_crc = Crc16RevNext(p.tx_crc, b);
         p.tx[p.tx_len++] = b;

@@ -224,7 +224,7 @@ TEST(QvControl, SaveShutdownAndResetNeedLevelAndToken) {
         QvTcpPort& a = session(0, 11);
         QvTcpPort& b = session(1, 11);
         QvTcpPort& low = session(2, 0);
-        qv_tcp_hand_framing();
+        qv_tcp_install_hooks();
         auto cmd = [&](uint8_t code, QvTcpPort& s) {
             TMRMessTail = TMRMessHead;
             return request({code}, &s);

@@ -27,10 +27,19 @@ char String1_128[kQvStringMax];
 char String2_128[kQvStringMax];
 QvEventItem QVEvent;
 
-const QvFraming* pQvServing = nullptr;
-const QvFraming* pQvSerialFraming = nullptr;
-const QvFraming* pQvTcpFraming = nullptr;
-QvTaskWork QvTasks = {};
+uint8_t (*pQvExtract)() = nullptr;
+int (*pQvInsert)(uint8_t) = nullptr;
+int (*pInsertWillOverflow)(int) = nullptr;
+int (*pDataAvailable)(int) = nullptr;
+int (*pCanQvExtractString)(int) = nullptr;
+void (*pSerialSetTokenForAll)(uint8_t) = nullptr;
+void (*pTcpSetTokenForAll)(uint8_t) = nullptr;
+int (*pSerialChangeExcluded)() = nullptr;
+int (*pTcpChangeExcluded)() = nullptr;
+void (*pSerialQvSlave)() = nullptr;
+void (*pTcpQvSlave)() = nullptr;
+int (*pTcpQvListener)() = nullptr;
+void (*pTcpQvClose)() = nullptr;
 
 QvTcpPort* pCurQVTcpPort = nullptr;
 QvSerialPort* pCurQVSerialPort = nullptr;
@@ -86,13 +95,13 @@ void SetCurrentSessionToken(uint8_t state) {
 
 void AllowChangeForAll(int allow) {
     const uint8_t s = allow != 0 ? TOKEN_ALLOWED : TOKEN_EXCLUDED;
-    if (pQvSerialFraming != nullptr) pQvSerialFraming->set_token_for_all(s);
-    if (pQvTcpFraming != nullptr) pQvTcpFraming->set_token_for_all(s);
+    if (pSerialSetTokenForAll != nullptr) pSerialSetTokenForAll(s);
+    if (pTcpSetTokenForAll != nullptr) pTcpSetTokenForAll(s);
 }
 
 int ChangeExcluded() {
-    if (pQvSerialFraming != nullptr && pQvSerialFraming->change_excluded() != 0) return 1;
-    return pQvTcpFraming != nullptr ? pQvTcpFraming->change_excluded() : 0;
+    if (pSerialChangeExcluded != nullptr && pSerialChangeExcluded() != 0) return 1;
+    return pTcpChangeExcluded != nullptr ? pTcpChangeExcluded() : 0;
 }
 
 uint8_t InitialTokenState() { return ChangeExcluded() != 0 ? TOKEN_EXCLUDED : TOKEN_ALLOWED; }
@@ -275,11 +284,11 @@ int32_t QuorvaneStart(const QvClassicDescriptor* descriptor, const int32_t* serv
     QuorvaneAllocSerialPorts(serial_ports);
     _QV_SLAVEpid = KZOS_CreateProcess(QV_SLAVE, 8192, 41, "QV_SLAVE", 0);
     if (_QV_SLAVEpid != 0) KZOS_ResumeProcess(_QV_SLAVEpid);
-    if (serial_ports > 0) QvTasks.serial_slave = serialQvSlave;
+    if (serial_ports > 0) pSerialQvSlave = serialQvSlave;
     if (tcp_enabled != 0 && descriptor->TcpQvSlave != nullptr && descriptor->TcpQvListener != nullptr) {
-        QvTasks.tcp_slave = descriptor->TcpQvSlave;
-        QvTasks.tcp_listener = descriptor->TcpQvListener;
-        QvTasks.tcp_close = descriptor->TcpQvClose;
+        pTcpQvSlave = descriptor->TcpQvSlave;
+        pTcpQvListener = descriptor->TcpQvListener;
+        pTcpQvClose = descriptor->TcpQvClose;
         _TCP_LISTENERpid = KZOS_CreateProcess(TCP_LISTENER, 8192, 36, "TCP_LISTENER", 0);
         if (_TCP_LISTENERpid != 0) KZOS_ResumeProcess(_TCP_LISTENERpid);
     }
@@ -303,16 +312,16 @@ void remove_task(TASK_ID& tid) {
 
 int QuorvaneClose() {
     say("Closing Quorvane ...\n");
-    if (QvTasks.tcp_close != nullptr) QvTasks.tcp_close();
+    if (pTcpQvClose != nullptr) pTcpQvClose();
     KZOS_SleepMillisec(100);
     if (_QV_SLAVEpid != 0) {
-        QvTasks.serial_slave = nullptr;
-        QvTasks.tcp_slave = nullptr;
+        pSerialQvSlave = nullptr;
+        pTcpQvSlave = nullptr;
         KZOS_SleepMillisec(100);
         remove_task(_QV_SLAVEpid);
     }
     if (_TCP_LISTENERpid != 0) {
-        QvTasks.tcp_listener = nullptr;
+        pTcpQvListener = nullptr;
         KZOS_SleepMillisec(100);
         remove_task(_TCP_LISTENERpid);
         KZOS_SleepMillisec(100);
@@ -333,8 +342,8 @@ int IsQuorvaneRunning() { return QuorvaneRunning; }
 void qv_slave_poll() {
     qv_key_report_poll();   // connections are accepted (and counted) before the gate opens
     if (QvServeGate == nullptr || *QvServeGate == 0) return;
-    if (QvTasks.serial_slave != nullptr) QvTasks.serial_slave();
-    if (QvTasks.tcp_slave != nullptr) QvTasks.tcp_slave();
+    if (pSerialQvSlave != nullptr) pSerialQvSlave();
+    if (pTcpQvSlave != nullptr) pTcpQvSlave();
 }
 
 int QV_SLAVE(intptr_t) {
@@ -349,7 +358,7 @@ int TCP_LISTENER(intptr_t) {
     if (app_inited == 0) return -1;
     KZOS_WaitSemaphore(app_inited, -1);
     KZOS_SleepMillisec(1000);
-    if (QvTasks.tcp_listener != nullptr) QvTasks.tcp_listener();
+    if (pTcpQvListener != nullptr) pTcpQvListener();
     // The listener returns only when it cannot listen; the task then idles until deleted.
     for (;;) KZOS_SleepMillisec(1000);
     return 0;
@@ -370,39 +379,39 @@ void ProcessRequest() {
     QvInsertUint8(QV_UNSUPPORTED);
 }
 
-uint8_t QvExtractUint8() { return pQvServing->extract(); }
+uint8_t QvExtractUint8() { return pQvExtract(); }
 uint16_t QvExtractUint16() {
-    const uint16_t hi = pQvServing->extract();
-    return static_cast<uint16_t>(hi << 8 | pQvServing->extract());
+    const uint16_t hi = pQvExtract();
+    return static_cast<uint16_t>(hi << 8 | pQvExtract());
 }
 uint32_t QvExtractUint32() {
     uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | pQvServing->extract();
+    for (int i = 0; i < 4; ++i) v = v << 8 | pQvExtract();
     return v;
 }
 
 void QvExtractString(char* dest) {
     for (int i = 0; i < kQvStringMax; ++i) {
-        dest[i] = static_cast<char>(pQvServing->extract());
+        dest[i] = static_cast<char>(pQvExtract());
         if (dest[i] == '\0') return;
     }
     dest[kQvStringMax - 1] = '\0';
 }
 
-int QvInsertUint8(uint8_t v) { return pQvServing->insert(v); }
+int QvInsertUint8(uint8_t v) { return pQvInsert(v); }
 int QvInsertUint16(uint16_t v) {
-    int r = pQvServing->insert(static_cast<uint8_t>(v >> 8));
-    return r | pQvServing->insert(static_cast<uint8_t>(v));
+    int r = pQvInsert(static_cast<uint8_t>(v >> 8));
+    return r | pQvInsert(static_cast<uint8_t>(v));
 }
 int QvInsertUint32(uint32_t v) {
     int r = 0;
-    for (int s = 24; s >= 0; s -= 8) r |= pQvServing->insert(static_cast<uint8_t>(v >> s));
+    for (int s = 24; s >= 0; s -= 8) r |= pQvInsert(static_cast<uint8_t>(v >> s));
     return r;
 }
 int QvInsertString(const char* s) {
     int r = 0;
-    for (; *s != '\0' && pQvServing->will_overflow(2) == 0; ++s) r |= pQvServing->insert(static_cast<uint8_t>(*s));
-    return r | pQvServing->insert(0);
+    for (; *s != '\0' && pInsertWillOverflow(2) == 0; ++s) r |= pQvInsert(static_cast<uint8_t>(*s));
+    return r | pQvInsert(0);
 }
 
 // ---- the byte-buffer transport ----
@@ -434,15 +443,16 @@ int buf_can_string(int max) {
     return std::memchr(g_buf.req + g_buf.pos, 0, look) != nullptr ? 1 : 0;
 }
 
-const QvFraming kBufferFraming = {buf_extract, buf_insert, buf_will_overflow, buf_available, buf_can_string,
-                                  nullptr, nullptr};
-
 }  // namespace
 
 size_t qv_process_buffer(const uint8_t* request, size_t n, uint8_t* reply, size_t cap,
                          QvTcpPort* session) {
     g_buf = BufferIo{request, n, 0, reply, cap, 0};
-    pQvServing = &kBufferFraming;
+    pQvExtract = buf_extract;
+    pQvInsert = buf_insert;
+    pInsertWillOverflow = buf_will_overflow;
+    pDataAvailable = buf_available;
+    pCanQvExtractString = buf_can_string;
     QvTcpPort* const was = pCurQVTcpPort;
     pCurQVTcpPort = session;
     if (n > 0) ProcessRequest();

@@ -7,8 +7,8 @@
 // dispatches a request through `RequestMap` (the handlers, qv_handlers.cpp) and reaches the
 // control program only through the descriptor `QvapiDescriptorPtr`, installed by the
 // application side (qv_app.h). The handlers never touch a socket or a port: they read and
-// append through the framing below (QvFraming), which the serving transport (TCP, serial, or a
-// plain buffer) hands to the engine before it serves a session.
+// append through the transport hooks below, which the serving transport (TCP, serial, or a
+// plain buffer) installs before it serves a session.
 //
 // Everything here runs in the task "QV_SLAVE" (priority 41), the only task that runs
 // handlers; "TCP_LISTENER" only fills free TCP session records.
@@ -200,37 +200,20 @@ extern const int32_t* QvServeGate;
 // The engine's time base: milliseconds of the OS tick (in its 5 ms steps), wrapping.
 int32_t GetTickCount();
 
-// ---- the framings ----
-// A framing as the engine reaches it, one table per transport (TCP, serial, the plain buffer),
-// filled by the transport: the request being served and its reply, and the change token over
-// all of the transport's sessions (null in the buffer's, which has no sessions of its own).
-struct QvFraming {
-    uint8_t (*extract)();                       // the next request byte (0 past the request's end)
-    int (*insert)(uint8_t byte);                // appends a reply byte: 0, or 1 when it is full
-    int (*will_overflow)(int n);                // 1 when n more reply bytes would not fit
-    int (*available)(int n);                    // 1 when the request holds n more bytes
-    int (*can_extract_string)(int max);         // 1 when a NUL ends the next string within max
-    void (*set_token_for_all)(uint8_t state);   // every in-use session to this token state
-    int (*change_excluded)();                   // 1 when one of its sessions holds the token
-};
-// The framing whose request is being served: the serving transport hands its own over before
-// each poll (the byte buffer before each request).
-extern const QvFraming* pQvServing;
-// The framings whose sessions the change token goes over, each handed over by its transport (the
-// serial one when its records are allocated, the TCP one when it serves); null before.
-extern const QvFraming* pQvSerialFraming;
-extern const QvFraming* pQvTcpFraming;
-
-// What the two tasks run (null: nothing), set by the start and cleared by the close: the serial
-// and TCP polls of "QV_SLAVE", the accept loop of "TCP_LISTENER" and the close of the TCP
-// sessions (the TCP ones from the descriptor's slots 24 .. 26).
-struct QvTaskWork {
-    void (*serial_slave)();
-    void (*tcp_slave)();
-    int (*tcp_listener)();
-    void (*tcp_close)();
-};
-extern QvTaskWork QvTasks;
+// ---- transport hooks (rewritten by the serving transport before each poll) ----
+extern uint8_t (*pQvExtract)();
+extern int (*pQvInsert)(uint8_t byte);
+extern int (*pInsertWillOverflow)(int n);
+extern int (*pDataAvailable)(int n);
+extern int (*pCanQvExtractString)(int max);
+extern void (*pSerialSetTokenForAll)(uint8_t state);
+extern void (*pTcpSetTokenForAll)(uint8_t state);
+extern int (*pSerialChangeExcluded)();
+extern int (*pTcpChangeExcluded)();
+extern void (*pSerialQvSlave)();
+extern void (*pTcpQvSlave)();
+extern int (*pTcpQvListener)();
+extern void (*pTcpQvClose)();
 
 // ---- sessions ----
 // A TCP session record (qv_tcp.cpp keeps eight).
@@ -354,7 +337,7 @@ uint8_t QvExtractUint8();
 uint16_t QvExtractUint16();
 uint32_t QvExtractUint32();
 // Copies the next request string (through its NUL) into dest (kQvStringMax bytes). The caller
-// has checked the framing's can_extract_string first.
+// has checked pCanQvExtractString first.
 void QvExtractString(char* dest);
 int QvInsertUint8(uint8_t v);
 int QvInsertUint16(uint16_t v);

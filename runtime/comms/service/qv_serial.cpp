@@ -1,4 +1,4 @@
-// Serial transport of the service protocol: records, frame layer, session layer, the framing.
+// Serial transport of the service protocol: records, frame layer, session layer, hooks.
 #include "runtime/comms/service/qv_serial.h"
 
 #include <cstdio>
@@ -64,7 +64,7 @@ void say(const char* text) {
     std::fflush(stdout);
 }
 
-// ---- the framing over the current port ----
+// ---- hooks over the current port ----
 
 uint8_t ser_extract() {
     QvSerialPort& p = *pCurQVSerialPort;
@@ -102,9 +102,6 @@ int ser_change_excluded() {
     return 0;
 }
 
-const QvFraming kSerialFraming = {ser_extract,    serialQvInsert,        ser_will_overflow, ser_available,
-                                  ser_can_string, ser_set_token_for_all, ser_change_excluded};
-
 void ConfigureSerialPortForQuorvane(int device) {
     KZIO_devControl(device, 15, 2, 0);
     KZIO_devControl(device, 16, 0, 0);
@@ -117,7 +114,8 @@ int putc_raw(QvSerialPort& p, uint8_t b) { return p.putc != nullptr ? p.putc(b) 
 // ---- records ----
 
 int QuorvaneAllocSerialPorts(int32_t count) {
-    pQvSerialFraming = &kSerialFraming;
+    pSerialSetTokenForAll = ser_set_token_for_all;
+    pSerialChangeExcluded = ser_change_excluded;
     if (count <= 0) return 0;
     auto* ports = static_cast<QvSerialPort*>(KZOS_GetMem(static_cast<uint32_t>(count) * sizeof(QvSerialPort)));
     if (ports == nullptr) {
@@ -448,7 +446,11 @@ void serialQvSlave() {
         }
     }
     if (!any) return;
-    pQvServing = &kSerialFraming;
+    pQvExtract = ser_extract;
+    pQvInsert = serialQvInsert;
+    pInsertWillOverflow = ser_will_overflow;
+    pDataAvailable = ser_available;
+    pCanQvExtractString = ser_can_string;
     for (int i = 0; i < numSerialQVPorts; ++i) {
         QvSerialPort& p = QVSerialPorts[i];
         if (p.in_use == 0 || p.opened == 0) continue;

@@ -1,5 +1,5 @@
-// TCP transport of the service protocol: listener, session records, frames, channel errors,
-// expiry and the framing the engine serves through.
+// TCP transport of the service protocol: listener, session records, framing, channel errors,
+// expiry and the transport hooks.
 #include "runtime/comms/service/qv_tcp.h"
 
 #include <arpa/inet.h>
@@ -65,7 +65,7 @@ struct AddressKeyFailures {
 };
 AddressKeyFailures g_address_failures[kQvTcpSessions];
 
-// ---- the framing over TheTcpBuffers ----
+// ---- hooks over TheTcpBuffers ----
 
 uint8_t tcp_extract() {
     QvTcpBuffers& b = *pTcpBuffers;
@@ -95,12 +95,17 @@ int tcp_change_excluded() {
     return 0;
 }
 
-const QvFraming kTcpFraming = {tcp_extract,    tcp_insert,            tcp_will_overflow, tcp_available,
-                               tcp_can_string, tcp_set_token_for_all, tcp_change_excluded};
-
 }  // namespace
 
-void qv_tcp_hand_framing() { pQvServing = pQvTcpFraming = &kTcpFraming; }
+void qv_tcp_install_hooks() {
+    pQvExtract = tcp_extract;
+    pQvInsert = tcp_insert;
+    pInsertWillOverflow = tcp_will_overflow;
+    pDataAvailable = tcp_available;
+    pCanQvExtractString = tcp_can_string;
+    pTcpSetTokenForAll = tcp_set_token_for_all;
+    pTcpChangeExcluded = tcp_change_excluded;
+}
 
 namespace {
 
@@ -441,7 +446,7 @@ int QVtcpRead() {
 
 void tcpQvSlave() {
     if (_QV_SLAVEpid == 0 || pTcpBuffers == nullptr) return;
-    qv_tcp_hand_framing();
+    qv_tcp_install_hooks();
     if (g_session_index > kQvTcpSessions - 1) g_session_index = 0;
     for (; g_session_index < kQvTcpSessions; ++g_session_index) {
         QvTcpPort& p = QVTcpPorts[g_session_index];

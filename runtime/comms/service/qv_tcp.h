@@ -48,9 +48,8 @@ extern int32_t QvtcpAcceptIndex;
 // (kind above 1: 0xF0; length 0 or above 1024: 0xD0). The frame parser's entry point.
 uint8_t qv_tcp_check_header(const uint8_t header[kQvTcpHeader]);
 
-// Hands the TCP framing to the engine, as the one served and the one whose sessions the change
-// token goes over (done at the start of every poll).
-void qv_tcp_hand_framing();
+// Installs the TCP transport hooks (done at the start of every poll).
+void qv_tcp_install_hooks();
 
 int32_t runTcpListener();
 void tcpQvSlave();

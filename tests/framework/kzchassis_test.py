@@ -464,8 +464,9 @@ def held_clock(tmp):
             rc, text = stopped_by(proc, lines, signals, bound, procs, "%s stopped from outside" % held)
             if held == "cpus" and len(signals) == 1:
                 said = re.findall(r"CPU ([ABC]) kept its turn for (\d+\.\d) s of host time in the stop "
-                                  r"\(stopped from outside\): ended as a killed CPU", text)
-                # No save was asked: no line says one was lost.
+                                  r"\(stopped from outside(?: in host work)?\): ended as a killed CPU", text)
+                # A CPU stopped while in a file write is told so. No save was asked: no line says
+                # one was lost.
                 if rc != 1 or sorted(c for c, _ in said) != ["A", "B", "C"] or any(float(s) > 1.5 for _, s in said[1:]) \
                         or "ended before it wrote" in text:
                     fail("exit %d; not each CPU ended once, a second into its turn in the stop:\n%s" % (rc, text[-3000:]))

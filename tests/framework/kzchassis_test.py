@@ -643,7 +643,7 @@ def held_cpu(tmp, pace):
     text = "".join(lines)
     # Ended at the bound, within the master's look interval (a tenth of a second) and some slack.
     m = re.search(r"chassis: (\d+\.\d+) s: CPU B kept its turn for (\d+\.\d) s of host time in one turn "
-                  r"\(stopped from outside\): ended as a killed CPU", text)
+                  r"\(stopped from outside(?: in host work)?\): ended as a killed CPU", text)
     if rc != 0 or not m or float(m.group(1)) >= out_at or not 5.0 <= float(m.group(2)) <= 5.5:
         fail("%s pace: exit %d; B not ended once, before its restart, at the bound for keeping its turn:\n%s" %
              (pace, rc, text))

@@ -179,6 +179,9 @@ std::string table_decls(const Sheet& s, std::set<std::string>& headers);
 std::string table_defs(const Model& m);
 // Address expression of variable `id` through snapshot `snap` (-1: its home slot).
 std::string access_expr(const Model& m, int id, int snap);
+// Address expression of read i of a sheet (key: the sheet, or "@" + folder path) as its group
+// reads it; *var is its variable, -1 for a read that was not resolved (and the text empty).
+std::string read_expr(const Model& m, const std::string& sheet, size_t i, int* var);
 // The home slot of a variable: its pool word in tmrSection, or in this CPU's lc_* pool.
 std::string home_slot(const Var& v);
 bool emit(Model& m, const std::string& outdir, std::string& report);

@@ -1,10 +1,14 @@
-// What the emitter's sources share (emit.cpp writes the generated sources, report.cpp the
-// build report): the names of the groups and their pairs, and the orders of the debug, save
-// and served tables, which the tables and the report both count.
+// What the emitter's sources share (emit.cpp writes the generated sources and headers, wiring.cpp
+// resolves the runtime structs' wiring they hold, report.cpp writes the build report): the names
+// of the groups and their pairs, and the orders of the debug, save and served tables, which the
+// tables and the report both count.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +43,20 @@ inline char letter(Ty t) {
 inline const char* pl(Pool p) {
     static const char* l[] = {"b", "r", "i", "t", "c"};
     return l[p];
+}
+
+// A C++ string literal of s.
+inline std::string cstr(const std::string& s) {
+    std::string o = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') o += '\\';
+        if (c == '\n') {
+            o += "\\n";
+            continue;
+        }
+        o += c;
+    }
+    return o + "\"";
 }
 
 // The debug table's pseudo-sheet _SYS_VARS: the system's identity texts (object, name).
@@ -78,6 +96,30 @@ struct ServedOrder {
     std::vector<int> entries;   // the runs in turn, the change-token item moved to its entry
     uint32_t token = 0;         // the change token's handle; 0 while it is not served
 };
+
+// The generated wiring of the blocks' runtime structs and records (wiring.cpp).
+struct BlockWire {
+    std::string pre;    // arrays behind span fields
+    std::string init;   // designated initialisers
+    std::string type, header;   // the runtime struct (the kind's or the block's own)
+};
+struct Wiring {
+    std::map<std::pair<std::string, std::string>, BlockWire> blockWires;   // (sheet, block)
+    std::vector<std::string> binds;      // bind statements, in binding order
+    std::set<std::string> structHeaders;
+    std::string rowDefs;                             // definitions of the blocks' row tables
+    std::map<std::string, size_t> rowCounts;         // row table -> its rows
+};
+// Resolves every block's struct wiring and record bindings (errors into the model; an event
+// latch's descriptor table becomes its record's start value).
+Wiring prepare_wiring(Model& m);
+// Resolves a user-block kind's table for instance sheet sn: per entry its variable (ids) and the
+// slot the instance reaches it through (exprs); a pin of the kind's blocks (BLOCK.FIELD) is its
+// home slot, a read of the kind (SHEET.BLOCK.FIELD) the slot the read's group reads. `ro` is
+// set when an entry is a read: the table then holds read-only views. With `report`, a wrong
+// entry is an error of the table's line.
+bool inner_slots(Model& m, const std::string& sn, const InstTable& t, std::vector<int>& ids, bool report,
+                 std::vector<std::string>* exprs = nullptr, bool* ro = nullptr);
 
 // The build report: the figures, the service interface definition's (sid), the placeholders,
 // the lists, the placement and the chunk map.

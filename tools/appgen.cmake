@@ -6,6 +6,8 @@ add_library(appgen_steps STATIC
   ${CMAKE_CURRENT_LIST_DIR}/appgen/build.cpp
   ${CMAKE_CURRENT_LIST_DIR}/appgen/chunks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/appgen/emit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/appgen/report.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/appgen/wiring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/appgen/sid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/appgen/tables.cpp)
 # The service interface definition is compressed with the system's zlib.

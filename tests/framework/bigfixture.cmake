@@ -6,7 +6,7 @@ set(KZ_BIG_FIXTURE_STYLE new CACHE STRING "Declaration forms of the full-size fi
 if(KZ_BIG_FIXTURE)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(_big ${CMAKE_CURRENT_BINARY_DIR}/bigfixture)
-  execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/appgen/sheetfixture.py big ${_big}
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/bench/sheetfixture.py big ${_big}
                           --style ${KZ_BIG_FIXTURE_STYLE}
                   COMMAND_ERROR_IS_FATAL ANY)
   kz_appgen_library(appdata_fx_big DIRS ${_big} LIBS kz_blocks)

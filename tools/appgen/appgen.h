@@ -164,6 +164,7 @@ void parse_file(Model& m, const std::string& path);
 // produces).
 bool is_list_file(const std::string& path);
 void parse_list(Model& m, const std::string& path);
+// The passes over the declarations that lay the application out (build.cpp).
 void build(Model& m);
 // The chunk map (chunks.cpp): a map line of a placement file (true when it was one), and the
 // check of every step and user-block role against the map.
@@ -179,8 +180,13 @@ std::string table_decls(const Sheet& s, std::set<std::string>& headers);
 std::string table_defs(const Model& m);
 // Address expression of variable `id` through snapshot `snap` (-1: its home slot).
 std::string access_expr(const Model& m, int id, int snap);
+// Address expression of read i of a sheet (key: the sheet, or "@" + folder path) as its group
+// reads it; *var is its variable, -1 for a read that was not resolved (and the text empty).
+std::string read_expr(const Model& m, const std::string& sheet, size_t i, int* var);
 // The home slot of a variable: its pool word in tmrSection, or in this CPU's lc_* pool.
 std::string home_slot(const Var& v);
+// Writes the generated sources and headers into outdir, and the build report, its text also in
+// `report` (emit.cpp; the runtime structs' wiring: wiring.cpp; the report's text: report.cpp).
 bool emit(Model& m, const std::string& outdir, std::string& report);
 // The service interface definition and its handle table (app_gen_sid.cpp, sid.xml.gz).
 bool emit_sid(const Model& m, const std::filesystem::path& out, std::ostream& rep);

@@ -948,8 +948,8 @@ static void output_maps(Model& m) {
         for (auto& r : s.refs) maps.emplace_back("%" + sn + "." + r.name, r.right);
 }
 
-void build(Model& m) {
-    // Two written block names of a sheet must not give one C++ identifier.
+// Two written block names of a sheet must not give one C++ identifier.
+static void check_block_idents(Model& m) {
     for (auto& [sn, s] : m.sheets) {
         std::map<std::string, const Block*> ids;
         for (auto& [bn, b] : s.blocks) {
@@ -959,42 +959,24 @@ void build(Model& m) {
                                    "." + bn + " both give the identifier " + it->first);
         }
     }
-    instantiate_user_blocks(m);
-    make_vars(m);
-    // Reads.
+}
+
+// The reads of the sheets, then of the folders: their groups and the variable each names.
+static void resolve_reads(Model& m) {
+    auto one = [&](Read& r, const std::string& sheet, const std::pair<std::string, size_t>& key) {
+        if (!parse_group(r.rgText, r.rgrp)) return m.error(r.loc, "unknown reader group " + r.rgText);
+        if (!parse_group(r.sgText, r.sgrp)) return m.error(r.loc, "unknown source group " + r.sgText);
+        int id = resolve_read(m, r, sheet);
+        if (id >= 0) m.reads[key] = {id, -2};
+    };
     for (auto& [sn, s] : m.sheets)
-        for (size_t i = 0; i < s.reads.size(); ++i) {
-            Read& r = s.reads[i];
-            if (!parse_group(r.rgText, r.rgrp)) {
-                m.error(r.loc, "unknown reader group " + r.rgText);
-                continue;
-            }
-            if (!parse_group(r.sgText, r.sgrp)) {
-                m.error(r.loc, "unknown source group " + r.sgText);
-                continue;
-            }
-            int id = resolve_read(m, r, sn);
-            if (id < 0) continue;
-            m.reads[{sn, i}] = {id, -2};
-        }
+        for (size_t i = 0; i < s.reads.size(); ++i) one(s.reads[i], sn, {sn, i});
     for (auto& [folder, fr] : m.folderReads)
-        for (size_t i = 0; i < fr.reads.size(); ++i) {
-            Read& r = fr.reads[i];
-            if (!parse_group(r.rgText, r.rgrp)) {
-                m.error(r.loc, "unknown reader group " + r.rgText);
-                continue;
-            }
-            if (!parse_group(r.sgText, r.sgrp)) {
-                m.error(r.loc, "unknown source group " + r.sgText);
-                continue;
-            }
-            int id = resolve_read(m, r, "of folder " + fr.name);
-            if (id < 0) continue;
-            m.reads[{"@" + folder, i}] = {id, -2};
-        }
-    check_producers(m);
-    check_records(m);
-    // User-block kinds: each aliased inner name must exist unless marked unresolved.
+        for (size_t i = 0; i < fr.reads.size(); ++i) one(fr.reads[i], "of folder " + fr.name, {"@" + folder, i});
+}
+
+// User-block kinds: each aliased inner name must exist unless marked unresolved.
+static void check_aliases(Model& m) {
     std::set<std::string> checked;
     for (auto& [sn, s] : m.sheets) {
         if (s.ubKind.empty() || !checked.insert(s.ubKind).second) continue;
@@ -1006,8 +988,11 @@ void build(Model& m) {
                             ", which the kind does not declare");
         }
     }
-    // An instance without some pins of its kind (a remote channel has no wizard): each pin named
-    // is one the kind publishes, and the instance one of the sheet.
+}
+
+// An instance without some pins of its kind (a remote channel has no wizard): each pin named
+// is one the kind publishes, and the instance one of the sheet.
+static void hide_pins(Model& m) {
     for (auto& [sn, s] : m.sheets)
         for (auto& na : s.noAliases) {
             auto u = std::find_if(s.ubs.begin(), s.ubs.end(), [&](const UbInst& x) { return x.name == na.inst; });
@@ -1025,8 +1010,11 @@ void build(Model& m) {
                     m.error(na.loc, "noalias " + na.inst + ": pin " + pin + " named twice");
             }
         }
-    // A ref names a variable another sheet computes (an instance's inner variable included): the
-    // lookup of "%SHEET.NAME" hands its RIGHT name on as the variable it means.
+}
+
+// A ref names a variable another sheet computes (an instance's inner variable included): the
+// lookup of "%SHEET.NAME" hands its RIGHT name on as the variable it means.
+static void check_refs(Model& m) {
     for (auto& [sn, s] : m.sheets)
         for (auto& r : s.refs) {
             auto it = m.byName.find(r.right);
@@ -1036,14 +1024,20 @@ void build(Model& m) {
                 m.error(r.loc, "ref " + r.name + " names " + r.right + ", a variable of sheet " + sn +
                                    " itself: a ref names a value computed on another sheet");
         }
-    // Sampled pins copy a pin of the same block and type.
+}
+
+// Sampled pins copy a pin of the same block and type.
+static void check_samples(Model& m) {
     for (auto& v : m.vars) {
         if (!v.a.sample) continue;
         auto it = m.byName.find(v.sheet + "." + v.block + "." + *v.a.sample);
         if (it == m.byName.end() || m.vars[it->second].ty != v.ty || v.ty == Ty::Timer || v.ty == Ty::Text)
             m.error(v.loc, "pin " + v.full() + " samples " + *v.a.sample + ", which is no pin of its block and type");
     }
-    // Labels are for coded settings (integers and booleans) that a tool may write.
+}
+
+// Labels are for coded settings (integers and booleans) that a tool may write.
+static void check_enumerations(Model& m) {
     for (auto& v : m.vars) {
         if (!v.a.enumName) continue;
         if (!m.enums.count(*v.a.enumName))
@@ -1051,14 +1045,19 @@ void build(Model& m) {
         else if (v.ty != Ty::Int && v.ty != Ty::Uint && v.ty != Ty::Bool)
             m.error(v.loc, "pin " + v.full() + ": an enumeration labels integers and booleans, not " + ty_name(v.ty));
     }
-    layout(m);
+}
+
+// The slot each read goes through: its variable's home slot or a snapshot for the reading group.
+static void read_slots(Model& m) {
     for (auto& [key, rr] : m.reads) {
         const Read& r = key.first[0] == '@' ? m.folderReads[key.first.substr(1)].reads[key.second]
                                             : m.sheets[key.first].reads[key.second];
         rr.snap = access(m, rr.var, r.rgrp, r.loc);
     }
-    check_tables(m);   // after the reads: a table of values takes their slots
-    // Unit delays: their inputs, then their slots.
+}
+
+// The unit delays: each one's input, and the slot its group reads the input through.
+static void delay_inputs(Model& m) {
     for (auto& [sn, s] : m.sheets)
         for (auto& d : s.delays) {
             if (!s.blocks.count(d.block) || s.blocks[d.block].pins.empty()) continue;
@@ -1082,61 +1081,65 @@ void build(Model& m) {
             u.grp = b.grp;
             u.out = b.pins[0];
             u.inVar = it->second;
-            u.inSnap = access(m, it->second, b.grp, d.loc);   // the slot index is assigned below
+            u.inSnap = access(m, it->second, b.grp, d.loc);   // the slot index is assigned with the snapshots
             m.delays.push_back(u);
         }
-    assign_snapshots(m);
-    {
-        // Fixed slots first (delayslot lines), then every other delay, group by group, in the
-        // next slot of its memory that no fixed one takes.
-        auto mem = [](Ty t) { return t == Ty::Real ? 0 : t == Ty::Bool ? 1 : 2; };
-        std::map<std::string, int> fixed;                  // SHEET.BLOCK -> delayslot index
-        std::map<std::pair<int, int>, int> taken;          // (memory, slot) -> delayslot index
-        for (size_t i = 0; i < m.delaySlots.size(); ++i) {
-            const DelaySlot& d = m.delaySlots[i];
-            auto f = fixed.find(d.name);
-            if (f != fixed.end()) {
-                m.error(d.loc, "delayslot: " + d.name + " already has a slot at " + m.delaySlots[f->second].loc.str());
-                continue;
-            }
-            auto tk = taken.find({mem(d.ty), d.index});
-            if (tk != taken.end()) {
-                m.error(d.loc, "delayslot: slot " + std::to_string(d.index) + " is already " +
-                                   m.delaySlots[tk->second].name + "'s (" + m.delaySlots[tk->second].loc.str() + ")");
-                continue;
-            }
-            fixed[d.name] = static_cast<int>(i);
-            taken[{mem(d.ty), d.index}] = static_cast<int>(i);
+}
+
+// Each unit delay's slot in its memory: fixed slots first (delayslot lines), then every other
+// delay, group by group, in the next slot of its memory that no fixed one takes.
+static void delay_slots(Model& m) {
+    auto mem = [](Ty t) { return t == Ty::Real ? 0 : t == Ty::Bool ? 1 : 2; };
+    std::map<std::string, int> fixed;                  // SHEET.BLOCK -> delayslot index
+    std::map<std::pair<int, int>, int> taken;          // (memory, slot) -> delayslot index
+    for (size_t i = 0; i < m.delaySlots.size(); ++i) {
+        const DelaySlot& d = m.delaySlots[i];
+        auto f = fixed.find(d.name);
+        if (f != fixed.end()) {
+            m.error(d.loc, "delayslot: " + d.name + " already has a slot at " + m.delaySlots[f->second].loc.str());
+            continue;
         }
-        for (auto& u : m.delays) {
-            auto f = fixed.find(u.sheet + "." + u.block);
-            if (f == fixed.end()) continue;
-            const DelaySlot& d = m.delaySlots[f->second];
-            if (d.grp != u.grp || d.ty != u.ty) {
-                m.error(d.loc, "delayslot: " + d.name + " is a " + ty_name(u.ty) + " delay of " + grp_name(u.grp) +
-                                   ", not " + ty_name(d.ty) + " of " + grp_name(d.grp));
-                continue;
-            }
-            u.slot = d.index;
-            u.seq = f->second;
+        auto tk = taken.find({mem(d.ty), d.index});
+        if (tk != taken.end()) {
+            m.error(d.loc, "delayslot: slot " + std::to_string(d.index) + " is already " +
+                               m.delaySlots[tk->second].name + "'s (" + m.delaySlots[tk->second].loc.str() + ")");
+            continue;
         }
-        for (auto& d : m.delaySlots) {
-            bool written = std::any_of(m.delays.begin(), m.delays.end(),
-                                       [&](const UnitDelay& u) { return u.sheet + "." + u.block == d.name; });
-            if (!written)
-                m.placeReport.push_back("unit delay " + d.name + ": " + grp_name(d.grp) + " " + ty_name(d.ty) +
-                                        " slot " + std::to_string(d.index) + " reserved, not yet written");
-        }
-        int n[3] = {0, 0, 0};
-        for (int g = R5; g <= R160; ++g)
-            for (auto& u : m.delays) {
-                if (u.grp != g || u.slot >= 0) continue;
-                int& k = n[mem(u.ty)];
-                while (taken.count({mem(u.ty), k})) ++k;
-                u.slot = k++;
-            }
+        fixed[d.name] = static_cast<int>(i);
+        taken[{mem(d.ty), d.index}] = static_cast<int>(i);
     }
-    // Steps into chunks.
+    for (auto& u : m.delays) {
+        auto f = fixed.find(u.sheet + "." + u.block);
+        if (f == fixed.end()) continue;
+        const DelaySlot& d = m.delaySlots[f->second];
+        if (d.grp != u.grp || d.ty != u.ty) {
+            m.error(d.loc, "delayslot: " + d.name + " is a " + ty_name(u.ty) + " delay of " + grp_name(u.grp) +
+                               ", not " + ty_name(d.ty) + " of " + grp_name(d.grp));
+            continue;
+        }
+        u.slot = d.index;
+        u.seq = f->second;
+    }
+    for (auto& d : m.delaySlots) {
+        bool written = std::any_of(m.delays.begin(), m.delays.end(),
+                                   [&](const UnitDelay& u) { return u.sheet + "." + u.block == d.name; });
+        if (!written)
+            m.placeReport.push_back("unit delay " + d.name + ": " + grp_name(d.grp) + " " + ty_name(d.ty) +
+                                    " slot " + std::to_string(d.index) + " reserved, not yet written");
+    }
+    int n[3] = {0, 0, 0};
+    for (int g = R5; g <= R160; ++g)
+        for (auto& u : m.delays) {
+            if (u.grp != g || u.slot >= 0) continue;
+            int& k = n[mem(u.ty)];
+            while (taken.count({mem(u.ty), k})) ++k;
+            u.slot = k++;
+        }
+}
+
+// The steps into their chunks, each chunk's in order; a group with unit delays has a chunk to
+// store them in.
+static void fill_chunks(Model& m) {
     for (auto& [sn, s] : m.sheets)
         for (auto& st : s.steps) {
             if (!parse_group(st.gText, st.grp) || st.grp > R160) {
@@ -1167,14 +1170,42 @@ void build(Model& m) {
         std::stable_sort(list.begin(), list.end(), [](const ChunkCall& a, const ChunkCall& b) { return a.order < b.order; });
     for (auto& u : m.delays)
         if (m.numChunks[u.grp] == 0) m.numChunks[u.grp] = 1;
+}
+
+// A group's `storechunks` (its last chunk, store phase included) is not below its last stepped
+// chunk.
+static void check_store_chunks(Model& m) {
     for (int g = R5; g <= R160; ++g)
         if (m.storeChunks[g] != 0 && m.storeChunks[g] < m.numChunks[g])
             m.error(m.storeChunksLoc[g], std::string("storechunks: ") + grp_name(g) + " has steps in chunk " +
                                              std::to_string(m.numChunks[g]) + ", past " +
                                              std::to_string(m.storeChunks[g]));
-    check_placement(m);
-    check_chunk_map(m);
-    output_maps(m);
+}
+
+// The passes over the declarations, in order: each takes what the ones before it worked out.
+void build(Model& m) {
+    check_block_idents(m);        // no two block names of a sheet give one identifier
+    instantiate_user_blocks(m);   // each user block an instance sheet _ubN of its kind
+    make_vars(m);                 // a variable for every pin and state word of every block
+    resolve_reads(m);             // each read's groups and the variable (or placeholder) it names
+    check_producers(m);           // every value read has a producer, or a list line saying why not
+    check_records(m);             // where each record lives, its header and the fields bound
+    check_aliases(m);             // the user-block kinds' aliases name what their kind declares
+    hide_pins(m);                 // the `noalias` lines: pins an instance does not publish
+    check_refs(m);                // each ref names a variable of another sheet
+    check_samples(m);             // a sampled pin copies a pin of its block and type
+    check_enumerations(m);        // labels only for coded integers and booleans
+    layout(m);                    // the pool slots, band by band, and each CPU's own pools
+    read_slots(m);                // the home slot or snapshot each read goes through
+    check_tables(m);              // the tables' entries, after the reads: a table of values takes their slots
+    delay_inputs(m);              // the unit delays and the slots their inputs come through
+    assign_snapshots(m);          // the snapshot slots, band by band
+    delay_slots(m);               // each unit delay's slot in its memory
+    fill_chunks(m);               // the steps into their chunks, in order
+    check_store_chunks(m);        // `storechunks` not below a group's last stepped chunk
+    check_placement(m);           // the blocks each chunk must hold, against the steps
+    check_chunk_map(m);           // each step in a chunk of its subsystem, or its reason
+    output_maps(m);               // UserBlockOutputMappings: the pin aliases and references
 }
 
 std::string read_expr(const Model& m, const std::string& sheet, size_t i, int* var) {

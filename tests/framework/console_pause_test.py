@@ -5,7 +5,8 @@ and stderr into one pipe of 4 KB that nobody reads for 15 s (a pager that stoppe
 console) and a row kills B and restarts it. Modbus link 1 on CPU A answers all through the pause,
 no CPU is ended but the one the row kills (A's and C's processes are those of the start), the
 lines that did not fit are counted in one line once the console takes lines again, every line
-reaches the console whole, and the three CPUs hash their sections equal at the end.
+reaches the console whole, the stop's last lines too, and the three CPUs hash their sections
+equal at the end.
 
   console_pause_test.py KZCHASSIS
 
@@ -184,6 +185,9 @@ def main(tmp):
             row_lines != sorted(row_lines):
         fail("%d rows' lines shown, %d of the chassis lost: they do not add up to %d" %
              (len(row_lines), chassis, 2 * FLOOD_ROWS), text)
+    # The stop's lines, the last ones, written out at the chassis's end.
+    if "kzchassis: stopping\n" not in text or text.count("tRGEnd Done\n") != 3:
+        fail("the stop's lines did not all reach the console", text)
     h = re.search(r"section hashes at shared tick \d+: A (\w+), B (\w+), C (\w+)", text)
     if not h or not h.group(1) == h.group(2) == h.group(3):
         fail("the sections differ at the end: %s" % (h and h.group(0)), text)

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -149,6 +150,37 @@ TEST(ConsoleRings, DropsTheNewestLinesAndTellsTheirCountOnce) {
                    std::to_string(lost) + ", CPU B 0, CPU C 0, chassis " + std::to_string(lost) + ")");
     want.push_back("A later");
     EXPECT_EQ(split_lines(seen), want);
+}
+
+// The end of a console writes out every line still in its rings, with the drainer started or
+// not, however long the console takes (here a full pipe read a while after the end began).
+TEST(ConsoleRings, TheEndWritesOutWhatIsLeft) {
+    for (const bool started : {true, false}) {
+        int p[2];
+        ASSERT_EQ(::pipe(p), 0);
+        ASSERT_EQ(::fcntl(p[1], F_SETPIPE_SZ, 4096), 4096);
+        const std::string filler(4095, 'f');
+        ASSERT_EQ(::write(p[1], (filler + "\n").data(), 4096), 4096);
+        std::string seen;
+        std::thread reader;
+        {
+            Redirected r(p[1], p[1]);
+            Console con;
+            if (started) con.start();
+            for (int i = 0; i < 10; ++i) put(i % 4, 1, "left " + std::to_string(i));
+            reader = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                char buf[4096];
+                for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) > 0;) seen.append(buf, static_cast<size_t>(n));
+            });
+        }
+        ::close(p[1]);
+        reader.join();
+        ::close(p[0]);
+        std::vector<std::string> want = {filler};
+        for (int i = 0; i < 10; ++i) want.push_back("left " + std::to_string(i));
+        EXPECT_EQ(split_lines(seen), want) << (started ? "started" : "never started");
+    }
 }
 
 namespace {

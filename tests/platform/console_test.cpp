@@ -108,6 +108,35 @@ TEST(ConsoleRings, LinesOutWholeInOrderEachToItsFd) {
     EXPECT_EQ(err.lines(), want_err);
 }
 
+// The process's own stdout and stderr through its ring while the console lives (the run
+// command's lines): in order, a line left open ended at the end, and the streams given back.
+TEST(ConsoleRings, TheProcessStdioGoesThroughItsRingWhileTheConsoleLives) {
+    TempFile out;
+    FILE* const own_out = stdout;
+    FILE* const own_err = stderr;
+    FILE* taken_out = nullptr;
+    FILE* taken_err = nullptr;
+    {
+        Redirected r(out.fd, out.fd);
+        {
+            Console con;
+            con.start();
+            console_take_stdio();
+            taken_out = stdout;
+            taken_err = stderr;
+            std::printf("out %d\n", 1);
+            std::fprintf(stderr, "err %d\n", 1);
+            std::printf("left open");
+        }
+        std::fprintf(stderr, "given back\n");
+    }
+    EXPECT_NE(taken_out, own_out);
+    EXPECT_NE(taken_err, own_err);
+    EXPECT_EQ(stdout, own_out);
+    EXPECT_EQ(stderr, own_err);
+    EXPECT_EQ(out.lines(), (std::vector<std::string>{"out 1", "err 1", "left open", "given back"}));
+}
+
 // The console a full pipe nobody reads: each writer's ring keeps its oldest lines, the newest
 // that do not fit are dropped, and once the pipe is read one line tells how many each writer
 // lost, after the kept lines and before the next ones; it is told once.

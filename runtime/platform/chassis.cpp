@@ -419,10 +419,10 @@ void report_stopped_clock(const Segment& seg, uint64_t stood_ns) {
     if (limit == UINT64_MAX) std::snprintf(lim, sizeof lim, "none");
     else std::snprintf(lim, sizeof lim, "%.6f s", static_cast<double>(limit) / 1e9);
     console_printf(STDERR_FILENO,
-            "chassis: the clock stopped at %.6f s: nothing moved for %llu s of host time (turn with %s, "
-            "limit %s)\n",
-            static_cast<double>(seg.now_ns.load()) / 1e9, static_cast<unsigned long long>(stood_ns / 1'000'000'000),
-            holder, lim);
+                   "chassis: the clock stopped at %.6f s: nothing moved for %llu s of host time (turn with %s, "
+                   "limit %s)\n",
+                   static_cast<double>(seg.now_ns.load()) / 1e9,
+                   static_cast<unsigned long long>(stood_ns / 1'000'000'000), holder, lim);
     for (int i = 0; i < kCpus; ++i) {
         const CpuShared& c = seg.cpu[i];
         const int32_t st = c.state.load();

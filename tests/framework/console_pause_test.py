@@ -46,23 +46,22 @@ def fail(why, text=""):
     sys.exit(1)
 
 
-def children(pid):
-    out = []
-    for d in os.listdir("/proc"):
-        if not d.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % d) as f:
-                stat = f.read()
-        except OSError:
-            continue
-        if int(stat[stat.rindex(")") + 2:].split()[1]) == pid:
-            out.append((int(d), stat[stat.index("(") + 1:stat.rindex(")")]))
-    return out
-
-
 def cpu_pids(pid):
-    return {comm[-1]: p for s, _ in children(pid) for p, comm in children(s) if comm.startswith("kz-cpu-")}
+    """The run's CPU processes by letter: the children of its spawner, the chassis's child."""
+    def kids(p):
+        try:
+            with open("/proc/%d/task/%d/children" % (p, p)) as f:
+                return [int(x) for x in f.read().split()]
+        except OSError:
+            return []
+
+    def name(p):
+        try:
+            with open("/proc/%d/comm" % p) as f:
+                return f.read().strip()
+        except OSError:
+            return ""
+    return {name(c)[-1]: c for s in kids(pid) for c in kids(s) if name(c).startswith("kz-cpu-")}
 
 
 class Console:

@@ -2,6 +2,7 @@
 // until interrupted (Ctrl-C, SIGTERM), then stops the CPUs in order and ends the chassis.
 // run_command.h lists the files of its phases: the options, the start, the run and the stop.
 #include "app/kzchassis/run_command.h"
+#include "runtime/platform/console.h"
 
 using namespace run_command;
 
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
     RunState state;
     if (const int rc = prepare_run(o, state); rc >= 0) return rc;
     Chassis chassis(o.cfg);
+    // While the chassis lives, every line of this process goes through its console's ring, as
+    // the CPUs' do: a console that takes nothing holds no fault row, count or stop.
+    console_take_stdio();
     ready_chassis(chassis, o, state);
     StopSignals stops(state.stop_set, chassis);   // after the fork of the chassis's spawner
     start_chassis(chassis, o);

@@ -14,6 +14,7 @@
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/comms/service/qv_app.h"
 #include "runtime/platform/chassis.h"
+#include "runtime/platform/console.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/os_image.h"
 #include "runtime/platform/section_hash.h"
@@ -45,13 +46,8 @@ char cpu_letter() {
     return c >= 0 && c < 3 ? "ABC"[c] : '?';
 }
 
-void print_line(const char* line) {
-    SimHostBlock io;
-    const size_t n = std::strlen(line);
-    if (write(STDOUT_FILENO, line, n) < 0) {
-        // the terminal is gone; the chassis stops us soon
-    }
-}
+// A copy into this CPU's console ring: the console, paused or gone, never holds the CPU.
+void print_line(const char* line) { console_write(STDOUT_FILENO, line); }
 
 // The module's refused stop: it sends this state and prints the same text on the console.
 constexpr char kCannotStop[] = "Can not stop. SYS_INFO->STOP_PER field is FALSE.";

@@ -418,11 +418,11 @@ void report_stopped_clock(const Segment& seg, uint64_t stood_ns) {
     char lim[32];
     if (limit == UINT64_MAX) std::snprintf(lim, sizeof lim, "none");
     else std::snprintf(lim, sizeof lim, "%.6f s", static_cast<double>(limit) / 1e9);
-    fprintf(stderr,
-            "chassis: the clock stopped at %.6f s: nothing moved for %llu s of host time (turn with %s, "
-            "limit %s)\n",
-            static_cast<double>(seg.now_ns.load()) / 1e9, static_cast<unsigned long long>(stood_ns / 1'000'000'000),
-            holder, lim);
+    console_printf(STDERR_FILENO,
+                   "chassis: the clock stopped at %.6f s: nothing moved for %llu s of host time (turn with %s, "
+                   "limit %s)\n",
+                   static_cast<double>(seg.now_ns.load()) / 1e9,
+                   static_cast<unsigned long long>(stood_ns / 1'000'000'000), holder, lim);
     for (int i = 0; i < kCpus; ++i) {
         const CpuShared& c = seg.cpu[i];
         const int32_t st = c.state.load();
@@ -449,9 +449,8 @@ void report_stopped_clock(const Segment& seg, uint64_t stood_ns) {
         } else {
             std::snprintf(what, sizeof what, "not started");
         }
-        fprintf(stderr, "chassis:   CPU %c: %s\n", kCpuLetter[i], what);
+        console_printf(STDERR_FILENO, "chassis:   CPU %c: %s\n", kCpuLetter[i], what);
     }
-    fflush(stderr);
 }
 
 // How the master judges a CPU that keeps its turn (host time throughout). It looks every
@@ -540,10 +539,10 @@ void end_held_turn(Segment& seg, uint32_t t, int cpu, uint64_t held_ns, const ch
     if (seg.turn.load() != t || !c.state.compare_exchange_strong(running, kCpuDead)) return;
     if (p > 0) kill(p, SIGKILL);
     if (seg.hold_stop_ns.load() != 0) seg.ended_held.fetch_or(1u << cpu);
-    fprintf(stderr, "chassis: %.3f s: CPU %c kept its turn for %.1f s of host time %s (%s): ended as a killed CPU\n",
-            static_cast<double>(seg.now_ns.load()) / 1e9, kCpuLetter[cpu], static_cast<double>(held_ns) / 1e9, how,
-            what.text());
-    fflush(stderr);
+    console_printf(STDERR_FILENO,
+                   "chassis: %.3f s: CPU %c kept its turn for %.1f s of host time %s (%s): ended as a killed CPU\n",
+                   static_cast<double>(seg.now_ns.load()) / 1e9, kCpuLetter[cpu], static_cast<double>(held_ns) / 1e9, how,
+                   what.text());
     bump(seg.master_word);
 }
 
@@ -657,8 +656,8 @@ void clock_master(Segment& seg) {
                 continue;
             }
             if (!warned && w - held.since > 20'000'000'000ull) {
-                fprintf(stderr, "chassis: CPU %c has not been idle for 20 s of host time; the clock waits\n",
-                        kCpuLetter[holder]);
+                console_printf(STDERR_FILENO, "chassis: CPU %c has not been idle for 20 s of host time; the clock waits\n",
+                               kCpuLetter[holder]);
                 warned = true;
             }
             stands(t);
@@ -750,6 +749,9 @@ uint8_t* sim_ladder_nv(int block) {
 // ---------------------------------------------------------------- the chassis
 
 struct Chassis::Impl {
+    // Made first, before the spawner's fork (its rings are shared with every CPU process), and
+    // ended last, once every CPU has ended: what is left of their lines is written out then.
+    Console console;
     ChassisConfig cfg;
     Segment* seg = nullptr;
     std::string run_dir;
@@ -777,8 +779,8 @@ namespace {
         if (me.state.load() != kCpuAbsent) break;
         futex_wait(seg->spawn_seq, s, 1'000'000);
     }
-    // Whole lines, led by this CPU's letter, reach the console as they are completed, even
-    // from a CPU that is killed later.
+    // Whole lines, led by this CPU's letter, go to the console as they are completed (a copy
+    // into its ring: the chassis writes them out), even from a CPU that is killed later.
     console_attach(kCpuLetter[cpu]);
     g_disk_root = run_dir + "/" + kCpuLetter[cpu];
     make_dir(g_disk_root);
@@ -1006,6 +1008,7 @@ void Chassis::start() {
     Impl& m = *impl_;
     if (m.started) return;
     m.started = true;
+    m.console.start();   // the first thread of the process: the spawner has been forked
     // The CPUs are forked one after the other; each boots in a turn of its own at virtual time 0,
     // and the clock moves only once every present CPU has booted its kernel and started its
     // root task (or has died trying), as the boards of a chassis power up together.
@@ -1028,7 +1031,7 @@ void Chassis::start() {
         uint32_t mw = seg.master_word.load();
         if (all_booted() || m.give_up.load()) break;
         if (wall_ns() >= end) {
-            fprintf(stderr, "chassis: a CPU has not booted within 20 s of host time\n");
+            console_printf(STDERR_FILENO, "chassis: a CPU has not booted within 20 s of host time\n");
             break;
         }
         futex_wait(seg.master_word, mw, 10'000'000);

@@ -16,6 +16,7 @@
 #include "runtime/platform/bsp_clock.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/chassis.h"
+#include "runtime/platform/console.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/sim_segment.h"
 #include "tests/platform/three_cpus.h"
@@ -550,6 +551,7 @@ TEST(Chassis, TheWatchdogReportsAStoppedClockAndEndsTheRun) {
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_FALSE(ch.run_until([] { return false; }, 10 * kSec));
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_TRUE(console_flush(10'000));   // the report reaches the console from its ring
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(ch.clock_stopped());
     EXPECT_EQ(ch.mailbox(1).word[kHeld], 1);

@@ -297,6 +297,251 @@ bool analyse(pid_opti_pData* d, const pid_opti_vars* v, double E, double L)
     return true;
 }
 
+// What the states read of one pass besides the record and the buffer (see RunOptiPID).
+struct PassValues {
+    double xf;    // filtered analysed value
+    double R;     // its reference
+    double L;     // its movement limit
+    double dir;   // direction of the setpoint test steps: 1 up, -1 down
+    double T;     // response-time limit
+    double FS;    // fast/slow weight
+    double sp;    // setpoint
+    double E;     // time since the last full pass
+};
+
+// State 2, settling: the output held while the noise band is measured, then the first steps
+// sized from the band and the oscillation begun on the side away from the value.
+void settling(const pid_opti_vars* v, pid_opti_pData* d, const PassValues& p)
+{
+    const double xf = p.xf;
+    const double R = p.R;
+    d->calc_p = 0.0;
+    d->calc_i = 0.0;
+    d->calc_sdr = 0.0;
+    d->test_out = d->held_out;
+    const double W = (v->proc_type == 3 || v->proc_type == 4) ? p.T / 2.0 : p.T / 10.0;
+    if (d->ts <= W) return;
+    if (d->ts <= 2.0 * W) {
+        if (xf > d->run_max) d->run_max = xf;
+        if (xf < d->run_min) d->run_min = xf;
+        if (is_droop_type(v->proc_type)) {
+            if (v->pv > d->pv_hi) d->pv_hi = v->pv;
+            if (v->pv < d->pv_lo) d->pv_lo = v->pv;
+        }
+        return;
+    }
+    if (d->run_max < d->run_min) {  // nothing recorded (a very short window)
+        d->run_max = xf;
+        d->run_min = xf;
+    }
+    if (d->pv_hi < d->pv_lo) {
+        d->pv_hi = v->pv;
+        d->pv_lo = v->pv;
+    }
+    const double spread = d->run_max - d->run_min;
+    const double B = 0.0005 * R > spread ? 0.0005 * R : spread;
+    d->band_hi = R + B;
+    d->band_lo = R - B;
+    if (R + p.L / 10.0 < d->band_hi || R - p.L / 10.0 > d->band_lo) {
+        raise_fault(d, OPTI_FLT_MV_LMT_LOW);
+        return;
+    }
+    const double oml = v->out_mv_lmt;
+    double S = xf == 0.0 ? oml : 500.0 * B / xf;
+    if (S < 0.5) S = 0.5;
+    if (S > oml) S = oml;
+    d->step_up = S;
+    d->step_dn = S;
+    set_levels(d, oml);
+    d->mon = S;
+    d->mark_up = 1;
+    d->mark_dn = 1;
+    d->osc_first = 1;
+    d->seq64 = 0;
+    d->have_prev_leave = 0;
+    d->left = 0;
+    d->hc_start = d->tt;
+    d->side_max = xf;
+    d->side_min = xf;
+    d->run_max = xf;
+    d->run_min = xf;
+    d->pv_max = v->pv;
+    d->pv_min = v->pv;
+    if (xf >= R) {
+        d->state = OPTI_STEP_DOWN;
+        d->test_out = d->lvl_dn;
+    } else {
+        d->state = OPTI_STEP_UP;
+        d->test_out = d->lvl_up;
+    }
+    d->ts = 0.0;
+}
+
+// States 3 and 4, oscillation: the output at the up or down level until the value crosses the
+// far side of the band (a half-cycle recorded) or the response time runs out (the count
+// restarts); either flips the step. Enough recorded half-cycles are analysed.
+void oscillation(const pid_opti_vars* v, pid_opti_pData* d, const PassValues& p)
+{
+    const double xf = p.xf;
+    const double T = p.T;
+    const bool up = d->state == OPTI_STEP_UP;
+    if (d->hc_count > kOptiHalfCycles || d->tt > 40.0 * T) {
+        raise_fault(d, OPTI_FLT_TIMEOUT);
+        return;
+    }
+    d->test_out = up ? d->lvl_up : d->lvl_dn;
+    if (xf > d->run_max) d->run_max = xf;
+    if (xf < d->run_min) d->run_min = xf;
+    if (xf > d->side_max) d->side_max = xf;
+    if (xf < d->side_min) d->side_min = xf;
+    if (is_droop_type(v->proc_type)) {
+        if (v->pv > d->pv_max) d->pv_max = v->pv;
+        if (v->pv < d->pv_min) d->pv_min = v->pv;
+    }
+    // The value leaves the far side of the band: note the departure once.
+    if (d->left == 0 && xf >= d->band_lo && xf <= d->band_hi) {
+        d->left = 1;
+        d->leave_time = d->tt;
+        if (d->have_prev_leave != 0 && d->leave_time - d->prev_leave > 0.75 * T) {
+            d->alarm |= OPTI_ALM_RESP_TM;
+        }
+        d->prev_leave = d->leave_time;
+        d->have_prev_leave = 1;
+    }
+    const bool crossed = up ? xf > d->band_hi : xf < d->band_lo;
+    if (crossed) {
+        record_half_cycle(d, v, p.R);
+        const int32_t n = d->hc_count;
+        d->hc_count = n + 1;
+        if (up) {
+            d->mark_up = 0;
+        } else {
+            d->mark_dn = 0;
+        }
+        seq64_event(d, up, true);
+        if (n > 1 && d->first_hc > 40) d->first_hc = n + 2;
+        flip(d, true, p.R, xf, v->out_mv_lmt);
+    } else if (d->ts > T) {
+        d->hc_count = 1;
+        d->first_hc = 41;
+        if (up) {
+            d->mark_up = 1;
+        } else {
+            d->mark_dn = 1;
+        }
+        seq64_event(d, up, false);
+        flip(d, false, p.R, xf, v->out_mv_lmt);
+    }
+    d->osc_first = 0;
+    if (d->first_hc <= 40 && d->hc_count - d->first_hc >= 8) {
+        analyse(d, v, p.E, p.L);
+    }
+}
+
+// State 7: the last step level held for a quarter of the half-period, then the PID takes over
+// with the proposed gains; true on that pass (the PID continues bumplessly from the output
+// held before the test).
+bool calc_wait(pid_opti_pData* d)
+{
+    if (d->ts >= d->avg_half / 4.0) {
+        d->mon = d->dead_frac;
+        d->state = OPTI_AT_SP_1;
+        d->ts = 0.0;
+        return true;
+    }
+    return false;
+}
+
+// States 8, 10 and 12: closed loop at the setpoint for a response time, the reference output
+// and value noted every pass for the step that follows.
+void at_setpoint(pid_opti_pData* d, const PassValues& p)
+{
+    d->run_max = p.xf;
+    d->run_min = p.xf;
+    d->ref_out = d->out_prev;
+    d->ref_x = p.xf;
+    if (d->ts >= p.T) {
+        d->state = d->state == OPTI_AT_SP_1      ? OPTI_STEP_TEST_1
+                   : d->state == OPTI_AFTER_STEP_1 ? OPTI_AT_SP_2
+                                                   : OPTI_STEP_TEST_2;
+        d->ts = 0.0;
+    }
+}
+
+// State 9: the reference one test step off the setpoint; at its end the closed-loop ratio
+// corrects the integral gain.
+void first_step(const pid_opti_vars* v, pid_opti_pData* d, const PassValues& p)
+{
+    const double xf = p.xf;
+    if (xf > d->run_max) d->run_max = xf;
+    if (xf < d->run_min) d->run_min = xf;
+    if (d->ts > p.T) {
+        d->state = OPTI_AFTER_STEP_1;
+        d->ts = 0.0;
+        const double dx = xf - d->ref_x;
+        if (dx == 0.0) {
+            raise_fault(d, OPTI_FLT_INVALID);
+        } else if (v->proc_type < 5) {
+            const double q = std::fabs((d->out_prev - d->ref_out) / dx);
+            double factor = 1.0;
+            if (q <= 0.0) {
+                d->mon = 0.0;
+            } else {
+                d->mon = 4.444444 - 0.444444 * d->avg_ratio / q;
+                factor = d->mon > 4.0 ? 2.0 : d->mon < 0.0 ? 1.0 : 0.25 * d->mon + 1.0;
+            }
+            const double m = factor * (0.0075 * p.FS + 0.5);
+            d->calc_i *= m;
+            d->use_i *= m;
+        }
+    } else {
+        *v->use_ref = p.sp + p.dir * d->delta;
+    }
+}
+
+// State 13: the reference two test steps off the setpoint; at its end the reach of the value
+// tells overshoot or sluggishness.
+void second_step(const pid_opti_vars* v, pid_opti_pData* d, const PassValues& p)
+{
+    const double xf = p.xf;
+    if (xf > d->run_max) d->run_max = xf;
+    if (xf < d->run_min) d->run_min = xf;
+    if (d->ts >= p.T) {
+        d->state = OPTI_AFTER_STEP_2;
+        d->ts = 0.0;
+        const double far = p.dir > 0.0 ? d->run_max - p.R : p.R - d->run_min;
+        if (far > 3.0 * d->delta) d->alarm |= OPTI_ALM_OVERSHOOT;
+        if (far < d->delta) d->alarm |= OPTI_ALM_SLUGGISH;
+    } else {
+        *v->use_ref = p.sp + p.dir * 2.0 * d->delta;
+    }
+}
+
+// States 14 and 15: a response time each, then the next; 16 is final.
+void settle_end(pid_opti_pData* d, const PassValues& p)
+{
+    if (d->ts >= p.T) {
+        d->state += 1;
+        d->ts = 0.0;
+    }
+}
+
+// Movement checks, while enabled without fault: the process value or the droop signal moved
+// further from its reference than allowed.
+void check_movement(const pid_opti_vars* v, pid_opti_pData* d, bool pv_type)
+{
+    if (d->fault != 0) return;
+    const double pv_ref = pv_type ? v->sp : v->sp - v->drp_ref;
+    if (std::fabs(v->pv - pv_ref) > std::fabs(static_cast<double>(v->prc_mv_lmt))) {
+        raise_fault(d, OPTI_FLT_PRC_MV);
+    }
+    if (v->drp_check != 0 &&
+        std::fabs(static_cast<double>(v->droop) - v->drp_ref) >
+            std::fabs(static_cast<double>(v->drp_mv_lmt))) {
+        raise_fault(d, OPTI_FLT_DRP_MV);
+    }
+}
+
 }  // namespace
 
 double PID_2_OPTI(pid_opti_pData* d, double ref, double value, double track, double p_gain,
@@ -491,218 +736,33 @@ void RunOptiPID(pid_opti_vars* v, pid_opti_pData* d, opti_result* res)
         run_machine = d->fault == 0 && v->ext_fault == 0;
     }
 
-    // 6. The state machine.
+    // 6. The state machine, one function a state; timers advance below the final state.
     if (run_machine) {
-        const double xf = d->x_filt;
         if (d->state < OPTI_COMPLETE) {
             d->ts += E;
             d->tt += E;
         }
+        const PassValues p{d->x_filt, R, L, dir, T, FS, sp, E};
         switch (d->state) {
-        case OPTI_SETTLING: {
-            d->calc_p = 0.0;
-            d->calc_i = 0.0;
-            d->calc_sdr = 0.0;
-            d->test_out = d->held_out;
-            const double W = (v->proc_type == 3 || v->proc_type == 4) ? T / 2.0 : T / 10.0;
-            if (d->ts <= W) break;
-            if (d->ts <= 2.0 * W) {
-                if (xf > d->run_max) d->run_max = xf;
-                if (xf < d->run_min) d->run_min = xf;
-                if (is_droop_type(v->proc_type)) {
-                    if (v->pv > d->pv_hi) d->pv_hi = v->pv;
-                    if (v->pv < d->pv_lo) d->pv_lo = v->pv;
-                }
-                break;
-            }
-            if (d->run_max < d->run_min) {  // nothing recorded (a very short window)
-                d->run_max = xf;
-                d->run_min = xf;
-            }
-            if (d->pv_hi < d->pv_lo) {
-                d->pv_hi = v->pv;
-                d->pv_lo = v->pv;
-            }
-            const double spread = d->run_max - d->run_min;
-            const double B = 0.0005 * R > spread ? 0.0005 * R : spread;
-            d->band_hi = R + B;
-            d->band_lo = R - B;
-            if (R + L / 10.0 < d->band_hi || R - L / 10.0 > d->band_lo) {
-                raise_fault(d, OPTI_FLT_MV_LMT_LOW);
-                break;
-            }
-            const double oml = v->out_mv_lmt;
-            double S = xf == 0.0 ? oml : 500.0 * B / xf;
-            if (S < 0.5) S = 0.5;
-            if (S > oml) S = oml;
-            d->step_up = S;
-            d->step_dn = S;
-            set_levels(d, oml);
-            d->mon = S;
-            d->mark_up = 1;
-            d->mark_dn = 1;
-            d->osc_first = 1;
-            d->seq64 = 0;
-            d->have_prev_leave = 0;
-            d->left = 0;
-            d->hc_start = d->tt;
-            d->side_max = xf;
-            d->side_min = xf;
-            d->run_max = xf;
-            d->run_min = xf;
-            d->pv_max = v->pv;
-            d->pv_min = v->pv;
-            if (xf >= R) {
-                d->state = OPTI_STEP_DOWN;
-                d->test_out = d->lvl_dn;
-            } else {
-                d->state = OPTI_STEP_UP;
-                d->test_out = d->lvl_up;
-            }
-            d->ts = 0.0;
-            break;
-        }
+        case OPTI_SETTLING: settling(v, d, p); break;
         case OPTI_STEP_UP:
-        case OPTI_STEP_DOWN: {
-            const bool up = d->state == OPTI_STEP_UP;
-            if (d->hc_count > kOptiHalfCycles || d->tt > 40.0 * T) {
-                raise_fault(d, OPTI_FLT_TIMEOUT);
-                break;
-            }
-            d->test_out = up ? d->lvl_up : d->lvl_dn;
-            if (xf > d->run_max) d->run_max = xf;
-            if (xf < d->run_min) d->run_min = xf;
-            if (xf > d->side_max) d->side_max = xf;
-            if (xf < d->side_min) d->side_min = xf;
-            if (is_droop_type(v->proc_type)) {
-                if (v->pv > d->pv_max) d->pv_max = v->pv;
-                if (v->pv < d->pv_min) d->pv_min = v->pv;
-            }
-            // The value leaves the far side of the band: note the departure once.
-            if (d->left == 0 && xf >= d->band_lo && xf <= d->band_hi) {
-                d->left = 1;
-                d->leave_time = d->tt;
-                if (d->have_prev_leave != 0 && d->leave_time - d->prev_leave > 0.75 * T) {
-                    d->alarm |= OPTI_ALM_RESP_TM;
-                }
-                d->prev_leave = d->leave_time;
-                d->have_prev_leave = 1;
-            }
-            const bool crossed = up ? xf > d->band_hi : xf < d->band_lo;
-            if (crossed) {
-                record_half_cycle(d, v, R);
-                const int32_t n = d->hc_count;
-                d->hc_count = n + 1;
-                if (up) {
-                    d->mark_up = 0;
-                } else {
-                    d->mark_dn = 0;
-                }
-                seq64_event(d, up, true);
-                if (n > 1 && d->first_hc > 40) d->first_hc = n + 2;
-                flip(d, true, R, xf, v->out_mv_lmt);
-            } else if (d->ts > T) {
-                d->hc_count = 1;
-                d->first_hc = 41;
-                if (up) {
-                    d->mark_up = 1;
-                } else {
-                    d->mark_dn = 1;
-                }
-                seq64_event(d, up, false);
-                flip(d, false, R, xf, v->out_mv_lmt);
-            }
-            d->osc_first = 0;
-            if (d->first_hc <= 40 && d->hc_count - d->first_hc >= 8) {
-                analyse(d, v, E, L);
-            }
-            break;
-        }
+        case OPTI_STEP_DOWN: oscillation(v, d, p); break;
         case OPTI_CALC:
-            if (d->ts >= d->avg_half / 4.0) {
+            if (calc_wait(d)) {
                 bumpless = true;
                 pid_track = d->held_out;
-                d->mon = d->dead_frac;
-                d->state = OPTI_AT_SP_1;
-                d->ts = 0.0;
             }
             break;
         case OPTI_AT_SP_1:
         case OPTI_AFTER_STEP_1:
-        case OPTI_AT_SP_2:
-            d->run_max = xf;
-            d->run_min = xf;
-            d->ref_out = d->out_prev;
-            d->ref_x = xf;
-            if (d->ts >= T) {
-                d->state = d->state == OPTI_AT_SP_1      ? OPTI_STEP_TEST_1
-                           : d->state == OPTI_AFTER_STEP_1 ? OPTI_AT_SP_2
-                                                           : OPTI_STEP_TEST_2;
-                d->ts = 0.0;
-            }
-            break;
-        case OPTI_STEP_TEST_1:
-            if (xf > d->run_max) d->run_max = xf;
-            if (xf < d->run_min) d->run_min = xf;
-            if (d->ts > T) {
-                d->state = OPTI_AFTER_STEP_1;
-                d->ts = 0.0;
-                const double dx = xf - d->ref_x;
-                if (dx == 0.0) {
-                    raise_fault(d, OPTI_FLT_INVALID);
-                } else if (v->proc_type < 5) {
-                    const double q = std::fabs((d->out_prev - d->ref_out) / dx);
-                    double factor = 1.0;
-                    if (q <= 0.0) {
-                        d->mon = 0.0;
-                    } else {
-                        d->mon = 4.444444 - 0.444444 * d->avg_ratio / q;
-                        factor = d->mon > 4.0 ? 2.0 : d->mon < 0.0 ? 1.0 : 0.25 * d->mon + 1.0;
-                    }
-                    const double m = factor * (0.0075 * FS + 0.5);
-                    d->calc_i *= m;
-                    d->use_i *= m;
-                }
-            } else {
-                *v->use_ref = sp + dir * d->delta;
-            }
-            break;
-        case OPTI_STEP_TEST_2:
-            if (xf > d->run_max) d->run_max = xf;
-            if (xf < d->run_min) d->run_min = xf;
-            if (d->ts >= T) {
-                d->state = OPTI_AFTER_STEP_2;
-                d->ts = 0.0;
-                const double far = dir > 0.0 ? d->run_max - R : R - d->run_min;
-                if (far > 3.0 * d->delta) d->alarm |= OPTI_ALM_OVERSHOOT;
-                if (far < d->delta) d->alarm |= OPTI_ALM_SLUGGISH;
-            } else {
-                *v->use_ref = sp + dir * 2.0 * d->delta;
-            }
-            break;
+        case OPTI_AT_SP_2: at_setpoint(d, p); break;
+        case OPTI_STEP_TEST_1: first_step(v, d, p); break;
+        case OPTI_STEP_TEST_2: second_step(v, d, p); break;
         case OPTI_AFTER_STEP_2:
-        case OPTI_SETTLE_END:
-            if (d->ts >= T) {
-                d->state += 1;
-                d->ts = 0.0;
-            }
-            break;
-        default:
-            break;
+        case OPTI_SETTLE_END: settle_end(d, p); break;
+        default: break;
         }
-
-        // Movement checks.
-        if (d->fault == 0) {
-            const double pv_ref = pv_type ? v->sp : v->sp - v->drp_ref;
-            if (std::fabs(v->pv - pv_ref) > std::fabs(static_cast<double>(v->prc_mv_lmt))) {
-                raise_fault(d, OPTI_FLT_PRC_MV);
-            }
-            if (v->drp_check != 0 &&
-                std::fabs(static_cast<double>(v->droop) - v->drp_ref) >
-                    std::fabs(static_cast<double>(v->drp_mv_lmt))) {
-                raise_fault(d, OPTI_FLT_DRP_MV);
-            }
-        }
+        check_movement(v, d, pv_type);
     }
 
     // 7. Faults.

@@ -231,7 +231,8 @@ void ratiolim(float K1, float K2, float K3, float K4, float K5, float K6, float 
     default: x1_dmd = inlet; x2_dmd = exh_dmd; break;
     }
 
-    // 6. Limits.
+    // 6. Limits, each a bound on X1 or on X2 by its priority. The bounds of X1 come first, with
+    // X2 held at a value h; those of X2 need X1's final value and follow it (step 8).
     Map mp{K1, K2, K3, K4, K5, K6, 0.0f, 0.0f};
     mp.m = s_max / (s100 - s0);
     mp.c = -100.0f * s0 / (s100 - s0);
@@ -349,10 +350,12 @@ void ratiolim(float K1, float K2, float K3, float K4, float K5, float K6, float 
         b1.add(true, CORNER, at(q1, s_hi, p_hi), F_MAX_P | F_MAX_S);
         break;
     }
+    // 7. X1: the bounds applied in their order; the flags of those reached are noted here and
+    // written with the others (step 10).
     uint32_t flags = 0;
     const float x1 = apply(b1, x1_dmd, &flags);
 
-    // 8. Bounds of X2 with X1 at its final value.
+    // 8. X2: its bounds, with X1 at its final value, applied in the same order.
     const Line fixed = mp.qty(q1, x1);
     BoundSet b2;
     switch (m) {
@@ -406,12 +409,8 @@ void ratiolim(float K1, float K2, float K3, float K4, float K5, float K6, float 
     }
     const float x2 = apply(b2, x2_dmd, &flags);
 
-    // 10. Range flags of the pair where a member is P or S itself.
-    if ((m == 0 || m == 2 || m == 4) && x2 > 99.9f) flags |= F_MAX_P;
-    if ((m == 0 || m == 2 || m == 4) && x2 < 0.1f) flags |= F_MIN_P;
-    if ((m == 0 || m == 1 || m == 3) && x1 > 99.9f) flags |= F_MAX_S;
-
-    // 9. Outputs.
+    // 9. Outputs: the valve demands by the coefficients of the mode, the map quantities from the
+    // valve feedbacks, the mode.
     float hp = D[0] * x1 + D[1] * x2 + D[2];
     if (hp > hp_max) hp = hp_max;
     if (hp < 0.0f) hp = 0.0f;
@@ -439,6 +438,12 @@ void ratiolim(float K1, float K2, float K3, float K4, float K5, float K6, float 
     *rp->ALT_MODE_ACT = alt;
     *rp->MODE_XFER_INH = xfer_inh;
     *rp->K_ILLEGAL = b01(k_illegal);
+
+    // 10. Limit flags: those of the bounds reached (steps 7 and 8), and the range flags of the
+    // pair where a member is P or S itself.
+    if ((m == 0 || m == 2 || m == 4) && x2 > 99.9f) flags |= F_MAX_P;
+    if ((m == 0 || m == 2 || m == 4) && x2 < 0.1f) flags |= F_MIN_P;
+    if ((m == 0 || m == 1 || m == 3) && x1 > 99.9f) flags |= F_MAX_S;
     *rp->MAX_P_LMT = b01((flags & F_MAX_P) != 0);
     *rp->MIN_P_LMT = b01((flags & F_MIN_P) != 0);
     *rp->MAX_S_LMT = b01((flags & F_MAX_S) != 0);

@@ -1,6 +1,9 @@
 #include "runtime/blocks/t_3_rm.h"
 
+#include "runtime/blocks/rm3_vote.h"
 #include "runtime/platform/kztime.h"
+
+static_assert(TRM_LATEST == rm3::kHighest && TRM_EARLIEST == rm3::kLowest);
 
 namespace {
 
@@ -10,157 +13,25 @@ int compare(const TimerValue& a, const TimerValue& b) {
     return 0;
 }
 
-// |a - b|: the earlier subtracted from the later.
-TimerValue distance(const TimerValue& a, const TimerValue& b) {
-    return compare(a, b) >= 0 ? timer_sub(a, b) : timer_sub(b, a);
-}
-
-// Strictly greater, seconds first, then microseconds.
-bool exceeds(const TimerValue& d, const TimerValue& limit) { return compare(d, limit) > 0; }
-
-// Index (0, 1, 2) of the middle value; inputs are preferred over the third where values tie.
-int median_index(const TimerValue& a, const TimerValue& b, const TimerValue& c) {
-    const int ab = compare(a, b), bc = compare(b, c), ac = compare(a, c);
-    if ((ab <= 0 && bc <= 0) || (bc >= 0 && ab >= 0)) return 1;
-    if ((ab >= 0 && ac <= 0) || (ac >= 0 && ab <= 0)) return 0;
-    return 2;
-}
+// Time values, seconds first, then microseconds; no average (that rule acts as the middle).
+struct TimeTraits {
+    using Value = TimerValue;
+    static constexpr bool has_average = false;
+    static TimerValue zero() { return {0, 0}; }
+    static bool less(const TimerValue& a, const TimerValue& b) { return compare(a, b) < 0; }
+    static bool le(const TimerValue& a, const TimerValue& b) { return compare(a, b) <= 0; }
+    static bool finite(const TimerValue&) { return true; }
+    // The earlier subtracted from the later.
+    static TimerValue distance(const TimerValue& a, const TimerValue& b) {
+        return compare(a, b) >= 0 ? timer_sub(a, b) : timer_sub(b, a);
+    }
+    static TimerValue span(const TimerValue& hi, const TimerValue& lo) { return timer_sub(hi, lo); }
+};
 
 }  // namespace
 
 void t_3_rm(t_3_rm_vars* v) {
-    const TimerValue in[3] = {v->in1, v->in2, v->in3};
-    const int32_t dis[3] = {v->dis1, v->dis2, v->dis3};
-    const int32_t flt[3] = {v->flt1, v->flt2, v->flt3};
-    int32_t* const maxdiff[3] = {v->maxdiff_1, v->maxdiff_2, v->maxdiff_3};
-    float* const timer[3] = {v->timer_1, v->timer_2, v->timer_3};
-    TimerValue* const value[3] = {v->value_1, v->value_2, v->value_3};
-
-    if (v->reset == 1) {
-        *maxdiff[0] = 0;
-        *maxdiff[1] = 0;
-        *maxdiff[2] = 0;
-        *v->all_flt = 0;
-        *v->maxdiff_al = 0;
-    }
-
-    int32_t m = 0;
-    int32_t good = 0;
-    for (int n = 0; n < 3; ++n) {
-        if (dis[n] == 0 && flt[n] == 0) {
-            m |= 1 << n;
-            ++good;
-        }
-    }
-    *v->num_good = good;
-    const bool all_disabled = dis[0] != 0 && dis[1] != 0 && dis[2] != 0;
-
-    TimerValue result = v->dflt;
-    TimerValue spread{0, 0};
-
-    if (m == 0 && !all_disabled) *v->all_flt = 1;
-    if (*v->all_flt == 1) {
-        *v->num_good = 0;
-        v->case_mask = 0;
-    } else if (m == 0) {
-        v->case_mask = 0;
-    } else if (m == 1 || m == 2 || m == 4) {
-        result = in[m == 1 ? 0 : (m == 2 ? 1 : 2)];
-        v->case_mask = m;
-    } else if (m != 7) {
-        const int a = (m == 6) ? 1 : 0;
-        const int b = (m == 3) ? 1 : 2;
-        const int t = (m == 3) ? 0 : (m == 5 ? 1 : 2);
-        for (int n = 0; n < 3; ++n) {
-            if (n != t) *timer[n] = 0.0f;
-        }
-        if (v->case_mask == m) {
-            spread = distance(in[a], in[b]);
-        } else {
-            v->case_mask = m;
-        }
-        bool raised = false;
-        int32_t mode;
-        if (*v->maxdiff_al == 1) {
-            mode = v->eq_two_alm;
-        } else if (exceeds(spread, v->maxdiff)) {
-            mode = v->eq_two;
-            if (*timer[t] >= v->alm_dly) {
-                *v->maxdiff_al = 1;
-                raised = true;
-                mode = v->eq_two_alm;
-            } else {
-                *timer[t] += v->dly_step;
-            }
-        } else {
-            mode = v->eq_two;
-            *timer[t] = 0.0f;
-        }
-        // Which of a (0), b (1) or the default (2) was selected.
-        int sel;
-        if (mode == TRM_LATEST) {
-            sel = compare(in[a], in[b]) > 0 ? 0 : 1;
-        } else if (mode == TRM_EARLIEST) {
-            sel = compare(in[a], in[b]) < 0 ? 0 : 1;
-        } else {
-            sel = median_index(in[a], in[b], v->dflt);
-        }
-        result = sel == 0 ? in[a] : (sel == 1 ? in[b] : v->dflt);
-        if (raised) {
-            if (sel != 0) *maxdiff[a] = 1;
-            if (sel != 1) *maxdiff[b] = 1;
-        }
-    } else {
-        TimerValue d[3] = {{0, 0}, {0, 0}, {0, 0}};
-        if (v->case_mask == 7) {
-            // Each input of the previous call against the previous result.
-            for (int n = 0; n < 3; ++n) d[n] = distance(*value[n], *v->t_3_rm);
-        } else {
-            v->case_mask = 7;
-        }
-        const bool any_exceeds =
-            exceeds(d[0], v->maxdiff) || exceeds(d[1], v->maxdiff) || exceeds(d[2], v->maxdiff);
-        int32_t mode;
-        if (*v->maxdiff_al == 0 && !any_exceeds) {
-            *timer[0] = 0.0f;
-            *timer[1] = 0.0f;
-            *timer[2] = 0.0f;
-            mode = v->eq_all;
-        } else {
-            for (int n = 0; n < 3; ++n) {
-                if (exceeds(d[n], v->maxdiff)) {
-                    if (*timer[n] >= v->alm_dly) {
-                        *v->maxdiff_al = 1;
-                        *maxdiff[n] = 1;
-                    } else {
-                        *timer[n] += v->dly_step;
-                    }
-                } else if (*maxdiff[n] != 1) {
-                    *timer[n] = 0.0f;
-                }
-            }
-            mode = *v->maxdiff_al == 1 ? v->eq_all_alm : v->eq_all;
-        }
-        int lo = 0, hi = 0;
-        for (int n = 1; n < 3; ++n) {
-            if (compare(in[n], in[lo]) < 0) lo = n;
-            if (compare(in[n], in[hi]) > 0) hi = n;
-        }
-        if (mode == TRM_LATEST) {
-            result = in[hi];
-        } else if (mode == TRM_EARLIEST) {
-            result = in[lo];
-        } else {
-            result = in[median_index(in[0], in[1], in[2])];
-        }
-        spread = timer_sub(in[hi], in[lo]);
-    }
-
-    *value[0] = in[0];
-    *value[1] = in[1];
-    *value[2] = in[2];
-    *v->spread = spread;
-    *v->t_3_rm = result;
+    rm3::vote<TimeTraits>(v, v->maxdiff, v->t_3_rm, &v->case_mask);
 }
 
 // ---- the clock block ----

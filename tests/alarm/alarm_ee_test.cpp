@@ -6,13 +6,12 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "runtime/persist/ee_file.h"
 #include "runtime/platform/chassis.h"
+#include "tests/alarm/ee_not_a_number.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace fs = std::filesystem;
@@ -21,19 +20,9 @@ namespace {
 
 constexpr int kR40 = 3, kR80 = 4;
 const char* const kDelay = "ALM_MASTR.EVENT201.DLY_TIME";
-constexpr uint8_t kMarker[4] = {0x40, 0xE4, 0x00, 0x00};   // 7.125f, big-endian
 
 float g_loaded = -1.0f;
 int32_t g_alarm = -1;
-
-// Saves the tunables with event 201's delay at the marker value.
-int save_marker(int) {
-    LogicHarness h;
-    init_eeram();
-    h.set_real(kDelay, 7.125f);
-    update_ee();
-    return 0;
-}
 
 // Loads the tunables, then raises event 201's condition for one R40 pass.
 int load_and_raise(int) {
@@ -55,30 +44,7 @@ int load_and_raise(int) {
 TEST(AlarmDelayFromEeFile, NotANumberKeepsTheDefaultAndTheEventPicksUp) {
     char tmpl[] = "/tmp/alarm_ee_test_XXXXXX";
     const fs::path root = ::mkdtemp(tmpl);
-    {
-        SimLocalCpu cpu(0, root.string());
-        cpu.run(save_marker, 50);
-    }
-    fs::path file;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.path().extension() == ".ee") file = e.path();
-    ASSERT_FALSE(file.empty());
-    std::vector<uint8_t> b;
-    {
-        std::ifstream f(file, std::ios::binary);
-        b.assign(std::istreambuf_iterator<char>(f), {});
-    }
-    size_t at = 0;
-    int found = 0;
-    for (size_t k = 0; k + 4 <= b.size(); ++k)
-        if (std::memcmp(&b[k], kMarker, 4) == 0) at = k, ++found;
-    ASSERT_EQ(found, 1) << "the saved delay is found once";
-    const uint8_t nan[4] = {0x7F, 0xC0, 0x00, 0x00};
-    std::memcpy(&b[at], nan, 4);
-    {
-        std::ofstream f(file, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    }
+    ASSERT_TRUE(ee_not_a_number::save(root, kDelay));
     {
         SimLocalCpu cpu(0, root.string());
         cpu.run(load_and_raise, 50);

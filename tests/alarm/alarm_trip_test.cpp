@@ -3,7 +3,6 @@
 // relay and relay 1's command, the shutdown events with the emergency-stop vote and the
 // two-channel redundancy, the horn and flasher, and the trip history.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <string>
@@ -13,6 +12,7 @@
 #include "runtime/persist/eventlog.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kztime.h"
+#include "tests/alarm/event_log_rows.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
@@ -110,54 +110,6 @@ protected:
 
 // ---- the power-up trip, the refused and the accepted reset, and the event log ----
 
-std::vector<std::vector<std::string>> csv_rows(const std::string& bytes) {
-    char dir[] = "/tmp/alarm_trip_csv_XXXXXX";
-    if (::mkdtemp(dir) == nullptr) return {};
-    const std::string d = dir;
-    std::FILE* f = std::fopen((d + "/log.csv").c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    f = std::fopen((d + "/rows.py").c_str(), "w");
-    std::fputs("import csv, sys\n"
-               "with open(sys.argv[1], newline='') as f:\n"
-               "    for row in csv.reader(f):\n"
-               "        sys.stdout.write('\\x1f'.join(row) + '\\n')\n",
-               f);
-    std::fclose(f);
-    const std::string cmd = "python3 " + d + "/rows.py " + d + "/log.csv > " + d + "/rows.txt";
-    std::vector<std::vector<std::string>> rows;
-    if (std::system(cmd.c_str()) == 0) {
-        f = std::fopen((d + "/rows.txt").c_str(), "r");
-        std::vector<std::string> row(1);
-        for (int ch; (ch = std::fgetc(f)) != EOF;) {
-            if (ch == '\n') {
-                rows.push_back(row);
-                row.assign(1, "");
-            } else if (ch == '\x1f') {
-                row.emplace_back();
-            } else {
-                row.back() += static_cast<char>(ch);
-            }
-        }
-        std::fclose(f);
-    }
-    std::system(("rm -rf " + d).c_str());
-    return rows;
-}
-
-std::string g_log;
-
-int write_event_log(int) {
-    int error = 0;
-    for (int pass = 0; pass < 3; ++pass) eventlog_pass(error);
-    std::FILE* f = std::fopen((sim_disk_root() + "/HD1/Harvelin/Applications/ae_eventlog.csv").c_str(), "rb");
-    if (f == nullptr) return 1;
-    g_log.clear();
-    for (int ch; (ch = std::fgetc(f)) != EOF;) g_log += static_cast<char>(ch);
-    std::fclose(f);
-    return error;
-}
-
 TEST(TripStartUp, PowerUpTripLatchesRefusesAnEarlyResetAndLogsItsLines) {
     eventlog_publish_ring();   // the ring exists before the first pass
     blk::latch_ae_eventlog_send = SendEventlogEntry;
@@ -205,10 +157,8 @@ TEST(TripStartUp, PowerUpTripLatchesRefusesAnEarlyResetAndLogsItsLines) {
         EXPECT_EQ(h.integer("SHUTDOWNS.TRIPSD_LAT.FIRST_ALM"), 0);
     }
     blk::latch_ae_eventlog_send = nullptr;
-    ASSERT_EQ(run_on_local_cpu(write_event_log), 0);
-    std::vector<std::vector<std::string>> ours;
-    for (const auto& row : csv_rows(g_log))
-        if (row.size() > 1 && row[1].rfind("SHUTDOWNS.", 0) == 0) ours.push_back(row);
+    event_log_rows::Rows ours;
+    ASSERT_TRUE(event_log_rows::logged("SHUTDOWNS.", &ours));
     const std::string t = "2024-Dec-09 13:50:51.000";
     const std::vector<std::vector<std::string>> expected = {
         {t, "SHUTDOWNS.TRIPSD_LAT", "Reset command activated", "", "1"},   // the start-up reset

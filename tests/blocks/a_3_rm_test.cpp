@@ -83,20 +83,26 @@ TEST(AnalogRedundancyManager, OneInputFailedSelectsByRule) {
         int32_t rule;
         float dflt;
         float expect;
+        bool falling = false;   // inputs 30, 20, 10
     };
-    // Inputs 10, 20, 30 with one failed; two good inputs a < b.
+    // Inputs 10, 20, 30 (or falling) with one failed; two good inputs a < b.
     const Case cases[] = {
         {2, RM_MEDIAN, 0.0f, 10.0f},   // median of 10, 20 and the default 0
         {2, RM_MEDIAN, 15.0f, 15.0f},  // the default lies between
         {2, RM_HIGHEST, 0.0f, 20.0f},  {2, RM_LOWEST, 0.0f, 10.0f},
         {2, RM_AVERAGE, 0.0f, 15.0f},  {0, RM_AVERAGE, 0.0f, 25.0f},
         {1, RM_HIGHEST, 0.0f, 30.0f},  {1, 9, 100.0f, 30.0f},   // unknown rule: median
+        {2, RM_HIGHEST, 0.0f, 30.0f, true}, {2, RM_LOWEST, 0.0f, 20.0f, true},
     };
     for (const Case& c : cases) {
         Rm rm;
         rm.v.dflt = c.dflt;
         rm.v.eq_two = c.rule;
-        rm.in(10, 20, 30);
+        if (c.falling) {
+            rm.in(30, 20, 10);
+        } else {
+            rm.in(10, 20, 30);
+        }
         (c.failed == 0 ? rm.v.flt1 : c.failed == 1 ? rm.v.flt2 : rm.v.flt3) = 1;
         rm.run();
         EXPECT_EQ(rm.num_good, 2);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -178,10 +179,31 @@ TEST(PidOpti, CompleteRunProposesGainsAndFinishes)
     settle(o, p);
     o.v.enable = 1;
     std::vector<int32_t> seen;
+    int passes_in[OPTI_COMPLETE + 3] = {};
+    // Each recorded half-cycle holds the extremes the filtered value reached in it: from the
+    // pass that began it to the crossing that ends it.
+    const pid_opti_pData& d = o.pdata;
+    const auto oscillating = [](int32_t s) { return s == OPTI_STEP_UP || s == OPTI_STEP_DOWN; };
+    int32_t state = d.state, count = d.hc_count;
+    double lo = 0, hi = 0;
+    int recorded = 0;
     int n = 0;
     for (; n < 200000 && o.status != OPTI_COMPLETE && o.fault == 0; ++n) {
         loop_pass(o, p);
         if (seen.empty() || seen.back() != o.status) seen.push_back(o.status);
+        ++passes_in[o.status];
+        if (oscillating(state)) {
+            lo = std::min(lo, d.x_filt);
+            hi = std::max(hi, d.x_filt);
+            if (d.hc_count == count + 1) {
+                EXPECT_EQ(d.hc_max[count - 1], hi) << "half-cycle " << count;
+                EXPECT_EQ(d.hc_min[count - 1], lo) << "half-cycle " << count;
+                ++recorded;
+            }
+        }
+        if (d.state != state) lo = hi = d.x_filt;
+        state = d.state;
+        count = d.hc_count;
     }
     ASSERT_EQ(o.fault, 0) << "status " << o.status << " after " << n << " passes";
     ASSERT_EQ(o.status, OPTI_COMPLETE);
@@ -198,8 +220,16 @@ TEST(PidOpti, CompleteRunProposesGainsAndFinishes)
     EXPECT_FLOAT_EQ(o.calc_sdr, 0.1459f);  // PID type, sdr <= 1
     EXPECT_GE(o.pdata.first_hc, 1);
     EXPECT_LE(o.pdata.first_hc + 7, kOptiHalfCycles);
+    EXPECT_GE(recorded, 8);
+    // The PID finishes on the proposed gains, the integral gain as the first step corrected it.
     EXPECT_DOUBLE_EQ(o.pdata.use_p, o.pdata.calc_p);
+    EXPECT_DOUBLE_EQ(o.pdata.use_i, o.pdata.calc_i);
+    EXPECT_DOUBLE_EQ(o.pdata.use_sdr, o.pdata.calc_sdr);
     EXPECT_FLOAT_EQ(static_cast<float>(o.use_ref), o.v.sp);
+    // The closed-loop states and the two after the second step last a response time each
+    // (5 s of 10 ms passes, the timer adding single-precision steps).
+    for (int32_t s : {OPTI_AT_SP_1, OPTI_AFTER_STEP_1, OPTI_AT_SP_2, OPTI_AFTER_STEP_2, OPTI_SETTLE_END})
+        EXPECT_NEAR(passes_in[s], 500, 1) << "state " << s;
     // Timers stop in the final state; the proposed gains stay.
     const double tt = o.pdata.tt;
     for (int i = 0; i < 100; ++i) loop_pass(o, p);
@@ -212,6 +242,18 @@ TEST(PidOpti, CompleteRunProposesGainsAndFinishes)
     EXPECT_EQ(o.status, OPTI_READY);
     EXPECT_EQ(o.fault, 0);
     EXPECT_DOUBLE_EQ(o.pdata.use_p, 1.0);
+}
+
+// Enables the optimiser on a value at rest at 50: the test begins (state 2), and a test may
+// write the buffer by hand to put it anywhere in its course.
+bool enabled_at_rest(Opti& o)
+{
+    o.v.pv = 50.0f;
+    o.v.track = 50.0f;
+    o.pass();
+    o.v.enable = 1;
+    o.pass();
+    return o.status == OPTI_SETTLING;
 }
 
 // The analysis on a window of recorded half-cycles written by hand: half-cycles 4 .. 11, with
@@ -244,12 +286,7 @@ TEST_P(PidOptiAnalysis, ProposedGains)
     const AnalysisCase& c = GetParam();
     Opti o;
     o.v.fast_slow = c.fast_slow;
-    o.v.pv = 50.0f;
-    o.v.track = 50.0f;
-    o.pass();
-    o.v.enable = 1;
-    o.pass();
-    ASSERT_EQ(o.status, OPTI_SETTLING);
+    ASSERT_TRUE(enabled_at_rest(o));
     pid_opti_pData& d = o.pdata;
     d.state = OPTI_STEP_UP;
     d.ts = 0.0;
@@ -297,6 +334,37 @@ TEST_P(PidOptiAnalysis, ProposedGains)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PidOptiAnalysis, ::testing::ValuesIn(kAnalysisCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The second setpoint step's verdict, at its end: how far the value went from the reference,
+// in test steps, in the direction of the steps (the sign of PRC_MV_LMT).
+TEST(PidOpti, SecondStepReachTellsOvershootOrSluggishness)
+{
+    const struct {
+        float prc_mv_lmt;
+        double reach;  // in test steps
+        int32_t alarm;
+    } cases[] = {
+        {20.0f, 3.5, OPTI_ALM_OVERSHOOT}, {20.0f, 2.0, 0},  {20.0f, 0.5, OPTI_ALM_SLUGGISH},
+        {-20.0f, 3.5, OPTI_ALM_OVERSHOOT}, {-20.0f, 2.0, 0}, {-20.0f, 0.5, OPTI_ALM_SLUGGISH},
+    };
+    for (const auto& c : cases) {
+        Opti o;
+        o.v.prc_mv_lmt = c.prc_mv_lmt;
+        ASSERT_TRUE(enabled_at_rest(o));
+        pid_opti_pData& d = o.pdata;
+        d.state = OPTI_STEP_TEST_2;
+        d.ts = 5.0;  // the response time is over
+        d.delta = 0.4;
+        const double far = 50.0 + (c.prc_mv_lmt > 0 ? 1 : -1) * c.reach * d.delta;
+        d.run_max = c.prc_mv_lmt > 0 ? far : 50.0;
+        d.run_min = c.prc_mv_lmt > 0 ? 50.0 : far;
+        o.pass();
+        ASSERT_EQ(o.fault, 0);
+        EXPECT_EQ(o.status, OPTI_AFTER_STEP_2);
+        EXPECT_EQ(o.alarm & (OPTI_ALM_OVERSHOOT | OPTI_ALM_SLUGGISH), c.alarm)
+            << c.prc_mv_lmt << " " << c.reach;
+    }
+}
 
 TEST(PidOpti, DroopTypeAnalysesTheDroopSignal)
 {

@@ -105,6 +105,33 @@ TEST_F(RatioLim, Mode0WithWideLimitsIsTheSteamMap)
     EXPECT_EQ(pins.LIMITD, 1);
 }
 
+// The range flags: MAX_S_LMT where X1 is S (modes 0, 1, 3), MIN_P_LMT and MAX_P_LMT where X2 is
+// P (modes 0, 2, 4), whatever the other member of the pair; every limit wide.
+TEST_F(RatioLim, RangeFlagsWhereSOrPIsAMemberOfThePair)
+{
+    const struct {
+        float S, P;
+        int32_t Pins::*flag;
+        int32_t modes[3];
+    } cases[] = {
+        {99.95f, 50.0f, &Pins::MAX_S, {0, 1, 3}},
+        {50.0f, 0.05f, &Pins::MIN_P, {0, 2, 4}},
+        {50.0f, 99.95f, &Pins::MAX_P, {0, 2, 4}},
+    };
+    for (const auto& c : cases) {
+        for (int32_t mode : c.modes) {
+            pins = Pins{};
+            in = In{};
+            in.S = c.S;
+            in.P = c.P;
+            transfer_to(mode);
+            ASSERT_EQ(pins.MODE, mode);
+            EXPECT_EQ(pins.*c.flag, 1) << "mode " << mode << " S " << c.S << " P " << c.P;
+            EXPECT_EQ(pins.LIMITD, 1);
+        }
+    }
+}
+
 TEST_F(RatioLim, ValveDemandLimits)
 {
     in.K3 = -50.0f;  // HP demand below 0 at low S

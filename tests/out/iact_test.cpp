@@ -3,8 +3,6 @@
 // groups with their event-log lines, and the section shutdowns.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kztime.h"
 #include "runtime/tmr/dualport.h"
+#include "tests/alarm/event_log_rows.h"
 #include "tests/framework/harness/logic_harness.h"
 
 namespace {
@@ -497,62 +496,6 @@ TEST(ActuatorFaults, StartUpShutsEverySectionDownForOneSecondAndLatchesNothing) 
     EXPECT_EQ(out_word(0, 24), 1);
 }
 
-namespace {
-
-// The event log's lines as Python's csv module reads them.
-std::vector<std::vector<std::string>> csv_rows(const std::string& bytes) {
-    char dir[] = "/tmp/iact_csv_XXXXXX";
-    if (::mkdtemp(dir) == nullptr) return {};
-    const std::string d = dir;
-    std::FILE* f = std::fopen((d + "/log.csv").c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    f = std::fopen((d + "/rows.py").c_str(), "w");
-    std::fputs("import csv, sys\n"
-               "with open(sys.argv[1], newline='') as f:\n"
-               "    for row in csv.reader(f):\n"
-               "        sys.stdout.write('\\x1f'.join(row) + '\\n')\n",
-               f);
-    std::fclose(f);
-    const std::string cmd = "python3 " + d + "/rows.py " + d + "/log.csv > " + d + "/rows.txt";
-    std::vector<std::vector<std::string>> rows;
-    if (std::system(cmd.c_str()) == 0) {
-        f = std::fopen((d + "/rows.txt").c_str(), "r");
-        std::string line;
-        for (int ch; (ch = std::fgetc(f)) != EOF;) {
-            if (ch != '\n') {
-                line += static_cast<char>(ch);
-                continue;
-            }
-            std::vector<std::string> row(1);
-            for (char c : line) {
-                if (c == '\x1f') row.emplace_back();
-                else row.back() += c;
-            }
-            rows.push_back(row);
-            line.clear();
-        }
-        std::fclose(f);
-    }
-    std::system(("rm -rf " + d).c_str());
-    return rows;
-}
-
-std::string g_log_bytes;
-
-int write_event_log(int) {
-    int error = 0;
-    for (int pass = 0; pass < 3; ++pass) eventlog_pass(error);
-    std::FILE* f = std::fopen((sim_disk_root() + "/HD1/Harvelin/Applications/ae_eventlog.csv").c_str(), "rb");
-    if (f == nullptr) return 1;
-    g_log_bytes.clear();
-    for (int ch; (ch = std::fgetc(f)) != EOF;) g_log_bytes += static_cast<char>(ch);
-    std::fclose(f);
-    return error;
-}
-
-}  // namespace
-
 TEST(ActuatorFaults, DriverFaultLatchesAfterHalfASecondAndShutsTheSectionDownUntilReset) {
     struct Case {
         int passes;
@@ -586,10 +529,8 @@ TEST(ActuatorFaults, DriverFaultLatchesAfterHalfASecondAndShutsTheSectionDownUnt
         EXPECT_EQ(r.h.boolean(L + "SEL_2"), 0);
         EXPECT_EQ(r.h.boolean("IACT1_SD.SD_SW_A.B_SW"), 0);
         blk::latch_ae_eventlog_send = nullptr;
-        ASSERT_EQ(run_on_local_cpu(write_event_log), 0);
-        std::vector<std::vector<std::string>> ours;
-        for (const auto& row : csv_rows(g_log_bytes))
-            if (row.size() > 1 && row[1].rfind("IACT", 0) == 0) ours.push_back(row);
+        event_log_rows::Rows ours;
+        ASSERT_TRUE(event_log_rows::logged("IACT", &ours));
         std::vector<std::vector<std::string>> expected;
         if (c.latched)
             expected = {{"2024-Dec-09 13:50:51.000", "IACT1_FLT.A_FAULT.SEL_2", "IACT1 A Drvr - mA output or coil Fault", "", "500"}};

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "runtime/appif/appdata_tables.h"
 #include "runtime/persist/ee_file.h"
 #include "runtime/persist/ee_save_state.h"
 #include "runtime/platform/chassis.h"
@@ -35,14 +36,18 @@ int save_once(int) {
 
 TEST(EeSavePacing, PacedWhileRunningAndUnpacedInTheStop) {
     constexpr uint64_t kMs = 1'000'000;
-    // The application's some 8,000 entries: 40 pauses of 10 ms in the values and 40 in the file,
-    // and the 200 ms after the save, while running; none in the stop.
+    // While running, a pause of 10 ms every 200 entries or so of the table in each of its two
+    // passes (the values, then the file), and the 200 ms after the save; none in the stop.
+    const uint64_t entries = static_cast<uint64_t>(_eeinittab_count);
+    const uint64_t fewest_pauses = 2 * (entries / 210);
+    const uint64_t most_pauses = 2 * (entries / 190 + 1);
+    constexpr uint64_t kPause = 10 * kMs, kAfter = 200 * kMs;
     const struct {
         const char* name;
         int32_t unpaced;
         uint64_t min_ns, max_ns;
     } cases[] = {
-        {"while the control runs", 0, 800 * kMs, 1'500 * kMs},
+        {"while the control runs", 0, kAfter + fewest_pauses * kPause, kAfter + most_pauses * kPause},
         {"in the stop", 1, 0, 5 * kMs},
     };
     for (const auto& c : cases) {

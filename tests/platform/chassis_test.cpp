@@ -94,15 +94,19 @@ TEST(Chassis, ThreeCpusTickTogetherAndSeeTheirIdentity) {
     EXPECT_EQ(ch.mailbox(2).word[kLastStatus], 0);
 }
 
-TEST(Chassis, FourHundredVirtualSecondsOfIdleCpusTakeWellUnderASecond) {
+// What a run costs is counted in clock steps and turns, whatever the host's speed: idle CPUs
+// (a wake every 10 s each) move the clock from wake to wake, not through the 80,000 ticks of
+// 5 ms between, and take a turn or two each at a step.
+TEST(Chassis, FourHundredVirtualSecondsOfIdleCpusCostAFewStepsAndTurnsAWake) {
     ThreeCpus cpus(idle_program);
     Chassis& ch = cpus.ch;
     ch.start();
-    auto t0 = std::chrono::steady_clock::now();
+    const uint64_t steps0 = ch.clock_steps(), turns0 = ch.turns();
     ch.run_for_ns(400 * kSec);
-    auto host = std::chrono::steady_clock::now() - t0;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(host).count(), 1000);
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(ch.mailbox(c).word[kWakeups], 40) << c;
+    constexpr int kWakes = 40;
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(ch.mailbox(c).word[kWakeups], kWakes) << c;
+    EXPECT_LE(ch.clock_steps() - steps0, uint64_t{2 * kWakes});
+    EXPECT_LE(ch.turns() - turns0, uint64_t{2 * 3 * (kWakes + 1)});
 }
 
 TEST(Chassis, KilledCpuCountsAsQuiescentAndARestartedOneRunsAgain) {

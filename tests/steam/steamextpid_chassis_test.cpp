@@ -4,117 +4,25 @@
 // it with fault 19 until it is stopped.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
+#include <iterator>
 
-#include "app/framework/appdata.h"
 #include "appgen/tmr_section.h"
-#include "runtime/platform/chassis.h"
-#include "runtime/platform/kernel.h"
-#include "runtime/platform/os_image.h"
-#include "runtime/tmr/dualport.h"
-#include "runtime/tmr/start.h"
-#include "runtime/tmr/tmr_msg.h"
-#include "tests/platform/three_cpus.h"
+#include "tests/steam/opti_pid_chassis.h"
 
 namespace {
 
-constexpr uint64_t kMs = 1'000'000;
-constexpr uint64_t kSec = 1000 * kMs;
-// Operator's learn (IN_1) and abort (IN_2) of the extraction PID's optimiser.
-constexpr const char* kLearnName = "IFACE_IN_EXT.ANLYZ.IN_1";
-constexpr const char* kAbortName = "IFACE_IN_EXT.ANLYZ.IN_2";
+using namespace opti_chassis;
 
-// Mailbox words.
-enum : int {
-    kStarted = 0,   // tRGStart returned 0
-    kCmdReq,        // set by the test on CPU A: request number; odd learns, even aborts
-    kCmdSent,       // the request last queued
-    kGood,          // cpusgood
-    kEnable,        // the record's enable field
-    kAbort,         // the record's CPU-change abort field
-    kFault,         // the optimiser's fault number
-    kStop,
-    kEndDone,
+// Operator's learn (IN_1) and abort (IN_2) of the extraction PID's optimiser.
+constexpr Write kWrites[] = {
+    {"IFACE_IN_EXT.ANLYZ.IN_1", 1, 0},
+    {"IFACE_IN_EXT.ANLYZ.IN_2", 1, 0},
 };
 
-volatile int32_t* mb() { return sim_mailbox().word; }
-
-int32_t b_index(const char* name) {
-    for (int32_t i = 0; i < appgen_names_count; ++i)
-        if (std::strcmp(appgen_names[i].name, name) == 0)
-            return static_cast<int32_t>(static_cast<const int32_t*>(appgen_names[i].address) - mr_b);
-    return -1;
-}
-
-int program(int cpu) {
-    os_image_install(nullptr);
-    if (tRGStart() != 0) return 1;
-    mb()[kStarted] = 1;
-    const int32_t learn = b_index(kLearnName);
-    const int32_t abort_cmd = b_index(kAbortName);
-    while (mb()[kStop] == 0) {
-        const int32_t req = mb()[kCmdReq];
-        if (cpu == 0 && req != 0 && req != mb()[kCmdSent] && learn >= 0 && abort_cmd >= 0) {
-            SendSysMessage(tmrcmd::kWriteBool, req % 2 == 1 ? learn : abort_cmd, 1, 0);
-            mb()[kCmdSent] = req;
-        }
-        const int key = intLock();
-        mb()[kGood] = cpusgood;
-        mb()[kEnable] = EXT_CTRL_EXT_PID_7736_vars.enable;
-        mb()[kAbort] = EXT_CTRL_EXT_PID_7736_vars.syscon_fail;
-        mb()[kFault] = *EXT_CTRL_EXT_PID_7736_vars.opti_fault;
-        intUnlock(key);
-        taskDelay(1);
-    }
-    tRGEnd();
-    mb()[kEndDone] = 1;
-    return 0;
-}
-
 TEST(ExtPidChassis, ACpuLostWhileTheOptimiserRunsAbortsItWithFault19) {
-    ASSERT_GE(b_index(kLearnName), 0);
-    ASSERT_GE(b_index(kAbortName), 0);
-    ThreeCpus cpus(program);
-    Chassis& ch = cpus.ch;
-    ch.start();
-    auto w = [&](int c) { return cpus.w(c); };
-    auto both = [&](int word, int32_t v) { return w(0)[word] == v && w(1)[word] == v; };
-    const uint64_t t0 = ch.now_ns();
-
-    ASSERT_TRUE(cpus.run_until_set(kStarted, 30 * kSec));
-    ASSERT_TRUE(ch.run_until([&] { return both(kGood, 7) && w(2)[kGood] == 7; }, 2 * kSec));
-    EXPECT_TRUE(both(kAbort, 0));
-
-    // Learning on all three; no change of the mask yet, so no abort.
-    w(0)[kCmdReq] = 1;
-    // The message task begins executing 2 s after its start.
-    ASSERT_TRUE(ch.run_until([&] { return both(kEnable, 1) && w(2)[kEnable] == 1; }, 4 * kSec));
-    ch.run_for_ns(100 * kMs);
-    EXPECT_EQ(w(0)[kAbort], 0);
-    EXPECT_EQ(w(1)[kAbort], 0);
-    EXPECT_EQ(w(2)[kAbort], 0);
-    EXPECT_NE(w(0)[kFault], 19);
-
-    // C dies: A and B see the mask change, latch the abort and keep it.
-    ch.kill_cpu_process(2);
-    ASSERT_TRUE(ch.run_until([&] { return both(kGood, 3); }, 2 * kSec));
-    ASSERT_TRUE(ch.run_until([&] { return both(kAbort, 1); }, 200 * kMs));
-    ch.run_for_ns(300 * kMs);
-    EXPECT_TRUE(both(kAbort, 1));
-    EXPECT_TRUE(both(kEnable, 1));
-    EXPECT_TRUE(both(kFault, 19));
-
-    // Aborted by the operator: the enable drops and the latch clears on both.
-    w(0)[kCmdReq] = 2;
-    ASSERT_TRUE(ch.run_until([&] { return both(kEnable, 0); }, 1 * kSec));
-    ch.run_for_ns(50 * kMs);
-    EXPECT_TRUE(both(kAbort, 0));
-
-    w(0)[kStop] = 1;
-    w(1)[kStop] = 1;
-    ASSERT_TRUE(ch.run_until([&] { return w(0)[kEndDone] && w(1)[kEndDone]; }, 10 * kSec));
-    EXPECT_LT(ch.now_ns() - t0, 14 * kSec);   // of which the module start takes some 6.5 s or more
+    // Of the 14 s the module start takes some 6.5 s or more.
+    run({.pid = &EXT_CTRL_EXT_PID_7736_vars, .writes = kWrites, .count = std::size(kWrites),
+         .start_count = 1, .fault19 = true, .max_ns = 14 * kSec});
 }
 
 }  // namespace

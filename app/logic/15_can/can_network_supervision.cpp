@@ -331,7 +331,7 @@ void node_block(const NodeBlock& b, const NodeInputs& in) {
     // The published faults as this pass sees them: cleared by the reset's edge.
     const bool comm_published = b.SDO_FLT.is1() && !reset_edge;
     const bool port_published = b.COMM_FLT_1.is1() && !reset_edge;
-    // 2.
+    // 2. Without the initialisation permissive no port start-up stays pending.
     if (!b.INIT_PERM.is1()) clear_bits(r, kStartPending);
     // 3. Standby.
     if (in.standby == 1 && !b.STBY_LATCH.is1()) {
@@ -398,7 +398,7 @@ void node_block(const NodeBlock& b, const NodeInputs& in) {
         }
     }
     if (in.init_request != 1) b.INIT_LATCH.set(false);
-    // 5.
+    // 5. Each message's new-message pin shows its received flag.
     for (int m = 0; m < n; ++m) b.NEW_MSG[m].set(*received_flag(b.net, b.node, m) != 0);
     // 6. Error register and temperature reads in service.
     if (!port_published) {
@@ -463,7 +463,8 @@ void node_block(const NodeBlock& b, const NodeInputs& in) {
         else
             b.COMM_FLT_2.set(true);
     }
-    // 9, 10.
+    // 9, 10. Each message's diagnostic, rate and last-message pins; a published communication
+    // fault marks every rate faulted.
     for (int m = 0; m < n; ++m) {
         b.DBS[m].set(b.SLIP[m].get());
         if (comm_published) b.RATE[m].set(kRateFaulted);
@@ -547,14 +548,15 @@ void node_block(const NodeBlock& b, const NodeInputs& in) {
                 p_id = 1;
             }
         }
-        // 16.
+        // 16. After the port assignment the configuration follows; a configuration that passed
+        // its final check leaves the node idle with its sequence finished.
         if (sdo == 10) {
             sdo = 18;
         } else if (sdo == 38) {
             sdo = 0;
             set_bits(r, kFinished);
         }
-        // 17.
+        // 17. A failed SDO transfer is a communication fault.
         if ((bits(r) & kSdoError) != 0) p_comm = 1;
     }
     // 18. I/O lock: the operational node goes back to pre-operational.

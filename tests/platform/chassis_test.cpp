@@ -556,6 +556,25 @@ int dies_in_host_work_program(int cpu) {
 
 }  // namespace
 
+// A CPU in host work keeps its turn however long its host call takes (a busy disk): the bound
+// never ends it. (The clock stands meanwhile, until interrupt().)
+TEST(Chassis, ACpuInHostWorkIsNotEndedHoweverLongItTakes) {
+    ChassisConfig cfg;
+    cfg.program = holding_program;
+    cfg.turn_hold_ms = 200;
+    cfg.clock_stall_ms = 0;
+    Chassis ch(cfg);
+    ch.start();
+    std::thread poke([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1'000));
+        ch.interrupt();
+    });
+    ch.run_for_ns(10 * kSec);
+    poke.join();
+    EXPECT_EQ(ch.mailbox(1).word[kHeld], 1);
+    EXPECT_TRUE(ch.cpu_alive(1));
+}
+
 // A restarted CPU owes nothing to the host work its last life died in: keeping its turn outside
 // host work, it is ended at the bound as any CPU is, and the clock goes on.
 TEST(Chassis, ARestartedCpuIsJudgedWithoutItsLastLifesHostWork) {

@@ -67,6 +67,9 @@ TEST(HeldTurns, EndsAHolderForWhatItsLooksSaw) {
         // none of their old time (4.5 s within the last 10 s, not 5.5 s).
         {"a slice of the window used again holds only its new time", 5000, 0,
          {{5, 9, 46, 100, 'T', false}, {6, 9, 1, 5500, 'S', false}, {6, 9, 10, 100, 'T', false}}, 0, "", "", 0},
+        // The second turn's slices are not the first's: the first's time is over 10 s old.
+        {"stopped time older than 10 s falls out of the window", 5000, 0,
+         {{5, 9, 47, 100, 'T', false}, {6, 9, 1, 10100, 'S', false}, {6, 9, 7, 100, 'T', false}}, 0, "", "", 0},
         {"a restarted CPU's window starts afresh", 5000, 0,
          {{5, 9, 47, 100, 'T', false}, {6, 10, 6, 100, 'T', false}}, 0, "", "", 0},
     };

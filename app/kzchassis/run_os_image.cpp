@@ -98,7 +98,6 @@ int os_image(int) {
         std::snprintf(line, sizeof line, "CPU %c: the module did not start\n", cpu_letter());
         print_line(line);
     }
-    mb[kStarted] = start_word();
     // Every CPU stops in the tick the chassis named, whenever it joined.
     // The root task runs below every rate group: between its passes the section is still.
     int32_t last = -1;
@@ -119,7 +118,8 @@ int os_image(int) {
         intUnlock(key);
         taskDelay(1);
     }
-    // Taken in just before the stop came: this CPU stops in order with the others.
+    // How far this CPU has come as it begins its stop (its start done once the stop was due, or
+    // taken in just before): the chassis waits for it to stop only if it runs the control.
     if (mb[kStarted] != kRunsControl) mb[kStarted] = start_word();
     const int32_t r = tRGEnd();
     if (r != 0) {

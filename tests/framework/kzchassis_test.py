@@ -547,6 +547,7 @@ def pickup_stop(tmp):
     for pace, stop, b_must in (
             ("test", ("kzchassis: running", 0.0), "in order"),   # none started yet: all three stop once started
             ("test", 11, "still starting"),
+            ("test", 15, "being taken in again"),                # its start done while A and C stop
             ("test", 20, "being taken in again"),                # it waits for the probe
             ("test", 21, "in order"),                            # just after the three count one another good
             ("test", ("restarted CPU B", 0.0), None),

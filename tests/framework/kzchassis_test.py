@@ -849,7 +849,7 @@ def side_by_side(tmp):
     try:
         for base, port, args, proc, lines in chassis:
             end = time.time() + 120
-            while sum("Application is running" in l for l in lines) < ready:
+            while sum("Application is running" in l for l in lines) < 3:
                 if time.time() > end or proc.poll() is not None:
                     fail("chassis on %s did not start:\n%s" % (base, "".join(lines[-30:])))
                 time.sleep(0.2)

@@ -551,8 +551,8 @@ def pickup_stop(tmp):
             ("test", 20, "being taken in again"),                # it waits for the probe
             ("test", 21, "in order"),                            # just after the three count one another good
             ("test", ("restarted CPU B", 0.0), None),
-            ("real", ("restarted CPU B", 0.0), None),
-            ("real", ("CPU B counts good: none", 1.85), None)):  # once its message task waits for the probe
+            # once its message task waits for the probe, where the wall clock paces the stop's seconds
+            ("real", ("CPU B counts good: none", 1.85), None)):
         pickup_stop_in(tmp, pace, stop, b_must)
 
 

@@ -35,12 +35,16 @@
 namespace run_command {
 
 // Mailbox words between the chassis process and each CPU's OS image: the stop handshake (the
-// tick in which to stop, 0: none asked), the CPU's good mask, whether its start is done (1 once
-// tRGStart has returned), its section hash at the last two shared ticks that are multiples of
-// the hash period (slot by the multiple's parity: tick + 1, hash, virtual ms when taken), and
-// whether a save of the tunables is asked and not yet written on it (1).
+// tick in which to stop, 0: none asked), the CPU's good mask, how far its start has come (a
+// StartWord), its section hash at the last two shared ticks that are multiples of the hash
+// period (slot by the multiple's parity: tick + 1, hash, virtual ms when taken), and whether a
+// save of the tunables is asked and not yet written on it (1).
 enum : int { kStopRequest = 0, kStopped = 1, kGood = 2, kStarted = 3, kHashSlots = 4,   // two slots of three words
              kSaveAsked = 10 };
+// Word kStarted: the start under way (tRGStart has not returned); the control run (the start
+// done, or the CPU taken in by the running CPUs since); the start done as a pickup that waits to
+// be taken in. A CPU that runs the control stays so for the rest of its life.
+enum StartWord : int32_t { kStarting = 0, kRunsControl = 1, kBeingTakenIn = 2 };
 
 // The program's fixed port numbers that the options move: the service and Modbus TCP ports
 // (kSvcPort, kModbusTcpPort: netcfg.h) and the port of Modbus RTU in UDP.
@@ -126,7 +130,7 @@ int run_loop(Chassis& chassis, RunOptions& o, RunState& state, const StopSignals
 // ---- run_stop.cpp ----
 
 // Stops the CPUs in order, each writing a save asked before the signal; the exit code (1 when a
-// CPU was ended for keeping its turn, or the clock stopped).
+// CPU was ended for keeping its turn, or before it wrote a save asked, or the clock stopped).
 int stop_run(Chassis& chassis, const RunOptions& o, RunState& state, StopSignals& stops);
 
 // ---- run_os_image.cpp ----

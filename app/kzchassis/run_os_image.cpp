@@ -77,6 +77,11 @@ void print_record(const AppEventRecord& r) {
 // The save in this CPU's mailbox the moment it is queued, before the client hears "save asked".
 void save_queued() { sim_mailbox().word[kSaveAsked] = 1; }
 
+// How far this CPU has come once its start is done: a pickup waits to be taken in until the
+// running CPUs have copied it their state and it has joined them (its join sets
+// ApplicationRunning), and from then on it runs the control with them.
+int32_t start_word() { return IAmAPickupCPU == 1 && ApplicationRunning != 1 ? kBeingTakenIn : kRunsControl; }
+
 }  // namespace
 
 int os_image(int) {
@@ -89,12 +94,12 @@ int os_image(int) {
         std::snprintf(line, sizeof line, "CPU %c: the module did not start\n", cpu_letter());
         print_line(line);
     }
-    mb[kStarted] = 1;
     // Every CPU stops in the tick the chassis named, whenever it joined.
     // The root task runs below every rate group: between its passes the section is still.
     int32_t last = -1;
     while (!os_image_stop_due(mb[kStopRequest])) {
         const int key = intLock();
+        if (mb[kStarted] != kRunsControl) mb[kStarted] = start_word();
         mb[kGood] = cpusgood;
         mb[kSaveAsked] = tmr_save_queued() == 1 || ttytask_save_asked() == 1 ? 1 : 0;
         const int32_t t = shared_tick();
@@ -109,6 +114,9 @@ int os_image(int) {
         intUnlock(key);
         taskDelay(1);
     }
+    // How far this CPU has come as it begins its stop (its start done once the stop was due, or
+    // taken in just before): the chassis waits for it to stop only if it runs the control.
+    if (mb[kStarted] != kRunsControl) mb[kStarted] = start_word();
     const int32_t r = tRGEnd();
     if (r != 0) {
         // The control keeps its stop permissive off while the turbine runs; the process ends

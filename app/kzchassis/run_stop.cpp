@@ -49,22 +49,23 @@ int stop_run(Chassis& chassis, const RunOptions& o, RunState& state, StopSignals
     // stop waits at most 40 s of virtual time for the records to drain, so it goes a little beyond
     // that at most; in steps of at most 100 ms of host time (the signal thread ends a test-pace
     // step by then), so that a second signal is answered at once; wait_cpus_exit(0) only looks.
-    fprintf(stderr, "kzchassis: stopping\n");
+    fprintf(stderr, "kzchassis: %.3f s: stopping\n", static_cast<double>(chassis.now_ns()) / 1e9);
     const int32_t stop_tick = os_image_stop_tick(chassis.now_ns(), o.cfg.tick_ns);
     // A CPU left frozen by a fault row stops too (only those: a CPU process stopped from outside
     // stays as it was left).
     for (const FaultState& f : o.faults) {
         if (f.row.fault == ChassisFault::Freeze && f.begun && !f.ended) chassis.freeze_cpu(f.row.cpu, false);
     }
-    // The CPUs that run (their start done) when the stop is asked; a CPU still starting looks at
-    // the stop only once started, and one being picked up cannot start once they have gone.
-    bool running[3] = {}, alive[3] = {};
+    // The CPUs that run the control, when the stop is asked or since: the stop waits for them to
+    // stop in order. A CPU still starting looks at the stop only once started; one that waits to
+    // be taken in by the running CPUs cannot be taken in once they have stopped, nor stop in order
+    // before (the wait for them holds its OS image). Either is ended once those that run have gone.
+    bool runs[3] = {}, alive[3] = {};
     bool save_asked = false;   // a save of the tunables asked and not yet written, on any CPU
     for (int c = 0; c < 3; ++c) {
         if (!chassis.cpu_alive(c)) continue;
         alive[c] = true;
         chassis.mailbox(c).word[kStopRequest] = stop_tick;
-        running[c] = chassis.mailbox(c).word[kStarted] != 0;
     }
     stops.keep_waking = true;
     bool ended = false, again = false, starting_left = false, too_long = false;
@@ -80,14 +81,16 @@ int stop_run(Chassis& chassis, const RunOptions& o, RunState& state, StopSignals
             too_long = true;
             break;
         }
-        // Every CPU that ran has ended: one still starting cannot stop in order.
+        // Every CPU that ran the control has ended: one still starting or being taken in cannot
+        // stop in order. (While none has run yet, the CPUs are all starting: they stop once started.)
         bool any_ran = false, ran_alive = false, starting_alive = false;
         for (int c = 0; c < 3; ++c) {
-            any_ran = any_ran || running[c];
             if (!chassis.cpu_alive(c)) continue;
-            if (running[c]) ran_alive = true;
-            else if (chassis.mailbox(c).word[kStarted] == 0) starting_alive = true;
+            runs[c] = runs[c] || chassis.mailbox(c).word[kStarted] == kRunsControl;
+            if (runs[c]) ran_alive = true;
+            else starting_alive = true;
         }
+        for (const bool r : runs) any_ran = any_ran || r;
         if (any_ran && !ran_alive && starting_alive) {
             starting_left = true;
             break;
@@ -102,22 +105,27 @@ int stop_run(Chassis& chassis, const RunOptions& o, RunState& state, StopSignals
         ended = chassis.wait_cpus_exit(0);
     }
     if (again) fprintf(stderr, "kzchassis: asked again: ending the CPUs\n");
+    const double now_s = static_cast<double>(chassis.now_ns()) / 1e9;
+    bool lost = false;   // a save asked that a CPU ended before it wrote
     for (int c = 0; c < 3; ++c) {
         if (!alive[c]) continue;
         const bool in_order = chassis.mailbox(c).word[kStopped] != 0;
         if (chassis.cpu_alive(c) && !again && !chassis.clock_stopped()) {
-            if (starting_left && chassis.mailbox(c).word[kStarted] == 0)
-                fprintf(stderr, "kzchassis: CPU %c is still starting and cannot stop with the others; ending it\n", "ABC"[c]);
+            if (starting_left && !runs[c])
+                fprintf(stderr, "kzchassis: %.3f s: CPU %c is %s and cannot stop with the others; ending it\n", now_s,
+                        "ABC"[c], chassis.mailbox(c).word[kStarted] == kBeingTakenIn ? "being taken in again" : "still starting");
             else if (too_long)
-                fprintf(stderr, "kzchassis: CPU %c has not stopped within %llu s of its clock; ending it\n", "ABC"[c],
-                        static_cast<unsigned long long>(kStopVirtualNs / 1'000'000'000ull));
+                fprintf(stderr, "kzchassis: %.3f s: CPU %c has not stopped within %llu s of its clock; ending it\n", now_s,
+                        "ABC"[c], static_cast<unsigned long long>(kStopVirtualNs / 1'000'000'000ull));
         }
-        if (save_asked && !in_order)
+        if (save_asked && !in_order) {
             fprintf(stderr, "kzchassis: CPU %c ended before it wrote the tunables save asked: its EE file keeps its earlier values\n",
                     "ABC"[c]);
+            lost = true;
+        }
     }
     if (!o.can_dir.empty()) write_can_log(chassis, state.can_log);
-    return chassis.ended_in_stop() != 0 || chassis.clock_stopped() ? 1 : 0;
+    return chassis.ended_in_stop() != 0 || chassis.clock_stopped() || lost ? 1 : 0;
 }
 
 }  // namespace run_command

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "runtime/platform/bsp_clock.h"
+#include "runtime/platform/held_turns.h"
 #include "runtime/platform/sim_segment.h"
 
 namespace sim {
@@ -453,44 +454,6 @@ void report_stopped_clock(const Segment& seg, uint64_t stood_ns) {
     }
 }
 
-// How the master judges a CPU that keeps its turn (host time throughout). It looks every
-// kLookNs while a CPU holds the same turn, and charges the time since its last look to that CPU,
-// except where the time was not the CPU's doing:
-// - the CPU is in host work (a file write, an fsync a busy disk holds): it does what it must,
-//   however long; only a process stopped from outside in its host work is charged;
-// - the look itself came far late (kLateLookNs): the whole host, the master with it, stood still.
-// A CPU is ended once it has held one turn for hold_ns so (a process stopped for good, a loop that
-// never yields), or has been stopped from outside in its turns for hold_ns of the last 10 s
-// (a process stopped again and again), or, during a stop, has been stopped from outside in one
-// turn for hold_stop_ns.
-constexpr uint64_t kLookNs = 100'000'000;
-constexpr uint64_t kLateLookNs = 1'000'000'000;
-constexpr int kSlices = 100;   // the window of the stopped time: 100 slices of kLookNs, 10 s
-constexpr uint64_t kStopHoldNs = 1'000'000'000;
-
-// The time one CPU was stopped from outside while it held the turn, per slice of the window.
-struct StoppedWindow {
-    uint64_t held[kSlices] = {};
-    uint64_t slice[kSlices] = {};   // which slice (host time / kLookNs) each entry holds
-    void add(uint64_t w, uint64_t ns) {
-        const uint64_t s = w / kLookNs;
-        const int i = static_cast<int>(s % kSlices);
-        if (slice[i] != s) {
-            slice[i] = s;
-            held[i] = 0;
-        }
-        held[i] += ns;
-    }
-    uint64_t sum(uint64_t w) const {
-        const uint64_t s = w / kLookNs;
-        uint64_t total = 0;
-        for (int i = 0; i < kSlices; ++i) {
-            if (slice[i] <= s && slice[i] + kSlices > s) total += held[i];
-        }
-        return total;
-    }
-};
-
 // The state letter of a process in /proc (R running, S sleeping, D disk wait, T stopped, t
 // stopped by a debugger); '?' when it cannot be read.
 char process_state(pid_t pid) {
@@ -507,27 +470,7 @@ char process_state(pid_t pid) {
     return rp && rp[1] == ' ' ? rp[2] : '?';
 }
 
-// What a CPU that keeps its turn is doing, as its line says it.
-struct Holding {
-    bool stopped = false;     // stopped from outside (a stop signal, a debugger)
-    bool host_work = false;   // in host work (file I/O)
-    char state = '?';
-    const char* text() const {
-        if (stopped && state == 't') return host_work ? "stopped by a debugger in host work" : "stopped by a debugger";
-        if (stopped) return host_work ? "stopped from outside in host work" : "stopped from outside";
-        if (host_work) return "in host work";
-        if (state == 'R') return "running without giving up its turn";
-        return "not running: frozen, or waiting in the host outside host work";
-    }
-};
-
-Holding holding_of(const CpuShared& c) {
-    Holding h;
-    h.state = process_state(c.pid.load());
-    h.stopped = h.state == 'T' || h.state == 't';
-    h.host_work = c.host_calls.load() > 0;
-    return h;
-}
+Holding holding_of(const CpuShared& c) { return holding_from(process_state(c.pid.load()), c.host_calls.load() > 0); }
 
 // Ends a CPU process that keeps the turn `t` as the kill switch ends one: it counts as killed at
 // once, so the turn comes back to the master and the others go on without it (their rendezvous
@@ -545,58 +488,6 @@ void end_held_turn(Segment& seg, uint32_t t, int cpu, uint64_t held_ns, const ch
                    what.text());
     bump(seg.master_word);
 }
-
-// The master's record of the turn it sees held, and of each CPU's stopped time.
-struct HeldTurns {
-    uint32_t turn = 0;        // the turn last seen held
-    uint64_t since = 0;       // host time it was first seen held
-    uint64_t look = 0;        // host time of the last look at it
-    uint64_t charged = 0;     // held in it outside host work, the late looks left out
-    uint64_t stopped = 0;     // held in it stopped from outside
-    StoppedWindow window[kCpus];
-    pid_t pid[kCpus] = {};    // the process each window belongs to (a restarted CPU starts afresh)
-
-    // Looks at the holder of turn `t` at host time `w`; true when it is to be ended (then `held`,
-    // `how` and `what` say why).
-    bool look_at(Segment& seg, uint32_t t, int holder, uint64_t w, uint64_t& held, const char*& how, Holding& what) {
-        CpuShared& c = seg.cpu[holder];
-        if (pid[holder] != c.pid.load()) {
-            pid[holder] = c.pid.load();
-            window[holder] = StoppedWindow{};
-        }
-        if (t != turn) {
-            turn = t;
-            since = look = w;
-            charged = stopped = 0;
-            return false;
-        }
-        const uint64_t dt = w - look;
-        look = w;
-        const uint64_t hold = seg.hold_ns.load();
-        if (hold == 0 || dt >= kLateLookNs) return false;
-        what = holding_of(c);
-        if (what.host_work && !what.stopped) return false;
-        charged += dt;
-        if (what.stopped) {
-            stopped += dt;
-            window[holder].add(w, dt);
-        }
-        const uint64_t stop_bound = seg.hold_stop_ns.load();
-        if (stop_bound != 0 && stopped >= stop_bound) {
-            held = stopped;
-            how = "in the stop";
-        } else if (charged >= hold) {
-            held = charged;
-            how = "in one turn";
-        } else if (window[holder].sum(w) >= hold) {
-            held = window[holder].sum(w);
-            how = "in the last 10 s";
-        } else {
-            return false;
-        }
-        return true;
-    }
-};
 
 }  // namespace
 
@@ -651,7 +542,9 @@ void clock_master(Segment& seg) {
             uint64_t held_ns = 0;
             const char* how = "";
             Holding what;
-            if (held.look_at(seg, t, holder, w, held_ns, how, what)) {
+            const CpuShared& c = seg.cpu[holder];
+            if (held.look_at(t, holder, c.pid.load(), w, seg.hold_ns.load(), seg.hold_stop_ns.load(),
+                             [&c] { return holding_of(c); }, held_ns, how, what)) {
                 end_held_turn(seg, t, holder, held_ns, how, what);
                 continue;
             }

@@ -21,7 +21,8 @@ held_clock  the CPUs stopped from outside hold the clock: one SIGTERM still ends
             CPU ended after a second of its turn in the stop, and said, exit 1), and two signals
             that are both there before the run command looks end it at once; with the spawner
             stopped from outside one SIGTERM ends it too, also while the chassis waits for that
-            spawner to reap a killed CPU; nothing is left running after any of them
+            spawner to reap a killed CPU; two signals while a save is under way end the run at
+            once, with the line of the save lost and exit 1; nothing is left running after any of them
 running_stop  a run that ends with the turbine at speed: each CPU says once that it cannot stop,
             then the chassis ends it
 held_cpu_test, held_cpu_real  (test and real pace) the plant as wired, its probe at speed: C stopped from
@@ -40,9 +41,11 @@ held_host   (test pace) B's fsyncs each held 3 s by a busy disk (its start-up's 
             host, the chassis's own clock master with it) remove nobody; B then stopped 4.6 s and
             let run 0.3 s, again and again, is ended once stopped 5 s within 10 s, with a line
             saying so
-pickup_stop one SIGINT while a killed and restarted CPU is being taken in again ends the run
-            (A and C in order, B ended), with nothing left running; a --seconds run that ends
-            then says the CPU is still starting and ends it at once
+pickup_stop the run stopped at moments of a killed and restarted CPU's pickup (before any CPU
+            started, while it starts, while it waits to be taken in, just after it is back; by
+            --seconds in test pace, by one SIGINT in both paces): A and C stop in order, B with
+            them or, once they have stopped, ended with the line that says where it was, within
+            a few seconds of the run's clock; nothing left running
 side_by_side  two chassis on two address bases: each CPU of each answers the service client
             of the comms tests on its own address; a third on the first one's addresses stops
             with the one line
@@ -332,11 +335,12 @@ def live(pids):
     return out
 
 
-def start_chassis(run_dir, extra=(), pace="test", env=None, session=False):
+def start_chassis(run_dir, extra=(), pace="test", env=None, session=False, ready=3):
     """The run command until interrupted; returns it with its console lines (a list a reader
-    thread fills) once its three CPUs run. The reader notes when each line came (proc.times)
-    and when the console closed, its last process gone (proc.closed). `env`: more environment;
-    `session`: the run in a process group of its own (all its processes stopped at once)."""
+    thread fills) once `ready` of its CPUs run (0: at once). The reader notes when each line came
+    (proc.times) and when the console closed, its last process gone (proc.closed). `env`: more
+    environment; `session`: the run in a process group of its own (all its processes stopped at
+    once)."""
     base = BASES[CASE]
     args = [EXE, "--run-dir", run_dir, "--pace", pace, "--addr-base", base, "--svc-port", str(free_port(base)),
             "--modbus-tcp-port", str(free_port(base)), "--modbus-udp-port", str(free_port(base))] + list(extra)
@@ -353,7 +357,7 @@ def start_chassis(run_dir, extra=(), pace="test", env=None, session=False):
     proc.reader = threading.Thread(target=read, daemon=True)
     proc.reader.start()
     end = time.time() + 120
-    while sum("Application is running" in l for l in lines) < 3:
+    while sum("Application is running" in l for l in lines) < ready:
         if time.time() > end or proc.poll() is not None:
             proc.kill()
             fail("the chassis did not start:\n" + "".join(lines[-30:]))
@@ -385,7 +389,7 @@ def stopped_by(proc, lines, signals, bound, processes, what):
     text = "".join(lines)
     if not signals:
         proc.reader.join(30)
-        at = [t for t, l in zip(proc.times, lines) if l.startswith("kzchassis: stopping")]
+        at = [t for t, l in zip(proc.times, lines) if re.match(r"kzchassis: \d+\.\d+ s: stopping$", l)]
         took = proc.closed - at[0] if at and proc.closed is not None else float("inf")
     if took > bound:
         fail("%s: %s ended the run only after %.1f s:\n%s" % (what, signals or "the stop", took, text[-3000:]))
@@ -441,14 +445,24 @@ def held_clock(tmp):
     # within 5 s, saying the clock is held; two signals, however close, end it at once. A spawner
     # stopped from outside does not keep the run from ending either, nor, while the chassis waits
     # for it to reap a killed CPU, for long: the signal ends that wait at once.
+    # Two signals while a save asked through A is under way (A's disk holds each fsync 5 s) lose
+    # it: the line says so and the exit is 1, as when the stop ends a CPU before it wrote.
     # The verdicts rest on what the run says (each CPU's time in its turn, the order of its lines),
     # not on how fast a busy host lets it stop: the bound in host seconds only catches a run that
     # hangs (a wait for the stopped spawner would last a minute).
     # (what is stopped, the signals, the bound in host seconds, the run's extra options)
     for n, (held, signals, bound, extra) in enumerate((
             ("cpus", ["TERM"], 30.0, []), ("cpus", ["INT", "TERM"], 30.0, []), ("spawner", ["TERM"], 30.0, []),
-            ("spawner awaited", ["TERM"], 30.0, ["--fault", "20s kill B"]))):
-        proc, lines = start_chassis(os.path.join(tmp, "run%d" % n), extra)
+            ("spawner awaited", ["TERM"], 30.0, ["--fault", "20s kill B"]), ("a save", ["INT", "TERM"], 30.0, []))):
+        run_dir = os.path.join(tmp, "run%d" % n)
+        env = None
+        if held == "a save":
+            os.makedirs(run_dir)
+            with open(os.path.join(run_dir, "service_keys"), "w") as f:
+                f.write("11 0x5EC0DE11\n")
+            os.chmod(os.path.join(run_dir, "service_keys"), 0o600)
+            env = {"KZ_TEST_FSYNC_DELAY": "A:5000:9"}   # from 9 s: the start's writes go at their pace
+        proc, lines = start_chassis(run_dir, extra, env=env)
         try:
             procs = processes_of(proc)
             spawner = [p for p, _ in children(proc.pid)]
@@ -457,11 +471,14 @@ def held_clock(tmp):
                 fail("the CPU processes not found: %s" % cpus)
             if held == "spawner awaited":
                 spawner_awaited(lines, cpus, spawner)
+            elif held == "a save":
+                save_through_a(proc, lines, run_dir, tmp)
             else:
                 for pid in (cpus.values() if held == "cpus" else spawner):
                     os.kill(pid, signal.SIGSTOP)
                 time.sleep(2)
-            rc, text = stopped_by(proc, lines, signals, bound, procs, "%s stopped from outside" % held)
+            rc, text = stopped_by(proc, lines, signals, bound, procs,
+                                  "a save under way" if held == "a save" else "%s stopped from outside" % held)
             if held == "cpus" and len(signals) == 1:
                 said = re.findall(r"CPU ([ABC]) kept its turn for (\d+\.\d) s of host time in the stop "
                                   r"\(stopped from outside(?: in host work)?\): ended as a killed CPU", text)
@@ -471,9 +488,16 @@ def held_clock(tmp):
                         or "ended before it wrote" in text:
                     fail("exit %d; not each CPU ended once, a second into its turn in the stop:\n%s" % (rc, text[-3000:]))
             if len(signals) == 2:
-                # At once: no CPU stopped in order, nor waited for, before the run ends.
-                if "asked again" not in text or "tRGEnd Done" in text or "kept its turn for 1.0 s" in text:
-                    fail("the second signal did not end the run at once:\n%s" % text[-3000:])
+                # At once: no CPU stopped in order, nor waited for, before the run ends. A save
+                # asked is lost on A at least (the others may not have taken it yet): exit 1. (The
+                # CPUs stopped from outside may be ended for it as the stop begins, which is exit 1
+                # too.)
+                lost = held == "a save"
+                if "asked again" not in text or "tRGEnd Done" in text or "kept its turn for 1.0 s" in text or \
+                        (lost and rc != 1) or ("kzchassis: CPU A ended before it wrote the tunables save asked: "
+                                               "its EE file keeps its earlier values\n" in text) != lost:
+                    fail("%s: exit %d; the second signal did not end the run at once, or did not say what it lost:\n%s" %
+                         (held, rc, text[-3000:]))
             if held == "spawner" and (rc != 0 or text.count("tRGEnd Done") != 3):
                 fail("exit %d; the CPUs did not stop in order:\n%s" % (rc, text[-3000:]))
             if held == "spawner awaited" and (rc != 0 or text.count("tRGEnd Done") != 2 or
@@ -485,53 +509,97 @@ def held_clock(tmp):
                 proc.wait()
 
 
+def save_through_a(proc, lines, run_dir, tmp):
+    """Writes a tunable through CPU A and asks for a save, once the three count one another good."""
+    for c in "ABC":
+        wait_line(proc, lines, "CPU %s counts good: ABC" % c)
+    args = proc.args
+    tool = [sys.executable, os.path.join(ROOT, "tools", "kzsvc", "kzsvc"), "--addr-base", BASES[CASE],
+            "--port", args[args.index("--svc-port") + 1], "--run-dir", run_dir, "--cpu", "A"]
+    env = dict(os.environ, XDG_CACHE_HOME=tmp)
+    end = time.time() + 60   # the service listener opens a little after the start
+    while True:
+        w = subprocess.run(tool + ["write", "SPD_DYN.P_OFFLINE.TUNE=4.5"], capture_output=True, text=True, timeout=120,
+                           env=env)
+        if w.returncode == 0:
+            break
+        if time.time() > end:
+            fail("the write through A was not taken: %s %s" % (w.stdout, w.stderr))
+        time.sleep(0.5)
+    r = subprocess.run(tool + ["save"], capture_output=True, text=True, timeout=120, env=env)
+    if r.returncode != 0 or not r.stdout.startswith("save asked"):
+        fail("the save through A was not asked: %s %s" % (r.stdout, r.stderr))
+
+
 def pickup_stop(tmp):
-    # The run stops while CPU B, killed and restarted, is being taken in again: it ends within
-    # the bound with nothing left running; A and C stop in order, B is ended with its line. On
-    # one SIGINT in both paces (in test pace the virtual seconds of a wait pass quickly, in real
-    # pace they do not), and at the end of a --seconds run, whose stop has no signal's time
-    # limit: there B's line says it is still starting, and the stop takes well under a second.
-    # (pace, signals, bound in host seconds, the run's extra options, what B's line must say)
-    # The bounds in host seconds catch a stop that waits for B (its wait for the donors has no
-    # end); the stop of A and C takes some 2 s of their clock.
-    for pace, signals, bound, extra, b_line in (
-            ("test", ["INT"], 15.0, [], None),
-            ("real", ["INT"], 15.0, [], None),
-            ("test", [], 5.0, ["--seconds", "11"], "CPU B is still starting and cannot stop with the others")):
-        pickup_stop_in(tmp, pace, signals, bound, extra, b_line)
+    # CPU B is killed at 9 s and restarted at 10 s: its start takes some 7 s of its clock (to
+    # 17.25 s in test pace), then it waits to be taken in, until A's and C's probe finds it and
+    # they copy it their state (20.66 s in test pace); from 20.7 s it runs the control with them.
+    # The run stops at moments of that: each time A and C stop in order, and B stops with them or,
+    # once they have stopped, is ended with a line that says where it was, within a few seconds of
+    # the run's own clock (the stamps of the console), never after the stop's 60 s; exit 0, nothing
+    # left running. Test pace stops with --seconds at exact moments of the clock (the stop a signal
+    # asks, without the signal; a run in test pace repeats itself); a signal, in both paces, stops
+    # where the console line it waits for has come, and B's line must fit what the console said of
+    # B before the stop.
+    # (pace, the stop: --seconds N, or a signal that many host seconds after the line, what B must do:
+    # "in order", the state its line names, or None for any of them)
+    for pace, stop, b_must in (
+            ("test", ("kzchassis: running", 0.0), "in order"),   # none started yet: all three stop once started
+            ("test", 11, "still starting"),
+            ("test", 15, "being taken in again"),                # its start done while A and C stop
+            ("test", 20, "being taken in again"),                # it waits for the probe
+            ("test", 21, "in order"),                            # just after the three count one another good
+            ("test", ("restarted CPU B", 0.0), None),
+            # once its message task waits for the probe, where the wall clock paces the stop's seconds
+            ("real", ("CPU B counts good: none", 1.85), None)):
+        pickup_stop_in(tmp, pace, stop, b_must)
 
 
-def pickup_stop_in(tmp, pace, signals, bound, extra, b_line):
+PICKUP_BOUND = 5.0   # virtual seconds from the stop to B's end: A's and C's stop in order takes some 2.7
+
+
+def pickup_stop_in(tmp, pace, stop, b_must):
+    where = "%s pace, stop at %s: " % (pace, stop)
+    signals = [] if isinstance(stop, int) else ["INT"]
+    extra = ["--fault", "9s kill B", "--fault", "10s restart B"] + (["--seconds", str(stop)] if not signals else [])
     for attempt in range(3):
-        proc, lines = start_chassis(os.path.join(tmp, "%s%d%s" % (pace, attempt, "".join(signals))),
-                                    ["--fault", "9s kill B", "--fault", "10s restart B"] + extra, pace)
+        proc, lines = start_chassis(os.path.join(tmp, "%s%d%s" % (pace, attempt, stop if not signals else "sig")),
+                                    extra, pace, ready=0 if signals and stop[0] == "kzchassis: running" else 3)
         try:
-            end = time.time() + 120
-            while not any("restarted CPU B" in l for l in lines):
-                if time.time() > end or proc.poll() is not None:
-                    fail("B was not restarted:\n" + "".join(lines[-30:]))
-                time.sleep(0.005)
+            if signals:
+                wait_line(proc, lines, stop[0], where=where)
+                time.sleep(stop[1])
             procs = processes_of(proc)
-            after = "".join(lines).split("restarted CPU B", 1)[1]
-            if "CPU B counts good: ABC" in after:   # B was already back: try again
-                proc.kill()
-                continue
-            rc, text = stopped_by(proc, lines, signals, bound, procs, "B being picked up, %s pace" % pace)
-            if "CPU B counts good: ABC" in text.split("restarted CPU B", 1)[1].split("kzchassis: stopping")[0]:
-                continue
-            if b_line is not None:
-                b_ended = text.count("kzchassis: %s; ending it\n" % b_line) == 1
-            else:
-                b_ended = re.search(r"kzchassis: CPU B .*; ending it", text) or text.count("tRGEnd Done") == 3
-            if rc != 0 or text.count("tRGEnd Done") < 2 or not b_ended:
-                fail("exit %d; A and C did not stop, or B's end was not said%s:\n%s" %
-                     (rc, "" if b_line is None else " (" + b_line + ")", text[-3000:]))
-            return
+            rc, text = stopped_by(proc, lines, signals, 30.0, procs, where.rstrip(": "))
         finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-    fail("B was back every time before the signal (%s pace)" % pace)
+            ended(proc)
+        begun = re.search(r"kzchassis: (\d+\.\d+) s: stopping\n", text)
+        before = text[:begun.start()] if begun else text
+        after_restart = before.split("restarted CPU B", 1)[-1] if "restarted CPU B" in before else ""
+        if signals and stop[0] != "kzchassis: running" and "CPU B counts good: ABC" in after_restart:
+            continue   # B was back before the signal: no pickup to stop
+        ends = re.findall(r"kzchassis: (\d+\.\d+) s: CPU ([ABC]) (?:is (still starting|being taken in again) and cannot "
+                          r"stop with the others|has not stopped within \d+ s of its clock); ending it\n", text)
+        b_end = [e for e in ends if e[1] == "B"]
+        in_order = "CPU B: tRGEnd Done" in text
+        b_did = b_end[0][2] if len(b_end) == 1 and not in_order else "in order" if in_order and not b_end else None
+        if rc != 0 or not begun or any(c != "B" or not state for _, c, state in ends) or \
+                any("CPU %s: tRGEnd Done" % c not in text for c in "AC") or b_did is None or \
+                (b_must is not None and b_did != b_must):
+            fail("%sexit %d; A and C did not stop in order, or B's stop was not %s (it was %s):\n%s" %
+                 (where, rc, b_must or "in order or ended with its line", b_did or [e[1:] for e in ends], text[-3000:]))
+        # What B's line says fits what the console said of B: it had started (its good mask shown),
+        # and had not been taken in.
+        if b_did == "still starting" and "CPU B counts good: none" in after_restart or \
+                b_did == "being taken in again" and "CPU B counts good: ABC" in text.split("restarted CPU B", 1)[-1]:
+            fail("%sB's line does not fit what the console said of it:\n%s" % (where, text[-3000:]))
+        took = float(b_end[0][0]) - float(begun.group(1)) if b_end else 0.0
+        if took > PICKUP_BOUND:
+            fail("%sB was ended %.3f s of the run's clock after the stop began:\n%s" % (where, took, text[-3000:]))
+        print("%sB %s, %.3f s of the run's clock after the stop began" % (where, b_did, took))
+        return
+    fail("%sB was back every time before the signal" % where)
 
 
 def running_stop(tmp):

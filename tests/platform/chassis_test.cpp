@@ -542,7 +542,64 @@ int holding_program(int cpu) {
     return 0;
 }
 
+// CPU B's first life dies inside host work (a write cut short); its next life then waits in
+// the host outside host work, keeping its turn. The others tick meanwhile.
+int dies_in_host_work_program(int cpu) {
+    SimMailbox& mb = sim_mailbox();
+    taskDelay(2);
+    if (cpu == 1) {
+        mb.word[kHeld] = mb.word[kHeld] + 1;
+        if (mb.word[kHeld] == 1) {
+            SimHostBlock io;
+            raise(SIGKILL);
+        }
+        for (;;) pause();
+    }
+    for (;;) taskDelay(1);
+    return 0;
+}
+
 }  // namespace
+
+// A CPU in host work keeps its turn however long its host call takes (a busy disk): the bound
+// never ends it. (The clock stands meanwhile, until interrupt().)
+TEST(Chassis, ACpuInHostWorkIsNotEndedHoweverLongItTakes) {
+    ChassisConfig cfg;
+    cfg.program = holding_program;
+    cfg.turn_hold_ms = 200;
+    cfg.clock_stall_ms = 0;
+    Chassis ch(cfg);
+    ch.start();
+    std::thread poke([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1'000));
+        ch.interrupt();
+    });
+    ch.run_for_ns(10 * kSec);
+    poke.join();
+    EXPECT_EQ(ch.mailbox(1).word[kHeld], 1);
+    EXPECT_TRUE(ch.cpu_alive(1));
+}
+
+// A restarted CPU owes nothing to the host work its last life died in: keeping its turn outside
+// host work, it is ended at the bound as any CPU is, and the clock goes on.
+TEST(Chassis, ARestartedCpuIsJudgedWithoutItsLastLifesHostWork) {
+    ChassisConfig cfg;
+    cfg.program = dies_in_host_work_program;
+    cfg.turn_hold_ms = 300;
+    cfg.clock_stall_ms = 10'000;
+    Chassis ch(cfg);
+    ch.start();
+    ASSERT_TRUE(ch.run_until([&] { return !ch.cpu_alive(1); }, kSec));
+    ASSERT_EQ(ch.cpu_exit_code(1), 128 + SIGKILL);
+    ch.restart_cpu(1);
+    testing::internal::CaptureStderr();
+    ch.run_for_ns(100 * kMs);   // returns once B, which holds the clock, is ended (or the watchdog acts)
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ch.mailbox(1).word[kHeld], 2);
+    EXPECT_FALSE(ch.clock_stopped()) << err;
+    EXPECT_FALSE(ch.cpu_alive(1));
+    EXPECT_GE(ch.now_ns(), 100 * kMs);
+}
 
 // A clock held by one CPU is reported with each CPU's state and wait, and the run ends.
 TEST(Chassis, TheWatchdogReportsAStoppedClockAndEndsTheRun) {

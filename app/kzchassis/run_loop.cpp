@@ -16,8 +16,9 @@ void say(uint64_t now_ns, const char* what, int cpu) {
 }
 
 // The mailbox words a restart clears: no stop asked, not started, no good mask of the new life
-// yet (it shows once it has one), no hashes.
-constexpr MailboxWords kRestartWords[] = {{kStopRequest, 1, 0}, {kStarted, 1, 0}, {kGood, 1, -1}, {kHashSlots, 6, 0}};
+// yet (it shows once it has one), no hashes, no save asked (the last life's went with it).
+constexpr MailboxWords kRestartWords[] = {{kStopRequest, 1, 0}, {kStarted, 1, 0}, {kGood, 1, -1}, {kHashSlots, 6, 0},
+                                          {kSaveAsked, 1, 0}};
 
 void drive_faults(Chassis& ch, std::vector<FaultState>& faults) {
     const uint64_t now = ch.now_ns();

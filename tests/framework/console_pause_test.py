@@ -185,7 +185,7 @@ def main(tmp):
         fail("%d rows' lines shown, %d of the chassis lost: they do not add up to %d" %
              (len(row_lines), chassis, 2 * FLOOD_ROWS), text)
     # The stop's lines, the last ones, written out at the chassis's end.
-    if "kzchassis: stopping\n" not in text or text.count("tRGEnd Done\n") != 3:
+    if not re.search(r"^kzchassis: [0-9.]+ s: stopping$", text, re.M) or text.count("tRGEnd Done\n") != 3:
         fail("the stop's lines did not all reach the console", text)
     h = re.search(r"section hashes at shared tick \d+: A (\w+), B (\w+), C (\w+)", text)
     if not h or not h.group(1) == h.group(2) == h.group(3):

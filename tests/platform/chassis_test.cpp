@@ -529,7 +529,7 @@ namespace raised_in_turn {
 enum Raise { kSkewInIdleLoop, kRequestInIdleLoop, kSkewInBusyWait, kRaises };
 constexpr uint64_t kRaiseAt[kRaises] = {20 * kMs, 40 * kMs, 70 * kMs};
 constexpr uint64_t kBusyFrom = 60 * kMs;   // B's task polls from here on, before: it sleeps
-enum { kRaisedAtUs = 20, kRaisedDone = 21, kTakenAtOnce = 22, kRequests = 23, kTicks = 24 };
+enum { kRaisedAtUs = 20, kRaisedDone = 21, kTakenAtOnce = 22, kRequests = 23, kTicks = 24, kRaiseUs = 25 };
 
 // The interrupt a raise brings falls at the instant of the raise: it is taken then.
 void taken(SimMailbox& mb) {
@@ -572,6 +572,7 @@ void raise_on_b(sim::Segment& seg, int cpu) {
     if (cpu != 1 || next >= kRaises || now < kRaiseAt[next]) return;
     mb.word[kRaisedDone] = next + 1;
     mb.word[kRaisedAtUs] = static_cast<int32_t>(now / 1000);
+    mb.word[kRaiseUs + next] = static_cast<int32_t>(now / 1000);
     if (next == kRequestInIdleLoop) {
         sim_raise_cpu_request(1);
         return;
@@ -606,6 +607,9 @@ TEST(Chassis, WhatIsRaisedOnACpuAsItEndsItsTurnIsTakenAtOnce) {
     EXPECT_EQ(ch.now_ns(), 100 * kMs);
     volatile int32_t* b = ch.mailbox(1).word;
     EXPECT_EQ(b[kRaisedDone], kRaises);
+    for (int i = 0; i < kRaises; ++i) {
+        EXPECT_EQ(static_cast<uint64_t>(b[kRaiseUs + i]) * 1000, kRaiseAt[i]) << "raise " << i << " in its pass";
+    }
     EXPECT_EQ(b[kTakenAtOnce], kRaises);
     EXPECT_EQ(b[kRequests], 1);
     EXPECT_GE(b[kTicks], ch.mailbox(0).word[kTicks] + 2) << "each skew brought one of B's ticks forward";

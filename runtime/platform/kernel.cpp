@@ -59,6 +59,9 @@
 #include <boost/context/detail/fcontext.hpp>
 
 namespace sim {
+
+void (*g_turn_quiet_hook)(Segment& seg, int cpu) = nullptr;
+
 namespace {
 
 constexpr int kMaxPrio = 255;
@@ -765,7 +768,12 @@ void time_wait(Kernel& k, Lock& lock, WaitKind kind, uint64_t until) {
             // Input from outside is looked for once per turn, as the turn is about to end
             // (before time moves): a waiting task it readies may end this wait.
             if (io_check(k) && tw_should_wake(k)) break;
+            if (g_turn_quiet_hook) g_turn_quiet_hook(*k.seg, k.cpu);
             publish(k);
+            // Still this CPU's turn: publish took in what was raised from outside since the
+            // look above (a skew that brought a tick to now, a request), so the CPU is not
+            // quiescent. Nobody wakes a CPU that holds the turn: it looks again, never sleeps.
+            if (my_turn(k)) continue;
         }
         k.cs->where.store(kind == WaitKind::Poll ? kWherePoll : kind == WaitKind::Consume ? kWhereConsume : kWhereIdleTask);
         lock.unlock();
@@ -833,7 +841,10 @@ void idle_loop(Kernel& k, Lock& lock) {
                 if (k.running) switch_to(k, &k.idle, k.running);
                 continue;
             }
+            if (g_turn_quiet_hook) g_turn_quiet_hook(*k.seg, k.cpu);
             publish(k);
+            // As in time_wait: a CPU that still holds the turn looks again, never sleeps.
+            if (my_turn(k)) continue;
         }
         k.cs->where.store(kWhereIdle);
         lock.unlock();

@@ -135,6 +135,10 @@ int pass_turn(Segment& seg, uint32_t t, int from, bool may_move_clock);
 // Test hook: called by whoever hands a turn to CPU `cpu`, right after the hand-over (null in
 // the product). A test plays that CPU's turn in it, before the giver goes on.
 extern void (*g_turn_given_hook)(Segment& seg, int cpu);
+// Test hook: called on a CPU thread that has found nothing to do in its turn (its idle loop,
+// or a task's busy wait), right before it publishes and ends the turn (null in the product). A
+// test raises something from outside there, as another thread of the host may at that moment.
+extern void (*g_turn_quiet_hook)(Segment& seg, int cpu);
 
 // Asks for a turn for one CPU (one more request counted in CpuShared::need_turn).
 void ask_turn(CpuShared& c);

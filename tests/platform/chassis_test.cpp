@@ -525,6 +525,102 @@ TEST(Chassis, ATurnAskedDuringTheHandOverIsNotLost) {
     segment_destroy(seg);
 }
 
+namespace raised_in_turn {
+
+// What is raised on B from outside while B holds its turn and has just found nothing to do
+// (as the chassis thread may at any instant), in the pass where it does so: in its idle loop,
+// in a turn every CPU is given when another CPU's skew changes (as a skew row on C ends, right
+// before one on B begins), and in a task's busy wait.
+enum Raise { kSkewInIdleLoop, kRequestInIdleLoop, kSkewInBusyWait, kRaises };
+constexpr uint64_t kRaiseAt[kRaises] = {20 * kMs, 40 * kMs, 70 * kMs};
+constexpr uint64_t kBusyFrom = 60 * kMs;   // B's task polls from here on, before: it sleeps
+enum { kRaisedAtUs = 20, kRaisedDone = 21, kTakenAtOnce = 22, kRequests = 23, kTicks = 24, kRaiseUs = 25 };
+
+// The interrupt a raise brings falls at the instant of the raise: it is taken then.
+void taken(SimMailbox& mb) {
+    if (mb.word[kRaisedAtUs] != 0 && sim_now_ns() / 1000 == static_cast<uint64_t>(mb.word[kRaisedAtUs])) {
+        mb.word[kTakenAtOnce] = mb.word[kTakenAtOnce] + 1;
+        mb.word[kRaisedAtUs] = 0;
+    }
+}
+
+int tick(int) {
+    SimMailbox& mb = sim_mailbox();
+    mb.word[kTicks] = mb.word[kTicks] + 1;
+    taken(mb);
+    return 0;
+}
+
+void request() {
+    SimMailbox& mb = sim_mailbox();
+    mb.word[kRequests] = mb.word[kRequests] + 1;
+    taken(mb);
+}
+
+int program(int cpu) {
+    KZClkConnect(tick, 0);
+    KZCpuRqstConnect(request, 0);
+    if (cpu == 1) {
+        while (sim_now_ns() < kBusyFrom) taskDelay(1);
+        for (;;) sim_poll();
+    }
+    for (;;) taskDelay(1);
+    return 0;
+}
+
+// In B's process: the next raise due, once, as the chassis would raise it. A skew brings B's
+// next tick to the instant.
+void raise_on_b(sim::Segment& seg, int cpu) {
+    SimMailbox& mb = sim_mailbox();
+    const int next = mb.word[kRaisedDone];
+    const uint64_t now = seg.now_ns.load();
+    if (cpu != 1 || next >= kRaises || now < kRaiseAt[next]) return;
+    mb.word[kRaisedDone] = next + 1;
+    mb.word[kRaisedAtUs] = static_cast<int32_t>(now / 1000);
+    mb.word[kRaiseUs + next] = static_cast<int32_t>(now / 1000);
+    if (next == kRequestInIdleLoop) {
+        sim_raise_cpu_request(1);
+        return;
+    }
+    const int64_t t = static_cast<int64_t>(seg.tick_ns);
+    const int64_t skew = seg.cpu[1].tick_skew_ns.load();
+    const int64_t k = (static_cast<int64_t>(now) - skew) / t + 1;
+    seg.cpu[1].tick_skew_ns.store(static_cast<int64_t>(now) - k * t);
+    sim::poke_all_cpus(seg);
+}
+
+}  // namespace raised_in_turn
+
+// A skew or a request raised on a CPU that holds its turn, between its last look at the clock
+// and the end of the turn, is taken at once, in its idle loop and in a task's busy wait alike.
+// (Once, it slept there: nobody wakes a CPU that holds the turn, and the clock stood still.)
+TEST(Chassis, WhatIsRaisedOnACpuAsItEndsItsTurnIsTakenAtOnce) {
+    using namespace raised_in_turn;
+    sim::g_turn_quiet_hook = raise_on_b;   // the CPU processes are forked with it
+    ChassisConfig cfg;
+    cfg.program = program;
+    cfg.clock_stall_ms = 1'000;
+    Chassis ch(cfg);
+    sim::g_turn_quiet_hook = nullptr;
+    ch.start();
+    for (int i = 0; i < 2; ++i) {
+        ch.run_for_ns(kRaiseAt[i] - ch.now_ns());
+        ch.set_tick_skew_ns(2, 0);   // C's skew changes: every CPU takes a turn
+    }
+    ch.run_for_ns(100 * kMs - ch.now_ns());
+    EXPECT_FALSE(ch.clock_stopped());
+    EXPECT_EQ(ch.now_ns(), 100 * kMs);
+    volatile int32_t* b = ch.mailbox(1).word;
+    EXPECT_EQ(b[kRaisedDone], kRaises);
+    for (int i = 0; i < kRaises; ++i) {
+        EXPECT_EQ(static_cast<uint64_t>(b[kRaiseUs + i]) * 1000, kRaiseAt[i]) << "raise " << i << " in its pass";
+    }
+    EXPECT_EQ(b[kTakenAtOnce], kRaises);
+    EXPECT_EQ(b[kRequests], 1);
+    EXPECT_GE(b[kTicks], ch.mailbox(0).word[kTicks] + 2) << "each skew brought one of B's ticks forward";
+    for (int c = 0; c < 3; ++c) EXPECT_TRUE(ch.cpu_alive(c)) << c;
+}
+
 namespace {
 
 enum { kHeld = 10 };

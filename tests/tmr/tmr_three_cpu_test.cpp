@@ -15,6 +15,7 @@
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/tmr_lock.h"
 #include "runtime/tmr/cpu_fail.h"
+#include "runtime/tmr/dp_access.h"
 #include "runtime/tmr/dp_diag.h"
 #include "runtime/tmr/dualport.h"
 #include "runtime/tmr/rendezvous.h"
@@ -614,6 +615,77 @@ int wait_program(int) {
 TEST(LocalCpu, BusyWaitAndStartupBarrierAlone) {
     SimLocalCpu cpu(0);
     EXPECT_EQ(cpu.run(wait_program), 0);
+}
+
+// ---- the wait of a counted section for this CPU's own clock interrupt ----
+
+// A, its left neighbour C and its right neighbour B: whether a counted entry waits for A's own
+// interrupt (two ticks at most: no clock routine comes here) when a neighbour shows a latched
+// tick. The latch and the count of a neighbour no longer in the good mask count for nothing.
+struct TickWaitCase {
+    const char* what;
+    int16_t good;
+    bool c_latched, b_latched;
+    int16_t c_count, b_count;   // the neighbours' own count words (A's count is 3)
+    bool waits;
+};
+constexpr TickWaitCase kTickWaitCases[] = {
+    {"C latched, B not and no further than A", 7, true, false, 3, 3, true},
+    {"C latched, B not and further than A: A catches up with B", 7, true, false, 3, 5, false},
+    {"B latched, C not and further than A: A catches up with C", 7, false, true, 5, 3, false},
+    {"C latched, B removed with a stale count further than A", 5, true, false, 3, 5, true},
+    {"B latched, C removed with a stale count further than A", 3, false, true, 5, 3, true},
+    {"both latched", 7, true, true, 5, 5, true},
+    {"neither latched", 7, false, false, 5, 5, false},
+    {"C removed with a stale latch, B not latched", 3, true, false, 3, 3, false},
+};
+constexpr int kTickWaitN = sizeof kTickWaitCases / sizeof kTickWaitCases[0];
+uint64_t g_tick_wait_ns[kTickWaitN];
+
+void neighbour_words(int mem, bool latched, int16_t count) {
+    HwImage& hw = sim_hw();
+    hw_dp_poke(hw, mem, dpo::kTickLatch, latched ? kTickLatched : 0);
+    hw_dp_poke(hw, mem, dpo::kIntseqHiOwn, hamming[(count >> 4) & 0xF]);
+    hw_dp_poke(hw, mem, dpo::kIntseqLoOwn, hamming[count & 0xF]);
+}
+
+int tick_wait_program(int) {
+    who_i_am = 0;
+    init_tr_codes();
+    tmr_clock_bind();
+    CpuInSync = 1;
+    ApplicationRunning = 1;
+    for (int i = 0; i < kTickWaitN; ++i) {
+        const TickWaitCase& c = kTickWaitCases[i];
+        // The wait takes the 24-bit board timer's 0 for its last tick vote: keep well clear of it.
+        while (tmrio::now() < 500'000 || tmrio::now() > 15'000'000) sim_poll();
+        cpusgood = c.good;
+        neighbour_words(hw::dp_right_mem(2), c.c_latched, c.c_count);   // C's memory facing A
+        neighbour_words(hw::dp_left_mem(1), c.b_latched, c.b_count);    // B's memory facing A
+        intseq = 3;
+        const uint64_t t0 = sim_now_ns();
+        int key = 0;
+        disableTMR(&key);
+        g_tick_wait_ns[i] = sim_now_ns() - t0;
+        restoreTMR(key);
+    }
+    CpuInSync = 0;
+    ApplicationRunning = 0;
+    return 0;
+}
+
+TEST(LocalCpu, ACountedSectionWaitsForItsOwnTickOnlyForGoodNeighbours) {
+    SimLocalCpu cpu(0);
+    ASSERT_EQ(cpu.run(tick_wait_program), 0);
+    for (int i = 0; i < kTickWaitN; ++i) {
+        const TickWaitCase& c = kTickWaitCases[i];
+        if (c.waits) {
+            EXPECT_GE(g_tick_wait_ns[i], 10'000'000u) << c.what;
+            EXPECT_LT(g_tick_wait_ns[i], 10'100'000u) << c.what;
+        } else {
+            EXPECT_EQ(g_tick_wait_ns[i], 0u) << c.what;
+        }
+    }
 }
 
 // ---- cpusgood = 0: nothing touches the dual-port memories ----

@@ -302,21 +302,20 @@ int qv_tcp_record_to_yield(int32_t now_ms, const QvTcpPort* busy) {
 namespace {
 
 // Frees a record: its socket shut, its state back to free, the change token it held given back.
-void free_record(QvTcpPort& rec) {
-    QvTcpPort* p = &rec;
-    ShutdownSocket(p->socket);
-    p->connected = 0;
-    p->last_activity_ms = 0;
-    p->security_level = 0;
-    p->expected_length = 0;
-    std::memset(p->user_name, 0, sizeof p->user_name);
-    p->key_failures = 0;
-    Outbox& o = outbox_of(p);
+void free_record(QvTcpPort& p) {
+    ShutdownSocket(p.socket);
+    p.connected = 0;
+    p.last_activity_ms = 0;
+    p.security_level = 0;
+    p.expected_length = 0;
+    std::memset(p.user_name, 0, sizeof p.user_name);
+    p.key_failures = 0;
+    Outbox& o = outbox_of(&p);
     o.len = o.sent = 0;
-    const bool held = p->token_state == TOKEN_HELD;
-    p->token_state = TOKEN_UNUSED;
-    p->in_use = 0;
-    p->socket = -1;
+    const bool held = p.token_state == TOKEN_HELD;
+    p.token_state = TOKEN_UNUSED;
+    p.in_use = 0;
+    p.socket = -1;
     if (held) AllowChangeForAll(1);
 }
 

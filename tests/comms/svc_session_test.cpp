@@ -794,14 +794,15 @@ TEST(QvTcpSessions, EightIdleConnectionsFromOneAddressKeepNoOperatorOut) {
             EXPECT_TRUE(shut) << source << " not shut within 100 ms";
         }
         EXPECT_TRUE(keeper.ping(500));
+        // The counts are said once the report time has passed.
+        KZOS_SleepMillisec(kQvKeyReportMs);
         const std::string said = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(std::regex_search(said, std::regex(R"(QV/TCP session given up to a new connection \(\d+, 127\.0\.0\.7\)\n)")))
-            << said;
+        for (const char* line : {R"(QV/TCP session given up to a new connection \(\d+, 127\.0\.0\.7\)\n)",
+                                 R"(QV/TCP session given up to a new connection \d+ more times, the last: \(\d+, 127\.0\.0\.7\)\n)",
+                                 R"(QV/TCP connection shut, all eight sessions in use \(127\.0\.0\.7\)\n)",
+                                 R"(QV/TCP connection shut, all eight sessions in use 1 more times, the last: \(127\.0\.0\.6\)\n)"})
+            EXPECT_TRUE(std::regex_search(said, std::regex(line))) << line << " not in:\n" << said;
         EXPECT_EQ(said.find("127.0.0.8"), std::string::npos) << "a session with its key given up: " << said;
-        EXPECT_NE(said.find("QV/TCP connection shut, all eight sessions in use (127.0.0.7)\n"), std::string::npos)
-            << said;
-        EXPECT_EQ(QvShutLine.unsaid, 1u);
-        EXPECT_STREQ(QvShutLine.last, "(127.0.0.6)");
         qv_security_set_keys(nullptr, 0);
     });
 }

@@ -615,6 +615,7 @@ TEST(QvTcpSessions, ANewConnectionTakesTheRecordOfTheLongestSilentSessionAtLevel
         int taken;
     } cases[] = {
         {"the longest silent", {}, {100, 1500, 3000, 2000, 0, 500, 999, 1000}, -1, 2},
+        {"the longest silent in the first record", {}, {4000, 1500, 3000, 2000, 0, 500, 999, 1000}, -1, 0},
         {"a session with its key, however long silent, never",
          {11, 0, 2, 0, 0, 0, 0, 0}, {20000, 1200, 9000, 0, 0, 0, 0, 1100}, -1, 1},
         {"silent just under the second: none", {0, 0, 0, 0, 0, 0, 0, 1}, {999, 999, 0, 10, 500, 998, 0, 5000}, -1, -1},
@@ -739,17 +740,23 @@ TEST(QvTcpSessions, EightIdleConnectionsFromOneAddressKeepNoOperatorOut) {
         ASSERT_TRUE(qv_security_set_keys(keys, 1));
         testing::internal::CaptureStdout();
         ServicePort port;
-        TcpPeer keeper("127.0.0.8", port.at);
+        // The keeper in the second record, so that an idle one holds the first.
+        auto first = std::make_unique<TcpPeer>("127.1.2.5", port.at);
+        KZOS_SleepMillisec(20);
+        TcpPeer keeper("127.1.2.8", port.at);
         ASSERT_TRUE(keeper.log_in(kKey, 1000));
+        first.reset();
+        KZOS_SleepMillisec(20);
+        ASSERT_EQ(QVTcpPorts[0].in_use, 0);
         std::vector<std::unique_ptr<TcpPeer>> idle;
-        for (int i = 0; i < kQvTcpSessions; ++i) idle.push_back(std::make_unique<TcpPeer>("127.0.0.7", port.at));
+        for (int i = 0; i < kQvTcpSessions; ++i) idle.push_back(std::make_unique<TcpPeer>("127.1.2.7", port.at));
         int reconnects = 0;
         // The idle ones, connected again once shut, between the operator's looks.
         auto wait_ms = [&](int32_t ms) {
             for (int32_t t = 0; t < ms; t += 10) {
                 for (auto& c : idle) {
                     if (!c->shut()) continue;
-                    c = std::make_unique<TcpPeer>("127.0.0.7", port.at);
+                    c = std::make_unique<TcpPeer>("127.1.2.7", port.at);
                     ++reconnects;
                 }
                 KZOS_SleepMillisec(10);
@@ -763,7 +770,7 @@ TEST(QvTcpSessions, EightIdleConnectionsFromOneAddressKeepNoOperatorOut) {
             SCOPED_TRACE("try " + std::to_string(i + 1));
             const int32_t began = GetTickCount();
             {
-                TcpPeer op("127.0.0.9", port.at);
+                TcpPeer op("127.1.2.9", port.at);
                 const bool in = op.log_in(kKey, 2 * kQvTcpYieldIdleMs + 500);
                 EXPECT_TRUE(in) << "answered " << op.got.size() << " bytes";
                 got += in;
@@ -784,10 +791,10 @@ TEST(QvTcpSessions, EightIdleConnectionsFromOneAddressKeepNoOperatorOut) {
         idle.clear();
         std::vector<std::unique_ptr<TcpPeer>> held;
         for (int i = 1; i < kQvTcpSessions; ++i) {
-            held.push_back(std::make_unique<TcpPeer>("127.0.0.8", port.at));
+            held.push_back(std::make_unique<TcpPeer>("127.1.2.8", port.at));
             ASSERT_TRUE(held.back()->log_in(kKey, 2 * kQvTcpYieldIdleMs)) << "session " << i + 1;
         }
-        for (const std::string source : {"127.0.0.7", "127.0.0.6"}) {
+        for (const std::string source : {"127.1.2.7", "127.1.2.6"}) {
             TcpPeer late(source.c_str(), port.at);
             bool shut = false;
             for (int t = 0; t < 10 && !(shut = late.shut()); ++t) KZOS_SleepMillisec(10);
@@ -797,12 +804,12 @@ TEST(QvTcpSessions, EightIdleConnectionsFromOneAddressKeepNoOperatorOut) {
         // The counts are said once the report time has passed.
         KZOS_SleepMillisec(kQvKeyReportMs);
         const std::string said = testing::internal::GetCapturedStdout();
-        for (const char* line : {R"(QV/TCP session given up to a new connection \(\d+, 127\.0\.0\.7\)\n)",
-                                 R"(QV/TCP session given up to a new connection \d+ more times, the last: \(\d+, 127\.0\.0\.7\)\n)",
-                                 R"(QV/TCP connection shut, all eight sessions in use \(127\.0\.0\.7\)\n)",
-                                 R"(QV/TCP connection shut, all eight sessions in use 1 more times, the last: \(127\.0\.0\.6\)\n)"})
+        for (const char* line : {R"(QV/TCP session given up to a new connection \(\d+, 127\.1\.2\.7\)\n)",
+                                 R"(QV/TCP session given up to a new connection \d+ more times, the last: \(\d+, 127\.1\.2\.7\)\n)",
+                                 R"(QV/TCP connection shut, all eight sessions in use \(127\.1\.2\.7\)\n)",
+                                 R"(QV/TCP connection shut, all eight sessions in use 1 more times, the last: \(127\.1\.2\.6\)\n)"})
             EXPECT_TRUE(std::regex_search(said, std::regex(line))) << line << " not in:\n" << said;
-        EXPECT_EQ(said.find("127.0.0.8"), std::string::npos) << "a session with its key given up: " << said;
+        EXPECT_EQ(said.find("127.1.2.8"), std::string::npos) << "a session with its key given up: " << said;
         qv_security_set_keys(nullptr, 0);
     });
 }

@@ -24,6 +24,8 @@ with tempfile.TemporaryDirectory() as d:
     # (arguments, what the line must name)
     cases = [
         (["--cpu", "D", "read", "X"], "--cpu"),
+        (["read", "X", "--cpu", "B"], "kzsvc's own options come before the command"),
+        (["list", "--port=20666"], "kzsvc's own options come before the command"),
         (["frobnicate"], "frobnicate"),
         (["read"], "NAME"),
         (["write", "NOEQUALS"], "NOEQUALS"),

@@ -3,7 +3,8 @@
 length is never used (the controller's definition is read again), and the clean-up keeps the
 four definitions used last. Also, without a controller: how a session tells a connection shut as
 the controller shuts a ninth (all eight sessions in use) from one reset by another listener or
-refused (no listener), and that a reply not had within its wait ends the session."""
+refused (no listener), that a reply not had within its wait ends the session, and that the
+login's longer wait for its answer leaves the session's own wait for the next request."""
 import os
 import socket
 import struct
@@ -119,12 +120,14 @@ for what, shut, full in (("closed and reset, as the controller refuses a ninth",
     check("a listener whose connections are %s: %s, 20 of 20" % (what, "all sessions in use" if full else
                                                                   "a reset, not told as all sessions in use"),
           all(g == "SessionsFull" for g in got) if full else all(g == "ConnectionResetError" for g in got), got)
-# A reply slower than the wait for it ends the session: it cannot answer the next request.
+# A listener whose every reply comes 0.5 s after its request. A reply slower than the wait for it
+# ends the session: it cannot answer the next request. A request with a longer wait of its own
+# (the login's) leaves the session's own wait for the next one. (what, the session's wait, the
+# requests with the wait each is given, what each gets.)
 listener = socket.create_server(("127.0.0.1", 0))
 
 
-def slow_echo():
-    c, _ = listener.accept()
+def slow_echo(c):
     try:
         c.recv(4)
         c.sendall(bytes.fromhex("00000404001000"))
@@ -137,16 +140,35 @@ def slow_echo():
             c.sendall(struct.pack(">BH", 1, len(body)) + body)
     except OSError:
         pass
-threading.Thread(target=slow_echo, daemon=True).start()
-sess = proto.Session("127.0.0.1", listener.getsockname()[1])
-results = []
-for body in (b"\x00first", b"\x00second"):
-    try:
-        results.append(sess.req(body, timeout=0.2 if body.endswith(b"first") else 5))
-    except OSError as e:
-        results.append(e)
+
+
+def slow_listener():
+    while True:
+        try:
+            c, _ = listener.accept()
+        except OSError:
+            return
+        threading.Thread(target=slow_echo, args=(c,), daemon=True).start()
+threading.Thread(target=slow_listener, daemon=True).start()
+login = lambda sess: proto.login(sess, 11, 1)   # noqa: E731
+cases = [
+    ("a reply not had within its wait ends the session: the next request is not answered by it", 5,
+     [(lambda sess: sess.req(b"\x00first", timeout=0.2), socket.timeout),
+      (lambda sess: sess.req(b"\x00second"), proto.Closed)]),
+    ("after the login's longer wait, the next request waits the session's own time-out", 0.3,
+     [(login, 0x60), (lambda sess: sess.req(b"\x00next"), socket.timeout)]),
+]
+for what, wait, steps in cases:
+    sess = proto.Session("127.0.0.1", listener.getsockname()[1], timeout=wait)
+    results = []
+    for ask, _ in steps:
+        try:
+            results.append(ask(sess))
+        except OSError as e:
+            results.append(e)
+    sess.close()
+    check(what, all(isinstance(r, want) if isinstance(want, type) else r == want
+                    for r, (_, want) in zip(results, steps)), results)
 listener.close()
-check("a reply not had within its wait ends the session: the next request is not answered by it",
-      isinstance(results[0], socket.timeout) and isinstance(results[1], proto.Closed), results)
 print("%d failed" % len(FAILED))
 sys.exit(1 if FAILED else 0)

@@ -11,8 +11,9 @@
   reaches the item it names; no temporary file is left. A watch of the stand-in rides out a reply
   slower than its time-out, gives --count rows, and across a restart whose clock starts earlier
   keeps its time going on, which --seconds counts, from a gap row that carries the time of the gap.
-- A ninth session while eight are held is told so; a watch waits for a free one. A listener that
-  resets every connection is not told so.
+- A ninth session while eight are held (logged in) is told so; a watch waits for a free one. A
+  listener that resets every connection, or stays silent, is not told so, but as what it did on
+  each port tried (666, then 20666, without --port).
 - A wrong key in the key file while the CPU holds its answers to wrong keys 16 s (the fixture, real
   pace): read and watch wait for the answer and say the key was refused, exit 1.
 - read: several names in one line each, a negative integer shown signed, the key file's level
@@ -316,15 +317,17 @@ def read_write(tool, chassis, work):
 
 
 def sessions_full(tool, chassis):
-    """Eight sessions held: a ninth kzsvc says so (the controller runs); one ended, it is served."""
+    """Eight sessions held, each logged in with a key (the controller gives up only a silent
+    session without one): a ninth kzsvc says so (the controller runs); one ended, it is served."""
     held = []
 
     def one_more():
         try:
-            held.append(proto.Session(BASE, chassis.svc_port))
-            return True
+            s = proto.Session(BASE, chassis.svc_port)
         except proto.SessionsFull:   # a record of an earlier session not freed yet
             return False
+        held.append(s)
+        return proto.login(s, 2, 0x2222) == 0
     while len(held) < 8 and proto.until(one_more, 15):
         pass
     pings = [proto.KeepAlive(s, 0.2) for s in held]
@@ -346,23 +349,49 @@ def sessions_full(tool, chassis):
     for ping, s in zip(pings[1:], held[1:]):
         ping.__exit__()
         s.close()
-    # A listener that resets every connection is not told as a controller's sessions all in use.
-    resetter = socket.create_server(("127.0.84.1", 0))
+    # Listeners that are not a controller's service port, not told as its sessions all in use but
+    # as what each did on each port tried: without --port kzsvc tries 666, then 20666 (nothing
+    # listens there). (what, address, on 666, it resets, what the line says.)
+    rows = [
+        ("resets every connection, on the port given", "127.0.84.1", False, True,
+         ["on 127.0.84.1 port %d: the listener reset the connection"]),
+        ("resets every connection on 666", "127.0.84.2", True, True,
+         ["on 127.0.84.2: port 666: the listener reset the connection",
+          "; port 20666: connection refused"]),
+        ("takes every connection on 666 and stays silent", "127.0.84.3", True, False,
+         ["on 127.0.84.3: port 666: the connection was taken, but no connect reply came within 5 s",
+          "; port 20666: connection refused"]),
+    ]
+    for what, addr, low, resets, said in rows:
+        try:
+            listener = socket.create_server((addr, 666 if low else 0))
+        except PermissionError:
+            print("skipped (port 666 needs the test's network namespace): a listener that %s" % what)
+            continue
+        taken = []
 
-    def reset_all():
-        while True:
-            try:
-                c, _ = resetter.accept()
-            except OSError:
-                return
-            c.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        def serve(listener=listener, resets=resets, taken=taken):
+            while True:
+                try:
+                    c, _ = listener.accept()
+                except OSError:
+                    return
+                if resets:
+                    c.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                    c.close()
+                else:
+                    taken.append(c)
+        threading.Thread(target=serve, daemon=True).start()
+        port = listener.getsockname()[1]
+        r = subprocess.run([sys.executable, KZSVC, "--addr-base", addr] + ([] if low else ["--port", str(port)]) +
+                           ["read", MAX_GOV], capture_output=True, text=True, timeout=60, env=tool.env)
+        check("a listener that %s: not reached, each port's failure told, exit 1" % what,
+              r.returncode == 1 and len(r.stderr.splitlines()) == 1 and "all eight" not in r.stderr and
+              r.stderr.startswith("kzsvc: cannot reach the service protocol of CPU A") and
+              all((s % port if "%d" in s else s) in r.stderr for s in said), (r.returncode, r.stderr))
+        listener.close()
+        for c in taken:
             c.close()
-    threading.Thread(target=reset_all, daemon=True).start()
-    rc, out, err = Tool(tool.env["XDG_CACHE_HOME"], resetter.getsockname()[1], "127.0.84.1")("read", MAX_GOV)
-    check("a listener that resets every connection: not reached, not all sessions in use, exit 1",
-          rc == 1 and "all eight" not in err and "cannot reach the service protocol of CPU A" in err and
-          "reset" in err, (rc, err))
-    resetter.close()
 
 
 def list_save(tool, chassis):

@@ -4,11 +4,15 @@
 // stops reading its replies holds neither the other sessions nor the serving task.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -26,9 +30,11 @@ struct Client {
     int fd = -1;
     QvTcpPort* s = nullptr;
 
-    Client(int i, uint32_t addr, int buffer = 0) {
+    // tcp: a loopback TCP connection in place of the socket pair (a reset needs TCP).
+    Client(int i, uint32_t addr, int buffer = 0, bool tcp = false) {
         int fds[2];
-        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, fds), 0);
+        if (tcp) tcp_pair(fds);
+        else EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, fds), 0);
         if (buffer > 0) {
             setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
             setsockopt(fds[1], SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
@@ -53,6 +59,30 @@ struct Client {
     void leave() {
         if (fd >= 0) ::close(fd);
         fd = -1;
+    }
+    // The client resets the connection (TCP).
+    void reset() {
+        linger lg{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+        leave();
+    }
+    // The client closes its sending side only.
+    void half_close() const { ::shutdown(fd, SHUT_WR); }
+    static void tcp_pair(int fds[2]) {
+        const int l = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof at;
+        EXPECT_EQ(::bind(l, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+        EXPECT_EQ(::listen(l, 1), 0);
+        EXPECT_EQ(getsockname(l, reinterpret_cast<sockaddr*>(&at), &len), 0);
+        fds[1] = ::socket(AF_INET, SOCK_STREAM, 0);
+        EXPECT_EQ(::connect(fds[1], reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+        fds[0] = ::accept4(l, nullptr, nullptr, SOCK_NONBLOCK);
+        ::close(l);
+        const int nb = 1;
+        ioctl(fds[1], FIONBIO, &nb);
     }
     void send(const Bytes& body) const {
         Bytes f{1, static_cast<uint8_t>(body.size() >> 8), static_cast<uint8_t>(body.size())};
@@ -292,16 +322,30 @@ TEST(QvKeys, ARequestSentBehindAHeldAnswerWaitsForIt) {
     });
 }
 
-// A client that gives up on a held answer and closes: its record is free at the next poll, long
-// before the answer was due, also with a request unread behind the held answer; the counts of
-// wrong keys stay, so that the next wrong key from another address is held by the CPU's count.
+// A client that gives up on a held answer and goes (closes, closes its sending side, or resets
+// the connection): its record is free at the next poll, long before the answer was due, also
+// with a request unread behind the held answer; the counts of wrong keys stay, so that the next
+// wrong key from another address is held by the CPU's count.
 TEST(QvKeys, AClientGoneWhileItsAnswerIsHeldFreesItsRecordAtOnce) {
-    for (bool behind : {false, true}) {
-        SCOPED_TRACE(behind ? "a request behind the held answer" : "nothing behind it");
+    enum class Goes { kCloses, kHalfCloses, kResets };
+    const struct {
+        const char* what;
+        Goes goes;
+        bool behind;
+    } cases[] = {
+        {"closes, nothing behind the held answer", Goes::kCloses, false},
+        {"closes, a request behind the held answer", Goes::kCloses, true},
+        {"closes its sending side, a request behind", Goes::kHalfCloses, true},
+        {"resets, nothing behind", Goes::kResets, false},
+        {"resets, a request behind", Goes::kResets, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool behind = c.behind;
         on_cpu([&] {
             const QvSecurityKey keys[] = {{11, kKey}};
             ASSERT_TRUE(qv_security_set_keys(keys, 1));
-            Client guesser(0, kAddrA);
+            Client guesser(0, kAddrA, 0, c.goes == Goes::kResets);
             for (uint32_t i = 0; i < kQvKeyFreeFailures; ++i) {
                 guesser.send(key_req(11, 300 + i));
                 poll();
@@ -312,7 +356,9 @@ TEST(QvKeys, AClientGoneWhileItsAnswerIsHeldFreesItsRecordAtOnce) {
             poll();
             EXPECT_TRUE(guesser.replies().empty()) << "held";
             KZOS_SleepMillisec(300);
-            guesser.leave();
+            if (c.goes == Goes::kCloses) guesser.leave();
+            else if (c.goes == Goes::kHalfCloses) guesser.half_close();
+            else guesser.reset();
             const int32_t gone = GetTickCount();
             poll();
             EXPECT_EQ(guesser.s->in_use, 0) << "still taken " << GetTickCount() - gone << " ms after";
@@ -553,6 +599,218 @@ TEST(QvConsole, AcceptedConnectionsAreSaidWithoutFlooding) {
         for (int c : clients) ::close(c);
         listenerSocket = -1;
         QVRun = 1;
+    });
+}
+
+// The record a new connection takes when all eight are in use: the session at level 0 silent
+// longest, once silent a second; never a session that has given its key, however long silent,
+// nor the one being served.
+TEST(QvTcpSessions, ANewConnectionTakesTheRecordOfTheLongestSilentSessionAtLevel0) {
+    constexpr int32_t kFree = -1;   // a free record (its old time the oldest of all)
+    const struct {
+        const char* what;
+        uint8_t level[kQvTcpSessions];
+        int32_t silent_ms[kQvTcpSessions];
+        int busy;   // the record being served, -1: none
+        int taken;
+    } cases[] = {
+        {"the longest silent", {}, {100, 1500, 3000, 2000, 0, 500, 999, 1000}, -1, 2},
+        {"the longest silent in the first record", {}, {4000, 1500, 3000, 2000, 0, 500, 999, 1000}, -1, 0},
+        {"a session with its key, however long silent, never",
+         {11, 0, 2, 0, 0, 0, 0, 0}, {20000, 1200, 9000, 0, 0, 0, 0, 1100}, -1, 1},
+        {"silent just under the second: none", {0, 0, 0, 0, 0, 0, 0, 1}, {999, 999, 0, 10, 500, 998, 0, 5000}, -1, -1},
+        {"silent the second exactly", {}, {999, 999, 1000, 10, 500, 998, 0, 0}, -1, 2},
+        {"the one being served never", {}, {100, 1500, 3000, 2000, 0, 500, 999, 1000}, 2, 3},
+        {"free records are not sessions", {}, {kFree, 0, 0, 0, 0, 0, 0, 1000}, -1, 7},
+        {"every session with its key: none", {1, 2, 11, 255, 11, 11, 11, 11}, {30000, 30000, 30000, 30000, 30000,
+                                                                                30000, 30000, 30000}, -1, -1},
+    };
+    const int32_t now = 50000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < kQvTcpSessions; ++i) {
+            QvTcpPort& p = QVTcpPorts[i];
+            p = QvTcpPort{-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}};
+            if (c.silent_ms[i] == kFree) continue;
+            p.in_use = 1;
+            p.security_level = c.level[i];
+            p.last_activity_ms = now - c.silent_ms[i];
+        }
+        EXPECT_EQ(qv_tcp_record_to_yield(now, c.busy >= 0 ? &QVTcpPorts[c.busy] : nullptr), c.taken);
+    }
+    for (QvTcpPort& p : QVTcpPorts) p = QvTcpPort{-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}};
+}
+
+// A TCP client of the service port from a source address of its own, over a non-blocking socket.
+struct TcpPeer {
+    int fd = -1;
+    Bytes got;
+
+    TcpPeer(const char* source, const sockaddr_in& to) {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        inet_pton(AF_INET, source, &from.sin_addr);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+        const int r = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        EXPECT_TRUE(r == 0 || errno == EINPROGRESS) << std::strerror(errno);
+    }
+    ~TcpPeer() { ::close(fd); }
+    TcpPeer(const TcpPeer&) = delete;
+    TcpPeer& operator=(const TcpPeer&) = delete;
+
+    // The controller has shut the connection (reset or closed).
+    bool shut() {
+        uint8_t b[64];
+        for (;;) {
+            const ssize_t r = ::recv(fd, b, sizeof b, MSG_DONTWAIT);
+            if (r > 0) {
+                got.insert(got.end(), b, b + r);
+                continue;
+            }
+            return r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN);
+        }
+    }
+    // Sends the connect frame and a key of level 11, then waits up to wait_ms for both answers:
+    // true when the key was taken.
+    bool log_in(uint32_t key, int32_t wait_ms) {
+        Bytes f{0, 0, 1, 0, 1, 0, 6, 0x60, 11};
+        put32(f, key);
+        bool sent = false;
+        const Bytes taken{0, 0, 4, 4, 0, 0x10, 0, 1, 0, 1, QV_OK};
+        for (int32_t waited = 0; waited <= wait_ms; waited += 10) {
+            if (!sent) sent = ::send(fd, f.data(), f.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(f.size());
+            if (shut() || got.size() >= taken.size()) break;
+            KZOS_SleepMillisec(10);
+        }
+        return got == taken;
+    }
+    // A ping of a session logged in: answered within wait_ms.
+    bool ping(int32_t wait_ms) {
+        got.clear();
+        const Bytes f{1, 0, 1, 0};
+        if (::send(fd, f.data(), f.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(f.size())) return false;
+        for (int32_t waited = 0; waited <= wait_ms && got.size() < 4; waited += 10) {
+            if (shut()) return false;
+            KZOS_SleepMillisec(10);
+        }
+        return got == Bytes{1, 0, 1, QV_OK};
+    }
+};
+
+// The service port with its two tasks, as the engine starts them, on a local CPU.
+struct ServicePort {
+    int32_t gate = 1;
+    TASK_ID listener = 0;
+    sockaddr_in at{};
+
+    ServicePort() {
+        QVRun = 1;
+        QvServeGate = &gate;
+        pTcpQvSlave = tcpQvSlave;
+        listener = KZOS_CreateProcess(listener_task, 8192, 36, "TCP_LISTENER", 0);
+        KZOS_ResumeProcess(listener);
+        _QV_SLAVEpid = KZOS_CreateProcess(QV_SLAVE, 8192, 41, "QV_SLAVE", 0);
+        KZOS_ResumeProcess(_QV_SLAVEpid);
+        KZOS_SleepMillisec(10);
+        EXPECT_GE(listenerSocket, 0);
+        socklen_t len = sizeof at;
+        EXPECT_EQ(getsockname(listenerSocket, reinterpret_cast<sockaddr*>(&at), &len), 0);
+    }
+    ~ServicePort() {
+        KZOS_KillProcess(_QV_SLAVEpid);
+        KZOS_KillProcess(listener);
+        CloseAllSockets();
+        _QV_SLAVEpid = 0;
+        pTcpQvSlave = nullptr;
+        QvServeGate = nullptr;
+        listenerSocket = -1;
+        QVRun = 1;
+    }
+};
+
+// Eight connections from one address that send nothing and connect again whenever they are shut
+// keep no operator out: each try gets a session at once or within a second, and its key; a
+// session that has given its key stays, silent as it is, and the sessions given up are said with
+// their address. With all eight records held by sessions that gave their keys, a connection is
+// shut at once, said with its address.
+TEST(QvTcpSessions, EightIdleConnectionsFromOneAddressKeepNoOperatorOut) {
+    on_cpu([] {
+        const QvSecurityKey keys[] = {{11, kKey}};
+        ASSERT_TRUE(qv_security_set_keys(keys, 1));
+        testing::internal::CaptureStdout();
+        ServicePort port;
+        // The keeper in the second record, so that an idle one holds the first.
+        auto first = std::make_unique<TcpPeer>("127.1.2.5", port.at);
+        KZOS_SleepMillisec(20);
+        TcpPeer keeper("127.1.2.8", port.at);
+        ASSERT_TRUE(keeper.log_in(kKey, 1000));
+        first.reset();
+        KZOS_SleepMillisec(20);
+        ASSERT_EQ(QVTcpPorts[0].in_use, 0);
+        std::vector<std::unique_ptr<TcpPeer>> idle;
+        for (int i = 0; i < kQvTcpSessions; ++i) idle.push_back(std::make_unique<TcpPeer>("127.1.2.7", port.at));
+        int reconnects = 0;
+        // The idle ones, connected again once shut, between the operator's looks.
+        auto wait_ms = [&](int32_t ms) {
+            for (int32_t t = 0; t < ms; t += 10) {
+                for (auto& c : idle) {
+                    if (!c->shut()) continue;
+                    c = std::make_unique<TcpPeer>("127.1.2.7", port.at);
+                    ++reconnects;
+                }
+                KZOS_SleepMillisec(10);
+            }
+        };
+        wait_ms(1500);
+        constexpr int kTries = 16;
+        int got = 0;
+        int32_t keeper_pinged = GetTickCount();
+        for (int i = 0; i < kTries; ++i) {
+            SCOPED_TRACE("try " + std::to_string(i + 1));
+            const int32_t began = GetTickCount();
+            {
+                TcpPeer op("127.1.2.9", port.at);
+                const bool in = op.log_in(kKey, 2 * kQvTcpYieldIdleMs + 500);
+                EXPECT_TRUE(in) << "answered " << op.got.size() << " bytes";
+                got += in;
+            }
+            // The keeper stays silent for seconds at a time, well inside the idle expiry.
+            if (ms_since(keeper_pinged, GetTickCount()) > 8000) {
+                EXPECT_TRUE(keeper.ping(500)) << "the session with its key was given up";
+                keeper_pinged = GetTickCount();
+            }
+            wait_ms(std::max(10, 500 - ms_since(began, GetTickCount())));
+        }
+        EXPECT_EQ(got, kTries);
+        EXPECT_TRUE(keeper.ping(500)) << "the session with its key was given up";
+        EXPECT_GE(reconnects, kTries) << "the idle connections were not given up";
+
+        // The idle ones gone, seven more sessions give their keys: the next connection is shut at
+        // once, the next counted.
+        idle.clear();
+        std::vector<std::unique_ptr<TcpPeer>> held;
+        for (int i = 1; i < kQvTcpSessions; ++i) {
+            held.push_back(std::make_unique<TcpPeer>("127.1.2.8", port.at));
+            ASSERT_TRUE(held.back()->log_in(kKey, 2 * kQvTcpYieldIdleMs)) << "session " << i + 1;
+        }
+        for (const std::string source : {"127.1.2.7", "127.1.2.6"}) {
+            TcpPeer late(source.c_str(), port.at);
+            bool shut = false;
+            for (int t = 0; t < 10 && !(shut = late.shut()); ++t) KZOS_SleepMillisec(10);
+            EXPECT_TRUE(shut) << source << " not shut within 100 ms";
+        }
+        EXPECT_TRUE(keeper.ping(500));
+        // The counts are said once the report time has passed.
+        KZOS_SleepMillisec(kQvKeyReportMs);
+        const std::string said = testing::internal::GetCapturedStdout();
+        for (const char* line : {R"(QV/TCP session given up to a new connection \(\d+, 127\.1\.2\.7\)\n)",
+                                 R"(QV/TCP session given up to a new connection \d+ more times, the last: \(\d+, 127\.1\.2\.7\)\n)",
+                                 R"(QV/TCP connection shut, all eight sessions in use \(127\.1\.2\.7\)\n)",
+                                 R"(QV/TCP connection shut, all eight sessions in use 1 more times, the last: \(127\.1\.2\.6\)\n)"})
+            EXPECT_TRUE(std::regex_search(said, std::regex(line))) << line << " not in:\n" << said;
+        EXPECT_EQ(said.find("127.1.2.8"), std::string::npos) << "a session with its key given up: " << said;
+        qv_security_set_keys(nullptr, 0);
     });
 }
 

@@ -290,7 +290,8 @@ def run(port, run_dir, lines):
 
     # ---- eight sessions at most ----
     # Sessions the client closed just now are freed at the controller's next poll: open the
-    # other seven one by one, again when one is refused because a record is still taken.
+    # other seven one by one, again when one is refused because a record is still taken. Each
+    # gives its key: a session without one, silent for a second, would be given up to the ninth.
     eight = [other]
     end = time.time() + 30
     while len(eight) < 8 and time.time() < end:
@@ -298,13 +299,21 @@ def run(port, run_dir, lines):
             eight.append(Session(port))
         except (OSError, ConnectionError, AssertionError):
             time.sleep(0.5)
-    check("eight sessions", len(eight) == 8, len(eight))
+    check("eight sessions", len(eight) == 8 and all(proto.login(x, 11, KEY) == 0 for x in eight), len(eight))
+    ninth = socket.socket()
+    ninth.bind(("127.0.9.20", 0))
     try:
-        ninth = Session(port, connect=False)
-        closed = ninth.closed_by_peer(2.0)
-    except proto.SessionsFull:
-        closed = True   # the reset came before the connect call returned
+        ninth.settimeout(2.0)
+        ninth.connect((CPU[0], port))
+        closed = ninth.recv(1) == b""
+    except ConnectionResetError:
+        closed = True
+    except OSError:
+        closed = False
+    ninth.close()
     check("ninth closed at once", closed)
+    check("and said with its address", until(lambda: any(
+        "QV/TCP connection shut, all eight sessions in use (127.0.9.20)" in l for l in lines), 5), "".join(lines[-10:]))
     check("eight keep working", all(x.req(b"\x00") == b"\x00" for x in eight))
     for x in eight:
         x.close()

@@ -90,11 +90,15 @@ TEST(QvWrite, AccessTypeLevelAndTokenChecksInOrder) {
             uint8_t type;
             Bytes value;
             uint8_t status;
+            uint8_t level = 0;   // the session's
         } cases[] = {
             {"read only (31 and 30)", handle("SVC.OUT.SPEED"), QV_REAL, real_value(1.0f), 6},
             {"stopped only (30) while running", offline, QV_REAL, real_value(1.0f), 4},
             {"type differs from the handle's", handle("SVC.TUNE.GAIN"), QV_INT, be32(5), 5},
             {"write level 2 at level 0", handle("SVC.TUNE.SECRET"), QV_REAL, real_value(1.0f), 254},
+            // An item without a write level of its own is written at level 11.
+            {"no write level of its own, at level 10", handle("SVC.TUNE.TRIM"), QV_REAL, real_value(1.05f), 254, 10},
+            {"no write level of its own, at level 11", handle("SVC.TUNE.TRIM"), QV_REAL, real_value(1.05f), 0, 11},
             {"ladder table", 0x02B00000u, QV_REAL, real_value(1.0f), 6},
             {"control time", qvh::kControlTime, QV_TIME, Bytes(8, 0), 6},
             {"read-only table 0xD", (handle("SVC.TUNE.GAIN") & 0x1F0FFFFFu) | 0x00D00000u, QV_REAL,
@@ -110,6 +114,7 @@ TEST(QvWrite, AccessTypeLevelAndTokenChecksInOrder) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             TMRMessTail = TMRMessHead;
+            s.security_level = c.level;
             EXPECT_EQ(request(write_req(c.h, c.type, c.value), &s), Bytes({c.status}));
             EXPECT_EQ(queued().empty(), c.status != 0);
         }

@@ -60,6 +60,13 @@ class SessionsFull(ConnectionError):
     pass
 
 
+class NoConnectReply(ConnectionError):
+    """The connection was taken but no connect reply came within the session's time-out: a
+    listener that is not a service port, or a controller that does not serve yet (still starting)
+    or is held."""
+    pass
+
+
 class KeyFileError(ValueError):
     """A service_keys file the chassis would refuse: the text names the file and the line."""
     pass
@@ -110,6 +117,9 @@ class Session:
             except (Closed, BrokenPipeError):
                 self.s.close()
                 raise SessionsFull("all eight service sessions are in use")
+            except socket.timeout:
+                self.s.close()
+                raise NoConnectReply("the connection was taken, but no connect reply came within %g s" % timeout)
             except OSError:
                 self.s.close()
                 raise

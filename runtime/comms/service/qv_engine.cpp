@@ -165,6 +165,8 @@ void qv_log_line(const char* text) {
 QvCountedLine QvKeyRefusedLine{"Service key refused", ": ", false, 0, 0, {}};
 QvCountedLine QvAcceptedLine{"Accepted QV/TCP connection", " ", false, 0, 0, {}};
 QvCountedLine QvExpiredLine{"QV/TCP Socket Expired", " ", false, 0, 0, {}};
+QvCountedLine QvGivenUpLine{"QV/TCP session given up to a new connection", " ", false, 0, 0, {}};
+QvCountedLine QvShutLine{"QV/TCP connection shut, all eight sessions in use", " ", false, 0, 0, {}};
 
 namespace {
 
@@ -247,7 +249,7 @@ void qv_key_refused(uint8_t level) {
 void qv_key_forget_all() {
     g_cpu_failures = {};
     qv_tcp_forget_key_failures();
-    for (QvCountedLine* l : {&QvKeyRefusedLine, &QvAcceptedLine, &QvExpiredLine}) {
+    for (QvCountedLine* l : {&QvKeyRefusedLine, &QvAcceptedLine, &QvExpiredLine, &QvGivenUpLine, &QvShutLine}) {
         l->said = false;
         l->said_ms = 0;
         l->unsaid = 0;
@@ -259,6 +261,8 @@ void qv_key_report_poll() {
     qv_counted_line_poll(QvKeyRefusedLine);
     qv_counted_line_poll(QvAcceptedLine);
     qv_counted_line_poll(QvExpiredLine);
+    qv_counted_line_poll(QvGivenUpLine);
+    qv_counted_line_poll(QvShutLine);
 }
 
 // ---- install and remove ----

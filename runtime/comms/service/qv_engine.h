@@ -11,7 +11,8 @@
 // plain buffer) installs before it serves a session.
 //
 // Everything here runs in the task "QV_SLAVE" (priority 41), the only task that runs
-// handlers; "TCP_LISTENER" only fills free TCP session records.
+// handlers; "TCP_LISTENER" only fills TCP session records (a free one, or one a silent session at
+// level 0 gives up).
 #pragma once
 
 #include <cstddef>
@@ -289,8 +290,9 @@ uint32_t qv_cpu_key_failures(int32_t now_ms);
 void qv_key_forget_all();
 
 // A console line that a flood would repeat ("Service key refused", "Accepted QV/TCP
-// connection", "QV/TCP Socket Expired"): said at once when none was said in the last kQvKeyReportMs, else counted and
-// said later as one line with the count and the last of them.
+// connection", "QV/TCP Socket Expired", a session given up to a new connection, a connection shut
+// for want of a record): said at once when none was said in the last kQvKeyReportMs, else counted
+// and said later as one line with the count and the last of them.
 struct QvCountedLine {
     const char* what;   // the line's start
     const char* sep;    // between `what` and the detail in a line said at once
@@ -302,6 +304,8 @@ struct QvCountedLine {
 extern QvCountedLine QvKeyRefusedLine;
 extern QvCountedLine QvAcceptedLine;
 extern QvCountedLine QvExpiredLine;
+extern QvCountedLine QvGivenUpLine;
+extern QvCountedLine QvShutLine;
 // Says "<what><sep><detail>" now, or counts it.
 void qv_counted_line(QvCountedLine& line, const char* detail);
 // Says "<what> N more times, the last: <detail>" once kQvKeyReportMs have passed since the last

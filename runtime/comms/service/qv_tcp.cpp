@@ -284,6 +284,74 @@ int AddSocketToPortList(int32_t socket, uint32_t client_addr) {
     return 0;
 }
 
+int qv_tcp_record_to_yield(int32_t now_ms, const QvTcpPort* busy) {
+    int chosen = -1;
+    int32_t longest = kQvTcpYieldIdleMs - 1;
+    for (int i = 0; i < kQvTcpSessions; ++i) {
+        const QvTcpPort& p = QVTcpPorts[i];
+        if (p.in_use == 0 || p.security_level != 0 || &p == busy) continue;
+        const int32_t silent = ms_since(p.last_activity_ms, now_ms);
+        if (silent > longest) {
+            longest = silent;
+            chosen = i;
+        }
+    }
+    return chosen;
+}
+
+namespace {
+
+// Frees a record: its socket shut, its state back to free, the change token it held given back.
+void free_record(QvTcpPort& p) {
+    ShutdownSocket(p.socket);
+    p.connected = 0;
+    p.last_activity_ms = 0;
+    p.security_level = 0;
+    p.expected_length = 0;
+    std::memset(p.user_name, 0, sizeof p.user_name);
+    p.key_failures = 0;
+    Outbox& o = outbox_of(&p);
+    o.len = o.sent = 0;
+    const bool held = p.token_state == TOKEN_HELD;
+    p.token_state = TOKEN_UNUSED;
+    p.in_use = 0;
+    p.socket = -1;
+    if (held) AllowChangeForAll(1);
+}
+
+bool any_session_at_level_0() {
+    for (const QvTcpPort& p : QVTcpPorts)
+        if (p.in_use != 0 && p.security_level == 0) return true;
+    return false;
+}
+
+// Puts a new connection in a record: a free one, else the one a silent session at level 0 gives
+// up, waiting up to kQvTcpYieldIdleMs for one while a session at level 0 remains (a record freed
+// meanwhile serves as well). False when none could be had, or the protocol was closed meanwhile.
+bool take_record(int32_t socket, uint32_t addr) {
+    const int32_t since = GetTickCount();
+    for (;;) {
+        if (QVRun == 0) return false;
+        if (AddSocketToPortList(socket, addr) != 0) return true;
+        // "QV_SLAVE" may be in the middle of a request of the session it serves: never that one.
+        const int i = qv_tcp_record_to_yield(GetTickCount(), pCurQVTcpPort);
+        if (i >= 0) {
+            QvTcpPort& victim = QVTcpPorts[i];
+            char detail[sizeof QvGivenUpLine.last];
+            const uint32_t a = victim.client_addr;
+            std::snprintf(detail, sizeof detail, "(%d, %u.%u.%u.%u)", static_cast<int>(victim.socket), a >> 24,
+                          (a >> 16) & 255u, (a >> 8) & 255u, a & 255u);
+            qv_counted_line(QvGivenUpLine, detail);
+            free_record(victim);
+            continue;
+        }
+        if (!any_session_at_level_0() || ms_since(since, GetTickCount()) > kQvTcpYieldIdleMs) return false;
+        KZOS_SleepMillisec(10);
+    }
+}
+
+}  // namespace
+
 int32_t runTcpListener() {
     g_list_length = reinterpret_cast<ListLengthFn>(KZOS_FindSymbol("KZReturnClientListLength"));
     g_client_info = reinterpret_cast<ClientInfoFn>(KZOS_FindSymbol("KZReturnClientInfo"));
@@ -315,8 +383,11 @@ int32_t runTcpListener() {
             KZOS_SleepMillisec(10);
             continue;
         }
-        if (AddSocketToPortList(c, ntohl(peer.sin_addr.s_addr)) == 0) {
+        if (!take_record(c, ntohl(peer.sin_addr.s_addr))) {
             ShutdownSocket(c);
+            char detail[sizeof QvShutLine.last];
+            std::snprintf(detail, sizeof detail, "(%s)", inet_ntoa(peer.sin_addr));
+            qv_counted_line(QvShutLine, detail);
             continue;
         }
         int nb = 1;
@@ -347,20 +418,7 @@ void FreeCurTcpSocket() {
     char detail[sizeof QvExpiredLine.last];
     std::snprintf(detail, sizeof detail, "(%d)", static_cast<int>(p->socket));
     qv_counted_line(QvExpiredLine, detail);
-    ShutdownSocket(p->socket);
-    p->connected = 0;
-    p->last_activity_ms = 0;
-    p->security_level = 0;
-    p->expected_length = 0;
-    std::memset(p->user_name, 0, sizeof p->user_name);
-    p->key_failures = 0;
-    Outbox& o = outbox_of(p);
-    o.len = o.sent = 0;
-    const bool held = p->token_state == TOKEN_HELD;
-    p->token_state = TOKEN_UNUSED;
-    p->in_use = 0;
-    p->socket = -1;
-    if (held) AllowChangeForAll(1);
+    free_record(*p);
 }
 
 bool QVtcpWrite() {

@@ -3,8 +3,9 @@
 //
 // Frame, both directions: kind byte, 16-bit body length (most significant byte first), body.
 // Kind 0 connect, 1 data; a reply to a framing fault is the three-byte header alone with the
-// channel error OR-ed into the kind. "TCP_LISTENER" accepts into free records; "QV_SLAVE"
-// drains every complete request of every session each 10 ms poll, in record order.
+// channel error OR-ed into the kind. "TCP_LISTENER" accepts into free records, or into the record
+// a silent session at level 0 gives up (never the one "QV_SLAVE" serves); "QV_SLAVE" drains every
+// complete request of every session each 10 ms poll, in record order.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,13 @@ constexpr int kQvTcpRequestMax = 1024;     // largest request body
 constexpr int kQvTcpReplyArea = 4096;      // reply area, header included
 constexpr int kQvTcpHeader = 3;
 constexpr int32_t kQvTcpIdleMs = 22000;    // a silent session is freed after this
+// With all eight records in use, a new connection takes the record of a session that has given
+// no key (still level 0) and has been silent this long, the one silent longest; a session that
+// has raised its level is never taken. So idle connections, from one address or many, keep no
+// operator out, while a tool just connected has this long to give its key or its first request.
+// The new connection waits up to this long for such a record while a session at level 0 remains;
+// without one it is shut at once.
+constexpr int32_t kQvTcpYieldIdleMs = 1000;
 // A reply waits in its session's own outbox until the socket takes it; the session reads no
 // further request meanwhile, and is freed when its client has not taken a due reply within
 // this time, or at once when its client has closed (also while the reply is held). The other
@@ -55,6 +63,10 @@ int32_t runTcpListener();
 void tcpQvSlave();
 void CloseAllSockets();
 int AddSocketToPortList(int32_t socket, uint32_t client_addr);
+// The record a new connection may take at now_ms when none is free: of the sessions at level 0
+// silent for kQvTcpYieldIdleMs or more, the one silent longest, never `busy` (the record
+// "QV_SLAVE" serves at the moment); -1 when none may be taken.
+int qv_tcp_record_to_yield(int32_t now_ms, const QvTcpPort* busy);
 void ShutdownSocket(int32_t socket);
 // Reads one frame of the current session: the body length of a data request ready to be
 // processed, else 0.

@@ -4,11 +4,13 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "runtime/comms/modbus/modbus_slave.h"
 #include "runtime/platform/devices.h"
@@ -44,7 +46,7 @@ bool own_device(int32_t device) { return valid_device(device) && devtab[device].
 SockPram* socket_record(int32_t device) {
     if (!own_device(device)) return nullptr;
     const char kind = devtab[device].kind;
-    if (kind != 'f' && kind != 'q') return nullptr;
+    if (kind != 'f' && kind != 'q' && kind != 'c') return nullptr;
     return static_cast<SockPram*>(*devtab[device].dvram);
 }
 
@@ -105,6 +107,32 @@ int open_listener() {
     return s;
 }
 
+enum class FirstRequest { Here, GaveWay, TimedOut, Gone };
+
+constexpr int32_t kFirstLookMs = 20;   // how often the listener looks for a first request
+constexpr int32_t kIdleGraceMs = 100;  // what an idle connection is given while another waits
+
+// Waits for the first request of an accepted connection: Here once a whole frame waits (or a
+// header the frame reader refuses). A connection that has sent no whole request holds the
+// listener up to TCP_scan_timeout, but after kIdleGraceMs gives way to one waiting to be
+// accepted: else a few idle clients that connect again when shut keep every master off the
+// link. Gone when the client closed first.
+FirstRequest wait_first_request(int accepted, int listening) {
+    for (int32_t waited = 0;; waited += kFirstLookMs) {
+        const int32_t n = KZIO_sockWaiting(accepted);   // a look that dates the request
+        uint8_t h[kMbapHeader];
+        if (n >= kMbapHeader && ::recv(accepted, h, sizeof h, MSG_PEEK | MSG_DONTWAIT) == kMbapHeader &&
+            (h[2] != 0 || h[3] != 0 || h[4] != 0 || n >= kMbapHeader + h[5]))
+            return FirstRequest::Here;
+        pollfd closed{accepted, POLLRDHUP, 0};
+        if (::poll(&closed, 1, 0) > 0) return FirstRequest::Gone;
+        if (waited >= TCP_scan_timeout) return FirstRequest::TimedOut;
+        pollfd behind{listening, POLLIN, 0};
+        if (waited >= kIdleGraceMs && ::poll(&behind, 1, 0) > 0) return FirstRequest::GaveWay;
+        KZOS_SleepMillisec(kFirstLookMs);
+    }
+}
+
 // Hands the accepted socket to the first slave port whose unit id the first request names and
 // whose TCP device of this CPU waits for a connection. False when none takes it.
 bool hand_over(int accepted) {
@@ -150,17 +178,37 @@ int32_t* modbus_device_state(int32_t device) {
     return devtab[device].status;
 }
 
-bool modbus_reply_awaited(int32_t device) {
-    if (!valid_device(device) || devtab[device].kind != 'f') return true;
-    const int32_t* sock = modbus_device_socket(device);
-    if (sock == nullptr || *sock == -1) return true;
-    int waiting = 0;
-    if (ioctl(*sock, FIONREAD, &waiting) == 0 && waiting > 0) return false;
-    // Nothing waits behind the request, so the last data the connection received was its end.
-    tcp_info info{};
-    socklen_t length = sizeof info;
-    if (getsockopt(*sock, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return true;
-    return info.tcpi_last_data_recv < kModbusReplyLateMs;
+namespace {
+
+// The same request: unit, function and addresses (and quantity; of a single write, the
+// address alone).
+bool same_request(const uint8_t* a, const uint8_t* b) {
+    const int compared = (a[1] == 5 || a[1] == 6) ? 4 : 6;
+    return std::memcmp(a, b, static_cast<size_t>(compared)) == 0;
+}
+
+}  // namespace
+
+bool modbus_reply_awaited(int32_t device, const uint8_t head[6]) {
+    if (!valid_device(device)) return true;
+    const char kind = devtab[device].kind;
+    if (kind != 'f' && kind != 'c') return true;
+    const SockPram* p = socket_record(device);
+    if (p == nullptr || p->socket == -1) return true;
+    KZIO_DataAge age{};
+    if (!KZIO_sockDataAge(p->socket, 0, &age)) return true;
+    if (age.at_most_ms >= kModbusReplyLateMs) return false;
+    if (kind != 'f') return true;
+    // The request behind, when a whole header and its first six bytes are there.
+    uint8_t next[kMbapHeader + 6];
+    const ssize_t n = ::recv(p->socket, next, sizeof next, MSG_PEEK | MSG_DONTWAIT);
+    if (n != static_cast<ssize_t>(sizeof next) || next[2] != 0 || next[3] != 0) return true;
+    if (!same_request(head, next + kMbapHeader)) return true;
+    // Sent with it when both came within the gap: the longest they can lie apart is from the
+    // last look that had not seen this request to the first that saw the next.
+    KZIO_DataAge behind{};
+    return KZIO_sockDataAge(p->socket, 1, &behind) &&
+           age.at_most_ms - behind.at_least_ms < kModbusRepeatGapMs;
 }
 
 void MOD_ShutdownTCPSocket(int32_t device, int32_t wait) {
@@ -345,6 +393,10 @@ int scan_tcp(intptr_t) {
                 continue;
             }
             *accepted_rec = a;
+            if (wait_first_request(a, *saved_rec) != FirstRequest::Here) {
+                KZOS_CloseSocket(a);
+                continue;
+            }
             // The first request, read through the listener device with the accepted socket
             // standing in for the listening one.
             const int32_t timeout = lp->timeout;

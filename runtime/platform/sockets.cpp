@@ -7,7 +7,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
+#include <linux/tcp.h>   // struct tcp_info with the segment counts
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 
 #include "runtime/platform/app_event.h"
@@ -128,14 +129,15 @@ constexpr int kLooks = 16;
 constexpr int kTracked = 32;
 struct Look {
     uint64_t seen_end;   // bytes seen: consumed + waiting
-    int64_t first_ns;    // host monotonic time of the first look that saw that many
-    int64_t last_ns;     // and of the last one
+    int64_t first_ns;    // host monotonic time by which that many had come
+    int64_t last_ns;     // and of the last look that saw no more
 };
 struct Arrivals {
     int fd = -1;
     ino_t ino = 0;
     uint64_t used = 0;        // for the choice of the slot to give a new socket
     uint64_t consumed = 0;
+    uint32_t segments = 0;    // data segments the connection had received at the last look
     int looks = 0;
     Look look[kLooks];
     int64_t stamp_ns = -1;    // datagram: host real time of its arrival
@@ -192,7 +194,9 @@ void push_look(Arrivals* a, uint64_t seen_end, int64_t first_ns, int64_t last_ns
     a->look[a->looks++] = {seen_end, first_ns, last_ns};
 }
 
-// One look at a TCP socket: how many bytes it holds unread now.
+// One look at a TCP socket: how many bytes it holds unread now. New bytes came by the arrival
+// of the newest data (the connection's own record of it); when they came in one segment, none
+// of them was there before it.
 void note_look(int s) {
     Arrivals* a = arrivals_of(s, true);
     if (a == nullptr) return;
@@ -200,20 +204,27 @@ void note_look(int s) {
     const uint64_t end = a->consumed + static_cast<uint64_t>(waiting);
     const int64_t now = host_ns(CLOCK_MONOTONIC);
     if (a->looks > 0 && end < a->look[a->looks - 1].seen_end) a->looks = 0;   // read elsewhere
-    if (a->looks == 0 && waiting > 0) {
-        // Bytes that were there at the first look: dated by the newest one's arrival.
-        tcp_info info{};
-        socklen_t length = sizeof info;
-        if (::getsockopt(s, IPPROTO_TCP, TCP_INFO, &info, &length) == 0) {
-            const int64_t came = now - int64_t{info.tcpi_last_data_recv} * 1'000'000;
-            push_look(a, a->consumed, came, came);
-        }
-    }
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    const bool known = ::getsockopt(s, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+                       length >= offsetof(tcp_info, tcpi_data_segs_in) + sizeof info.tcpi_data_segs_in;
+    const uint32_t segments = known ? info.tcpi_data_segs_in : 0;
     if (a->looks > 0 && a->look[a->looks - 1].seen_end == end) {
         a->look[a->looks - 1].last_ns = now;
-    } else {
+    } else if (!known || (a->looks == 0 && waiting == 0)) {
         push_look(a, end, now, now);
+    } else {
+        int64_t came = now - int64_t{info.tcpi_last_data_recv} * 1'000'000;
+        if (a->looks == 0) {
+            push_look(a, a->consumed, came, came);   // bytes there at the first look
+        } else {
+            Look& before = a->look[a->looks - 1];
+            if (came < before.last_ns) came = before.last_ns;
+            if (segments == a->segments + 1) before.last_ns = came;
+        }
+        push_look(a, end, came, now);
     }
+    if (known) a->segments = segments;
     // The oldest look dates nothing once the next one had seen the last byte read.
     while (a->looks >= 2 && a->consumed >= 1 && a->look[1].seen_end <= a->consumed - 1) {
         for (int i = 1; i < a->looks; ++i) a->look[i - 1] = a->look[i];

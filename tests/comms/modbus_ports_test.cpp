@@ -584,7 +584,7 @@ TEST_F(ModbusPorts, AStaleRequestGetsNoReplyAndTheNextIsAnswered) {
     };
     const Case cases[] = {
         {"a request that waited 1.5 s unread", 1500, -1},
-        {"a request sent again after its master's 0.3 s time-out, both read 0.6 s late", 600, 300},
+        {"a request sent again after its master's 0.4 s time-out, both read 0.7 s late", 700, 400},
     };
     settle();   // the link has seen the last test's connection end
     TcpClient c;

@@ -666,47 +666,82 @@ TEST_F(ModbusPorts, RtuInUdpThroughAStallAnswersEachPollWithItsOwnReply) {
     ::close(fd);
 }
 
-// Idle clients that connect again whenever they are shut do not keep an HMI off the link: a
-// connection that has sent no request gives way, after a short grace, to one waiting behind it.
-// An HMI that connects for each poll (1 s time-out, a poll a second) is served every time.
-TEST_F(ModbusPorts, AnHmiIsServedBesideThreeIdleConnections) {
-    std::atomic<bool> stop{false};
-    std::atomic<int> reconnects{0};
-    std::thread idle([&] {
-        int fds[3] = {-1, -1, -1};
-        while (!stop) {
-            for (int& f : fds) {
-                pollfd p{f, POLLIN, 0};
-                char b;
-                if (f >= 0 && (::poll(&p, 1, 0) != 1 || ::recv(f, &b, 1, MSG_DONTWAIT) > 0)) continue;
-                if (f >= 0) {
-                    ::close(f);
-                    ++reconnects;
+// Idle clients that connect again whenever they are shut do not keep an HMI off the link:
+// connections that have sent nothing wait for their first request a few at a time, and when
+// another comes the one that has waited longest gives way to it after a short grace. An HMI
+// that connects for each poll (1 s time-out, a poll a second) is served every time, beside
+// three idle connections and beside six (more than wait at once: they are shut and come again).
+TEST_F(ModbusPorts, AnHmiIsServedBesideIdleConnections) {
+    struct Case {
+        const char* name;
+        int idle;
+        bool shut;   // the idle connections must give way
+    };
+    const Case cases[] = {
+        {"three idle connections", 3, false},
+        {"six idle connections", 6, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::atomic<bool> stop{false};
+        std::atomic<int> reconnects{0};
+        std::thread idle([&] {
+            std::vector<int> fds(static_cast<size_t>(k.idle), -1);
+            while (!stop) {
+                for (int& f : fds) {
+                    pollfd p{f, POLLIN, 0};
+                    char b;
+                    if (f >= 0 && (::poll(&p, 1, 0) != 1 || ::recv(f, &b, 1, MSG_DONTWAIT) > 0)) continue;
+                    if (f >= 0) {
+                        ::close(f);
+                        ++reconnects;
+                    }
+                    TcpClient t;
+                    if (t.connect_to(netcfg_cpu_addr(0), tcp_port_)) std::swap(f, t.fd);
                 }
-                TcpClient t;
-                if (t.connect_to(netcfg_cpu_addr(0), tcp_port_)) std::swap(f, t.fd);
+                ::usleep(5000);
             }
-            ::usleep(5000);
+            for (int f : fds)
+                if (f >= 0) ::close(f);
+        });
+        ::usleep(300'000);   // the idle ones are there before the HMI
+        int served = 0;
+        constexpr int kPolls = 4;
+        for (int n = 0; n < kPolls; ++n) {
+            TcpClient hmi;
+            ASSERT_TRUE(hmi.connect_to(netcfg_cpu_addr(0), tcp_port_));
+            ASSERT_TRUE(send_bytes(hmi.fd, read_request(static_cast<uint8_t>(n), 1)));
+            if (take_replies(hmi.fd, 1000, 1).size() == 1) ++served;
+            ::close(hmi.fd);
+            hmi.fd = -1;
+            ::usleep(1'000'000);
         }
-        for (int f : fds)
-            if (f >= 0) ::close(f);
-    });
-    ::usleep(300'000);   // the three are there before the HMI
-    int served = 0;
-    constexpr int kPolls = 5;
-    for (int k = 0; k < kPolls; ++k) {
-        TcpClient hmi;
-        ASSERT_TRUE(hmi.connect_to(netcfg_cpu_addr(0), tcp_port_));
-        ASSERT_TRUE(send_bytes(hmi.fd, read_request(static_cast<uint8_t>(k), 1)));
-        if (take_replies(hmi.fd, 1000, 1).size() == 1) ++served;
-        ::close(hmi.fd);
-        hmi.fd = -1;
-        ::usleep(1'000'000);
+        stop = true;
+        idle.join();
+        EXPECT_EQ(served, kPolls);
+        if (k.shut) EXPECT_GT(reconnects.load(), 0) << "the idle connections were shut and came again";
     }
-    stop = true;
-    idle.join();
-    EXPECT_EQ(served, kPolls);
-    EXPECT_GT(reconnects.load(), 3) << "the idle connections were shut and came again";
+}
+
+// A client slow to send its first request keeps its place while others connect and are served
+// (as the controller's own master may connect to its CPU's listener all the while).
+TEST_F(ModbusPorts, AClientSlowToSendItsFirstRequestKeepsItsPlace) {
+    settle();
+    TcpClient slow;
+    ASSERT_TRUE(slow.connect_to(netcfg_cpu_addr(0), tcp_port_));
+    for (uint8_t n = 0; n < 3; ++n) {
+        TcpClient quick;
+        ASSERT_TRUE(quick.connect_to(netcfg_cpu_addr(0), tcp_port_));
+        ASSERT_TRUE(send_bytes(quick.fd, read_request(n, 1)));
+        EXPECT_EQ(take_replies(quick.fd, 2000, 1).size(), 1u) << "quick client " << int{n};
+        ::close(quick.fd);
+        quick.fd = -1;
+        settle();
+    }
+    ASSERT_TRUE(send_bytes(slow.fd, read_request(9, 1)));
+    const std::vector<TcpReply> got = take_replies(slow.fd, 2000, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].tid, 9);
 }
 
 // A CPU whose application stands refuses a master's connect (rather than queue it for a late

@@ -107,30 +107,42 @@ int open_listener() {
     return s;
 }
 
-enum class FirstRequest { Here, GaveWay, TimedOut, Gone };
+// Connections accepted and waiting for their first request. A connection that sends no request
+// is held up to TCP_scan_timeout, but once every place is taken and another connection waits to
+// be accepted, the one that has waited longest gives way to it after a short grace: else a few
+// idle clients that connect again whenever they are shut keep every master off the link. A
+// client slow to send its first request keeps its place while the others come and go.
+constexpr int kFirstWaitPlaces = 4;
+constexpr int32_t kFirstLookMs = 20;   // how often the listener looks at them
+constexpr int32_t kIdleGraceMs = 100;
+struct FirstWait {
+    int fd = -1;
+    int32_t waited = 0;   // ms
+};
 
-constexpr int32_t kFirstLookMs = 20;   // how often the listener looks for a first request
-constexpr int32_t kIdleGraceMs = 100;  // what an idle connection is given while another waits
+enum class FirstRequest { Waiting, Here, Gone };
 
-// Waits for the first request of an accepted connection: Here once a whole frame waits (or a
-// header the frame reader refuses). A connection that has sent no whole request holds the
-// listener up to TCP_scan_timeout, but after kIdleGraceMs gives way to one waiting to be
-// accepted: else a few idle clients that connect again when shut keep every master off the
-// link. Gone when the client closed first.
-FirstRequest wait_first_request(int accepted, int listening) {
-    for (int32_t waited = 0;; waited += kFirstLookMs) {
-        const int32_t n = KZIO_sockWaiting(accepted);   // a look that dates the request
-        uint8_t h[kMbapHeader];
-        if (n >= kMbapHeader && ::recv(accepted, h, sizeof h, MSG_PEEK | MSG_DONTWAIT) == kMbapHeader &&
-            (h[2] != 0 || h[3] != 0 || h[4] != 0 || n >= kMbapHeader + h[5]))
-            return FirstRequest::Here;
-        pollfd closed{accepted, POLLRDHUP, 0};
-        if (::poll(&closed, 1, 0) > 0) return FirstRequest::Gone;
-        if (waited >= TCP_scan_timeout) return FirstRequest::TimedOut;
-        pollfd behind{listening, POLLIN, 0};
-        if (waited >= kIdleGraceMs && ::poll(&behind, 1, 0) > 0) return FirstRequest::GaveWay;
-        KZOS_SleepMillisec(kFirstLookMs);
+// Where the first request of an accepted connection stands: Here once a whole frame waits (or
+// a header the frame reader refuses); Gone when the client closed first.
+FirstRequest first_request(int accepted) {
+    const int32_t n = KZIO_sockWaiting(accepted);   // a look that dates the request
+    uint8_t h[kMbapHeader];
+    if (n >= kMbapHeader && ::recv(accepted, h, sizeof h, MSG_PEEK | MSG_DONTWAIT) == kMbapHeader &&
+        (h[2] != 0 || h[3] != 0 || h[4] != 0 || n >= kMbapHeader + h[5]))
+        return FirstRequest::Here;
+    pollfd closed{accepted, POLLRDHUP, 0};
+    return ::poll(&closed, 1, 0) > 0 ? FirstRequest::Gone : FirstRequest::Waiting;
+}
+
+// The place for a connection that waits to be accepted: a free one, else that of the one that
+// has waited longest once it has had its grace; null when none.
+FirstWait* place_for_next(FirstWait (&places)[kFirstWaitPlaces]) {
+    FirstWait* longest = nullptr;
+    for (FirstWait& w : places) {
+        if (w.fd < 0) return &w;
+        if (longest == nullptr || w.waited > longest->waited) longest = &w;
     }
+    return longest->waited >= kIdleGraceMs ? longest : nullptr;
 }
 
 // Hands the accepted socket to the first slave port whose unit id the first request names and
@@ -382,21 +394,43 @@ int scan_tcp(intptr_t) {
             continue;
         }
         *saved_rec = lp->socket;
+        FirstWait places[kFirstWaitPlaces];
         while (ApplicationRunning == 1) {
-            const int a = ::accept4(*saved_rec, nullptr, nullptr, SOCK_CLOEXEC);
-            if (a < 0) {
-                KZOS_SleepMillisec(10);
-                continue;
+            // The first of the waiting connections whose request has come, or that ends.
+            int a = -1;
+            for (FirstWait& w : places) {
+                if (w.fd < 0) continue;
+                const FirstRequest f = first_request(w.fd);
+                if (f == FirstRequest::Waiting && w.waited < TCP_scan_timeout) continue;
+                if (f != FirstRequest::Here) {
+                    KZOS_CloseSocket(w.fd);
+                    w = {};
+                    continue;
+                }
+                a = w.fd;
+                w = {};
+                break;
             }
-            if (!set_socket_options(a)) {
-                KZOS_CloseSocket(a);
+            if (a < 0) {
+                // A connection that waits to be accepted, when it has a place; else a look later.
+                FirstWait* place = place_for_next(places);
+                pollfd next{*saved_rec, POLLIN, 0};
+                if (place != nullptr && ::poll(&next, 1, 0) > 0) {
+                    const int n = ::accept4(*saved_rec, nullptr, nullptr, SOCK_CLOEXEC);
+                    if (n < 0) continue;
+                    if (!set_socket_options(n)) {
+                        KZOS_CloseSocket(n);
+                        continue;
+                    }
+                    if (place->fd >= 0) KZOS_CloseSocket(place->fd);   // gives way
+                    *place = {n, 0};
+                    continue;
+                }
+                KZOS_SleepMillisec(kFirstLookMs);
+                for (FirstWait& w : places) w.waited += kFirstLookMs;
                 continue;
             }
             *accepted_rec = a;
-            if (wait_first_request(a, *saved_rec) != FirstRequest::Here) {
-                KZOS_CloseSocket(a);
-                continue;
-            }
             // The first request, read through the listener device with the accepted socket
             // standing in for the listening one.
             const int32_t timeout = lp->timeout;
@@ -422,7 +456,10 @@ int scan_tcp(intptr_t) {
             // The port copies the first request out of Tcp502Buf meanwhile.
             KZOS_SleepMillisec(200);
             KZOS_SleepMillisec(200);
+            for (FirstWait& w : places) w.waited += 400;
         }
+        for (FirstWait& w : places)
+            if (w.fd >= 0) KZOS_CloseSocket(w.fd);
         // Refused while the application stands, rather than queued for a late answer.
         KZOS_CloseSocket(lp->socket);
         lp->socket = -1;

@@ -6,8 +6,9 @@
 // device) accepts Modbus TCP connections on port 502 and hands each one, with its first request
 // in Tcp502Buf, to the slave port whose unit id that request names. It listens only while the
 // application runs and once a slave port of its CPU waits for a connection; until then a
-// master's connect is refused. A connection that sends no request is held up to 21 s, but gives
-// way after a short grace to one waiting behind it.
+// master's connect is refused. Up to four accepted connections wait for their first request at
+// once, each up to 21 s; when all four places are taken and another connection waits, the one
+// that has waited longest gives way to it after a short grace.
 //
 // Connection state of a TCP device (its status integer): 12 no connection, 16 handed over by
 // the listener with the first request waiting, 6 in use by a slave; master side 8 connecting,

@@ -557,7 +557,9 @@ TEST_F(ModbusPorts, PipelinedRequestsAreEachAnsweredInOrder) {
                 ::usleep(static_cast<useconds_t>(k.apart_us));
             }
         }
-        if (!segment.empty()) ASSERT_TRUE(send_bytes(c.fd, segment));
+        if (!segment.empty()) {
+            ASSERT_TRUE(send_bytes(c.fd, segment));
+        }
         std::vector<TcpReply> got = take_replies(c.fd, 5000, expected.size());
         for (const TcpReply& extra : take_replies(c.fd, 300, 1)) got.push_back(extra);
         ASSERT_EQ(got.size(), expected.size());
@@ -719,7 +721,9 @@ TEST_F(ModbusPorts, AnHmiIsServedBesideIdleConnections) {
         stop = true;
         idle.join();
         EXPECT_EQ(served, kPolls);
-        if (k.shut) EXPECT_GT(reconnects.load(), 0) << "the idle connections were shut and came again";
+        if (k.shut) {
+            EXPECT_GT(reconnects.load(), 0) << "the idle connections were shut and came again";
+        }
     }
 }
 

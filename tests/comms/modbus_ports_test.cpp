@@ -752,7 +752,8 @@ TEST_F(ModbusPorts, AClientSlowToSendItsFirstRequestKeepsItsPlace) {
 // answer), and serves again once the application runs.
 TEST_F(ModbusPorts, AStandingApplicationRefusesConnectionsAndServesOnceItRunsAgain) {
     chassis_->mailbox(0).word[kStand] = 1;
-    chassis_->run_for_ns(200'000'000ull);
+    // The listener may be in its 400 ms pause after handing a connection over.
+    chassis_->run_for_ns(600'000'000ull);
     {
         TcpClient c;
         EXPECT_FALSE(c.connect_to(netcfg_cpu_addr(0), tcp_port_)) << "connect refused";

@@ -215,6 +215,23 @@ extern void* pFirewallUdpService;
 // address). 0 bound, KZIO_ERROR when the OS refuses.
 int32_t KZIO_bindOwnAddress(int socket, int port);
 
+// How long ago, in milliseconds of host time, data of a socket came: the one host time the
+// controller is given besides the chassis's (docs/architecture.md), so that a reply its peer
+// has given up on is not sent. A datagram carries the receive stamp the host put on it: both
+// bounds are its age (`which` 0, the last datagram read). A TCP byte is dated by this CPU's
+// looks at the socket, which every driver read of it takes and KZIO_sockWaiting takes: it came
+// after the last look that did not see it and by the first that did. `which` 0 is the last byte
+// the drivers read, 1 the first byte that waits behind it. Bytes that were there at the first
+// look at a socket are dated by the arrival of the newest of them. False when the socket cannot
+// tell (none of its data read or waiting, no stamp, another kind of socket).
+struct KZIO_DataAge {
+    int32_t at_most_ms;
+    int32_t at_least_ms;
+};
+bool KZIO_sockDataAge(int socket, int32_t which, KZIO_DataAge* age);
+// Bytes waiting unread on a TCP socket (0 when it cannot tell), taken as one of its looks.
+int32_t KZIO_sockWaiting(int socket);
+
 // UDP rows bind to the row's port on this CPU's own address (netcfg).
 int32_t vxudpinit_WSock(DevTabEntry* row);
 int32_t vxudpopen_WSock(DevTabEntry* row);

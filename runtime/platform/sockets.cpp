@@ -7,15 +7,18 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
+#include <linux/tcp.h>   // struct tcp_info with the segment counts
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 
 #include "runtime/platform/app_event.h"
@@ -115,23 +118,177 @@ bool from_peer(const SockPram* p, const sockaddr_in& from, socklen_t len) {
     return p->local.sin_port == 0 || from.sin_port == p->local.sin_port;
 }
 
+// ---- when data came (KZIO_sockDataAge) ----
+
+// What this CPU saw of one socket. TCP: the bytes the drivers consumed and, for each count of
+// bytes seen so far (consumed and waiting), the first and the last look that saw that many,
+// oldest first; looks that no longer date a byte of the last read or behind it are dropped. UDP:
+// the host's receive stamp of the last datagram read. A socket is known by its descriptor and
+// its inode, so a descriptor used again for a new socket starts afresh.
+constexpr int kLooks = 16;
+constexpr int kTracked = 32;
+struct Look {
+    uint64_t seen_end;   // bytes seen: consumed + waiting
+    int64_t first_ns;    // host monotonic time by which that many had come
+    int64_t last_ns;     // and of the last look that saw no more
+};
+struct Arrivals {
+    int fd = -1;
+    ino_t ino = 0;
+    uint64_t used = 0;        // for the choice of the slot to give a new socket
+    uint64_t consumed = 0;
+    uint32_t segments = 0;    // data segments the connection had received at the last look
+    int looks = 0;
+    Look look[kLooks];
+    int64_t stamp_ns = -1;    // datagram: host real time of its arrival
+};
+Arrivals g_arrivals[kTracked];
+uint64_t g_arrivals_use = 0;
+
+int64_t host_ns(clockid_t clock) {
+    timespec ts{};
+    ::clock_gettime(clock, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+int32_t to_ms(int64_t ns) {
+    if (ns < 0) return 0;
+    const int64_t ms = ns / 1'000'000;
+    return ms > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ms);
+}
+
+// The record of socket s; with `make`, a fresh one when it has none (the least recently used
+// slot is given to it).
+Arrivals* arrivals_of(int s, bool make) {
+    struct stat st{};
+    if (s < 0 || ::fstat(s, &st) != 0) return nullptr;
+    Arrivals* same_fd = nullptr;
+    Arrivals* spare = &g_arrivals[0];
+    for (Arrivals& a : g_arrivals) {
+        if (a.fd == s && a.ino == st.st_ino) {
+            a.used = ++g_arrivals_use;
+            return &a;
+        }
+        if (a.fd == s) same_fd = &a;
+        if (a.used < spare->used) spare = &a;
+    }
+    if (!make) return nullptr;
+    if (same_fd != nullptr) spare = same_fd;
+    *spare = Arrivals{};
+    spare->fd = s;
+    spare->ino = st.st_ino;
+    spare->used = ++g_arrivals_use;
+    return spare;
+}
+
+int32_t waiting_bytes(int s) {
+    int n = 0;
+    return ::ioctl(s, FIONREAD, &n) == 0 && n > 0 ? n : 0;
+}
+
+void push_look(Arrivals* a, uint64_t seen_end, int64_t first_ns, int64_t last_ns) {
+    if (a->looks == kLooks) {
+        for (int i = 1; i < kLooks; ++i) a->look[i - 1] = a->look[i];
+        --a->looks;
+    }
+    a->look[a->looks++] = {seen_end, first_ns, last_ns};
+}
+
+// One look at a TCP socket: how many bytes it holds unread now. New bytes came by the arrival
+// of the newest data (the connection's own record of it); when they came in one segment, none
+// of them was there before it.
+void note_look(int s) {
+    Arrivals* a = arrivals_of(s, true);
+    if (a == nullptr) return;
+    const int32_t waiting = waiting_bytes(s);
+    const uint64_t end = a->consumed + static_cast<uint64_t>(waiting);
+    const int64_t now = host_ns(CLOCK_MONOTONIC);
+    if (a->looks > 0 && end < a->look[a->looks - 1].seen_end) a->looks = 0;   // read elsewhere
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    const bool known = ::getsockopt(s, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+                       length >= offsetof(tcp_info, tcpi_data_segs_in) + sizeof info.tcpi_data_segs_in;
+    const uint32_t segments = known ? info.tcpi_data_segs_in : 0;
+    if (a->looks > 0 && a->look[a->looks - 1].seen_end == end) {
+        a->look[a->looks - 1].last_ns = now;
+    } else if (!known || (a->looks == 0 && waiting == 0)) {
+        push_look(a, end, now, now);
+    } else {
+        int64_t came = now - int64_t{info.tcpi_last_data_recv} * 1'000'000;
+        if (a->looks == 0) {
+            push_look(a, a->consumed, came, came);   // bytes there at the first look
+        } else {
+            Look& before = a->look[a->looks - 1];
+            if (came < before.last_ns) came = before.last_ns;
+            if (segments == a->segments + 1) before.last_ns = came;
+        }
+        push_look(a, end, came, now);
+    }
+    if (known) a->segments = segments;
+    // The oldest look dates nothing once the next one had seen the last byte read.
+    while (a->looks >= 2 && a->consumed >= 1 && a->look[1].seen_end <= a->consumed - 1) {
+        for (int i = 1; i < a->looks; ++i) a->look[i - 1] = a->look[i];
+        --a->looks;
+    }
+}
+
+void note_consumed(int s, ssize_t n) {
+    if (n <= 0) return;
+    if (Arrivals* a = arrivals_of(s, true)) a->consumed += static_cast<uint64_t>(n);
+}
+
+// The bounds of the TCP byte at offset b (counted from the first byte the record knows).
+bool byte_age(const Arrivals& a, uint64_t b, KZIO_DataAge* age) {
+    int i = -1;
+    for (int k = 0; k < a.looks && a.look[k].seen_end <= b; ++k) i = k;
+    if (i < 0 || i + 1 >= a.looks) return false;
+    const int64_t now = host_ns(CLOCK_MONOTONIC);
+    age->at_most_ms = to_ms(now - a.look[i].last_ns);
+    age->at_least_ms = to_ms(now - a.look[i + 1].first_ns);
+    return true;
+}
+
+// The host's receive stamp of a datagram, from its control message.
+int64_t receive_stamp(msghdr& m) {
+    for (cmsghdr* c = CMSG_FIRSTHDR(&m); c != nullptr; c = CMSG_NXTHDR(&m, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec ts{};
+            std::memcpy(&ts, CMSG_DATA(c), sizeof ts);
+            return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+        }
+    }
+    return -1;
+}
+
 constexpr ssize_t kDropped = -2;   // a datagram of another sender, dropped and counted
 
 // recvfrom of the next datagram; the sender becomes the peer address only when the receive
 // succeeds and `keep_sender` asks for it. A datagram that is not from the row's configured peer
 // is dropped (kDropped). A blocking socket waits for its data in virtual time (see
-// sim_wait_io_blocking).
+// sim_wait_io_blocking). The receive stamp of a datagram taken is kept for KZIO_sockDataAge.
 ssize_t receive(SockPram* p, int s, char* buf, int32_t size, int flags, sockaddr_in* sender = nullptr,
                 bool keep_sender = true) {
     sockaddr_in from{};
-    socklen_t len = sizeof from;
     if (!sim_wait_io_blocking(s, POLLIN)) return -1;
-    ssize_t r = ::recvfrom(s, buf, static_cast<size_t>(size), flags | MSG_DONTWAIT,
-                           reinterpret_cast<sockaddr*>(&from), &len);
+    iovec io{buf, static_cast<size_t>(size)};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr m{};
+    m.msg_name = &from;
+    m.msg_namelen = sizeof from;
+    m.msg_iov = &io;
+    m.msg_iovlen = 1;
+    m.msg_control = control;
+    m.msg_controllen = sizeof control;
+    ssize_t r = ::recvmsg(s, &m, flags | MSG_DONTWAIT);
     if (r < 0) return r;
+    const socklen_t len = m.msg_namelen;
     if (!from_peer(p, from, len)) {
         ++sockPeerRefused;
         return kDropped;
+    }
+    const int64_t stamp = receive_stamp(m);
+    if (stamp >= 0) {
+        if (Arrivals* a = arrivals_of(s, true)) a->stamp_ns = stamp;
     }
     if (sender != nullptr) *sender = from;
     if (keep_sender && len == sizeof from && from.sin_family == AF_INET) p->peer = from;
@@ -223,9 +380,10 @@ int32_t vxudpinit_WSock(DevTabEntry* row) {
         if (!ok) p->socket = -1;
     }
     if (ok) {
-        int rcv = 20000, snd = 1600, bcast = 1;
+        int rcv = 20000, snd = 1600, bcast = 1, stamps = 1;
         setsockopt(p->socket, SOL_SOCKET, SO_RCVBUF, &rcv, sizeof rcv);
         setsockopt(p->socket, SOL_SOCKET, SO_SNDBUF, &snd, sizeof snd);
+        setsockopt(p->socket, SOL_SOCKET, SO_TIMESTAMPNS, &stamps, sizeof stamps);   // data ages
         if (setsockopt(p->socket, SOL_SOCKET, SO_BROADCAST, &bcast, sizeof bcast) != 0) {
             std::printf("setsockopt failed \n");
             ok = false;
@@ -423,6 +581,32 @@ int32_t KZIO_bindOwnAddress(int socket, int port) {
     return ::bind(socket, reinterpret_cast<sockaddr*>(&me), sizeof me) == 0 ? 0 : KZIO_ERROR;
 }
 
+// ---------------------------------------------------------------- data ages
+
+bool KZIO_sockDataAge(int socket, int32_t which, KZIO_DataAge* age) {
+    if (age == nullptr || (which != 0 && which != 1)) return false;
+    int type = 0;
+    socklen_t length = sizeof type;
+    if (::getsockopt(socket, SOL_SOCKET, SO_TYPE, &type, &length) != 0) return false;
+    if (type == SOCK_DGRAM) {
+        const Arrivals* a = arrivals_of(socket, false);
+        if (which != 0 || a == nullptr || a->stamp_ns < 0) return false;
+        age->at_most_ms = age->at_least_ms = to_ms(host_ns(CLOCK_REALTIME) - a->stamp_ns);
+        return true;
+    }
+    if (type != SOCK_STREAM) return false;
+    note_look(socket);
+    const Arrivals* a = arrivals_of(socket, false);
+    if (a == nullptr) return false;
+    if (which == 0) return a->consumed >= 1 && byte_age(*a, a->consumed - 1, age);
+    return byte_age(*a, a->consumed, age);
+}
+
+int32_t KZIO_sockWaiting(int socket) {
+    note_look(socket);
+    return waiting_bytes(socket);
+}
+
 // ---------------------------------------------------------------- TCP
 
 int32_t vxtcpinit_WSock(DevTabEntry* row) {
@@ -499,7 +683,12 @@ int32_t vxtcprecv_WSock(DevTabEntry* row, char* buffer, int32_t size, int32_t, s
         if (s == -1) return KZIO_ERROR;
         // The header first, then exactly the rest of its frame: never a byte of the next one.
         int32_t want = frame == 0 ? kMbapHeader - got : frame - got;
-        ssize_t r = sim_wait_io_blocking(s, POLLIN) ? ::recv(s, buffer + got, static_cast<size_t>(want), MSG_DONTWAIT) : -1;
+        ssize_t r = -1;
+        if (sim_wait_io_blocking(s, POLLIN)) {
+            note_look(s);
+            r = ::recv(s, buffer + got, static_cast<size_t>(want), MSG_DONTWAIT);
+            note_consumed(s, r);
+        }
         if (r == 0) return KZIO_TIMEOUT;   // the peer closed the connection
         if (r < 0) {
             if (++failures > allowed) return KZIO_TIMEOUT;

@@ -296,7 +296,7 @@ TEST(ModbusMasterPeer, RegistersOfAPymodbusServerReachEveryCpuAndAStoppedServerS
 
 // ---- a scripted server ----
 
-enum class Script { Registers, Exception2, Exception16, ForeignUnit, ShortReply };
+enum class Script { Registers, Exception0, Exception2, Exception16, ForeignUnit, ShortReply };
 
 struct ScriptedServer {
     std::atomic<Script> script{Script::Registers};
@@ -355,6 +355,7 @@ struct ScriptedServer {
             }
             std::vector<uint8_t> r = {q[0], q[1], 0, 0, 0, 0, q[6], 4};
             switch (script.load()) {
+            case Script::Exception0: r[7] = 0x84; r.push_back(0); break;
             case Script::Exception2: r[7] = 0x84; r.push_back(2); break;
             case Script::Exception16: r[7] = 0x84; r.push_back(16); break;
             default: {
@@ -381,7 +382,7 @@ struct ScriptedServer {
     }
 };
 
-TEST(ModbusMasterPeer, ScriptedRepliesGiveTheirStatusAndStoreOnlyWhatIsWhole) {
+TEST(ModbusMasterPeer, ScriptedRepliesGiveTheirStatusAndStoreWhatTheyCarry) {
     netcfg_reset();
     ASSERT_NE(devtest::hand_over_port(SOCK_STREAM, 502, {0, 1, 2}), 0);
     ScriptedServer server;
@@ -405,12 +406,14 @@ TEST(ModbusMasterPeer, ScriptedRepliesGiveTheirStatusAndStoreOnlyWhatIsWhole) {
         const char* name;
         Script script;
         int32_t status;
+        bool stored;   // the registers the reply carries are stored
     };
     const Case cases[] = {
-        {"exception 2: status 2, nothing stored", Script::Exception2, 2},
-        {"exception 16: status 23", Script::Exception16, mbstat::kTimeout},
-        {"a reply one register short: status 10, nothing stored", Script::ShortReply, mbstat::kBadReply},
-        {"a reply from unit id 7: status 22", Script::ForeignUnit, mbstat::kWrongAddress},
+        {"exception 0: status 0, nothing stored", Script::Exception0, 0, false},
+        {"exception 2: status 2, nothing stored", Script::Exception2, 2, false},
+        {"exception 16: status 23", Script::Exception16, mbstat::kTimeout, false},
+        {"a reply one register short: status 0, the registers it carries stored", Script::ShortReply, 0, true},
+        {"a reply from unit id 7: status 22", Script::ForeignUnit, mbstat::kWrongAddress, false},
     };
     int base = 1000;
     for (const Case& c : cases) {
@@ -420,16 +423,30 @@ TEST(ModbusMasterPeer, ScriptedRepliesGiveTheirStatusAndStoreOnlyWhatIsWhole) {
         server.script = Script::Registers;
         server.base = base;
         ASSERT_TRUE(run.until(0, kFirst, base, 10'000));
+        ASSERT_TRUE(run.until(2, kLast, base + 199, 10'000));
         ASSERT_TRUE(run.until(0, kStatus, 0, 10'000));
         const int connections = server.connections;
         server.base = base + 500;   // what a stored reply would carry
         server.script = c.script;
+        server.take_requests();
         // A status above 8 gives way to 23 once the timeout has been waited out, and comes back
         // with the next bad reply: each CPU must see it, not hold it.
         for (int cpu = 0; cpu < 3; ++cpu)
             EXPECT_TRUE(run.until(cpu, kStatus, c.status, 10'000)) << "CPU " << cpu;
+        // Two passes of scripted replies (two chunks each) have been taken.
+        size_t answered = 0;
+        run.chassis->run_until([&] { return (answered += server.take_requests().size()) >= 4; },
+                               10'000'000'000ull);
+        EXPECT_GE(answered, 4u);
         run.chassis->run_for_ns(300'000'000ull);
-        for (int cpu = 0; cpu < 3; ++cpu) EXPECT_EQ(run.word(cpu, kFirst), base) << "CPU " << cpu;
+        for (int cpu = 0; cpu < 3; ++cpu) {
+            SCOPED_TRACE(cpu);
+            EXPECT_EQ(run.word(cpu, kFirst), c.stored ? base + 500 : base);
+            // Each short chunk lacks its last register (117 and 199), which keeps its value;
+            // the second chunk starts at element 118 all the same.
+            EXPECT_EQ(run.word(cpu, kAt118), c.stored ? base + 500 + 118 : base + 118);
+            EXPECT_EQ(run.word(cpu, kLast), base + 199);
+        }
         // The foreign unit id closes the connection and a later pass connects again.
         if (c.script == Script::ForeignUnit) {
             run.chassis->run_for_ns(2'000'000'000ull);

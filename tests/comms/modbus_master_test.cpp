@@ -29,7 +29,8 @@ TEST(ModbusMaster, RepliesAreCheckedAgainstTheirRequest) {
         {"good", frame({3, 4, 4, 0, 1, 0, 2}), 0},
         {"exception 2", frame({3, 0x84, 2}), 2},
         {"exception 16 counts as a time-out", frame({3, 0x84, 16}), 23},
-        {"exception 0 counts as a time-out", frame({3, 0x84, 0}), 23},
+        {"exception 0 is taken as code 0: answered", frame({3, 0x84, 0}), 0},
+        {"exception 15, the highest code kept", frame({3, 0x84, 15}), 15},
         {"exception without its code", frame({3, 0x84}), mbstat::kBadReply},
         {"another unit id", frame({7, 4, 4, 0, 1, 0, 2}), 22},
         {"another function", frame({3, 3, 4, 0, 1, 0, 2}), 21},
@@ -41,24 +42,29 @@ TEST(ModbusMaster, RepliesAreCheckedAgainstTheirRequest) {
     }
 }
 
-TEST(ModbusMaster, AReadReplyMustCarryTheQuantityAskedFor) {
+// A short reply stores the elements it carries; a byte count larger than the frame stores only
+// what the frame holds.
+TEST(ModbusMaster, AReadReplyStoresWhatItCarries) {
     struct Case {
         const char* name;
         ModbusFrameRecord reply;
-        int32_t function, quantity;
-        bool fits;
+        int32_t function, quantity, carried;
     };
     const Case cases[] = {
-        {"two registers", frame({3, 4, 4, 0, 1, 0, 2}), 4, 2, true},
-        {"one register short", frame({3, 4, 2, 0, 1}), 4, 2, false},
-        {"byte count larger than the frame", frame({3, 4, 4, 0, 1}), 4, 2, false},
-        {"ten coils in two bytes", frame({3, 1, 2, 0xFF, 0x03}), 1, 10, true},
-        {"ten coils in one byte", frame({3, 1, 1, 0xFF}), 1, 10, false},
-        {"no byte count", frame({3, 4}), 4, 1, false},
+        {"two registers", frame({3, 4, 4, 0, 1, 0, 2}), 4, 2, 2},
+        {"one register short", frame({3, 4, 2, 0, 1}), 4, 2, 1},
+        {"no register", frame({3, 4, 0}), 4, 2, 0},
+        {"an odd byte count", frame({3, 4, 3, 0, 1, 0}), 4, 2, 1},
+        {"more than asked", frame({3, 4, 6, 0, 1, 0, 2, 0, 3}), 4, 2, 2},
+        {"byte count larger than the frame", frame({3, 4, 4, 0, 1}), 4, 2, 1},
+        {"ten coils in two bytes", frame({3, 1, 2, 0xFF, 0x03}), 1, 10, 10},
+        {"ten coils asked, one byte sent", frame({3, 1, 1, 0xFF}), 1, 10, 8},
+        {"exception 0", frame({3, 0x84, 0}), 4, 2, 0},
+        {"no byte count", frame({3, 4}), 4, 1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(modbus_read_reply_fits(c.reply, c.function, c.quantity), c.fits);
+        EXPECT_EQ(modbus_read_reply_count(c.reply, c.function, c.quantity), c.carried);
     }
 }
 

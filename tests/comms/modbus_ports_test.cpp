@@ -18,11 +18,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/framework/framework_start.h"
@@ -483,41 +485,275 @@ TEST_F(ModbusPorts, TenForeignUnitIdsInARowCloseTheConnection) {
     EXPECT_EQ(c.receive(5000), -1);
 }
 
-// A reply goes only to a master that still waits for it. Held by its host (stopped from outside)
-// for longer than a master's time-out, CPU A reads the request late and sends no reply, which
-// the master would take for the answer to its next request; the next is answered. Of two
-// requests that wait together only the newer is answered.
-TEST_F(ModbusPorts, ALateRequestAndOneWithANewerBehindItGetNoReply) {
+// ---- which requests are answered ----
+
+// A read of one holding register (unit 1, port 1), transaction id tid.
+std::vector<uint8_t> read_request(uint8_t tid, uint8_t reg) {
+    return {0, tid, 0, 0, 0, 6, 1, 3, 0, reg, 0, 1};
+}
+
+struct TcpReply {
+    int tid;
+    int value;   // the register's value, -1 for another reply
+};
+
+// The whole reply frames that come within `ms` (wall clock), at most `want` of them.
+std::vector<TcpReply> take_replies(int fd, int ms, size_t want) {
+    std::vector<uint8_t> got;
+    std::vector<TcpReply> replies;
+    for (int waited = 0; waited < ms && replies.size() < want; waited += 10) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 10) != 1) continue;
+        uint8_t buf[256];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        got.insert(got.end(), buf, buf + n);
+        while (got.size() >= 6 && got.size() >= 6u + got[5]) {
+            const size_t len = 6u + got[5];
+            const bool value = len == 11 && got[7] == 3 && got[8] == 2;
+            replies.push_back({got[1], value ? (got[9] << 8 | got[10]) : -1});
+            got.erase(got.begin(), got.begin() + static_cast<long>(len));
+        }
+    }
+    return replies;
+}
+
+bool send_bytes(int fd, const std::vector<uint8_t>& bytes) {
+    return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+// A master may keep several requests outstanding on one connection, told apart by their
+// transaction ids: each is answered, in order, also when they read the same register.
+TEST_F(ModbusPorts, PipelinedRequestsAreEachAnsweredInOrder) {
+    struct Case {
+        const char* name;
+        int count;
+        int apart_us;    // 0: all in one segment
+        bool same;       // all read register 2; else registers 1 .. count
+    };
+    const Case cases[] = {
+        {"5 reads of one register in one segment", 5, 0, true},
+        {"5 reads of registers 1 .. 5 in one segment", 5, 0, false},
+        {"3 reads of one register 1 ms apart", 3, 1000, true},
+    };
+    settle();   // the link has seen the last test's connection end
     TcpClient c;
     ASSERT_TRUE(c.connect_to(netcfg_cpu_addr(0), tcp_port_));
-    c.send_read(1, 1);
-    ASSERT_EQ(c.receive(5000), 11);
-    settle();
-    const int32_t replies = word(0, kReplies);
-    const int32_t trans = word(0, kTrans);
+    uint8_t tid = 10;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        settle();
+        const int32_t replies = word(0, kReplies);
+        std::vector<uint8_t> segment;
+        std::vector<TcpReply> expected;
+        for (int i = 0; i < k.count; ++i) {
+            const uint8_t reg = static_cast<uint8_t>(k.same ? 2 : i);
+            const std::vector<uint8_t> r = read_request(static_cast<uint8_t>(tid + i), reg);
+            expected.push_back({tid + i, static_cast<uint16_t>(word(0, kHold + reg))});
+            if (k.apart_us == 0) {
+                segment.insert(segment.end(), r.begin(), r.end());
+            } else {
+                ASSERT_TRUE(send_bytes(c.fd, r));
+                ::usleep(static_cast<useconds_t>(k.apart_us));
+            }
+        }
+        if (!segment.empty()) {
+            ASSERT_TRUE(send_bytes(c.fd, segment));
+        }
+        std::vector<TcpReply> got = take_replies(c.fd, 5000, expected.size());
+        for (const TcpReply& extra : take_replies(c.fd, 300, 1)) got.push_back(extra);
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].tid, expected[i].tid) << "reply " << i;
+            EXPECT_EQ(got[i].value, expected[i].value) << "reply " << i;
+        }
+        settle();
+        EXPECT_EQ(word(0, kReplies) - replies, k.count);
+        tid = static_cast<uint8_t>(tid + k.count);
+    }
+}
+
+// A request that may be stale gets no reply: one that waited 0.9 s or more unread (CPU A held
+// by its host, stopped from outside, for longer than a master's time-out), or one its master
+// sent again after its own time-out (the same read behind it, both read late). A master that
+// has given up would take such a reply for the answer to its next request, and stay one behind
+// for good. Every request is served all the same, and the next one is answered.
+TEST_F(ModbusPorts, AStaleRequestGetsNoReplyAndTheNextIsAnswered) {
+    struct Case {
+        const char* name;
+        int stop_ms;     // how long CPU A is stopped after the first request is sent
+        int again_ms;    // when its master sends it again (-1: never)
+    };
+    const Case cases[] = {
+        {"a request that waited 1.5 s unread", 1500, -1},
+        {"a request sent again after its master's 0.4 s time-out, both read 0.7 s late", 700, 400},
+    };
+    settle();   // the link has seen the last test's connection end
+    TcpClient c;
+    ASSERT_TRUE(c.connect_to(netcfg_cpu_addr(0), tcp_port_));
+    uint8_t tid = 1;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(send_bytes(c.fd, read_request(tid, 1)));
+        ASSERT_EQ(take_replies(c.fd, 5000, 1).size(), 1u);
+        ++tid;
+        settle();
+        const int32_t replies = word(0, kReplies);
+        const int32_t trans = word(0, kTrans);
+        // Stopped for well below the 5 s after which the chassis ends a CPU that keeps its turn.
+        ASSERT_EQ(::kill(chassis_->cpu_pid(0), SIGSTOP), 0);
+        ASSERT_TRUE(send_bytes(c.fd, read_request(tid, 1)));
+        int sent = 1;
+        if (k.again_ms >= 0) {
+            ::usleep(static_cast<useconds_t>(k.again_ms) * 1000);
+            ASSERT_TRUE(send_bytes(c.fd, read_request(static_cast<uint8_t>(tid + 1), 1)));
+            ++sent;
+        }
+        ::usleep(static_cast<useconds_t>(k.stop_ms - (k.again_ms > 0 ? k.again_ms : 0)) * 1000);
+        ASSERT_EQ(::kill(chassis_->cpu_pid(0), SIGCONT), 0);
+        const std::vector<TcpReply> late = take_replies(c.fd, 1000, 3);
+        if (k.again_ms < 0) {
+            EXPECT_TRUE(late.empty()) << "no late reply (transaction " << late[0].tid << ")";
+        } else {
+            ASSERT_EQ(late.size(), 1u) << "answered once";
+            EXPECT_EQ(late[0].tid, tid + 1) << "the request sent again is answered";
+        }
+        tid = static_cast<uint8_t>(tid + sent);
+        ASSERT_TRUE(send_bytes(c.fd, read_request(tid, 1)));
+        std::vector<TcpReply> next = take_replies(c.fd, 5000, 1);
+        for (const TcpReply& extra : take_replies(c.fd, 300, 1)) next.push_back(extra);
+        ASSERT_EQ(next.size(), 1u);
+        EXPECT_EQ(next[0].tid, tid);
+        ++tid;
+        settle();
+        EXPECT_EQ(word(0, kReplies) - replies, static_cast<int32_t>(late.size() + 1));
+        EXPECT_EQ(word(0, kTrans) - trans, sent + 1) << "every request is served";
+    }
+}
+
+// RTU in UDP has no transaction id: a reply to an earlier request would pass for the answer to
+// the master's next. A master that reads 1 .. 5 registers in turn, one datagram per request,
+// 1 s time-out: through a 2 s stop of CPU A (port 5) each poll after the stop gets its own
+// reply, from the first on, and no earlier one's.
+TEST_F(ModbusPorts, RtuInUdpThroughAStallAnswersEachPollWithItsOwnReply) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(udp_port_));
+    to.sin_addr.s_addr = htonl(netcfg_cpu_addr(0));
+    // Sends a read of q input registers; the byte count of the reply within 1 s, -1 for none.
+    auto poll_regs = [&](int q) {
+        uint8_t req[8] = {4, 4, 0, 0, 0, static_cast<uint8_t>(q), 0, 0};
+        const uint16_t crc = modbus_crc16(req, 6);
+        req[6] = static_cast<uint8_t>(crc & 0xFF);
+        req[7] = static_cast<uint8_t>(crc >> 8);
+        ::sendto(fd, req, sizeof req, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 1000) != 1) return -1;
+        uint8_t buf[256];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        return n >= 3 ? static_cast<int>(buf[2]) : -1;
+    };
+    int warm = -1;
+    for (int i = 0; i < 5 && warm != 2; ++i) warm = poll_regs(1);
+    ASSERT_EQ(warm, 2);
     ASSERT_EQ(::kill(chassis_->cpu_pid(0), SIGSTOP), 0);
-    c.send_read(1, 2);
-    ::usleep(1'500'000);   // longer than the 0.9 s a reply may come late, well below the 5 s
-                           // after which the chassis ends a CPU that keeps its turn
+    EXPECT_EQ(poll_regs(1), -1);   // 1 s each: the second waits 1 s unread
+    EXPECT_EQ(poll_regs(2), -1);
     ASSERT_EQ(::kill(chassis_->cpu_pid(0), SIGCONT), 0);
-    EXPECT_EQ(c.receive(1500), 0) << "no late reply (transaction " << c.last_tid << ")";
-    c.send_read(1, 3);
-    EXPECT_EQ(c.receive(5000), 11);
-    EXPECT_EQ(c.last_tid, 3);
-    c.send_read(1, 4, 2);   // transactions 4 and 5 at once
-    EXPECT_EQ(c.receive(5000), 11);
-    EXPECT_EQ(c.last_tid, 5);
-    EXPECT_EQ(c.receive(500), 0) << "one reply only (transaction " << c.last_tid << ")";
+    for (int q = 3; q <= 5; ++q) EXPECT_EQ(poll_regs(q), 2 * q) << "the poll of " << q << " registers";
+    pollfd p{fd, POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 300), 0) << "no further datagram";
+    ::close(fd);
+}
+
+// Idle clients that connect again whenever they are shut do not keep an HMI off the link:
+// connections that have sent nothing wait for their first request a few at a time, and when
+// another comes the one that has waited longest gives way to it after a short grace. An HMI
+// that connects for each poll (1 s time-out, a poll a second) is served every time, beside
+// three idle connections and beside six (more than wait at once: they are shut and come again).
+TEST_F(ModbusPorts, AnHmiIsServedBesideIdleConnections) {
+    struct Case {
+        const char* name;
+        int idle;
+        bool shut;   // the idle connections must give way
+    };
+    const Case cases[] = {
+        {"three idle connections", 3, false},
+        {"six idle connections", 6, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::atomic<bool> stop{false};
+        std::atomic<int> reconnects{0};
+        std::thread idle([&] {
+            std::vector<int> fds(static_cast<size_t>(k.idle), -1);
+            while (!stop) {
+                for (int& f : fds) {
+                    pollfd p{f, POLLIN, 0};
+                    char b;
+                    if (f >= 0 && (::poll(&p, 1, 0) != 1 || ::recv(f, &b, 1, MSG_DONTWAIT) > 0)) continue;
+                    if (f >= 0) {
+                        ::close(f);
+                        ++reconnects;
+                    }
+                    TcpClient t;
+                    if (t.connect_to(netcfg_cpu_addr(0), tcp_port_)) std::swap(f, t.fd);
+                }
+                ::usleep(5000);
+            }
+            for (int f : fds)
+                if (f >= 0) ::close(f);
+        });
+        ::usleep(300'000);   // the idle ones are there before the HMI
+        int served = 0;
+        constexpr int kPolls = 4;
+        for (int n = 0; n < kPolls; ++n) {
+            TcpClient hmi;
+            ASSERT_TRUE(hmi.connect_to(netcfg_cpu_addr(0), tcp_port_));
+            ASSERT_TRUE(send_bytes(hmi.fd, read_request(static_cast<uint8_t>(n), 1)));
+            if (take_replies(hmi.fd, 1000, 1).size() == 1) ++served;
+            ::close(hmi.fd);
+            hmi.fd = -1;
+            ::usleep(1'000'000);
+        }
+        stop = true;
+        idle.join();
+        EXPECT_EQ(served, kPolls);
+        if (k.shut) {
+            EXPECT_GT(reconnects.load(), 0) << "the idle connections were shut and came again";
+        }
+    }
+}
+
+// A client slow to send its first request keeps its place while others connect and are served
+// (as the controller's own master may connect to its CPU's listener all the while).
+TEST_F(ModbusPorts, AClientSlowToSendItsFirstRequestKeepsItsPlace) {
     settle();
-    EXPECT_EQ(word(0, kReplies) - replies, 2);
-    EXPECT_EQ(word(0, kTrans) - trans, 4) << "every request is served";
+    TcpClient slow;
+    ASSERT_TRUE(slow.connect_to(netcfg_cpu_addr(0), tcp_port_));
+    for (uint8_t n = 0; n < 3; ++n) {
+        TcpClient quick;
+        ASSERT_TRUE(quick.connect_to(netcfg_cpu_addr(0), tcp_port_));
+        ASSERT_TRUE(send_bytes(quick.fd, read_request(n, 1)));
+        EXPECT_EQ(take_replies(quick.fd, 2000, 1).size(), 1u) << "quick client " << int{n};
+        ::close(quick.fd);
+        quick.fd = -1;
+        settle();
+    }
+    ASSERT_TRUE(send_bytes(slow.fd, read_request(9, 1)));
+    const std::vector<TcpReply> got = take_replies(slow.fd, 2000, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].tid, 9);
 }
 
 // A CPU whose application stands refuses a master's connect (rather than queue it for a late
 // answer), and serves again once the application runs.
 TEST_F(ModbusPorts, AStandingApplicationRefusesConnectionsAndServesOnceItRunsAgain) {
     chassis_->mailbox(0).word[kStand] = 1;
-    chassis_->run_for_ns(200'000'000ull);
+    // The listener may be in its 400 ms pause after handing a connection over.
+    chassis_->run_for_ns(600'000'000ull);
     {
         TcpClient c;
         EXPECT_FALSE(c.connect_to(netcfg_cpu_addr(0), tcp_port_)) << "connect refused";

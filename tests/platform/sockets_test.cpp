@@ -422,4 +422,78 @@ TEST(Sockets, TcpFrameReaderRefusesABufferSmallerThanTheHeader) {
     });
 }
 
+// How old data is (KZIO_sockDataAge). A TCP byte came after the last look at its socket that
+// did not see it and by the arrival of the newest data the look that saw it found; bytes of one
+// segment came together. A datagram is dated by its receive stamp. Host time passes here in
+// sleeps of the CPU's own thread, which no look sees.
+TEST(Sockets, DataIsDatedByTheLooksAtItsSocketAndADatagramByItsStamp) {
+    run_on_cpu(+[] {
+        g_tcp_port = hand_over_port(SOCK_STREAM, 502, {0});
+        const int udp_port = hand_over_port(SOCK_DGRAM, 5001, {0});
+        ASSERT_NE(g_tcp_port, 0);
+        ASSERT_NE(udp_port, 0);
+        CpuSlot = 1;
+        ASSERT_EQ(KZIO_devInit(7), 0);
+        ASSERT_EQ(KZIO_devInit(4), 0);
+        auto* p = static_cast<SockPram*>(*devtab[7].dvram);
+        int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_EQ(KZIO_bindOwnAddress(listener, 502), 0);
+        ASSERT_EQ(::listen(listener, 1), 0);
+        const int client = client_connect();
+        ASSERT_GE(client, 0);
+        p->socket = accept_on(listener);
+        ASSERT_GE(p->socket, 0);
+        KZIO_DataAge read{}, behind{};
+        EXPECT_FALSE(KZIO_sockDataAge(p->socket, 0, &read)) << "nothing read yet";
+        EXPECT_EQ(KZIO_sockWaiting(p->socket), 0);
+        const std::string frame = mbap(6, std::string("\x01\x03\x00\x10\x00\x02", 6));
+        char buf[64];
+
+        // Two frames in one segment 200 ms after that look, looked at 300 ms later: both came
+        // with it, at one time.
+        ::usleep(200'000);
+        const std::string two = frame + frame;
+        ASSERT_EQ(::send(client, two.data(), two.size(), 0), 24);
+        ::usleep(300'000);
+        EXPECT_EQ(KZIO_sockWaiting(p->socket), 24);
+        EXPECT_EQ(KZIO_devRecvfrom(7, buf, sizeof buf, 0, nullptr, nullptr), 12);
+        ASSERT_TRUE(KZIO_sockDataAge(p->socket, 0, &read));
+        ASSERT_TRUE(KZIO_sockDataAge(p->socket, 1, &behind));
+        EXPECT_GE(read.at_least_ms, 295);
+        EXPECT_EQ(read.at_most_ms, read.at_least_ms);
+        EXPECT_LE(behind.at_most_ms - read.at_least_ms, 1) << "came with the frame read";
+        EXPECT_EQ(KZIO_devRecvfrom(7, buf, sizeof buf, 0, nullptr, nullptr), 12);
+        EXPECT_FALSE(KZIO_sockDataAge(p->socket, 1, &behind)) << "nothing waits";
+
+        // Two segments 300 ms apart, looked at 300 ms after the second: the first may have come
+        // as early as the last look, 600 ms ago; the two may lie 300 ms or more apart.
+        ASSERT_EQ(::send(client, frame.data(), frame.size(), 0), 12);
+        ::usleep(300'000);
+        ASSERT_EQ(::send(client, frame.data(), frame.size(), 0), 12);
+        ::usleep(300'000);
+        EXPECT_EQ(KZIO_devRecvfrom(7, buf, sizeof buf, 0, nullptr, nullptr), 12);
+        ASSERT_TRUE(KZIO_sockDataAge(p->socket, 0, &read));
+        ASSERT_TRUE(KZIO_sockDataAge(p->socket, 1, &behind));
+        EXPECT_GE(read.at_most_ms, 600);
+        EXPECT_LE(behind.at_least_ms, behind.at_most_ms);
+        EXPECT_GE(read.at_most_ms - behind.at_least_ms, 290);
+        EXPECT_EQ(KZIO_devRecvfrom(7, buf, sizeof buf, 0, nullptr, nullptr), 12);
+        ::close(client);
+        ::close(p->socket);
+        p->socket = -1;
+        ::close(listener);
+
+        // A datagram read 200 ms after it came.
+        UdpClient sender;
+        EXPECT_FALSE(KZIO_sockDataAge(static_cast<SockPram*>(*devtab[4].dvram)->socket, 0, &read));
+        sender.send("late", netcfg_cpu_addr(0), udp_port);
+        wait_row_readable(4);
+        ::usleep(200'000);
+        EXPECT_EQ(KZIO_devRead(4, buf, sizeof buf), 4);
+        ASSERT_TRUE(KZIO_sockDataAge(static_cast<SockPram*>(*devtab[4].dvram)->socket, 0, &read));
+        EXPECT_GE(read.at_least_ms, 200);
+        EXPECT_EQ(read.at_most_ms, read.at_least_ms);
+    });
+}
+
 }  // namespace

@@ -119,16 +119,14 @@ bool select_device(MasterTask& t) {
     return true;
 }
 
-// One request and its reply; the result of ckmoderr (and of the read reply's lengths).
-int32_t exchange(MasterTask& t, int32_t fn, int32_t n) {
+// One request and its reply; the result of ckmoderr (a read reply without a byte count: 10).
+int32_t exchange(MasterTask& t) {
     t.reply.status = mbstat::kGood;
     t.req.status = mbstat::kGood;
     t.write(t.device, &t.req);
     if (t.req.status == mbstat::kOtherCpu) return mbstat::kOtherCpu;
     t.read(t.device, &t.reply);
-    int32_t r = ckmoderr(t.reply, t.req);
-    if (r == 0 && fn >= 1 && fn <= 4 && !modbus_read_reply_fits(t.reply, fn, n)) r = mbstat::kBadReply;
-    return r;
+    return ckmoderr(t.reply, t.req);
 }
 
 void after_result(MasterTask& t, int32_t r) {
@@ -150,14 +148,17 @@ int32_t run_read(MasterTask& t, const ModbusMasterCommand& c, int32_t fn, int32_
         t.req.length = 6;
         if (!t.tcp && t.read == udp_modread) ModMstr_SetIp(&c, &t.req);
         left -= n;
-        r = exchange(t, fn, n);
+        r = exchange(t);
+        // A short reply stores what it carries; the elements past it keep their values.
+        const int32_t carried = r == 0 ? modbus_read_reply_count(t.reply, fn, n) : 0;
+        if (carried < 0) r = mbstat::kBadReply;
         if (r == 0) {
             if (!t.skip) MOD_SendSysMessage_M_T_CMD(t.cfg.port_index);
             if (fn == 1 || fn == 2) {
                 if (t.cfg.coil_read != nullptr)
-                    storedig(t.cfg.coil_read + e, n, t.reply.frame + 3, t.cfg.port_index, e, 0);
+                    storedig(t.cfg.coil_read + e, carried, t.reply.frame + 3, t.cfg.port_index, e, 0);
             } else if (t.cfg.reg_read != nullptr) {
-                storereg(t.cfg.reg_read + e, n, t.reply.frame + 3, t.cfg.port_index, e, 0);
+                storereg(t.cfg.reg_read + e, carried, t.reply.frame + 3, t.cfg.port_index, e, 0);
             }
         }
         after_result(t, r);
@@ -207,7 +208,7 @@ int32_t run_write(MasterTask& t, const ModbusMasterCommand& c, int32_t fn, int32
             left -= 1;
         }
         if (!t.tcp && t.read == udp_modread) ModMstr_SetIp(&c, &t.req);
-        r = exchange(t, fn, 0);
+        r = exchange(t);
         if (r == 1) t.multiple_writes = false;   // the slave refuses the function
         after_result(t, r);
     }
@@ -333,17 +334,18 @@ int32_t ckmoderr(const ModbusFrameRecord& reply, const ModbusFrameRecord& reques
     if ((reply.frame[1] & 0x80) != 0) {
         if (reply.length < 3) return mbstat::kBadReply;
         const int32_t code = reply.frame[2];
-        return (code == 0 || code > 15) ? mbstat::kTimeout : code;
+        return code > 15 ? mbstat::kTimeout : code;
     }
     if (reply.frame[0] != request.frame[0]) return mbstat::kWrongAddress;
     if (reply.frame[1] != request.frame[1]) return mbstat::kWrongFunction;
     return mbstat::kGood;
 }
 
-bool modbus_read_reply_fits(const ModbusFrameRecord& reply, int32_t function, int32_t quantity) {
-    if (reply.length < 3) return false;
-    const int32_t bytes = (function == 1 || function == 2) ? (quantity + 7) / 8 : 2 * quantity;
-    return reply.frame[2] == bytes && reply.length >= 3 + bytes;
+int32_t modbus_read_reply_count(const ModbusFrameRecord& reply, int32_t function, int32_t quantity) {
+    if (reply.length < 3) return -1;
+    const int32_t bytes = reply.length - 3 < reply.frame[2] ? reply.length - 3 : reply.frame[2];
+    const int32_t carried = (function == 1 || function == 2) ? 8 * bytes : bytes / 2;
+    return carried < quantity ? carried : quantity;
 }
 
 void ModMstr_SetIp(const ModbusMasterCommand* cmd, ModbusFrameRecord* rec) {

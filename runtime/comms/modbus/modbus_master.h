@@ -71,11 +71,13 @@ int32_t modmstr(int32_t* port_var, int32_t* mode_var, int32_t spare2, int32_t* c
 int do_modmstr(intptr_t record);
 
 // A reply checked against its request: the reply's own status when not 0; for an exception
-// reply its code, or 23 for a code of 0 or above 15; 22 for another address, 21 for another
+// reply its code (0 too), or 23 for a code above 15; 22 for another address, 21 for another
 // function; else 0.
 int32_t ckmoderr(const ModbusFrameRecord& reply, const ModbusFrameRecord& request);
-// A good read reply must carry the byte count of the quantity asked for, within its frame.
-bool modbus_read_reply_fits(const ModbusFrameRecord& reply, int32_t function, int32_t quantity);
+// The elements a read reply carries, to be stored: the quantity asked for, or fewer when the
+// reply's byte count says fewer, and never more than its frame holds. -1 for a reply without a
+// byte count.
+int32_t modbus_read_reply_count(const ModbusFrameRecord& reply, int32_t function, int32_t quantity);
 // The request's socket address from the command's address and port variables.
 void ModMstr_SetIp(const ModbusMasterCommand* cmd, ModbusFrameRecord* rec);
 // Sends the status (0x2221) when the device is this CPU's or no CPU's, and for another CPU's

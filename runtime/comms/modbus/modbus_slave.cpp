@@ -486,9 +486,11 @@ void serve_once(SlaveTask& t) {
         MOD_ShutdownTCPSocket(t.device, 0);
     if (rec.status != mbstat::kGood || !mine) return;
     if (t.trans_index >= 0) MOD_SendSysMessage_S_T_CMD(t.trans_index);
+    uint8_t head[6];
+    std::memcpy(head, rec.frame, sizeof head);
     modbus_serve_request(t.view, &rec);
     // Served in any case (a write is taken), answered only while its master waits for it.
-    if (!modbus_reply_awaited(t.device)) return;
+    if (!modbus_reply_awaited(t.device, head)) return;
     t.write(t.device, &rec);
     ++ModbusSlaveReplies[t.cfg.port_id];
 }

@@ -4,11 +4,13 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "runtime/comms/modbus/modbus_slave.h"
 #include "runtime/platform/devices.h"
@@ -44,7 +46,7 @@ bool own_device(int32_t device) { return valid_device(device) && devtab[device].
 SockPram* socket_record(int32_t device) {
     if (!own_device(device)) return nullptr;
     const char kind = devtab[device].kind;
-    if (kind != 'f' && kind != 'q') return nullptr;
+    if (kind != 'f' && kind != 'q' && kind != 'c') return nullptr;
     return static_cast<SockPram*>(*devtab[device].dvram);
 }
 
@@ -105,6 +107,44 @@ int open_listener() {
     return s;
 }
 
+// Connections accepted and waiting for their first request. A connection that sends no request
+// is held up to TCP_scan_timeout, but once every place is taken and another connection waits to
+// be accepted, the one that has waited longest gives way to it after a short grace: else a few
+// idle clients that connect again whenever they are shut keep every master off the link. A
+// client slow to send its first request keeps its place while the others come and go.
+constexpr int kFirstWaitPlaces = 4;
+constexpr int32_t kFirstLookMs = 20;   // how often the listener looks at them
+constexpr int32_t kIdleGraceMs = 100;
+struct FirstWait {
+    int fd = -1;
+    int32_t waited = 0;   // ms
+};
+
+enum class FirstRequest { Waiting, Here, Gone };
+
+// Where the first request of an accepted connection stands: Here once a whole frame waits (or
+// a header the frame reader refuses); Gone when the client closed first.
+FirstRequest first_request(int accepted) {
+    const int32_t n = KZIO_sockWaiting(accepted);   // a look that dates the request
+    uint8_t h[kMbapHeader];
+    if (n >= kMbapHeader && ::recv(accepted, h, sizeof h, MSG_PEEK | MSG_DONTWAIT) == kMbapHeader &&
+        (h[2] != 0 || h[3] != 0 || h[4] != 0 || n >= kMbapHeader + h[5]))
+        return FirstRequest::Here;
+    pollfd closed{accepted, POLLRDHUP, 0};
+    return ::poll(&closed, 1, 0) > 0 ? FirstRequest::Gone : FirstRequest::Waiting;
+}
+
+// The place for a connection that waits to be accepted: a free one, else that of the one that
+// has waited longest once it has had its grace; null when none.
+FirstWait* place_for_next(FirstWait (&places)[kFirstWaitPlaces]) {
+    FirstWait* longest = nullptr;
+    for (FirstWait& w : places) {
+        if (w.fd < 0) return &w;
+        if (longest == nullptr || w.waited > longest->waited) longest = &w;
+    }
+    return longest->waited >= kIdleGraceMs ? longest : nullptr;
+}
+
 // Hands the accepted socket to the first slave port whose unit id the first request names and
 // whose TCP device of this CPU waits for a connection. False when none takes it.
 bool hand_over(int accepted) {
@@ -150,17 +190,37 @@ int32_t* modbus_device_state(int32_t device) {
     return devtab[device].status;
 }
 
-bool modbus_reply_awaited(int32_t device) {
-    if (!valid_device(device) || devtab[device].kind != 'f') return true;
-    const int32_t* sock = modbus_device_socket(device);
-    if (sock == nullptr || *sock == -1) return true;
-    int waiting = 0;
-    if (ioctl(*sock, FIONREAD, &waiting) == 0 && waiting > 0) return false;
-    // Nothing waits behind the request, so the last data the connection received was its end.
-    tcp_info info{};
-    socklen_t length = sizeof info;
-    if (getsockopt(*sock, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return true;
-    return info.tcpi_last_data_recv < kModbusReplyLateMs;
+namespace {
+
+// The same request: unit, function and addresses (and quantity; of a single write, the
+// address alone).
+bool same_request(const uint8_t* a, const uint8_t* b) {
+    const int compared = (a[1] == 5 || a[1] == 6) ? 4 : 6;
+    return std::memcmp(a, b, static_cast<size_t>(compared)) == 0;
+}
+
+}  // namespace
+
+bool modbus_reply_awaited(int32_t device, const uint8_t head[6]) {
+    if (!valid_device(device)) return true;
+    const char kind = devtab[device].kind;
+    if (kind != 'f' && kind != 'c') return true;
+    const SockPram* p = socket_record(device);
+    if (p == nullptr || p->socket == -1) return true;
+    KZIO_DataAge age{};
+    if (!KZIO_sockDataAge(p->socket, 0, &age)) return true;
+    if (age.at_most_ms >= kModbusReplyLateMs) return false;
+    if (kind != 'f') return true;
+    // The request behind, when a whole header and its first six bytes are there.
+    uint8_t next[kMbapHeader + 6];
+    const ssize_t n = ::recv(p->socket, next, sizeof next, MSG_PEEK | MSG_DONTWAIT);
+    if (n != static_cast<ssize_t>(sizeof next) || next[2] != 0 || next[3] != 0) return true;
+    if (!same_request(head, next + kMbapHeader)) return true;
+    // Sent with it when both came within the gap: the longest they can lie apart is from the
+    // last look that had not seen this request to the first that saw the next.
+    KZIO_DataAge behind{};
+    return KZIO_sockDataAge(p->socket, 1, &behind) &&
+           age.at_most_ms - behind.at_least_ms < kModbusRepeatGapMs;
 }
 
 void MOD_ShutdownTCPSocket(int32_t device, int32_t wait) {
@@ -334,14 +394,40 @@ int scan_tcp(intptr_t) {
             continue;
         }
         *saved_rec = lp->socket;
+        FirstWait places[kFirstWaitPlaces];
         while (ApplicationRunning == 1) {
-            const int a = ::accept4(*saved_rec, nullptr, nullptr, SOCK_CLOEXEC);
-            if (a < 0) {
-                KZOS_SleepMillisec(10);
-                continue;
+            // The first of the waiting connections whose request has come, or that ends.
+            int a = -1;
+            for (FirstWait& w : places) {
+                if (w.fd < 0) continue;
+                const FirstRequest f = first_request(w.fd);
+                if (f == FirstRequest::Waiting && w.waited < TCP_scan_timeout) continue;
+                if (f != FirstRequest::Here) {
+                    KZOS_CloseSocket(w.fd);
+                    w = {};
+                    continue;
+                }
+                a = w.fd;
+                w = {};
+                break;
             }
-            if (!set_socket_options(a)) {
-                KZOS_CloseSocket(a);
+            if (a < 0) {
+                // A connection that waits to be accepted, when it has a place; else a look later.
+                FirstWait* place = place_for_next(places);
+                pollfd next{*saved_rec, POLLIN, 0};
+                if (place != nullptr && ::poll(&next, 1, 0) > 0) {
+                    const int n = ::accept4(*saved_rec, nullptr, nullptr, SOCK_CLOEXEC);
+                    if (n < 0) continue;
+                    if (!set_socket_options(n)) {
+                        KZOS_CloseSocket(n);
+                        continue;
+                    }
+                    if (place->fd >= 0) KZOS_CloseSocket(place->fd);   // gives way
+                    *place = {n, 0};
+                    continue;
+                }
+                KZOS_SleepMillisec(kFirstLookMs);
+                for (FirstWait& w : places) w.waited += kFirstLookMs;
                 continue;
             }
             *accepted_rec = a;
@@ -370,7 +456,10 @@ int scan_tcp(intptr_t) {
             // The port copies the first request out of Tcp502Buf meanwhile.
             KZOS_SleepMillisec(200);
             KZOS_SleepMillisec(200);
+            for (FirstWait& w : places) w.waited += 400;
         }
+        for (FirstWait& w : places)
+            if (w.fd >= 0) KZOS_CloseSocket(w.fd);
         // Refused while the application stands, rather than queued for a late answer.
         KZOS_CloseSocket(lp->socket);
         lp->socket = -1;

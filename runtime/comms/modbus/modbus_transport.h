@@ -6,7 +6,9 @@
 // device) accepts Modbus TCP connections on port 502 and hands each one, with its first request
 // in Tcp502Buf, to the slave port whose unit id that request names. It listens only while the
 // application runs and once a slave port of its CPU waits for a connection; until then a
-// master's connect is refused.
+// master's connect is refused. Up to four accepted connections wait for their first request at
+// once, each up to 21 s; when all four places are taken and another connection waits, the one
+// that has waited longest gives way to it after a short grace.
 //
 // Connection state of a TCP device (its status integer): 12 no connection, 16 handed over by
 // the listener with the first request waiting, 6 in use by a slave; master side 8 connecting,
@@ -69,15 +71,19 @@ void MOD_ShutdownTCPSocket(int32_t device, int32_t wait);
 int32_t* modbus_device_socket(int32_t device);
 int32_t* modbus_device_state(int32_t device);
 
-// Whether the master of a Modbus TCP connection still waits for the reply to the request just
-// read. It does not when a newer request has come behind that one (a master that waits for each
-// reply sends the next only after the reply or its own time-out), nor when that request came
-// kModbusReplyLateMs ago or more (this CPU was held meanwhile, a stall of its host): a master
-// that has given up would take the late reply for the answer to its next request, and every
-// later one for the one after, for good. True for any other device, and when the socket cannot
-// tell.
-constexpr uint32_t kModbusReplyLateMs = 900;   // inside mbpoll's default time-out of 1 s
-bool modbus_reply_awaited(int32_t device);
+// Whether the master of the request just read still waits for its reply. Every request is
+// answered, in order (a master may keep several outstanding on one connection), unless it may
+// be stale: it may have waited kModbusReplyLateMs or more unread (this CPU did not serve the
+// link that long: a stall of its host, a CPU stopped), or the same request (unit, function and
+// addresses) waits behind it and came too long after it to have been sent with it: its master
+// timed out and sent it again. A master that has given up on a request takes a late reply for
+// the answer to its next one, and every later one for the one after, for good. Modbus TCP
+// (dated by this CPU's looks at the connection) and RTU in UDP (by each datagram's receive
+// stamp); true for any other device, and when the socket cannot tell. `head` holds the first
+// six bytes of the request's frame, as read.
+constexpr int32_t kModbusReplyLateMs = 900;   // inside mbpoll's default time-out of 1 s
+constexpr int32_t kModbusRepeatGapMs = 250;   // below the time-out of any master that sends again
+bool modbus_reply_awaited(int32_t device, const uint8_t head[6]);
 
 // ---- the listener ----
 // Unit-id table: {kind of the port variable (1 mr_i), its pool index, mr_i index of the unit id};

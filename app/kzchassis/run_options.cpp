@@ -113,6 +113,10 @@ int parse_options(int argc, char** argv, RunOptions& o) {
         }
     }
 
+    // Tests of --keep-waiting set the clock's watchdog shorter than its minute, so that they show
+    // it off without holding a CPU for a minute of wall time.
+    if (const char* e = getenv("KZ_TEST_CLOCK_STALL_MS"); e != nullptr && atoi(e) > 0)
+        cfg.clock_stall_ms = static_cast<uint32_t>(atoi(e));
     if (keep_waiting) cfg.turn_hold_ms = cfg.clock_stall_ms = 0;
     if (run_dir.empty()) {
         fprintf(stderr, "kzchassis: --run-dir \"\": the run folder needs a name\n");

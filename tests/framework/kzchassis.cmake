@@ -29,7 +29,7 @@ kz_add_test(service_keys_test LABEL framework
 # Long tests start first (ctest orders by cost).
 set_tests_properties(run_command_field_input PROPERTIES COST 40)
 set_tests_properties(kzchassis_fault_run PROPERTIES COST 27)
-set_tests_properties(kzchassis_keep_waiting PROPERTIES COST 60)
+set_tests_properties(kzchassis_keep_waiting PROPERTIES COST 12)
 set_tests_properties(kzchassis_pickup_stop PROPERTIES COST 35)
 # The skew scans run some 15 s of the clock in lock-step: a few seconds on a free host, over
 # 200 s on two processors that busy loops also load (each turn waits for a time slice).

@@ -34,8 +34,8 @@ skew_scan_test, skew_scan_real  (test and real pace, the ready configuration in 
             and A's ticks in turn 1.020 to 1.050 ms early, just past the millisecond the others wait
             at a rendezvous for a third: nobody is removed, and the three hash equal at the end
 keep_waiting  with --keep-waiting, a CPU stopped from outside for longer than the bound and the
-            clock's watchdog is waited for: nobody is ended or removed, and the run goes on once
-            it is let go
+            clock's watchdog (made 2 s) is waited for: nobody is ended or removed, and the run
+            goes on once it is let go; without it the same hold ends the run at the watchdog
 held_host   (test pace) B's fsyncs each held 3 s by a busy disk (its start-up's writes), and B
             stopped 3 s with the whole run stopped from outside 6 s in the middle (a stall of the
             host, the chassis's own clock master with it) remove nobody; B then stopped 4.6 s and
@@ -751,24 +751,35 @@ def skew_scan(tmp, pace):
 
 def keep_waiting(tmp):
     # A developer's debugger holds B for longer than the bound and than the clock's watchdog (a
-    # minute): with --keep-waiting the chassis waits, nobody is removed, and the run goes on to
-    # its end once B is let go.
-    proc, lines = start_chassis(os.path.join(tmp, "run"), ["--seconds", "30", "--keep-waiting"])
-    try:
-        for c in "ABC":
-            wait_line(proc, lines, "CPU %s counts good: ABC" % c)
-        cpu = cpu_processes(proc)
-        os.kill(cpu["B"], signal.SIGSTOP)
-        time.sleep(62)   # beyond the 5 s bound and the 60 s watchdog
-        os.kill(cpu["B"], signal.SIGCONT)
-        rc = proc.wait(120)
-    finally:
-        ended(proc)
-    text = "".join(lines)
-    if rc != 0 or "kept its turn" in text or "the clock stopped" in text or \
-            re.search(r"counts good: (AC|AB|BC|A|B|C|none)\n", text):
-        fail("exit %d; a CPU held with --keep-waiting was ended or removed:\n%s" % (rc, text[-4000:]))
-    equal_hashes(text)
+    # minute; 2 s here, through KZ_TEST_CLOCK_STALL_MS, so that the hold need not last a minute):
+    # with --keep-waiting the chassis waits, nobody is removed, and the run goes on to its end
+    # once B is let go. The same hold without it ends the run at the watchdog, which shows that
+    # the shorter watchdog is the one in force.
+    env = {"KZ_TEST_CLOCK_STALL_MS": "2000"}
+    for keep in (False, True):
+        proc, lines = start_chassis(os.path.join(tmp, "run%d" % keep),
+                                    ["--seconds", "30"] + (["--keep-waiting"] if keep else []), env=env)
+        try:
+            for c in "ABC":
+                wait_line(proc, lines, "CPU %s counts good: ABC" % c)
+            cpu = cpu_processes(proc)
+            os.kill(cpu["B"], signal.SIGSTOP)
+            if keep:
+                time.sleep(7)   # beyond the 5 s bound and the 2 s watchdog
+                os.kill(cpu["B"], signal.SIGCONT)
+            rc = proc.wait(120)
+        finally:
+            ended(proc)
+        text = "".join(lines)
+        if not keep:
+            if rc != 1 or "the clock stopped" not in text:
+                fail("exit %d; a CPU held without --keep-waiting did not stop the clock at the 2 s watchdog:\n%s"
+                     % (rc, text[-4000:]))
+            continue
+        if rc != 0 or "kept its turn" in text or "the clock stopped" in text or \
+                re.search(r"counts good: (AC|AB|BC|A|B|C|none)\n", text):
+            fail("exit %d; a CPU held with --keep-waiting was ended or removed:\n%s" % (rc, text[-4000:]))
+        equal_hashes(text)
 
 
 def held_host(tmp):

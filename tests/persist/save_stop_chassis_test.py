@@ -33,9 +33,9 @@ The runs, each a way the stop meets a save:
 - CPU A stopped from outside once the save is written (test pace, 5 s of the controller's time
   on): A is ended, and no line speaks of a save;
 - real pace, right after the start, a write through B and a save through A, and A stopped from
-  outside before it answers the save: what the stop says must be so at the next start (the line
-  names every CPU whose file keeps its earlier values: all three when the save had reached no
-  other CPU, A alone when it had).
+  outside once it has taken the save, before it answers it: what the stop says must be so at the
+  next start (the line names every CPU whose file keeps its earlier values: all three when the
+  save had reached no other CPU, A alone when it had).
 A last start reads the last value. The bounds count from the run's own console: nothing here
 rests on how fast the host is.
 """
@@ -79,8 +79,9 @@ class Run:
     how: "kzsvc" (the write and the save with kzsvc), "direct" (from this process, the CPU held
     stopped `hold` seconds after the save's answer), "twice" (from this process, a write and a
     save of value + 0.1, then, once A's EE file is replaced, of the value), "unanswered" (from this
-    process, the write through B and the save through A, neither answer awaited, A stopped `hold`
-    seconds after the save was sent). settle: controller seconds after the save's answer before
+    process, the write through B and the save through A, neither answer awaited, A stopped once
+    the controller's clock, read on C, has gone `hold` seconds on: A has taken the save by then,
+    its service task looks every 10 ms). settle: controller seconds after the save's answer before
     the CPU held is stopped."""
 
     def __init__(self, pace, up, delay, value, name, args=(), env=None, held=None, rc=0, says=(), until=None,
@@ -109,7 +110,7 @@ RUNS = [
     Run("test", 0.0, 0.1, 4.0, "CPU A stopped from outside after the save", held="A", rc=1, via="B", says=[A_KEEPS]),
     Run("test", 0.0, 0.0, 3.8, "test pace, Ctrl-C at once"),
     Run("real", None, 0.1, 3.6, "right after the start, CPU A stopped before it answered the save", how="unanswered",
-        held="A", hold=0.2, rc=1),
+        held="A", hold=0.05, rc=1),
     Run("real", 0.0, 0.0, 3.5, "the turbine at speed, real pace, a second save right after the first is written",
         args=SPEED, until="CALMODE.STOP_APPL.OR=0", how="twice",
         says=["CPU %s: the control's stop permissive is off (turbine running): the chassis ends it" % c for c in "ABC"]),
@@ -258,16 +259,20 @@ def main():
             else:   # unanswered: the write through B, the save through A
                 sb, h = session(work, chassis.svc_port, "B")
                 sa, _ = session(work, chassis.svc_port, "A")
-                sessions += [sb, sa]
+                sc = proto.Session(cpu_host(2), chassis.svc_port)
+                sessions += [sb, sa, sc]
                 sb.send(1, write_body(h, run.value))
+                t0 = proto.control_time(sc)
                 sa.send(1, b"\x26")
+                ok = proto.until(lambda: proto.control_time(sc) - t0 >= run.hold, 30)
+                check("%s: the controller's clock goes on" % run.name, ok)
             if run.settle:
                 s = proto.Session(BASE, chassis.svc_port)
                 t0 = proto.control_time(s)
                 proto.until(lambda: proto.control_time(s) - t0 >= run.settle, 60)
                 s.close()
             if run.held:
-                if run.hold:
+                if run.hold and run.how != "unanswered":
                     time.sleep(run.hold)
                 for p in held:
                     os.kill(p, signal.SIGSTOP)
@@ -281,10 +286,11 @@ def main():
                 s.close()
             text = chassis.text()
             if run.how == "unanswered":
-                # Whichever it was, the line must be so: kept by none (all three named), by B and
-                # C (A named), or the save not yet taken by A (no line, and no save).
-                says = [ALL_KEEP] if ALL_KEEP in text else [A_KEEPS] if A_KEEPS in text else []
-                print("note: %s: the stop said %s" % (run.name, says or "nothing of the save"))
+                # A took the save; whether it had passed it on when it stopped (its first exchange
+                # of messages may have come first), the line must be so: kept by none of the
+                # files (all three named) or by B's and C's (A named).
+                says = [ALL_KEEP] if ALL_KEEP in text else [A_KEEPS]
+                print("note: %s: the stop said %s" % (run.name, says))
             else:
                 says = run.says
             said = all(line + "\n" in text for line in says)

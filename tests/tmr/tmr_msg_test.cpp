@@ -532,9 +532,14 @@ int still_task_program(int) {
     ApplicationRunning = 0;
     tmr_message_cycle();   // the task runs, and takes nothing while the application does not
     ApplicationRunning = 1;
+    TMRMessTail = TMRMessHead;   // nothing left: nothing to tell
+    int32_t head = HeadEvent;
+    tmr_take_messages_for_stop();
+    g_local_result[7] = HeadEvent - head;
+    SendSysMessage(tmrcmd::kWriteInt, 0, 1, 0);
     SendSysMessage(tmrcmd::kWriteInt, 0, 2, 0);
     SendSysMessage(tmrcmd::kSystem, tmrcmd::kSysSave, 0, 0);
-    const int32_t head = HeadEvent;
+    head = HeadEvent;
     uint64_t t0 = sim_now_ns();
     tmr_take_messages_for_stop();
     g_local_result[1] = ms_since(t0);
@@ -555,6 +560,7 @@ TEST(TmrMessages, WithoutProgressTheStopTellsWhatItLeavesAndAWaitGivesUp) {
     SimLocalCpu cpu;
     cpu.run(still_task_program);
     EXPECT_EQ(g_local_result[0], 0) << "no message task: nothing to wait for";
+    EXPECT_EQ(g_local_result[7], 0) << "an empty queue is not told";
     EXPECT_GE(g_local_result[1], kTmrStopStillMs);
     EXPECT_LT(g_local_result[1], kTmrStopStillMs + 100);
     EXPECT_EQ(g_local_result[2], 1) << "one event";

@@ -389,7 +389,8 @@ int g_in_flight_saves = 0;
 // a is b or a later number (the numbers wrap around).
 bool reached(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) >= 0; }
 
-// The message task's progress, for the senders and the stop: whether it runs, the cycles it has
+// The message task's progress, for the senders and the stop: whether it takes this CPU's
+// messages (the module has started it, or it has run a cycle that takes them), the cycles it has
 // begun and ended, the last cycle (by its number) whose last exchange found every CPU's queue
 // empty, and whether a stop ended its first wait.
 bool g_task_seen = false;
@@ -649,10 +650,10 @@ void tell_left_for_stop() {
 }  // namespace
 
 void tmr_message_cycle() {
-    g_task_seen = true;
     const uint32_t cycle = ++g_cycles_begun;
     bool drained = false;
     if (ApplicationRunning == 1 || IAmAPickupCPU == 1) {
+        g_task_seen = true;
         for (int pass = 0; pass < kTmrPassesPerCycle; ++pass) {
             const uint32_t before = g_exchanges;
             if (ExecuteTMRMessages(pass) == 0) {
@@ -676,9 +677,8 @@ void tmr_message_cycle() {
 }
 
 int tmr_message_task() {
-    g_task_seen = true;
     g_stop_asked = 0;
-    KZOS_WaitSemaphore(TMRInited, -1);
+    if (KZOS_WaitSemaphore(TMRInited, -1) == 0) g_task_seen = true;
     // A stop asked in the first seconds ends this wait, so that the writes and the save queued
     // meanwhile are taken before the stop ends this task.
     for (int waited = 0; waited < kFirstWaitMs && g_stop_asked == 0; waited += kFirstWaitStepMs)

@@ -128,7 +128,8 @@ int tmr_save_queued();
 void tmr_set_save_hook(void (*hook)());
 // For a sender that answers a client: waits until every message queued on this CPU so far has
 // been exchanged with the other CPUs and carried out here, which is when each good CPU holds it
-// (it has passed the exchange with this one). 0 then, and at once where no message task runs;
+// (it has passed the exchange with this one). 0 then, and at once where no message task takes
+// this CPU's messages (none was started with the module);
 // -1 when that cannot be said: the messages were dropped, the application stopped, or
 // kTmrCarryWaitMs of virtual time went by first (the message task's first wait after the start
 // ends before that).

@@ -523,15 +523,20 @@ TEST(TmrMessages, ASaveIsToldAsItIsQueued) {
 namespace {
 int32_t ms_since(uint64_t t0) { return static_cast<int32_t>((sim_now_ns() - t0) / 1'000'000); }
 char g_left_event[APP_EVENT_TEXT];
+int message_task_body(intptr_t) { return tmr_message_task(); }
 int still_task_program(int) {
     initTMRMessageQueue();
     TMRMessHead = TMRMessTail = 0;
     ApplicationRunning = 1;
     SendSysMessage(tmrcmd::kWriteInt, 0, 1, 0);
-    g_local_result[0] = tmr_wait_carried();   // no message task has run yet
-    ApplicationRunning = 0;
-    tmr_message_cycle();   // the task runs, and takes nothing while the application does not
-    ApplicationRunning = 1;
+    g_local_result[0] = tmr_wait_carried();   // no message task: it is not waited for
+    // The message task, started with the module and gone before its first cycle.
+    TMRInited = KZOS_CreateSemaphore("TMRInited", 0, 0);
+    const TASK_ID task = taskSpawn("get_tmr_message", 22, VX_FP_TASK, 8192, message_task_body, 0);
+    taskDelay(1);
+    KZOS_FlushSemaphore(TMRInited);
+    taskDelay(1);
+    taskDelete(task);
     TMRMessTail = TMRMessHead;   // nothing left: nothing to tell
     int32_t head = HeadEvent;
     tmr_take_messages_for_stop();

@@ -38,13 +38,16 @@ namespace run_command {
 // tick in which to stop, 0: none asked), the CPU's good mask, how far its start has come (a
 // StartWord), its section hash at the last two shared ticks that are multiples of the hash
 // period (slot by the multiple's parity: tick + 1, hash, virtual ms when taken), and whether a
-// save of the tunables is asked and not yet written on it (1).
+// save of the tunables is asked and not yet written on it (kSaveHeld, or kSaveHereOnly).
 enum : int { kStopRequest = 0, kStopped = 1, kGood = 2, kStarted = 3, kHashSlots = 4,   // two slots of three words
              kSaveAsked = 10 };
 // Word kStarted: the start under way (tRGStart has not returned); the control run (the start
 // done, or the CPU taken in by the running CPUs since); the start done as a pickup that waits to
 // be taken in. A CPU that runs the control stays so for the rest of its life.
 enum StartWord : int32_t { kStarting = 0, kRunsControl = 1, kBeingTakenIn = 2 };
+// Word kSaveAsked: no save asked; one asked and held by every CPU (each writes it); one sent to
+// this CPU and not yet passed on to the others (should this CPU end now, none of them writes it).
+enum : int32_t { kSaveNone = 0, kSaveHeld = 1, kSaveHereOnly = 2 };
 
 // The program's fixed port numbers that the options move: the service and Modbus TCP ports
 // (kSvcPort, kModbusTcpPort: netcfg.h) and the port of Modbus RTU in UDP.

@@ -74,8 +74,16 @@ void print_record(const AppEventRecord& r) {
     print_line(line);
 }
 
-// The save in this CPU's mailbox the moment it is queued, before the client hears "save asked".
-void save_queued() { sim_mailbox().word[kSaveAsked] = 1; }
+// Whether a save is asked of this CPU, and whether the other CPUs hold it too.
+int32_t save_state() {
+    if (tmr_save_queued() == 1) return kSaveHereOnly;
+    return ttytask_save_asked() == 1 ? kSaveHeld : kSaveNone;
+}
+
+// The save in this CPU's mailbox the moment it is queued, and again once the CPUs have
+// exchanged it (before the client hears "save asked"): the chassis knows which CPUs hold it,
+// also of a CPU stopped from outside right after.
+void publish_save() { sim_mailbox().word[kSaveAsked] = save_state(); }
 
 // How far this CPU has come once its start is done: a pickup waits to be taken in until the
 // running CPUs have copied it their state and it has joined them (its join sets
@@ -87,7 +95,7 @@ int32_t start_word() { return IAmAPickupCPU == 1 && ApplicationRunning != 1 ? kB
 int os_image(int) {
     volatile int32_t* mb = sim_mailbox().word;
     os_image_install(print_record);
-    tmr_set_save_queued_hook(save_queued);
+    tmr_set_save_hook(publish_save);
     qv_security_set_keys(service_keys, service_key_count);
     char line[96];
     if (tRGStart() != 0) {
@@ -101,7 +109,7 @@ int os_image(int) {
         const int key = intLock();
         if (mb[kStarted] != kRunsControl) mb[kStarted] = start_word();
         mb[kGood] = cpusgood;
-        mb[kSaveAsked] = tmr_save_queued() == 1 || ttytask_save_asked() == 1 ? 1 : 0;
+        mb[kSaveAsked] = save_state();
         const int32_t t = shared_tick();
         if (t != last && t % kHashEvery == 0 && ApplicationRunning == 1 && CpuInSync == 1) {
             volatile int32_t* slot = mb + kHashSlots + 3 * ((t / kHashEvery) & 1);
@@ -126,7 +134,7 @@ int os_image(int) {
                       cpu_letter());
         print_line(line);
     }
-    mb[kSaveAsked] = ttytask_save_asked();
+    mb[kSaveAsked] = save_state();
     taskDelay(sysClkRateGet() / 5);   // the last records reach the console
     mb[kStopped] = 1;
     return r == 0 ? 0 : 1;

@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "app/kzchassis/run_command.h"
@@ -62,6 +63,7 @@ int stop_run(Chassis& chassis, const RunOptions& o, RunState& state, StopSignals
     // before (the wait for them holds its OS image). Either is ended once those that run have gone.
     bool runs[3] = {}, alive[3] = {};
     bool save_asked = false;   // a save of the tunables asked and not yet written, on any CPU
+    bool held[3] = {};         // the CPU was seen to hold a save asked of every CPU
     for (int c = 0; c < 3; ++c) {
         if (!chassis.cpu_alive(c)) continue;
         alive[c] = true;
@@ -71,7 +73,11 @@ int stop_run(Chassis& chassis, const RunOptions& o, RunState& state, StopSignals
     bool ended = false, again = false, starting_left = false, too_long = false;
     const uint64_t stop_virtual_end = chassis.now_ns() + kStopVirtualNs;
     while (!ended) {
-        for (int c = 0; c < 3; ++c) save_asked = save_asked || (alive[c] && chassis.mailbox(c).word[kSaveAsked] != 0);
+        for (int c = 0; c < 3; ++c) {
+            const int32_t w = alive[c] ? chassis.mailbox(c).word[kSaveAsked] : kSaveNone;
+            save_asked = save_asked || w != kSaveNone;
+            held[c] = held[c] || w == kSaveHeld;
+        }
         if (stops.count.load() >= 2) {   // asked again: end them now
             again = true;
             break;
@@ -119,8 +125,25 @@ int stop_run(Chassis& chassis, const RunOptions& o, RunState& state, StopSignals
                         "ABC"[c], static_cast<unsigned long long>(kStopVirtualNs / 1'000'000'000ull));
         }
         if (save_asked && !in_order) {
-            fprintf(stderr, "kzchassis: CPU %c ended before it wrote the tunables save asked: its EE file keeps its earlier values\n",
-                    "ABC"[c]);
+            if (chassis.mailbox(c).word[kSaveAsked] == kSaveHereOnly) {
+                // Sent to this CPU alone: no CPU that did not hold it writes it.
+                char names[16] = {};
+                int n = 0, named = 0;
+                for (int k = 0; k < 3; ++k) n += alive[k] && (k == c || !held[k]);
+                for (int k = 0; k < 3; ++k) {
+                    if (!alive[k] || (k != c && held[k])) continue;
+                    const char* sep = named == 0 ? "" : named == n - 1 ? " and " : ", ";
+                    std::snprintf(names + std::strlen(names), sizeof names - std::strlen(names), "%s%c", sep, "ABC"[k]);
+                    ++named;
+                }
+                fprintf(stderr,
+                        "kzchassis: CPU %c ended before it wrote the tunables save asked or passed it on: the EE file%s of %s "
+                        "keep%s %s earlier values\n",
+                        "ABC"[c], n == 1 ? "" : "s", names, n == 1 ? "s" : "", n == 1 ? "its" : "their");
+            } else {
+                fprintf(stderr, "kzchassis: CPU %c ended before it wrote the tunables save asked: its EE file keeps its earlier values\n",
+                        "ABC"[c]);
+            }
             lost = true;
         }
     }

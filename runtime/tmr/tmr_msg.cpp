@@ -369,17 +369,71 @@ int IsTMRQueueFull() { return next_slot(TMRMessHead) == TMRMessTail ? 1 : 0; }
 int IsTMRQueueEmpty() { return TMRMessHead == TMRMessTail ? 1 : 0; }
 
 namespace {
-void (*g_save_queued_hook)() = nullptr;
+
+void (*g_save_hook)() = nullptr;
+
+bool is_save(const TMRMessage& m) { return m.code == tmrcmd::kSystem && m.index == tmrcmd::kSysSave; }
+
+// Every message queued on this CPU gets the next number (kept beside its slot); the numbers of
+// the last one staged into a batch and of the last one carried out through an exchange tell a
+// sender when what it queued is held by every CPU.
+uint32_t g_slot_seq[kTmrQueueSlots];
+uint32_t g_queued_seq = 0;
+uint32_t g_staged_seq = 0;
+uint32_t g_carried_seq = 0;
+// The batch being exchanged: how many of TMRMessValIn it holds (0 once carried out or dropped),
+// and how many of them are saves.
+int g_in_flight = 0;
+int g_in_flight_saves = 0;
+
+// a is b or a later number (the numbers wrap around).
+bool reached(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) >= 0; }
+
+// The message task's progress, for the senders and the stop: whether it takes this CPU's
+// messages (the module has started it, or it has run a cycle that takes them), the cycles it has
+// begun and ended, the last cycle (by its number) whose last exchange found every CPU's queue
+// empty, and whether a stop ended its first wait.
+bool g_task_seen = false;
+uint32_t g_cycles_begun = 0;
+uint32_t g_cycles_done = 0;
+uint32_t g_drained_cycle = 0;
+uint32_t g_exchanges = 0;
+int32_t g_stop_asked = 0;
+
+void put_queued(const TMRMessage& m) {
+    const int32_t slot = TMRMessHead;
+    TMRMessage& s = TMRMessQueue[slot];
+    TMRMessHead = next_slot(TMRMessHead);
+    g_slot_seq[slot] = ++g_queued_seq;
+    s.extra = m.extra;
+    s.code = m.code;
+    s.index = m.index;
+    s.value = m.value;
+    s.marker = kMsgQueued;
+    if (is_save(s) && g_save_hook != nullptr) g_save_hook();
+}
+
 }  // namespace
 
-void tmr_set_save_queued_hook(void (*hook)()) { g_save_queued_hook = hook; }
+void tmr_set_save_hook(void (*hook)()) { g_save_hook = hook; }
 
 int tmr_save_queued() {
-    for (int32_t i = TMRMessTail; i != TMRMessHead; i = next_slot(i)) {
-        const TMRMessage& m = TMRMessQueue[i];
-        if (m.code == tmrcmd::kSystem && m.index == tmrcmd::kSysSave) return 1;
-    }
+    if (g_in_flight_saves > 0) return 1;
+    for (int32_t i = TMRMessTail; i != TMRMessHead; i = next_slot(i))
+        if (is_save(TMRMessQueue[i])) return 1;
     return 0;
+}
+
+int32_t tmr_wait_carried() {
+    if (!g_task_seen) return 0;
+    const uint32_t target = g_queued_seq;
+    constexpr int kStepMs = 5;
+    for (int waited = 0;; waited += kStepMs) {
+        if (reached(g_carried_seq, target)) return 0;
+        // A stopped application exchanges nothing: what it staged is dropped.
+        if (ApplicationRunning != 1 || waited >= kTmrCarryWaitMs) return -1;
+        KZOS_SleepMillisec(kStepMs);
+    }
 }
 
 int32_t SendTMRMessage(int32_t code, int32_t index, int32_t value, int32_t extra) {
@@ -398,14 +452,7 @@ int32_t SendTMRMessage(int32_t code, int32_t index, int32_t value, int32_t extra
         KZOS_SleepMillisec(20);
         key = intLock();
     }
-    TMRMessage& s = TMRMessQueue[TMRMessHead];
-    TMRMessHead = next_slot(TMRMessHead);
-    s.extra = extra;
-    s.code = code;
-    s.index = index;
-    s.value = value;
-    s.marker = kMsgQueued;
-    if (code == tmrcmd::kSystem && index == tmrcmd::kSysSave && g_save_queued_hook != nullptr) g_save_queued_hook();
+    put_queued({kMsgQueued, code, index, value, extra});
     intUnlock(key);
     return 0;
 }
@@ -434,15 +481,7 @@ int32_t SendTMRMessages(const TMRMessage* msgs, int n) {
         KZOS_SleepMillisec(20);
         key = intLock();
     }
-    for (int i = 0; i < n; ++i) {
-        TMRMessage& s = TMRMessQueue[TMRMessHead];
-        TMRMessHead = next_slot(TMRMessHead);
-        s.extra = msgs[i].extra;
-        s.code = msgs[i].code;
-        s.index = msgs[i].index;
-        s.value = msgs[i].value;
-        s.marker = kMsgQueued;
-    }
+    for (int i = 0; i < n; ++i) put_queued(msgs[i]);
     intUnlock(key);
     return 0;
 }
@@ -540,15 +579,22 @@ int32_t ExecuteTMRMessages(int32_t pass) {
 
     mySize[0] = 0;
     int staged = 0;
+    g_in_flight_saves = 0;
     while (IsTMRQueueEmpty() == 0 && staged < kTmrBatch) {
         TMRMessage& s = TMRMessQueue[TMRMessTail];
+        g_staged_seq = g_slot_seq[TMRMessTail];
         TMRMessTail = next_slot(TMRMessTail);
+        if (is_save(s)) ++g_in_flight_saves;
         TMRMessValIn[staged++] = s;
         s.marker = kMsgFree;
         mySize[0] += kMsgBytes;
     }
+    g_in_flight = staged;
 
-    if (ApplicationRunning != 1) return 0;
+    if (ApplicationRunning != 1) {
+        g_in_flight = g_in_flight_saves = 0;
+        return 0;
+    }
 
     dx_voteABCblk(mySize, 4, 4, 4, 101);
     int32_t result = 0;
@@ -565,45 +611,59 @@ int32_t ExecuteTMRMessages(int32_t pass) {
 
     const int n = (counts[0] + counts[1] + counts[2]) / kMsgBytes;
     disableTMR(&key);
+    bool save = false;
     for (int i = 0; i < n; ++i) {
         TMRMessage& m = TMRMessVal[i];
         count(tmrerr::kExamined);
         if (m.marker == 0) continue;
         m.marker = kMsgExecuted;
+        save = save || is_save(m);
         ExecuteTMRRecord(m);
     }
+    // Every good CPU has passed this exchange: what this CPU staged is held by each of them.
+    g_carried_seq = g_staged_seq;
+    g_in_flight = g_in_flight_saves = 0;
+    ++g_exchanges;
+    if (save && g_save_hook != nullptr) g_save_hook();
     restoreTMR(key);
     return result;
 }
 
 namespace {
 
-// What the stop needs of this task (tmr_take_messages_for_stop): whether it runs, the cycles it
-// has begun and ended, and whether a stop ended its first wait.
-bool g_task_seen = false;
-int32_t g_cycles_begun = 0;
-int32_t g_cycles_done = 0;
-int32_t g_stop_asked = 0;
-
-// A cycle takes up to 160 messages of each CPU (8 passes of 20): two take every message the
-// queue can hold (255), whatever any CPU holds, so every CPU waits for the same cycles.
-constexpr int32_t kStopCycles = 2;
-// The stop waits for them at most this long: the first wait ends within its step, and a cycle
-// takes a tick or two.
-constexpr int kStopTakeMs = 300;
 constexpr int kFirstWaitMs = 2000;
 constexpr int kFirstWaitStepMs = 100;
+
+// The stop's line: what is left on this CPU, in the queue and in a batch not carried out.
+void tell_left_for_stop() {
+    int saves = 0, writes = 0;
+    auto add = [&](const TMRMessage& m) { ++(is_save(m) ? saves : writes); };
+    for (int i = 0; i < g_in_flight; ++i) add(TMRMessValIn[i]);
+    for (int32_t i = TMRMessTail; i != TMRMessHead; i = next_slot(i)) add(TMRMessQueue[i]);
+    if (saves + writes == 0) return;
+    char text[96];
+    std::snprintf(text, sizeof text, "Stop: %d write%s and %d save%s sent to this CPU not carried out", writes,
+                  writes == 1 ? "" : "s", saves, saves == 1 ? "" : "s");
+    SendAppEvent(6, text);
+}
 
 }  // namespace
 
 void tmr_message_cycle() {
-    g_task_seen = true;
-    ++g_cycles_begun;
+    const uint32_t cycle = ++g_cycles_begun;
+    bool drained = false;
     if (ApplicationRunning == 1 || IAmAPickupCPU == 1) {
+        g_task_seen = true;
         for (int pass = 0; pass < kTmrPassesPerCycle; ++pass) {
-            if (ExecuteTMRMessages(pass) == 0) break;
+            const uint32_t before = g_exchanges;
+            if (ExecuteTMRMessages(pass) == 0) {
+                // An exchange in which no CPU's batch was full: every queue was empty.
+                drained = g_exchanges != before;
+                break;
+            }
         }
     }
+    if (drained) g_drained_cycle = cycle;
     ++g_cycles_done;
     int key;
     disableTMR(&key);
@@ -617,9 +677,8 @@ void tmr_message_cycle() {
 }
 
 int tmr_message_task() {
-    g_task_seen = true;
     g_stop_asked = 0;
-    KZOS_WaitSemaphore(TMRInited, -1);
+    if (KZOS_WaitSemaphore(TMRInited, -1) == 0) g_task_seen = true;
     // A stop asked in the first seconds ends this wait, so that the writes and the save queued
     // meanwhile are taken before the stop ends this task.
     for (int waited = 0; waited < kFirstWaitMs && g_stop_asked == 0; waited += kFirstWaitStepMs)
@@ -629,10 +688,24 @@ int tmr_message_task() {
 }
 
 void tmr_take_messages_for_stop() {
-    // Every CPU in lock-step waits for the same cycles (a rejoined CPU too, which stays marked
-    // a pickup); one still being picked up takes no part in them.
+    // Every CPU in lock-step waits for the same cycle, found by the exchanged batch sizes (a
+    // rejoined CPU too, which stays marked a pickup); one still being picked up takes no part.
+    // A cycle may take long (one that resynchronises a CPU): only one that does not end stops
+    // the wait.
     if (!g_task_seen || ApplicationRunning != 1) return;
     g_stop_asked = 1;
-    const int32_t target = g_cycles_begun + kStopCycles;
-    for (int waited = 0; g_cycles_done < target && waited < kStopTakeMs; waited += 5) KZOS_SleepMillisec(5);
+    const uint32_t after = g_cycles_begun;
+    uint32_t done = g_cycles_done;
+    constexpr int kStepMs = 5;
+    for (int still = 0; !reached(g_drained_cycle, after + 1); still += kStepMs) {
+        if (g_cycles_done != done) {
+            done = g_cycles_done;
+            still = 0;
+        }
+        if (still >= kTmrStopStillMs) {
+            tell_left_for_stop();
+            return;
+        }
+        KZOS_SleepMillisec(kStepMs);
+    }
 }

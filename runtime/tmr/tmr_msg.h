@@ -118,11 +118,23 @@ extern int32_t TMR_CaseError[26];
 void initTMRMessageQueue();
 int IsTMRQueueFull();
 int IsTMRQueueEmpty();
-// 1 while a save command waits in this CPU's queue.
+// 1 while a save command sent to this CPU has not yet been carried out with the other CPUs:
+// it waits in the queue, or in the batch being exchanged.
 int tmr_save_queued();
-// Called (under the lock) as a save command is queued, before the sender answers its client:
-// the chassis learns of the save even if this CPU is stopped from outside at once after.
-void tmr_set_save_queued_hook(void (*hook)());
+// Called (under the lock) as a save command is queued on this CPU, and again as a batch that
+// carries a save has been carried out on this CPU: the chassis learns at once whether a save
+// asked of this CPU is held by this CPU alone or by every CPU, even if this CPU is stopped from
+// outside right after.
+void tmr_set_save_hook(void (*hook)());
+// For a sender that answers a client: waits until every message queued on this CPU so far has
+// been exchanged with the other CPUs and carried out here, which is when each good CPU holds it
+// (it has passed the exchange with this one). 0 then, and at once where no message task takes
+// this CPU's messages (none was started with the module);
+// -1 when that cannot be said: the messages were dropped, the application stopped, or
+// kTmrCarryWaitMs of virtual time went by first (the message task's first wait after the start
+// ends before that).
+int32_t tmr_wait_carried();
+constexpr int kTmrCarryWaitMs = 3000;
 // 0 queued; -1 dropped because the queue stayed full (counted in TMR_CaseError word 4), or
 // refused because a real or array write carries a non-finite value (with an event).
 int32_t SendTMRMessage(int32_t code, int32_t index, int32_t value, int32_t extra);
@@ -139,12 +151,16 @@ void ExecuteTMRRecord(TMRMessage& m);
 void tmr_message_cycle();
 // Body of "get_tmr_message" after the application's tables are bound; never returns.
 int tmr_message_task();
-// For the stop, from the task that stops the module (on every CPU at the same tick): waits until
-// "get_tmr_message" has taken every message queued so far (ending its first wait after the start
-// early), so that a write or a save answered before the stop is carried out on every CPU.
-// Returns at once where the task does not run or takes no messages (the application not
-// running: stopped, or a CPU still being picked up).
+// For the stop, from the task that stops the module (on every CPU at the same tick): ends the
+// message task's first wait after the start, and waits until a message cycle begun after the
+// call has found every CPU's queue empty, so that what was sent to any CPU before the stop is
+// carried out on every CPU. Gives up only when the message task makes no progress (no cycle
+// ends) for kTmrStopStillMs of virtual time; what it then leaves on this CPU is told in one
+// event ("Stop: 2 writes and 1 save sent to this CPU not carried out"). Returns at once where
+// the task does not run or takes no messages (the application not running: stopped, or a CPU
+// still being picked up).
 void tmr_take_messages_for_stop();
+constexpr int kTmrStopStillMs = 5000;
 // Body of the task "get_tmr_message" (priority 22): binds the application's tables and runs
 // tmr_message_task. Defined with the application (tmr_msg_app.cpp).
 int get_tmr_message(intptr_t);

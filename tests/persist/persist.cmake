@@ -26,6 +26,6 @@ set_tests_properties(nvlog_restart_chassis_test PROPERTIES LABELS persist TIMEOU
 add_test(NAME save_stop_chassis_test
          COMMAND ${KZ_NETNS} ${KZ_PERSIST_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/save_stop_chassis_test.py
                  $<TARGET_FILE:kzchassis> ${PROJECT_SOURCE_DIR})
-set_tests_properties(save_stop_chassis_test PROPERTIES LABELS persist TIMEOUT 900 COST 40)
+set_tests_properties(save_stop_chassis_test PROPERTIES LABELS persist TIMEOUT 900 COST 160)
 # The pacing of a save of the whole application's tunables, while running and in the stop.
 kz_logic_test(ee_pacing_test LABEL persist SOURCES ${CMAKE_CURRENT_LIST_DIR}/ee_pacing_test.cpp)

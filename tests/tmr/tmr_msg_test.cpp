@@ -1,6 +1,8 @@
 // The TMR message queue: writes queued on several CPUs in the same cycle are executed on all
 // three in the order A, B, C; every command code has its effect on every CPU; malformed
-// messages are counted and change nothing; a full queue drops a message and says so.
+// messages are counted and change nothing; a full queue drops a message and says so; the stop
+// takes every message queued, however long a cycle takes, and says what it leaves; a sender
+// learns when every CPU holds what it queued.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "runtime/platform/app_event.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/kernel.h"
+#include "runtime/platform/kzos.h"
 #include "runtime/platform/section_hash.h"
 #include "runtime/tmr/resync.h"
 #include "runtime/tmr/tmr_msg.h"
@@ -64,7 +67,7 @@ int32_t LLNVSize = 16;
 
 namespace {
 
-enum Scenario { kOrder, kCommands };
+enum Scenario { kOrder, kCommands, kStop };
 Scenario g_scenario = kOrder;
 
 enum : int { kDone = 0, kGood = 1, kHash = 2, kRet0 = 3, kRet1 = 4, kSeqHash = 5, kFirst = 8 };
@@ -208,6 +211,69 @@ int commands_program() {
     return 0;
 }
 
+// The stop's take and a sender's wait, through the message task as the application runs it.
+// Words: the take's virtual ms, what it left (mr_i[5], the save request, the queue empty) for
+// three rows, events, the wait's result, and the save hook's calls.
+enum : int { kTake1 = kFirst, kTake2 = kFirst + 4, kTakeEvents = kFirst + 8, kWaited = kFirst + 9, kHeld7 = kFirst + 10,
+             kHook = kFirst + 20 };
+int32_t g_cycle_hold_ms = 0;   // between two cycles: as long as a cycle that resynchronises a CPU
+
+int stop_message_task(intptr_t) {
+    for (;;) {
+        tmr_message_cycle();
+        if (g_cycle_hold_ms > 0) KZOS_SleepMillisec(g_cycle_hold_ms);
+    }
+    return 0;
+}
+
+// Each call of the save hook: whether the save waits here, and the save request.
+void save_told() {
+    volatile int32_t* w = mb() + kHook;
+    if (w[0] < 4) w[1 + w[0]] = tmr_save_queued() * 10 + _QVCommandUpdateEE;
+    w[0] = w[0] + 1;
+}
+
+// The stop's take on this CPU (every CPU at the same tick): its virtual ms into word `at`, then
+// mr_i[index] and whether the queue is empty.
+void take(int at, int index) {
+    const uint64_t t0 = sim_now_ns();
+    tmr_take_messages_for_stop();
+    mb()[at] = static_cast<int32_t>((sim_now_ns() - t0) / 1'000'000);
+    mb()[at + 1] = g_section.mr_i[index];
+    mb()[at + 2] = IsTMRQueueEmpty();
+    mb()[at + 3] = _QVCommandUpdateEE;
+}
+
+int stop_program() {
+    MajorTick = 0;   // no resynchronisation attempts once A has gone
+    tmr_set_save_hook(save_told);
+    const int32_t events = HeadEvent;
+    taskSpawn("get_tmr_message", 22, VX_FP_TASK, 8192, stop_message_task, 0);
+    // B's queue full: more than one cycle takes (160 of each CPU); a save on A.
+    if (who_i_am == 1)
+        for (int k = 1; k <= 255; ++k) SendSysMessage(tmrcmd::kWriteInt, 5, k, 0);
+    if (who_i_am == 0) SendSysMessage(tmrcmd::kSystem, tmrcmd::kSysSave, 0, 0);
+    take(kTake1, 5);
+    // Cycles 400 ms apart, two writes on C.
+    g_cycle_hold_ms = 400;
+    if (who_i_am == 2) {
+        SendSysMessage(tmrcmd::kWriteInt, 6, 66, 0);
+        SendSysMessage(tmrcmd::kWriteInt, 6, 77, 0);
+    }
+    take(kTake2, 6);
+    g_cycle_hold_ms = 0;
+    mb()[kTakeEvents] = HeadEvent - events;
+    // A's sender waits until every CPU holds its write, and A ends at once: B and C carry it out.
+    if (who_i_am == 0) {
+        SendSysMessage(tmrcmd::kWriteInt, 7, 99, 0);
+        mb()[kWaited] = tmr_wait_carried();
+        return 0;
+    }
+    for (int i = 0; i < 200 && g_section.mr_i[7] != 99; ++i) taskDelay(1);
+    mb()[kHeld7] = g_section.mr_i[7];
+    return 0;
+}
+
 int cpu_program(int) {
     GetWhoIam();
     bind_test_section("Dec 14 2026 09:00:00 kz");
@@ -215,7 +281,7 @@ int cpu_program(int) {
     if (systmr_init() != 0 || CpuInSync != 1) return 1;
     ApplicationRunning = 1;
     MajorTick = 1;
-    const int r = g_scenario == kOrder ? order_program() : commands_program();
+    const int r = g_scenario == kOrder ? order_program() : g_scenario == kCommands ? commands_program() : stop_program();
     mb()[kGood] = cpusgood;
     mb()[kHash] = static_cast<int32_t>(section_hash());
     mb()[kDone] = 1;
@@ -328,6 +394,30 @@ TEST(TmrMessages, EveryCommandHasItsEffectOnEveryCpu) {
     EXPECT_EQ(run.word(0, kFirst + 24), 0);
 }
 
+TEST(TmrMessages, TheStopTakesEveryMessageAndAnAnswerWaitsUntilEveryCpuHoldsIt) {
+    MsgRun run(kStop);
+    ASSERT_TRUE(run.done());
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        auto w = [&](int i) { return run.word(c, i); };
+        EXPECT_EQ(w(kTake1 + 1), 255) << "all of B's full queue, in two cycles";
+        EXPECT_EQ(w(kTake1 + 2), 1);
+        EXPECT_EQ(w(kTake1 + 3), 1) << "A's save";
+        EXPECT_EQ(w(kTake2 + 1), 77) << "taken in a cycle that came 400 ms on";
+        EXPECT_EQ(w(kTake2 + 2), 1);
+        EXPECT_GE(w(kTake2), 395);
+        EXPECT_EQ(w(kTakeEvents), 0) << "nothing left to tell";
+        // The save hook: as it is queued (only here), and as it is carried out on each CPU.
+        const int32_t told[2][3] = {{10, 1}, {1}};
+        const int n = c == 0 ? 2 : 1;
+        EXPECT_EQ(w(kHook), n);
+        for (int i = 0; i < n; ++i) EXPECT_EQ(w(kHook + 1 + i), told[c == 0 ? 0 : 1][i]) << i;
+    }
+    EXPECT_EQ(run.word(0, kWaited), 0);
+    EXPECT_EQ(run.word(1, kHeld7), 99) << "B holds what A answered for, A gone right after";
+    EXPECT_EQ(run.word(2, kHeld7), 99);
+}
+
 // ---- one CPU: the queue itself ----
 
 namespace {
@@ -406,13 +496,13 @@ int save_told_program(int) {
     initTMRMessageQueue();
     TMRMessHead = TMRMessTail = 0;
     g_saves_told = 0;
-    tmr_set_save_queued_hook(+[] { ++g_saves_told; });
+    tmr_set_save_hook(+[] { ++g_saves_told; });
     g_local_result[0] = SendSysMessage(0x9000, 0, 7, 0);
     g_local_result[1] = g_saves_told;
     g_local_result[2] = SendSysMessage(tmrcmd::kSystem, tmrcmd::kSysSave, 0, 0);
     g_local_result[3] = g_saves_told;
     g_local_result[4] = tmr_save_queued();
-    tmr_set_save_queued_hook(nullptr);
+    tmr_set_save_hook(nullptr);
     return 0;
 }
 }  // namespace
@@ -425,6 +515,66 @@ TEST(TmrMessages, ASaveIsToldAsItIsQueued) {
     EXPECT_EQ(g_local_result[2], 0);
     EXPECT_EQ(g_local_result[3], 1);
     EXPECT_EQ(g_local_result[4], 1);
+}
+
+// The stop's take and a sender's wait when the message task makes no progress: the take gives
+// up once no cycle has ended for kTmrStopStillMs and tells what it leaves; the wait gives up
+// after kTmrCarryWaitMs, and at once where the application has stopped or no message task runs.
+namespace {
+int32_t ms_since(uint64_t t0) { return static_cast<int32_t>((sim_now_ns() - t0) / 1'000'000); }
+char g_left_event[APP_EVENT_TEXT];
+int message_task_body(intptr_t) { return tmr_message_task(); }
+int still_task_program(int) {
+    initTMRMessageQueue();
+    TMRMessHead = TMRMessTail = 0;
+    ApplicationRunning = 1;
+    SendSysMessage(tmrcmd::kWriteInt, 0, 1, 0);
+    g_local_result[0] = tmr_wait_carried();   // no message task: it is not waited for
+    // The message task, started with the module and gone before its first cycle.
+    TMRInited = KZOS_CreateSemaphore("TMRInited", 0, 0);
+    const TASK_ID task = taskSpawn("get_tmr_message", 22, VX_FP_TASK, 8192, message_task_body, 0);
+    taskDelay(1);
+    KZOS_FlushSemaphore(TMRInited);
+    taskDelay(1);
+    taskDelete(task);
+    TMRMessTail = TMRMessHead;   // nothing left: nothing to tell
+    int32_t head = HeadEvent;
+    tmr_take_messages_for_stop();
+    g_local_result[7] = HeadEvent - head;
+    SendSysMessage(tmrcmd::kWriteInt, 0, 1, 0);
+    SendSysMessage(tmrcmd::kWriteInt, 0, 2, 0);
+    SendSysMessage(tmrcmd::kSystem, tmrcmd::kSysSave, 0, 0);
+    head = HeadEvent;
+    uint64_t t0 = sim_now_ns();
+    tmr_take_messages_for_stop();
+    g_local_result[1] = ms_since(t0);
+    g_local_result[2] = HeadEvent - head;
+    std::memcpy(g_left_event, EventSharedMem[head].text, sizeof g_left_event);
+    t0 = sim_now_ns();
+    g_local_result[3] = tmr_wait_carried();
+    g_local_result[4] = ms_since(t0);
+    ApplicationRunning = 0;
+    t0 = sim_now_ns();
+    g_local_result[5] = tmr_wait_carried();
+    g_local_result[6] = ms_since(t0);
+    return 0;
+}
+}  // namespace
+
+TEST(TmrMessages, WithoutProgressTheStopTellsWhatItLeavesAndAWaitGivesUp) {
+    SimLocalCpu cpu;
+    cpu.run(still_task_program);
+    EXPECT_EQ(g_local_result[0], 0) << "no message task: nothing to wait for";
+    EXPECT_EQ(g_local_result[7], 0) << "an empty queue is not told";
+    EXPECT_GE(g_local_result[1], kTmrStopStillMs);
+    EXPECT_LT(g_local_result[1], kTmrStopStillMs + 100);
+    EXPECT_EQ(g_local_result[2], 1) << "one event";
+    EXPECT_STREQ(g_left_event, "Stop: 2 writes and 1 save sent to this CPU not carried out");
+    EXPECT_EQ(g_local_result[3], -1);
+    EXPECT_GE(g_local_result[4], kTmrCarryWaitMs);
+    EXPECT_LT(g_local_result[4], kTmrCarryWaitMs + 100);
+    EXPECT_EQ(g_local_result[5], -1) << "the application stopped";
+    EXPECT_EQ(g_local_result[6], 0);
 }
 
 TEST(TmrMessages, NonFiniteRealWritesAreRefusedWithAnEvent) {

@@ -1,7 +1,8 @@
 // Writing half of the service protocol's application side: the checks of a write, the change
 // token, save, shutdown (I/O lock) and restart. No write changes a pool here: every accepted
 // write leaves as a TMR message that changes the variable on all three CPUs; a message the
-// queue drops is answered 4, never 0.
+// queue drops is answered 4, never 0. A write or a save is answered 0 only once the CPUs have
+// exchanged its message, so that a CPU that hangs right after its answer loses nothing.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,14 @@ constexpr float kStepFraction = 0.101f;   // a running real may move by 10.1 % p
 constexpr float kStepMin = 0.0101f;       // ... and at least by this much
 
 int sent(int32_t r) { return r == 0 ? QV_OK : QV_NOT_NOW; }
+
+// The answer to a write or a save that was taken: 0 once every good CPU holds what this CPU
+// queued (some 5 ms; up to the first exchange just after the start), 4 when that cannot be
+// said in time (the message may still be carried out: the client may send it again).
+int held_everywhere(int status) {
+    if (status != QV_OK) return status;
+    return tmr_wait_carried() == 0 ? QV_OK : QV_NOT_NOW;
+}
 
 uint32_t marker(int32_t hmi_index) { return tmrcmd::kTuneLogMarker + static_cast<uint32_t>(hmi_index); }
 
@@ -173,7 +182,9 @@ int QvSendSysMessageCode(int32_t code, int32_t index, int32_t value, int32_t ext
 int IsIOLockSet() { return Query_IOLOCK() != 0 ? 1 : 0; }
 int IsControlRunning() { return IsIOLockSet() == 0 ? 1 : 0; }
 
-int WriteValue(ValueHandle h, QvValue* v) {
+namespace {
+
+int write_value(ValueHandle h, QvValue* v) {
     const uint32_t table = qvh::table(h);
     if (table == qvh::kLadder) return QV_READ_ONLY;
     const int32_t index = GetValueIndex(h);
@@ -210,6 +221,10 @@ int WriteValue(ValueHandle h, QvValue* v) {
     }
 }
 
+}  // namespace
+
+int WriteValue(ValueHandle h, QvValue* v) { return held_everywhere(write_value(h, v)); }
+
 int WriteValueRed(ValueHandle h, uint8_t wire_type, uint32_t data) {
     QvValue v;
     v.type = wire_type;
@@ -235,14 +250,17 @@ int WriteArrayItem(ValueHandle h, QvValue* v, uint32_t item) {
         if (item < last && !(value < a.values[item + 1])) ok = false;
         if (!ok) return QV_LIMITS;
     }
-    IntLock lock;
-    return sent(QvSendSysMessageCode(tmrcmd::kWriteArray, array, static_cast<int32_t>(item),
-                                     static_cast<int32_t>(v->w[0])));
+    int32_t r;
+    {
+        IntLock lock;
+        r = QvSendSysMessageCode(tmrcmd::kWriteArray, array, static_cast<int32_t>(item), static_cast<int32_t>(v->w[0]));
+    }
+    return held_everywhere(sent(r));
 }
 
 int SaveValues() {
     if (SessionLevel() < SecurityWriteControlInfo || HasChangeToken() == 0) return QV_LEVEL;
-    return sent(QvSendSysMessageCode(tmrcmd::kSystem, tmrcmd::kSysSave, 0, 0));
+    return held_everywhere(sent(QvSendSysMessageCode(tmrcmd::kSystem, tmrcmd::kSysSave, 0, 0)));
 }
 
 int ShutdownAllowed() {

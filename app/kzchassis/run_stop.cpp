@@ -45,11 +45,48 @@ StopSignals::~StopSignals() {
     thread.join();
 }
 
+namespace {
+
+// How the stop's wait for the CPUs ended.
+enum class StopEnd {
+    AllEnded,       // every CPU ended by itself (in order, or ended by the chassis)
+    AskedAgain,     // a second signal: the CPUs are ended at once
+    ClockStopped,   // the clock's watchdog ended the run
+    TooLong,        // the stop's own bound in virtual time
+    StartingLeft,   // the CPUs that ran the control have gone; one still starting or being taken in is left
+};
+
+// The line for CPU `c`, which ended before it wrote a save asked. A save sent to it alone
+// (`here_only`) was not passed on either: every CPU that was not seen to hold it keeps its file.
+void say_save_lost(int c, bool here_only, const bool (&alive)[3], const bool (&held)[3]) {
+    if (!here_only) {
+        fprintf(stderr, "kzchassis: CPU %c ended before it wrote the tunables save asked: its EE file keeps its earlier values\n",
+                "ABC"[c]);
+        return;
+    }
+    char names[16] = {};
+    int n = 0, named = 0;
+    for (int k = 0; k < 3; ++k) n += alive[k] && (k == c || !held[k]);
+    for (int k = 0; k < 3; ++k) {
+        if (!alive[k] || (k != c && held[k])) continue;
+        const char* sep = named == 0 ? "" : named == n - 1 ? " and " : ", ";
+        std::snprintf(names + std::strlen(names), sizeof names - std::strlen(names), "%s%c", sep, "ABC"[k]);
+        ++named;
+    }
+    fprintf(stderr,
+            "kzchassis: CPU %c ended before it wrote the tunables save asked or passed it on: the EE file%s of %s "
+            "keep%s %s earlier values\n",
+            "ABC"[c], n == 1 ? "" : "s", names, n == 1 ? "s" : "", n == 1 ? "its" : "their");
+}
+
+}  // namespace
+
 int stop_run(Chassis& chassis, const RunOptions& o, RunState& state, StopSignals& stops) {
-    // The OS image of each CPU stops the module; the CPU processes then end by themselves. The
-    // stop waits at most 40 s of virtual time for the records to drain, so it goes a little beyond
-    // that at most; in steps of at most 100 ms of host time (the signal thread ends a test-pace
-    // step by then), so that a second signal is answered at once; wait_cpus_exit(0) only looks.
+    // The OS image of each CPU stops the module in the tick named here; the CPU processes then
+    // end by themselves. The wait for them looks every 100 ms of host time at most (the signal
+    // thread ends a test-pace step by then), so that a second signal is answered at once;
+    // wait_cpus_exit(0) only looks. Its own bound, kStopVirtualNs, ends a CPU that has not
+    // stopped in that much of its clock.
     fprintf(stderr, "kzchassis: %.3f s: stopping\n", static_cast<double>(chassis.now_ns()) / 1e9);
     const int32_t stop_tick = os_image_stop_tick(chassis.now_ns(), o.cfg.tick_ns);
     // A CPU left frozen by a fault row stops too (only those: a CPU process stopped from outside
@@ -70,21 +107,24 @@ int stop_run(Chassis& chassis, const RunOptions& o, RunState& state, StopSignals
         chassis.mailbox(c).word[kStopRequest] = stop_tick;
     }
     stops.keep_waking = true;
-    bool ended = false, again = false, starting_left = false, too_long = false;
     const uint64_t stop_virtual_end = chassis.now_ns() + kStopVirtualNs;
-    while (!ended) {
+    StopEnd how = StopEnd::AllEnded;
+    for (;;) {
         for (int c = 0; c < 3; ++c) {
             const int32_t w = alive[c] ? chassis.mailbox(c).word[kSaveAsked] : kSaveNone;
             save_asked = save_asked || w != kSaveNone;
             held[c] = held[c] || w == kSaveHeld;
         }
-        if (stops.count.load() >= 2) {   // asked again: end them now
-            again = true;
+        if (stops.count.load() >= 2) {
+            how = StopEnd::AskedAgain;
             break;
         }
-        if (chassis.clock_stopped()) break;
+        if (chassis.clock_stopped()) {
+            how = StopEnd::ClockStopped;
+            break;
+        }
         if (chassis.now_ns() >= stop_virtual_end) {
-            too_long = true;
+            how = StopEnd::TooLong;
             break;
         }
         // Every CPU that ran the control has ended: one still starting or being taken in cannot
@@ -98,7 +138,7 @@ int stop_run(Chassis& chassis, const RunOptions& o, RunState& state, StopSignals
         }
         for (const bool r : runs) any_ran = any_ran || r;
         if (any_ran && !ran_alive && starting_alive) {
-            starting_left = true;
+            how = StopEnd::StartingLeft;
             break;
         }
         if (o.cfg.pace == Pace::Test) {
@@ -108,42 +148,21 @@ int stop_run(Chassis& chassis, const RunOptions& o, RunState& state, StopSignals
             nanosleep(&ts, nullptr);
         }
         drain_serial_lines();
-        ended = chassis.wait_cpus_exit(0);
+        if (chassis.wait_cpus_exit(0)) break;
     }
-    if (again) fprintf(stderr, "kzchassis: asked again: ending the CPUs\n");
+    if (how == StopEnd::AskedAgain) fprintf(stderr, "kzchassis: asked again: ending the CPUs\n");
     const double now_s = static_cast<double>(chassis.now_ns()) / 1e9;
     bool lost = false;   // a save asked that a CPU ended before it wrote
     for (int c = 0; c < 3; ++c) {
         if (!alive[c]) continue;
-        const bool in_order = chassis.mailbox(c).word[kStopped] != 0;
-        if (chassis.cpu_alive(c) && !again && !chassis.clock_stopped()) {
-            if (starting_left && !runs[c])
-                fprintf(stderr, "kzchassis: %.3f s: CPU %c is %s and cannot stop with the others; ending it\n", now_s,
-                        "ABC"[c], chassis.mailbox(c).word[kStarted] == kBeingTakenIn ? "being taken in again" : "still starting");
-            else if (too_long)
-                fprintf(stderr, "kzchassis: %.3f s: CPU %c has not stopped within %llu s of its clock; ending it\n", now_s,
-                        "ABC"[c], static_cast<unsigned long long>(kStopVirtualNs / 1'000'000'000ull));
-        }
-        if (save_asked && !in_order) {
-            if (chassis.mailbox(c).word[kSaveAsked] == kSaveHereOnly) {
-                // Sent to this CPU alone: no CPU that did not hold it writes it.
-                char names[16] = {};
-                int n = 0, named = 0;
-                for (int k = 0; k < 3; ++k) n += alive[k] && (k == c || !held[k]);
-                for (int k = 0; k < 3; ++k) {
-                    if (!alive[k] || (k != c && held[k])) continue;
-                    const char* sep = named == 0 ? "" : named == n - 1 ? " and " : ", ";
-                    std::snprintf(names + std::strlen(names), sizeof names - std::strlen(names), "%s%c", sep, "ABC"[k]);
-                    ++named;
-                }
-                fprintf(stderr,
-                        "kzchassis: CPU %c ended before it wrote the tunables save asked or passed it on: the EE file%s of %s "
-                        "keep%s %s earlier values\n",
-                        "ABC"[c], n == 1 ? "" : "s", names, n == 1 ? "s" : "", n == 1 ? "its" : "their");
-            } else {
-                fprintf(stderr, "kzchassis: CPU %c ended before it wrote the tunables save asked: its EE file keeps its earlier values\n",
-                        "ABC"[c]);
-            }
+        if (chassis.cpu_alive(c) && how == StopEnd::StartingLeft && !runs[c])
+            fprintf(stderr, "kzchassis: %.3f s: CPU %c is %s and cannot stop with the others; ending it\n", now_s,
+                    "ABC"[c], chassis.mailbox(c).word[kStarted] == kBeingTakenIn ? "being taken in again" : "still starting");
+        else if (chassis.cpu_alive(c) && how == StopEnd::TooLong)
+            fprintf(stderr, "kzchassis: %.3f s: CPU %c has not stopped within %llu s of its clock; ending it\n", now_s,
+                    "ABC"[c], static_cast<unsigned long long>(kStopVirtualNs / 1'000'000'000ull));
+        if (save_asked && chassis.mailbox(c).word[kStopped] == 0) {
+            say_save_lost(c, chassis.mailbox(c).word[kSaveAsked] == kSaveHereOnly, alive, held);
             lost = true;
         }
     }

@@ -110,9 +110,20 @@ void frame_resync_regions();
 extern uint32_t rg_pass_cost_us[RG_GROUPS];
 
 // ---- services of the neighbouring areas that the start-up and stop call ----
-// Persistence and logging.
+// Persistence and logging (runtime/persist).
 void init_eeram();
 void update_ee();
+// The saves at the stop, the housekeeping task's end. From the point of the stop where the rate
+// groups are gone: a save runs without its pacing sleeps, which only left room for them.
+void ee_stop_unpaced_saves();
+// The save under way gives up at its next step, removing its temporary file; the file keeps
+// what it held.
+void ee_stop_give_up_save();
+// 1 while a call of update_ee has begun and not ended (one waiting for the save lock counts: a
+// task ended while it waited leaves its save asked).
+int ee_save_open();
+// The stop writes what the ended tasks asked itself: their calls are over.
+void ee_stop_forget_open_saves();
 // I/O module bring-up and port set-up.
 void init_io();
 void InitEthPorts();

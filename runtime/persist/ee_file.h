@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "runtime/appif/framework_start.h"
 #include "runtime/persist/persist_io.h"
 
 // ---- service passwords, identification strings, adaptive curves ----
@@ -55,20 +56,8 @@ extern int32_t new_application_flag;
 extern std::atomic<int32_t> LogTuneValue;
 // 1 after a save whose file could not be put in place: the next save writes the file again.
 extern int32_t ee_save_pending;
-void init_eeram();
-void update_ee();
+// init_eeram and update_ee: runtime/appif/framework_start.h.
 
-// ---- saves at the stop (the housekeeping task's end) ----
-// From the point of the stop where the rate groups are gone: a save runs without its pacing
-// sleeps, which only left room for them.
-void ee_stop_unpaced_saves();
-// The save under way gives up at its next step, removing its temporary file; the file keeps
-// what it held.
-void ee_stop_give_up_save();
-// 1 while a call of update_ee has begun and not ended (one waiting for the save lock counts: a
-// task ended while it waited leaves its save asked).
-int ee_save_open();
-// The stop writes what the ended tasks asked itself: their calls are over.
-void ee_stop_forget_open_saves();
+// The saves at the stop, which the housekeeping task asks for: runtime/appif/framework_start.h.
 void LogTuneEvent(const char* name, const void* old_value, const void* new_value, int32_t type,
                   const char* origin);

@@ -6,7 +6,6 @@
 
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/appif/framework_start.h"
-#include "runtime/persist/ee_file.h"
 #include "runtime/platform/app_event.h"
 #include "runtime/platform/bus.h"
 #include "runtime/platform/kzos.h"

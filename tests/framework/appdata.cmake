@@ -77,7 +77,10 @@ set_tests_properties(appdata_declaration_change_rebuilds_steps appdata_misspelt_
 
 add_test(NAME runtime_includes_no_app_header
   COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/scripts/layers_test.cmake)
-set_tests_properties(runtime_includes_no_app_header PROPERTIES LABELS framework)
+# The same check against trees with one include planted across the floors.
+add_test(NAME runtime_floors_catch_planted_includes
+  COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/scripts/layers_planted_test.cmake)
+set_tests_properties(runtime_includes_no_app_header runtime_floors_catch_planted_includes PROPERTIES LABELS framework)
 
 kz_add_test(appgen_chunks_test LABEL framework
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/appgen_chunks_test.cpp)

@@ -45,7 +45,10 @@ int32_t QvReplyHoldMs = 0;
 
 // ---- time ----
 
-int32_t GetTickCount() { return static_cast<int32_t>(tickGet() * 5u); }
+int32_t GetTickCount() {
+    const uint64_t ms = uint64_t{tickGet()} * 1000u / static_cast<uint64_t>(sysClkRateGet());
+    return static_cast<int32_t>(static_cast<uint32_t>(ms));
+}
 
 // ---- the protocol's vocabulary ----
 

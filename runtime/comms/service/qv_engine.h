@@ -198,7 +198,7 @@ extern uint32_t StartProgramLocation, EndProgramLocation;
 extern const int32_t* QvServeGate;
 
 // ---- time ----
-// The engine's time base: milliseconds of the OS tick (in its 5 ms steps), wrapping.
+// The engine's time base: the OS tick count in milliseconds (in steps of one tick), wrapping.
 int32_t GetTickCount();
 
 // ---- transport hooks ----

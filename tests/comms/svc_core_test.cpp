@@ -124,6 +124,29 @@ TEST(QvEngine, ChangeTokenPassesBetweenSessions) {
     });
 }
 
+// A buffer run while the TCP transport serves (its request read, not yet processed) leaves the
+// TCP request to be read from, and answered into, the TCP areas.
+TEST(QvEngine, ABufferLeavesTheServingTransportItsOwnHooks) {
+    on_cpu([] {
+        QvTcpPort& s = session(0);
+        qv_tcp_install_hooks();
+        const Bytes tcp_req = read_req(handle("SVC.TUNE.GAIN"));
+        QvTcpBuffers& b = *pTcpBuffers;
+        std::memcpy(b.request, tcp_req.data(), tcp_req.size());
+        b.request_len = static_cast<uint16_t>(tcp_req.size());
+        b.read_pos = 0;
+        b.reply_len = kQvTcpHeader;
+
+        EXPECT_EQ(request({0x00}, &s), Bytes({QV_OK}));
+
+        pCurQVTcpPort = &s;
+        ProcessRequest();
+        pCurQVTcpPort = nullptr;
+        EXPECT_EQ(Bytes(b.reply + kQvTcpHeader, b.reply + b.reply_len), Bytes({0, 0x42, 0xC8, 0, 0}));
+        EXPECT_EQ(b.read_pos, tcp_req.size());
+    });
+}
+
 struct ReadCase {
     const char* what;
     ValueHandle h;

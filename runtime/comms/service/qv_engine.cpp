@@ -27,11 +27,7 @@ char String1_128[kQvStringMax];
 char String2_128[kQvStringMax];
 QvEventItem QVEvent;
 
-uint8_t (*pQvExtract)() = nullptr;
-int (*pQvInsert)(uint8_t) = nullptr;
-int (*pInsertWillOverflow)(int) = nullptr;
-int (*pDataAvailable)(int) = nullptr;
-int (*pCanQvExtractString)(int) = nullptr;
+const QvRequestHooks* pQvHooks = nullptr;
 void (*pSerialSetTokenForAll)(uint8_t) = nullptr;
 void (*pTcpSetTokenForAll)(uint8_t) = nullptr;
 int (*pSerialChangeExcluded)() = nullptr;
@@ -49,7 +45,10 @@ int32_t QvReplyHoldMs = 0;
 
 // ---- time ----
 
-int32_t GetTickCount() { return static_cast<int32_t>(tickGet() * 5u); }
+int32_t GetTickCount() {
+    const uint64_t ms = uint64_t{tickGet()} * 1000u / static_cast<uint64_t>(sysClkRateGet());
+    return static_cast<int32_t>(static_cast<uint32_t>(ms));
+}
 
 // ---- the protocol's vocabulary ----
 
@@ -383,39 +382,40 @@ void ProcessRequest() {
     QvInsertUint8(QV_UNSUPPORTED);
 }
 
-uint8_t QvExtractUint8() { return pQvExtract(); }
+uint8_t QvExtractUint8() { return pQvHooks->pQvExtract(); }
 uint16_t QvExtractUint16() {
-    const uint16_t hi = pQvExtract();
-    return static_cast<uint16_t>(hi << 8 | pQvExtract());
+    const uint16_t hi = pQvHooks->pQvExtract();
+    return static_cast<uint16_t>(hi << 8 | pQvHooks->pQvExtract());
 }
 uint32_t QvExtractUint32() {
     uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | pQvExtract();
+    for (int i = 0; i < 4; ++i) v = v << 8 | pQvHooks->pQvExtract();
     return v;
 }
 
 void QvExtractString(char* dest) {
     for (int i = 0; i < kQvStringMax; ++i) {
-        dest[i] = static_cast<char>(pQvExtract());
+        dest[i] = static_cast<char>(pQvHooks->pQvExtract());
         if (dest[i] == '\0') return;
     }
     dest[kQvStringMax - 1] = '\0';
 }
 
-int QvInsertUint8(uint8_t v) { return pQvInsert(v); }
+int QvInsertUint8(uint8_t v) { return pQvHooks->pQvInsert(v); }
 int QvInsertUint16(uint16_t v) {
-    int r = pQvInsert(static_cast<uint8_t>(v >> 8));
-    return r | pQvInsert(static_cast<uint8_t>(v));
+    int r = pQvHooks->pQvInsert(static_cast<uint8_t>(v >> 8));
+    return r | pQvHooks->pQvInsert(static_cast<uint8_t>(v));
 }
 int QvInsertUint32(uint32_t v) {
     int r = 0;
-    for (int s = 24; s >= 0; s -= 8) r |= pQvInsert(static_cast<uint8_t>(v >> s));
+    for (int s = 24; s >= 0; s -= 8) r |= pQvHooks->pQvInsert(static_cast<uint8_t>(v >> s));
     return r;
 }
 int QvInsertString(const char* s) {
+    const QvRequestHooks& h = *pQvHooks;
     int r = 0;
-    for (; *s != '\0' && pInsertWillOverflow(2) == 0; ++s) r |= pQvInsert(static_cast<uint8_t>(*s));
-    return r | pQvInsert(0);
+    for (; *s != '\0' && h.pInsertWillOverflow(2) == 0; ++s) r |= h.pQvInsert(static_cast<uint8_t>(*s));
+    return r | h.pQvInsert(0);
 }
 
 // ---- the byte-buffer transport ----
@@ -447,20 +447,29 @@ int buf_can_string(int max) {
     return std::memchr(g_buf.req + g_buf.pos, 0, look) != nullptr ? 1 : 0;
 }
 
+constexpr QvRequestHooks kBufferHooks{
+    .pQvExtract = buf_extract,
+    .pQvInsert = buf_insert,
+    .pInsertWillOverflow = buf_will_overflow,
+    .pDataAvailable = buf_available,
+    .pCanQvExtractString = buf_can_string,
+};
+static_assert(qv_hooks_complete(kBufferHooks));
+
 }  // namespace
 
 size_t qv_process_buffer(const uint8_t* request, size_t n, uint8_t* reply, size_t cap,
                          QvTcpPort* session) {
     g_buf = BufferIo{request, n, 0, reply, cap, 0};
-    pQvExtract = buf_extract;
-    pQvInsert = buf_insert;
-    pInsertWillOverflow = buf_will_overflow;
-    pDataAvailable = buf_available;
-    pCanQvExtractString = buf_can_string;
+    // The transport that was serving goes on through its own table afterwards, never through
+    // this buffer's (which points into the caller's memory).
+    const QvRequestHooks* const was_hooks = pQvHooks;
+    pQvHooks = &kBufferHooks;
     QvTcpPort* const was = pCurQVTcpPort;
     pCurQVTcpPort = session;
     if (n > 0) ProcessRequest();
     QvReplyHoldMs = 0;   // a buffer's reply is there at once; no hold reaches a later reply
     pCurQVTcpPort = was;
+    pQvHooks = was_hooks;
     return g_buf.len;
 }

@@ -7,8 +7,8 @@
 // dispatches a request through `RequestMap` (the handlers, qv_handlers.cpp) and reaches the
 // control program only through the descriptor `QvapiDescriptorPtr`, installed by the
 // application side (qv_app.h). The handlers never touch a socket or a port: they read and
-// append through the transport hooks below, which the serving transport (TCP, serial, or a
-// plain buffer) installs before it serves a session.
+// append through the request hooks below, the table of the serving transport (TCP, serial, or a
+// plain buffer), which it installs before it serves a session.
 //
 // Everything here runs in the task "QV_SLAVE" (priority 41), the only task that runs
 // handlers; "TCP_LISTENER" only fills TCP session records (a free one, or one a silent session at
@@ -198,19 +198,35 @@ extern uint32_t StartProgramLocation, EndProgramLocation;
 extern const int32_t* QvServeGate;
 
 // ---- time ----
-// The engine's time base: milliseconds of the OS tick (in its 5 ms steps), wrapping.
+// The engine's time base: the OS tick count in milliseconds (in steps of one tick), wrapping.
 int32_t GetTickCount();
 
-// ---- transport hooks (rewritten by the serving transport before each poll) ----
-extern uint8_t (*pQvExtract)();
-extern int (*pQvInsert)(uint8_t byte);
-extern int (*pInsertWillOverflow)(int n);
-extern int (*pDataAvailable)(int n);
-extern int (*pCanQvExtractString)(int max);
+// ---- transport hooks ----
+// The request being served and its reply, as the serving transport reaches them: one table per
+// transport (TCP, serial, the plain buffer), every member set (qv_hooks_complete).
+struct QvRequestHooks {
+    uint8_t (*pQvExtract)();                // the next request byte (0 past the request's end)
+    int (*pQvInsert)(uint8_t byte);         // appends a reply byte: 0, or 1 (nothing appended) when full
+    int (*pInsertWillOverflow)(int n);      // 1 when n more reply bytes would not fit
+    int (*pDataAvailable)(int n);           // 1 when at least n request bytes remain unread
+    int (*pCanQvExtractString)(int max);    // 1 when a NUL ends the next string within max bytes
+};
+constexpr bool qv_hooks_complete(const QvRequestHooks& h) {
+    return h.pQvExtract != nullptr && h.pQvInsert != nullptr && h.pInsertWillOverflow != nullptr &&
+           h.pDataAvailable != nullptr && h.pCanQvExtractString != nullptr;
+}
+// The serving transport's table, installed before it serves (TCP and serial at the start of each
+// poll, the buffer for one request and then the table it found put back); null before any.
+extern const QvRequestHooks* pQvHooks;
+
+// The change token over every in-use session of one transport, whichever transport serves: each
+// transport installs its own pair (serial when its records are allocated, TCP when it serves).
 extern void (*pSerialSetTokenForAll)(uint8_t state);
 extern void (*pTcpSetTokenForAll)(uint8_t state);
 extern int (*pSerialChangeExcluded)();
 extern int (*pTcpChangeExcluded)();
+// What the two tasks run, installed by the start (the TCP ones from descriptor slots 24 .. 26)
+// and cleared by the close.
 extern void (*pSerialQvSlave)();
 extern void (*pTcpQvSlave)();
 extern int (*pTcpQvListener)();
@@ -341,7 +357,7 @@ uint8_t QvExtractUint8();
 uint16_t QvExtractUint16();
 uint32_t QvExtractUint32();
 // Copies the next request string (through its NUL) into dest (kQvStringMax bytes). The caller
-// has checked pCanQvExtractString first.
+// has checked pQvHooks->pCanQvExtractString first.
 void QvExtractString(char* dest);
 int QvInsertUint8(uint8_t v);
 int QvInsertUint16(uint16_t v);

@@ -2,8 +2,8 @@
 // Each handler reads the rest of its request through the transport hooks and appends the
 // whole reply; it reaches the control program only through the descriptor.
 //
-// Every field is read only after pDataAvailable says the request holds it: a request cut
-// short is answered 1 and nothing is read past its end.
+// Every field is read only after the hook pDataAvailable says the request holds it: a request
+// cut short is answered 1 and nothing is read past its end.
 #include <cstring>
 #include <initializer_list>
 
@@ -22,11 +22,11 @@ const QvClassicDescriptor* desc() { return QvapiDescriptorPtr; }
 
 void reply(uint8_t status) { QvInsertUint8(status); }
 
-bool have(int n) { return pDataAvailable(n) != 0; }
+bool have(int n) { return pQvHooks->pDataAvailable(n) != 0; }
 
 // The next request string into dest, when it is there whole (NUL within 128 bytes).
 bool take_string(char* dest) {
-    if (pCanQvExtractString(kQvStringMax) == 0) return false;
+    if (pQvHooks->pCanQvExtractString(kQvStringMax) == 0) return false;
     QvExtractString(dest);
     return true;
 }
@@ -55,7 +55,7 @@ void Ping() { reply(QV_OK); }
 void QuerySupportedFunctions() {
     reply(QV_OK);
     for (int i = 0; i < kQvRequestMapSize; ++i) {
-        if (pInsertWillOverflow(1) != 0) break;
+        if (pQvHooks->pInsertWillOverflow(1) != 0) break;
         QvInsertUint8(RequestMap[i].code);
     }
 }
@@ -129,7 +129,7 @@ void symbol_listing(bool extended) {
         e.has_default = 0;
         if (d->GetSymbolEntry(i, &e) != 0 || e.name == nullptr) break;
         const size_t len = strnlen(e.name, kQvStringMax - 1);
-        if (pInsertWillOverflow(static_cast<int>(len) + 42) != 0) break;
+        if (pQvHooks->pInsertWillOverflow(static_cast<int>(len) + 42) != 0) break;
         if (first) {
             reply(QV_OK);
             QvInsertUint16(start);
@@ -144,7 +144,7 @@ void symbol_listing(bool extended) {
             PutValue(e.max);
         }
         if (extended && (e.access == 2 || e.access == 3)) {
-            if (e.has_default != 0 && pInsertWillOverflow(SizeOfValue(e.dflt) + 2) == 0) {
+            if (e.has_default != 0 && pQvHooks->pInsertWillOverflow(SizeOfValue(e.dflt) + 2) == 0) {
                 QvInsertUint8(1);
                 QvInsertUint8(static_cast<uint8_t>(SizeOfValue(e.dflt)));
                 PutValue(e.dflt);
@@ -170,7 +170,7 @@ bool read_one(ValueHandle h) {
         status = static_cast<uint8_t>(d->ReadValForHandle(h, &v));
     }
     const int need = 1 + (status == QV_OK ? SizeOfValue(v) : 0);
-    if (pInsertWillOverflow(need) != 0) return false;
+    if (pQvHooks->pInsertWillOverflow(need) != 0) return false;
     reply(status);
     if (status == QV_OK) PutValue(v);
     return true;
@@ -217,7 +217,7 @@ void ReadArray() {
     if (d->ReadArrayItem == nullptr) return reply(QV_UNSUPPORTED);
     uint16_t item = start;
     for (uint32_t k = 0; k < count; ++k, ++item) {
-        if (pInsertWillOverflow(item_size + 4) != 0) break;
+        if (pQvHooks->pInsertWillOverflow(item_size + 4) != 0) break;
         QvValue v;
         const int s = d->ReadArrayItem(h, &v, item);
         if (k == 0) reply(static_cast<uint8_t>(s));
@@ -314,7 +314,7 @@ void ReadBytesH() {
     }
     if (offset >= size) return reply(QV_LIMITS);
     reply(QV_OK);
-    for (uint32_t i = offset; i < size && pInsertWillOverflow(1) == 0; ++i) QvInsertUint8(data[i]);
+    for (uint32_t i = offset; i < size && pQvHooks->pInsertWillOverflow(1) == 0; ++i) QvInsertUint8(data[i]);
 }
 
 // ---- programming (not offered by this application) ----
@@ -623,7 +623,7 @@ int GetValue(QvValue& v, ValueHandle h) {
         return QV_OK;
     }
     case QV_STRING:
-        if (pCanQvExtractString(kQvStringMax) == 0) return QV_NO_ITEM;
+        if (pQvHooks->pCanQvExtractString(kQvStringMax) == 0) return QV_NO_ITEM;
         QvExtractString(reinterpret_cast<char*>(globalByteArray));
         v.p = globalByteArray;
         return QV_OK;

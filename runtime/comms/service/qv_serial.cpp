@@ -102,6 +102,15 @@ int ser_change_excluded() {
     return 0;
 }
 
+constexpr QvRequestHooks kSerialHooks{
+    .pQvExtract = ser_extract,
+    .pQvInsert = serialQvInsert,
+    .pInsertWillOverflow = ser_will_overflow,
+    .pDataAvailable = ser_available,
+    .pCanQvExtractString = ser_can_string,
+};
+static_assert(qv_hooks_complete(kSerialHooks));
+
 void ConfigureSerialPortForQuorvane(int device) {
     KZIO_devControl(device, 15, 2, 0);
     KZIO_devControl(device, 16, 0, 0);
@@ -446,11 +455,7 @@ void serialQvSlave() {
         }
     }
     if (!any) return;
-    pQvExtract = ser_extract;
-    pQvInsert = serialQvInsert;
-    pInsertWillOverflow = ser_will_overflow;
-    pDataAvailable = ser_available;
-    pCanQvExtractString = ser_can_string;
+    pQvHooks = &kSerialHooks;
     for (int i = 0; i < numSerialQVPorts; ++i) {
         QvSerialPort& p = QVSerialPorts[i];
         if (p.in_use == 0 || p.opened == 0) continue;

@@ -95,14 +95,19 @@ int tcp_change_excluded() {
     return 0;
 }
 
+constexpr QvRequestHooks kTcpHooks{
+    .pQvExtract = tcp_extract,
+    .pQvInsert = tcp_insert,
+    .pInsertWillOverflow = tcp_will_overflow,
+    .pDataAvailable = tcp_available,
+    .pCanQvExtractString = tcp_can_string,
+};
+static_assert(qv_hooks_complete(kTcpHooks));
+
 }  // namespace
 
 void qv_tcp_install_hooks() {
-    pQvExtract = tcp_extract;
-    pQvInsert = tcp_insert;
-    pInsertWillOverflow = tcp_will_overflow;
-    pDataAvailable = tcp_available;
-    pCanQvExtractString = tcp_can_string;
+    pQvHooks = &kTcpHooks;
     pTcpSetTokenForAll = tcp_set_token_for_all;
     pTcpChangeExcluded = tcp_change_excluded;
 }

@@ -56,7 +56,8 @@ extern int32_t QvtcpAcceptIndex;
 // (kind above 1: 0xF0; length 0 or above 1024: 0xD0). The frame parser's entry point.
 uint8_t qv_tcp_check_header(const uint8_t header[kQvTcpHeader]);
 
-// Installs the TCP transport hooks (done at the start of every poll).
+// Installs the TCP transport's request hooks and its change-token pair (done at the start of
+// every poll).
 void qv_tcp_install_hooks();
 
 int32_t runTcpListener();

@@ -126,6 +126,10 @@ void drain_serial_lines();
 // start), each said on the console; the probes' counts follow the range each CPU configured.
 void drive_inputs(Chassis& ch, const std::vector<FieldInputRow>& rows, size_t& next, FieldSpeeds& speeds);
 
+// The instant of the next switch of the fault rows (a begin or an end still to come); UINT64_MAX
+// when none is left.
+uint64_t next_fault_switch_ns(const std::vector<FaultState>& faults);
+
 // Runs until --seconds are over, a stop signal, every CPU ended by itself or the clock stopped.
 // Returns -1 to go on to the stop, else the exit code (the clock stopped, said).
 int run_loop(Chassis& chassis, RunOptions& o, RunState& state, const StopSignals& stops);

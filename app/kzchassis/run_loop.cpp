@@ -1,7 +1,8 @@
-// The run command's run: fault rows (chassis_faults.h) act at their virtual times and say so,
-// field input rows at theirs; each CPU's good mask shows as it changes; with --can-log each CAN
-// bus's frames go to its log. At the end of a --seconds run the three CPUs' section hashes at
-// one shared tick are printed.
+// The run command's run: fault rows (chassis_faults.h) act at their virtual times, in real pace too
+// (the clock waits for them there), and say so, field input rows at theirs; each CPU's good mask
+// shows as it changes; with --can-log each CAN bus's frames go to its log. At the end of a
+// --seconds run the three CPUs' section hashes at one shared tick are printed.
+#include <algorithm>
 #include <ctime>
 
 #include "app/kzchassis/run_command.h"
@@ -60,6 +61,19 @@ void drive_faults(Chassis& ch, std::vector<FaultState>& faults) {
         }
     }
 }
+
+}  // namespace
+
+uint64_t next_fault_switch_ns(const std::vector<FaultState>& faults) {
+    uint64_t next = UINT64_MAX;
+    for (const FaultState& f : faults) {
+        if (!f.begun) next = std::min(next, f.row.at_ns);
+        else if (!f.ended && f.row.hold_ns > 0) next = std::min(next, f.row.at_ns + f.row.hold_ns);
+    }
+    return next;
+}
+
+namespace {
 
 // Each CPU's good mask as it changes (removals and rejoins show on the console). A CPU started
 // (again) shows none until its OS image has published the mask of this life (-1 till then).
@@ -127,13 +141,27 @@ int run_loop(Chassis& chassis, RunOptions& o, RunState& state, const StopSignals
     // Test pace moves in short steps while a fault row or the CAN capture needs watching.
     const uint64_t step_ns = o.faults.empty() && o.can_dir.empty() && o.inputs.empty() ? 100'000'000 : 10'000'000;
     const uint64_t end_ns = static_cast<uint64_t>(o.seconds) * 1'000'000'000ull;
+    // The stop runs on with the clock free of the rows' hold.
+    struct Release {
+        Chassis& ch;
+        ~Release() { ch.hold_clock_at(UINT64_MAX); }
+    } release{chassis};
     for (;;) {
         if (o.seconds > 0 && chassis.now_ns() >= end_ns) break;
+        // Each switch of a row acts at its own instant, in either pace: a step ends there, and
+        // in real pace the clock waits there until it has acted (else a row would act when this
+        // loop next looks, and one row's fault could outlast its time into the next one's).
+        const uint64_t now = chassis.now_ns();
+        const uint64_t at = next_fault_switch_ns(o.faults);
+        uint64_t step = at <= now ? 0 : std::min(step_ns, at - now);
+        if (o.seconds > 0) step = std::min(step, end_ns - now);
         if (o.cfg.pace == Pace::Test) {
-            chassis.run_for_ns(step_ns);
+            chassis.run_for_ns(step);
         } else {
-            timespec ts{0, static_cast<long>(step_ns)};
+            chassis.hold_clock_at(at);
+            timespec ts{0, static_cast<long>(step)};
             nanosleep(&ts, nullptr);
+            if (chassis.now_ns() >= at) chassis.run_for_ns(0);   // what the instant brought, done
         }
         if (stops.count.load() > 0 || chassis.clock_stopped()) break;
         drain_serial_lines();

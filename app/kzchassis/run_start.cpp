@@ -236,6 +236,7 @@ void ready_chassis(Chassis& chassis, const RunOptions& o, RunState& state) {
 }
 
 void start_chassis(Chassis& chassis, const RunOptions& o) {
+    chassis.hold_clock_at(next_fault_switch_ns(o.faults));   // a row's first switch acts at its time
     chassis.start();
     fprintf(stderr, "kzchassis: running (%s pace, run dir %s); Ctrl-C stops\n",
             o.cfg.pace == Pace::Real ? "real" : "test", o.cfg.run_dir.c_str());

@@ -955,6 +955,12 @@ void Chassis::run_for_ns(uint64_t ns) {
     }
 }
 
+void Chassis::hold_clock_at(uint64_t ns) {
+    Segment& seg = *impl_->seg;
+    if (seg.pace != static_cast<int32_t>(Pace::Real)) return;
+    if (seg.limit_ns.exchange(ns) != ns) bump(seg.master_word);
+}
+
 void Chassis::interrupt() {
     Segment& seg = *impl_->seg;
     seg.interrupts.fetch_add(1);

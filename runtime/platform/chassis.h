@@ -120,6 +120,12 @@ public:
         }
         return true;
     }
+    // Real pace: the clock moves no further than `ns` (UINT64_MAX: as far as the wall clock)
+    // until the hold is moved, so that a switch meant for that instant acts there and nowhere
+    // else; once the clock stands there, run_for_ns(0) returns when every live CPU has finished
+    // what the instant brought. The clock then catches up as after long host work. No effect in
+    // test pace, where the clock moves only in run_for_ns (step it to the instant instead).
+    void hold_clock_at(uint64_t ns);
     // From another thread (a signal handler's): ends the run_for_ns in progress at once.
     void interrupt();
     // From another thread, for a stop that must end in bounded time: from now on the chassis

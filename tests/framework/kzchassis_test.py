@@ -32,7 +32,9 @@ held_cpu_test, held_cpu_real  (test and real pace) the plant as wired, its probe
             the end
 skew_scan_test, skew_scan_real  (test and real pace, the ready configuration in real pace) C's, B's
             and A's ticks in turn 1.020 to 1.050 ms early, just past the millisecond the others wait
-            at a rendezvous for a third: nobody is removed, and the three hash equal at the end
+            at a rendezvous for a third, each CPU's run begun at another point of the tick: every
+            switch acts at its row's time, nobody is removed, and the three hash equal at the end
+            (KZ_TEST_CONSOLE=FILE keeps the run's whole console there)
 keep_waiting  with --keep-waiting, a CPU stopped from outside for longer than the bound and the
             clock's watchdog (made 2 s) is waited for: nobody is ended or removed, and the run
             goes on once it is let go; without it the same hold ends the run at the watchdog
@@ -731,22 +733,37 @@ def skew_scan(tmp, pace):
     # through: nobody may be removed, the skewed CPU nor, above all, a punctual one. From just
     # after the three count one another good, each skew in 2 us steps is held 100 ms (where the
     # band once removed a CPU, it did so within the first 100 ms of the skew, in both paces).
-    rows, at = [], 8500
-    for cpu in "CBA":
+    # Each CPU's run begins at another point of the tick period: at a tick, just as its first
+    # early tick falls due (taken at the switch), and between. One CPU at a time: the next one's
+    # first early tick comes after the last one's ticks are punctual again, which holds only
+    # where each switch acts at its own instant, in real pace too (where the run command acted
+    # when it next looked, one CPU's last early tick once met the next one's first, two CPUs'
+    # ticks fell over a millisecond before the third's, and the two removed the punctual one).
+    rows, switches, at = [], [], 8500000
+    for cpu, lead in (("C", 0), ("B", 3980), ("A", 7500)):
+        at += lead
         for us in range(1020, 1051, 2):
-            rows += ["--fault", "%dms skew %s -%d000 for 100ms" % (at, cpu, us)]
-            at += 100
+            rows += ["--fault", "%.3fms skew %s -%d000 for 100ms" % (at / 1000, cpu, us)]
+            switches += ["%.3f s: ticks skewed by -%d000 ns on CPU %s" % (at / 1e6, us, cpu),
+                         "%.3f s: tick skew ended on CPU %s" % ((at + 100000) / 1e6, cpu)]
+            at += 100000
     extra = ["--settings", os.path.join(ROOT, "configs", "turbine.settings")] if pace == "real" else []
-    out = run(["--seconds", str(at // 1000 + 2)] + extra + rows, tmp, timeout=900, pace=pace)
+    out = run(["--seconds", str(at // 1000000 + 2)] + extra + rows, tmp, timeout=900, pace=pace)
     err = out.stderr
+    if os.environ.get("KZ_TEST_CONSOLE"):   # the whole console, for a failure the excerpts below cut short
+        with open(os.environ["KZ_TEST_CONSOLE"], "w") as f:
+            f.write(out.stdout + err)
     skewed = re.findall(r"kzchassis: \d+\.\d+ s: ticks skewed by (-\d+) ns on CPU ([ABC])", err)
     if out.returncode != 0 or len(skewed) != len(rows) // 2:
         fail("%s pace: exit %d, %d of %d skews applied" % (pace, out.returncode, len(skewed), len(rows) // 2), out)
+    late = [w for w in switches if "kzchassis: %s\n" % w not in err]
+    if late:
+        fail("%s pace: %d of %d switches not at their rows' times, the first: %s" % (pace, len(late), len(switches), late[0]), out)
     removed = re.findall(r"kzchassis: (\d+\.\d+) s: CPU ([ABC]) counts good: (?!ABC\n)(\w+)", err)
     if removed:
         fail("%s pace: a skew of the band removed a CPU: %s" % (pace, removed), out)
     equal_hashes(err, "%s pace: " % pace)
-    print("%s pace: %d skews, nobody removed" % (pace, len(skewed)))
+    print("%s pace: %d skews, each at its time, nobody removed" % (pace, len(skewed)))
 
 
 def keep_waiting(tmp):

@@ -234,6 +234,39 @@ TEST(Chassis, TickSkewMovesOneCpusTicks) {
     EXPECT_EQ(ch.mailbox(0).word[kHookTicks], 1);
 }
 
+// In real pace a hold stops the clock at its instant, however long the holder takes to act
+// there (here longer than the watchdog's bound, which a hold does not count): a skew switched
+// there acts from that instant, and the tick it makes due falls there at once. Released, the
+// clock goes on after the wall clock.
+TEST(Chassis, InRealPaceAHoldStopsTheClockWhereASwitchActs) {
+    ChassisConfig cfg;
+    cfg.program = ticking_program;
+    cfg.pace = Pace::Real;
+    cfg.clock_stall_ms = 100;
+    Chassis ch(cfg);
+    constexpr uint64_t kAt = 103'980'000;   // 1.02 ms before the 21st tick
+    ch.hold_clock_at(kAt);
+    ch.start();
+    ch.run_for_ns(kAt);
+    EXPECT_EQ(ch.now_ns(), kAt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(ch.now_ns(), kAt);
+    EXPECT_FALSE(ch.clock_stopped());
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(ch.mailbox(c).word[kHookTicks], 20) << c;
+    ch.set_tick_skew_ns(0, -1'020'000);
+    ch.hold_clock_at(kAt + 3 * kMs);
+    ch.run_for_ns(3 * kMs);
+    EXPECT_EQ(ch.now_ns(), kAt + 3 * kMs);
+    EXPECT_EQ(ch.mailbox(0).word[kHookTicks], 21);   // at kAt, the skewed 21st
+    EXPECT_EQ(ch.mailbox(0).word[kTickPhaseUs], 3980);
+    EXPECT_EQ(ch.mailbox(1).word[kHookTicks], 21);   // at 105 ms
+    ch.hold_clock_at(UINT64_MAX);
+    ch.run_for_ns(20 * kMs);
+    EXPECT_GE(ch.now_ns(), kAt + 23 * kMs);
+    EXPECT_EQ(ch.mailbox(0).word[kTickPhaseUs], 3980);
+    EXPECT_FALSE(ch.clock_stopped());
+}
+
 TEST(Chassis, ProgramsReturnTheirResult) {
     ThreeCpus cpus(returning_program, {.cpu_present = {true, true, false}});
     Chassis& ch = cpus.ch;

@@ -81,12 +81,12 @@ class Tool:
 
 def fixture(run_dir, key=None):
     """The fixture application's controller, real pace on 127.0.1.1 (its own address), with the
-    level-11 key given; its port."""
+    level-11 key given, started: its port (it answers once booted, some seconds later)."""
     proc = subprocess.Popen([FIXTURE, "--port", "0", "--run-dir", run_dir] + (["--key", hex(key)] if key else []),
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     line = proc.stdout.readline()
     port = int(line.split()[1]) if line.startswith("port ") else 0
-    proto.until(lambda: _answers("127.0.1.1", port), 60)
+    threading.Thread(target=proc.stdout.read, daemon=True).start()   # its console, never left full
     return proc, port
 
 
@@ -159,31 +159,25 @@ def watch_stand_in(cache, work):
           len(gaps) == 1 and gaps[0] > 0 and times[gaps[0]] - times[gaps[0] - 1] >= 1.5, rows)
 
 
-def definition_per_build(cache, chassis, work):
+def definition_per_build(cache, chassis, work, fx_port):
     fx_dir = os.path.join(work, "fixture")
-    os.mkdir(fx_dir)
-    fx, fx_port = fixture(fx_dir)
-    try:
-        fx_tool = Tool(cache, fx_port, "127.0.1.1", fx_dir)
-        rc, out, err = fx_tool("list")
-        fx_names = [line.split()[0] for line in out.splitlines()]
-        check("the fixture application lists its own names", rc == 0 and fx_names and
-              not any(n.startswith("MPU.") for n in fx_names), (rc, err, out[:200]))
-        tool = Tool(cache, chassis.svc_port, run_dir=work)
-        rc, out, err = tool("read", "MPU.TURB_SPD.A_NAME")
-        check("the turbine application reads its own names with the fixture's definition cached",
-              rc == 0 and out.startswith("MPU.TURB_SPD.A_NAME="), (rc, out, err))
-        kept = glob.glob(os.path.join(cache, "kzsvc", "sid-*.sid"))
-        check("one definition kept per application", len(kept) == 2, kept)
-        # Back on the fixture with both kept: its own definition answers, the turbine's names are unknown.
-        rc, out, err = fx_tool("read", "MPU.TURB_SPD.A_NAME")
-        check("a name of the other build is unknown to the fixture", rc == 2 and "no item named" in err, (rc, err))
-        rc, out, err = fx_tool("read", fx_names[0])
-        check("the fixture reads its own name from its kept definition", rc == 0 and out.startswith(fx_names[0]),
-              (rc, out, err))
-    finally:
-        fx.terminate()
-        fx.wait(30)
+    fx_tool = Tool(cache, fx_port, "127.0.1.1", fx_dir)
+    rc, out, err = fx_tool("list")
+    fx_names = [line.split()[0] for line in out.splitlines()]
+    check("the fixture application lists its own names", rc == 0 and fx_names and
+          not any(n.startswith("MPU.") for n in fx_names), (rc, err, out[:200]))
+    tool = Tool(cache, chassis.svc_port, run_dir=work)
+    rc, out, err = tool("read", "MPU.TURB_SPD.A_NAME")
+    check("the turbine application reads its own names with the fixture's definition cached",
+          rc == 0 and out.startswith("MPU.TURB_SPD.A_NAME="), (rc, out, err))
+    kept = glob.glob(os.path.join(cache, "kzsvc", "sid-*.sid"))
+    check("one definition kept per application", len(kept) == 2, kept)
+    # Back on the fixture with both kept: its own definition answers, the turbine's names are unknown.
+    rc, out, err = fx_tool("read", "MPU.TURB_SPD.A_NAME")
+    check("a name of the other build is unknown to the fixture", rc == 2 and "no item named" in err, (rc, err))
+    rc, out, err = fx_tool("read", fx_names[0])
+    check("the fixture reads its own name from its kept definition", rc == 0 and out.startswith(fx_names[0]),
+          (rc, out, err))
     # A damaged file is read again from the controller and written anew.
     tool = Tool(cache, chassis.svc_port, run_dir=work)
     for path in glob.glob(os.path.join(cache, "kzsvc", "sid-*.sid")):
@@ -220,40 +214,46 @@ def definition_per_build(cache, chassis, work):
     check("and back", rc == 0 and open(path).read() == text, (rc, err))
 
 
-def wrong_key_held(cache, work):
+def wrong_key_held(cache, work, port):
     """A wrong key in the key file once the CPU holds its answers (real pace, the fixture): kzsvc
     waits for the held answer and says the key was refused, exit 1, within the longest hold; a
-    watch ends on it at once."""
-    fx_dir = os.path.join(work, "held")
-    os.mkdir(fx_dir)
-    with open(os.path.join(fx_dir, "service_keys"), "w") as f:
+    watch ends on it at once. The read and the watch run side by side: each is held as long."""
+    held_dir = os.path.join(work, "held")
+    os.mkdir(held_dir)
+    with open(os.path.join(held_dir, "service_keys"), "w") as f:
         f.write("11 0x1234\n")
-    fx, port = fixture(fx_dir, key=0x5EC0DE11)
-    try:
-        # Seven wrong keys from seven sessions, not waiting for the held answers: the next is
-        # held 16 s. A ping on an eighth session, served after them, says they were read.
-        guessers = [proto.Session("127.0.1.1", port) for _ in range(7)]
-        for i, g in enumerate(guessers):
-            g.send(1, b"\x60\x0b" + struct.pack(">I", 0x1000 + i))
-        clock = proto.Session("127.0.1.1", port)
-        clock.req(b"\x00")
-        clock.req(b"\x00")
-        for g in guessers:
-            g.close()
-        tool = Tool(cache, port, "127.0.1.1", fx_dir)
-        with proto.KeepAlive(clock, 0.2):
-            for args in (("read", "SVC.TUNE.GAIN"), ("watch", "--give-up", "60", "SVC.TUNE.GAIN")):
-                began = proto.control_time(clock)
-                rc, out, err = tool(*args)
-                took = proto.control_time(clock) - began
-                check("%s with a wrong key held 16 s: refused, said so, exit 1, within the longest hold" % args[0],
-                      rc == 1 and out == "" and err.startswith("kzsvc: the controller refused the key of level 11")
-                      and "holds each answer to a wrong key" in err and len(err.splitlines()) == 1
-                      and 8 <= took <= proto.KEY_HOLD_MAX + 2, (rc, out, err, took))
-        clock.close()
-    finally:
-        fx.terminate()
-        fx.wait(30)
+    # Seven wrong keys from seven sessions, not waiting for the held answers: the next is held
+    # 16 s. A ping on an eighth session, served after them, says they were read.
+    guessers = [proto.Session("127.0.1.1", port) for _ in range(7)]
+    for i, g in enumerate(guessers):
+        g.send(1, b"\x60\x0b" + struct.pack(">I", 0x1000 + i))
+    clock = proto.Session("127.0.1.1", port)
+    clock.req(b"\x00")
+    clock.req(b"\x00")
+    for g in guessers:
+        g.close()
+    tool = Tool(cache, port, "127.0.1.1", held_dir)
+    with proto.KeepAlive(clock, 0.2):
+        began = proto.control_time(clock)
+        runs = {}
+        for args in (("read", "SVC.TUNE.GAIN"), ("watch", "--give-up", "60", "SVC.TUNE.GAIN")):
+            runs[tool.popen(*args)] = args
+        took = {}   # each one's time to its end, on the fixture's clock
+        end = time.time() + 120
+        while len(took) < len(runs) and time.time() < end:
+            for p in runs:
+                if p not in took and p.poll() is not None:
+                    took[p] = proto.control_time(clock) - began
+            time.sleep(0.05)
+        for p, args in runs.items():
+            if p.poll() is None:
+                p.kill()
+            out, err = p.communicate()
+            check("%s with a wrong key held 16 s: refused, said so, exit 1, within the longest hold" % args[0],
+                  p.returncode == 1 and out == "" and err.startswith("kzsvc: the controller refused the key of level 11")
+                  and "holds each answer to a wrong key" in err and len(err.splitlines()) == 1
+                  and p in took and 8 <= took[p] <= proto.KEY_HOLD_MAX + 2, (p.returncode, out, err, took.get(p)))
+    clock.close()
 
 
 def read_write(tool, chassis, work):
@@ -500,24 +500,48 @@ def main():
     with open(os.path.join(work, "service_keys"), "w") as f:
         f.write(KEYS)
     os.chmod(os.path.join(work, "service_keys"), 0o600)
-    chassis = Chassis(EXE, work, BASE, 0, pace="test", args=["--settings", SETTINGS])
-    chassis.run_dir = work
+    # One fixture controller, with the level-11 key, for the held answers to wrong keys and the
+    # definition per build. It boots in real pace while the stand-in cases run; the turbine's
+    # chassis, in test pace, runs its clock as fast as the host lets it, and is started only for
+    # the cases that use it, the first of them while the fixture holds the answers to wrong keys.
+    fx_dir = os.path.join(work, "fixture")
+    os.mkdir(fx_dir)
+    fx, fx_port = fixture(fx_dir, key=0x5EC0DE11)
+    chassis, held = None, None
     try:
+        same_identifier(os.path.join(work, "cache2"), fx_dir)
+        watch_stand_in(os.path.join(work, "cache3"), fx_dir)
+        check("the fixture answers", proto.until(lambda: _answers("127.0.1.1", fx_port), 60))
+        def held_keys():
+            try:
+                wrong_key_held(os.path.join(work, "cache4"), work, fx_port)
+            except Exception as e:   # noqa: BLE001 (a case that breaks off fails, as it would in the main thread)
+                check("the wrong-key case runs to its end", False, repr(e))
+        held = threading.Thread(target=held_keys)
+        held.start()
+        chassis = Chassis(EXE, work, BASE, 0, pace="test", args=["--settings", SETTINGS])
+        chassis.run_dir = work
         check("the chassis runs", chassis.proc.poll() is None, chassis.tail(10))
         proto.until(lambda: _answers(BASE, chassis.svc_port), 60)
         tool = Tool(cache, chassis.svc_port, run_dir=work)
-        definition_per_build(cache, chassis, work)
-        same_identifier(os.path.join(work, "cache2"), os.path.join(work, "fixture"))
-        watch_stand_in(os.path.join(work, "cache3"), os.path.join(work, "fixture"))
-        wrong_key_held(os.path.join(work, "cache4"), work)
+        definition_per_build(cache, chassis, work, fx_port)
         read_write(tool, chassis, work)
         sessions_full(tool, chassis)
+        held.join()
+        fx.terminate()
+        fx.wait(30)
         list_save(tool, chassis)
         watch(tool, chassis)
     finally:
-        chassis.stop()
-        if FAILED:
-            print("--- console (last lines):\n" + chassis.tail(15))
+        if held is not None:
+            held.join()
+        if fx.poll() is None:
+            fx.terminate()
+            fx.wait(30)
+        if chassis is not None:
+            chassis.stop()
+            if FAILED:
+                print("--- console (last lines):\n" + chassis.tail(15))
         shutil.rmtree(work, ignore_errors=True)
     print("%d failed" % len(FAILED))
     return 1 if FAILED else 0

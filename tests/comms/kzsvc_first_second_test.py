@@ -37,8 +37,9 @@ class Master:
     """mbpoll polling link 1 every 0.5 s; started again while its connection is refused."""
 
     def __init__(self, port):
-        self.cmd = [MBPOLL, "-m", "tcp", "-p", str(port), "-a", "1", "-t", "3", "-r", "1", "-c", "4", "-l", "500",
-                    BASE]
+        # Line-buffered: into a pipe mbpoll would keep its lines until it ends.
+        self.cmd = ["stdbuf", "-oL", MBPOLL, "-m", "tcp", "-p", str(port), "-a", "1", "-t", "3", "-r", "1", "-c", "4",
+                    "-l", "500", BASE]
         self.out, self.proc, self.running = [], None, True
         self.thread = threading.Thread(target=self._run, daemon=True)
         self.thread.start()

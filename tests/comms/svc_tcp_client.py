@@ -26,12 +26,16 @@ KEY = 0x5EC0DE11
 RESULTS = {"passed": 0, "failed": 0}
 
 
+LOCK = threading.Lock()   # checks come from two threads while the token's expiry is watched
+
+
 def check(name, cond, detail=""):
-    if cond:
-        RESULTS["passed"] += 1
-    else:
-        RESULTS["failed"] += 1
-        print(f"FAILED: {name} {detail}", flush=True)
+    with LOCK:
+        if cond:
+            RESULTS["passed"] += 1
+        else:
+            RESULTS["failed"] += 1
+            print(f"FAILED: {name} {detail}", flush=True)
 
 
 class Session(proto.Session):
@@ -218,12 +222,6 @@ def run(port, run_dir, lines):
     guess.close()
     clock.close()
 
-    # ---- a guesser that gives up on each held answer, beside an operator, on CPU C ----
-    got, times, held = guesser_beside_operator(port, lines)
-    check("the guesser's answers are held (the CPU's count is past its free keys)", held, "".join(lines[-20:]))
-    check("the operator gets a session beside the guesser", got > 0, f"{got} of 20 tries")
-    check("and its right key is answered at once", times and max(times) < 0.5, times)
-
     # ---- a write on CPU A changes the variable on all three CPUs ----
     check("write on A", write(s, gain, 32, struct.pack(">f", 105.0)) == b"\x00")
     others = [Session(port, cpu) for cpu in (1, 2)]
@@ -260,7 +258,7 @@ def run(port, run_dir, lines):
     for sess in others:
         sess.close()
 
-    # ---- change token and expiry ----
+    # ---- change token and expiry; meanwhile, on CPU C, a guesser beside an operator ----
     token = names["IFACE_MODE.QUORVANE.LOCK_WRITE"]
     holder, other = Session(port), Session(port)
     # The expiry is counted on the controller's clock from the holder's last request, the token
@@ -274,14 +272,26 @@ def run(port, run_dir, lines):
     # below, and the control time read after the look that finds it closed bounds it from above.
     # The bound from below is as close as the looks are on the controller's clock, which a loaded
     # host may advance by more than a second between two of them.
-    expired, open_at = False, since
-    end = time.time() + 240
-    while not expired and time.time() < end:
-        now = control_time(other)
-        expired = holder.closed_by_peer(0.1)
-        if not expired:
-            open_at = now
-    closed_at = control_time(other)
+    expiry = {"expired": False, "open_at": since, "closed_at": since}
+
+    def watch_holder():
+        expired, open_at = False, since
+        end = time.time() + 240
+        while not expired and time.time() < end:
+            now = control_time(other)
+            expired = holder.closed_by_peer(0.1)
+            if not expired:
+                open_at = now
+        expiry.update(expired=expired, open_at=open_at, closed_at=control_time(other))
+    watcher = threading.Thread(target=watch_holder)
+    watcher.start()
+    # A guesser that gives up on each held answer, beside an operator, on CPU C (some 12 s).
+    got, times, held = guesser_beside_operator(port, lines)
+    check("the guesser's answers are held (the CPU's count is past its free keys)", held, "".join(lines[-20:]))
+    check("the operator gets a session beside the guesser", got > 0, f"{got} of 20 tries")
+    check("and its right key is answered at once", times and max(times) < 0.5, times)
+    watcher.join()
+    expired, open_at, closed_at = expiry["expired"], expiry["open_at"], expiry["closed_at"]
     check("silent holder expires after 22 s",
           expired and open_at - since >= 22.0 - max(1.0, closed_at - open_at),
           f"{expired}; open {open_at - since:.1f} s, closed {closed_at - since:.1f} s after the token write")

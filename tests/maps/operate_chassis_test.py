@@ -20,6 +20,9 @@ reference; a raise held on link 1 moves it at the fast off-line rate and stops a
 contacts 2 and 3 (the breakers) closed by timed rows give the plant simulator's load; a timed row
 opening the E-stop trips SD_55 and drops the trip relay.
 
+OPERATE_RUNS (sim, demo, field, or a list of them; all by default) chooses the runs: ctest runs
+each as a test of its own.
+
 Exit 77 (skipped) when pymodbus is missing, unless CI=true.
 """
 import calendar

@@ -1,5 +1,5 @@
 # The run command's fault rows, and the run command itself against outside readers.
-kz_add_test(chassis_faults_test LABEL framework
+kz_add_test(chassis_faults_test LABEL kzchassis
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/chassis_faults_test.cpp
   LIBS kz_chassis_faults)
 
@@ -8,26 +8,26 @@ foreach(_case port_taken low_ports bad_fault can_log fault_run fault_hold side_b
               running_stop held_cpu_test held_cpu_real keep_waiting held_host skew_scan_test skew_scan_real)
   add_test(NAME kzchassis_${_case}
            COMMAND ${KZ_NETNS} ${KZ_RUN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/kzchassis_test.py $<TARGET_FILE:kzchassis> ${_case})
-  set_tests_properties(kzchassis_${_case} PROPERTIES LABELS framework TIMEOUT 300 SKIP_RETURN_CODE 77)
+  set_tests_properties(kzchassis_${_case} PROPERTIES LABELS kzchassis TIMEOUT 300 SKIP_RETURN_CODE 77)
 endforeach()
 
 # A console that takes nothing for 15 s (real pace, some 35 s of host time) holds no CPU.
 add_test(NAME kzchassis_console_paused
          COMMAND ${KZ_NETNS} ${KZ_RUN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/console_pause_test.py $<TARGET_FILE:kzchassis>)
-set_tests_properties(kzchassis_console_paused PROPERTIES LABELS framework TIMEOUT 300 SKIP_RETURN_CODE 77 COST 35)
+set_tests_properties(kzchassis_console_paused PROPERTIES LABELS kzchassis TIMEOUT 300 SKIP_RETURN_CODE 77 COST 35)
 
 # Simulation mode, field inputs and settings of the run command, and its refusals of bad input.
 foreach(_case bad_input sim_mode field_input settings_all settings_limits contacts)
-  add_test(NAME run_command_${_case}
-           COMMAND ${KZ_NETNS} ${KZ_RUN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/run_command_test.py $<TARGET_FILE:kzchassis> ${_case})
-  set_tests_properties(run_command_${_case} PROPERTIES LABELS framework TIMEOUT 300)
+  add_test(NAME kzchassis_${_case}
+           COMMAND ${KZ_NETNS} ${KZ_RUN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/kzchassis_inputs_test.py $<TARGET_FILE:kzchassis> ${_case})
+  set_tests_properties(kzchassis_${_case} PROPERTIES LABELS kzchassis TIMEOUT 300)
 endforeach()
 
-kz_add_test(service_keys_test LABEL framework
+kz_add_test(service_keys_test LABEL kzchassis
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/service_keys_test.cpp
   LIBS kz_service_keys)
 # Long tests start first (ctest orders by cost).
-set_tests_properties(run_command_field_input PROPERTIES COST 40)
+set_tests_properties(kzchassis_field_input PROPERTIES COST 40)
 set_tests_properties(kzchassis_fault_run PROPERTIES COST 27)
 set_tests_properties(kzchassis_keep_waiting PROPERTIES COST 12)
 set_tests_properties(kzchassis_pickup_stop PROPERTIES COST 35)

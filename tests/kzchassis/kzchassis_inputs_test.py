@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The run command's simulation mode, field inputs and settings, as a user meets them.
 
-  run_command_test.py KZCHASSIS CASE
+  kzchassis_inputs_test.py KZCHASSIS CASE
 
 bad_input     a table of malformed options, input rows, input files (the run folder's read
               before --inputs), settings files (a value set twice among them), CAN log folders,
@@ -493,7 +493,7 @@ def settings_limits(tmp):
 
 
 def main():
-    tmp = tempfile.mkdtemp(prefix="run_command_")
+    tmp = tempfile.mkdtemp(prefix="kzchassis_inputs_")
     try:
         {"bad_input": bad_input, "sim_mode": sim_mode, "field_input": field_input,
          "settings_all": settings_all, "settings_limits": settings_limits, "contacts": contacts}[CASE](tmp)

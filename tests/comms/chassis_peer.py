@@ -68,6 +68,37 @@ def free_port(addr, *more, avoid=()):
     raise OSError("no free port on " + addr)
 
 
+def proc_stat(pid):
+    """A process's command name and the fields of /proc/PID/stat after it (state, parent,
+    process group, session, ...); None once it is gone."""
+    try:
+        with open("/proc/%s/stat" % pid) as f:
+            stat = f.read()
+    except (OSError, ValueError):
+        return None
+    return stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2:].split()
+
+
+def processes():
+    """(pid, command name, stat fields after it) of every process."""
+    for d in os.listdir("/proc"):
+        if d.isdigit():
+            st = proc_stat(d)
+            if st is not None:
+                yield int(d), st[0], st[1]
+
+
+def children(pid):
+    """(pid, command name) of each child of process `pid`."""
+    return [(p, comm) for p, comm, fields in processes() if int(fields[1]) == pid]
+
+
+def cpu_processes(pid):
+    """The pids of a run's CPU processes by letter: the children of its spawner, the run
+    command's child."""
+    return {comm[-1]: p for s, _ in children(pid) for p, comm in children(s) if comm.startswith("kz-cpu-")}
+
+
 def pymodbus_client():
     """pymodbus's client module and its RTU framer; a missing pymodbus skips the test."""
     try:
@@ -184,19 +215,7 @@ class Chassis:
 
     def cpu_pids(self):
         """The pids of the CPU processes by letter (children of the chassis's spawner)."""
-        def children(pid):
-            out = []
-            for d in os.listdir("/proc"):
-                try:
-                    with open("/proc/%s/stat" % d) as f:
-                        stat = f.read()
-                except (OSError, ValueError):
-                    continue
-                if int(stat[stat.rindex(")") + 2:].split()[1]) == pid:
-                    out.append((int(d), stat[stat.index("(") + 1:stat.rindex(")")]))
-            return out
-        return {comm[-1]: p for s, _ in children(self.proc.pid) for p, comm in children(s)
-                if comm.startswith("kz-cpu-")}
+        return cpu_processes(self.proc.pid)
 
     def stop(self):
         """Ends the run command; killed when it does not stop within 30 s."""

@@ -26,7 +26,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, HERE)
-from chassis_peer import FAILED, Chassis, check, free_port, mbpoll_path, stop  # noqa: E402
+from chassis_peer import FAILED, Chassis, check, free_port, mbpoll_path, processes, stop  # noqa: E402
 
 EXE = sys.argv[1]
 BASE = "127.0.84.1"
@@ -72,16 +72,7 @@ class Log:
 
 def mbpoll_of(session):
     """Whether an mbpoll of the recipe (its session) runs now."""
-    for d in os.listdir("/proc"):
-        try:
-            with open("/proc/%s/stat" % d) as f:
-                stat = f.read()
-        except (OSError, ValueError):
-            continue
-        fields = stat[stat.rindex(")") + 2:].split()
-        if stat[stat.index("(") + 1:stat.rindex(")")] == "mbpoll" and int(fields[3]) == session:
-            return True
-    return False
+    return any(comm == "mbpoll" and int(fields[3]) == session for _, comm, fields in processes())
 
 
 def wait_for(cond, bound, log):

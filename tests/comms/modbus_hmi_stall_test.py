@@ -23,7 +23,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from chassis_peer import FAILED, Chassis, Hmi, check, free_port, mbpoll_path, stop  # noqa: E402
+from chassis_peer import FAILED, Chassis, Hmi, check, free_port, mbpoll_path, proc_stat, stop  # noqa: E402
 
 EXE = sys.argv[1]
 BASE = "127.0.88.1"
@@ -40,12 +40,8 @@ CASES = (
 
 def gone(pid):
     """The process has ended (a zombie its parent has not reaped yet counts)."""
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            stat = f.read()
-    except OSError:
-        return True
-    return stat[stat.rindex(")") + 2] == "Z"
+    st = proc_stat(pid)
+    return st is None or st[1][0] == "Z"
 
 
 def wait_for(cond, bound):

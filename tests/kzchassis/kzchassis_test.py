@@ -78,7 +78,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "comms"))
-from chassis_peer import free_port  # noqa: E402
+from chassis_peer import children, cpu_processes, free_port, proc_stat  # noqa: E402
 
 
 def cpu_addr(base, cpu):
@@ -221,25 +221,27 @@ def can_log(tmp):
     print("%d frames read back" % total)
 
 
+def at(err, pattern, after=0.0):
+    """The run's time of the first console line `kzchassis: T s: PATTERN` at or after `after`."""
+    for m in re.finditer(r"kzchassis: (\d+\.\d+) s: " + pattern, err):
+        if float(m.group(1)) >= after:
+            return float(m.group(1))
+    return None
+
+
 def fault_run(tmp):
     out = run(["--seconds", "40", "--fault", "10s kill B", "--fault", "15s restart B"], tmp)
     if out.returncode != 0:
         fail("the run failed", out)
     err = out.stderr
 
-    def at(pattern, after=0.0):
-        for m in re.finditer(r"kzchassis: (\d+\.\d+) s: " + pattern, err):
-            if float(m.group(1)) >= after:
-                return float(m.group(1))
-        return None
-
-    killed = at("killed CPU B")
+    killed = at(err, "killed CPU B")
     if killed is None or not 10.0 <= killed < 10.1:
         fail("B not killed at 10 s", out)
-    removed = [at("CPU %s counts good: AC" % c, killed) for c in "AC"]
+    removed = [at(err, "CPU %s counts good: AC" % c, killed) for c in "AC"]
     if None in removed or max(removed) > killed + 0.2:
         fail("A and C did not remove B within 40 ticks", out)
-    restarted = at("restarted CPU B", killed)
+    restarted = at(err, "restarted CPU B", killed)
     if restarted is None or not 15.0 <= restarted < 15.1:
         fail("B not restarted at 15 s", out)
     # B's first mask line after the restart is its new life's own, once it has one (not the
@@ -247,7 +249,7 @@ def fault_run(tmp):
     m = re.search(r"kzchassis: (\d+\.\d+) s: CPU B counts good: (\w+)", err[err.index("restarted CPU B"):])
     if m is None or float(m.group(1)) < restarted + 0.5:
         fail("B's mask line after its restart shows the last life's mask: %s" % (m and m.group(0)), out)
-    back = [at("CPU %s counts good: ABC" % c, restarted) for c in "ABC"]
+    back = [at(err, "CPU %s counts good: ABC" % c, restarted) for c in "ABC"]
     if None in back:
         fail("B did not rejoin", out)
     m = re.search(r"(\d+\.\d+) s: section hashes at shared tick \d+: A ([0-9a-f]{8}), B ([0-9a-f]{8}), "
@@ -268,19 +270,13 @@ def fault_hold(tmp):
         fail("the run failed", out)
     err = out.stderr
 
-    def at(pattern, after=0.0):
-        for m in re.finditer(r"kzchassis: (\d+\.\d+) s: " + pattern, err):
-            if float(m.group(1)) >= after:
-                return float(m.group(1))
-        return None
-
-    frozen = at("frozen CPU C")
+    frozen = at(err, "frozen CPU C")
     if frozen is None or not 13.0 <= frozen < 13.1:
         fail("C not frozen at 13 s", out)
-    thawed = at("thawed CPU C")
+    thawed = at(err, "thawed CPU C")
     if thawed is None or not 15.0 <= thawed < 15.1:
         fail("C not thawed 2 s after it was frozen", out)
-    removed = [at("CPU %s counts good: AB" % c, frozen) for c in "AB"]
+    removed = [at(err, "CPU %s counts good: AB" % c, frozen) for c in "AB"]
     if None in removed or max(removed) > frozen + 0.2 or max(removed) >= thawed:
         fail("A and B did not remove C within 40 ticks of the freeze", out)
     # A CPU still frozen by its row when the run ends is thawed and stops in order with the others.
@@ -306,35 +302,9 @@ def event_date(tmp):
                 fail("CPU %s: %s" % (cpu, line), out)
 
 
-def children(pid):
-    out = []
-    for d in os.listdir("/proc"):
-        if not d.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % d) as f:
-                stat = f.read()
-        except OSError:
-            continue
-        comm = stat[stat.index("(") + 1:stat.rindex(")")]
-        ppid = int(stat[stat.rindex(")") + 2:].split()[1])
-        if ppid == pid:
-            out.append((int(d), comm))
-    return out
-
-
 def live(pids):
     """The processes of the list that still run (a zombie waiting for its reaper has ended)."""
-    out = []
-    for pid in pids:
-        try:
-            with open("/proc/%d/stat" % pid) as f:
-                stat = f.read()
-        except OSError:
-            continue
-        if stat[stat.rindex(")") + 2] != "Z":
-            out.append(pid)
-    return out
+    return [pid for pid in pids if process_state(pid) not in (None, "Z")]
 
 
 def start_chassis(run_dir, extra=(), pace="test", env=None, session=False, ready=3):
@@ -410,12 +380,8 @@ def processes_of(proc):
 
 def process_state(pid):
     """The state letter of a process (R, S, T, Z ...); None once it is gone."""
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            stat = f.read()
-    except OSError:
-        return None
-    return stat[stat.rindex(")") + 2]
+    st = proc_stat(pid)
+    return st and st[1][0]
 
 
 def spawner_awaited(lines, cpus, spawner):
@@ -468,9 +434,7 @@ def held_clock(tmp):
         try:
             procs = processes_of(proc)
             spawner = [p for p, _ in children(proc.pid)]
-            cpus = {comm[-1]: p for s in spawner for p, comm in children(s) if comm.startswith("kz-cpu-")}
-            if sorted(cpus) != ["A", "B", "C"]:
-                fail("the CPU processes not found: %s" % cpus)
+            cpus = cpu_processes_of(proc)
             if held == "spawner awaited":
                 spawner_awaited(lines, cpus, spawner)
             elif held == "a save":
@@ -628,9 +592,9 @@ def wait_line(proc, lines, what, n=1, bound=120, where=""):
     return time.time()
 
 
-def cpu_processes(proc):
-    """The pids of the run's CPU processes by CPU letter."""
-    cpu = {comm[-1]: p for s, _ in children(proc.pid) for p, comm in children(s) if comm.startswith("kz-cpu-")}
+def cpu_processes_of(proc):
+    """The pids of the run's CPU processes by CPU letter; all three, or the case fails."""
+    cpu = cpu_processes(proc.pid)
     if sorted(cpu) != ["A", "B", "C"]:
         fail("the CPU processes not found: %s" % cpu)
     return cpu
@@ -671,7 +635,7 @@ def held_cpu(tmp, pace):
 
         for c in "ABC":
             wait_for("CPU %s counts good: ABC" % c)
-        cpu = cpu_processes(proc)
+        cpu = cpu_processes_of(proc)
         os.kill(cpu["C"], signal.SIGSTOP)
         time.sleep(2)
         try:
@@ -779,7 +743,7 @@ def keep_waiting(tmp):
         try:
             for c in "ABC":
                 wait_line(proc, lines, "CPU %s counts good: ABC" % c)
-            cpu = cpu_processes(proc)
+            cpu = cpu_processes_of(proc)
             os.kill(cpu["B"], signal.SIGSTOP)
             if keep:
                 time.sleep(7)   # beyond the 5 s bound and the 2 s watchdog
@@ -810,7 +774,7 @@ def held_host(tmp):
     try:
         for c in "ABC":
             wait_line(proc, lines, "CPU %s counts good: ABC" % c, bound=240)
-        cpu = cpu_processes(proc)
+        cpu = cpu_processes_of(proc)
         # B stopped 2 s, then the whole run 6 s on top, then B 1 s more: B's 3 s are its own, the
         # 6 s nobody's.
         os.kill(cpu["B"], signal.SIGSTOP)

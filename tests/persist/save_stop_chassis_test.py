@@ -240,7 +240,7 @@ def main():
             if run.until:
                 ok = proto.until(lambda: tool("read", run.until.split("=")[0])[1].strip() == run.until, 120)
                 check("%s: A reads %s" % (run.name, run.until), ok, chassis.tail(10))
-            held = [p for p, comm in cpu_processes(chassis.proc.pid) if comm == "kz-cpu-" + (run.held or "-")]
+            held = [p for c, p in chassis.cpu_pids().items() if c == run.held]
             sessions = []
             if run.how == "kzsvc":
                 rc, out, err = tool("--cpu", run.via, "write", "%s=%g" % (NAME, run.value))
@@ -312,30 +312,6 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
     print("%d failed" % len(FAILED))
     return 1 if FAILED else 0
-
-
-def cpu_processes(pid):
-    """The run's CPU processes (the spawner's children) as (pid, name)."""
-    out = []
-    for spawner in children(pid):
-        out += [(p, comm) for p, comm in [(c, name(c)) for c in children(spawner)]]
-    return out
-
-
-def children(pid):
-    try:
-        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
-            return [int(x) for x in f.read().split()]
-    except OSError:
-        return []
-
-
-def name(pid):
-    try:
-        with open("/proc/%d/comm" % pid) as f:
-            return f.read().strip()
-    except OSError:
-        return ""
 
 
 if __name__ == "__main__":

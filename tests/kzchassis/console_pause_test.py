@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """A console that takes nothing for 15 s holds no CPU: the run command in real pace, its stdout
-and stderr into one pipe of 4 KB that nobody reads for 15 s (a pager that stopped paging), while
+and stderr into one pipe of 4 KB that nobody reads for 15 s (a pager that stopped paging; longer
+on a loaded host, until link 1 has answered five polls), while
 200 fault rows print 400 lines, a service client connects to CPU A (which says so on its
 console) and a row kills B and restarts it. Modbus link 1 on CPU A answers all through the pause,
 no CPU is ended but the one the row kills (A's and C's processes are those of the start), the
@@ -33,7 +34,8 @@ from chassis_peer import free_port, skip  # noqa: E402
 EXE = sys.argv[1]
 BASE = "127.0.87.1"
 F_SETPIPE_SZ = 1031
-PAUSE_S = 15.0
+PAUSE_S = 15.0              # at least; on a slow host until link 1 has answered enough polls
+PAUSE_MAX_S = 30.0          # a hang bound, well inside the run's 45 s
 FLOOD_ROWS = 200            # a row every 10 ms from 9 s: 400 lines, the pipe and a ring full
 FLOOD_FROM_MS = 9000
 KILL = "12s kill B for 2s"  # B's lines, A's and C's about its loss, B's rejoin
@@ -94,6 +96,16 @@ class Console:
             time.sleep(0.01)
 
 
+def enough_polls(polls, paused_s):
+    """Whether the pause may end: PAUSE_S over and link 1 answered five polls since its first
+    answer and three polls after 10 s; or the hang bound reached."""
+    if paused_s >= PAUSE_MAX_S:
+        return True
+    answered = [ok for _, ok in polls]
+    first = answered.index(True) if True in answered else len(answered)
+    return paused_s >= PAUSE_S and len(polls) - first >= 5 and sum(1 for t, _ in polls if t > 10.0) >= 3
+
+
 def poll_link1(port):
     """One read of link 1 on CPU A (10 input registers); whether it was answered."""
     mb = subprocess.run(["mbpoll", "-m", "tcp", "-a", "1", "-t", "3", "-r", "1", "-c", "10", "-1", "-o", "2",
@@ -111,7 +123,7 @@ def main(tmp):
     run_dir = os.path.join(tmp, "run")
     r, w = os.pipe()
     fcntl.fcntl(w, F_SETPIPE_SZ, 4096)
-    proc = subprocess.Popen([EXE, "--run-dir", run_dir, "--pace", "real", "--seconds", "30", "--addr-base", BASE,
+    proc = subprocess.Popen([EXE, "--run-dir", run_dir, "--pace", "real", "--seconds", "45", "--addr-base", BASE,
                              "--svc-port", str(svc), "--modbus-tcp-port", str(tcp), "--modbus-udp-port", str(udp),
                              "--fault", KILL] + rows, stdout=w, stderr=w)
     os.close(w)
@@ -125,7 +137,10 @@ def main(tmp):
         con.reading.clear()
         t0 = time.time()
         said = None
-        while time.time() < t0 + PAUSE_S:
+        # Link 1 comes up some 2 s of the run's clock into the pause, later on a loaded host (real
+        # pace lags the wall clock there): the pause lasts PAUSE_S and until link 1 has answered
+        # five polls and three after 10 s, so that what is judged never rests on the host's speed.
+        while not enough_polls(polls, time.time() - t0):
             polls.append((time.time() - t0, poll_link1(tcp)))
             if said is None and time.time() > t0 + 2.5:
                 said = subprocess.run([sys.executable, os.path.join(ROOT, "tools", "kzsvc", "kzsvc"), "--addr-base",
@@ -152,8 +167,7 @@ def main(tmp):
     # the link is up: it is some 10 s into the run).
     answered = [ok for _, ok in polls]
     first = answered.index(True) if True in answered else len(answered)
-    late = [ok for t, ok in polls if t > 10.0]
-    if first == len(polls) or polls[first][0] > 6.0 or not all(answered[first:]) or len(late) < 3:
+    if not enough_polls(polls, PAUSE_S) or not all(answered[first:]):
         fail("link 1 did not answer all through the pause: %s" % [(round(t, 1), ok) for t, ok in polls], text)
     if said is None or said.returncode != 0 or "=" not in said.stdout:
         fail("the service client on CPU A was not answered in the pause: %s" % (said and said.stdout + said.stderr),

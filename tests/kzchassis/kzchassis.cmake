@@ -11,10 +11,10 @@ foreach(_case port_taken low_ports bad_fault can_log fault_run fault_hold side_b
   set_tests_properties(kzchassis_${_case} PROPERTIES LABELS kzchassis TIMEOUT 300 SKIP_RETURN_CODE 77)
 endforeach()
 
-# A console that takes nothing for 15 s (real pace, some 35 s of host time) holds no CPU.
+# A console that takes nothing for 15 s (real pace, a 45 s run) holds no CPU.
 add_test(NAME kzchassis_console_paused
          COMMAND ${KZ_NETNS} ${KZ_RUN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/console_pause_test.py $<TARGET_FILE:kzchassis>)
-set_tests_properties(kzchassis_console_paused PROPERTIES LABELS kzchassis TIMEOUT 300 SKIP_RETURN_CODE 77 COST 35)
+set_tests_properties(kzchassis_console_paused PROPERTIES LABELS kzchassis TIMEOUT 300 SKIP_RETURN_CODE 77 COST 50)
 
 # Simulation mode, field inputs and settings of the run command, and its refusals of bad input.
 foreach(_case bad_input sim_mode field_input settings_all settings_limits contacts)

@@ -498,12 +498,20 @@ struct TcpReply {
 };
 
 // The whole reply frames that come within `ms` (wall clock), at most `want` of them.
-std::vector<TcpReply> take_replies(int fd, int ms, size_t want) {
+// The replies that come on `fd` within `ms` of host time, or, with `run`, within `ms` of that
+// chassis's clock (a loaded host runs real pace behind the wall clock), ten times as much host
+// time bounding a run that hangs.
+std::vector<TcpReply> take_replies(int fd, int ms, size_t want, const Chassis* run = nullptr) {
     std::vector<uint8_t> got;
     std::vector<TcpReply> replies;
-    for (int waited = 0; waited < ms && replies.size() < want; waited += 10) {
+    const uint64_t run_end = run != nullptr ? run->now_ns() + static_cast<uint64_t>(ms) * 1'000'000 : 0;
+    const int bound = run != nullptr ? 10 * ms : ms;
+    for (int waited = 0; waited < bound && replies.size() < want; waited += 10) {
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 10) != 1) continue;
+        if (::poll(&p, 1, 10) != 1) {
+            if (run != nullptr && run->now_ns() >= run_end) break;
+            continue;
+        }
         uint8_t buf[256];
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n <= 0) break;
@@ -671,8 +679,9 @@ TEST_F(ModbusPorts, RtuInUdpThroughAStallAnswersEachPollWithItsOwnReply) {
 // Idle clients that connect again whenever they are shut do not keep an HMI off the link:
 // connections that have sent nothing wait for their first request a few at a time, and when
 // another comes the one that has waited longest gives way to it after a short grace. An HMI
-// that connects for each poll (1 s time-out, a poll a second) is served every time, beside
-// three idle connections and beside six (more than wait at once: they are shut and come again).
+// that connects for each poll (a 1 s time-out, counted on the controller's clock, and a poll a
+// second) is served every time, beside three idle connections and beside six (more than wait at
+// once: they are shut and come again).
 TEST_F(ModbusPorts, AnHmiIsServedBesideIdleConnections) {
     struct Case {
         const char* name;
@@ -713,7 +722,7 @@ TEST_F(ModbusPorts, AnHmiIsServedBesideIdleConnections) {
             TcpClient hmi;
             ASSERT_TRUE(hmi.connect_to(netcfg_cpu_addr(0), tcp_port_));
             ASSERT_TRUE(send_bytes(hmi.fd, read_request(static_cast<uint8_t>(n), 1)));
-            if (take_replies(hmi.fd, 1000, 1).size() == 1) ++served;
+            if (take_replies(hmi.fd, 1000, 1, chassis_).size() == 1) ++served;
             ::close(hmi.fd);
             hmi.fd = -1;
             ::usleep(1'000'000);

@@ -6,6 +6,7 @@
 # links the engine through kz_tmr.
 add_library(kz_comms_svc STATIC
   ${CMAKE_CURRENT_LIST_DIR}/service/qv_engine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/service/qv_carry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/service/qv_handlers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/service/qv_tcp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/service/qv_serial.cpp)

@@ -342,8 +342,7 @@ int32_t pickup_join() {
     KZIO_fpgaWrUint16(kCsrRegister, *CsrShadow);
     _QVCommandUpdateEE = 1;
     SendAppEvent(3, "CPU re-sync successful (pickup)");
-    TMRMessHead = 0;
-    TMRMessTail = 0;
+    tmr_empty_queue_at_join();
     return 0;
 }
 

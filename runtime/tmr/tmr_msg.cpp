@@ -360,10 +360,6 @@ void ladder_command(const TMRMessage& m) {
 
 }  // namespace
 
-void initTMRMessageQueue() {
-    for (TMRMessage& s : TMRMessQueue) s.marker = kMsgFree;
-}
-
 int IsTMRQueueFull() { return next_slot(TMRMessHead) == TMRMessTail ? 1 : 0; }
 
 int IsTMRQueueEmpty() { return TMRMessHead == TMRMessTail ? 1 : 0; }
@@ -374,20 +370,36 @@ void (*g_save_hook)() = nullptr;
 
 bool is_save(const TMRMessage& m) { return m.code == tmrcmd::kSystem && m.index == tmrcmd::kSysSave; }
 
-// Every message queued on this CPU gets the next number (kept beside its slot); the numbers of
-// the last one staged into a batch and of the last one carried out through an exchange tell a
-// sender when what it queued is held by every CPU.
+// a is b or a later number (the numbers wrap around).
+bool reached(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) >= 0; }
+
+// The way of this CPU's messages to the exchange, for the senders that answer a client and for
+// the stop. Every message queued here gets the next number (kept beside its slot, with the parts
+// of its request still to come from that slot on); the numbers of the last message staged into a
+// batch and of the last one carried out through an exchange tell a sender when every CPU holds
+// what it queued, and the numbers of the last messages lost when they were not.
+//
+// All of it is this CPU's own and lies outside tmrSection, so a rejoin copies none of it. On the
+// CPUs that take a CPU in, it goes on untouched: the cycle that copies their section to it
+// exchanges nothing, so an answer that waits for its exchange waits through the copy (given up as
+// any other once kTmrCarryWaitMs have passed). On the CPU taken in, it starts from nothing with
+// its process, and the queue its senders filled while it was taken in is emptied as it joins: those
+// requests are lost (their answers say they were not carried out), and the numbering goes on.
 uint32_t g_slot_seq[kTmrQueueSlots];
+uint8_t g_slot_parts[kTmrQueueSlots];   // 1: a lone message or a request's last part
 uint32_t g_queued_seq = 0;
 uint32_t g_staged_seq = 0;
 uint32_t g_carried_seq = 0;
+// Messages numbered above g_lost_after and up to g_lost_upto were never exchanged: dropped with
+// a batch staged once the application had stopped (no later batch is carried out then), or
+// emptied with the queue of the CPU taken in (which had carried out none before). Only the last
+// such loss is kept: a sender looks at its request every few milliseconds, far more often.
+uint32_t g_lost_after = 0;
+uint32_t g_lost_upto = 0;
 // The batch being exchanged: how many of TMRMessValIn it holds (0 once carried out or dropped),
 // and how many of them are saves.
 int g_in_flight = 0;
 int g_in_flight_saves = 0;
-
-// a is b or a later number (the numbers wrap around).
-bool reached(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) >= 0; }
 
 // The message task's progress, for the senders and the stop: whether it takes this CPU's
 // messages (the module has started it, or it has run a cycle that takes them), the cycles it has
@@ -400,11 +412,14 @@ uint32_t g_drained_cycle = 0;
 uint32_t g_exchanges = 0;
 int32_t g_stop_asked = 0;
 
-void put_queued(const TMRMessage& m) {
+bool lost(uint32_t n) { return !reached(g_lost_after, n) && reached(g_lost_upto, n); }
+
+void put_queued(const TMRMessage& m, int parts_left) {
     const int32_t slot = TMRMessHead;
     TMRMessage& s = TMRMessQueue[slot];
     TMRMessHead = next_slot(TMRMessHead);
     g_slot_seq[slot] = ++g_queued_seq;
+    g_slot_parts[slot] = static_cast<uint8_t>(parts_left < 255 ? parts_left : 255);
     s.extra = m.extra;
     s.code = m.code;
     s.index = m.index;
@@ -413,62 +428,14 @@ void put_queued(const TMRMessage& m) {
     if (is_save(s) && g_save_hook != nullptr) g_save_hook();
 }
 
-}  // namespace
-
-void tmr_set_save_hook(void (*hook)()) { g_save_hook = hook; }
-
-int tmr_save_queued() {
-    if (g_in_flight_saves > 0) return 1;
-    for (int32_t i = TMRMessTail; i != TMRMessHead; i = next_slot(i))
-        if (is_save(TMRMessQueue[i])) return 1;
-    return 0;
-}
-
-int32_t tmr_wait_carried() {
-    if (!g_task_seen) return 0;
-    const uint32_t target = g_queued_seq;
-    constexpr int kStepMs = 5;
-    for (int waited = 0;; waited += kStepMs) {
-        if (reached(g_carried_seq, target)) return 0;
-        // A stopped application exchanges nothing: what it staged is dropped.
-        if (ApplicationRunning != 1 || waited >= kTmrCarryWaitMs) return -1;
-        KZOS_SleepMillisec(kStepMs);
-    }
-}
-
-int32_t SendTMRMessage(int32_t code, int32_t index, int32_t value, int32_t extra) {
-    count(tmrerr::kSends);
-    // Refused at the sender too, so that a service write can answer with an error.
-    if (non_finite_write(code, index, value, extra)) return -1;
-    int key = intLock();
-    for (int test = 0; IsTMRQueueFull() == 1; ++test) {
-        if (test == 3) {
-            count(tmrerr::kDropped);
-            intUnlock(key);
-            return -1;
-        }
-        count(tmrerr::kFull1 + test);
-        intUnlock(key);
-        KZOS_SleepMillisec(20);
-        key = intLock();
-    }
-    put_queued({kMsgQueued, code, index, value, extra});
-    intUnlock(key);
-    return 0;
-}
-
-namespace {
 int free_slots() {
     const int used = (TMRMessHead - TMRMessTail + kTmrQueueSlots) % kTmrQueueSlots;
     return kTmrQueueSlots - 1 - used;
 }
-}  // namespace
 
-int32_t SendTMRMessages(const TMRMessage* msgs, int n) {
-    if (n <= 0 || n > kTmrQueueSlots - 1) return -1;
-    count(tmrerr::kSends);
-    for (int i = 0; i < n; ++i)
-        if (non_finite_write(msgs[i].code, msgs[i].index, msgs[i].value, msgs[i].extra)) return -1;
+// Queues n messages as one request, all or none: the full queue is tested up to four times, 20 ms
+// apart, and the request dropped after the fourth (counted in words 1 .. 4).
+int32_t queue_request(const TMRMessage* msgs, int n, TmrNumbers* numbers) {
     int key = intLock();
     for (int test = 0; free_slots() < n; ++test) {
         if (test == 3) {
@@ -481,14 +448,117 @@ int32_t SendTMRMessages(const TMRMessage* msgs, int n) {
         KZOS_SleepMillisec(20);
         key = intLock();
     }
-    for (int i = 0; i < n; ++i) put_queued(msgs[i]);
+    if (numbers != nullptr) *numbers = {g_queued_seq + 1, g_queued_seq + static_cast<uint32_t>(n)};
+    for (int i = 0; i < n; ++i) put_queued(msgs[i], n - i);
     intUnlock(key);
     return 0;
 }
 
+}  // namespace
+
+void initTMRMessageQueue() {
+    for (TMRMessage& s : TMRMessQueue) s.marker = kMsgFree;
+    // The message task is started after this, with the module, and says so itself: a task of an
+    // earlier run in this process (a test's) no longer takes the messages.
+    g_task_seen = false;
+}
+
+void tmr_set_save_hook(void (*hook)()) { g_save_hook = hook; }
+
+int tmr_save_queued() {
+    if (g_in_flight_saves > 0) return 1;
+    for (int32_t i = TMRMessTail; i != TMRMessHead; i = next_slot(i))
+        if (is_save(TMRMessQueue[i])) return 1;
+    return 0;
+}
+
+int32_t SendTMRMessage(int32_t code, int32_t index, int32_t value, int32_t extra) {
+    count(tmrerr::kSends);
+    // Refused at the sender too, so that a service write can answer with an error.
+    if (non_finite_write(code, index, value, extra)) return -1;
+    const TMRMessage m{kMsgQueued, code, index, value, extra};
+    return queue_request(&m, 1, nullptr);
+}
+
+int32_t tmr_send_request(const TMRMessage* msgs, int n, TmrNumbers* numbers) {
+    if (n <= 0 || n > kTmrQueueSlots - 1) return -1;
+    count(tmrerr::kSends);
+    for (int i = 0; i < n; ++i)
+        if (non_finite_write(msgs[i].code, msgs[i].index, msgs[i].value, msgs[i].extra)) return -1;
+    return queue_request(msgs, n, numbers);
+}
+
+int32_t SendTMRMessages(const TMRMessage* msgs, int n) { return tmr_send_request(msgs, n, nullptr); }
+
 int32_t SendSysMessage(int32_t code, int32_t index, int32_t value, int32_t extra) {
     // A dropped message is reported to the sender, which must not claim the change was taken.
     return SendTMRMessage(code, index, value, extra);
+}
+
+TmrCarry tmr_carry_state(const TmrNumbers& n) {
+    if (!g_task_seen) return TmrCarry::kCarried;
+    const int key = intLock();
+    TmrCarry state;
+    if (lost(n.first) || lost(n.last)) {
+        state = TmrCarry::kLost;
+    } else if (reached(g_carried_seq, n.last)) {
+        state = TmrCarry::kCarried;
+    } else if (reached(g_staged_seq, n.first)) {
+        // Staged and not yet carried out: in the batch being exchanged (one that was dropped
+        // counts as lost above), or the rest of a request longer than a batch still to follow.
+        state = TmrCarry::kWaiting;
+    } else {
+        state = TmrCarry::kQueued;
+    }
+    intUnlock(key);
+    return state;
+}
+
+int tmr_withdraw(const TmrNumbers* requests, int n) {
+    const int key = intLock();
+    // A part in the batch being exchanged: its outcome is the exchange's.
+    for (int r = 0; r < n && g_in_flight > 0; ++r) {
+        if (reached(g_staged_seq, requests[r].first) && !reached(g_carried_seq, requests[r].last)) {
+            intUnlock(key);
+            return 0;
+        }
+    }
+    // The messages queued after the ones taken out move up into their slots.
+    int32_t to = TMRMessTail;
+    bool saves = false;
+    for (int32_t i = TMRMessTail; i != TMRMessHead; i = next_slot(i)) {
+        const uint32_t seq = g_slot_seq[i];
+        bool out = false;
+        for (int r = 0; r < n && !out; ++r) out = reached(seq, requests[r].first) && reached(requests[r].last, seq);
+        if (out) {
+            saves = saves || is_save(TMRMessQueue[i]);
+        } else {
+            if (to != i) {
+                TMRMessQueue[to] = TMRMessQueue[i];
+                g_slot_seq[to] = seq;
+                g_slot_parts[to] = g_slot_parts[i];
+            }
+            to = next_slot(to);
+        }
+    }
+    for (int32_t i = to; i != TMRMessHead; i = next_slot(i)) TMRMessQueue[i].marker = kMsgFree;
+    TMRMessHead = to;
+    if (saves && g_save_hook != nullptr) g_save_hook();
+    intUnlock(key);
+    return 1;
+}
+
+int tmr_can_carry() { return !g_task_seen || ApplicationRunning == 1 ? 1 : 0; }
+
+void tmr_empty_queue_at_join() {
+    const int key = intLock();
+    if (TMRMessHead != TMRMessTail) {
+        g_lost_after = g_carried_seq;
+        g_lost_upto = g_queued_seq;
+    }
+    TMRMessHead = 0;
+    TMRMessTail = 0;
+    intUnlock(key);
 }
 
 void ExecuteTMRRecord(TMRMessage& m) {
@@ -577,21 +647,38 @@ int32_t ExecuteTMRMessages(int32_t pass) {
         TMRDportDiagnosticTest();
     }
 
-    mySize[0] = 0;
+    // Staging. The parts of one request go out in one batch: one that no longer fits waits for
+    // the next pass, and the batch is filled up with empty records (skipped by the execution) so
+    // that it counts as full and that pass comes at once. A batch that is not full thus always
+    // means that this CPU's queue was emptied into it.
+    key = intLock();
     int staged = 0;
+    bool cut = false;
     g_in_flight_saves = 0;
     while (IsTMRQueueEmpty() == 0 && staged < kTmrBatch) {
+        const int parts = g_slot_parts[TMRMessTail];
+        if (parts <= kTmrBatch && staged + parts > kTmrBatch) {
+            cut = true;
+            break;
+        }
         TMRMessage& s = TMRMessQueue[TMRMessTail];
         g_staged_seq = g_slot_seq[TMRMessTail];
         TMRMessTail = next_slot(TMRMessTail);
         if (is_save(s)) ++g_in_flight_saves;
         TMRMessValIn[staged++] = s;
         s.marker = kMsgFree;
-        mySize[0] += kMsgBytes;
     }
     g_in_flight = staged;
+    for (int i = staged; cut && i < kTmrBatch; ++i) TMRMessValIn[i] = TMRMessage{};
+    mySize[0] = (cut ? kTmrBatch : staged) * kMsgBytes;
+    intUnlock(key);
 
     if (ApplicationRunning != 1) {
+        // No exchange: what was staged is dropped, and no later batch is carried out here.
+        if (g_in_flight > 0) {
+            g_lost_after = g_carried_seq;
+            g_lost_upto = g_staged_seq;
+        }
         g_in_flight = g_in_flight_saves = 0;
         return 0;
     }
@@ -657,7 +744,9 @@ void tmr_message_cycle() {
         for (int pass = 0; pass < kTmrPassesPerCycle; ++pass) {
             const uint32_t before = g_exchanges;
             if (ExecuteTMRMessages(pass) == 0) {
-                // An exchange in which no CPU's batch was full: every queue was empty.
+                // A pass that exchanged, with no CPU's batch full: every CPU's queue was emptied
+                // into it. One that returned before its exchange (the one that resynchronises a
+                // CPU taken in, or one after the application stopped) found nothing out.
                 drained = g_exchanges != before;
                 break;
             }
@@ -691,7 +780,8 @@ void tmr_take_messages_for_stop() {
     // Every CPU in lock-step waits for the same cycle, found by the exchanged batch sizes (a
     // rejoined CPU too, which stays marked a pickup); one still being picked up takes no part.
     // A cycle may take long (one that resynchronises a CPU): only one that does not end stops
-    // the wait.
+    // the wait, or this CPU's application stopping meanwhile (a slip, a clock-sync error), after
+    // which its message task exchanges nothing more.
     if (!g_task_seen || ApplicationRunning != 1) return;
     g_stop_asked = 1;
     const uint32_t after = g_cycles_begun;
@@ -702,7 +792,7 @@ void tmr_take_messages_for_stop() {
             done = g_cycles_done;
             still = 0;
         }
-        if (still >= kTmrStopStillMs) {
+        if (still >= kTmrStopStillMs || ApplicationRunning != 1) {
             tell_left_for_stop();
             return;
         }

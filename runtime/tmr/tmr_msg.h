@@ -121,28 +121,53 @@ int IsTMRQueueEmpty();
 // 1 while a save command sent to this CPU has not yet been carried out with the other CPUs:
 // it waits in the queue, or in the batch being exchanged.
 int tmr_save_queued();
-// Called (under the lock) as a save command is queued on this CPU, and again as a batch that
-// carries a save has been carried out on this CPU: the chassis learns at once whether a save
-// asked of this CPU is held by this CPU alone or by every CPU, even if this CPU is stopped from
-// outside right after.
+// Called (under the lock) as a save command is queued on this CPU, again as a batch that
+// carries a save has been carried out on this CPU, and as a save is withdrawn (tmr_withdraw):
+// the chassis learns at once whether a save asked of this CPU is held by this CPU alone or by
+// every CPU, even if this CPU is stopped from outside right after.
 void tmr_set_save_hook(void (*hook)());
-// For a sender that answers a client: waits until every message queued on this CPU so far has
-// been exchanged with the other CPUs and carried out here, which is when each good CPU holds it
-// (it has passed the exchange with this one). 0 then, and at once where no message task takes
-// this CPU's messages (none was started with the module);
-// -1 when that cannot be said: the messages were dropped, the application stopped, or
-// kTmrCarryWaitMs of virtual time went by first (the message task's first wait after the start
-// ends before that).
-int32_t tmr_wait_carried();
-constexpr int kTmrCarryWaitMs = 3000;
 // 0 queued; -1 dropped because the queue stayed full (counted in TMR_CaseError word 4), or
 // refused because a real or array write carries a non-finite value (with an event).
 int32_t SendTMRMessage(int32_t code, int32_t index, int32_t value, int32_t extra);
-// Queues all n messages or none (the parts of one text): 0 queued, -1 dropped or refused.
+// Queues all n messages or none as the parts of one request (a text's five, a write and its
+// conversion): 0 queued, -1 dropped or refused. A request of at most kTmrBatch parts is never
+// split over two exchanges: it is carried out whole or not at all.
 int32_t SendTMRMessages(const TMRMessage* msgs, int n);
 // The entry point of every sender: 0 queued, -1 dropped or refused. The change never applies
 // locally.
 int32_t SendSysMessage(int32_t code, int32_t index, int32_t value, int32_t extra);
+
+// ---- following a request to the exchange (for a sender that answers a client) ----
+// Every message queued on this CPU gets the next number; the parts of one request have
+// consecutive numbers, first to last.
+struct TmrNumbers {
+    uint32_t first = 0;
+    uint32_t last = 0;
+};
+// SendTMRMessages that also gives the numbers of the parts it queued.
+int32_t tmr_send_request(const TMRMessage* msgs, int n, TmrNumbers* numbers);
+enum class TmrCarry {
+    kCarried,   // every CPU holds it: the CPUs have exchanged it and carried it out here (also
+                // where no message task takes this CPU's messages: nothing to wait for)
+    kWaiting,   // in the batch being exchanged: its outcome comes with that exchange
+    kQueued,    // still in this CPU's queue, none of it exchanged: it may be withdrawn
+    kLost,      // never carried out: dropped unexchanged (the application stopped) or emptied with
+                // the queue of a CPU taken in; what is left of it in the queue may be withdrawn
+};
+TmrCarry tmr_carry_state(const TmrNumbers& numbers);
+// Takes what is left of n requests out of the queue, all or none, so that they are never carried
+// out: 1 done, 0 (nothing taken) while part of one of them is being exchanged.
+int tmr_withdraw(const TmrNumbers* requests, int n);
+// 1 while what this CPU queues can still be carried out: no message task takes its messages yet
+// (they wait for it), or its application runs. 0 once its application has stopped (the stop, a
+// slip) and while this CPU is still being taken in: a message queued then is never exchanged.
+int tmr_can_carry();
+// How long a sender that answers a client waits for its request's exchange before it gives the
+// request up (the message task's first wait after the start ends well before that).
+constexpr int kTmrCarryWaitMs = 3000;
+// For the resynchronisation of the CPU taken in, as it joins: empties its queue (what it held was
+// never exchanged; the running CPUs' state it now has holds their messages) and remembers it lost.
+void tmr_empty_queue_at_join();
 // One pass of stage, exchange and execute; 1 when a CPU's batch was full.
 int32_t ExecuteTMRMessages(int32_t pass);
 // Carries out one exchanged record on this CPU (part of ExecuteTMRMessages).
@@ -153,10 +178,12 @@ void tmr_message_cycle();
 int tmr_message_task();
 // For the stop, from the task that stops the module (on every CPU at the same tick): ends the
 // message task's first wait after the start, and waits until a message cycle begun after the
-// call has found every CPU's queue empty, so that what was sent to any CPU before the stop is
-// carried out on every CPU. Gives up only when the message task makes no progress (no cycle
-// ends) for kTmrStopStillMs of virtual time; what it then leaves on this CPU is told in one
-// event ("Stop: 2 writes and 1 save sent to this CPU not carried out"). Returns at once where
+// call has exchanged the CPUs' batches and found every CPU's queue empty (a cycle that exchanges
+// nothing, such as the one that resynchronises a CPU taken in, does not count), so that what was
+// sent to any CPU before the stop is carried out on every CPU. Gives up when this CPU's
+// application stops meanwhile (no exchange can come), or when the message task makes no progress
+// (no cycle ends) for kTmrStopStillMs of virtual time; what it then leaves on this CPU is told in
+// one event ("Stop: 2 writes and 1 save sent to this CPU not carried out"). Returns at once where
 // the task does not run or takes no messages (the application not running: stopped, or a CPU
 // still being picked up).
 void tmr_take_messages_for_stop();

@@ -68,6 +68,10 @@ enum : int {
     kRunning = 10,
     kVerifyFirst = 12,
     kSlot15 = 11,
+    kTakeArm = 20,   // written by the test: take for the stop before the next resynchronisation
+    kTakeDone = 21,  // the take has returned: then the resync state before and after it, and
+    kTakeResync = 22,   // whether A's write queued before it was carried out (mr_b[3])
+    kTakeWrite = 23,
     kSaveRequest = 30,   // the housekeeping task's save request (_QVCommandUpdateEE)
     kRing = 32,      // 16 pairs (counter, section hash)
 };
@@ -107,6 +111,17 @@ void publish() {
     mb()[kSaveRequest] = _QVCommandUpdateEE;
 }
 
+// The stop's take, started in the cycle before the one that resynchronises the CPU taken in: that
+// cycle exchanges nothing, so the take may end only after the next, which carries A's write.
+int take_for_stop(intptr_t) {
+    const int32_t resync_before = TMRResyncCompleteOK;
+    tmr_take_messages_for_stop();
+    mb()[kTakeResync] = resync_before * 10 + TMRResyncCompleteOK;
+    mb()[kTakeWrite] = g_section.mr_b[3];
+    mb()[kTakeDone] = 1;
+    return 0;
+}
+
 int watcher(intptr_t) {
     for (;;) {
         publish();
@@ -138,6 +153,12 @@ int run_program() {
             mb()[kRing + 2 * slot + 1] = static_cast<int32_t>(full_hash());
         }
         publish();
+        // The next cycle's first pass tries a resynchronisation.
+        if (!pickup && mb()[kTakeArm] == 1 && syncTimer == 333) {
+            mb()[kTakeArm] = 2;
+            if (who_i_am == 0) SendSysMessage(tmrcmd::kWriteBool, 3, 1, 0);
+            KZOS_CreateProcess(take_for_stop, 8192, 20, "take", 0);   // runs at once, above this task
+        }
         const int32_t target = mb()[kTarget];
         if (target > 0 && g_section.counter >= target) break;
     }
@@ -300,6 +321,11 @@ struct ResyncRun {
 TEST(Resync, RestartedCpuIsPickedUpAndThenRunsInStep) {
     ResyncRun run(kRejoin);
     run.kill_and_restart_c();
+    // Once C waits to be picked up, A and B take the messages for a stop just before the cycle
+    // that resynchronises it.
+    ASSERT_TRUE(run.until([](ResyncRun& r) { return r.word(2, kLife) == 2 && r.word(2, kPickup) == 1; },
+                          10'000'000'000ull));
+    for (int c = 0; c < 2; ++c) run.chassis->mailbox(c).word[kTakeArm] = 1;
     ASSERT_TRUE(run.until(
         [](ResyncRun& r) {
             return r.word(0, kGood) == 7 && r.word(1, kGood) == 7 && r.word(2, kGood) == 7 &&
@@ -321,6 +347,12 @@ TEST(Resync, RestartedCpuIsPickedUpAndThenRunsInStep) {
         EXPECT_EQ(run.word(c, kSaveRequest), 1);
     }
     EXPECT_EQ(run.word(0, kAnswer), kResyncGo);
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(run.word(c, kTakeDone), 1);
+        EXPECT_EQ(run.word(c, kTakeResync), 1) << "C was resynchronised during the take";
+        EXPECT_EQ(run.word(c, kTakeWrite), 1) << "the take ended only once A's write was carried out";
+    }
     // The last 16 cycles, all after the join: equal hashes at every count.
     std::map<int32_t, int32_t> hash_a;
     for (int i = 0; i < 16; ++i) hash_a[run.word(0, kRing + 2 * i)] = run.word(0, kRing + 2 * i + 1);

@@ -1,8 +1,10 @@
 // The TMR message queue: writes queued on several CPUs in the same cycle are executed on all
 // three in the order A, B, C; every command code has its effect on every CPU; malformed
-// messages are counted and change nothing; a full queue drops a message and says so; the stop
-// takes every message queued, however long a cycle takes, and says what it leaves; a sender
-// learns when every CPU holds what it queued.
+// messages are counted and change nothing; a full queue drops a message and says so; the parts
+// of one request go out in one batch; the stop takes every message queued, however long a cycle
+// takes, and says what it leaves, also when the application stops during it; a sender learns
+// when every CPU holds what it queued, and one that gives up takes its request back, so that it
+// is carried out nowhere.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,6 +25,31 @@
 #include "tests/tmr/tmr_msg_fixture.h"
 
 // ---- the neighbouring services, observed ----
+namespace {
+// A sender's answer to its client as the service protocol gives it, through the queue's account
+// of the request: 0 once every CPU holds it; 4 once it is lost, or given up (kTmrCarryWaitMs
+// passed, or the application stopped) and taken back out of the queue.
+constexpr int32_t kTaken = 0, kNotNow = 4;
+int32_t answer(const TmrNumbers& n) {
+    const uint64_t t0 = sim_now_ns();
+    for (;;) {
+        const TmrCarry state = tmr_carry_state(n);
+        if (state == TmrCarry::kCarried) return kTaken;
+        const bool given_up = (sim_now_ns() - t0) / 1'000'000 >= static_cast<uint64_t>(kTmrCarryWaitMs) ||
+                              tmr_can_carry() == 0;
+        if (state == TmrCarry::kLost || (state == TmrCarry::kQueued && given_up))
+            if (tmr_withdraw(&n, 1) == 1) return kNotNow;
+        KZOS_SleepMillisec(5);
+    }
+}
+// A write of `value` to mr_i[index], answered.
+int32_t answered_write(int32_t index, int32_t value) {
+    const TMRMessage w{0, tmrcmd::kWriteInt, index, value, 0};
+    TmrNumbers n;
+    return tmr_send_request(&w, 1, &n) == 0 ? answer(n) : -1;
+}
+}  // namespace
+
 int32_t g_iolock_calls = 0, g_restart_calls = 0, g_special_calls = 0, g_logged = 0;
 void* g_special_addr[20] = {};
 const char* g_logged_name = nullptr;
@@ -215,6 +242,7 @@ int commands_program() {
 // Words: the take's virtual ms, what it left (mr_i[5], the save request, the queue empty) for
 // three rows, events, the wait's result, and the save hook's calls.
 enum : int { kTake1 = kFirst, kTake2 = kFirst + 4, kTakeEvents = kFirst + 8, kWaited = kFirst + 9, kHeld7 = kFirst + 10,
+             kGivenUp = kFirst + 11, kNotNowMs = kFirst + 12, kGivenUp9 = kFirst + 13, kOther10 = kFirst + 14,
              kHook = kFirst + 20 };
 int32_t g_cycle_hold_ms = 0;   // between two cycles: as long as a cycle that resynchronises a CPU
 
@@ -263,10 +291,27 @@ int stop_program() {
     take(kTake2, 6);
     g_cycle_hold_ms = 0;
     mb()[kTakeEvents] = HeadEvent - events;
+    taskDelay(100);   // the cycles 5 ms apart again
+    // The CPUs exchange nothing for longer than a sender waits (their cycles 3.5 s apart): A's
+    // write is given up and taken back, and never carried out once the cycles come again; a
+    // write B queued at the same time is.
+    g_cycle_hold_ms = 3500;
+    taskDelay(4);
+    const uint64_t t0 = sim_now_ns();
+    if (who_i_am == 0) {
+        mb()[kGivenUp] = answered_write(9, 55);
+        mb()[kNotNowMs] = static_cast<int32_t>((sim_now_ns() - t0) / 1'000'000);
+    } else {
+        if (who_i_am == 1) SendSysMessage(tmrcmd::kWriteInt, 10, 66, 0);
+        KZOS_SleepMillisec(kTmrCarryWaitMs);
+    }
+    g_cycle_hold_ms = 0;
+    KZOS_SleepMillisec(1000);
+    mb()[kGivenUp9] = g_section.mr_i[9];
+    mb()[kOther10] = g_section.mr_i[10];
     // A's sender waits until every CPU holds its write, and A ends at once: B and C carry it out.
     if (who_i_am == 0) {
-        SendSysMessage(tmrcmd::kWriteInt, 7, 99, 0);
-        mb()[kWaited] = tmr_wait_carried();
+        mb()[kWaited] = answered_write(7, 99);
         return 0;
     }
     for (int i = 0; i < 200 && g_section.mr_i[7] != 99; ++i) taskDelay(1);
@@ -394,7 +439,7 @@ TEST(TmrMessages, EveryCommandHasItsEffectOnEveryCpu) {
     EXPECT_EQ(run.word(0, kFirst + 24), 0);
 }
 
-TEST(TmrMessages, TheStopTakesEveryMessageAndAnAnswerWaitsUntilEveryCpuHoldsIt) {
+TEST(TmrMessages, TheStopTakesEveryMessageAndAnAnswerWaitsUntilEveryCpuHoldsItOrTakesItBack) {
     MsgRun run(kStop);
     ASSERT_TRUE(run.done());
     for (int c = 0; c < 3; ++c) {
@@ -413,7 +458,15 @@ TEST(TmrMessages, TheStopTakesEveryMessageAndAnAnswerWaitsUntilEveryCpuHoldsIt) 
         EXPECT_EQ(w(kHook), n);
         for (int i = 0; i < n; ++i) EXPECT_EQ(w(kHook + 1 + i), told[c == 0 ? 0 : 1][i]) << i;
     }
-    EXPECT_EQ(run.word(0, kWaited), 0);
+    EXPECT_EQ(run.word(0, kGivenUp), kNotNow);
+    EXPECT_GE(run.word(0, kNotNowMs), kTmrCarryWaitMs);
+    EXPECT_LT(run.word(0, kNotNowMs), 3500) << "answered before the next exchange";
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(run.word(c, kGivenUp9), 0) << "the write answered 4 is carried out nowhere";
+        EXPECT_EQ(run.word(c, kOther10), 66);
+    }
+    EXPECT_EQ(run.word(0, kWaited), kTaken);
     EXPECT_EQ(run.word(1, kHeld7), 99) << "B holds what A answered for, A gone right after";
     EXPECT_EQ(run.word(2, kHeld7), 99);
 }
@@ -421,7 +474,7 @@ TEST(TmrMessages, TheStopTakesEveryMessageAndAnAnswerWaitsUntilEveryCpuHoldsIt) 
 // ---- one CPU: the queue itself ----
 
 namespace {
-int g_local_result[8];
+int g_local_result[12];
 int full_queue_program(int) {
     initTMRMessageQueue();
     TMRMessHead = TMRMessTail = 0;
@@ -446,6 +499,46 @@ TEST(TmrMessages, FullQueueDropsTheMessageAndSaysSo) {
     EXPECT_EQ(g_local_result[2], -1) << "a dropped message is not reported as queued";
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(g_local_result[2 + i], 1) << "word " << i;
     EXPECT_EQ(g_local_result[7], 1);
+}
+
+// The parts of one request go out in one batch, so that a request is carried out whole or not at
+// all: behind 18 messages a text's five parts wait for the next pass, the first batch filled up
+// with empty records so that it counts as full and that pass comes in the same cycle.
+namespace {
+int one_batch_program(int) {
+    initTMRMessageQueue();
+    TMRMessHead = TMRMessTail = 0;
+    ApplicationRunning = 1;
+    CpuInSync = 1;   // alone and in step: no resynchronisation is tried
+    MajorTick = 0;
+    for (int i = 0; i < 18; ++i) SendSysMessage(tmrcmd::kWriteInt, 0, i, 0);
+    TMRMessage parts[5];
+    for (int k = 0; k < 5; ++k) parts[k] = {0, tmrcmd::kWriteText0 + k, 0, k, k};
+    SendTMRMessages(parts, 5);
+    g_local_result[0] = ExecuteTMRMessages(0);
+    int queued = 0;
+    for (const TMRMessage& m : TMRMessValIn) queued += m.marker == kMsgQueued;
+    g_local_result[1] = queued;
+    g_local_result[2] = TMRMessValIn[18].marker == 0 && TMRMessValIn[19].marker == 0 && mySize[0] == 400;
+    g_local_result[3] = (TMRMessHead - TMRMessTail + kTmrQueueSlots) % kTmrQueueSlots;
+    g_local_result[4] = ExecuteTMRMessages(1);
+    g_local_result[5] = TMRMessValIn[0].code == tmrcmd::kWriteText0 && TMRMessValIn[4].code == tmrcmd::kWriteTextLast &&
+                        mySize[0] == 100;
+    g_local_result[6] = IsTMRQueueEmpty();
+    return 0;
+}
+}  // namespace
+
+TEST(TmrMessages, ThePartsOfOneRequestGoOutInOneBatch) {
+    SimLocalCpu cpu;
+    cpu.run(one_batch_program);
+    EXPECT_EQ(g_local_result[0], 1) << "the first batch counts as full";
+    EXPECT_EQ(g_local_result[1], 18);
+    EXPECT_EQ(g_local_result[2], 1) << "filled up with empty records";
+    EXPECT_EQ(g_local_result[3], 5) << "the five parts wait together";
+    EXPECT_EQ(g_local_result[4], 0);
+    EXPECT_EQ(g_local_result[5], 1) << "and go out together in the next pass";
+    EXPECT_EQ(g_local_result[6], 1);
 }
 
 // A real or array write carrying infinity or not-a-number never reaches a slot: refused by
@@ -518,18 +611,27 @@ TEST(TmrMessages, ASaveIsToldAsItIsQueued) {
 }
 
 // The stop's take and a sender's wait when the message task makes no progress: the take gives
-// up once no cycle has ended for kTmrStopStillMs and tells what it leaves; the wait gives up
-// after kTmrCarryWaitMs, and at once where the application has stopped or no message task runs.
+// up once no cycle has ended for kTmrStopStillMs and tells what it leaves; the sender gives up
+// after kTmrCarryWaitMs, and at once where the application has stopped, and takes its request
+// back out of the queue; it waits for nothing where no message task runs.
 namespace {
 int32_t ms_since(uint64_t t0) { return static_cast<int32_t>((sim_now_ns() - t0) / 1'000'000); }
 char g_left_event[APP_EVENT_TEXT];
 int message_task_body(intptr_t) { return tmr_message_task(); }
+// A write's answer, and whether the queue is empty after it.
+int32_t answer_write(int32_t value, int32_t* empty_after) {
+    const int32_t r = answered_write(0, value);
+    *empty_after = IsTMRQueueEmpty();
+    return r;
+}
 int still_task_program(int) {
     initTMRMessageQueue();
     TMRMessHead = TMRMessTail = 0;
     ApplicationRunning = 1;
-    SendSysMessage(tmrcmd::kWriteInt, 0, 1, 0);
-    g_local_result[0] = tmr_wait_carried();   // no message task: it is not waited for
+    int32_t empty = 0;
+    g_local_result[0] = answer_write(1, &empty);   // no message task: it is not waited for
+    g_local_result[8] = empty;
+    TMRMessTail = TMRMessHead;
     // The message task, started with the module and gone before its first cycle.
     TMRInited = KZOS_CreateSemaphore("TMRInited", 0, 0);
     const TASK_ID task = taskSpawn("get_tmr_message", 22, VX_FP_TASK, 8192, message_task_body, 0);
@@ -537,7 +639,6 @@ int still_task_program(int) {
     KZOS_FlushSemaphore(TMRInited);
     taskDelay(1);
     taskDelete(task);
-    TMRMessTail = TMRMessHead;   // nothing left: nothing to tell
     int32_t head = HeadEvent;
     tmr_take_messages_for_stop();
     g_local_result[7] = HeadEvent - head;
@@ -550,31 +651,107 @@ int still_task_program(int) {
     g_local_result[1] = ms_since(t0);
     g_local_result[2] = HeadEvent - head;
     std::memcpy(g_left_event, EventSharedMem[head].text, sizeof g_left_event);
+    TMRMessTail = TMRMessHead;
     t0 = sim_now_ns();
-    g_local_result[3] = tmr_wait_carried();
+    g_local_result[3] = answer_write(3, &empty);
     g_local_result[4] = ms_since(t0);
+    g_local_result[9] = empty;
     ApplicationRunning = 0;
     t0 = sim_now_ns();
-    g_local_result[5] = tmr_wait_carried();
+    g_local_result[5] = answer_write(4, &empty);
     g_local_result[6] = ms_since(t0);
+    g_local_result[10] = empty;
     return 0;
 }
 }  // namespace
 
-TEST(TmrMessages, WithoutProgressTheStopTellsWhatItLeavesAndAWaitGivesUp) {
+TEST(TmrMessages, WithoutProgressTheStopTellsWhatItLeavesAndASenderGivesUp) {
     SimLocalCpu cpu;
     cpu.run(still_task_program);
-    EXPECT_EQ(g_local_result[0], 0) << "no message task: nothing to wait for";
+    EXPECT_EQ(g_local_result[0], kTaken) << "no message task: nothing to wait for";
+    EXPECT_EQ(g_local_result[8], 0) << "and nothing taken back";
     EXPECT_EQ(g_local_result[7], 0) << "an empty queue is not told";
     EXPECT_GE(g_local_result[1], kTmrStopStillMs);
     EXPECT_LT(g_local_result[1], kTmrStopStillMs + 100);
     EXPECT_EQ(g_local_result[2], 1) << "one event";
     EXPECT_STREQ(g_left_event, "Stop: 2 writes and 1 save sent to this CPU not carried out");
-    EXPECT_EQ(g_local_result[3], -1);
+    EXPECT_EQ(g_local_result[3], kNotNow);
     EXPECT_GE(g_local_result[4], kTmrCarryWaitMs);
     EXPECT_LT(g_local_result[4], kTmrCarryWaitMs + 100);
-    EXPECT_EQ(g_local_result[5], -1) << "the application stopped";
+    EXPECT_EQ(g_local_result[9], 1) << "taken back out of the queue";
+    EXPECT_EQ(g_local_result[5], kNotNow) << "the application stopped";
     EXPECT_EQ(g_local_result[6], 0);
+    EXPECT_EQ(g_local_result[10], 1);
+}
+
+// The stop's take on a CPU whose application stops during it (a slip, a clock-sync error): its
+// message task goes on ending cycles but exchanges nothing more, so the take ends at once and
+// tells what it leaves; with the application running it ends with the next cycle, which takes
+// the write.
+namespace {
+int32_t g_stop_after_ms = 0;   // -1: the application keeps running
+int held_cycles(intptr_t) {
+    for (;;) {
+        tmr_message_cycle();
+        KZOS_SleepMillisec(200);
+    }
+    return 0;
+}
+int stopper(intptr_t) {
+    KZOS_SleepMillisec(g_stop_after_ms);
+    ApplicationRunning = 0;
+    return 0;
+}
+int taker(intptr_t) {
+    const uint64_t t0 = sim_now_ns();
+    tmr_take_messages_for_stop();
+    g_local_result[1] = ms_since(t0);
+    g_local_result[0] = 1;
+    return 0;
+}
+int stopped_during_take_program(int) {
+    initTMRMessageQueue();
+    TMRMessHead = TMRMessTail = 0;
+    ApplicationRunning = 1;
+    CpuInSync = 1;   // alone and in step: no resynchronisation is tried, every cycle exchanges
+    MajorTick = 0;
+    g_local_result[0] = 0;
+    const TASK_ID task = taskSpawn("get_tmr_message", 22, VX_FP_TASK, 8192, held_cycles, 0);
+    taskDelay(1);   // a cycle has run: the task takes this CPU's messages; the next is 200 ms on
+    SendSysMessage(tmrcmd::kWriteInt, 0, 1, 0);
+    const int32_t head = HeadEvent;
+    if (g_stop_after_ms >= 0) taskSpawn("stopper", 30, VX_FP_TASK, 8192, stopper, 0);
+    taskSpawn("taker", 30, VX_FP_TASK, 8192, taker, 0);
+    for (int i = 0; i < 400 && g_local_result[0] == 0; ++i) taskDelay(1);   // 2 s at most
+    taskDelete(task);
+    g_local_result[2] = HeadEvent - head;
+    g_local_result[3] = IsTMRQueueEmpty();
+    std::memcpy(g_left_event, head != HeadEvent ? EventSharedMem[head].text : "", sizeof g_left_event);
+    return 0;
+}
+}  // namespace
+
+TEST(TmrMessages, TheStopEndsWhenTheApplicationStopsDuringIt) {
+    const struct {
+        const char* what;
+        int32_t stop_after_ms;
+        int32_t ends_after_ms;
+        const char* event;
+    } cases[] = {
+        {"the application stops 50 ms into the take", 50, 50, "Stop: 1 write and 0 saves sent to this CPU not carried out"},
+        {"the application runs on", -1, 195, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_stop_after_ms = c.stop_after_ms;
+        SimLocalCpu cpu;
+        cpu.run(stopped_during_take_program);
+        ASSERT_EQ(g_local_result[0], 1) << "the take returned";
+        EXPECT_GE(g_local_result[1], c.ends_after_ms);
+        EXPECT_LT(g_local_result[1], c.ends_after_ms + 20);
+        EXPECT_STREQ(g_left_event, c.event);
+        EXPECT_EQ(g_local_result[3], c.stop_after_ms < 0 ? 1 : 0) << "the write taken";
+    }
 }
 
 TEST(TmrMessages, NonFiniteRealWritesAreRefusedWithAnEvent) {

@@ -440,6 +440,7 @@ int buf_insert(uint8_t b) {
     g_buf.reply[g_buf.len++] = b;
     return 0;
 }
+int buf_reply_length() { return static_cast<int>(g_buf.len); }
 int buf_available(int n) { return g_buf.pos + static_cast<size_t>(n) <= g_buf.req_len ? 1 : 0; }
 int buf_can_string(int max) {
     const size_t left = g_buf.req_len - g_buf.pos;
@@ -453,6 +454,7 @@ constexpr QvRequestHooks kBufferHooks{
     .pInsertWillOverflow = buf_will_overflow,
     .pDataAvailable = buf_available,
     .pCanQvExtractString = buf_can_string,
+    .pReplyLength = buf_reply_length,
 };
 static_assert(qv_hooks_complete(kBufferHooks));
 

@@ -210,10 +210,11 @@ struct QvRequestHooks {
     int (*pInsertWillOverflow)(int n);      // 1 when n more reply bytes would not fit
     int (*pDataAvailable)(int n);           // 1 when at least n request bytes remain unread
     int (*pCanQvExtractString)(int max);    // 1 when a NUL ends the next string within max bytes
+    int (*pReplyLength)();                  // where the next reply byte goes in the transport's buffer
 };
 constexpr bool qv_hooks_complete(const QvRequestHooks& h) {
     return h.pQvExtract != nullptr && h.pQvInsert != nullptr && h.pInsertWillOverflow != nullptr &&
-           h.pDataAvailable != nullptr && h.pCanQvExtractString != nullptr;
+           h.pDataAvailable != nullptr && h.pCanQvExtractString != nullptr && h.pReplyLength != nullptr;
 }
 // The serving transport's table, installed before it serves (TCP and serial at the start of each
 // poll, the buffer for one request and then the table it found put back); null before any.

@@ -84,6 +84,7 @@ int serialQvInsert(uint8_t b) {
     if (needs_stuffing(b)) ++p.tx_stuff;
     return 0;
 }
+int ser_reply_length() { return pCurQVSerialPort->tx_len; }
 int ser_available(int n) { return pCurQVSerialPort->rx_len >= n ? 1 : 0; }
 int ser_can_string(int max) {
     const QvSerialPort& p = *pCurQVSerialPort;
@@ -108,8 +109,27 @@ constexpr QvRequestHooks kSerialHooks{
     .pInsertWillOverflow = ser_will_overflow,
     .pDataAvailable = ser_available,
     .pCanQvExtractString = ser_can_string,
+    .pReplyLength = ser_reply_length,
 };
 static_assert(qv_hooks_complete(kSerialHooks));
+
+// The reply slot's check word and stuffing count again, after qv_carry_settle changed a status.
+void reseal_reply(QvSerialPort& p) {
+    p.tx_crc = 0xFFFF;
+    p.tx_stuff = 0;
+    for (int i = 0; i < p.tx_len; ++i) {
+        p.tx_crc = Crc16RevNext(p.tx_crc, p.tx[i]);
+        if (needs_stuffing(p.tx[i])) ++p.tx_stuff;
+    }
+}
+
+// True once the pending reply may go: the writes it answers are decided.
+bool reply_settled(QvSerialPort& p) {
+    if (p.carry.notes == 0) return true;
+    if (!qv_carry_settle(p.carry, p.tx)) return false;
+    reseal_reply(p);
+    return true;
+}
 
 void ConfigureSerialPortForQuorvane(int device) {
     KZIO_devControl(device, 15, 2, 0);
@@ -463,12 +483,16 @@ void serialQvSlave() {
         if (p.reply_pending == 0 && QvReceive(p) == 1) {
             p.reply_pending = 1;
             QvReplyHoldMs = 0;
+            qv_carry_open();
             if (p.rx_len >= 1) ProcessRequest();
+            qv_carry_take(p.carry);
             p.reply_due_ms = GetTickCount() + QvReplyHoldMs;
             QvReplyHoldMs = 0;
         }
-        // A held reply waits in its slot; the other ports go on being served.
-        if (p.reply_pending != 0 && ms_since(p.reply_due_ms, GetTickCount()) >= 0 && QvSend(p) == 1)
+        // A held reply, or one that waits for the exchange of the writes it answers, waits in
+        // its slot; the other ports go on being served.
+        if (p.reply_pending != 0 && ms_since(p.reply_due_ms, GetTickCount()) >= 0 && reply_settled(p) &&
+            QvSend(p) == 1)
             p.reply_pending = 0;
     }
     pCurQVSerialPort = nullptr;

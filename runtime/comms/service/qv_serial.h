@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/comms/service/qv_carry.h"
 #include "runtime/comms/service/qv_engine.h"
 
 constexpr int kQvSerialBuffer = 256;
@@ -32,6 +33,7 @@ struct QvSerialPort {
     uint8_t transport_setup;
     int32_t reply_pending;
     int32_t reply_due_ms;              // GetTickCount before which the pending reply is held
+    QvCarryWait carry;                 // the writes the pending reply answers, until decided
     uint16_t key_failures;             // wrong service keys of this port, forgotten kQvKeyForgetMs
     int32_t key_failed_ms;             // after the last one (GetTickCount)
     // frame receiver

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/comms/service/qv_carry.h"
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
@@ -46,12 +47,13 @@ SecurityStateFn g_security_state = nullptr;
 void log_line(const char* text) { qv_log_line(text); }
 
 // A session's reply on its way out: bytes [sent, len) of it are still owed to the client,
-// not before due_ms.
+// not before due_ms, and not before the writes it answers are decided (carry).
 struct Outbox {
     uint8_t bytes[kQvTcpReplyArea];
     uint16_t len;
     uint16_t sent;
     int32_t due_ms;
+    QvCarryWait carry;
 };
 Outbox g_outbox[kQvTcpSessions];
 
@@ -78,6 +80,7 @@ int tcp_insert(uint8_t byte) {
     pTcpBuffers->reply[pTcpBuffers->reply_len++] = byte;
     return 0;
 }
+int tcp_reply_length() { return pTcpBuffers->reply_len; }
 int tcp_available(int n) { return pTcpBuffers->read_pos + n <= pTcpBuffers->request_len ? 1 : 0; }
 int tcp_can_string(int max) {
     const QvTcpBuffers& b = *pTcpBuffers;
@@ -101,6 +104,7 @@ constexpr QvRequestHooks kTcpHooks{
     .pInsertWillOverflow = tcp_will_overflow,
     .pDataAvailable = tcp_available,
     .pCanQvExtractString = tcp_can_string,
+    .pReplyLength = tcp_reply_length,
 };
 static_assert(qv_hooks_complete(kTcpHooks));
 
@@ -202,12 +206,19 @@ void tcpInsertReplyHeader(uint8_t kind) {
 }
 
 // Sends what the current session's outbox still owes, as far as the socket takes it now. True
-// when nothing is owed any more; false while a reply is held or not yet taken, or when the
-// session was freed (an error, or a due reply not taken within kQvTcpSendLimitMs).
+// when nothing is owed any more; false while a reply is held, waits for the writes it answers, or
+// is not yet taken, or when the session was freed (an error, or a due reply not taken within
+// kQvTcpSendLimitMs).
 bool send_outbox() {
     QvTcpPort* p = pCurQVTcpPort;
     Outbox& o = outbox_of(p);
     if (o.sent >= o.len) return true;
+    if (o.carry.notes > 0) {
+        if (!qv_carry_settle(o.carry, o.bytes)) return false;
+        // Due from now, should it have been due before: the client had no reply to take.
+        const int32_t now = GetTickCount();
+        if (ms_since(o.due_ms, now) > 0) o.due_ms = now;
+    }
     const int32_t late = ms_since(o.due_ms, GetTickCount());
     if (late < 0) return false;
     while (o.sent < o.len) {
@@ -429,7 +440,9 @@ void FreeCurTcpSocket() {
 bool QVtcpWrite() {
     QvTcpBuffers& b = *pTcpBuffers;
     Outbox& o = outbox_of(pCurQVTcpPort);
-    // A request is read only when nothing is owed: the outbox is free here.
+    // A request is read only when nothing is owed: the outbox is free here. The writes the reply
+    // answers come with it (none for a reply to no request).
+    qv_carry_take(o.carry);
     std::memcpy(o.bytes, b.reply, b.reply_len);
     o.len = b.reply_len;
     o.sent = 0;
@@ -517,16 +530,18 @@ void tcpQvSlave() {
         pCurQVTcpPort = &p;
         for (;;) {
             if (p.in_use == 0) break;
-            // A reply still owed (held, or not yet taken by a slow reader) keeps this
-            // session's next request waiting; the loop goes on to the other sessions. A client
-            // that has gone meanwhile frees its record at once: an answer held for it must not
-            // keep others out (the counts of wrong keys stay with its address and the CPU).
+            // A reply still owed (held, waiting for the exchange of the writes it answers, or not
+            // yet taken by a slow reader) keeps this session's next request waiting; the loop
+            // goes on to the other sessions. A client that has gone meanwhile frees its record at
+            // once: an answer held for it must not keep others out (the counts of wrong keys stay
+            // with its address and the CPU; writes it was waiting for are carried out still).
             if (!send_outbox()) {
                 if (p.in_use != 0 && client_gone(p.socket)) FreeCurTcpSocket();
                 break;
             }
             if (QVtcpRead() > 0) {
                 QvReplyHoldMs = 0;
+                qv_carry_open();
                 ProcessRequest();
                 tcpInsertReplyHeader(1);
                 if (!QVtcpWrite()) break;

@@ -24,7 +24,8 @@ constexpr int32_t kQvTcpIdleMs = 22000;    // a silent session is freed after th
 // The new connection waits up to this long for such a record while a session at level 0 remains;
 // without one it is shut at once.
 constexpr int32_t kQvTcpYieldIdleMs = 1000;
-// A reply waits in its session's own outbox until the socket takes it; the session reads no
+// A reply waits in its session's own outbox until the socket takes it (and, the reply to a write
+// or a save, until the CPUs have exchanged what it answers: qv_carry.h); the session reads no
 // further request meanwhile, and is freed when its client has not taken a due reply within
 // this time, or at once when its client has closed (also while the reply is held). The other
 // sessions are served all the while.

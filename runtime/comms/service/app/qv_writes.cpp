@@ -1,8 +1,11 @@
 // Writing half of the service protocol's application side: the checks of a write, the change
 // token, save, shutdown (I/O lock) and restart. No write changes a pool here: every accepted
-// write leaves as a TMR message that changes the variable on all three CPUs; a message the
-// queue drops is answered 4, never 0. A write or a save is answered 0 only once the CPUs have
-// exchanged its message, so that a CPU that hangs right after its answer loses nothing.
+// write leaves as TMR messages (one request: the value and its tuning conversion, a text's
+// parts) that change the variable on all three CPUs. A write or a save is answered 0 only once
+// the CPUs have exchanged it, so that a CPU that hangs right after its answer loses nothing, and
+// 4 ("not now") only when nothing of it is or will be carried out: the queue dropped it, or it
+// was taken back out of the queue, not exchanged in time or no longer exchangeable (qv_carry.h).
+// The change token changes with its write, once that is carried out.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include "appgen/tmr_section.h"
 #include "runtime/appif/appdata_tables.h"
 #include "runtime/comms/service/qv_app.h"
+#include "runtime/comms/service/qv_carry.h"
 #include "runtime/comms/service/qv_records.h"
 #include "runtime/persist/ee_file.h"
 #include "runtime/platform/app_event.h"
@@ -35,14 +39,21 @@ private:
 constexpr float kStepFraction = 0.101f;   // a running real may move by 10.1 % per write
 constexpr float kStepMin = 0.0101f;       // ... and at least by this much
 
-int sent(int32_t r) { return r == 0 ? QV_OK : QV_NOT_NOW; }
+// A request of n messages for a write or a save, and its answer (qv_carry_answer): 4 at once,
+// nothing queued, where it could not be carried out (this CPU's messages are no longer
+// exchanged, the queue is full, or the reply waits for too many requests already).
+int send_request(const TMRMessage* msgs, int n, QvTokenChange token = QvTokenChange::kNone) {
+    if (tmr_can_carry() == 0 || !qv_carry_room()) return QV_NOT_NOW;
+    TmrNumbers numbers;
+    if (tmr_send_request(msgs, n, &numbers) != 0) return QV_NOT_NOW;
+    return qv_carry_answer(numbers, token);
+}
 
-// The answer to a write or a save that was taken: 0 once every good CPU holds what this CPU
-// queued (some 5 ms; up to the first exchange just after the start), 4 when that cannot be
-// said in time (the message may still be carried out: the client may send it again).
-int held_everywhere(int status) {
-    if (status != QV_OK) return status;
-    return tmr_wait_carried() == 0 ? QV_OK : QV_NOT_NOW;
+// A value write, with the tuning conversion its handle asks for (sub-code `special`) after it.
+int send_value(ValueHandle h, int32_t code, int32_t word, int32_t value, int32_t extra, int32_t special,
+               QvTokenChange token = QvTokenChange::kNone) {
+    const TMRMessage msgs[2] = {{0, code, word, value, extra}, {0, tmrcmd::kSystem, special, word, 0}};
+    return send_request(msgs, (h & qvh::kConversion) != 0 ? 2 : 1, token);
 }
 
 uint32_t marker(int32_t hmi_index) { return tmrcmd::kTuneLogMarker + static_cast<uint32_t>(hmi_index); }
@@ -59,19 +70,10 @@ int write_bool(ValueHandle h, int32_t index, const QvValue& v) {
     const int32_t word = word_of(HmiDataVals[index].variable, mr_b, NUM_mr_b);
     if (word < 0) return QV_NO_ITEM;
     const int32_t value = (v.w[0] & 0xFF) != 0 ? 1 : 0;
-    if (QvSendSysMessageCode(tmrcmd::kWriteBool, word, value, static_cast<int32_t>(marker(index))) != 0)
-        return QV_NOT_NOW;
-    if ((h & qvh::kConversion) != 0)
-        QvSendSysMessageCode(tmrcmd::kSystem, tmrcmd::kSysSpecialBool, word, 0);
-    if (h == ChangeTokenHandle) {
-        if (value != 0) {
-            AllowChangeForAll(0);
-            SetCurrentSessionToken(TOKEN_HELD);
-        } else {
-            AllowChangeForAll(1);
-        }
-    }
-    return QV_OK;
+    QvTokenChange token = QvTokenChange::kNone;
+    if (h == ChangeTokenHandle) token = value != 0 ? QvTokenChange::kTake : QvTokenChange::kGive;
+    return send_value(h, tmrcmd::kWriteBool, word, value, static_cast<int32_t>(marker(index)), tmrcmd::kSysSpecialBool,
+                      token);
 }
 
 int write_int(ValueHandle h, int32_t index, const QvValue& v) {
@@ -80,10 +82,7 @@ int write_int(ValueHandle h, int32_t index, const QvValue& v) {
     if (word < 0) return QV_NO_ITEM;
     const auto value = static_cast<int32_t>(v.w[0]);
     if (!QvWithinLimits(QvIntLimits(var), value)) return QV_LIMITS;
-    if (QvSendSysMessageCode(tmrcmd::kWriteInt, word, value, static_cast<int32_t>(marker(index))) != 0)
-        return QV_NOT_NOW;
-    if ((h & qvh::kConversion) != 0) QvSendSysMessageCode(tmrcmd::kSystem, tmrcmd::kSysSpecialInt, word, 0);
-    return QV_OK;
+    return send_value(h, tmrcmd::kWriteInt, word, value, static_cast<int32_t>(marker(index)), tmrcmd::kSysSpecialInt);
 }
 
 bool sampled_enabled(const float* var) {
@@ -120,24 +119,24 @@ int write_real(ValueHandle h, int32_t index, const QvValue& v) {
     if (!QvWithinLimits(QvRealLimits(var), value)) return QV_LIMITS;
     const int32_t word = word_of(var, mr_r, NUM_mr_r);
     if (word < 0) return QV_NO_ITEM;
-    if (QvSendSysMessageCode(tmrcmd::kWriteReal, word, static_cast<int32_t>(v.w[0]),
-                             static_cast<int32_t>(marker(index))) != 0)
-        return QV_NOT_NOW;
-    if ((h & qvh::kConversion) != 0) QvSendSysMessageCode(tmrcmd::kSystem, tmrcmd::kSysSpecialReal, word, 0);
-    return QV_OK;
+    return send_value(h, tmrcmd::kWriteReal, word, static_cast<int32_t>(v.w[0]), static_cast<int32_t>(marker(index)),
+                      tmrcmd::kSysSpecialReal);
 }
 
 int write_time(int32_t index, const QvValue& v) {
-    IntLock lock;
-    void* var = HmiDataVals[index].variable;
-    const int32_t record = word_of(var, mr_t, NUM_mr_t);
-    if (record < 0 || record > 0xFFFF || index > 0xFFFF) return QV_NO_ITEM;
-    if (!QvWithinLimits(QvTimerLimits(var), v.w[0])) return QV_LIMITS;
-    if (v.w[1] > 999999u) return QV_LIMITS;
-    // Index word: record number low, HMI index high; extra: marker and 20-bit microseconds.
-    const int32_t iw = static_cast<int32_t>(static_cast<uint32_t>(index) << 16 | static_cast<uint32_t>(record));
-    return sent(QvSendSysMessageCode(tmrcmd::kWriteTimer, iw, static_cast<int32_t>(v.w[0]),
-                                     static_cast<int32_t>(tmrcmd::kTuneLogMarker | v.w[1])));
+    TMRMessage m;
+    {
+        IntLock lock;
+        void* var = HmiDataVals[index].variable;
+        const int32_t record = word_of(var, mr_t, NUM_mr_t);
+        if (record < 0 || record > 0xFFFF || index > 0xFFFF) return QV_NO_ITEM;
+        if (!QvWithinLimits(QvTimerLimits(var), v.w[0])) return QV_LIMITS;
+        if (v.w[1] > 999999u) return QV_LIMITS;
+        // Index word: record number low, HMI index high; extra: marker and 20-bit microseconds.
+        const int32_t iw = static_cast<int32_t>(static_cast<uint32_t>(index) << 16 | static_cast<uint32_t>(record));
+        m = {0, tmrcmd::kWriteTimer, iw, static_cast<int32_t>(v.w[0]), static_cast<int32_t>(tmrcmd::kTuneLogMarker | v.w[1])};
+    }
+    return send_request(&m, 1);
 }
 
 int write_text(int32_t index, const QvValue& v) {
@@ -151,8 +150,7 @@ int write_text(int32_t index, const QvValue& v) {
     TMRMessage parts[5];
     for (int k = 0; k < 5; ++k)
         parts[k] = {0, tmrcmd::kWriteText0 + k, slot, tmr_text_word(buf + 8 * k), tmr_text_word(buf + 8 * k + 4)};
-    IntLock lock;
-    return sent(SendTMRMessages(parts, 5));
+    return send_request(parts, 5);
 }
 
 }  // namespace
@@ -180,7 +178,9 @@ int QvSendSysMessageCode(int32_t code, int32_t index, int32_t value, int32_t ext
 }
 
 int IsIOLockSet() { return Query_IOLOCK() != 0 ? 1 : 0; }
-int IsControlRunning() { return IsIOLockSet() == 0 ? 1 : 0; }
+// The control runs while the I/O lock is clear and the module's application runs: a module that
+// stops (or a CPU still being taken in) runs no control, which the run-status request says.
+int IsControlRunning() { return IsIOLockSet() == 0 && tmr_can_carry() != 0 ? 1 : 0; }
 
 namespace {
 
@@ -223,7 +223,7 @@ int write_value(ValueHandle h, QvValue* v) {
 
 }  // namespace
 
-int WriteValue(ValueHandle h, QvValue* v) { return held_everywhere(write_value(h, v)); }
+int WriteValue(ValueHandle h, QvValue* v) { return write_value(h, v); }
 
 int WriteValueRed(ValueHandle h, uint8_t wire_type, uint32_t data) {
     QvValue v;
@@ -250,17 +250,14 @@ int WriteArrayItem(ValueHandle h, QvValue* v, uint32_t item) {
         if (item < last && !(value < a.values[item + 1])) ok = false;
         if (!ok) return QV_LIMITS;
     }
-    int32_t r;
-    {
-        IntLock lock;
-        r = QvSendSysMessageCode(tmrcmd::kWriteArray, array, static_cast<int32_t>(item), static_cast<int32_t>(v->w[0]));
-    }
-    return held_everywhere(sent(r));
+    const TMRMessage m{0, tmrcmd::kWriteArray, array, static_cast<int32_t>(item), static_cast<int32_t>(v->w[0])};
+    return send_request(&m, 1);
 }
 
 int SaveValues() {
     if (SessionLevel() < SecurityWriteControlInfo || HasChangeToken() == 0) return QV_LEVEL;
-    return held_everywhere(sent(QvSendSysMessageCode(tmrcmd::kSystem, tmrcmd::kSysSave, 0, 0)));
+    const TMRMessage m{0, tmrcmd::kSystem, tmrcmd::kSysSave, 0, 0};
+    return send_request(&m, 1);
 }
 
 int ShutdownAllowed() {
@@ -272,7 +269,7 @@ int ShutdownAllowed() {
 int ShutdownControl(int) {
     const int s = ShutdownAllowed();
     if (s != QV_OK) return s;
-    return sent(QvSendSysMessageCode(tmrcmd::kSystem, tmrcmd::kSysShutdown, 0, 0));
+    return QvSendSysMessageCode(tmrcmd::kSystem, tmrcmd::kSysShutdown, 0, 0) == 0 ? QV_OK : QV_NOT_NOW;
 }
 
 int ResetAllowed() {

@@ -1,7 +1,9 @@
 // TCP sessions of the service protocol served side by side on one local CPU, each over a socket
 // pair: wrong service keys are answered later and later and said on the console without
 // flooding it, while a right key and the other sessions are answered at once; a client that
-// stops reading its replies holds neither the other sessions nor the serving task.
+// stops reading its replies holds neither the other sessions nor the serving task, and neither
+// does a write that waits for the CPUs' exchange (on TCP and on a serial port), which is answered
+// 4 and taken back when it cannot be exchanged.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
@@ -16,9 +18,11 @@
 #include <regex>
 #include <string>
 
+#include "runtime/appif/framework_start.h"
 #include "runtime/comms/service/qv_serial.h"
 #include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
+#include "runtime/platform/tmr_lock.h"
 #include "svc_fixture.h"
 
 using namespace svc;
@@ -407,27 +411,32 @@ void line_send(uint8_t control, const Bytes& data) {
         }
     }
 }
-// The data bytes of the reply frames sent since the last call.
+// The data bytes of the reply frames sent since the last call whose check word is right (one
+// whose check word is wrong is left out).
 std::vector<Bytes> line_replies() {
     std::vector<Bytes> out;
     const Bytes& l = g_from_cpu;
     size_t i = 0;
+    // The next byte as it was before stuffing.
+    auto unstuffed = [&]() -> uint8_t {
+        if (l[i] == kQvDLE && i + 1 < l.size()) {
+            i += 2;
+            return static_cast<uint8_t>(l[i - 1] & ~0x20);
+        }
+        return l[i++];
+    };
     while (i < l.size()) {
         if (l[i++] != kQvSOH) continue;
         Bytes body;
-        while (i < l.size() && l[i] != kQvETX) {
-            if (l[i] == kQvDLE && i + 1 < l.size()) {
-                body.push_back(l[i + 1] & ~0x20);
-                i += 2;
-            } else {
-                body.push_back(l[i++]);
-            }
-        }
-        for (int k = 0, skip = 0; k < 3 && i < l.size(); ++k, skip = 0) {   // ETX, CRC high, low
-            if (k > 0 && l[i] == kQvDLE) skip = 1;
-            i += 1 + static_cast<size_t>(skip);
-        }
-        out.emplace_back(body.begin() + 1, body.end());   // without the control byte
+        while (i < l.size() && l[i] != kQvETX) body.push_back(unstuffed());
+        if (i + 2 >= l.size()) break;
+        ++i;   // ETX
+        const uint16_t high = unstuffed();
+        if (i >= l.size()) break;
+        const uint16_t sent = static_cast<uint16_t>(high << 8 | unstuffed());
+        uint16_t crc = 0xFFFF;
+        for (uint8_t b : body) crc = Crc16RevNext(crc, b);
+        if (crc == sent) out.emplace_back(body.begin() + 1, body.end());   // without the control byte
     }
     g_from_cpu.clear();
     return out;
@@ -440,6 +449,24 @@ void serial_poll() {
     _QV_SLAVEpid = was;
 }
 
+// The one serial port, on the line the test plays, connected (address 5).
+QvSerialPort& connected_serial_port() {
+    EXPECT_EQ(QuorvaneAllocSerialPorts(1), 0);
+    static const int32_t device = 99;   // no such device: the test plays the line
+    const int16_t config[2] = {0, 5};
+    EXPECT_EQ(QuorvaneInitSerialPort(&device, config), 0);
+    QvSerialPort& port = QVSerialPorts[0];
+    port.getc = line_getc;
+    port.putc = line_putc;
+    g_to_cpu.clear();
+    g_from_cpu.clear();
+    g_to_cpu_read = 0;
+    line_send(kQvSerialKindConnect, {});
+    serial_poll();
+    EXPECT_EQ(line_replies().size(), 1u) << "the connect reply";
+    return port;
+}
+
 // A serial port (a line or a UDP device alike) holds its wrong answers as a TCP session does,
 // keeps a request sent behind a held answer waiting, and counts with the CPU: after its wrong
 // keys a TCP client's first wrong key is held.
@@ -447,19 +474,7 @@ TEST(QvKeys, ASerialPortHoldsItsWrongAnswersAndCountsWithTheCpu) {
     on_cpu([] {
         const QvSecurityKey keys[] = {{11, kKey}};
         ASSERT_TRUE(qv_security_set_keys(keys, 1));
-        ASSERT_EQ(QuorvaneAllocSerialPorts(1), 0);
-        const int32_t device = 99;   // no such device: the test plays the line
-        const int16_t config[2] = {0, 5};
-        ASSERT_EQ(QuorvaneInitSerialPort(&device, config), 0);
-        QvSerialPort& port = QVSerialPorts[0];
-        port.getc = line_getc;
-        port.putc = line_putc;
-        g_to_cpu.clear();
-        g_from_cpu.clear();
-        g_to_cpu_read = 0;
-        line_send(kQvSerialKindConnect, {});
-        serial_poll();
-        ASSERT_EQ(line_replies().size(), 1u) << "the connect reply";
+        QvSerialPort& port = connected_serial_port();
         uint8_t seq = 1;
         auto ask = [&](uint32_t key, uint8_t level = 11) {
             line_send(seq, key_req(level, key));
@@ -857,6 +872,116 @@ TEST(QvTcpSessions, AClientThatStopsReadingHoldsNoOtherSession) {
         uint8_t b;
         EXPECT_EQ(::recv(stuck.fd, &b, 1, MSG_DONTWAIT), 0) << "the session was closed";
     });
+}
+
+// ---- writes that wait for the exchange ----
+
+// The message task as the module starts it: it takes this CPU's messages from now on, and its
+// first cycle comes 2 s later. Alone, this CPU's exchange is its own: a cycle carries out (here)
+// what it staged.
+int message_task(intptr_t) { return tmr_message_task(); }
+void start_message_task() {
+    ApplicationRunning = 1;
+    CpuInSync = 1;   // alone and in step: no resynchronisation is tried
+    MajorTick = 0;
+    TMRInited = KZOS_CreateSemaphore("TMRInited", 0, 0);
+    taskSpawn("get_tmr_message", 22, VX_FP_TASK, 8192, message_task, 0);
+    taskDelay(1);
+    KZOS_FlushSemaphore(TMRInited);
+    taskDelay(1);
+}
+
+// Polls both transports every 10 ms until `done` holds, 4 s at most; the time it took.
+template <class Done>
+int32_t poll_until(Done done) {
+    const int32_t since = GetTickCount();
+    while (!done() && ms_since(since, GetTickCount()) < 4000) {
+        KZOS_SleepMillisec(10);
+        serial_poll();
+        poll();
+    }
+    return ms_since(since, GetTickCount());
+}
+
+// The first save after the start waits for the CPUs' first exchange (2 s on) on TCP and on the
+// serial port, and a read in another session is answered meanwhile, in the very poll that reads
+// it: the serving task does not wait with the saves.
+TEST(QvCarry, ASaveWaitingForTheFirstExchangeHoldsNoOtherSession) {
+    on_cpu([] {
+        start_message_task();
+        QvSerialPort& port = connected_serial_port();
+        Client saver(0, kAddrA), reader(1, kAddrB);
+        saver.send({0x26});
+        line_send(1, {0x26});
+        reader.send(read_req(qvh::kControlTime));
+        const uint32_t before = tickGet();
+        serial_poll();
+        poll();
+        EXPECT_EQ(tickGet(), before) << "the poll waited";
+        const std::vector<Bytes> read = reader.replies();
+        ASSERT_EQ(read.size(), 1u) << "the read is answered in the poll that reads it";
+        EXPECT_EQ(read[0][0], QV_OK);
+        EXPECT_TRUE(saver.replies().empty()) << "the save waits for the first exchange";
+        EXPECT_TRUE(line_replies().empty());
+        EXPECT_EQ(port.reply_pending, 1);
+        std::vector<Bytes> tcp, serial;
+        const int32_t took = poll_until([&] {
+            for (Bytes& r : saver.replies()) tcp.push_back(r);
+            for (Bytes& r : line_replies()) serial.push_back(r);
+            return !tcp.empty() && !serial.empty();
+        });
+        EXPECT_EQ(tcp, std::vector<Bytes>{kTaken});
+        EXPECT_EQ(serial, std::vector<Bytes>{kTaken}) << "with a right check word";
+        EXPECT_GE(took, 1500) << "answered only once the CPUs exchanged it";
+        EXPECT_LT(took, kTmrCarryWaitMs);
+        EXPECT_EQ(IsTMRQueueEmpty(), 1);
+        QuorvaneFreeSerialPorts();
+    });
+}
+
+// A write that cannot be exchanged (the module stops before the CPUs' first exchange) is taken
+// back out of the queue and answered 4, on TCP and on the serial port, and the change token write
+// among them changes no session's token state; carried out, the same writes are answered 0 and
+// the token changes with its write.
+TEST(QvCarry, NotNowTakesTheWritesBackAndLeavesTheTokenAsItWas) {
+    const struct {
+        const char* what;
+        bool module_stops;
+        uint8_t status;
+        uint8_t holder_state, other_state;
+    } cases[] = {
+        {"the module stops before the first exchange", true, QV_NOT_NOW, TOKEN_ALLOWED, TOKEN_ALLOWED},
+        {"the first exchange carries them out", false, QV_OK, TOKEN_HELD, TOKEN_EXCLUDED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        on_cpu([&] {
+            start_message_task();
+            connected_serial_port();
+            Client holder(0, kAddrA), other(1, kAddrB);
+            holder.send(write_req(ChangeTokenHandle, QV_BOOL, {1}));
+            other.send(write_req(handle("SVC.TUNE.COUNT"), QV_INT, be32(5)));
+            line_send(1, {0x26});
+            serial_poll();
+            poll();
+            EXPECT_TRUE(holder.replies().empty());
+            EXPECT_EQ(holder.s->token_state, TOKEN_ALLOWED) << "the token waits for its write";
+            EXPECT_EQ(IsTMRQueueEmpty(), 0);
+            if (c.module_stops) ApplicationRunning = 0;
+            std::vector<Bytes> got[3];
+            poll_until([&] {
+                for (Bytes& r : holder.replies()) got[0].push_back(r);
+                for (Bytes& r : other.replies()) got[1].push_back(r);
+                for (Bytes& r : line_replies()) got[2].push_back(r);
+                return !got[0].empty() && !got[1].empty() && !got[2].empty();
+            });
+            for (const std::vector<Bytes>& g : got) EXPECT_EQ(g, std::vector<Bytes>{{c.status}});
+            EXPECT_EQ(IsTMRQueueEmpty(), 1) << "carried out, or taken back";
+            EXPECT_EQ(holder.s->token_state, c.holder_state);
+            EXPECT_EQ(other.s->token_state, c.other_state);
+            QuorvaneFreeSerialPorts();
+        });
+    }
 }
 
 }  // namespace

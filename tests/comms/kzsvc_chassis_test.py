@@ -11,6 +11,10 @@
   reaches the item it names; no temporary file is left. A watch of the stand-in rides out a reply
   slower than its time-out, gives --count rows, and across a restart whose clock starts earlier
   keeps its time going on, which --seconds counts, from a gap row that carries the time of the gap.
+- A write or save answered "not now" (4) is told by its cause, read from what the controller
+  serves (a stand-in that answers as a controller does for each): the module stopping (its run
+  status, or the session it closes), the CPUs not exchanging (its clock 3 s on, or a full queue at
+  once), the change token held elsewhere, an item written only while the control is stopped.
 - A ninth session while eight are held (logged in) is told so; a watch waits for a free one. A
   listener that resets every connection, or stays silent, is not told so, but as what it did on
   each port tried (666, then 20666, without --port).
@@ -157,6 +161,43 @@ def watch_stand_in(cache, work):
           and 5.8 < times[-1] <= 6.0 + 1e-6, (p.returncode, rows, err))
     check("the gap row carries the time of the gap, 2 s past the row before",
           len(gaps) == 1 and gaps[0] > 0 and times[gaps[0]] - times[gaps[0] - 1] >= 1.5, rows)
+
+
+def not_now_causes(cache, work):
+    """A write or save answered 4: kzsvc names the cause, exit 1, and nothing counts as written."""
+    sts3, addr3 = 0xC4F00013, 0xC4F00023   # the third session's token state and address
+    items = {"S.B.X": (0x02F00001, 1.5), "S.B.STOPPED": (0x42F00002, 2.5)}
+    for k in range(1, 9):
+        items["IFACE_MODE.QUORVANE.IP_STS_%d" % k] = (0xC4F00010 + k, 2)
+        items["IFACE_MODE.QUORVANE.IP_ADDR_%d" % k] = (0xC4F00020 + k, 0x7F000005 if k == 3 else 0)
+    stand_in = StandIn(items)
+    tool = Tool(cache, stand_in.port, StandIn.HOST, work)
+    written = "kzsvc: S.B.X: write of 2 refused: not now: "
+    rows = [
+        ("the module stopping (its run status)", "stopping", False, ("write", "S.B.X=2"),
+         written + "the module is stopping; nothing was written\n"),
+        ("the module ending the session", "closes", False, ("write", "S.B.X=2"),
+         written + "the module is stopping (it closed the session); nothing was written\n"),
+        ("the CPUs not exchanging it within the controller's wait", "late", False, ("write", "S.B.X=2"),
+         written + "the CPUs did not exchange it within 3 s (a CPU being taken in, or one that does not answer, "
+         "holds their exchange); nothing was written\n"),
+        ("the CPUs' queue full", "at once", False, ("write", "S.B.X=2"),
+         written + "the CPUs do not take it (their message queue is full); nothing was written\n"),
+        ("an item written only while the control is stopped", "at once", False, ("write", "S.B.STOPPED=3"),
+         "kzsvc: S.B.STOPPED: write of 3 refused: not now: the item is written only while the control is "
+         "stopped, and it runs\n"),
+        ("the change token held by another session", "at once", True, ("write", "S.B.X=2"),
+         "kzsvc: S.B.X: write of 2 refused: another session holds the change token (from 127.0.0.5)\n"),
+        ("a save while the module stops", "stopping", False, ("save",),
+         "kzsvc: save refused: not now: the module is stopping; nothing was saved\n"),
+    ]
+    for what, how, token, args, said in rows:
+        stand_in.not_now, stand_in.running = how, True
+        with stand_in.lock:
+            stand_in.values[sts3] = 3 if token else 2
+        rc, out, err = tool(*args)
+        check("not now, %s: the cause said, exit 1" % what, rc == 1 and out == "" and err == said, (rc, out, err))
+    check("and nothing counted as written", stand_in.writes == [], stand_in.writes)
 
 
 def definition_per_build(cache, chassis, work, fx_port):
@@ -511,6 +552,7 @@ def main():
     try:
         same_identifier(os.path.join(work, "cache2"), fx_dir)
         watch_stand_in(os.path.join(work, "cache3"), fx_dir)
+        not_now_causes(os.path.join(work, "cache5"), fx_dir)
         check("the fixture answers", proto.until(lambda: _answers("127.0.1.1", fx_port), 60))
         def held_keys():
             try:

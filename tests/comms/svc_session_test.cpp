@@ -940,9 +940,9 @@ TEST(QvCarry, ASaveWaitingForTheFirstExchangeHoldsNoOtherSession) {
 }
 
 // A write that cannot be exchanged (the module stops before the CPUs' first exchange) is taken
-// back out of the queue and answered 4, on TCP and on the serial port, and the change token write
-// among them changes no session's token state; carried out, the same writes are answered 0 and
-// the token changes with its write.
+// back out of the queue and answered 4, on TCP and on the serial port, the change token write
+// among them changes no session's token state, and the run status says the control runs no more;
+// carried out, the same writes are answered 0 and the token changes with its write.
 TEST(QvCarry, NotNowTakesTheWritesBackAndLeavesTheTokenAsItWas) {
     const struct {
         const char* what;
@@ -979,6 +979,12 @@ TEST(QvCarry, NotNowTakesTheWritesBackAndLeavesTheTokenAsItWas) {
             EXPECT_EQ(IsTMRQueueEmpty(), 1) << "carried out, or taken back";
             EXPECT_EQ(holder.s->token_state, c.holder_state);
             EXPECT_EQ(other.s->token_state, c.other_state);
+            // The run status says the control runs no more in a module that stops: a client can
+            // tell that cause of a 4.
+            other.send({0x12});
+            poll();
+            const Bytes run_status{QV_OK, static_cast<uint8_t>(c.module_stops ? 1 : 0)};
+            EXPECT_EQ(other.replies(), std::vector<Bytes>{run_status});
             QuorvaneFreeSerialPorts();
         });
     }

@@ -2,7 +2,8 @@
 kzsvc and kzdemo (connect, ping, run status, login, application identifier, the definition by
 pages, reads, batch reads, writes), serving a few items of its own under the turbine's application
 identifier. Its clock can run faster than the wall clock and can be started again from an earlier
-time, as a restarted chassis does."""
+time, as a restarted chassis does. It can answer writes and saves 4 ("not now") as a controller does
+for each of its causes."""
 import gzip
 import socket
 import struct
@@ -32,6 +33,12 @@ class StandIn:
         self.writes = []       # (handle, value) in the order taken
         self._base, self._t0 = 1000.0, time.monotonic()
         self._down_until = 0.0   # until then (monotonic) a new session is shut at once
+        # How writes and saves are answered 4, as a controller does: None (taken), "at once" (with
+        # the control running: a full queue, the token held elsewhere, an item written only while
+        # stopped), "stopping" (its run status says stopped from then on), "closes" (the session
+        # closed right after, as the module ends), "late" (its clock 3 s on: not exchanged in time).
+        self.not_now = None
+        self.running = True
         self.serve(items)
         threading.Thread(target=self._accept, daemon=True).start()
 
@@ -93,8 +100,17 @@ class StandIn:
         code = body[0]
         if code in (0x00, 0x60):   # ping, login
             return b"\x00"
-        if code == 0x12:           # run status: running
-            return b"\x00\x00"
+        if code == 0x12:           # run status: 0 running, 1 stopped
+            return b"\x00" + (b"\x00" if self.running else b"\x01")
+        if code in (0x25, 0x26) and self.not_now is not None:
+            if self.not_now == "stopping":
+                self.running = False
+            elif self.not_now == "late":
+                with self.lock:
+                    self._base += 3.0
+            return b"\x04"
+        if code == 0x26:
+            return b"\x00"
         if code == 0x54:
             return b"\x00" + self.APP + b"\x00"
         if code == 0x2B:
@@ -141,5 +157,8 @@ class StandIn:
                     continue
                 reply = self._reply(body)
                 c.sendall(struct.pack(">BH", 1, len(reply)) + reply)
+                if reply == b"\x04" and self.not_now == "closes":
+                    break
         except (OSError, struct.error):
-            c.close()
+            pass
+        c.close()

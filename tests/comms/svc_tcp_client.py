@@ -2,7 +2,8 @@
 """A service-protocol client written from the protocol's byte layouts, against the three CPUs
 of the fixture application under the chassis in REAL PACE (each CPU on its own address, a free
 test port standing for 666). Among the cases: a key guesser from nine addresses that gives up on
-each held answer after 0.3 s keeps no operator out.
+each held answer after 0.3 s keeps no operator out; the first save after the start, which waits
+for the CPUs' first exchange, holds no other session.
 
     svc_tcp_client.py SVC_CHASSIS
 
@@ -10,6 +11,7 @@ Frames: kind byte, 16-bit body length (MSB first), body. Prints "N passed, N fai
 """
 import gzip
 import os
+import select
 import socket
 import struct
 import subprocess
@@ -159,8 +161,27 @@ def guesser_beside_operator(port, lines, tries=20):
     return got, times, held
 
 
+def first_save_beside_a_read(port):
+    """The first save after the start waits for the CPUs' first exchange (some 0.9 s on, on the
+    controller's clock); a read in another session meanwhile is answered at once, before the
+    save's answer, its round trip well under 0.1 s of that clock."""
+    saver, reader = Session(port), Session(port)
+    saver.send(1, b"\x26")
+    time.sleep(0.03)   # the save taken up by the serving task, which polls every 10 ms
+    a0 = control_time(reader)
+    a1 = control_time(reader)
+    waiting = not select.select([saver.s], [], [], 0)[0]
+    kind, reply = saver.recv_frame()
+    check("the first save after the start waits for the exchange; a read beside it is answered meanwhile",
+          reply == b"\x00" and waiting and a1 - a0 < 0.1, f"save {reply.hex()}, still waiting {waiting}, "
+          f"a read {a1 - a0:.3f} s")
+    saver.close()
+    reader.close()
+
+
 def run(port, run_dir, lines):
     wait_ready(port)
+    first_save_beside_a_read(port)
 
     # ---- framing ----
     s = Session(port, connect=False)

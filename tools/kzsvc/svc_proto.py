@@ -31,7 +31,7 @@ STATUS = {
     1: "no such item, or not possible for this item",
     2: "out of its limits",
     3: "a step larger than the controller takes while it runs",
-    4: "not taken now (the control runs, or another session holds the change token)",
+    4: "not now: nothing of it is carried out",
     5: "the value's type differs from the item's",
     6: "read only",
     254: "security level too low",
@@ -77,6 +77,10 @@ class KeyFileError(ValueError):
 # wall clock on a busy host.
 KEY_HOLD_MAX = 16
 KEY_WAIT = 30
+# How long the controller waits for the CPUs to exchange a write or a save before it takes it back
+# and answers 4 (seconds of its clock), and how long a write or save waits for its answer.
+CARRY_WAIT = 3
+WRITE_WAIT = 30
 
 
 def status_text(code):
@@ -192,7 +196,9 @@ def read(sess, h):
 
 
 def write(sess, h, wire_type, value):
-    return sess.req(b"\x25" + struct.pack(">IB", h, wire_type) + value)
+    """WriteValue; the reply. Answered once the CPUs have exchanged the write (4 when they could
+    not: nothing of it is carried out): it is awaited WRITE_WAIT."""
+    return sess.req(b"\x25" + struct.pack(">IB", h, wire_type) + value, timeout=max(WRITE_WAIT, sess.timeout or 0))
 
 
 def login(sess, level, key):
@@ -272,8 +278,18 @@ def read_service_keys(path):
 
 
 def save(sess):
-    """SaveValues: the tunables rewritten to the EE file on every CPU; the status."""
-    return sess.req(b"\x26")[0]
+    """SaveValues: the tunables rewritten to the EE file on every CPU; the status (awaited as a
+    write's)."""
+    return sess.req(b"\x26", timeout=max(WRITE_WAIT, sess.timeout or 0))[0]
+
+
+def control_runs(sess):
+    """The run-status request: True while the control runs (neither stopped with the I/O lock nor
+    in a module that stops)."""
+    r = sess.req(b"\x12")
+    if len(r) != 2 or r[0] != 0:
+        raise ProtocolError("run status reply " + r.hex())
+    return r[1] == 0
 
 
 def control_time(sess):

@@ -141,8 +141,8 @@ int32_t SendSysMessage(int32_t code, int32_t index, int32_t value, int32_t extra
 // Every message queued on this CPU gets the next number; the parts of one request have
 // consecutive numbers, first to last.
 struct TmrNumbers {
-    uint32_t first = 0;
-    uint32_t last = 0;
+    uint32_t first;
+    uint32_t last;
 };
 // SendTMRMessages that also gives the numbers of the parts it queued.
 int32_t tmr_send_request(const TMRMessage* msgs, int n, TmrNumbers* numbers);

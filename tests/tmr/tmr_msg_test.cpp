@@ -45,7 +45,7 @@ int32_t answer(const TmrNumbers& n) {
 // A write of `value` to mr_i[index], answered.
 int32_t answered_write(int32_t index, int32_t value) {
     const TMRMessage w{0, tmrcmd::kWriteInt, index, value, 0};
-    TmrNumbers n;
+    TmrNumbers n{};
     return tmr_send_request(&w, 1, &n) == 0 ? answer(n) : -1;
 }
 }  // namespace

@@ -13,6 +13,10 @@
 // serving the other sessions meanwhile. The byte-buffer transport, and a sender outside a served
 // request, wait in place.
 //
+// A reply's wait, like the numbers of the messages it waits for, is this CPU's own and lies outside
+// tmrSection: a rejoin copies none of it (tmr_msg.cpp says what that means for a waiting answer on
+// the CPUs that take a CPU in, and on the one taken in).
+//
 // Runs in "QV_SLAVE" (the master/backup link's writes in their own task, waiting in place).
 #pragma once
 

@@ -44,7 +44,7 @@ constexpr float kStepMin = 0.0101f;       // ... and at least by this much
 // exchanged, the queue is full, or the reply waits for too many requests already).
 int send_request(const TMRMessage* msgs, int n, QvTokenChange token = QvTokenChange::kNone) {
     if (tmr_can_carry() == 0 || !qv_carry_room()) return QV_NOT_NOW;
-    TmrNumbers numbers;
+    TmrNumbers numbers{};
     if (tmr_send_request(msgs, n, &numbers) != 0) return QV_NOT_NOW;
     return qv_carry_answer(numbers, token);
 }

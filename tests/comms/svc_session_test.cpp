@@ -449,12 +449,14 @@ void serial_poll() {
     _QV_SLAVEpid = was;
 }
 
-// The one serial port, on the line the test plays, connected (address 5).
+// The one serial port, on the line the test plays, connected (address 5); its device word (0:
+// the port out of use).
+int32_t g_serial_device = 0;
 QvSerialPort& connected_serial_port() {
     EXPECT_EQ(QuorvaneAllocSerialPorts(1), 0);
-    static const int32_t device = 99;   // no such device: the test plays the line
+    g_serial_device = 99;   // no such device: the test plays the line
     const int16_t config[2] = {0, 5};
-    EXPECT_EQ(QuorvaneInitSerialPort(&device, config), 0);
+    EXPECT_EQ(QuorvaneInitSerialPort(&g_serial_device, config), 0);
     QvSerialPort& port = QVSerialPorts[0];
     port.getc = line_getc;
     port.putc = line_putc;
@@ -988,6 +990,28 @@ TEST(QvCarry, NotNowTakesTheWritesBackAndLeavesTheTokenAsItWas) {
             QuorvaneFreeSerialPorts();
         });
     }
+}
+
+// A serial port that goes out of use while its reply waits for the exchange: the reply, and the
+// token change of the write it answers, are not for the session that uses the port next.
+TEST(QvCarry, AReplyWaitingOnASerialPortThatGoesOutOfUseIsNotSentToTheNextSession) {
+    on_cpu([] {
+        start_message_task();
+        QvSerialPort& port = connected_serial_port();
+        line_send(1, write_req(ChangeTokenHandle, QV_BOOL, {1}));
+        serial_poll();
+        EXPECT_EQ(port.reply_pending, 1);
+        g_serial_device = 0;
+        serial_poll();
+        g_serial_device = 99;
+        serial_poll();
+        poll_until([] { return IsTMRQueueEmpty() == 1; });   // the first exchange has taken the write
+        KZOS_SleepMillisec(10);
+        serial_poll();
+        EXPECT_TRUE(line_replies().empty()) << "a reply reached the next session";
+        EXPECT_EQ(port.token_state, TOKEN_ALLOWED);
+        QuorvaneFreeSerialPorts();
+    });
 }
 
 }  // namespace

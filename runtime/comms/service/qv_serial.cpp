@@ -471,6 +471,10 @@ void serialQvSlave() {
             p.token_state = TOKEN_UNUSED;
             p.device = 0;
             p.in_use = 0;
+            // The session has gone: its pending reply, and the token change a write it answers
+            // would make, are not for the next one (the writes are carried out still).
+            p.reply_pending = 0;
+            p.carry.notes = 0;
             if (held) AllowChangeForAll(1);
         }
     }

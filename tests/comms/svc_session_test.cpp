@@ -1014,4 +1014,47 @@ TEST(QvCarry, AReplyWaitingOnASerialPortThatGoesOutOfUseIsNotSentToTheNextSessio
     });
 }
 
+// A session without a key that holds the change token keeps no keyed session out: the keyed
+// session's write and save go through, and once carried out the token is back with every
+// session. The token still keeps out every session without a key, and a keyed holder everyone.
+TEST(QvCarry, AKeyedWriteGoesThroughATokenHeldWithoutAKey) {
+    const struct {
+        const char* what;
+        uint8_t holder_level, writer_level;
+        uint8_t write_status, save_status;
+        uint8_t holder_after, writer_after;
+    } cases[] = {
+        {"a keyed writer, a holder without a key", 0, 11, QV_OK, QV_OK, TOKEN_ALLOWED, TOKEN_ALLOWED},
+        {"neither has a key", 0, 0, QV_NOT_NOW, QV_LEVEL, TOKEN_HELD, TOKEN_EXCLUDED},
+        {"both have keys", 11, 11, QV_NOT_NOW, QV_LEVEL, TOKEN_HELD, TOKEN_EXCLUDED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        on_cpu([&] {
+            start_message_task();
+            Client holder(0, kAddrA), writer(1, kAddrB);
+            holder.s->security_level = c.holder_level;
+            writer.s->security_level = c.writer_level;
+            holder.send(write_req(ChangeTokenHandle, QV_BOOL, {1}));
+            std::vector<Bytes> took;
+            poll_until([&] {
+                for (Bytes& r : holder.replies()) took.push_back(r);
+                return !took.empty();
+            });
+            ASSERT_EQ(took, std::vector<Bytes>{kTaken});
+            ASSERT_EQ(writer.s->token_state, TOKEN_EXCLUDED);
+            writer.send(write_req(handle("SVC.TUNE.COUNT"), QV_INT, be32(7)));
+            writer.send({0x26});
+            std::vector<Bytes> got;
+            poll_until([&] {
+                for (Bytes& r : writer.replies()) got.push_back(r);
+                return got.size() >= 2;
+            });
+            EXPECT_EQ(got, (std::vector<Bytes>{{c.write_status}, {c.save_status}}));
+            EXPECT_EQ(holder.s->token_state, c.holder_after);
+            EXPECT_EQ(writer.s->token_state, c.writer_after);
+        });
+    }
+}
+
 }  // namespace

@@ -32,6 +32,8 @@ void (*pSerialSetTokenForAll)(uint8_t) = nullptr;
 void (*pTcpSetTokenForAll)(uint8_t) = nullptr;
 int (*pSerialChangeExcluded)() = nullptr;
 int (*pTcpChangeExcluded)() = nullptr;
+int (*pSerialKeyedHolder)() = nullptr;
+int (*pTcpKeyedHolder)() = nullptr;
 void (*pSerialQvSlave)() = nullptr;
 void (*pTcpQvSlave)() = nullptr;
 int (*pTcpQvListener)() = nullptr;
@@ -101,6 +103,12 @@ void AllowChangeForAll(int allow) {
 int ChangeExcluded() {
     if (pSerialChangeExcluded != nullptr && pSerialChangeExcluded() != 0) return 1;
     return pTcpChangeExcluded != nullptr ? pTcpChangeExcluded() : 0;
+}
+
+int MayTakeChangeToken() {
+    if (GetSessionSecurityLevel() == 0 || ChangeExcluded() == 0) return 0;
+    if (pSerialKeyedHolder != nullptr && pSerialKeyedHolder() != 0) return 0;
+    return pTcpKeyedHolder != nullptr && pTcpKeyedHolder() != 0 ? 0 : 1;
 }
 
 uint8_t InitialTokenState() { return ChangeExcluded() != 0 ? TOKEN_EXCLUDED : TOKEN_ALLOWED; }

@@ -226,6 +226,9 @@ extern void (*pSerialSetTokenForAll)(uint8_t state);
 extern void (*pTcpSetTokenForAll)(uint8_t state);
 extern int (*pSerialChangeExcluded)();
 extern int (*pTcpChangeExcluded)();
+// 1 when the session of that transport that holds the token has given a key (level above 0).
+extern int (*pSerialKeyedHolder)();
+extern int (*pTcpKeyedHolder)();
 // What the two tasks run, installed by the start (the TCP ones from descriptor slots 24 .. 26)
 // and cleared by the close.
 extern void (*pSerialQvSlave)();
@@ -263,6 +266,10 @@ void SetCurrentSessionToken(uint8_t state);
 void AllowChangeForAll(int allow);
 // 1 when a session of either transport holds the token.
 int ChangeExcluded();
+// 1 when the current session has given a key and the token is held by a session that has given
+// none: its write or save goes through, and once carried out gives the token back to every
+// session, so that a session without a key cannot keep the keyed operators' writes out.
+int MayTakeChangeToken();
 // The state a session starts with: 1 when a holder exists, else 2.
 uint8_t InitialTokenState();
 // Called by a transport when a session connects: level 0, then deferred work.

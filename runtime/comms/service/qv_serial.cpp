@@ -102,6 +102,13 @@ int ser_change_excluded() {
         if (QVSerialPorts[i].in_use != 0 && QVSerialPorts[i].token_state == TOKEN_HELD) return 1;
     return 0;
 }
+int ser_keyed_holder() {
+    for (int i = 0; i < numSerialQVPorts; ++i) {
+        const QvSerialPort& p = QVSerialPorts[i];
+        if (p.in_use != 0 && p.token_state == TOKEN_HELD && p.security_level != 0) return 1;
+    }
+    return 0;
+}
 
 constexpr QvRequestHooks kSerialHooks{
     .pQvExtract = ser_extract,
@@ -145,6 +152,7 @@ int putc_raw(QvSerialPort& p, uint8_t b) { return p.putc != nullptr ? p.putc(b) 
 int QuorvaneAllocSerialPorts(int32_t count) {
     pSerialSetTokenForAll = ser_set_token_for_all;
     pSerialChangeExcluded = ser_change_excluded;
+    pSerialKeyedHolder = ser_keyed_holder;
     if (count <= 0) return 0;
     auto* ports = static_cast<QvSerialPort*>(KZOS_GetMem(static_cast<uint32_t>(count) * sizeof(QvSerialPort)));
     if (ports == nullptr) {

@@ -97,6 +97,11 @@ int tcp_change_excluded() {
         if (p.in_use != 0 && p.token_state == TOKEN_HELD) return 1;
     return 0;
 }
+int tcp_keyed_holder() {
+    for (const QvTcpPort& p : QVTcpPorts)
+        if (p.in_use != 0 && p.token_state == TOKEN_HELD && p.security_level != 0) return 1;
+    return 0;
+}
 
 constexpr QvRequestHooks kTcpHooks{
     .pQvExtract = tcp_extract,
@@ -114,6 +119,7 @@ void qv_tcp_install_hooks() {
     pQvHooks = &kTcpHooks;
     pTcpSetTokenForAll = tcp_set_token_for_all;
     pTcpChangeExcluded = tcp_change_excluded;
+    pTcpKeyedHolder = tcp_keyed_holder;
 }
 
 namespace {

@@ -5,7 +5,8 @@
 // the CPUs have exchanged it, so that a CPU that hangs right after its answer loses nothing, and
 // 4 ("not now") only when nothing of it is or will be carried out: the queue dropped it, or it
 // was taken back out of the queue, not exchanged in time or no longer exchangeable (qv_carry.h).
-// The change token changes with its write, once that is carried out.
+// The change token changes with its write, once that is carried out; a session with a key writes
+// and saves through a token held by a session without one, and gives it back to everybody.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +45,9 @@ constexpr float kStepMin = 0.0101f;       // ... and at least by this much
 // exchanged, the queue is full, or the reply waits for too many requests already).
 int send_request(const TMRMessage* msgs, int n, QvTokenChange token = QvTokenChange::kNone) {
     if (tmr_can_carry() == 0 || !qv_carry_room()) return QV_NOT_NOW;
+    // Come this far without the token, the session has a key and the holder has none: its write
+    // goes through and gives the token back to everybody (MayTakeChangeToken).
+    if (token == QvTokenChange::kNone && HasChangeToken() == 0) token = QvTokenChange::kGive;
     TmrNumbers numbers{};
     if (tmr_send_request(msgs, n, &numbers) != 0) return QV_NOT_NOW;
     return qv_carry_answer(numbers, token);
@@ -202,7 +206,8 @@ int write_value(ValueHandle h, QvValue* v) {
     else if (table == qvh::kHmi) need = HmiDataVals[index].write_level;
     else return QV_NO_ITEM;
     if (level < need) return QV_LEVEL;
-    if (HasChangeToken() == 0 && !(h == ChangeTokenHandle && level == 15)) return QV_NOT_NOW;
+    if (HasChangeToken() == 0 && MayTakeChangeToken() == 0 && !(h == ChangeTokenHandle && level == 15))
+        return QV_NOT_NOW;
     switch (v->type) {
     case QV_BOOL: return write_bool(h, index, *v);
     case QV_INT: return write_int(h, index, *v);
@@ -238,7 +243,7 @@ int WriteArrayItem(ValueHandle h, QvValue* v, uint32_t item) {
     if (index == 0 || index > numHMIblocks) return QV_NO_ITEM;
     const int32_t array = index - 1;
     const HmiArrayEntry& a = ArrayValuesHMI0[array];
-    if (SessionLevel() < a.write_level || HasChangeToken() == 0) return QV_LEVEL;
+    if (SessionLevel() < a.write_level || (HasChangeToken() == 0 && MayTakeChangeToken() == 0)) return QV_LEVEL;
     if (v->type != QV_REAL || a.values == nullptr || item >= static_cast<uint32_t>(a.count)) return QV_NO_ITEM;
     float value;
     std::memcpy(&value, &v->w[0], 4);
@@ -255,7 +260,8 @@ int WriteArrayItem(ValueHandle h, QvValue* v, uint32_t item) {
 }
 
 int SaveValues() {
-    if (SessionLevel() < SecurityWriteControlInfo || HasChangeToken() == 0) return QV_LEVEL;
+    if (SessionLevel() < SecurityWriteControlInfo || (HasChangeToken() == 0 && MayTakeChangeToken() == 0))
+        return QV_LEVEL;
     const TMRMessage m{0, tmrcmd::kSystem, tmrcmd::kSysSave, 0, 0};
     return send_request(&m, 1);
 }

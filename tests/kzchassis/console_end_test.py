@@ -8,7 +8,7 @@ paused_stop  a console that takes nothing from the start until the CPUs have gon
              nobody reads, while 200 fault rows print 400 lines): once it is read, the lines that
              did not fit are counted in one line, and after it come the stop's own lines, the
              section hashes (equal) and "stopping"; exit 0
-never_read   a console never read (the start's lines fill the pipe): the start is not held, and
+never_read   a console never read (a full pipe from the first line on): the start is not held, and
              after one SIGINT the run ends by itself within its bound of a few seconds once its
              CPUs have gone, with the exit code of a stop in order (0)
 head_start   the console's reader takes the first line and goes (`2>&1 | head -1`): the run, a
@@ -47,10 +47,13 @@ def command(run_dir, extra):
     return [EXE, "--run-dir", run_dir, "--pace", "test", "--addr-base", BASE] + ports + extra
 
 
-def small_pipe():
-    """A pipe of 4 KB: its write end for the run's stdout and stderr."""
+def small_pipe(full=False):
+    """A pipe of 4 KB (full already: it takes not even the first line): its write end for the
+    run's stdout and stderr."""
     r, w = os.pipe()
     fcntl.fcntl(w, F_SETPIPE_SZ, 4096)
+    if full:
+        os.write(w, b"f" * 4095 + b"\n")
     return r, w
 
 
@@ -109,7 +112,7 @@ def paused_stop(tmp):
 
 
 def never_read(tmp):
-    r, w = small_pipe()
+    r, w = small_pipe(full=True)
     proc = subprocess.Popen(command(os.path.join(tmp, "run"), []), stdout=w, stderr=w)
     os.close(w)
     # The start is not held by the full pipe: the chassis's spawner and its CPUs come.

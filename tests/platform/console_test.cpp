@@ -401,8 +401,17 @@ TEST(ConsoleRings, TheLinesOfTheStartWaitForTheConsole) {
             for (int i = 0; i < 3; ++i) std::fprintf(i == 1 ? stderr : stdout, "start %d\n", i);
             std::exit(3);
         }
+        // A start held by its console would never end: 30 s of host time stands for that.
         int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const auto t0 = std::chrono::steady_clock::now();
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (seconds_since(t0) > 30) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "reader " << reader << ", status " << status;
         if (reader == Reads) {
             p.close_write();

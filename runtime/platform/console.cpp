@@ -508,6 +508,16 @@ void console_printf(int fd, const char* format, ...) {
     put_text(fd, text);
 }
 
+void console_leave() {
+    // The ring's streams are this process's copies: left as they are, unused.
+    if (Console::Impl* k = g_console; k != nullptr && k->ring_out != nullptr) {
+        stdout = k->own_out;
+        stderr = k->own_err;
+    }
+    g_console = nullptr;
+    g_early = nullptr;
+}
+
 void console_report_begins() {
     if (Console::Impl* k = g_console; k != nullptr) k->report.store(true);
 }

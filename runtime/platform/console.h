@@ -57,6 +57,9 @@ private:
 void console_write(int fd, const char* text);
 // The same, formatted (lines of the chassis process: "chassis: ..."), up to 1023 characters.
 void console_printf(int fd, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// In a process forked from one with a console that is none of its CPUs (a helper that keeps its
+// own output back): its lines go straight to its descriptors again, as outside a chassis.
+void console_leave();
 
 // ---- the chassis process ----
 

@@ -1,18 +1,20 @@
 // The chassis's console: every line of a CPU process, and every line the chassis process writes
-// while its chassis lives, is copied into a ring of lines in memory shared by the chassis's
-// processes; a drainer thread of the chassis process writes them out to the console in the
-// order they were completed, each whole, each to the descriptor it was written to (stdout or
-// stderr). A writer never waits for the console: a paused terminal, a pager that stopped paging
-// or a full pipe holds only the drainer. When a ring is full its newest lines are dropped and
-// counted per writer, as are lines a write could not put out (a full disk); once the console
-// takes lines again one line says how many were lost. The report of the chassis process's end
-// (console_report_begins) has a ring of its own, so that it is never what a full console drops.
-// The end waits for the console a few seconds at most: what it has not taken then is lost.
+// while its chassis lives (the run command's from its start), is copied into a ring of lines in
+// memory shared by the chassis's processes; a drainer thread of the chassis process writes them
+// out to the console in the order they were completed, each whole, each to the descriptor it was
+// written to (stdout or stderr). A writer never waits for the console: a paused terminal, a
+// pager that stopped paging or a full pipe holds only the drainer. When a ring is full its newest
+// lines are dropped and counted per writer, as are lines a write could not put out (a full
+// disk); once the console takes lines again one line says how many were lost. The report of the
+// chassis process's end (console_report_begins) has a ring of its own, so that it is never what
+// a full console drops. The end waits for the console a few seconds at most: what it has not
+// taken then is lost.
 //
-// Rings: one per writer (CPU A, B, C, the chassis process, its report), each of fixed-size slots. A writer
-// fills a slot, then publishes it by moving its head, so a writer killed mid-line leaves no
-// hole and never blocks the drainer; a restarted CPU goes on with its ring where the last life
-// left it. A sequence number shared by the writers keeps the order across rings.
+// Rings: one per writer (CPU A, B, C, the chassis process), and one for the chassis process's
+// report, each of fixed-size slots. A writer fills a slot, then publishes it by moving its head,
+// so a writer killed mid-line leaves no hole and never blocks the drainer; a restarted CPU goes
+// on with its ring where the last life left it. A sequence number shared by the writers keeps
+// the order across rings.
 #pragma once
 
 #include <cstddef>

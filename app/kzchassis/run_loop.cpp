@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "app/kzchassis/run_command.h"
+#include "runtime/platform/console.h"
 
 namespace run_command {
 namespace {
@@ -171,6 +172,9 @@ int run_loop(Chassis& chassis, RunOptions& o, RunState& state, const StopSignals
         if (!o.can_dir.empty()) write_can_log(chassis, state.can_log);
         if (o.faults.empty() && chassis.wait_cpus_exit(0)) break;   // every CPU has ended by itself
     }
+    // What the run says from here on (the hashes, the stop) is its report: a console that took
+    // nothing for a while still shows it.
+    console_report_begins();
     if (chassis.clock_stopped()) {
         fprintf(stderr, "kzchassis: the clock stopped; the run ends without stopping the CPUs in order\n");
         return 1;

@@ -15,6 +15,7 @@
 #include "runtime/comms/service/qv_app.h"
 #include "runtime/persist/ee_file.h"
 #include "runtime/platform/chassis.h"
+#include "runtime/platform/console.h"
 
 namespace {
 
@@ -178,12 +179,18 @@ bool read_run_settings(const std::string& path, std::vector<RunSetting>* setting
 
 bool write_run_settings(const std::string& run_dir, const std::vector<RunSetting>& settings) {
     std::fflush(nullptr);
+    // What the child says goes to the parent's console through this file (its own lines go
+    // straight to its descriptors, which it sends elsewhere while a CPU starts).
+    FILE* said_here = std::tmpfile();
     const pid_t child = fork();
     if (child < 0) {
         std::fprintf(stderr, "kzchassis: cannot write the settings: %s\n", std::strerror(errno));
+        if (said_here != nullptr) std::fclose(said_here);
         return false;
     }
     if (child == 0) {
+        console_leave();
+        FILE* const report = said_here != nullptr ? said_here : stderr;
         // Each CPU's tunables file is loaded (or made from the defaults) and saved as at a CPU's
         // start, whose console reports are kept back: they are shown only for a CPU whose file
         // could not be saved. Once all are saved, one line says what was written.
@@ -222,15 +229,15 @@ bool write_run_settings(const std::string& run_dir, const std::vector<RunSetting
                 for (size_t b = 0; b < said.size();) {
                     size_t e = said.find('\n', b);
                     if (e == std::string::npos) e = said.size();
-                    if (e > b) std::fprintf(stderr, "kzchassis: CPU %c: %s\n", "ABC"[c], said.substr(b, e - b).c_str());
+                    if (e > b) std::fprintf(report, "kzchassis: CPU %c: %s\n", "ABC"[c], said.substr(b, e - b).c_str());
                     b = e + 1;
                 }
-                std::fprintf(stderr, "kzchassis: CPU %c: the settings could not be saved in its tunables file\n", "ABC"[c]);
+                std::fprintf(report, "kzchassis: CPU %c: the settings could not be saved in its tunables file\n", "ABC"[c]);
                 failed = 1;
             }
         }
         if (!failed) {
-            std::fprintf(stderr, "kzchassis: %zu setting%s written into the tunables files of CPUs A, B, C%s%s%s\n",
+            std::fprintf(report, "kzchassis: %zu setting%s written into the tunables files of CPUs A, B, C%s%s%s\n",
                          settings.size(), settings.size() == 1 ? "" : "s",
                          made.empty() ? "" : " (No existing save-file on ", made.c_str(),
                          made.empty() ? "" : ": made from the defaults)");
@@ -240,6 +247,12 @@ bool write_run_settings(const std::string& run_dir, const std::vector<RunSetting
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (said_here != nullptr) {
+        std::rewind(said_here);
+        char line[1024];
+        while (std::fgets(line, sizeof line, said_here) != nullptr) std::fputs(line, stderr);
+        std::fclose(said_here);
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -411,6 +411,7 @@ namespace {
 // The watchdog's report of a stopped clock: where the turn is, and each CPU's state and what
 // its thread waits on.
 void report_stopped_clock(const Segment& seg, uint64_t stood_ns) {
+    console_report_begins();   // the run ends on it: kept through a console that takes nothing
     const uint32_t t = seg.turn.load();
     const uint64_t limit = seg.limit_ns.load();
     char holder[16];

@@ -1,6 +1,8 @@
 // The chassis's console rings: lines out whole, in order across the writers, each to its fd; a
-// console that takes nothing drops the newest lines, counted per writer and told in one line; a
-// writer killed mid-line leaves nothing behind; the threads of one process share their ring.
+// console that takes nothing drops the newest lines, counted per writer and told in one line,
+// but never the report of the end; lines a write could not put out are counted too; the end
+// waits a bound at most; the lines of a start wait for the console; a writer killed mid-line
+// leaves nothing behind; the threads of one process share their ring.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -9,8 +11,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -22,6 +26,7 @@ namespace {
 
 using console::kChassisWriter;
 using console::kSlots;
+using console::kWriters;
 
 // fd 1 and 2 of the test process sent elsewhere for the life of the object (the console's fds).
 struct Redirected {
@@ -65,6 +70,41 @@ std::vector<std::string> split_lines(const std::string& text) {
     for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) out.push_back(text.substr(at, nl - at));
     if (at < text.size()) out.push_back(text.substr(at) + "<torn>");
     return out;
+}
+
+// A pipe of 4 KB that holds 4 KB already: the console takes nothing until it is read.
+struct FullPipe {
+    int fd[2] = {-1, -1};
+    FullPipe() {
+        if (::pipe(fd) != 0 || ::fcntl(fd[1], F_SETPIPE_SZ, 4096) != 4096) return;
+        const std::string filler(4095, 'f');
+        if (::write(fd[1], (filler + "\n").data(), 4096) != 4096) return;
+    }
+    ~FullPipe() {
+        for (int f : fd)
+            if (f >= 0) ::close(f);
+    }
+    void close_write() {
+        ::close(fd[1]);
+        fd[1] = -1;
+    }
+    // Reads until every write end is closed.
+    std::string read_all() {
+        std::string seen;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fd[0], buf, sizeof buf)) > 0;) seen.append(buf, static_cast<size_t>(n));
+        return seen;
+    }
+};
+
+std::string told_line(uint64_t a, uint64_t b, uint64_t c, uint64_t chassis) {
+    return "chassis: the console took no lines for a while: " + std::to_string(a + b + c + chassis) + " lines lost (CPU A " +
+           std::to_string(a) + ", CPU B " + std::to_string(b) + ", CPU C " + std::to_string(c) + ", chassis " +
+           std::to_string(chassis) + ")";
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 const std::regex kToldLine(R"(chassis: the console took no lines for a while: (\d+) lines lost )"
@@ -139,50 +179,104 @@ TEST(ConsoleRings, TheProcessStdioGoesThroughItsRingWhileTheConsoleLives) {
 
 // The console a full pipe nobody reads: each writer's ring keeps its oldest lines, the newest
 // that do not fit are dropped, and once the pipe is read one line tells how many each writer
-// lost, after the kept lines and before the next ones; it is told once.
+// lost (four different counts, each in its place), after the kept lines and before the next
+// ones; it is told once.
 TEST(ConsoleRings, DropsTheNewestLinesAndTellsTheirCountOnce) {
-    int p[2];
-    ASSERT_EQ(::pipe(p), 0);
-    ASSERT_EQ(::fcntl(p[1], F_SETPIPE_SZ, 4096), 4096);
-    const std::string filler(4095, 'f');
-    ASSERT_EQ(::write(p[1], (filler + "\n").data(), 4096), 4096);   // full: the drainer blocks at once
-    constexpr int kEach = 300;
+    FullPipe p;
+    const int each[kWriters] = {static_cast<int>(kSlots) + 11, static_cast<int>(kSlots) + 22, static_cast<int>(kSlots) + 33,
+                                static_cast<int>(kSlots) + 44};
+    const char* const name[kWriters] = {"A", "B", "C", "K"};
     std::string seen;
     std::thread reader;
     {
-        Redirected r(p[1], p[1]);
+        Redirected r(p.fd[1], p.fd[1]);
         Console con;
         con.start();
-        for (int i = 0; i < kEach; ++i) {
-            put(0, 1, "A " + std::to_string(i));
-            put(kChassisWriter, 2, "K " + std::to_string(i));
+        for (int i = 0; i < each[kWriters - 1]; ++i) {
+            for (int w = 0; w < kWriters; ++w) {
+                if (i < each[w]) put(w, 1 + w % 2, std::string(name[w]) + " " + std::to_string(i));
+            }
         }
-        reader = std::thread([&] {
-            char buf[4096];
-            for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) > 0;) seen.append(buf, static_cast<size_t>(n));
-        });
+        reader = std::thread([&] { seen = p.read_all(); });
         EXPECT_TRUE(console_flush(10'000));
         put(0, 1, "A later");
         EXPECT_TRUE(console_flush(10'000));
     }
-    ::close(p[1]);
+    p.close_write();
     reader.join();
-    ::close(p[0]);
-    std::vector<std::string> want = {filler};
+    std::vector<std::string> want = {std::string(4095, 'f')};
     // The drainer holds the first line of the first writer while it waits for the pipe.
     for (uint32_t i = 0; i < kSlots; ++i) {
-        want.push_back("A " + std::to_string(i));
-        want.push_back("K " + std::to_string(i));
+        for (const char* n : name) want.push_back(std::string(n) + " " + std::to_string(i));
     }
-    const uint32_t lost = kEach - kSlots;
-    want.push_back("chassis: the console took no lines for a while: " + std::to_string(2 * lost) + " lines lost (CPU A " +
-                   std::to_string(lost) + ", CPU B 0, CPU C 0, chassis " + std::to_string(lost) + ")");
+    want.push_back(told_line(11, 22, 33, 44));
     want.push_back("A later");
     EXPECT_EQ(split_lines(seen), want);
 }
 
+// The report of the end (console_report_begins) through a console that took nothing while the
+// chassis's ring and a CPU's were full: the report is kept whole, and comes once the console
+// takes lines again, after the kept lines and the count of those lost before it; a CPU's line
+// still finds its ring full.
+TEST(ConsoleRings, TheReportIsKeptThroughAFullRing) {
+    FullPipe p;
+    std::string seen;
+    std::thread reader;
+    {
+        Redirected r(p.fd[1], p.fd[1]);
+        Console con;
+        con.start();
+        for (int i = 0; i < static_cast<int>(kSlots) + 20; ++i) {
+            put(0, 1, "A " + std::to_string(i));
+            put(kChassisWriter, 2, "K " + std::to_string(i));
+        }
+        console_report_begins();
+        put(kChassisWriter, 2, "stopping");
+        put(0, 1, "A in the stop");
+        console_printf(2, "kzchassis: CPU %c ended\nhashes\n", 'B');
+        reader = std::thread([&] { seen = p.read_all(); });
+        EXPECT_TRUE(console_flush(10'000));
+    }
+    p.close_write();
+    reader.join();
+    std::vector<std::string> want = {std::string(4095, 'f')};
+    for (uint32_t i = 0; i < kSlots; ++i) {
+        want.push_back("A " + std::to_string(i));
+        want.push_back("K " + std::to_string(i));
+    }
+    want.push_back(told_line(21, 0, 0, 20));
+    for (const char* l : {"stopping", "kzchassis: CPU B ended", "hashes"}) want.push_back(l);
+    EXPECT_EQ(split_lines(seen), want);
+}
+
+// A descriptor whose writes fail (a full disk): its lines are counted lost per writer, and the
+// count is told on the other descriptor, which takes its own lines as ever.
+TEST(ConsoleRings, LinesOfAFailedWriteAreCountedAndToldOnTheOther) {
+    for (const int failing : {1, 2}) {
+        const int full = ::open("/dev/full", O_WRONLY);
+        if (full < 0) GTEST_SKIP() << "no /dev/full";
+        TempFile other;
+        {
+            Redirected r(failing == 1 ? full : other.fd, failing == 2 ? full : other.fd);
+            Console con;
+            for (int w = 0; w < kWriters; ++w) {
+                for (int i = 0; i <= w; ++i) put(w, failing, "lost " + std::to_string(i));
+                put(w, 3 - failing, "kept " + std::to_string(w));
+            }
+            con.start();
+            EXPECT_TRUE(console_flush(10'000));
+            put(0, 3 - failing, "after");
+        }
+        ::close(full);
+        EXPECT_EQ(other.lines(), (std::vector<std::string>{"kept 0", "kept 1", "kept 2", "kept 3", told_line(1, 2, 3, 4),
+                                                           "after"}))
+            << "failing fd " << failing;
+    }
+}
+
 // The end of a console writes out every line still in its rings, with the drainer started or
-// not, however long the console takes (here a full pipe read a while after the end began).
+// not, as long as the console takes them within the end's bound (here a full pipe read a while
+// after the end began).
 TEST(ConsoleRings, TheEndWritesOutWhatIsLeft) {
     for (const bool started : {true, false}) {
         int p[2];
@@ -210,6 +304,121 @@ TEST(ConsoleRings, TheEndWritesOutWhatIsLeft) {
         for (int i = 0; i < 10; ++i) want.push_back("left " + std::to_string(i));
         EXPECT_EQ(split_lines(seen), want) << (started ? "started" : "never started");
     }
+}
+
+// The end of a console that takes nothing waits no longer than its bound, with the drainer
+// started or not; a stop signal that waits (a second Ctrl-C, SIGTERM) ends the wait at once. What
+// did not go out is lost, and counted on a descriptor that still takes lines: here stderr a file,
+// which also gets its own lines, and stdout a full pipe.
+TEST(ConsoleRings, TheEndWaitsABoundAtMostForTheConsole) {
+    struct Case {
+        const char* what;
+        bool started;
+        int wait_ms;
+        bool signal;
+        bool err_to_file;
+    };
+    const Case cases[] = {{"the bound", true, 300, false, false},
+                          {"the bound, never started", false, 300, false, false},
+                          {"the bound, stderr a file", true, 300, false, true},
+                          {"a stop signal", true, 60'000, true, false},
+                          {"a stop signal, never started", false, 60'000, true, false}};
+    const int saved_wait = g_console_end_wait_ms;
+    for (const Case& c : cases) {
+        FullPipe p;
+        TempFile err;
+        sigset_t term, old;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &term, &old);   // blocked in the drainer too, as in the run command
+        g_console_end_wait_ms = c.wait_ms;
+        double took = 0;
+        {
+            Redirected r(p.fd[1], c.err_to_file ? err.fd : p.fd[1]);
+            std::optional<Console> con;
+            con.emplace();
+            if (c.started) con->start();
+            for (int i = 0; i < 10; ++i) put(i % kWriters, 1 + i % 2, "left " + std::to_string(i));
+            if (c.signal) ::kill(::getpid(), SIGTERM);
+            const auto t0 = std::chrono::steady_clock::now();
+            con.reset();
+            took = seconds_since(t0);
+        }
+        if (c.signal) {
+            const timespec now{0, 0};
+            EXPECT_EQ(sigtimedwait(&term, nullptr, &now), SIGTERM) << c.what;
+        }
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        EXPECT_LT(took, 30.0) << c.what;
+        p.close_write();
+        EXPECT_EQ(split_lines(p.read_all()), std::vector<std::string>{std::string(4095, 'f')}) << c.what;
+        if (c.err_to_file)
+            EXPECT_EQ(err.lines(), (std::vector<std::string>{"left 1", "left 3", "left 5", "left 7", "left 9",
+                                                             told_line(3, 0, 2, 0)}))
+                << c.what;
+    }
+    g_console_end_wait_ms = saved_wait;
+}
+
+// Lines of a process that took its stdio before any console (the run command's start) wait for
+// the next console, which writes them out before its own; with no console ever made they are
+// written out at exit, which a console that takes nothing holds only for the end's bound and a
+// pipe nobody reads any more does not end: the process ends with its own exit code.
+TEST(ConsoleRings, TheLinesOfTheStartWaitForTheConsole) {
+    TempFile out;
+    {
+        Redirected r(out.fd, out.fd);
+        console_take_stdio();
+        std::printf("start %d\n", 1);
+        std::fprintf(stderr, "start %d\n", 2);
+        Console con;
+        put(kChassisWriter, 1, "chassis");
+        con.start();
+        std::printf("run\n");
+    }
+    EXPECT_EQ(out.lines(), (std::vector<std::string>{"start 1", "start 2", "chassis", "run"}));
+
+    enum Reader { Reads, Closed, Never };
+    const int saved_wait = g_console_end_wait_ms;
+    g_console_end_wait_ms = 300;
+    for (const Reader reader : {Reads, Closed, Never}) {
+        FullPipe p;
+        if (reader != Never) {   // a pipe of the host's size, empty
+            ASSERT_EQ(::fcntl(p.fd[1], F_SETPIPE_SZ, 65536), 65536);
+            char buf[4096];
+            ASSERT_EQ(::read(p.fd[0], buf, sizeof buf), 4096);
+        }
+        if (reader == Closed) {
+            ::close(p.fd[0]);
+            p.fd[0] = -1;
+        }
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(p.fd[1], 1);
+            ::dup2(p.fd[1], 2);
+            console_take_stdio();
+            for (int i = 0; i < 3; ++i) std::fprintf(i == 1 ? stderr : stdout, "start %d\n", i);
+            std::exit(3);
+        }
+        // A start held by its console would never end: 30 s of host time stands for that.
+        int status = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (seconds_since(t0) > 30) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "reader " << reader << ", status " << status;
+        if (reader == Reads) {
+            p.close_write();
+            EXPECT_EQ(split_lines(p.read_all()), (std::vector<std::string>{"start 0", "start 1", "start 2"}));
+        }
+    }
+    g_console_end_wait_ms = saved_wait;
 }
 
 namespace {

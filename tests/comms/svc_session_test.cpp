@@ -733,7 +733,7 @@ struct ServicePort {
 // keep no operator out: each try gets a session at once or within a second, and its key; a
 // session that has given its key stays, silent as it is, and the sessions given up are said with
 // their address. With all eight records held by sessions that gave their keys, a connection is
-// shut at once, said with its address.
+// shut at once, said with its address and the holders'.
 TEST(QvTcpSessions, EightIdleConnectionsFromOneAddressKeepNoOperatorOut) {
     on_cpu([] {
         const QvSecurityKey keys[] = {{11, kKey}};
@@ -806,10 +806,11 @@ TEST(QvTcpSessions, EightIdleConnectionsFromOneAddressKeepNoOperatorOut) {
         const std::string said = testing::internal::GetCapturedStdout();
         for (const char* line : {R"(QV/TCP session given up to a new connection \(\d+, 127\.1\.2\.7\)\n)",
                                  R"(QV/TCP session given up to a new connection \d+ more times, the last: \(\d+, 127\.1\.2\.7\)\n)",
-                                 R"(QV/TCP connection shut, all eight sessions in use \(127\.1\.2\.7\)\n)",
-                                 R"(QV/TCP connection shut, all eight sessions in use 1 more times, the last: \(127\.1\.2\.6\)\n)"})
+                                 R"(QV/TCP connection shut, all eight sessions in use \(127\.1\.2\.7\), held by 127\.1\.2\.8 x8\n)",
+                                 R"(QV/TCP connection shut, all eight sessions in use 1 more times, the last: \(127\.1\.2\.6\), held by 127\.1\.2\.8 x8\n)"})
             EXPECT_TRUE(std::regex_search(said, std::regex(line))) << line << " not in:\n" << said;
-        EXPECT_EQ(said.find("127.1.2.8"), std::string::npos) << "a session with its key given up: " << said;
+        EXPECT_FALSE(std::regex_search(said, std::regex(R"(given up to a new connection[^\n]*127\.1\.2\.8)")))
+            << "a session with its key given up: " << said;
         qv_security_set_keys(nullptr, 0);
     });
 }

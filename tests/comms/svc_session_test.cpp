@@ -937,30 +937,37 @@ TEST(QvTcpSessions, SessionsThatKeepTalkingWithoutAKeyKeepNoOperatorWithAKeyOut)
     }
 }
 
-// With every record taken, new connections wait in a few places: at most four from one address,
-// whose longest waiting gives way to the next from there, one that has sent nothing before one
-// that has; when every place is taken, the longest waiting of all gives way, likewise.
-TEST(QvTcpSessions, OneAddressHoldsFourWaitingPlacesTheLongestWaitingGivingWay) {
+// With every record taken, new connections wait in places: one address holds four of them once
+// they have had their grace, its longest waiting giving way (to its next connection, or as it
+// goes over its share), one whose client has sent nothing before one that has; no connection
+// gives way within its grace; with every place taken, the longest waiting of any address gives
+// way, likewise.
+TEST(QvTcpSessions, WaitingPlacesGiveWayTheLongestWaitingFirstNeverWithinTheirGrace) {
     const struct {
-        const char* name;
+        int32_t at_ms;
+        const char* name;    // null: a look only
         const char* source;
-        bool talks;        // sends its connect frame
-        const char* shut;  // the connection shut for it, if any
+        bool talks;          // sends its connect frame
+        const char* shut;    // the connections shut since the last step
+        int count = 1;       // connections of this step, from consecutive addresses, a tick apart
     } steps[] = {
-        {"x1", "127.1.4.7", false, nullptr},
-        {"x2", "127.1.4.7", false, nullptr},
-        {"x3", "127.1.4.7", true, nullptr},
-        {"x4", "127.1.4.7", false, nullptr},
-        {"x5", "127.1.4.7", false, "x1"},   // the address's share taken: its longest waiting
-        {"y1", "127.1.4.8", false, nullptr},
-        {"y2", "127.1.4.8", false, nullptr},
-        {"y3", "127.1.4.8", false, nullptr},
-        {"x6", "127.1.4.7", true, "x2"},
-        {"x7", "127.1.4.7", false, "x4"},   // x3 has sent its connect frame
-        {"x8", "127.1.4.7", false, "x5"},
-        {"y4", "127.1.4.8", false, nullptr},   // the last free place
-        {"z1", "127.1.4.9", true, "y1"},    // every place taken: the longest waiting that sent nothing
-        {"x9", "127.1.4.7", false, "x7"},
+        {0, "x1", "127.1.4.7", false, ""},
+        {0, "x2", "127.1.4.7", false, ""},
+        {0, "x3", "127.1.4.7", true, ""},
+        {0, "x4", "127.1.4.7", false, ""},
+        {20, "x5", "127.1.4.7", false, ""},    // its address's four still within their grace
+        {40, "y1", "127.1.4.8", true, ""},
+        {250, nullptr, nullptr, false, "x1"},   // x5's grace over: its address over its share
+        {260, "x6", "127.1.4.7", false, "x2"},
+        {270, "x7", "127.1.4.7", false, "x4"},  // x3 has sent its connect frame
+        {280, "x8", "127.1.4.7", false, "x5"},
+        {290, "x9", "127.1.4.7", false, ""},    // the others of its address within their grace
+        {500, nullptr, nullptr, false, "x6"},
+        {510, "f", "127.1.6.1", false, "", kQvTcpWaitPlaces - kQvTcpWaitPerAddress - 1},   // every place
+        {860, "w1", "127.1.7.1", false, "x7"},
+        {870, "w2", "127.1.7.2", false, "x8"},
+        {880, "w3", "127.1.7.3", false, "x9"},
+        {890, "w4", "127.1.7.4", false, "f1"},
     };
     on_cpu([&] {
         ServicePort port;
@@ -969,24 +976,33 @@ TEST(QvTcpSessions, OneAddressHoldsFourWaitingPlacesTheLongestWaitingGivingWay) 
         for (int i = 0; i < kQvTcpSessions; ++i) sessions.push_back(std::make_unique<TcpPeer>("127.1.4.1", port.at));
         KZOS_SleepMillisec(20);
         for (const QvTcpPort& p : QVTcpPorts) ASSERT_EQ(p.in_use, 1);
+        const int32_t t0 = GetTickCount();
         std::vector<std::pair<std::string, std::unique_ptr<TcpPeer>>> waiting;
         for (const auto& step : steps) {
-            SCOPED_TRACE(step.name);
-            waiting.emplace_back(step.name, std::make_unique<TcpPeer>(step.source, port.at));
-            if (step.talks) {
-                const Bytes f{0, 0, 1, 0};
-                ASSERT_EQ(::send(waiting.back().second->fd, f.data(), f.size(), MSG_NOSIGNAL), 4);
+            SCOPED_TRACE(std::to_string(step.at_ms) + " ms" + (step.name != nullptr ? std::string(", ") + step.name : ""));
+            while (ms_since(t0, GetTickCount()) < step.at_ms) KZOS_SleepMillisec(5);
+            for (int k = 0; step.name != nullptr && k < step.count; ++k) {
+                std::string source = step.source;
+                if (step.count > 1) source = source.substr(0, source.rfind('.') + 1) + std::to_string(k + 1);
+                const std::string name = step.count > 1 ? step.name + std::to_string(k + 1) : step.name;
+                waiting.emplace_back(name, std::make_unique<TcpPeer>(source.c_str(), port.at));
+                if (step.talks) {
+                    const Bytes f{0, 0, 1, 0};
+                    ASSERT_EQ(::send(waiting.back().second->fd, f.data(), f.size(), MSG_NOSIGNAL), 4);
+                }
+                if (step.count > 1) KZOS_SleepMillisec(5);
             }
-            KZOS_SleepMillisec(20);
+            KZOS_SleepMillisec(5);
             std::string shut;
             for (auto& [name, peer] : waiting)
                 if (peer != nullptr && peer->shut()) {
                     shut += (shut.empty() ? "" : " ") + name;
                     peer.reset();
                 }
-            EXPECT_EQ(shut, step.shut != nullptr ? step.shut : "");
+            EXPECT_EQ(shut, step.shut);
         }
-        ASSERT_LT(GetTickCount() - QVTcpPorts[0].last_activity_ms, kQvTcpYieldIdleMs) << "the steps took too long";
+        ASSERT_LT(ms_since(QVTcpPorts[0].last_activity_ms, GetTickCount()), kQvTcpYieldIdleMs)
+            << "the steps took too long";
         for (const auto& s : sessions) EXPECT_FALSE(s->shut());
     });
 }

@@ -435,11 +435,30 @@ void shut_place(WaitPlace& w, bool say) {
 
 // ---- "TCP_LISTENER": a new connection ----
 
-// The place a new connection from addr waits in: a free one, unless that address holds its
-// share; else the place of the longest waiting of that address (or of all, when every place is
-// taken), whose client has sent nothing if there is one, shut for it. Null when none may be
-// taken (the only candidate is the place "QV_SLAVE" serves).
+// The place that gives way to a new connection, of those past their grace (of addr's alone when
+// given), never the one "QV_SLAVE" serves: the longest waiting whose client has sent nothing,
+// else (talked) the longest waiting whose client has. A place whose client has gone is freed
+// and taken first. Null when none.
+WaitPlace* giving_way(int32_t now, const uint32_t* addr, bool talked) {
+    WaitPlace* chosen = nullptr;
+    for (WaitPlace& w : g_waiting) {
+        if (w.socket < 0 || &w == g_wait_busy || (addr != nullptr && w.addr != *addr)) continue;
+        const int n = readable(w.socket);
+        if (n < 0) {
+            shut_place(w, false);
+            return &w;
+        }
+        if (n > 0) w.talked = true;
+        if (w.talked != talked || ms_since(w.since_ms, now) < kQvTcpWaitGraceMs) continue;
+        if (chosen == nullptr || accepted_before(w.order, chosen->order)) chosen = &w;
+    }
+    if (chosen != nullptr) shut_place(*chosen, true);
+    return chosen;
+}
+
+// The place a new connection from addr waits in (see qv_tcp.h); null when none may be had.
 WaitPlace* place_for(uint32_t addr) {
+    const int32_t now = GetTickCount();
     int mine = 0;
     WaitPlace* free_place = nullptr;
     for (WaitPlace& w : g_waiting) {
@@ -449,23 +468,12 @@ WaitPlace* place_for(uint32_t addr) {
             ++mine;
         }
     }
-    const bool own = mine >= kQvTcpWaitPerAddress;
-    if (!own && free_place != nullptr) return free_place;
-    WaitPlace* chosen = nullptr;
-    for (WaitPlace& w : g_waiting) {
-        if (w.socket < 0 || &w == g_wait_busy || (own && w.addr != addr)) continue;
-        const int n = readable(w.socket);
-        if (n < 0) {   // its client has gone: its place is free in any case
-            shut_place(w, false);
-            return &w;
-        }
-        if (n > 0) w.talked = true;
-        if (chosen == nullptr || (!w.talked && chosen->talked) ||
-            (w.talked == chosen->talked && accepted_before(w.order, chosen->order)))
-            chosen = &w;
-    }
-    if (chosen != nullptr) shut_place(*chosen, true);
-    return chosen;
+    if (mine < kQvTcpWaitPerAddress && free_place != nullptr) return free_place;
+    if (mine >= kQvTcpWaitPerAddress)
+        if (WaitPlace* w = giving_way(now, &addr, false)) return w;
+    if (free_place != nullptr) return free_place;
+    if (WaitPlace* w = giving_way(now, nullptr, false)) return w;
+    return giving_way(now, nullptr, true);
 }
 
 // Puts a new connection (non-blocking) where it goes: a free record while nobody waits for one,
@@ -598,6 +606,17 @@ void serve_waiting() {
         if (order[k]->socket >= 0) serve_place(*order[k], now);
     }
     g_wait_busy = nullptr;
+    // An address's places past their grace beyond its share go, as they would for its next
+    // connection.
+    for (const WaitPlace& w : g_waiting) {
+        if (w.socket < 0 || ms_since(w.since_ms, now) < kQvTcpWaitGraceMs) continue;
+        const uint32_t addr = w.addr;
+        int past = 0;
+        for (const WaitPlace& v : g_waiting)
+            past += v.socket >= 0 && v.addr == addr && ms_since(v.since_ms, now) >= kQvTcpWaitGraceMs;
+        for (; past > kQvTcpWaitPerAddress; --past)
+            if (giving_way(now, &addr, false) == nullptr && giving_way(now, &addr, true) == nullptr) break;
+    }
 }
 
 }  // namespace

@@ -30,12 +30,20 @@ constexpr int32_t kQvTcpIdleMs = 22000;    // a silent session is freed after th
 // and is shut; so is one that has no record when its wait ends, and a new connection while no
 // record can come to it (every session has given its key).
 constexpr int32_t kQvTcpYieldIdleMs = 1000;
-// The waiting places: a few, and at most kQvTcpWaitPerAddress of them held from one client
-// address (beside the records it holds), so that no host fills them, nor the listener's backlog,
-// which it empties at once. A new connection that finds its address's share, or every place,
-// taken shuts the one that has waited longest among them, one whose client has sent nothing first.
-constexpr int kQvTcpWaitPlaces = 8;
+// The waiting places, and what one client address may hold of them beside the records it
+// holds: kQvTcpWaitPerAddress places once they have waited kQvTcpWaitGraceMs; the listener empties
+// its backlog at once, so that no host fills it. A new connection takes a free place; from an
+// address that holds its share it takes instead the place of that address's longest waiting
+// connection past its grace whose client has sent nothing; when no place is free, the place of
+// the longest waiting such connection of any address, else of one whose client has sent
+// something; else it is shut. "QV_SLAVE" shuts the places an address holds past their grace
+// beyond its share, likewise. A connection is never shut for another within its grace: a tool
+// that has just connected has that long to send its connect frame, however fast others connect
+// again from its address; it then gives its key within one or two polls.
+constexpr int kQvTcpWaitPlaces = 32;
 constexpr int kQvTcpWaitPerAddress = 4;
+constexpr int32_t kQvTcpWaitGraceMs = 200;
+static_assert(kQvTcpWaitGraceMs < kQvTcpYieldIdleMs, "a waiting connection's grace within its wait");
 // A reply waits in its session's own outbox until the socket takes it; the session reads no
 // further request meanwhile, and is freed when its client has not taken a due reply within
 // this time, or at once when its client has closed (also while the reply is held). The other

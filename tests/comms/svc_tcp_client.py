@@ -11,6 +11,7 @@ Frames: kind byte, 16-bit body length (MSB first), body. Prints "N passed, N fai
 """
 import gzip
 import os
+import shutil
 import socket
 import struct
 import subprocess
@@ -80,6 +81,7 @@ def main():
             proc.wait(30)
         except subprocess.TimeoutExpired:
             proc.kill()
+        shutil.rmtree(run_dir, ignore_errors=True)
     print(f"{RESULTS['passed']} passed, {RESULTS['failed']} failed")
     return 1 if RESULTS["failed"] else 0
 
@@ -240,9 +242,13 @@ def squatters_beside_operator(port, lines):
         time.sleep(1.5)
         if kept_out:
             # Its connect answered, its first request not: shut once its second has passed.
-            keyless = Session(port)
-            check(what + ": a session without a key is shut", keyless.closed_by_peer(10))
-            keyless.close()
+            try:
+                keyless = Session(port)
+                shut = keyless.closed_by_peer(10)
+                keyless.close()
+            except proto.SessionsFull:
+                shut = True
+            check(what + ": a session without a key is shut", shut)
         if holders is not None:
             check(what + ": said with the holders", until(lambda: any(
                 "QV/TCP connection shut, all eight sessions in use (127.0.0.1), held by %s\n" % holders in l

@@ -11,8 +11,8 @@
 // plain buffer), which it installs before it serves a session.
 //
 // Everything here runs in the task "QV_SLAVE" (priority 41), the only task that runs
-// handlers; "TCP_LISTENER" only fills TCP session records (a free one, or one a silent session at
-// level 0 gives up).
+// handlers (also the key a connection gives while it waits for a TCP record); "TCP_LISTENER" only
+// fills free TCP session records and the places where connections wait for one.
 #pragma once
 
 #include <cstddef>

@@ -746,87 +746,339 @@ struct ServicePort {
     }
 };
 
-// Eight connections from one address that send nothing and connect again whenever they are shut
-// keep no operator out: each try gets a session at once or within a second, and its key; a
-// session that has given its key stays, silent as it is, and the sessions given up are said with
-// their address. With all eight records held by sessions that gave their keys, a connection is
-// shut at once, said with its address.
-TEST(QvTcpSessions, EightIdleConnectionsFromOneAddressKeepNoOperatorOut) {
+// Connections from one address that send nothing and connect again whenever they are shut keep
+// no operator out, also from that address: eight of them, or thirty-two, which fill the records,
+// the waiting places of their address and the listener's backlog but for its prompt accepts. Each
+// try gets a session and its key at once; a session that has given its key stays, silent as it
+// is, and the sessions given up are said with their address. With all eight records held by
+// sessions that gave their keys, a connection is shut at once, said with its address and the
+// holders'.
+TEST(QvTcpSessions, IdleConnectionsThatConnectAgainKeepNoOperatorOut) {
+    const struct {
+        int idle;
+        const char* op;   // the operator's address
+    } rows[] = {{8, "127.1.2.9"}, {32, "127.1.2.7"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.idle) + " idle connections, the operator from " + row.op);
+        on_cpu([&] {
+            const QvSecurityKey keys[] = {{11, kKey}};
+            ASSERT_TRUE(qv_security_set_keys(keys, 1));
+            testing::internal::CaptureStdout();
+            ServicePort port;
+            // The keeper in the second record, so that an idle one holds the first.
+            auto first = std::make_unique<TcpPeer>("127.1.2.5", port.at);
+            KZOS_SleepMillisec(20);
+            TcpPeer keeper("127.1.2.8", port.at);
+            ASSERT_TRUE(keeper.log_in(kKey, 1000));
+            first.reset();
+            KZOS_SleepMillisec(20);
+            ASSERT_EQ(QVTcpPorts[0].in_use, 0);
+            std::vector<std::unique_ptr<TcpPeer>> idle;
+            for (int i = 0; i < row.idle; ++i) idle.push_back(std::make_unique<TcpPeer>("127.1.2.7", port.at));
+            int reconnects = 0;
+            // The idle ones, connected again once shut, between the operator's looks.
+            auto wait_ms = [&](int32_t ms) {
+                for (int32_t t = 0; t < ms; t += 10) {
+                    for (auto& c : idle) {
+                        if (!c->shut()) continue;
+                        c = std::make_unique<TcpPeer>("127.1.2.7", port.at);
+                        ++reconnects;
+                    }
+                    KZOS_SleepMillisec(10);
+                }
+            };
+            wait_ms(1500);
+            constexpr int kTries = 16;
+            int got = 0;
+            int32_t keeper_pinged = GetTickCount();
+            for (int i = 0; i < kTries; ++i) {
+                SCOPED_TRACE("try " + std::to_string(i + 1));
+                const int32_t began = GetTickCount();
+                {
+                    TcpPeer op(row.op, port.at);
+                    const bool in = op.log_in(kKey, 300);
+                    EXPECT_TRUE(in) << "answered " << op.got.size() << " bytes";
+                    got += in;
+                }
+                // The keeper stays silent for seconds at a time, well inside the idle expiry.
+                if (ms_since(keeper_pinged, GetTickCount()) > 8000) {
+                    EXPECT_TRUE(keeper.ping(500)) << "the session with its key was given up";
+                    keeper_pinged = GetTickCount();
+                }
+                wait_ms(std::max(10, 500 - ms_since(began, GetTickCount())));
+            }
+            EXPECT_EQ(got, kTries);
+            EXPECT_TRUE(keeper.ping(500)) << "the session with its key was given up";
+            EXPECT_GE(reconnects, kTries) << "the idle connections were not given up";
+
+            // The idle ones gone, seven more sessions give their keys: the next connection is shut
+            // at once, the next counted.
+            idle.clear();
+            std::vector<std::unique_ptr<TcpPeer>> held;
+            for (int i = 1; i < kQvTcpSessions; ++i) {
+                held.push_back(std::make_unique<TcpPeer>("127.1.2.8", port.at));
+                ASSERT_TRUE(held.back()->log_in(kKey, 2 * kQvTcpYieldIdleMs)) << "session " << i + 1;
+            }
+            for (const std::string source : {"127.1.2.7", "127.1.2.6"}) {
+                TcpPeer late(source.c_str(), port.at);
+                bool shut = false;
+                for (int t = 0; t < 10 && !(shut = late.shut()); ++t) KZOS_SleepMillisec(10);
+                EXPECT_TRUE(shut) << source << " not shut within 100 ms";
+            }
+            EXPECT_TRUE(keeper.ping(500));
+            // The counts are said once the report time has passed.
+            KZOS_SleepMillisec(kQvKeyReportMs);
+            const std::string said = testing::internal::GetCapturedStdout();
+            for (const char* line :
+                 {R"(QV/TCP session given up to a new connection \(\d+, 127\.1\.2\.7\)\n)",
+                  R"(QV/TCP session given up to a new connection \d+ more times, the last: \(\d+, 127\.1\.2\.7\)\n)",
+                  R"(QV/TCP connection shut, all eight sessions in use [^\n]*\(127\.1\.2\.7\), held by 127\.1\.2\.8 x8\n)",
+                  R"(QV/TCP connection shut, all eight sessions in use \d+ more times, the last: \(127\.1\.2\.6\), held by 127\.1\.2\.8 x8\n)"})
+                EXPECT_TRUE(std::regex_search(said, std::regex(line))) << line << " not in:\n" << said;
+            EXPECT_FALSE(std::regex_search(said, std::regex(R"(given up to a new connection[^\n]*127\.1\.2\.8)")))
+                << "a session with its key given up: " << said;
+            qv_security_set_keys(nullptr, 0);
+        });
+    }
+}
+
+// A client that keeps its session busy: its connect frame (and a key of level 0 where asked),
+// then a ping every 500 ms, the replies read; connected again at once when shut.
+struct Pinger {
+    std::string source;
+    bool level_0_key = false;
+    std::unique_ptr<TcpPeer> peer;
+    Bytes out;                // sent as the socket takes it
+    int32_t next_ping_ms = 0;
+    int32_t connected_ms = 0;
+    int shut = 0;             // times the controller shut it
+
+    void connect(const sockaddr_in& at) {
+        peer = std::make_unique<TcpPeer>(source.c_str(), at);
+        out = {0, 0, 1, 0};
+        if (level_0_key) out.insert(out.end(), {1, 0, 6, 0x60, 0, 0, 0, 0, 0});
+        connected_ms = GetTickCount();
+        next_ping_ms = connected_ms + 500;
+    }
+    // One look, every 10 ms.
+    void step(const sockaddr_in& at) {
+        if (peer->shut()) {
+            ++shut;
+            return connect(at);
+        }
+        peer->got.clear();
+        if (ms_since(next_ping_ms, GetTickCount()) >= 0) {
+            out.insert(out.end(), {1, 0, 1, 0});
+            next_ping_ms += 500;
+        }
+        if (out.empty()) return;
+        const ssize_t n = ::send(peer->fd, out.data(), out.size(), MSG_NOSIGNAL);
+        if (n > 0) out.erase(out.begin(), out.begin() + n);
+    }
+};
+
+// Eight sessions that keep talking without a key, from one address or from eight, also after a
+// key of level 0, keep no operator with a key out: its key takes at once the record of the one
+// connected longest, and none other; a connection without a key is shut once its second has
+// passed, said with the holders' addresses.
+TEST(QvTcpSessions, SessionsThatKeepTalkingWithoutAKeyKeepNoOperatorWithAKeyOut) {
+    const struct {
+        const char* what;
+        bool eight_addresses;
+        bool level_0_key;
+        const char* holders;   // as the shut line names them
+    } rows[] = {
+        {"from one address", false, false, "127.1.3.1 x8"},
+        {"from eight addresses", true, false, "127.1.3.1, 127.1.3.2, 127.1.3.3, 127.1.3.4, 127.1.3.5, 127.1.3.6, 127.1.3.7, 127.1.3.8"},
+        {"after a key of level 0", false, true, "127.1.3.1 x8"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        on_cpu([&] {
+            const QvSecurityKey keys[] = {{11, kKey}};
+            ASSERT_TRUE(qv_security_set_keys(keys, 1));
+            testing::internal::CaptureStdout();
+            ServicePort port;
+            std::vector<Pinger> pingers(kQvTcpSessions);
+            for (int i = 0; i < kQvTcpSessions; ++i) {
+                pingers[i].source = "127.1.3." + std::to_string(row.eight_addresses ? i + 1 : 1);
+                pingers[i].level_0_key = row.level_0_key;
+                pingers[i].connect(port.at);
+                KZOS_SleepMillisec(10);   // one after another: the first has been connected longest
+            }
+            auto wait_ms = [&](int32_t ms, const std::function<bool()>& done = [] { return false; }) {
+                for (int32_t t = 0; t < ms && !done(); t += 10) {
+                    for (Pinger& p : pingers) p.step(port.at);
+                    KZOS_SleepMillisec(10);
+                }
+            };
+            wait_ms(2000);
+            for (const Pinger& p : pingers) ASSERT_EQ(p.shut, 0) << p.source << " shut while all fit";
+            for (int i = 0; i < 4; ++i) {
+                SCOPED_TRACE("try " + std::to_string(i + 1));
+                const Pinger* longest = &pingers[0];
+                for (const Pinger& p : pingers)
+                    if (ms_since(p.connected_ms, longest->connected_ms) > 0) longest = &p;
+                std::vector<int> shut_before;
+                for (const Pinger& p : pingers) shut_before.push_back(p.shut);
+                const int32_t began = GetTickCount();
+                TcpPeer op("127.1.3.9", port.at);
+                Bytes f{0, 0, 1, 0, 1, 0, 6, 0x60, 11};
+                put32(f, kKey);
+                ASSERT_EQ(::send(op.fd, f.data(), f.size(), MSG_NOSIGNAL), static_cast<ssize_t>(f.size()));
+                const Bytes taken{0, 0, 4, 4, 0, 0x10, 0, 1, 0, 1, QV_OK};
+                wait_ms(1000, [&] { return op.shut() || op.got.size() >= taken.size(); });
+                EXPECT_EQ(op.got, taken);
+                EXPECT_LE(ms_since(began, GetTickCount()), 100) << "the key waited";
+                wait_ms(20);
+                for (size_t k = 0; k < pingers.size(); ++k)
+                    EXPECT_EQ(pingers[k].shut - shut_before[k], &pingers[k] == longest ? 1 : 0)
+                        << "pinger " << k + 1 << (&pingers[k] == longest ? ", connected longest" : "");
+                EXPECT_TRUE(op.ping(100)) << "the operator's session";
+            }
+            // The operator gone, its record back to the pinger shut last.
+            wait_ms(500);
+            TcpPeer keyless("127.1.3.20", port.at);
+            const Bytes f{0, 0, 1, 0, 1, 0, 1, 0};
+            ASSERT_EQ(::send(keyless.fd, f.data(), f.size(), MSG_NOSIGNAL), static_cast<ssize_t>(f.size()));
+            wait_ms(kQvTcpYieldIdleMs - 100);
+            EXPECT_FALSE(keyless.shut()) << "shut before its second";
+            wait_ms(200);
+            EXPECT_TRUE(keyless.shut()) << "still waiting after its second";
+            const std::string said = testing::internal::GetCapturedStdout();
+            const std::string line = "QV/TCP connection shut, all eight sessions in use (127.1.3.20), held by " +
+                                     std::string(row.holders) + "\n";
+            EXPECT_NE(said.find(line), std::string::npos) << line << " not in:\n" << said;
+            qv_security_set_keys(nullptr, 0);
+        });
+    }
+}
+
+// With every record taken, new connections wait in places: one address holds four of them once
+// they have had their grace, its longest waiting giving way (to its next connection, or as it
+// goes over its share), one whose client has sent nothing before one that has; no connection
+// gives way within its grace; with every place taken, the longest waiting of any address gives
+// way, likewise.
+TEST(QvTcpSessions, WaitingPlacesGiveWayTheLongestWaitingFirstNeverWithinTheirGrace) {
+    const struct {
+        int32_t at_ms;
+        const char* name;    // null: a look only
+        const char* source;
+        bool talks;          // sends its connect frame
+        const char* shut;    // the connections shut since the last step
+        int count = 1;       // connections of this step, from consecutive addresses, a tick apart
+    } steps[] = {
+        {0, "x1", "127.1.4.7", false, ""},
+        {0, "x2", "127.1.4.7", false, ""},
+        {0, "x3", "127.1.4.7", true, ""},
+        {0, "x4", "127.1.4.7", false, ""},
+        {20, "x5", "127.1.4.7", false, ""},    // its address's four still within their grace
+        {40, "y1", "127.1.4.8", true, ""},
+        {250, nullptr, nullptr, false, "x1"},   // x5's grace over: its address over its share
+        {260, "x6", "127.1.4.7", false, "x2"},
+        {270, "x7", "127.1.4.7", false, "x4"},  // x3 has sent its connect frame
+        {280, "x8", "127.1.4.7", false, "x5"},
+        {290, "x9", "127.1.4.7", false, ""},    // the others of its address within their grace
+        {500, nullptr, nullptr, false, "x6"},
+        {510, "f", "127.1.6.1", false, "", kQvTcpWaitPlaces - kQvTcpWaitPerAddress - 1},   // every place
+        {860, "w1", "127.1.7.1", false, "x7"},
+        {870, "w2", "127.1.7.2", false, "x8"},
+        {880, "w3", "127.1.7.3", false, "x9"},
+        {890, "w4", "127.1.7.4", false, "f1"},
+    };
+    on_cpu([&] {
+        ServicePort port;
+        // Eight sessions just connected: none gives its record up within the steps.
+        std::vector<std::unique_ptr<TcpPeer>> sessions;
+        for (int i = 0; i < kQvTcpSessions; ++i) sessions.push_back(std::make_unique<TcpPeer>("127.1.4.1", port.at));
+        KZOS_SleepMillisec(20);
+        for (const QvTcpPort& p : QVTcpPorts) ASSERT_EQ(p.in_use, 1);
+        const int32_t t0 = GetTickCount();
+        std::vector<std::pair<std::string, std::unique_ptr<TcpPeer>>> waiting;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::to_string(step.at_ms) + " ms" + (step.name != nullptr ? std::string(", ") + step.name : ""));
+            while (ms_since(t0, GetTickCount()) < step.at_ms) KZOS_SleepMillisec(5);
+            for (int k = 0; step.name != nullptr && k < step.count; ++k) {
+                std::string source = step.source;
+                if (step.count > 1) source = source.substr(0, source.rfind('.') + 1) + std::to_string(k + 1);
+                const std::string name = step.count > 1 ? step.name + std::to_string(k + 1) : step.name;
+                waiting.emplace_back(name, std::make_unique<TcpPeer>(source.c_str(), port.at));
+                if (step.talks) {
+                    const Bytes f{0, 0, 1, 0};
+                    ASSERT_EQ(::send(waiting.back().second->fd, f.data(), f.size(), MSG_NOSIGNAL), 4);
+                }
+                if (step.count > 1) KZOS_SleepMillisec(5);
+            }
+            KZOS_SleepMillisec(5);
+            std::string shut;
+            for (auto& [name, peer] : waiting)
+                if (peer != nullptr && peer->shut()) {
+                    shut += (shut.empty() ? "" : " ") + name;
+                    peer.reset();
+                }
+            EXPECT_EQ(shut, step.shut);
+        }
+        ASSERT_LT(ms_since(QVTcpPorts[0].last_activity_ms, GetTickCount()), kQvTcpYieldIdleMs)
+            << "the steps took too long";
+        for (const auto& s : sessions) EXPECT_FALSE(s->shut());
+    });
+}
+
+// A key refused to a connection that waits for a record is counted with its address and the CPU
+// and answered after the same hold as any other, then the connection is shut; meanwhile an
+// operator with the right key is taken at once.
+TEST(QvTcpSessions, AKeyRefusedWhileWaitingIsHeldAsAnyOtherAndHoldsNoOneElse) {
     on_cpu([] {
         const QvSecurityKey keys[] = {{11, kKey}};
         ASSERT_TRUE(qv_security_set_keys(keys, 1));
         testing::internal::CaptureStdout();
         ServicePort port;
-        // The keeper in the second record, so that an idle one holds the first.
-        auto first = std::make_unique<TcpPeer>("127.1.2.5", port.at);
-        KZOS_SleepMillisec(20);
-        TcpPeer keeper("127.1.2.8", port.at);
-        ASSERT_TRUE(keeper.log_in(kKey, 1000));
-        first.reset();
-        KZOS_SleepMillisec(20);
-        ASSERT_EQ(QVTcpPorts[0].in_use, 0);
-        std::vector<std::unique_ptr<TcpPeer>> idle;
-        for (int i = 0; i < kQvTcpSessions; ++i) idle.push_back(std::make_unique<TcpPeer>("127.1.2.7", port.at));
-        int reconnects = 0;
-        // The idle ones, connected again once shut, between the operator's looks.
-        auto wait_ms = [&](int32_t ms) {
-            for (int32_t t = 0; t < ms; t += 10) {
-                for (auto& c : idle) {
-                    if (!c->shut()) continue;
-                    c = std::make_unique<TcpPeer>("127.1.2.7", port.at);
-                    ++reconnects;
+        // Three wrong keys from the guesser's address in a session of its own, answered at once.
+        {
+            TcpPeer first("127.1.5.7", port.at);
+            EXPECT_FALSE(first.log_in(kKey ^ 1, 200));
+            EXPECT_EQ(first.got, (Bytes{0, 0, 4, 4, 0, 0x10, 0, 1, 0, 1, QV_LEVEL}));
+            for (uint32_t k = 2; k <= 3; ++k) {
+                first.got.clear();
+                Bytes f{1, 0, 6, 0x60, 11};
+                put32(f, kKey ^ k);
+                ASSERT_EQ(::send(first.fd, f.data(), f.size(), MSG_NOSIGNAL), 9);
+                for (int t = 0; t < 10 && first.got.size() < 4; ++t) {
+                    first.shut();
+                    KZOS_SleepMillisec(10);
                 }
-                KZOS_SleepMillisec(10);
+                EXPECT_EQ(first.got, (Bytes{1, 0, 1, QV_LEVEL}));
             }
-        };
-        wait_ms(1500);
-        constexpr int kTries = 16;
-        int got = 0;
-        int32_t keeper_pinged = GetTickCount();
-        for (int i = 0; i < kTries; ++i) {
-            SCOPED_TRACE("try " + std::to_string(i + 1));
-            const int32_t began = GetTickCount();
-            {
-                TcpPeer op("127.1.2.9", port.at);
-                const bool in = op.log_in(kKey, 2 * kQvTcpYieldIdleMs + 500);
-                EXPECT_TRUE(in) << "answered " << op.got.size() << " bytes";
-                got += in;
-            }
-            // The keeper stays silent for seconds at a time, well inside the idle expiry.
-            if (ms_since(keeper_pinged, GetTickCount()) > 8000) {
-                EXPECT_TRUE(keeper.ping(500)) << "the session with its key was given up";
-                keeper_pinged = GetTickCount();
-            }
-            wait_ms(std::max(10, 500 - ms_since(began, GetTickCount())));
         }
-        EXPECT_EQ(got, kTries);
-        EXPECT_TRUE(keeper.ping(500)) << "the session with its key was given up";
-        EXPECT_GE(reconnects, kTries) << "the idle connections were not given up";
-
-        // The idle ones gone, seven more sessions give their keys: the next connection is shut at
-        // once, the next counted.
-        idle.clear();
-        std::vector<std::unique_ptr<TcpPeer>> held;
-        for (int i = 1; i < kQvTcpSessions; ++i) {
-            held.push_back(std::make_unique<TcpPeer>("127.1.2.8", port.at));
-            ASSERT_TRUE(held.back()->log_in(kKey, 2 * kQvTcpYieldIdleMs)) << "session " << i + 1;
+        KZOS_SleepMillisec(20);
+        std::vector<std::unique_ptr<TcpPeer>> sessions;
+        for (int i = 0; i < kQvTcpSessions; ++i) sessions.push_back(std::make_unique<TcpPeer>("127.1.5.1", port.at));
+        KZOS_SleepMillisec(20);
+        TcpPeer guess("127.1.5.7", port.at);
+        Bytes f{0, 0, 1, 0, 1, 0, 6, 0x60, 11};
+        put32(f, kKey ^ 4);
+        ASSERT_EQ(::send(guess.fd, f.data(), f.size(), MSG_NOSIGNAL), static_cast<ssize_t>(f.size()));
+        KZOS_SleepMillisec(20);
+        {
+            TcpPeer op("127.1.5.9", port.at);
+            EXPECT_TRUE(op.log_in(kKey, 100)) << "the operator waited behind a held answer";
         }
-        for (const std::string source : {"127.1.2.7", "127.1.2.6"}) {
-            TcpPeer late(source.c_str(), port.at);
-            bool shut = false;
-            for (int t = 0; t < 10 && !(shut = late.shut()); ++t) KZOS_SleepMillisec(10);
-            EXPECT_TRUE(shut) << source << " not shut within 100 ms";
+        const int32_t asked = GetTickCount();
+        while (ms_since(asked, GetTickCount()) < kQvKeyHoldFirstMs - 150) {
+            EXPECT_FALSE(guess.shut());
+            KZOS_SleepMillisec(10);
         }
-        EXPECT_TRUE(keeper.ping(500));
-        // The counts are said once the report time has passed.
+        EXPECT_EQ(guess.got, (Bytes{0, 0, 4, 4, 0, 0x10, 0})) << "answered before its hold";
+        bool shut = false;
+        for (int t = 0; t < 30 && !(shut = guess.shut()); ++t) KZOS_SleepMillisec(10);
+        EXPECT_TRUE(shut);
+        EXPECT_EQ(guess.got, (Bytes{0, 0, 4, 4, 0, 0x10, 0, 1, 0, 1, QV_LEVEL}));
         KZOS_SleepMillisec(kQvKeyReportMs);
+        qv_key_report_poll();
         const std::string said = testing::internal::GetCapturedStdout();
-        for (const char* line : {R"(QV/TCP session given up to a new connection \(\d+, 127\.1\.2\.7\)\n)",
-                                 R"(QV/TCP session given up to a new connection \d+ more times, the last: \(\d+, 127\.1\.2\.7\)\n)",
-                                 R"(QV/TCP connection shut, all eight sessions in use \(127\.1\.2\.7\)\n)",
-                                 R"(QV/TCP connection shut, all eight sessions in use 1 more times, the last: \(127\.1\.2\.6\)\n)"})
-            EXPECT_TRUE(std::regex_search(said, std::regex(line))) << line << " not in:\n" << said;
-        EXPECT_EQ(said.find("127.1.2.8"), std::string::npos) << "a session with its key given up: " << said;
+        const std::regex line(R"(Service key refused \d+ more times, the last: QV/TCP \(socket \d+, 127\.1\.5\.7, level 11, )"
+                              R"(wrong key 4, 4 on this CPU, answer held 1 s\)\n)");
+        EXPECT_TRUE(std::regex_search(said, line)) << said;
         qv_security_set_keys(nullptr, 0);
     });
 }

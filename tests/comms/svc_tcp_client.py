@@ -2,8 +2,9 @@
 """A service-protocol client written from the protocol's byte layouts, against the three CPUs
 of the fixture application under the chassis in REAL PACE (each CPU on its own address, a free
 test port standing for 666). Among the cases: a key guesser from nine addresses that gives up on
-each held answer after 0.3 s keeps no operator out; the first save after the start, which waits
-for the CPUs' first exchange, holds no other session.
+each held answer after 0.3 s keeps no operator out; nor do sessions without a key that ping every
+0.5 s on one CPU or on all three, nor 32 idle connections that connect again when shut; the first
+save after the start, which waits for the CPUs' first exchange, holds no other session.
 
     svc_tcp_client.py SVC_CHASSIS
 
@@ -12,6 +13,7 @@ Frames: kind byte, 16-bit body length (MSB first), body. Prints "N passed, N fai
 import gzip
 import os
 import select
+import shutil
 import socket
 import struct
 import subprocess
@@ -81,6 +83,7 @@ def main():
             proc.wait(30)
         except subprocess.TimeoutExpired:
             proc.kill()
+        shutil.rmtree(run_dir, ignore_errors=True)
     print(f"{RESULTS['passed']} passed, {RESULTS['failed']} failed")
     return 1 if RESULTS["failed"] else 0
 
@@ -179,9 +182,125 @@ def first_save_beside_a_read(port):
     reader.close()
 
 
+def pinger(port, cpu, source, stop):
+    """A session without a key that pings every 0.5 s and reads its answers; connected again at
+    once when shut."""
+    while not stop.is_set():
+        try:
+            with socket.create_connection((CPU[cpu], port), timeout=2, source_address=(source, 0)) as s:
+                s.sendall(b"\x00\x00\x01\x00")
+                while not stop.is_set():
+                    s.sendall(b"\x01\x00\x01\x00")
+                    end = time.time() + 0.5
+                    while time.time() < end:
+                        s.settimeout(max(0.01, end - time.time()))
+                        try:
+                            if not s.recv(64):
+                                raise ConnectionError("shut")
+                        except socket.timeout:
+                            pass
+        except OSError:
+            pass
+
+
+def idler(port, cpu, source, stop):
+    """A connection that sends nothing; connected again at once when shut."""
+    while not stop.is_set():
+        try:
+            with socket.create_connection((CPU[cpu], port), timeout=2, source_address=(source, 0)) as s:
+                s.settimeout(0.2)
+                while not stop.is_set():
+                    try:
+                        if not s.recv(64):
+                            break
+                    except socket.timeout:
+                        pass
+        except OSError:
+            pass
+
+
+def seated_at_once(port, cpu):
+    """A new connection has a record at once (it does not wait for one): its data frame before
+    the connect is answered with the channel error."""
+    try:
+        s = Session(port, cpu, connect=False)
+        try:
+            s.send(1, b"\x00")
+            return s.recv_raw(3) == bytes.fromhex("E10000")
+        finally:
+            s.close()
+    except OSError:
+        return False
+
+
+def squatters_beside_operator(port, lines):
+    """Sessions without a key that keep talking, on CPU A from one address (the operator's) and on
+    A, B and C from eight addresses each, and 32 idle connections on A from the operator's address
+    that connect again when shut: the operator's read and write with its key each get through
+    within 2 s of the controller's clock, on every CPU so held. A session without a key is shut,
+    said with the holders' addresses."""
+    sess = Session(port)
+    gain = proto.sid_names(proto.sid_xml(sess))["SVC.TUNE.GAIN"]
+    sess.close()
+    eight = ["127.0.7.%d" % i for i in range(1, 9)]
+    # (what, squatter, CPUs, its addresses, a session without a key kept out, the shut line's
+    # holders: the first such line, said at once).
+    rows = [
+        ("8 pinging on A from the operator's address", pinger, [0], ["127.0.0.1"] * 8, True, "127.0.0.1 x8"),
+        ("8 pinging on each of A, B, C from eight addresses", pinger, [0, 1, 2], eight, True, None),
+        ("32 idle on A from the operator's address", idler, [0], ["127.0.0.1"] * 32, False, None),
+    ]
+    for what, squat, cpus, sources, kept_out, holders in rows:
+        # The controller's clock from a session with its key, on C (squatted or not, it stays).
+        clock = Session(port, 2)
+        check(what + ": the clock's key", proto.login(clock, 11, KEY) == 0)
+        stop = threading.Event()
+        threads = [threading.Thread(target=squat, args=(port, cpu, src, stop), daemon=True)
+                   for cpu in cpus for src in sources]
+        for t in threads:
+            t.start()
+        time.sleep(1.5)
+        if kept_out:
+            # Its connect answered, its first request not: shut once its second has passed.
+            try:
+                keyless = Session(port)
+                shut = keyless.closed_by_peer(10)
+                keyless.close()
+            except proto.SessionsFull:
+                shut = True
+            check(what + ": a session without a key is shut", shut)
+        if holders is not None:
+            check(what + ": said with the holders", until(lambda: any(
+                "QV/TCP connection shut, all eight sessions in use (127.0.0.1), held by %s\n" % holders in l
+                for l in lines), 5), "".join(lines[-10:]))
+        for cpu in cpus:
+            for value in (None, 101.0, None, 102.0):
+                asked = control_time(clock)
+                try:
+                    op = proto.Session(CPU[cpu], port)
+                    try:
+                        ok = proto.login(op, 11, KEY) == 0 and (
+                            read(op, gain)[:1] == b"\x00" if value is None else
+                            write(op, gain, 32, struct.pack(">f", value)) == b"\x00")
+                    finally:
+                        op.close()
+                except OSError as e:
+                    ok = repr(e)
+                took = control_time(clock) - asked
+                check("%s: the operator's %s on CPU %s within 2 s" % (what, "write" if value else "read", "ABC"[cpu]),
+                      ok is True and took < 2.0, "%s after %.2f s" % (ok, took))
+        stop.set()
+        for t in threads:
+            t.join()
+        clock.close()
+    check("each CPU's records free again once the squatters have gone",
+          until(lambda: all(seated_at_once(port, cpu) for cpu in range(3)), 15))
+
+
 def run(port, run_dir, lines):
     wait_ready(port)
     first_save_beside_a_read(port)
+    squatters_beside_operator(port, lines)
 
     # ---- framing ----
     s = Session(port, connect=False)

@@ -204,7 +204,7 @@ void qv_counted_line(QvCountedLine& l, const char* detail) {
     const int32_t now = GetTickCount();
     std::snprintf(l.last, sizeof l.last, "%s", detail);
     if (l.unsaid == 0 && report_due(l, now)) {
-        char text[192];
+        char text[sizeof l.last + 64];
         std::snprintf(text, sizeof text, "%s%s%s\n", l.what, l.sep, l.last);
         qv_log_line(text);
         l.said = true;
@@ -218,7 +218,7 @@ void qv_counted_line_poll(QvCountedLine& l) {
     if (l.unsaid == 0) return;
     const int32_t now = GetTickCount();
     if (!report_due(l, now)) return;
-    char text[224];
+    char text[sizeof l.last + 96];
     std::snprintf(text, sizeof text, "%s %u more times, the last: %s\n", l.what, static_cast<unsigned>(l.unsaid),
                   l.last);
     qv_log_line(text);
@@ -469,7 +469,7 @@ static_assert(qv_hooks_complete(kBufferHooks));
 }  // namespace
 
 size_t qv_process_buffer(const uint8_t* request, size_t n, uint8_t* reply, size_t cap,
-                         QvTcpPort* session) {
+                         QvTcpPort* session, int32_t* hold_ms) {
     g_buf = BufferIo{request, n, 0, reply, cap, 0};
     // The transport that was serving goes on through its own table afterwards, never through
     // this buffer's (which points into the caller's memory).
@@ -477,7 +477,9 @@ size_t qv_process_buffer(const uint8_t* request, size_t n, uint8_t* reply, size_
     pQvHooks = &kBufferHooks;
     QvTcpPort* const was = pCurQVTcpPort;
     pCurQVTcpPort = session;
+    QvReplyHoldMs = 0;
     if (n > 0) ProcessRequest();
+    if (hold_ms != nullptr) *hold_ms = QvReplyHoldMs;
     QvReplyHoldMs = 0;   // a buffer's reply is there at once; no hold reaches a later reply
     pCurQVTcpPort = was;
     pQvHooks = was_hooks;

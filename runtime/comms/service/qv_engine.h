@@ -11,8 +11,8 @@
 // plain buffer), which it installs before it serves a session.
 //
 // Everything here runs in the task "QV_SLAVE" (priority 41), the only task that runs
-// handlers; "TCP_LISTENER" only fills TCP session records (a free one, or one a silent session at
-// level 0 gives up).
+// handlers (also the key a connection gives while it waits for a TCP record); "TCP_LISTENER" only
+// fills free TCP session records and the places where connections wait for one.
 #pragma once
 
 #include <cstddef>
@@ -251,6 +251,7 @@ struct QvTcpPort {
     uint8_t last_channel_error;
     char user_name[128];       // filled by an account log-in, at most 40 characters
     uint16_t key_failures = 0; // wrong service keys of this session (and of its address before it)
+    uint32_t accept_order = 0; // which accept brought its connection (connected longest: the lowest)
 };
 struct QvSerialPort;           // qv_serial.h
 extern QvTcpPort* pCurQVTcpPort;
@@ -323,7 +324,7 @@ struct QvCountedLine {
     bool said;
     int32_t said_ms;
     uint32_t unsaid;
-    char last[128];     // the detail of the last one
+    char last[192];     // the detail of the last one
 };
 extern QvCountedLine QvKeyRefusedLine;
 extern QvCountedLine QvAcceptedLine;
@@ -383,6 +384,7 @@ int GetValue(QvValue& v, ValueHandle h);
 // Runs one request held in `request` (n bytes) and leaves the reply in `reply` (at most `cap`
 // bytes). Returns the reply length. Session state comes from `session` (level, token), which
 // is the current TCP session during the call. This is the parser's entry point on a byte
-// buffer (tests, and a fuzz harness).
+// buffer (tests, and a fuzz harness). hold_ms, when given, gets how long the reply is to be
+// held back (QvReplyHoldMs); the reply in the buffer is there at once.
 size_t qv_process_buffer(const uint8_t* request, size_t n, uint8_t* reply, size_t cap,
-                         QvTcpPort* session);
+                         QvTcpPort* session, int32_t* hold_ms = nullptr);

@@ -1,5 +1,5 @@
-// TCP transport of the service protocol: listener, session records, framing, channel errors,
-// expiry and the transport hooks.
+// TCP transport of the service protocol: listener, session records and the places where
+// connections wait for one, framing, channel errors, expiry and the transport hooks.
 #include "runtime/comms/service/qv_tcp.h"
 
 #include <arpa/inet.h>
@@ -66,6 +66,38 @@ struct AddressKeyFailures {
     int32_t last_ms;
 };
 AddressKeyFailures g_address_failures[kQvTcpSessions];
+
+// A connection that has no record yet (see qv_tcp.h). "TCP_LISTENER" fills free places and
+// shuts one to make room, never the place "QV_SLAVE" serves; "QV_SLAVE" serves them and hands
+// their sockets to records.
+enum class WaitStep : uint8_t {
+    kConnect,        // its connect frame awaited
+    kFirstRequest,   // connect answered; its first request awaited, left unread for its record
+    kAnswer,         // its key refused: the answer goes at due_ms, then the connection is shut
+};
+constexpr int kLoginBody = 6;   // 0x60, level, 32-bit key
+struct WaitPlace {
+    int32_t socket = -1;     // -1: the place is free
+    uint32_t addr = 0;       // client IPv4, host order
+    int32_t since_ms = 0;    // GetTickCount at the accept
+    uint32_t order = 0;      // accept order (the longest waiting: the lowest)
+    WaitStep step = WaitStep::kConnect;
+    bool talked = false;     // bytes have come from its client
+    int32_t due_ms = 0;      // kAnswer: when the answer goes
+    uint8_t answer_len = 0;
+    uint8_t answer[kQvTcpHeader + 8] = {};
+    char accepted[sizeof QvAcceptedLine.last] = {};   // its "Accepted" detail, said once it has a record
+};
+WaitPlace g_waiting[kQvTcpWaitPlaces];
+const WaitPlace* g_wait_busy = nullptr;
+uint32_t g_accept_order = 0;
+
+// a was accepted before b (the order wraps).
+bool accepted_before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
+
+void dotted(char (&out)[16], uint32_t a) {
+    std::snprintf(out, sizeof out, "%u.%u.%u.%u", a >> 24, (a >> 16) & 255u, (a >> 8) & 255u, a & 255u);
+}
 
 // ---- hooks over TheTcpBuffers ----
 
@@ -259,14 +291,6 @@ void tcpReplyToConnectRequest() {
     QVtcpWrite();
 }
 
-// The tunnelled client's own address replaces the tunnel's in the record just filled.
-void AdjustsockaddrforsshCons(const char* dotted) {
-    if (QvtcpAcceptIndex < 0) return;
-    in_addr a{};
-    if (inet_aton(dotted, &a) != 0) QVTcpPorts[QvtcpAcceptIndex].client_addr = ntohl(a.s_addr);
-    QvtcpAcceptIndex = -1;
-}
-
 }  // namespace
 
 uint8_t qv_tcp_check_header(const uint8_t header[kQvTcpHeader]) {
@@ -284,23 +308,33 @@ void ShutdownSocket(int32_t socket) {
     close(socket);
 }
 
+namespace {
+
+// Fills free record i with a new session (connected: its connect already answered).
+void fill_record(int i, int32_t socket, uint32_t client_addr, uint32_t order, bool connected) {
+    QvTcpPort& p = QVTcpPorts[i];
+    p.socket = socket;
+    p.connected = connected ? 1 : 0;
+    p.last_activity_ms = GetTickCount();
+    p.expected_length = 0;
+    p.last_channel_error = 0;
+    p.security_level = 0;
+    std::memset(p.user_name, 0, sizeof p.user_name);
+    p.token_state = InitialTokenState();
+    p.client_addr = client_addr;
+    p.key_failures = 0;
+    p.accept_order = order;
+    g_outbox[i].len = g_outbox[i].sent = 0;
+    p.in_use = 1;   // last: "QV_SLAVE" never sees a half-filled record
+}
+
+}  // namespace
+
 int AddSocketToPortList(int32_t socket, uint32_t client_addr) {
     for (int i = 0; i < kQvTcpSessions; ++i) {
-        QvTcpPort& p = QVTcpPorts[i];
-        if (p.in_use != 0) continue;
-        p.socket = socket;
-        p.connected = 0;
-        p.last_activity_ms = GetTickCount();
-        p.expected_length = 0;
-        p.last_channel_error = 0;
-        p.security_level = 0;
-        std::memset(p.user_name, 0, sizeof p.user_name);
-        p.token_state = InitialTokenState();
-        p.client_addr = client_addr;
-        p.key_failures = 0;
-        g_outbox[i].len = g_outbox[i].sent = 0;
+        if (QVTcpPorts[i].in_use != 0) continue;
         QvtcpAcceptIndex = i;
-        p.in_use = 1;   // last: "QV_SLAVE" never sees a half-filled record
+        fill_record(i, socket, client_addr, ++g_accept_order, false);
         return 1;
     }
     return 0;
@@ -317,6 +351,16 @@ int qv_tcp_record_to_yield(int32_t now_ms, const QvTcpPort* busy) {
             longest = silent;
             chosen = i;
         }
+    }
+    return chosen;
+}
+
+int qv_tcp_record_for_key(const QvTcpPort* busy) {
+    int chosen = -1;
+    for (int i = 0; i < kQvTcpSessions; ++i) {
+        const QvTcpPort& p = QVTcpPorts[i];
+        if (p.in_use == 0 || p.security_level != 0 || &p == busy) continue;
+        if (chosen < 0 || accepted_before(p.accept_order, QVTcpPorts[chosen].accept_order)) chosen = i;
     }
     return chosen;
 }
@@ -341,34 +385,254 @@ void free_record(QvTcpPort& p) {
     if (held) AllowChangeForAll(1);
 }
 
-bool any_session_at_level_0() {
+// A record may still come to a waiting connection: one is free, or a session at level 0 may give
+// its record up.
+bool record_may_come() {
     for (const QvTcpPort& p : QVTcpPorts)
-        if (p.in_use != 0 && p.security_level == 0) return true;
+        if (p.in_use == 0 || p.security_level == 0) return true;
     return false;
 }
 
-// Puts a new connection in a record: a free one, else the one a silent session at level 0 gives
-// up, waiting up to kQvTcpYieldIdleMs for one while a session at level 0 remains (a record freed
-// meanwhile serves as well). False when none could be had, or the protocol was closed meanwhile.
-bool take_record(int32_t socket, uint32_t addr) {
-    const int32_t since = GetTickCount();
-    for (;;) {
-        if (QVRun == 0) return false;
-        if (AddSocketToPortList(socket, addr) != 0) return true;
-        // "QV_SLAVE" may be in the middle of a request of the session it serves: never that one.
-        const int i = qv_tcp_record_to_yield(GetTickCount(), pCurQVTcpPort);
-        if (i >= 0) {
-            QvTcpPort& victim = QVTcpPorts[i];
-            char detail[sizeof QvGivenUpLine.last];
-            const uint32_t a = victim.client_addr;
-            std::snprintf(detail, sizeof detail, "(%d, %u.%u.%u.%u)", static_cast<int>(victim.socket), a >> 24,
-                          (a >> 16) & 255u, (a >> 8) & 255u, a & 255u);
-            qv_counted_line(QvGivenUpLine, detail);
-            free_record(victim);
-            continue;
+int free_record_index() {
+    for (int i = 0; i < kQvTcpSessions; ++i)
+        if (QVTcpPorts[i].in_use == 0) return i;
+    return -1;
+}
+
+// Record i's session goes, its record to a new connection; said with its socket and address.
+void give_up(int i) {
+    QvTcpPort& victim = QVTcpPorts[i];
+    char a[16];
+    dotted(a, victim.client_addr);
+    char detail[sizeof QvGivenUpLine.last];
+    std::snprintf(detail, sizeof detail, "(%d, %s)", static_cast<int>(victim.socket), a);
+    qv_counted_line(QvGivenUpLine, detail);
+    free_record(victim);
+}
+
+// "(127.0.9.20), held by 127.0.0.1 x6, 127.0.9.3 x2": the address of a connection shut for want
+// of a record, and those of the sessions that hold the records, each once with its count.
+void say_shut(uint32_t addr) {
+    char detail[sizeof QvShutLine.last];
+    char a[16];
+    dotted(a, addr);
+    int used = std::snprintf(detail, sizeof detail, "(%s), held by", a);
+    bool said[kQvTcpSessions] = {};
+    const char* sep = " ";
+    for (int i = 0; i < kQvTcpSessions; ++i) {
+        const QvTcpPort& p = QVTcpPorts[i];
+        if (p.in_use == 0 || said[i]) continue;
+        int count = 0;
+        for (int j = i; j < kQvTcpSessions; ++j) {
+            if (QVTcpPorts[j].in_use == 0 || QVTcpPorts[j].client_addr != p.client_addr) continue;
+            said[j] = true;
+            ++count;
         }
-        if (!any_session_at_level_0() || ms_since(since, GetTickCount()) > kQvTcpYieldIdleMs) return false;
-        KZOS_SleepMillisec(10);
+        dotted(a, p.client_addr);
+        char one[32];
+        if (count > 1) std::snprintf(one, sizeof one, "%s%s x%d", sep, a, count);
+        else std::snprintf(one, sizeof one, "%s%s", sep, a);
+        used += std::snprintf(detail + used, sizeof detail - static_cast<size_t>(used), "%s", one);
+        sep = ", ";
+    }
+    if (*sep == ' ') std::snprintf(detail + used, sizeof detail - static_cast<size_t>(used), " none");
+    qv_counted_line(QvShutLine, detail);
+}
+// Eight addresses (the most there are; a count " xN" stands only where fewer are) always fit.
+static_assert(sizeof QvShutLine.last >= sizeof "(255.255.255.255), held by" + kQvTcpSessions * sizeof ", 255.255.255.255",
+              "the shut line names every holder");
+
+// Frees a waiting place; said (shut for want of a record) unless its client went by itself.
+void shut_place(WaitPlace& w, bool say) {
+    ShutdownSocket(w.socket);
+    const uint32_t addr = w.addr;
+    w = WaitPlace{};
+    if (say) say_shut(addr);
+}
+
+// ---- "TCP_LISTENER": a new connection ----
+
+// The place that gives way to a new connection, of those past their grace (of addr's alone when
+// given), never the one "QV_SLAVE" serves: the longest waiting whose client has sent nothing,
+// else (talked) the longest waiting whose client has. A place whose client has gone is freed
+// and taken first. Null when none.
+WaitPlace* giving_way(int32_t now, const uint32_t* addr, bool talked) {
+    WaitPlace* chosen = nullptr;
+    for (WaitPlace& w : g_waiting) {
+        if (w.socket < 0 || &w == g_wait_busy || (addr != nullptr && w.addr != *addr)) continue;
+        const int n = readable(w.socket);
+        if (n < 0) {
+            shut_place(w, false);
+            return &w;
+        }
+        if (n > 0) w.talked = true;
+        if (w.talked != talked || ms_since(w.since_ms, now) < kQvTcpWaitGraceMs) continue;
+        if (chosen == nullptr || accepted_before(w.order, chosen->order)) chosen = &w;
+    }
+    if (chosen != nullptr) shut_place(*chosen, true);
+    return chosen;
+}
+
+// The place a new connection from addr waits in (see qv_tcp.h); null when none may be had.
+WaitPlace* place_for(uint32_t addr) {
+    const int32_t now = GetTickCount();
+    int mine = 0;
+    WaitPlace* free_place = nullptr;
+    for (WaitPlace& w : g_waiting) {
+        if (w.socket < 0) {
+            if (free_place == nullptr) free_place = &w;
+        } else if (w.addr == addr) {
+            ++mine;
+        }
+    }
+    if (mine < kQvTcpWaitPerAddress && free_place != nullptr) return free_place;
+    if (mine >= kQvTcpWaitPerAddress)
+        if (WaitPlace* w = giving_way(now, &addr, false)) return w;
+    if (free_place != nullptr) return free_place;
+    if (WaitPlace* w = giving_way(now, nullptr, false)) return w;
+    return giving_way(now, nullptr, true);
+}
+
+// Puts a new connection (non-blocking) where it goes: a free record while nobody waits for one,
+// else a waiting place; shut at once when no record can come to it.
+void take_connection(int32_t socket, uint32_t addr, const char* accepted) {
+    bool waiting = false;
+    for (const WaitPlace& w : g_waiting) waiting = waiting || w.socket >= 0;
+    if (!waiting && AddSocketToPortList(socket, addr) != 0) {
+        qv_counted_line(QvAcceptedLine, accepted);
+        return;
+    }
+    WaitPlace* w = record_may_come() ? place_for(addr) : nullptr;
+    if (w == nullptr) {
+        ShutdownSocket(socket);
+        say_shut(addr);
+        return;
+    }
+    *w = WaitPlace{};
+    w->socket = socket;
+    w->addr = addr;
+    w->since_ms = GetTickCount();
+    w->order = ++g_accept_order;
+    std::snprintf(w->accepted, sizeof w->accepted, "%s", accepted);
+}
+
+// ---- "QV_SLAVE": the waiting places ----
+
+// The waiting connection in free record i, its place freed; its connect, when answered, made.
+void seat(WaitPlace& w, int i) {
+    const bool connected = w.step != WaitStep::kConnect;
+    char accepted[sizeof w.accepted];
+    std::memcpy(accepted, w.accepted, sizeof accepted);
+    fill_record(i, w.socket, w.addr, w.order, connected);
+    w = WaitPlace{};   // the socket is the record's now
+    qv_counted_line(QvAcceptedLine, accepted);
+    if (connected) {
+        QvTcpPort* const was = pCurQVTcpPort;
+        pCurQVTcpPort = &QVTcpPorts[i];
+        Connect();
+        pCurQVTcpPort = was;
+    }
+}
+
+// Reads and answers the connect frame once it is whole. A first frame that is not a connect is
+// not served here: the connection is shut.
+void answer_connect(WaitPlace& w) {
+    uint8_t h[kQvTcpHeader];
+    if (::recv(w.socket, h, sizeof h, MSG_PEEK | MSG_DONTWAIT) != kQvTcpHeader) return;
+    w.talked = true;
+    if (h[0] != 0 || qv_tcp_check_header(h) != 0) return shut_place(w, true);
+    const int len = kQvTcpHeader + (h[1] << 8 | h[2]);
+    if (readable(w.socket) < len) return;
+    uint8_t skip[64];
+    for (int left = len; left > 0;) {   // the body is ignored
+        const int n = left < static_cast<int>(sizeof skip) ? left : static_cast<int>(sizeof skip);
+        if (read_exact(w.socket, skip, n) != n) return shut_place(w, false);
+        left -= n;
+    }
+    const uint8_t reply[] = {0, 0, 4, kQvTcpRequestMax >> 8, kQvTcpRequestMax & 255, kQvTcpReplyArea >> 8,
+                             kQvTcpReplyArea & 255};
+    if (send_some(w.socket, reply, sizeof reply) != static_cast<int>(sizeof reply)) return shut_place(w, false);
+    w.step = WaitStep::kFirstRequest;
+}
+
+// True when the first request has come whole and gives a key above level 0 (left unread).
+bool key_login_ready(const WaitPlace& w, uint8_t (&frame)[kQvTcpHeader + kLoginBody]) {
+    const ssize_t n = ::recv(w.socket, frame, sizeof frame, MSG_PEEK | MSG_DONTWAIT);
+    return n == static_cast<ssize_t>(sizeof frame) && frame[0] == 1 && frame[1] == 0 && frame[2] == kLoginBody &&
+           frame[3] == 0x60 && frame[4] != 0;
+}
+
+// The key a waiting connection gives as its first request, tried as any session's first request
+// is: a right one takes the record of the session at level 0 connected longest (and is answered
+// by its session); a refused one is counted, its answer held as any other's, and the connection
+// shut after it.
+void judge_key(WaitPlace& w, const uint8_t* body) {
+    QvTcpPort trial{w.socket, GetTickCount(), w.addr, 0, 1, 1, 1, SECURITY_NONE, InitialTokenState(), 0, {}};
+    uint8_t reply[sizeof w.answer - kQvTcpHeader];
+    int32_t hold_ms = 0;
+    const size_t n = qv_process_buffer(body, kLoginBody, reply, sizeof reply, &trial, &hold_ms);
+    if (n == 1 && reply[0] == QV_OK && trial.security_level != SECURITY_NONE) {
+        const int i = qv_tcp_record_for_key(nullptr);
+        if (i < 0) return shut_place(w, true);
+        give_up(i);
+        seat(w, i);   // its session reads the key again, takes it and answers
+        return;
+    }
+    uint8_t skip[kQvTcpHeader + kLoginBody];
+    if (read_exact(w.socket, skip, sizeof skip) != static_cast<int>(sizeof skip)) return shut_place(w, false);
+    w.answer[0] = 1;
+    w.answer[1] = 0;
+    w.answer[2] = static_cast<uint8_t>(n);
+    std::memcpy(w.answer + kQvTcpHeader, reply, n);
+    w.answer_len = static_cast<uint8_t>(kQvTcpHeader + n);
+    w.due_ms = GetTickCount() + hold_ms;
+    w.step = WaitStep::kAnswer;
+}
+
+void serve_place(WaitPlace& w, int32_t now) {
+    if (w.step == WaitStep::kAnswer) {
+        if (client_gone(w.socket)) return shut_place(w, false);
+        if (ms_since(w.due_ms, now) < 0) return;
+        send_some(w.socket, w.answer, w.answer_len);
+        return shut_place(w, true);
+    }
+    if (readable(w.socket) < 0) return shut_place(w, false);
+    int i = free_record_index();
+    if (i < 0 && (i = qv_tcp_record_to_yield(now, nullptr)) >= 0) give_up(i);
+    if (i >= 0) return seat(w, i);
+    if (w.step == WaitStep::kConnect) answer_connect(w);
+    uint8_t frame[kQvTcpHeader + kLoginBody];
+    if (w.socket >= 0 && w.step == WaitStep::kFirstRequest && key_login_ready(w, frame))
+        return judge_key(w, frame + kQvTcpHeader);
+    if (w.socket >= 0 && (ms_since(w.since_ms, now) >= kQvTcpYieldIdleMs || !record_may_come())) shut_place(w, true);
+}
+
+// Every waiting connection once, the longest waiting first (so it is the first to get a record).
+void serve_waiting() {
+    WaitPlace* order[kQvTcpWaitPlaces];
+    int n = 0;
+    for (WaitPlace& w : g_waiting) {
+        if (w.socket < 0) continue;
+        int k = n++;
+        for (; k > 0 && accepted_before(w.order, order[k - 1]->order); --k) order[k] = order[k - 1];
+        order[k] = &w;
+    }
+    const int32_t now = GetTickCount();
+    for (int k = 0; k < n; ++k) {
+        g_wait_busy = order[k];
+        if (order[k]->socket >= 0) serve_place(*order[k], now);
+    }
+    g_wait_busy = nullptr;
+    // An address's places past their grace beyond its share go, as they would for its next
+    // connection.
+    for (const WaitPlace& w : g_waiting) {
+        if (w.socket < 0 || ms_since(w.since_ms, now) < kQvTcpWaitGraceMs) continue;
+        const uint32_t addr = w.addr;
+        int past = 0;
+        for (const WaitPlace& v : g_waiting)
+            past += v.socket >= 0 && v.addr == addr && ms_since(v.since_ms, now) >= kQvTcpWaitGraceMs;
+        for (; past > kQvTcpWaitPerAddress; --past)
+            if (giving_way(now, &addr, false) == nullptr && giving_way(now, &addr, true) == nullptr) break;
     }
 }
 
@@ -405,30 +669,27 @@ int32_t runTcpListener() {
             KZOS_SleepMillisec(10);
             continue;
         }
-        if (!take_record(c, ntohl(peer.sin_addr.s_addr))) {
-            ShutdownSocket(c);
-            char detail[sizeof QvShutLine.last];
-            std::snprintf(detail, sizeof detail, "(%s)", inet_ntoa(peer.sin_addr));
-            qv_counted_line(QvShutLine, detail);
-            continue;
-        }
         int nb = 1;
         ioctl(c, FIONBIO, &nb);
-        // Said at once, or counted while a flood of connections lasts.
+        // Said once the connection has its record, at once or counted while a flood lasts.
         char detail[sizeof QvAcceptedLine.last];
         char info[84] = {};
+        uint32_t addr = ntohl(peer.sin_addr.s_addr);
         const int secure = g_security_state != nullptr ? g_security_state() : 0;
         if (g_security_state != nullptr && secure != 1) {
             std::snprintf(detail, sizeof detail, "(%d, %s)", c, inet_ntoa(peer.sin_addr));
         } else if (secure == 1 && g_client_info != nullptr && g_client_info(-1, c, count, info) == 0) {
             info[sizeof info - 1] = '\0';
             std::snprintf(detail, sizeof detail, "(%d, %s)", c, info);
-            AdjustsockaddrforsshCons(info);
+            // The tunnelled client's own address stands for the tunnel's.
+            in_addr a{};
+            if (inet_aton(info, &a) != 0) addr = ntohl(a.s_addr);
         } else {
             std::snprintf(detail, sizeof detail, "(%d)", c);
         }
         QvtcpAcceptIndex = -1;
-        qv_counted_line(QvAcceptedLine, detail);
+        take_connection(c, addr, detail);
+        QvtcpAcceptIndex = -1;
     }
     return 0;
 }
@@ -529,6 +790,7 @@ int QVtcpRead() {
 void tcpQvSlave() {
     if (_QV_SLAVEpid == 0 || pTcpBuffers == nullptr) return;
     qv_tcp_install_hooks();
+    serve_waiting();
     if (g_session_index > kQvTcpSessions - 1) g_session_index = 0;
     for (; g_session_index < kQvTcpSessions; ++g_session_index) {
         QvTcpPort& p = QVTcpPorts[g_session_index];
@@ -579,6 +841,8 @@ void CloseAllSockets() {
         p.connected = 0;
         p.expected_length = 0;
     }
+    for (WaitPlace& w : g_waiting)
+        if (w.socket >= 0) shut_place(w, false);
 }
 
 void TcpQvSlave() { tcpQvSlave(); }

@@ -219,6 +219,23 @@ def idler(port, cpu, source, stop):
             pass
 
 
+def token_holder(port, cpu, source, stop):
+    """A session without a key that takes the change token and pings every 0.5 s; taken again
+    whenever it is given back, and connected again at once when shut."""
+    while not stop.is_set():
+        try:
+            sess = proto.Session(CPU[cpu], port)
+            try:
+                token = proto.sid_names(proto.sid_xml(sess))["IFACE_MODE.QUORVANE.LOCK_WRITE"]
+                while not stop.is_set():
+                    write(sess, token, 1, b"\x01")
+                    time.sleep(0.5)
+            finally:
+                sess.close()
+        except (OSError, proto.SessionsFull):
+            time.sleep(0.1)
+
+
 def seated_at_once(port, cpu):
     """A new connection has a record at once (it does not wait for one): its data frame before
     the connect is answered with the channel error."""
@@ -235,8 +252,8 @@ def seated_at_once(port, cpu):
 
 def squatters_beside_operator(port, lines):
     """Sessions without a key that keep talking, on CPU A from one address (the operator's) and on
-    A, B and C from eight addresses each, and 32 idle connections on A from the operator's address
-    that connect again when shut: the operator's read and write with its key each get through
+    A, B and C from eight addresses each, 32 idle connections on A from the operator's address
+    that connect again when shut, and a session without a key that holds the change token: the operator's read and write with its key each get through
     within 2 s of the controller's clock, on every CPU so held. A session without a key is shut,
     said with the holders' addresses."""
     sess = Session(port)
@@ -249,6 +266,7 @@ def squatters_beside_operator(port, lines):
         ("8 pinging on A from the operator's address", pinger, [0], ["127.0.0.1"] * 8, True, "127.0.0.1 x8"),
         ("8 pinging on each of A, B, C from eight addresses", pinger, [0, 1, 2], eight, True, None),
         ("32 idle on A from the operator's address", idler, [0], ["127.0.0.1"] * 32, False, None),
+        ("the change token held on A by a session without a key", token_holder, [0], ["127.0.0.1"], False, None),
     ]
     for what, squat, cpus, sources, kept_out, holders in rows:
         # The controller's clock from a session with its key, on C (squatted or not, it stays).

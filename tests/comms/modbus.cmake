@@ -60,3 +60,9 @@ add_test(NAME mbhold
   COMMAND ${KZ_NETNS} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/mbhold_test.py)
 set_tests_properties(mbhold PROPERTIES LABELS comms TIMEOUT 120)
 
+# The README's operator recipes for link 1 (the coil helper, the raise and the lower held by
+# mbhold, the HMI) typed into an interactive bash on a pseudo-terminal and ended by Ctrl-C as the
+# terminal sends it (real pace, the turbine configuration).
+add_test(NAME modbus_recipes
+  COMMAND ${KZ_NETNS} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/modbus_recipes_test.py $<TARGET_FILE:kzchassis>)
+set_tests_properties(modbus_recipes PROPERTIES LABELS comms TIMEOUT 300 SKIP_RETURN_CODE 77)

@@ -3,11 +3,18 @@
 exit 2, nothing on stdout and no file written. No controller runs: a case that got past its
 check would meet a closed port and exit 1 instead. kzsvc and kzdemo read a service_keys file by
 the chassis's rules: each file the chassis refuses they refuse, naming the line and the reason the
-chassis gives, and each it takes they take (and then find no controller)."""
+chassis gives, and each it takes they take (and then find no controller).
+
+Beside them, kzsvc before two listeners that shut every connection before its connect reply, each
+told as what it is (exit 1): one that closes in order, which is not a service port, and one that
+closes in order and resets at once, as the controller shuts a ninth session."""
 import os
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
+import threading
 
 TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "kzsvc")
 KZSVC, KZDEMO = os.path.join(TOOLS, "kzsvc"), os.path.join(TOOLS, "kzdemo")
@@ -24,8 +31,11 @@ with tempfile.TemporaryDirectory() as d:
     # (arguments, what the line must name)
     cases = [
         (["--cpu", "D", "read", "X"], "--cpu"),
-        (["read", "X", "--cpu", "B"], "kzsvc's own options come before the command"),
-        (["list", "--port=20666"], "kzsvc's own options come before the command"),
+        # The hint gives the command as meant, the misplaced options before it.
+        (["read", "X", "--cpu", "B"], "kzsvc's own options come before the command: kzsvc "),
+        (["read", "X", "--cpu", "B"], " --cpu B read X "),
+        (["list", "--port=20666"], " --port=20666 list "),
+        (["watch", "X", "--interval", "2", "--level", "3"], " --level 3 watch X --interval 2 "),
         (["frobnicate"], "frobnicate"),
         (["read"], "NAME"),
         (["write", "NOEQUALS"], "NOEQUALS"),
@@ -80,6 +90,29 @@ with tempfile.TemporaryDirectory() as d:
                            (KZDEMO, ["--addr-base", "127.0.0.1", "--port", "9", "--run-dir", run_dir, "--wait", "0.1"])):
             # Taken: the tool goes on and meets no controller on port 9 (exit 1).
             cases.append(([tool] + args, said or "port 9", 2 if said else 1))
+    def listener(shut):
+        """A listener that takes each connection, reads what comes and shuts it: closed in order,
+        and then reset at once when shut is "reset"."""
+        server = socket.create_server(("127.0.0.1", 0))
+
+        def serve():
+            while True:
+                c, _ = server.accept()
+                try:
+                    c.recv(16)
+                    if shut == "reset":
+                        c.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                        c.shutdown(socket.SHUT_RDWR)
+                finally:
+                    c.close()
+        threading.Thread(target=serve, daemon=True).start()
+        return str(server.getsockname()[1])
+
+    for shut, said in (("in order", "port %s: the listener closed the connection before its connect reply "
+                        "(not a service port)"),
+                       ("reset", "all eight service sessions of CPU A are in use (127.0.0.1 port %s)")):
+        port = listener(shut)
+        cases.append(([KZSVC, "--addr-base", "127.0.0.1", "--port", port, "read", "X"], said % port, 1))
     before = sorted(os.listdir(d))
     failed = 0
     for case in cases:

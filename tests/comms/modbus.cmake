@@ -53,3 +53,16 @@ set_tests_properties(modbus_hmi_stall PROPERTIES LABELS comms TIMEOUT 300 SKIP_R
 add_test(NAME modbus_hmi_rejoin
   COMMAND ${KZ_NETNS} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/modbus_hmi_rejoin_test.py $<TARGET_FILE:kzchassis>)
 set_tests_properties(modbus_hmi_rejoin PROPERTIES LABELS comms TIMEOUT 300 SKIP_RETURN_CODE 77)
+
+# mbhold, the README's hold of a coil, before a listener of its own: 1s, then two 0s at any of
+# the signals that end it; a 0 it could not write or a coil refused told, exit 1.
+add_test(NAME mbhold
+  COMMAND ${KZ_NETNS} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/mbhold_test.py)
+set_tests_properties(mbhold PROPERTIES LABELS comms TIMEOUT 120)
+
+# The README's operator recipes for link 1 (the coil helper, the raise and the lower held by
+# mbhold, the HMI) typed into an interactive bash on a pseudo-terminal and ended by Ctrl-C as the
+# terminal sends it (real pace, the turbine configuration).
+add_test(NAME modbus_recipes
+  COMMAND ${KZ_NETNS} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/modbus_recipes_test.py $<TARGET_FILE:kzchassis>)
+set_tests_properties(modbus_recipes PROPERTIES LABELS comms TIMEOUT 300 SKIP_RETURN_CODE 77)

@@ -7,9 +7,10 @@ started with it, in a folder of its own; the chassis kills CPU A at 20 s and res
 - Values reach the log once link 1 serves, none while A is out (the link is dark), and again
   within a few seconds of A's rejoin (the console's `CPU A counts good: ABC`), then at every
   poll; the delay from the rejoin to the first value is printed.
-- mbpoll's banner is never written into the log (the recipe starts one mbpoll a poll).
-- Ctrl-C (SIGINT to the recipe's process group) ends the recipe, also while one of its mbpolls
-  waits for a reply (CPU A stopped for a moment).
+- The polls fail while A is out, and say so on the recipe's stderr (the terminal); mbpoll's
+  banner is never written into the log (the recipe starts one mbpoll a poll).
+
+How a Ctrl-C in a terminal ends the recipe, modbus_recipes_test.py tells.
 
     modbus_hmi_rejoin_test.py KZCHASSIS
 
@@ -26,7 +27,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, HERE)
-from chassis_peer import FAILED, Chassis, check, free_port, mbpoll_path, processes, stop  # noqa: E402
+from chassis_peer import FAILED, Chassis, check, free_port, mbpoll_path, stop  # noqa: E402
 
 EXE = sys.argv[1]
 BASE = "127.0.84.1"
@@ -70,19 +71,16 @@ class Log:
         return [ln for t, ln in self.lines if since < t <= until and ("failed" in ln or "mbpoll:" in ln)]
 
 
-def mbpoll_of(session):
-    """Whether an mbpoll of the recipe (its session) runs now."""
-    return any(comm == "mbpoll" and int(fields[3]) == session for _, comm, fields in processes())
-
-
-def wait_for(cond, bound, log):
+def wait_for(cond, bound, *logs):
     end = time.time() + bound
     while time.time() < end:
-        log.read()
+        for log in logs:
+            log.read()
         if cond():
             return True
         time.sleep(0.1)
-    log.read()
+    for log in logs:
+        log.read()
     return cond()
 
 
@@ -97,55 +95,40 @@ def main():
     os.mkdir(hmi_dir)
     port = free_port(BASE)
     log = Log(os.path.join(hmi_dir, "hmi.log"))
-    hmi = subprocess.Popen(["bash", "-c", recipe.replace("-p 502 127.0.1.1", "-p %d %s" % (port, BASE))],
-                           cwd=hmi_dir, start_new_session=True, stdin=subprocess.DEVNULL)
+    errors = Log(os.path.join(hmi_dir, "stderr"))
+    with open(errors.path, "w") as stderr:
+        hmi = subprocess.Popen(["bash", "-c", recipe.replace("-p 502 127.0.1.1", "-p %d %s" % (port, BASE))],
+                               cwd=hmi_dir, start_new_session=True, stdin=subprocess.DEVNULL, stderr=stderr)
     chassis = Chassis(EXE, os.path.join(work, "run"), BASE, 0, pace="real", mb_port=port,
                       args=["--fault", "%ds kill A" % KILL, "--fault", "%ds restart A" % RESTART])
     try:
-        check("values once link 1 serves", wait_for(lambda: len(log.values()) >= 3, 60, log),
+        check("values once link 1 serves", wait_for(lambda: len(log.values()) >= 3, 60, log, errors),
               log.lines[-5:])
-        check("the chassis kills CPU A", wait_for(lambda: "killed CPU A" in chassis.text(), 60, log),
+        check("the chassis kills CPU A", wait_for(lambda: "killed CPU A" in chassis.text(), 60, log, errors),
               chassis.tail(5))
         killed = time.time()
         rejoin = re.compile(r"^kzchassis: [0-9.]+ s: CPU A counts good: ABC$", re.M)
-        check("CPU A rejoins", wait_for(lambda: len(rejoin.findall(chassis.text())) >= 2, 90, log),
+        check("CPU A rejoins", wait_for(lambda: len(rejoin.findall(chassis.text())) >= 2, 90, log, errors),
               chassis.tail(10))
         rejoined = time.time()
         # Polls that started before A went may still print a value just after.
         dark = log.values(killed + 1.5, rejoined)
         check("no value while CPU A is out", not dark, dark[:3])
-        check("polls fail while CPU A is out", log.failures(killed, rejoined) != [], log.lines[-5:])
-        back = wait_for(lambda: log.values(rejoined) != [], 30, log)
+        check("polls fail while CPU A is out, told on the recipe's stderr", errors.failures(killed, rejoined) != [],
+              errors.lines[-5:])
+        back = wait_for(lambda: log.values(rejoined) != [], 30, log, errors)
         first = log.values(rejoined)[0] if back else None
         if first is not None:
             print("the HMI reads again %.1f s after CPU A rejoins" % (first - rejoined))
         check("values again within %.0f s of the rejoin" % BACK_WITHIN,
               first is not None and first - rejoined <= BACK_WITHIN, log.lines[-8:])
         if first is not None:
-            wait_for(lambda: time.time() > first + STEADY, STEADY + 1, log)
-            steady = log.failures(first, first + STEADY)
+            wait_for(lambda: time.time() > first + STEADY, STEADY + 1, log, errors)
+            steady = errors.failures(first, first + STEADY)
             check("then every poll has its values", not steady and len(log.values(first, first + STEADY)) >= 3,
                   steady[:3])
         banner = [ln for _, ln in log.lines if "Copyright" in ln or "FieldTalk" in ln]
         check("mbpoll's banner is not in the log", not banner, banner[:2])
-        # Ctrl-C while one of its mbpolls waits for a reply (CPU A stopped a moment): mbpoll takes
-        # it as its own and exits 0.
-        cpu_a = chassis.cpu_pids().get("A")
-        check("CPU A's process found", cpu_a is not None)
-        if cpu_a is not None:
-            wait_for(lambda: not mbpoll_of(hmi.pid), 5, log)
-            os.kill(cpu_a, signal.SIGSTOP)
-            check("an mbpoll of the recipe runs", wait_for(lambda: mbpoll_of(hmi.pid), 3, log))
-            time.sleep(0.3)
-            os.killpg(hmi.pid, signal.SIGINT)
-            time.sleep(0.2)
-            os.kill(cpu_a, signal.SIGCONT)
-        try:
-            hmi.wait(5)
-            ended = True
-        except subprocess.TimeoutExpired:
-            ended = False
-        check("Ctrl-C ends the recipe", ended)
     finally:
         if FAILED:
             print("--- console (last lines):\n" + chassis.tail(15))

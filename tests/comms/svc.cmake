@@ -47,7 +47,7 @@ kz_add_test(svc_wire_test LABEL comms
 
 # The service client command's refusals of bad input (no controller needed).
 add_test(NAME kzsvc_bad_input
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/kzsvc_bad_input_test.py)
+  COMMAND ${KZ_NETNS} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/kzsvc_bad_input_test.py)
 set_tests_properties(kzsvc_bad_input PROPERTIES LABELS comms TIMEOUT 120)
 
 # kzsvc's cache of definitions: damaged files never used, the four used last kept (no controller).

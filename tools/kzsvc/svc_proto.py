@@ -55,8 +55,15 @@ class Closed(ConnectionError):
 class SessionsFull(ConnectionError):
     """The controller took the connection and shut it before its connect reply: it does so when all
     eight of its service sessions are in use. Its way is an orderly close followed by a reset, so
-    this side sees the end of the stream, or a broken pipe where the reset came first to its send;
-    a reset alone (ConnectionResetError) is some other listener's, and is not told so."""
+    this side sees the end of the stream with the reset after it, or a broken pipe where the reset
+    came first to its send; a reset alone (ConnectionResetError), or an orderly close alone
+    (ClosedBeforeReply), is some other listener's, and is not told so."""
+    pass
+
+
+class ClosedBeforeReply(ConnectionError):
+    """The listener closed the connection in order before the connect reply, and no reset came
+    after: not the controller's way (SessionsFull), so a listener that is not a service port."""
     pass
 
 
@@ -102,6 +109,19 @@ def until(pred, seconds=15.0):
         time.sleep(0.1)
 
 
+def reset_follows(s, wait=0.5):
+    """After the end of the stream: whether a reset comes after it within `wait` seconds. The
+    controller sends the reset at once after its orderly close; a listener that closes in order
+    sends none. The reset shows as the socket's pending error, which a read after the end of the
+    stream does not report."""
+    end = time.monotonic() + wait
+    while s.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR) == 0:
+        if time.monotonic() >= end:
+            return False
+        time.sleep(0.02)
+    return True
+
+
 class Session:
     """One service session on one CPU's address."""
 
@@ -118,9 +138,15 @@ class Session:
             try:
                 self.send(0, b"\x00")   # a body of length 0 would be a framing fault
                 reply = self.recv_raw(7)
-            except (Closed, BrokenPipeError):
+            except BrokenPipeError:
                 self.s.close()
                 raise SessionsFull("all eight service sessions are in use")
+            except Closed:
+                full = reset_follows(self.s)
+                self.s.close()
+                if full:
+                    raise SessionsFull("all eight service sessions are in use")
+                raise ClosedBeforeReply("the listener closed the connection before its connect reply")
             except socket.timeout:
                 self.s.close()
                 raise NoConnectReply("the connection was taken, but no connect reply came within %g s" % timeout)

@@ -462,6 +462,39 @@ uint32_t ip(const char* dotted_quad) {
     return ntohl(a.s_addr);
 }
 
+// A non-blocking connect from `source` (0: the host's choice) begun: the socket (-1 on failure),
+// `done` when it is made already.
+int start_connect(uint32_t addr, int port, uint32_t source, bool* done) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    sockaddr_in me{};
+    me.sin_family = AF_INET;
+    me.sin_addr.s_addr = htonl(source);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(addr);
+    if ((source != 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&me), sizeof me) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    *done = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    if (!*done && errno != EINPROGRESS) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Where a connect begun stands: 1 made, -1 failed, 0 still under way.
+int connected(int fd) {
+    pollfd p{fd, POLLOUT, 0};
+    if (::poll(&p, 1, 0) != 1) return 0;
+    int err = 0;
+    socklen_t len = sizeof err;
+    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0 ? 1 : -1;
+}
+
 struct TcpClient {
     int fd = -1;
     bool connect_to(uint32_t addr, int port) {
@@ -475,25 +508,12 @@ struct TcpClient {
     // A connect from `source` (0: the host's choice) that gives up once `within` has passed
     // (a dropped SYN is sent again only a second later); the socket stays non-blocking.
     bool connect_within(uint32_t addr, int port, const Bound& within, uint32_t source = 0) {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        if (source != 0) {
-            sockaddr_in me{};
-            me.sin_family = AF_INET;
-            me.sin_addr.s_addr = htonl(source);
-            if (::bind(fd, reinterpret_cast<sockaddr*>(&me), sizeof me) != 0) return false;
-        }
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        a.sin_addr.s_addr = htonl(addr);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return true;
-        if (errno != EINPROGRESS) return false;
+        bool done = false;
+        fd = start_connect(addr, port, source, &done);
+        if (fd < 0 || done) return fd >= 0;
         while (!within.passed()) {
-            pollfd p{fd, POLLOUT, 0};
-            if (::poll(&p, 1, 10) != 1) continue;
-            int err = 0;
-            socklen_t len = sizeof err;
-            return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+            if (const int r = connected(fd); r != 0) return r > 0;
+            ::usleep(1000);
         }
         return false;
     }
@@ -536,10 +556,13 @@ struct TcpClient {
     int last_tid = -1;
 };
 
-// The chassis's console from a CaptureStdout on, once every CPU line written has reached it.
+// The chassis's console from a CaptureStdout on, once every CPU line written has reached it;
+// written out again (it holds the test's own failures too).
 std::string captured_console() {
     console_flush(5000);
-    return testing::internal::GetCapturedStdout();
+    const std::string text = testing::internal::GetCapturedStdout();
+    std::fputs(text.c_str(), stdout);
+    return text;
 }
 
 // Lines of `text` that contain `part`.
@@ -817,10 +840,12 @@ public:
 private:
     struct Conn {
         int fd = -1;
-        uint64_t read_ns = 0;   // on the controller's clock
-        int bytes = 0;          // of a reply not yet whole
+        int64_t connect_ms = -1;   // host time a connect under way began; -1 when connected
+        uint64_t read_ns = 0;      // on the controller's clock
+        int bytes = 0;             // of a reply not yet whole
     };
     static constexpr int kReplyBytes = 11;   // to a read of one register
+    static constexpr int kConnectGiveUpMs = 100;   // then a new SYN, rather than wait a second
 
     void read_on(Conn& c) {
         if (send_bytes(c.fd, read_request(static_cast<uint8_t>(reads_), 1))) ++reads_;
@@ -838,32 +863,45 @@ private:
             c.bytes %= kReplyBytes;
         }
     }
+    void drop(Conn& c) {
+        ::close(c.fd);
+        c = {};
+    }
+    // One look at a connection: connects it again at once when it is gone.
+    void tend(Conn& c, bool stopping) {
+        if (c.fd < 0) {
+            if (stopping) return;
+            bool done = false;
+            c.fd = start_connect(to_, port_, from_, &done);
+            c.connect_ms = done ? -1 : host_ms();
+            if (done && kind_ != kIdle) read_on(c);
+            return;
+        }
+        if (c.connect_ms >= 0) {
+            const int r = connected(c.fd);
+            if (r > 0) {
+                c.connect_ms = -1;
+                if (kind_ != kIdle) read_on(c);
+            } else if (r < 0 || host_ms() - c.connect_ms > kConnectGiveUpMs) {
+                drop(c);
+            }
+            return;
+        }
+        if (!take(c)) {
+            drop(c);
+            ++shut_;
+            return;
+        }
+        if (kind_ == kSlowReader && !stopping && run_->now_ns() - c.read_ns >= uint64_t{kSlowReadMs} * 1'000'000)
+            read_on(c);
+    }
     void loop() {
         int64_t stopping = 0;
         for (;;) {
             if (stop_ && stopping == 0) stopping = host_ms();
             if (stopping != 0 && (answered_ >= reads_ || host_ms() - stopping > 1000)) break;
-            for (Conn& c : conns_) {
-                if (c.fd < 0) {
-                    if (stopping != 0) continue;
-                    TcpClient t;
-                    if (!t.connect_within(to_, port_, Bound(2000, nullptr), from_)) continue;
-                    std::swap(c.fd, t.fd);
-                    c.bytes = 0;
-                    if (kind_ != kIdle) read_on(c);
-                    continue;
-                }
-                if (!take(c)) {
-                    ::close(c.fd);
-                    c.fd = -1;
-                    ++shut_;
-                    continue;
-                }
-                if (kind_ == kSlowReader && stopping == 0 &&
-                    run_->now_ns() - c.read_ns >= uint64_t{kSlowReadMs} * 1'000'000)
-                    read_on(c);
-            }
-            ::usleep(5000);
+            for (Conn& c : conns_) tend(c, stopping != 0);
+            ::usleep(1000);
         }
         for (Conn& c : conns_)
             if (c.fd >= 0) ::close(c.fd);

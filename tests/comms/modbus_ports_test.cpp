@@ -686,8 +686,11 @@ TEST_F(ModbusPorts, PipelinedRequestsAreEachAnsweredInOrder) {
             }
             if (k.apart_us != 0) ::usleep(static_cast<useconds_t>(k.apart_us));
         }
-        for (size_t n = 0; n < c.size(); ++n)
-            if (!segment[n].empty()) ASSERT_TRUE(send_bytes(c[n].fd, segment[n]));
+        for (size_t n = 0; n < c.size(); ++n) {
+            if (!segment[n].empty()) {
+                ASSERT_TRUE(send_bytes(c[n].fd, segment[n]));
+            }
+        }
         for (size_t n = 0; n < c.size(); ++n) {
             SCOPED_TRACE("connection " + std::to_string(n));
             std::vector<TcpReply> got = take_replies(c[n].fd, 5000, expected[n].size());
@@ -1000,9 +1003,10 @@ TEST_F(ModbusPorts, AnHmiAndAKeptMasterAreServedBesideEachSquatter) {
 }
 
 // When a new connection finds the places taken, the longest silent of its own address's gives
-// way, or, with every place taken, the longest silent of the address that holds the most: never
-// the newcomer (a master that has just connected is about to send), nor another host's. Places
-// for a first request: 16, 8 from one address; on a link: 4, 3 from one address.
+// way, or, with every place taken, the longest silent of the address that holds the most (the
+// newcomer's own among equals): never the newcomer (a master that has just connected is about
+// to send), nor another host's. Places for a first request: 16, 8 from one address; on a link:
+// 4, 3 from one address.
 TEST_F(ModbusPorts, TheLongestSilentConnectionGivesWayToANewOne) {
     struct Group {
         const char* from;
@@ -1023,6 +1027,8 @@ TEST_F(ModbusPorts, TheLongestSilentConnectionGivesWayToANewOne) {
          "127.0.9.16", 1},
         {"a link serving four, two of them from one address", true,
          {{"127.0.9.17", 1}, {"127.0.9.18", 2}, {"127.0.9.19", 1}}, "127.0.9.20", 1},
+        {"a link serving two from another address and two from the newcomer's", true,
+         {{"127.0.9.21", 2}, {"127.0.9.22", 2}}, "127.0.9.22", 2},
     };
     const uint32_t cpu = netcfg_cpu_addr(0);
     uint8_t tid = 0;

@@ -211,8 +211,9 @@ enum class Freed { No, OwnAddress, AllTaken };
 
 // The place of `held` (n places) for a new connection from `addr`: a free one; else, when
 // `per_address` of them come from that address, the longest silent of those; else, when every
-// place is taken, the longest silent of the address that holds the most. Place `keep` is never
-// given (-1: none). -1 when none can be had.
+// place is taken, the longest silent of the address that holds the most (the newcomer's own
+// among equals, so that a host that connects again and again shuts its own first). Place `keep`
+// is never given (-1: none). -1 when none can be had.
 int place_for(const Held* held, int n, uint32_t addr, int per_address, int keep, uint32_t now, Freed* why) {
     auto from = [&](uint32_t a) {
         int k = 0;
@@ -222,27 +223,27 @@ int place_for(const Held* held, int n, uint32_t addr, int per_address, int keep,
     int free_place = -1;
     for (int i = 0; i < n && free_place < 0; ++i)
         if (held[i].fd < 0) free_place = i;
-    const bool own_full = from(addr) >= per_address;
-    if (!own_full && free_place >= 0) {
+    const int own = from(addr);
+    if (own < per_address && free_place >= 0) {
         *why = Freed::No;
         return free_place;
     }
     int most = 0;
-    if (!own_full)
-        for (int i = 0; i < n; ++i)
-            if (i != keep && from(held[i].addr) > most) most = from(held[i].addr);
+    for (int i = 0; i < n; ++i)
+        if (i != keep && held[i].fd >= 0 && from(held[i].addr) > most) most = from(held[i].addr);
+    const bool own_gives = own >= per_address || own >= most;
     int chosen = -1;
     int32_t chosen_ms = -1;
     for (int i = 0; i < n; ++i) {
         if (i == keep || held[i].fd < 0) continue;
-        if (own_full ? held[i].addr != addr : from(held[i].addr) != most) continue;
+        if (own_gives ? held[i].addr != addr : from(held[i].addr) != most) continue;
         const int32_t silent = ms_since(held[i].heard, now);
         if (silent > chosen_ms) {
             chosen = i;
             chosen_ms = silent;
         }
     }
-    *why = own_full ? Freed::OwnAddress : Freed::AllTaken;
+    *why = own_gives ? Freed::OwnAddress : Freed::AllTaken;
     return chosen;
 }
 

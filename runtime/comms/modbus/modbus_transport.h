@@ -14,7 +14,8 @@
 // 21 s. A link serves up to kModbusLinkConnections connections in turn, at most
 // kModbusLinkPerAddress from one address, each until it is silent for the link's time-out. When
 // a new connection finds the places taken, the longest silent of its own address's gives way, or,
-// when every place is taken, the longest silent of the address that holds the most. Silent means
+// when every place is taken, the longest silent of the address that holds the most (its own
+// among equals). Silent means
 // nothing came on it: not since its accept, and not since its last request or the last bytes of
 // one. Each shut and each refused connection is said on the console with the peer's address,
 // the first at once, then as a count at most every kModbusLineReportMs.

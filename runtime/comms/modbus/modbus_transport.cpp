@@ -166,8 +166,11 @@ void counted_line_poll(CountedLine& l) {
     l.said_tick = now;
 }
 
-// "(10.0.0.7: <why>)" or, with a unit id, "(10.0.0.7, unit id 1: <why>)".
+// "(10.0.0.7: <why>)" or, with a unit id, "(10.0.0.7, unit id 1: <why>)". Not for a connection
+// from this CPU's own address: the controller's own Modbus master, which meets its own listener
+// when its device's address is this CPU's (as in the simulated plant), several times a second.
 void count_connection_line(CountedLine& l, uint32_t addr, int unit, const char* why) {
+    if (addr == netcfg_cpu_addr(netcfg_cpu_of_slot(CpuSlot))) return;
     char detail[sizeof l.last];
     char who[32];
     std::snprintf(who, sizeof who, "%u.%u.%u.%u", addr >> 24, (addr >> 16) & 255u, (addr >> 8) & 255u,

@@ -190,21 +190,26 @@ struct Held {
     uint32_t heard = 0;   // tick
     int32_t seen = 0;     // bytes waiting at the last look
     int unit = -1;        // on a link: the unit id of its first request
+    uint32_t order = 0;   // of its accept, among all: the earlier of two heard in one tick
 };
+uint32_t g_accepts = 0;
 
 enum class Look { Silent, Ready, Ended };
 
 // One look at a held connection (a look that dates what came, see KZIO_sockDataAge): Ready once a
 // whole request waits (or a header the frame reader refuses, which it then closes), Ended when
-// the peer has closed it with no whole request left.
+// the peer has closed it with no whole request left. A connection whose request waits to be
+// served is not silent.
 Look look_at(Held& c, uint32_t now) {
     const int32_t n = KZIO_sockWaiting(c.fd);
     if (n > c.seen) c.heard = now;
     c.seen = n;
     uint8_t h[kMbapHeader];
     if (n >= kMbapHeader && ::recv(c.fd, h, sizeof h, MSG_PEEK | MSG_DONTWAIT) == kMbapHeader &&
-        (h[2] != 0 || h[3] != 0 || h[4] != 0 || n >= kMbapHeader + h[5]))
+        (h[2] != 0 || h[3] != 0 || h[4] != 0 || n >= kMbapHeader + h[5])) {
+        c.heard = now;
         return Look::Ready;
+    }
     pollfd closed{c.fd, POLLRDHUP, 0};
     return ::poll(&closed, 1, 0) > 0 ? Look::Ended : Look::Silent;
 }
@@ -212,42 +217,58 @@ Look look_at(Held& c, uint32_t now) {
 // Why a held connection gives its place to a new one.
 enum class Freed { No, OwnAddress, AllTaken };
 
+int held_from(const Held* held, int n, uint32_t addr) {
+    int k = 0;
+    for (int i = 0; i < n; ++i) k += held[i].fd >= 0 && held[i].addr == addr;
+    return k;
+}
+
+// The longest silent of `held` (n places) that `take` takes, the one accepted first among
+// equals; never place `keep` (-1: none). -1 when none.
+template <class Take>
+int longest_silent(const Held* held, int n, int keep, uint32_t now, Take take) {
+    int chosen = -1;
+    int32_t chosen_ms = -1;
+    for (int i = 0; i < n; ++i) {
+        const Held& c = held[i];
+        if (i == keep || c.fd < 0 || !take(c)) continue;
+        const int32_t silent = ms_since(c.heard, now);
+        if (silent > chosen_ms || (silent == chosen_ms && c.order - held[chosen].order > 0x80000000u)) {
+            chosen = i;
+            chosen_ms = silent;
+        }
+    }
+    return chosen;
+}
+
+// The most connections of `held` that come from one address (place `keep` not counted).
+int most_from_one(const Held* held, int n, int keep) {
+    int most = 0;
+    for (int i = 0; i < n; ++i)
+        if (i != keep && held[i].fd >= 0 && held_from(held, n, held[i].addr) > most) most = held_from(held, n, held[i].addr);
+    return most;
+}
+
 // The place of `held` (n places) for a new connection from `addr`: a free one; else, when
 // `per_address` of them come from that address, the longest silent of those; else, when every
 // place is taken, the longest silent of the address that holds the most (the newcomer's own
 // among equals, so that a host that connects again and again shuts its own first). Place `keep`
 // is never given (-1: none). -1 when none can be had.
 int place_for(const Held* held, int n, uint32_t addr, int per_address, int keep, uint32_t now, Freed* why) {
-    auto from = [&](uint32_t a) {
-        int k = 0;
-        for (int i = 0; i < n; ++i) k += held[i].fd >= 0 && held[i].addr == a;
-        return k;
-    };
     int free_place = -1;
     for (int i = 0; i < n && free_place < 0; ++i)
         if (held[i].fd < 0) free_place = i;
-    const int own = from(addr);
+    const int own = held_from(held, n, addr);
     if (own < per_address && free_place >= 0) {
         *why = Freed::No;
         return free_place;
     }
-    int most = 0;
-    for (int i = 0; i < n; ++i)
-        if (i != keep && held[i].fd >= 0 && from(held[i].addr) > most) most = from(held[i].addr);
+    const int most = most_from_one(held, n, keep);
     const bool own_gives = own >= per_address || own >= most;
-    int chosen = -1;
-    int32_t chosen_ms = -1;
-    for (int i = 0; i < n; ++i) {
-        if (i == keep || held[i].fd < 0) continue;
-        if (own_gives ? held[i].addr != addr : from(held[i].addr) != most) continue;
-        const int32_t silent = ms_since(held[i].heard, now);
-        if (silent > chosen_ms) {
-            chosen = i;
-            chosen_ms = silent;
-        }
-    }
     *why = own_gives ? Freed::OwnAddress : Freed::AllTaken;
-    return chosen;
+    return longest_silent(held, n, keep, now, [&](const Held& c) {
+        return own_gives ? c.addr == addr : held_from(held, n, c.addr) == most;
+    });
 }
 
 // ---- the connections of a link ----
@@ -352,9 +373,13 @@ void route(Held& c) {
     c = {};
 }
 
-// The connections accepted and waiting for their first request (see modbus_transport.h).
+// The connections accepted and waiting for their first request (see modbus_transport.h), and
+// those accepted at the listener's last look: each has until its next look to send its request
+// before the bounds apply to it, so that a master that has just connected is never shut for an
+// idle one of its own address.
+constexpr int kWaitSlots = kModbusWaitPlaces + kModbusAcceptsPerLook;
 struct Waiting {
-    Held held[kModbusWaitPlaces];
+    Held held[kWaitSlots];
 };
 
 // Each waiting connection whose whole first request has come goes to its link; one that ends,
@@ -377,12 +402,40 @@ void look_at_waiting(Waiting& w) {
     }
 }
 
-// Takes every connection that waits to be accepted (at most kModbusAcceptsPerLook): each gets a
-// place, given up by the longest silent of its own address's, or of the address that holds the
-// most, when the places are taken. One whose first request has come meanwhile goes to its link
-// rather than give its place up.
+// The waiting places' bounds: while an address holds more than kModbusWaitPerAddress, its
+// longest silent is shut; then, while more than kModbusWaitPlaces wait, the longest silent of
+// the address that holds the most.
+void trim_waiting(Waiting& w) {
+    const Held* h = w.held;
+    for (;;) {
+        const uint32_t now = now_tick();
+        const char* why = "silent longest of the connections waiting from its address";
+        int i = longest_silent(h, kWaitSlots, -1, now, [&](const Held& c) {
+            return held_from(h, kWaitSlots, c.addr) > kModbusWaitPerAddress;
+        });
+        if (i < 0) {
+            int waiting = 0;
+            for (const Held& c : w.held) waiting += c.fd >= 0;
+            if (waiting <= kModbusWaitPlaces) return;
+            const int most = most_from_one(h, kWaitSlots, -1);
+            why = "silent longest of the connections waiting";
+            i = longest_silent(h, kWaitSlots, -1, now,
+                               [&](const Held& c) { return held_from(h, kWaitSlots, c.addr) == most; });
+        }
+        Held& c = w.held[i];
+        count_connection_line(g_shut_line, c.addr, -1, why);
+        abort_close(c.fd);
+        c = {};
+    }
+}
+
+// Takes every connection that waits to be accepted, at most kModbusAcceptsPerLook, into the
+// free places (with the bounds kept, there are that many).
 void accept_waiting(int listening, Waiting& w) {
-    for (int k = 0; k < kModbusAcceptsPerLook; ++k) {
+    int k = 0;
+    for (Held& c : w.held) {
+        if (c.fd >= 0) continue;
+        if (k++ == kModbusAcceptsPerLook) return;
         sockaddr_in peer{};
         socklen_t len = sizeof peer;
         const int n = ::accept4(listening, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
@@ -392,29 +445,7 @@ void accept_waiting(int listening, Waiting& w) {
             continue;
         }
         const uint32_t addr = len == sizeof peer && peer.sin_family == AF_INET ? ntohl(peer.sin_addr.s_addr) : 0;
-        const uint32_t now = now_tick();
-        int i = -1;
-        Freed why = Freed::No;
-        for (int tries = 0; tries < kModbusWaitPlaces && i < 0; ++tries) {
-            i = place_for(w.held, kModbusWaitPlaces, addr, kModbusWaitPerAddress, -1, now, &why);
-            if (i < 0 || why == Freed::No) break;
-            Held& c = w.held[i];
-            if (look_at(c, now) == Look::Ready) {
-                route(c);   // its place is free now: look again
-                i = -1;
-                continue;
-            }
-            count_connection_line(g_shut_line, c.addr, -1,
-                                  why == Freed::OwnAddress ? "silent longest of the connections waiting from its address"
-                                                           : "silent longest of the connections waiting");
-            abort_close(c.fd);
-            c = {};
-        }
-        if (i < 0) {   // no place to be had
-            abort_close(n);
-            continue;
-        }
-        w.held[i] = {n, addr, now, 0, -1};
+        c = {n, addr, now_tick(), 0, -1, ++g_accepts};
     }
 }
 
@@ -599,7 +630,7 @@ void KZtcp_server_modread(int32_t device, ModbusFrameRecord* rec) {
                 ended = true;
             }
         }
-        if (ready >= 0) {
+        if (ready >= 0 && l.held[ready].fd >= 0) {
             Held& c = l.held[ready];
             l.current = ready;
             l.next = (ready + 1) % kModbusLinkConnections;
@@ -697,6 +728,7 @@ int scan_tcp(intptr_t) {
         Waiting waiting;
         while (ApplicationRunning == 1) {
             look_at_waiting(waiting);
+            trim_waiting(waiting);
             accept_waiting(lp->socket, waiting);
             look_at_waiting(waiting);   // a request that came with its connection goes at once
             counted_line_poll(g_shut_line);

@@ -11,7 +11,7 @@
 // No one host keeps a master off a link. The listener takes every connection that waits to be
 // accepted at each look, so its backlog never fills; a connection waits for its first request in
 // one of kModbusWaitPlaces places, at most kModbusWaitPerAddress of them from one address, up to
-// 21 s. A link serves up to kModbusLinkConnections connections in turn, at most
+// 21 s (one just accepted has until the next look to send it before these bounds apply to it). A link serves up to kModbusLinkConnections connections in turn, at most
 // kModbusLinkPerAddress from one address, each until it is silent for the link's time-out. When
 // a new connection finds the places taken, the longest silent of its own address's gives way, or,
 // when every place is taken, the longest silent of the address that holds the most (its own

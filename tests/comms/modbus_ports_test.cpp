@@ -16,7 +16,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -474,7 +473,7 @@ int start_connect(uint32_t addr, int port, uint32_t source, bool* done) {
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(addr);
-    if ((source != 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&me), sizeof me) != 0)) {
+    if (source != 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&me), sizeof me) != 0) {
         ::close(fd);
         return -1;
     }

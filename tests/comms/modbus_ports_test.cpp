@@ -716,20 +716,26 @@ TEST_F(ModbusPorts, AStaleRequestGetsNoReplyAndTheNextIsAnswered) {
         int at_ms;   // after the stop began
         uint8_t reg, quantity;
     };
+    // CPU A is stopped from outside, or the chassis's clock is held (every CPU waits for it):
+    // either keeps the port from reading. The stops of one test stay well below the 5 s within
+    // 10 s after which the chassis ends a CPU stopped from outside, the next test's included.
+    enum Stall { kStopA, kHoldClock };
     struct Case {
         const char* name;
-        int stop_ms;   // how long CPU A is stopped
+        Stall stall;
+        int stall_ms;
         std::vector<Sent> sent;
         std::vector<size_t> answered;   // which of them, in order
     };
     const Case cases[] = {
-        {"a request that waited 1.5 s unread", 1500, {{0, 1, 1}}, {}},
-        {"a request sent again after its master's 0.4 s time-out, both read 0.7 s late", 700,
+        {"a request that waited 1.5 s unread", kStopA, 1500, {{0, 1, 1}}, {}},
+        {"a request sent again after its master's 0.4 s time-out, both read 0.7 s late", kStopA, 700,
          {{0, 1, 1}, {400, 1, 1}}, {1}},
         // The first waited 1.5 s, however recent the second is; the second cannot be told
         // apart from a request that waited as long.
-        {"two different requests 1 s apart, read after a 1.5 s stop", 1500, {{0, 1, 1}, {1000, 2, 1}}, {}},
-        {"a read of another quantity 0.4 s after the first, both read 0.7 s late", 700,
+        {"two different requests 1 s apart, read after a 1.5 s stall", kHoldClock, 1500,
+         {{0, 1, 1}, {1000, 2, 1}}, {}},
+        {"a read of another quantity 0.4 s after the first, both read 0.5 s late", kHoldClock, 500,
          {{0, 1, 1}, {400, 1, 2}}, {0, 1}},
     };
     settle();   // the link has seen the last test's connection end
@@ -744,8 +750,11 @@ TEST_F(ModbusPorts, AStaleRequestGetsNoReplyAndTheNextIsAnswered) {
         settle();
         const int32_t replies = word(0, kReplies);
         const int32_t trans = word(0, kTrans);
-        // Stopped for well below the 5 s after which the chassis ends a CPU that keeps its turn.
-        ASSERT_EQ(::kill(chassis_->cpu_pid(0), SIGSTOP), 0);
+        if (k.stall == kStopA) {
+            ASSERT_EQ(::kill(chassis_->cpu_pid(0), SIGSTOP), 0);
+        } else {
+            chassis_->hold_clock_at(chassis_->now_ns());
+        }
         const int64_t stopped = host_ms();
         const uint8_t first = tid;
         for (const Sent& r : k.sent) {
@@ -753,11 +762,15 @@ TEST_F(ModbusPorts, AStaleRequestGetsNoReplyAndTheNextIsAnswered) {
             if (wait > 0) ::usleep(static_cast<useconds_t>(wait) * 1000);
             ASSERT_TRUE(send_bytes(c.fd, read_request(tid++, r.reg, r.quantity)));
         }
-        const int64_t rest = stopped + k.stop_ms - host_ms();
+        const int64_t rest = stopped + k.stall_ms - host_ms();
         if (rest > 0) ::usleep(static_cast<useconds_t>(rest) * 1000);
-        ASSERT_EQ(::kill(chassis_->cpu_pid(0), SIGCONT), 0);
+        if (k.stall == kStopA) {
+            ASSERT_EQ(::kill(chassis_->cpu_pid(0), SIGCONT), 0);
+        } else {
+            chassis_->hold_clock_at(UINT64_MAX);
+        }
         std::vector<int> late;
-        for (const TcpReply& r : take_replies(c.fd, 1000, k.sent.size() + 1)) late.push_back(r.tid);
+        for (const TcpReply& r : take_replies(c.fd, 1000, k.sent.size() + 1, chassis_)) late.push_back(r.tid);
         std::vector<int> expected;
         for (size_t i : k.answered) expected.push_back(first + static_cast<int>(i));
         EXPECT_EQ(late, expected) << "the transactions answered";
@@ -829,7 +842,8 @@ public:
         thread_ = std::thread([this] { loop(); });
     }
     ~Squatter() { stop(); }
-    // Ends it, once the replies still owed to it have come (at most 1 s of host time).
+    // Ends it, once the replies still owed to it have come (at most 1 s of the controller's
+    // clock).
     void stop() {
         if (!thread_.joinable()) return;
         stop_ = true;
@@ -898,11 +912,11 @@ private:
             read_on(c);
     }
     void loop() {
-        int64_t stopping = 0;
+        std::unique_ptr<Bound> stopping;
         for (;;) {
-            if (stop_ && stopping == 0) stopping = host_ms();
-            if (stopping != 0 && (answered_ >= reads_ || host_ms() - stopping > 1000)) break;
-            for (Conn& c : conns_) tend(c, stopping != 0);
+            if (stop_ && stopping == nullptr) stopping = std::make_unique<Bound>(1000, run_);
+            if (stopping != nullptr && (answered_ >= reads_ || stopping->passed())) break;
+            for (Conn& c : conns_) tend(c, stopping != nullptr);
             ::usleep(1000);
         }
         for (Conn& c : conns_)
@@ -963,10 +977,16 @@ TEST_F(ModbusPorts, AnHmiAndAKeptMasterAreServedBesideEachSquatter) {
             return r.size() == 1 && r[0].tid == id;
         };
         ASSERT_TRUE(master_poll());
+        // Each poll a second of the controller's clock after the last (ten seconds of host time
+        // at most), so that the link's time-out acts within a row whatever the host's load.
+        auto wait_until = [&](uint64_t ns) {
+            const int64_t host_end = host_ms() + 10'000;
+            while (chassis_->now_ns() < ns && host_ms() < host_end) ::usleep(5000);
+        };
         Squatter squatter(k.kind, k.connections, chassis_, cpu, tcp_port_, squatter_host);
-        ::usleep(500'000);   // the squatter is there before the HMI
+        wait_until(chassis_->now_ns() + 500'000'000ull);   // the squatter is there before the HMI
         for (int n = 0; n < kPolls; ++n) {
-            const int64_t poll_began = host_ms();
+            const uint64_t poll_began = chassis_->now_ns();
             {
                 const uint8_t id = tid++;
                 const Bound within(1000, chassis_);
@@ -979,8 +999,7 @@ TEST_F(ModbusPorts, AnHmiAndAKeptMasterAreServedBesideEachSquatter) {
                 EXPECT_TRUE(answered) << "HMI poll " << n;
             }
             EXPECT_TRUE(master_poll()) << "kept master's poll " << n;
-            const int64_t rest = poll_began + 1000 - host_ms();
-            if (rest > 0) ::usleep(static_cast<useconds_t>(rest) * 1000);
+            wait_until(poll_began + 1'000'000'000ull);
         }
         squatter.stop();
         EXPECT_EQ(squatter.answered(), squatter.reads()) << "the squatter's reads";

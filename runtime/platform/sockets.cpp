@@ -124,9 +124,13 @@ bool from_peer(const SockPram* p, const sockaddr_in& from, socklen_t len) {
 // bytes seen so far (consumed and waiting), the first and the last look that saw that many,
 // oldest first; looks that no longer date a byte of the last read or behind it are dropped. UDP:
 // the host's receive stamp of the last datagram read. A socket is known by its descriptor and
-// its inode, so a descriptor used again for a new socket starts afresh.
+// its inode, so a descriptor used again for a new socket starts afresh. The least recently looked
+// at gives its record up: there are records for more sockets than a CPU looks at between two
+// looks at one of them (the Modbus listener's up to 80 connections waiting for a first request,
+// looked at every 20 ms, the links' connections, the datagram ports), so that no live one loses
+// the dates of its bytes to a host that keeps connecting.
 constexpr int kLooks = 16;
-constexpr int kTracked = 32;
+constexpr int kTracked = 128;
 struct Look {
     uint64_t seen_end;   // bytes seen: consumed + waiting
     int64_t first_ns;    // host monotonic time by which that many had come

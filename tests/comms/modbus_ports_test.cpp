@@ -19,9 +19,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,6 +33,7 @@
 #include "runtime/comms/modbus/modbus_slave.h"
 #include "runtime/comms/modbus/modbus_transport.h"
 #include "runtime/platform/chassis.h"
+#include "runtime/platform/console.h"
 #include "runtime/platform/devices.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/platform/netcfg.h"
@@ -57,7 +60,7 @@ constexpr PortDef kPorts[5] = {
 };
 constexpr int kNumPorts = 5;
 
-// Mailbox words each CPU publishes (and two the test writes).
+// Mailbox words each CPU publishes (and those the test writes).
 enum Word : int {
     kReady = 0,
     kHold = 2,          // 8 holding registers
@@ -72,6 +75,7 @@ enum Word : int {
     kStop = 60,         // written by the test
     kMode3 = 61,        // written by the test: a new framing of port 3 (0 keeps it)
     kStand = 62,        // written by the test: 1 stands the application (not running)
+    kTimeoutMs1 = 63,   // written by the test: port 1's time-out in ms (0: 10 s)
 };
 
 // The pools of the ports: per port its port, mode and address variables and its error count,
@@ -168,6 +172,7 @@ int cpu_program(int) {
     int changes = 0;
     while (mb()[kStop] == 0) {
         if (mb()[kMode3] != 0) *port_word(2, kModeVar) = mb()[kMode3];
+        g_sec.mr_r[0] = mb()[kTimeoutMs1] != 0 ? static_cast<float>(mb()[kTimeoutMs1]) / 1000.0f : 10.0f;
         ApplicationRunning = mb()[kStand] != 0 ? 0 : 1;
         publish(&last_errors, &changes);
         KZOS_SleepMillisec(10);
@@ -427,7 +432,67 @@ TEST_F(ModbusPorts, PymodbusAsciiRequestsEndingCrLfAreAnsweredAndTheLoneLfCounts
     expect_same_on_all_cpus(kErrors, kNumPorts);
 }
 
-// ---- foreign unit ids, with a plain socket ----
+// ---- plain sockets ----
+
+int64_t host_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A bound on a wait: `ms` of a chassis's clock when one is given (a loaded host runs real pace
+// behind the wall clock), with ten times as much host time bounding a run that hangs; else `ms`
+// of host time.
+class Bound {
+public:
+    Bound(int ms, const Chassis* run)
+        : run_(run), run_end_(run != nullptr ? run->now_ns() + static_cast<uint64_t>(ms) * 1'000'000 : 0),
+          host_end_(host_ms() + (run != nullptr ? 10 * ms : ms)) {}
+    bool passed() const { return host_ms() >= host_end_ || (run_ != nullptr && run_->now_ns() >= run_end_); }
+
+private:
+    const Chassis* run_;
+    uint64_t run_end_;
+    int64_t host_end_;
+};
+
+uint32_t ip(const char* dotted_quad) {
+    in_addr a{};
+    ::inet_pton(AF_INET, dotted_quad, &a);
+    return ntohl(a.s_addr);
+}
+
+// A non-blocking connect from `source` (0: the host's choice) begun: the socket (-1 on failure),
+// `done` when it is made already.
+int start_connect(uint32_t addr, int port, uint32_t source, bool* done) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    sockaddr_in me{};
+    me.sin_family = AF_INET;
+    me.sin_addr.s_addr = htonl(source);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(addr);
+    if (source != 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&me), sizeof me) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    *done = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    if (!*done && errno != EINPROGRESS) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Where a connect begun stands: 1 made, -1 failed, 0 still under way.
+int connected(int fd) {
+    pollfd p{fd, POLLOUT, 0};
+    if (::poll(&p, 1, 0) != 1) return 0;
+    int err = 0;
+    socklen_t len = sizeof err;
+    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0 ? 1 : -1;
+}
 
 struct TcpClient {
     int fd = -1;
@@ -438,6 +503,18 @@ struct TcpClient {
         a.sin_port = htons(static_cast<uint16_t>(port));
         a.sin_addr.s_addr = htonl(addr);
         return ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    // A connect from `source` (0: the host's choice) that gives up once `within` has passed
+    // (a dropped SYN is sent again only a second later); the socket stays non-blocking.
+    bool connect_within(uint32_t addr, int port, const Bound& within, uint32_t source = 0) {
+        bool done = false;
+        fd = start_connect(addr, port, source, &done);
+        if (fd < 0 || done) return fd >= 0;
+        while (!within.passed()) {
+            if (const int r = connected(fd); r != 0) return r > 0;
+            ::usleep(1000);
+        }
+        return false;
     }
     ~TcpClient() {
         if (fd >= 0) ::close(fd);
@@ -462,14 +539,54 @@ struct TcpClient {
         if (n >= 2) last_tid = buf[1];
         return n <= 0 ? -1 : static_cast<int>(n);
     }
+    // The controller has shut the connection (it reads as ended now).
+    bool shut() const {
+        pollfd p{fd, POLLIN, 0};
+        uint8_t b;
+        return ::poll(&p, 1, 0) == 1 && ::recv(fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+    }
+    // The address the connection comes from, dotted.
+    std::string local_address() const {
+        sockaddr_in me{};
+        socklen_t len = sizeof me;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&me), &len);
+        return dotted(ntohl(me.sin_addr.s_addr));
+    }
     int last_tid = -1;
 };
 
+// The chassis's console from a CaptureStdout on, once every CPU line written has reached it;
+// written out again (it holds the test's own failures too).
+std::string captured_console() {
+    console_flush(5000);
+    const std::string text = testing::internal::GetCapturedStdout();
+    std::fputs(text.c_str(), stdout);
+    return text;
+}
+
+// Lines of `text` that contain `part`.
+std::vector<std::string> lines_with(const std::string& text, const std::string& part) {
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find(part) != std::string::npos) v.push_back(line);
+    return v;
+}
+
+// ---- foreign unit ids ----
+
 TEST_F(ModbusPorts, AUnitIdOfNoPortHasItsConnectionClosedAfterTheFirstRequest) {
+    testing::internal::CaptureStdout();
     TcpClient c;
     ASSERT_TRUE(c.connect_to(netcfg_cpu_addr(0), tcp_port_));
     c.send_read(77);
     EXPECT_EQ(c.receive(5000), -1);
+    const std::string said = captured_console();
+    EXPECT_EQ(lines_with(said, "Modbus TCP connection refused"),
+              std::vector<std::string>{"CPU A: Modbus TCP connection refused (" + c.local_address() +
+                                       ": no port of this CPU serves unit id 77)"})
+        << said;
 }
 
 TEST_F(ModbusPorts, TenForeignUnitIdsInARowCloseTheConnection) {
@@ -487,9 +604,9 @@ TEST_F(ModbusPorts, TenForeignUnitIdsInARowCloseTheConnection) {
 
 // ---- which requests are answered ----
 
-// A read of one holding register (unit 1, port 1), transaction id tid.
-std::vector<uint8_t> read_request(uint8_t tid, uint8_t reg) {
-    return {0, tid, 0, 0, 0, 6, 1, 3, 0, reg, 0, 1};
+// A read of holding registers (unit 1, port 1), transaction id tid.
+std::vector<uint8_t> read_request(uint8_t tid, uint8_t reg, uint8_t quantity = 1) {
+    return {0, tid, 0, 0, 0, 6, 1, 3, 0, reg, 0, quantity};
 }
 
 struct TcpReply {
@@ -497,23 +614,15 @@ struct TcpReply {
     int value;   // the register's value, -1 for another reply
 };
 
-// The whole reply frames that come within `ms` (wall clock), at most `want` of them.
-// The replies that come on `fd` within `ms` of host time, or, with `run`, within `ms` of that
-// chassis's clock (a loaded host runs real pace behind the wall clock), ten times as much host
-// time bounding a run that hangs.
-std::vector<TcpReply> take_replies(int fd, int ms, size_t want, const Chassis* run = nullptr) {
+// The whole reply frames that come on `fd` before `until` has passed, at most `want` of them.
+std::vector<TcpReply> take_replies(int fd, const Bound& until, size_t want) {
     std::vector<uint8_t> got;
     std::vector<TcpReply> replies;
-    const uint64_t run_end = run != nullptr ? run->now_ns() + static_cast<uint64_t>(ms) * 1'000'000 : 0;
-    const int bound = run != nullptr ? 10 * ms : ms;
-    for (int waited = 0; waited < bound && replies.size() < want; waited += 10) {
+    while (!until.passed() && replies.size() < want) {
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 10) != 1) {
-            if (run != nullptr && run->now_ns() >= run_end) break;
-            continue;
-        }
+        if (::poll(&p, 1, 10) != 1) continue;
         uint8_t buf[256];
-        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
         if (n <= 0) break;
         got.insert(got.end(), buf, buf + n);
         while (got.size() >= 6 && got.size() >= 6u + got[5]) {
@@ -526,75 +635,108 @@ std::vector<TcpReply> take_replies(int fd, int ms, size_t want, const Chassis* r
     return replies;
 }
 
+// The same within `ms` of host time, or, with `run`, of that chassis's clock (see Bound).
+std::vector<TcpReply> take_replies(int fd, int ms, size_t want, const Chassis* run = nullptr) {
+    return take_replies(fd, Bound(ms, run), want);
+}
+
 bool send_bytes(int fd, const std::vector<uint8_t>& bytes) {
     return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
 // A master may keep several requests outstanding on one connection, told apart by their
-// transaction ids: each is answered, in order, also when they read the same register.
+// transaction ids: each is answered, in order, also when they read the same register. Masters
+// that do so on several connections of the link at once each get their own replies, in order.
 TEST_F(ModbusPorts, PipelinedRequestsAreEachAnsweredInOrder) {
     struct Case {
         const char* name;
         int count;
-        int apart_us;    // 0: all in one segment
-        bool same;       // all read register 2; else registers 1 .. count
+        int apart_us;      // 0: all in one segment
+        bool same;         // all read register 2; else registers 0 .. count - 1
+        int connections;   // each sends the same, at once
     };
     const Case cases[] = {
-        {"5 reads of one register in one segment", 5, 0, true},
-        {"5 reads of registers 1 .. 5 in one segment", 5, 0, false},
-        {"3 reads of one register 1 ms apart", 3, 1000, true},
+        {"5 reads of one register in one segment", 5, 0, true, 1},
+        {"5 reads of registers 0 .. 4 in one segment", 5, 0, false, 1},
+        {"3 reads of one register 1 ms apart", 3, 1000, true, 1},
+        {"5 reads of registers 0 .. 4 in one segment on each of three connections", 5, 0, false, 3},
     };
     settle();   // the link has seen the last test's connection end
-    TcpClient c;
-    ASSERT_TRUE(c.connect_to(netcfg_cpu_addr(0), tcp_port_));
     uint8_t tid = 10;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
+        std::vector<TcpClient> c(static_cast<size_t>(k.connections));
+        for (TcpClient& one : c) ASSERT_TRUE(one.connect_to(netcfg_cpu_addr(0), tcp_port_));
         settle();
         const int32_t replies = word(0, kReplies);
-        std::vector<uint8_t> segment;
-        std::vector<TcpReply> expected;
+        std::vector<std::vector<uint8_t>> segment(c.size());
+        std::vector<std::vector<TcpReply>> expected(c.size());
         for (int i = 0; i < k.count; ++i) {
             const uint8_t reg = static_cast<uint8_t>(k.same ? 2 : i);
-            const std::vector<uint8_t> r = read_request(static_cast<uint8_t>(tid + i), reg);
-            expected.push_back({tid + i, static_cast<uint16_t>(word(0, kHold + reg))});
-            if (k.apart_us == 0) {
-                segment.insert(segment.end(), r.begin(), r.end());
-            } else {
-                ASSERT_TRUE(send_bytes(c.fd, r));
-                ::usleep(static_cast<useconds_t>(k.apart_us));
+            for (size_t n = 0; n < c.size(); ++n) {
+                const uint8_t id = static_cast<uint8_t>(tid + 20 * n + i);
+                const std::vector<uint8_t> r = read_request(id, reg);
+                expected[n].push_back({id, static_cast<uint16_t>(word(0, kHold + reg))});
+                if (k.apart_us == 0) {
+                    segment[n].insert(segment[n].end(), r.begin(), r.end());
+                } else {
+                    ASSERT_TRUE(send_bytes(c[n].fd, r));
+                }
+            }
+            if (k.apart_us != 0) ::usleep(static_cast<useconds_t>(k.apart_us));
+        }
+        for (size_t n = 0; n < c.size(); ++n) {
+            if (!segment[n].empty()) {
+                ASSERT_TRUE(send_bytes(c[n].fd, segment[n]));
             }
         }
-        if (!segment.empty()) {
-            ASSERT_TRUE(send_bytes(c.fd, segment));
-        }
-        std::vector<TcpReply> got = take_replies(c.fd, 5000, expected.size());
-        for (const TcpReply& extra : take_replies(c.fd, 300, 1)) got.push_back(extra);
-        ASSERT_EQ(got.size(), expected.size());
-        for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].tid, expected[i].tid) << "reply " << i;
-            EXPECT_EQ(got[i].value, expected[i].value) << "reply " << i;
+        for (size_t n = 0; n < c.size(); ++n) {
+            SCOPED_TRACE("connection " + std::to_string(n));
+            std::vector<TcpReply> got = take_replies(c[n].fd, 5000, expected[n].size());
+            for (const TcpReply& extra : take_replies(c[n].fd, 300, 1)) got.push_back(extra);
+            ASSERT_EQ(got.size(), expected[n].size());
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].tid, expected[n][i].tid) << "reply " << i;
+                EXPECT_EQ(got[i].value, expected[n][i].value) << "reply " << i;
+            }
         }
         settle();
-        EXPECT_EQ(word(0, kReplies) - replies, k.count);
-        tid = static_cast<uint8_t>(tid + k.count);
+        EXPECT_EQ(word(0, kReplies) - replies, k.count * k.connections);
+        tid = static_cast<uint8_t>(tid + 20 * k.connections);
     }
 }
 
-// A request that may be stale gets no reply: one that waited 0.9 s or more unread (CPU A held
-// by its host, stopped from outside, for longer than a master's time-out), or one its master
-// sent again after its own time-out (the same read behind it, both read late). A master that
-// has given up would take such a reply for the answer to its next request, and stay one behind
-// for good. Every request is served all the same, and the next one is answered.
+// A request that may be stale gets no reply: one that may have waited 0.9 s or more unread (CPU
+// A held by its host, stopped from outside, for longer than a master's time-out), or one its
+// master sent again after its own time-out (the same read behind it, both read late). A master
+// that has given up would take such a reply for the answer to its next request, and stay one
+// behind for good. Every request is served all the same, and the next one is answered.
 TEST_F(ModbusPorts, AStaleRequestGetsNoReplyAndTheNextIsAnswered) {
+    struct Sent {
+        int at_ms;   // after the stop began
+        uint8_t reg, quantity;
+    };
+    // CPU A is stopped from outside, or the chassis's clock is held (every CPU waits for it):
+    // either keeps the port from reading. The stops of one test stay well below the 5 s within
+    // 10 s after which the chassis ends a CPU stopped from outside, the next test's included.
+    enum Stall { kStopA, kHoldClock };
     struct Case {
         const char* name;
-        int stop_ms;     // how long CPU A is stopped after the first request is sent
-        int again_ms;    // when its master sends it again (-1: never)
+        Stall stall;
+        int stall_ms;
+        std::vector<Sent> sent;
+        std::vector<size_t> answered;   // which of them, in order
     };
     const Case cases[] = {
-        {"a request that waited 1.5 s unread", 1500, -1},
-        {"a request sent again after its master's 0.4 s time-out, both read 0.7 s late", 700, 400},
+        {"a request that waited 1.5 s unread", kStopA, 1500, {{0, 1, 1}}, {}},
+        {"a request sent again after its master's 0.4 s time-out, both read 0.7 s late", kStopA, 700,
+         {{0, 1, 1}, {400, 1, 1}}, {1}},
+        // The first waited 1.5 s, however recent the second is; the second cannot be told
+        // apart from a request that waited as long.
+        {"two different requests 1 s apart, read after a 1.5 s stall", kHoldClock, 1500,
+         {{0, 1, 1}, {1000, 2, 1}}, {}},
+        {"a read of another quantity 0.4 s after the first, both read 0.5 s late", kHoldClock, 500,
+         {{0, 1, 1}, {400, 1, 2}}, {0, 1}},
     };
     settle();   // the link has seen the last test's connection end
     TcpClient c;
@@ -608,25 +750,30 @@ TEST_F(ModbusPorts, AStaleRequestGetsNoReplyAndTheNextIsAnswered) {
         settle();
         const int32_t replies = word(0, kReplies);
         const int32_t trans = word(0, kTrans);
-        // Stopped for well below the 5 s after which the chassis ends a CPU that keeps its turn.
-        ASSERT_EQ(::kill(chassis_->cpu_pid(0), SIGSTOP), 0);
-        ASSERT_TRUE(send_bytes(c.fd, read_request(tid, 1)));
-        int sent = 1;
-        if (k.again_ms >= 0) {
-            ::usleep(static_cast<useconds_t>(k.again_ms) * 1000);
-            ASSERT_TRUE(send_bytes(c.fd, read_request(static_cast<uint8_t>(tid + 1), 1)));
-            ++sent;
-        }
-        ::usleep(static_cast<useconds_t>(k.stop_ms - (k.again_ms > 0 ? k.again_ms : 0)) * 1000);
-        ASSERT_EQ(::kill(chassis_->cpu_pid(0), SIGCONT), 0);
-        const std::vector<TcpReply> late = take_replies(c.fd, 1000, 3);
-        if (k.again_ms < 0) {
-            EXPECT_TRUE(late.empty()) << "no late reply (transaction " << late[0].tid << ")";
+        if (k.stall == kStopA) {
+            ASSERT_EQ(::kill(chassis_->cpu_pid(0), SIGSTOP), 0);
         } else {
-            ASSERT_EQ(late.size(), 1u) << "answered once";
-            EXPECT_EQ(late[0].tid, tid + 1) << "the request sent again is answered";
+            chassis_->hold_clock_at(chassis_->now_ns());
         }
-        tid = static_cast<uint8_t>(tid + sent);
+        const int64_t stopped = host_ms();
+        const uint8_t first = tid;
+        for (const Sent& r : k.sent) {
+            const int64_t wait = stopped + r.at_ms - host_ms();
+            if (wait > 0) ::usleep(static_cast<useconds_t>(wait) * 1000);
+            ASSERT_TRUE(send_bytes(c.fd, read_request(tid++, r.reg, r.quantity)));
+        }
+        const int64_t rest = stopped + k.stall_ms - host_ms();
+        if (rest > 0) ::usleep(static_cast<useconds_t>(rest) * 1000);
+        if (k.stall == kStopA) {
+            ASSERT_EQ(::kill(chassis_->cpu_pid(0), SIGCONT), 0);
+        } else {
+            chassis_->hold_clock_at(UINT64_MAX);
+        }
+        std::vector<int> late;
+        for (const TcpReply& r : take_replies(c.fd, 1000, k.sent.size() + 1, chassis_)) late.push_back(r.tid);
+        std::vector<int> expected;
+        for (size_t i : k.answered) expected.push_back(first + static_cast<int>(i));
+        EXPECT_EQ(late, expected) << "the transactions answered";
         ASSERT_TRUE(send_bytes(c.fd, read_request(tid, 1)));
         std::vector<TcpReply> next = take_replies(c.fd, 5000, 1);
         for (const TcpReply& extra : take_replies(c.fd, 300, 1)) next.push_back(extra);
@@ -635,7 +782,7 @@ TEST_F(ModbusPorts, AStaleRequestGetsNoReplyAndTheNextIsAnswered) {
         ++tid;
         settle();
         EXPECT_EQ(word(0, kReplies) - replies, static_cast<int32_t>(late.size() + 1));
-        EXPECT_EQ(word(0, kTrans) - trans, sent + 1) << "every request is served";
+        EXPECT_EQ(word(0, kTrans) - trans, static_cast<int32_t>(k.sent.size()) + 1) << "every request is served";
     }
 }
 
@@ -676,63 +823,259 @@ TEST_F(ModbusPorts, RtuInUdpThroughAStallAnswersEachPollWithItsOwnReply) {
     ::close(fd);
 }
 
-// Idle clients that connect again whenever they are shut do not keep an HMI off the link:
-// connections that have sent nothing wait for their first request a few at a time, and when
-// another comes the one that has waited longest gives way to it after a short grace. An HMI
-// that connects for each poll (a 1 s time-out, counted on the controller's clock, and a poll a
-// second) is served every time, beside three idle connections and beside six (more than wait at
-// once: they are shut and come again).
-TEST_F(ModbusPorts, AnHmiIsServedBesideIdleConnections) {
+// ---- no one host keeps a master off the link ----
+
+// One other host on the control network that keeps connections to link 1 from an address of its
+// own, in a thread until stopped: how many of its connections the controller shut, and how many
+// of its reads were answered.
+class Squatter {
+public:
+    enum Kind {
+        kServedOnce,   // one read on each connection, then silent; connects again at once when shut
+        kSlowReader,   // keeps its connection and reads every kSlowReadMs of the controller's clock
+        kIdle,         // sends nothing; connects again at once when shut
+    };
+    static constexpr int kSlowReadMs = 2000;
+
+    Squatter(Kind kind, int connections, const Chassis* run, uint32_t to, int port, uint32_t from)
+        : kind_(kind), run_(run), to_(to), port_(port), from_(from), conns_(static_cast<size_t>(connections)) {
+        thread_ = std::thread([this] { loop(); });
+    }
+    ~Squatter() { stop(); }
+    // Ends it, once the replies still owed to it have come (at most 1 s of the controller's
+    // clock).
+    void stop() {
+        if (!thread_.joinable()) return;
+        stop_ = true;
+        thread_.join();
+    }
+    int shut() const { return shut_; }
+    int reads() const { return reads_; }
+    int answered() const { return answered_; }
+
+private:
+    struct Conn {
+        int fd = -1;
+        int64_t connect_ms = -1;   // host time a connect under way began; -1 when connected
+        uint64_t read_ns = 0;      // on the controller's clock
+        int bytes = 0;             // of a reply not yet whole
+    };
+    static constexpr int kReplyBytes = 11;   // to a read of one register
+    static constexpr int kConnectGiveUpMs = 100;   // then a new SYN, rather than wait a second
+
+    void read_on(Conn& c) {
+        if (send_bytes(c.fd, read_request(static_cast<uint8_t>(reads_), 1))) ++reads_;
+        c.read_ns = run_->now_ns();
+    }
+    // Takes the replies that came; false once the controller has shut the connection.
+    bool take(Conn& c) {
+        uint8_t buf[256];
+        for (;;) {
+            const ssize_t n = ::recv(c.fd, buf, sizeof buf, MSG_DONTWAIT);
+            if (n < 0 && errno == EAGAIN) return true;
+            if (n <= 0) return false;
+            c.bytes += static_cast<int>(n);
+            answered_ += c.bytes / kReplyBytes;
+            c.bytes %= kReplyBytes;
+        }
+    }
+    void drop(Conn& c) {
+        ::close(c.fd);
+        c = {};
+    }
+    // One look at a connection: connects it again at once when it is gone.
+    void tend(Conn& c, bool stopping) {
+        if (c.fd < 0) {
+            if (stopping) return;
+            bool done = false;
+            c.fd = start_connect(to_, port_, from_, &done);
+            c.connect_ms = done ? -1 : host_ms();
+            if (done && kind_ != kIdle) read_on(c);
+            return;
+        }
+        if (c.connect_ms >= 0) {
+            const int r = connected(c.fd);
+            if (r > 0) {
+                c.connect_ms = -1;
+                if (kind_ != kIdle) read_on(c);
+            } else if (r < 0 || host_ms() - c.connect_ms > kConnectGiveUpMs) {
+                drop(c);
+            }
+            return;
+        }
+        if (!take(c)) {
+            drop(c);
+            ++shut_;
+            return;
+        }
+        if (kind_ == kSlowReader && !stopping && run_->now_ns() - c.read_ns >= uint64_t{kSlowReadMs} * 1'000'000)
+            read_on(c);
+    }
+    void loop() {
+        std::unique_ptr<Bound> stopping;
+        for (;;) {
+            if (stop_ && stopping == nullptr) stopping = std::make_unique<Bound>(1000, run_);
+            if (stopping != nullptr && (answered_ >= reads_ || stopping->passed())) break;
+            for (Conn& c : conns_) tend(c, stopping != nullptr);
+            ::usleep(1000);
+        }
+        for (Conn& c : conns_)
+            if (c.fd >= 0) ::close(c.fd);
+    }
+
+    const Kind kind_;
+    const Chassis* run_;
+    const uint32_t to_;
+    const int port_;
+    const uint32_t from_;
+    std::vector<Conn> conns_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> shut_{0}, reads_{0}, answered_{0};
+    std::thread thread_;
+};
+
+// No one host keeps a master off link 1, whatever it does: an HMI that connects for each poll,
+// a poll a second, and a master that keeps its connection and polls as often, are each answered
+// within 1 s of the controller's clock at every poll beside one other host that holds a
+// connection served once and then silent (connecting again at once when the link's time-out
+// shuts it), or one it keeps and reads on just within that time-out, or 10, 16 and 32 idle
+// connections that connect again at once when shut (more than wait for a first request from one
+// address: the backlog never fills). The link's time-out is 3 s here, so that each row sees it
+// act. The squatter's own reads are answered too, and what is shut is said on the console with
+// its address, without flooding it.
+TEST_F(ModbusPorts, AnHmiAndAKeptMasterAreServedBesideEachSquatter) {
     struct Case {
         const char* name;
-        int idle;
-        bool shut;   // the idle connections must give way
+        Squatter::Kind kind;
+        int connections;
     };
     const Case cases[] = {
-        {"three idle connections", 3, false},
-        {"six idle connections", 6, true},
+        {"a client served once, then silent, that connects again at once when shut", Squatter::kServedOnce, 1},
+        {"a master that keeps its connection and reads every 2 s", Squatter::kSlowReader, 1},
+        {"10 idle connections from one address", Squatter::kIdle, 10},
+        {"16 idle connections from one address", Squatter::kIdle, 16},
+        {"32 idle connections from one address", Squatter::kIdle, 32},
     };
+    constexpr int kPolls = 4;
+    const uint32_t squatter_host = ip("127.0.9.9");
+    const uint32_t cpu = netcfg_cpu_addr(0);
+    for (int c = 0; c < 3; ++c) chassis_->mailbox(c).word[kTimeoutMs1] = 3000;
+    testing::internal::CaptureStdout();
+    const uint64_t began = chassis_->now_ns();
+    uint8_t tid = 0;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        std::atomic<bool> stop{false};
-        std::atomic<int> reconnects{0};
-        std::thread idle([&] {
-            std::vector<int> fds(static_cast<size_t>(k.idle), -1);
-            while (!stop) {
-                for (int& f : fds) {
-                    pollfd p{f, POLLIN, 0};
-                    char b;
-                    if (f >= 0 && (::poll(&p, 1, 0) != 1 || ::recv(f, &b, 1, MSG_DONTWAIT) > 0)) continue;
-                    if (f >= 0) {
-                        ::close(f);
-                        ++reconnects;
-                    }
-                    TcpClient t;
-                    if (t.connect_to(netcfg_cpu_addr(0), tcp_port_)) std::swap(f, t.fd);
-                }
-                ::usleep(5000);
-            }
-            for (int f : fds)
-                if (f >= 0) ::close(f);
-        });
-        ::usleep(300'000);   // the idle ones are there before the HMI
-        int served = 0;
-        constexpr int kPolls = 4;
+        settle();
+        // The kept master's first read also lets the link take its new time-out.
+        TcpClient master;
+        ASSERT_TRUE(master.connect_within(cpu, tcp_port_, Bound(1000, chassis_)));
+        auto master_poll = [&] {
+            const uint8_t id = tid++;
+            const Bound within(1000, chassis_);
+            if (!send_bytes(master.fd, read_request(id, 1))) return false;
+            const std::vector<TcpReply> r = take_replies(master.fd, within, 1);
+            return r.size() == 1 && r[0].tid == id;
+        };
+        ASSERT_TRUE(master_poll());
+        // Each poll a second of the controller's clock after the last (ten seconds of host time
+        // at most), so that the link's time-out acts within a row whatever the host's load.
+        auto wait_until = [&](uint64_t ns) {
+            const int64_t host_end = host_ms() + 10'000;
+            while (chassis_->now_ns() < ns && host_ms() < host_end) ::usleep(5000);
+        };
+        Squatter squatter(k.kind, k.connections, chassis_, cpu, tcp_port_, squatter_host);
+        wait_until(chassis_->now_ns() + 500'000'000ull);   // the squatter is there before the HMI
         for (int n = 0; n < kPolls; ++n) {
-            TcpClient hmi;
-            ASSERT_TRUE(hmi.connect_to(netcfg_cpu_addr(0), tcp_port_));
-            ASSERT_TRUE(send_bytes(hmi.fd, read_request(static_cast<uint8_t>(n), 1)));
-            if (take_replies(hmi.fd, 1000, 1, chassis_).size() == 1) ++served;
-            ::close(hmi.fd);
-            hmi.fd = -1;
-            ::usleep(1'000'000);
+            const uint64_t poll_began = chassis_->now_ns();
+            {
+                const uint8_t id = tid++;
+                const Bound within(1000, chassis_);
+                TcpClient hmi;
+                bool answered = hmi.connect_within(cpu, tcp_port_, within) && send_bytes(hmi.fd, read_request(id, 1));
+                if (answered) {
+                    const std::vector<TcpReply> r = take_replies(hmi.fd, within, 1);
+                    answered = r.size() == 1 && r[0].tid == id;
+                }
+                EXPECT_TRUE(answered) << "HMI poll " << n;
+            }
+            EXPECT_TRUE(master_poll()) << "kept master's poll " << n;
+            wait_until(poll_began + 1'000'000'000ull);
         }
-        stop = true;
-        idle.join();
-        EXPECT_EQ(served, kPolls);
-        if (k.shut) {
-            EXPECT_GT(reconnects.load(), 0) << "the idle connections were shut and came again";
+        squatter.stop();
+        EXPECT_EQ(squatter.answered(), squatter.reads()) << "the squatter's reads";
+        if (k.kind == Squatter::kSlowReader) {
+            EXPECT_EQ(squatter.shut(), 0) << "a master that reads within the time-out keeps its connection";
+            EXPECT_GE(squatter.reads(), 2);
+        } else {
+            EXPECT_GT(squatter.shut(), 0) << "the squatter was shut and came again";
         }
+    }
+    const double seconds = static_cast<double>(chassis_->now_ns() - began) / 1e9;
+    for (int c = 0; c < 3; ++c) chassis_->mailbox(c).word[kTimeoutMs1] = 0;
+    const std::string said = captured_console();
+    const std::vector<std::string> shut = lines_with(said, "Modbus TCP connection shut");
+    ASSERT_FALSE(shut.empty()) << said;
+    for (const std::string& line : shut) EXPECT_NE(line.find("(127.0.9.9"), std::string::npos) << line;
+    // Said at once, then counted: a line at most every 10 s after the first.
+    EXPECT_LE(static_cast<double>(shut.size()), 2 + seconds / 10) << said;
+}
+
+// When a new connection finds the places taken, the longest silent of its own address's gives
+// way, or, with every place taken, the longest silent of the address that holds the most (the
+// newcomer's own among equals): never the newcomer (a master that has just connected is about
+// to send), nor another host's. Places for a first request: 16, 8 from one address; on a link:
+// 4, 3 from one address.
+TEST_F(ModbusPorts, TheLongestSilentConnectionGivesWayToANewOne) {
+    struct Group {
+        const char* from;
+        int count;
+    };
+    struct Case {
+        const char* name;
+        bool served;                // the held connections each had one read answered; else idle
+        std::vector<Group> held;    // connected in this order, 50 ms of the controller's clock apart
+        const char* newcomer;       // sends its first request 0.3 s after it connects
+        int gives_way;              // which of the held connections, counted in order
+    };
+    const Case cases[] = {
+        {"eight waiting from the newcomer's address", false, {{"127.0.9.10", 8}}, "127.0.9.10", 0},
+        {"sixteen waiting, eight of them from one address", false,
+         {{"127.0.9.11", 4}, {"127.0.9.12", 8}, {"127.0.9.13", 4}}, "127.0.9.14", 4},
+        {"a link serving three from the newcomer's address", true, {{"127.0.9.15", 1}, {"127.0.9.16", 3}},
+         "127.0.9.16", 1},
+        {"a link serving four, two of them from one address", true,
+         {{"127.0.9.17", 1}, {"127.0.9.18", 2}, {"127.0.9.19", 1}}, "127.0.9.20", 1},
+        {"a link serving two from another address and two from the newcomer's", true,
+         {{"127.0.9.21", 2}, {"127.0.9.22", 2}}, "127.0.9.22", 2},
+    };
+    const uint32_t cpu = netcfg_cpu_addr(0);
+    uint8_t tid = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        settle();   // the last row's connections are gone
+        std::vector<std::unique_ptr<TcpClient>> held;
+        for (const Group& g : k.held) {
+            for (int i = 0; i < g.count; ++i) {
+                held.push_back(std::make_unique<TcpClient>());
+                ASSERT_TRUE(held.back()->connect_within(cpu, tcp_port_, Bound(1000, chassis_), ip(g.from)));
+                if (k.served) {
+                    ASSERT_TRUE(send_bytes(held.back()->fd, read_request(tid, 1)));
+                    ASSERT_EQ(take_replies(held.back()->fd, 1000, 1, chassis_).size(), 1u) << "held " << held.size();
+                    ++tid;
+                }
+                chassis_->run_for_ns(50'000'000ull);
+            }
+        }
+        TcpClient newcomer;
+        ASSERT_TRUE(newcomer.connect_within(cpu, tcp_port_, Bound(1000, chassis_), ip(k.newcomer)));
+        chassis_->run_for_ns(300'000'000ull);
+        ASSERT_TRUE(send_bytes(newcomer.fd, read_request(tid, 1)));
+        const std::vector<TcpReply> got = take_replies(newcomer.fd, 1000, 1, chassis_);
+        ASSERT_EQ(got.size(), 1u) << "the newcomer is served";
+        EXPECT_EQ(got[0].tid, tid);
+        ++tid;
+        for (size_t i = 0; i < held.size(); ++i)
+            EXPECT_EQ(held[i]->shut(), static_cast<int>(i) == k.gives_way) << "held connection " << i;
     }
 }
 

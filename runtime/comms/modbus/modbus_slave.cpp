@@ -478,12 +478,11 @@ void serve_once(SlaveTask& t) {
     // No broadcast: a request is for this slave only when it names its address.
     const bool mine = rec.frame[0] == address;
     t.wrong_address = mine ? 0 : t.wrong_address + 1;
-    // A time-out has closed its connection already; the listener may have handed the device a
-    // new one since (the port did not look while it paused), which is kept.
-    const int32_t* state = modbus_device_state(t.device);
-    const bool handed_over = state != nullptr && *state == mbconn::kHandedOver;
-    if (is_tcp(t.device) && ((rec.status == mbstat::kTimeout && !handed_over) || t.wrong_address > 9))
-        MOD_ShutdownTCPSocket(t.device, 0);
+    // A time-out has shut what timed out already (the listener may have handed the link a new
+    // connection since, while the port paused, which is kept); ten foreign unit ids in a row shut
+    // the connection they came on.
+    if (is_tcp(t.device) && t.wrong_address > 9)
+        modbus_tcp_shut_current(t.device, "ten requests in a row for another unit id");
     if (rec.status != mbstat::kGood || !mine) return;
     if (t.trans_index >= 0) MOD_SendSysMessage_S_T_CMD(t.trans_index);
     uint8_t head[6];

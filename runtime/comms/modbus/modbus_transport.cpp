@@ -9,11 +9,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "runtime/comms/modbus/modbus_slave.h"
 #include "runtime/platform/devices.h"
+#include "runtime/platform/kernel.h"
 #include "runtime/platform/kzos.h"
 #include "runtime/platform/netcfg.h"
 #include "runtime/tmr/start.h"
@@ -22,8 +24,6 @@ ModbusDescriptor ModbusClassicDescriptor = {KZtcp_server_modread, KZtcp_client_m
                                             KZtcp_server_modwrite, KZtcp_client_modwrite};
 ModbusDescriptor* ModbusDescriptorPtr = &ModbusClassicDescriptor;
 
-uint8_t Tcp502Buf[kTcp502BufBytes];
-int32_t Tcp502ct = 0;
 const int32_t TCPModPort = 8;
 const int32_t TCPModPortB = 19;
 const int32_t TCPModPortC = 28;
@@ -32,7 +32,6 @@ TcpModRow TCPMods[kTcpModRows + 1] = {{0, -1, -1}};
 
 namespace {
 
-constexpr int kListenBacklog = 5;
 constexpr int kServerAttempts = 201;   // each 200 ms + 5 ms while no connection: about 41 s
 constexpr int kListenerIdleMs = 100;   // how often a closed listener looks for a waiting port
 
@@ -92,14 +91,17 @@ bool set_socket_options(int s) {
            setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
 }
 
-// The listening socket on port 502 of this CPU's own address; -1 on failure.
+// The listening socket on port 502 of this CPU's own address; -1 on failure. The listener takes
+// every waiting connection at each look, so the backlog only has to hold what comes between two
+// looks, even from a host that connects again whenever it is shut.
 int open_listener() {
     int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) return -1;
     int on = 1;
     const bool ok = set_socket_options(s) &&
                     setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
-                    KZIO_bindOwnAddress(s, kModbusTcpPort) == 0 && ::listen(s, kListenBacklog) == 0;
+                    KZIO_bindOwnAddress(s, kModbusTcpPort) == 0 &&
+                    ::listen(s, kModbusListenBacklog) == 0;
     if (!ok) {
         KZOS_CloseSocket(s);
         return -1;
@@ -107,64 +109,344 @@ int open_listener() {
     return s;
 }
 
-// Connections accepted and waiting for their first request. A connection that sends no request
-// is held up to TCP_scan_timeout, but once every place is taken and another connection waits to
-// be accepted, the one that has waited longest gives way to it after a short grace: else a few
-// idle clients that connect again whenever they are shut keep every master off the link. A
-// client slow to send its first request keeps its place while the others come and go.
-constexpr int kFirstWaitPlaces = 4;
-constexpr int32_t kFirstLookMs = 20;   // how often the listener looks at them
-constexpr int32_t kIdleGraceMs = 100;
-struct FirstWait {
-    int fd = -1;
-    int32_t waited = 0;   // ms
+// ---- time, on the controller's clock ----
+
+uint32_t now_tick() { return tickGet(); }
+
+int32_t ms_since(uint32_t then, uint32_t now) {
+    const uint64_t ms = uint64_t{now - then} * 1000u / static_cast<uint64_t>(sysClkRateGet());
+    return ms > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ms);
+}
+
+// ---- console lines that a flood would repeat ----
+
+// Said at once, then counted while more come, and said as "<what> N more times, the last:
+// <detail>" at most once every kModbusLineReportMs (the listener looks for what is due).
+struct CountedLine {
+    const char* what;
+    bool said;
+    uint32_t said_tick;
+    uint32_t unsaid;
+    char last[112];
 };
+CountedLine g_shut_line{"Modbus TCP connection shut", false, 0, 0, {}};
+CountedLine g_refused_line{"Modbus TCP connection refused", false, 0, 0, {}};
 
-enum class FirstRequest { Waiting, Here, Gone };
-
-// Where the first request of an accepted connection stands: Here once a whole frame waits (or
-// a header the frame reader refuses); Gone when the client closed first.
-FirstRequest first_request(int accepted) {
-    const int32_t n = KZIO_sockWaiting(accepted);   // a look that dates the request
-    uint8_t h[kMbapHeader];
-    if (n >= kMbapHeader && ::recv(accepted, h, sizeof h, MSG_PEEK | MSG_DONTWAIT) == kMbapHeader &&
-        (h[2] != 0 || h[3] != 0 || h[4] != 0 || n >= kMbapHeader + h[5]))
-        return FirstRequest::Here;
-    pollfd closed{accepted, POLLRDHUP, 0};
-    return ::poll(&closed, 1, 0) > 0 ? FirstRequest::Gone : FirstRequest::Waiting;
+bool line_due(const CountedLine& l, uint32_t now) {
+    return !l.said || ms_since(l.said_tick, now) >= kModbusLineReportMs;
 }
 
-// The place for a connection that waits to be accepted: a free one, else that of the one that
-// has waited longest once it has had its grace; null when none.
-FirstWait* place_for_next(FirstWait (&places)[kFirstWaitPlaces]) {
-    FirstWait* longest = nullptr;
-    for (FirstWait& w : places) {
-        if (w.fd < 0) return &w;
-        if (longest == nullptr || w.waited > longest->waited) longest = &w;
+void say(const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+void count_line(CountedLine& l, const char* detail) {
+    const uint32_t now = now_tick();
+    std::snprintf(l.last, sizeof l.last, "%s", detail);
+    if (l.unsaid == 0 && line_due(l, now)) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s %s\n", l.what, l.last);
+        say(text);
+        l.said = true;
+        l.said_tick = now;
+        return;
     }
-    return longest->waited >= kIdleGraceMs ? longest : nullptr;
+    ++l.unsaid;
 }
 
-// Hands the accepted socket to the first slave port whose unit id the first request names and
-// whose TCP device of this CPU waits for a connection. False when none takes it.
-bool hand_over(int accepted) {
-    if (Tcp502ct < kMbapHeader + 1) return false;
-    const uint8_t unit = Tcp502Buf[6];
+void counted_line_poll(CountedLine& l) {
+    const uint32_t now = now_tick();
+    if (l.unsaid == 0 || !line_due(l, now)) return;
+    char text[192];
+    std::snprintf(text, sizeof text, "%s %u more times, the last: %s\n", l.what,
+                  static_cast<unsigned>(l.unsaid), l.last);
+    say(text);
+    l.unsaid = 0;
+    l.said_tick = now;
+}
+
+// "(10.0.0.7: <why>)" or, with a unit id, "(10.0.0.7, unit id 1: <why>)". Not for a connection
+// from this CPU's own address: the controller's own Modbus master, which meets its own listener
+// when its device's address is this CPU's (as in the simulated plant), several times a second.
+void count_connection_line(CountedLine& l, uint32_t addr, int unit, const char* why) {
+    if (addr == netcfg_cpu_addr(netcfg_cpu_of_slot(CpuSlot))) return;
+    char detail[sizeof l.last];
+    char who[32];
+    std::snprintf(who, sizeof who, "%u.%u.%u.%u", addr >> 24, (addr >> 16) & 255u, (addr >> 8) & 255u,
+                  addr & 255u);
+    if (unit >= 0) std::snprintf(detail, sizeof detail, "(%s, unit id %d: %s)", who, unit, why);
+    else std::snprintf(detail, sizeof detail, "(%s: %s)", who, why);
+    count_line(l, detail);
+}
+
+// ---- connections the controller holds ----
+
+// A connection, with when it was last heard: its accept, and since then each look that found
+// more bytes waiting on it than the last, and each request read from it.
+struct Held {
+    int fd = -1;
+    uint32_t addr = 0;    // the peer's IPv4 address, host order
+    uint32_t heard = 0;   // tick
+    int32_t seen = 0;     // bytes waiting at the last look
+    int unit = -1;        // on a link: the unit id of its first request
+    uint32_t order = 0;   // of its accept, among all: the earlier of two heard in one tick
+};
+uint32_t g_accepts = 0;
+
+enum class Look { Silent, Ready, Ended };
+
+// One look at a held connection (a look that dates what came, see KZIO_sockDataAge): Ready once a
+// whole request waits (or a header the frame reader refuses, which it then closes), Ended when
+// the peer has closed it with no whole request left. A connection whose request waits to be
+// served is not silent.
+Look look_at(Held& c, uint32_t now) {
+    const int32_t n = KZIO_sockWaiting(c.fd);
+    if (n > c.seen) c.heard = now;
+    c.seen = n;
+    uint8_t h[kMbapHeader];
+    if (n >= kMbapHeader && ::recv(c.fd, h, sizeof h, MSG_PEEK | MSG_DONTWAIT) == kMbapHeader &&
+        (h[2] != 0 || h[3] != 0 || h[4] != 0 || n >= kMbapHeader + h[5])) {
+        c.heard = now;
+        return Look::Ready;
+    }
+    pollfd closed{c.fd, POLLRDHUP, 0};
+    return ::poll(&closed, 1, 0) > 0 ? Look::Ended : Look::Silent;
+}
+
+// Why a held connection gives its place to a new one.
+enum class Freed { No, OwnAddress, AllTaken };
+
+int held_from(const Held* held, int n, uint32_t addr) {
+    int k = 0;
+    for (int i = 0; i < n; ++i) k += held[i].fd >= 0 && held[i].addr == addr;
+    return k;
+}
+
+// The longest silent of `held` (n places) that `take` takes, the one accepted first among
+// equals; never place `keep` (-1: none). -1 when none.
+template <class Take>
+int longest_silent(const Held* held, int n, int keep, uint32_t now, Take take) {
+    int chosen = -1;
+    int32_t chosen_ms = -1;
+    for (int i = 0; i < n; ++i) {
+        const Held& c = held[i];
+        if (i == keep || c.fd < 0 || !take(c)) continue;
+        const int32_t silent = ms_since(c.heard, now);
+        if (silent > chosen_ms || (silent == chosen_ms && c.order - held[chosen].order > 0x80000000u)) {
+            chosen = i;
+            chosen_ms = silent;
+        }
+    }
+    return chosen;
+}
+
+// The most connections of `held` that come from one address (place `keep` not counted).
+int most_from_one(const Held* held, int n, int keep) {
+    int most = 0;
+    for (int i = 0; i < n; ++i)
+        if (i != keep && held[i].fd >= 0 && held_from(held, n, held[i].addr) > most) most = held_from(held, n, held[i].addr);
+    return most;
+}
+
+// The place of `held` (n places) for a new connection from `addr`: a free one; else, when
+// `per_address` of them come from that address, the longest silent of those; else, when every
+// place is taken, the longest silent of the address that holds the most (the newcomer's own
+// among equals, so that a host that connects again and again shuts its own first). Place `keep`
+// is never given (-1: none). -1 when none can be had.
+int place_for(const Held* held, int n, uint32_t addr, int per_address, int keep, uint32_t now, Freed* why) {
+    int free_place = -1;
+    for (int i = 0; i < n && free_place < 0; ++i)
+        if (held[i].fd < 0) free_place = i;
+    const int own = held_from(held, n, addr);
+    if (own < per_address && free_place >= 0) {
+        *why = Freed::No;
+        return free_place;
+    }
+    const int most = most_from_one(held, n, keep);
+    const bool own_gives = own >= per_address || own >= most;
+    *why = own_gives ? Freed::OwnAddress : Freed::AllTaken;
+    return longest_silent(held, n, keep, now, [&](const Held& c) {
+        return own_gives ? c.addr == addr : held_from(held, n, c.addr) == most;
+    });
+}
+
+// ---- the connections of a link ----
+
+// The connections a Modbus TCP link serves in turn, by the link's device. The device's socket
+// is the one of them the last request was read from, until the port reads the next (its reply
+// goes there); the device's state is 6 while the link holds a connection, else 12.
+struct LinkConnections {
+    Held held[kModbusLinkConnections];
+    int current = -1;   // the place the last request came from
+    int next = 0;       // where the look for the next request begins
+};
+LinkConnections g_links[ndevs];
+
+// The link of a TCP slave device of this CPU (not a master's: its state is neither 12 nor 6).
+LinkConnections* link_of(int32_t device) {
+    if (!own_device(device) || devtab[device].kind != 'f') return nullptr;
+    const int32_t* state = devtab[device].status;
+    if (state == nullptr || (*state != mbconn::kNone && *state != mbconn::kServing)) return nullptr;
+    return &g_links[device];
+}
+
+int held_count(const LinkConnections& l) {
+    int k = 0;
+    for (const Held& c : l.held) k += c.fd >= 0;
+    return k;
+}
+
+void set_link_state(int32_t device) {
+    if (int32_t* state = modbus_device_state(device))
+        *state = held_count(g_links[device]) > 0 ? mbconn::kServing : mbconn::kNone;
+}
+
+// Closes place i of a device's link (said on the console when `why` is given).
+void shut_link_place(int32_t device, int i, const char* why) {
+    LinkConnections& l = g_links[device];
+    Held& c = l.held[i];
+    if (c.fd < 0) return;
+    if (why != nullptr) count_connection_line(g_shut_line, c.addr, c.unit, why);
+    SockPram* p = socket_record(device);
+    if (p != nullptr && p->socket == c.fd) p->socket = -1;
+    abort_close(c.fd);
+    c = {};
+    if (l.current == i) l.current = -1;
+    set_link_state(device);
+}
+
+// Gives a connection whose whole first request waits to the first slave port whose unit id it
+// names and whose TCP device of this CPU has a place for it: a free one, or one its longest
+// silent connection gives up (see place_for). False when no port serves the unit id.
+bool hand_over(const Held& c, uint8_t unit) {
+    int32_t fallback = -1;
     for (const TcpModRow* row = TCPMods; row->port_index >= 0; ++row) {
         if (row->kind != 1) continue;
         if (row->port_index >= tmr_app.num_mr_i || row->unit_index >= tmr_app.num_mr_i) continue;
         if ((tmr_app.mr_i[row->unit_index] & 0xFF) != unit) continue;
         const int32_t device = tmr_app.mr_i[row->port_index];
-        if (!own_device(device) || devtab[device].kind != 'f') continue;
-        int32_t* state = modbus_device_state(device);
-        int32_t* sock = modbus_device_socket(device);
-        if (state == nullptr || sock == nullptr || *state != mbconn::kNone) continue;
-        if (*sock != -1) KZOS_CloseSocket(*sock);
-        *sock = accepted;
-        *state = mbconn::kHandedOver;   // published after the buffer is filled
+        LinkConnections* l = link_of(device);
+        if (l == nullptr) continue;
+        Freed why = Freed::No;
+        const uint32_t now = now_tick();
+        const int i = place_for(l->held, kModbusLinkConnections, c.addr, kModbusLinkPerAddress, l->current,
+                                now, &why);
+        if (i < 0) continue;
+        if (why != Freed::No && fallback < 0) fallback = device;
+        if (why != Freed::No) continue;
+        l->held[i] = c;
+        l->held[i].unit = unit;
+        set_link_state(device);
         return true;
     }
-    return false;
+    if (fallback < 0) return false;
+    LinkConnections& l = g_links[fallback];
+    Freed why = Freed::No;
+    const int i = place_for(l.held, kModbusLinkConnections, c.addr, kModbusLinkPerAddress, l.current, now_tick(),
+                            &why);
+    shut_link_place(fallback, i,
+                    why == Freed::OwnAddress ? "silent longest of the link's connections from its address"
+                                             : "silent longest of the link's connections");
+    l.held[i] = c;
+    l.held[i].unit = unit;
+    set_link_state(fallback);
+    return true;
+}
+
+// A waiting connection whose whole first request has come: to its link, or refused.
+void route(Held& c) {
+    uint8_t head[kMbapHeader + 1];
+    const ssize_t n = ::recv(c.fd, head, sizeof head, MSG_PEEK | MSG_DONTWAIT);
+    if (n == static_cast<ssize_t>(sizeof head) && hand_over(c, head[kMbapHeader])) {
+        c = {};
+        return;
+    }
+    char why[64];
+    if (n == static_cast<ssize_t>(sizeof head)) {
+        std::snprintf(why, sizeof why, "no port of this CPU serves unit id %u", head[kMbapHeader]);
+    } else {
+        std::snprintf(why, sizeof why, "a first request without a unit id");
+    }
+    count_connection_line(g_refused_line, c.addr, -1, why);
+    abort_close(c.fd);
+    c = {};
+}
+
+// The connections accepted and waiting for their first request (see modbus_transport.h), and
+// those accepted at the listener's last look: each has until its next look to send its request
+// before the bounds apply to it, so that a master that has just connected is never shut for an
+// idle one of its own address.
+constexpr int kWaitSlots = kModbusWaitPlaces + kModbusAcceptsPerLook;
+struct Waiting {
+    Held held[kWaitSlots];
+};
+
+// Each waiting connection whose whole first request has come goes to its link; one that ends,
+// or sends none within TCP_scan_timeout, is shut.
+void look_at_waiting(Waiting& w) {
+    const uint32_t now = now_tick();
+    for (Held& c : w.held) {
+        if (c.fd < 0) continue;
+        const Look f = look_at(c, now);
+        if (f == Look::Ready) {
+            route(c);
+        } else if (f == Look::Ended) {
+            abort_close(c.fd);
+            c = {};
+        } else if (ms_since(c.heard, now) >= TCP_scan_timeout) {
+            count_connection_line(g_shut_line, c.addr, -1, "no whole request within 21 s");
+            abort_close(c.fd);
+            c = {};
+        }
+    }
+}
+
+// The waiting places' bounds: while an address holds more than kModbusWaitPerAddress, its
+// longest silent is shut; then, while more than kModbusWaitPlaces wait, the longest silent of
+// the address that holds the most.
+void trim_waiting(Waiting& w) {
+    const Held* h = w.held;
+    for (;;) {
+        const uint32_t now = now_tick();
+        const char* why = "silent longest of the connections waiting from its address";
+        int i = longest_silent(h, kWaitSlots, -1, now, [&](const Held& c) {
+            return held_from(h, kWaitSlots, c.addr) > kModbusWaitPerAddress;
+        });
+        if (i < 0) {
+            int waiting = 0;
+            for (const Held& c : w.held) waiting += c.fd >= 0;
+            if (waiting <= kModbusWaitPlaces) return;
+            const int most = most_from_one(h, kWaitSlots, -1);
+            why = "silent longest of the connections waiting";
+            i = longest_silent(h, kWaitSlots, -1, now,
+                               [&](const Held& c) { return held_from(h, kWaitSlots, c.addr) == most; });
+        }
+        Held& c = w.held[i];
+        count_connection_line(g_shut_line, c.addr, -1, why);
+        abort_close(c.fd);
+        c = {};
+    }
+}
+
+// Takes every connection that waits to be accepted, at most kModbusAcceptsPerLook, into the
+// free places (with the bounds kept, there are that many).
+void accept_waiting(int listening, Waiting& w) {
+    int k = 0;
+    for (Held& c : w.held) {
+        if (c.fd >= 0) continue;
+        if (k++ == kModbusAcceptsPerLook) return;
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        const int n = ::accept4(listening, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
+        if (n < 0) return;
+        if (!set_socket_options(n)) {
+            abort_close(n);
+            continue;
+        }
+        const uint32_t addr = len == sizeof peer && peer.sin_family == AF_INET ? ntohl(peer.sin_addr.s_addr) : 0;
+        c = {n, addr, now_tick(), 0, -1, ++g_accepts};
+    }
 }
 
 }  // namespace
@@ -225,12 +507,20 @@ bool modbus_reply_awaited(int32_t device, const uint8_t head[6]) {
 
 void MOD_ShutdownTCPSocket(int32_t device, int32_t wait) {
     if (!valid_device(device) || devtab[device].kind != 'f') return;
+    if (own_device(device))
+        for (int i = 0; i < kModbusLinkConnections; ++i) shut_link_place(device, i, nullptr);
     if (int32_t* sock = modbus_device_socket(device)) {
-        abort_close(*sock);
+        abort_close(*sock);   // a master's connection
         *sock = -1;
     }
     if (int32_t* state = modbus_device_state(device)) *state = mbconn::kNone;
     if (wait == 1) KZOS_SleepMillisec(200);
+}
+
+void modbus_tcp_shut_current(int32_t device, const char* why) {
+    if (!own_device(device) || devtab[device].kind != 'f') return;
+    const LinkConnections& l = g_links[device];
+    if (l.current >= 0) shut_link_place(device, l.current, why);
 }
 
 // ---------------------------------------------------------------- RTU, ASCII, UDP
@@ -313,40 +603,87 @@ void KZtcp_server_modread(int32_t device, ModbusFrameRecord* rec) {
         rec->status = mbstat::kOtherCpu;
         return;
     }
-    int32_t* state = modbus_device_state(device);
-    int32_t* sock = modbus_device_socket(device);
-    if (state == nullptr || sock == nullptr) {
+    SockPram* p = socket_record(device);
+    if (p == nullptr || modbus_device_state(device) == nullptr) {
         rec->status = mbstat::kDeviceError;
         return;
     }
-    for (int attempt = 0; attempt < kServerAttempts; ++attempt) {
-        switch (*state) {
-        case mbconn::kNone:
-            g_port_waits = true;
-            KZOS_SleepMillisec(200);
-            break;
-        case mbconn::kHandedOver:
-            modbus_mbap_parse(Tcp502Buf, Tcp502ct, rec);
-            *state = mbconn::kServing;
-            return;
-        case mbconn::kServing: {
+    LinkConnections& l = g_links[device];
+    // The last reply has gone: the device's socket is the connection of the next request.
+    l.current = -1;
+    p->socket = -1;
+    set_link_state(device);
+    int attempts = 0;
+    for (;;) {
+        const uint32_t now = now_tick();
+        // The next connection, in turn, whose whole request waits; those the peer closed go.
+        int ready = -1;
+        bool ended = false;
+        for (int k = 0; k < kModbusLinkConnections; ++k) {
+            const int i = (l.next + k) % kModbusLinkConnections;
+            Held& c = l.held[i];
+            if (c.fd < 0) continue;
+            const Look f = look_at(c, now);
+            if (f == Look::Ready && ready < 0) ready = i;
+            if (f == Look::Ended) {
+                shut_link_place(device, i, nullptr);
+                ended = true;
+            }
+        }
+        if (ready >= 0 && l.held[ready].fd >= 0) {
+            Held& c = l.held[ready];
+            l.current = ready;
+            l.next = (ready + 1) % kModbusLinkConnections;
+            p->socket = c.fd;
+            c.heard = now;
             uint8_t bytes[kTcpFrameMax];
             const int32_t r = KZIO_devRecvfrom(device, reinterpret_cast<char*>(bytes), sizeof bytes, 0,
                                                nullptr, nullptr);
-            if (KZSetModStatusValue(r, rec) != 0) {
-                MOD_ShutdownTCPSocket(device, 0);
+            if (r >= 0) {
+                c.seen = KZIO_sockWaiting(c.fd);
+                modbus_mbap_parse(bytes, r, rec);
                 return;
             }
-            modbus_mbap_parse(bytes, r, rec);
+            // The frame reader refused its header (and closed it) or the read failed: that
+            // connection ends, and the others are served on.
+            if (p->socket == -1) c = {};   // closed by the reader
+            else shut_link_place(device, ready, nullptr);
+            l.current = -1;
+            p->socket = -1;
+            set_link_state(device);
+            if (held_count(l) == 0) {
+                KZSetModStatusValue(r, rec);
+                return;
+            }
+            continue;
+        }
+        if (ended && held_count(l) == 0) {   // its last connection closed: no connection
+            rec->status = mbstat::kTimeout;
             return;
         }
-        default:
-            MOD_ShutdownTCPSocket(device, 0);
-            break;
+        if (held_count(l) == 0) {
+            if (++attempts >= kServerAttempts) {
+                rec->status = mbstat::kTimeout;
+                return;
+            }
+            g_port_waits = true;
+            KZOS_SleepMillisec(200);
+            KZOS_SleepMillisec(5);
+            continue;
         }
-        KZOS_SleepMillisec(5);
+        // A connection silent for the link's time-out is shut; the link times out when none is
+        // left (none of them sent a request for that long).
+        for (int i = 0; i < kModbusLinkConnections; ++i) {
+            const Held& c = l.held[i];
+            if (c.fd >= 0 && ms_since(c.heard, now) >= p->timeout)
+                shut_link_place(device, i, "silent for the link's time-out");
+        }
+        if (held_count(l) == 0) {
+            rec->status = mbstat::kTimeout;
+            return;
+        }
+        KZOS_SleepMillisec(kModbusLinkLookMs);
     }
-    rec->status = mbstat::kTimeout;
 }
 
 void KZtcp_server_modwrite(int32_t device, ModbusFrameRecord* rec) {
@@ -364,15 +701,6 @@ bool modbus_register_tcp_unit(const int32_t* port_var, const int32_t* unit_var) 
 }
 
 int scan_tcp(intptr_t) {
-    // Work records of the accepted and the saved listening socket.
-    auto* accepted_rec = static_cast<int32_t*>(KZOS_GetMem(sizeof(SockPram)));
-    auto* saved_rec = static_cast<int32_t*>(KZOS_GetMem(sizeof(SockPram)));
-    if (accepted_rec == nullptr || saved_rec == nullptr) {
-        std::printf("Modbus could not allocate memory\n");
-        if (accepted_rec != nullptr) KZOS_FreeMem(accepted_rec);
-        if (saved_rec != nullptr) KZOS_FreeMem(saved_rec);
-        return 0;
-    }
     KZOS_WaitSemaphore(app_inited, -1);
     build_tcpmods();
     const int32_t device = listener_device();
@@ -381,7 +709,11 @@ int scan_tcp(intptr_t) {
         // slave port waits for a connection: a connection accepted before would be answered
         // only once a port serves, seconds late, after its master has given up on the request
         // and taken the late answer for its next one.
-        while (ApplicationRunning != 1 || !g_port_waits) KZOS_SleepMillisec(kListenerIdleMs);
+        while (ApplicationRunning != 1 || !g_port_waits) {
+            counted_line_poll(g_shut_line);
+            counted_line_poll(g_refused_line);
+            KZOS_SleepMillisec(kListenerIdleMs);
+        }
         SockPram* lp = socket_record(device);
         if (lp == nullptr) {   // no listener device on this CPU
             KZOS_SleepMillisec(1000);
@@ -393,73 +725,17 @@ int scan_tcp(intptr_t) {
             KZOS_SleepMillisec(1000);
             continue;
         }
-        *saved_rec = lp->socket;
-        FirstWait places[kFirstWaitPlaces];
+        Waiting waiting;
         while (ApplicationRunning == 1) {
-            // The first of the waiting connections whose request has come, or that ends.
-            int a = -1;
-            for (FirstWait& w : places) {
-                if (w.fd < 0) continue;
-                const FirstRequest f = first_request(w.fd);
-                if (f == FirstRequest::Waiting && w.waited < TCP_scan_timeout) continue;
-                if (f != FirstRequest::Here) {
-                    KZOS_CloseSocket(w.fd);
-                    w = {};
-                    continue;
-                }
-                a = w.fd;
-                w = {};
-                break;
-            }
-            if (a < 0) {
-                // A connection that waits to be accepted, when it has a place; else a look later.
-                FirstWait* place = place_for_next(places);
-                pollfd next{*saved_rec, POLLIN, 0};
-                if (place != nullptr && ::poll(&next, 1, 0) > 0) {
-                    const int n = ::accept4(*saved_rec, nullptr, nullptr, SOCK_CLOEXEC);
-                    if (n < 0) continue;
-                    if (!set_socket_options(n)) {
-                        KZOS_CloseSocket(n);
-                        continue;
-                    }
-                    if (place->fd >= 0) KZOS_CloseSocket(place->fd);   // gives way
-                    *place = {n, 0};
-                    continue;
-                }
-                KZOS_SleepMillisec(kFirstLookMs);
-                for (FirstWait& w : places) w.waited += kFirstLookMs;
-                continue;
-            }
-            *accepted_rec = a;
-            // The first request, read through the listener device with the accepted socket
-            // standing in for the listening one.
-            const int32_t timeout = lp->timeout;
-            lp->socket = a;
-            lp->timeout = TCP_scan_timeout;
-            const int32_t r = KZIO_devRecvfrom(device, reinterpret_cast<char*>(Tcp502Buf),
-                                               kTcp502BufBytes, 0, nullptr, nullptr);
-            const bool still_open = lp->socket == a;   // the driver closes a refused frame's
-            lp->socket = *saved_rec;
-            lp->timeout = timeout;
-            if (r < 0) {
-                if (still_open) KZOS_CloseSocket(a);
-                continue;
-            }
-            Tcp502ct = r;
-            if (!hand_over(a)) {
-                // Nothing was handed over, so nothing in Tcp502Buf waits for a port: the next
-                // master is accepted at once. (A master that keeps connecting with a unit id no
-                // port serves would otherwise hold each new connection back 400 ms.)
-                KZOS_CloseSocket(a);
-                continue;
-            }
-            // The port copies the first request out of Tcp502Buf meanwhile.
-            KZOS_SleepMillisec(200);
-            KZOS_SleepMillisec(200);
-            for (FirstWait& w : places) w.waited += 400;
+            look_at_waiting(waiting);
+            trim_waiting(waiting);
+            accept_waiting(lp->socket, waiting);
+            look_at_waiting(waiting);   // a request that came with its connection goes at once
+            counted_line_poll(g_shut_line);
+            counted_line_poll(g_refused_line);
+            KZOS_SleepMillisec(kModbusListenerLookMs);
         }
-        for (FirstWait& w : places)
-            if (w.fd >= 0) KZOS_CloseSocket(w.fd);
+        for (Held& c : waiting.held) abort_close(c.fd);
         // Refused while the application stands, rather than queued for a late answer.
         KZOS_CloseSocket(lp->socket);
         lp->socket = -1;

@@ -3,16 +3,25 @@
 // Each transport is a pair: a receive function that reads one request or reply into a frame
 // record and sets its link status, and a send function that writes the record's frame with the
 // transport's framing. The listener (priority 40, on every CPU, only for its own CPU's listener
-// device) accepts Modbus TCP connections on port 502 and hands each one, with its first request
-// in Tcp502Buf, to the slave port whose unit id that request names. It listens only while the
-// application runs and once a slave port of its CPU waits for a connection; until then a
-// master's connect is refused. Up to four accepted connections wait for their first request at
-// once, each up to 21 s; when all four places are taken and another connection waits, the one
-// that has waited longest gives way to it after a short grace.
+// device) accepts Modbus TCP connections on port 502 and hands each one, once its whole first
+// request has come, to the slave port whose unit id that request names. It listens only while
+// the application runs and once a slave port of its CPU waits for a connection; until then a
+// master's connect is refused.
 //
-// Connection state of a TCP device (its status integer): 12 no connection, 16 handed over by
-// the listener with the first request waiting, 6 in use by a slave; master side 8 connecting,
-// 10 connected.
+// No one host keeps a master off a link. The listener takes every connection that waits to be
+// accepted at each look, so its backlog never fills; a connection waits for its first request in
+// one of kModbusWaitPlaces places, at most kModbusWaitPerAddress of them from one address, up to
+// 21 s (one just accepted has until the next look to send it before these bounds apply to it). A link serves up to kModbusLinkConnections connections in turn, at most
+// kModbusLinkPerAddress from one address, each until it is silent for the link's time-out. When
+// a new connection finds the places taken, the longest silent of its own address's gives way, or,
+// when every place is taken, the longest silent of the address that holds the most (its own
+// among equals). Silent means
+// nothing came on it: not since its accept, and not since its last request or the last bytes of
+// one. Each shut and each refused connection is said on the console with the peer's address,
+// the first at once, then as a count at most every kModbusLineReportMs.
+//
+// Connection state of a TCP device (its status integer): 12 no connection, 6 a slave link
+// serving at least one; master side 8 connecting, 10 connected.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +30,6 @@
 
 namespace mbconn {
 constexpr int32_t kNone = 12;
-constexpr int32_t kHandedOver = 16;
 constexpr int32_t kServing = 6;
 constexpr int32_t kConnecting = 8;
 constexpr int32_t kConnected = 10;
@@ -63,9 +71,12 @@ void KZtcp_client_modwrite(int32_t device, ModbusFrameRecord* rec);
 // A device result to a link status: KZIO_ERROR 25, KZIO_TIMEOUT 23, KZIO_OTHER_CPU 14, each
 // answering -1; anything else answers 0 and leaves the status alone.
 int32_t KZSetModStatusValue(int32_t result, ModbusFrameRecord* rec);
-// For a TCP device: closes its socket, state 12, and with wait 1 sleeps 200 ms. Other kinds:
-// nothing.
+// For a TCP device: closes its socket (every connection of a slave link), state 12, and with
+// wait 1 sleeps 200 ms. Other kinds: nothing.
 void MOD_ShutdownTCPSocket(int32_t device, int32_t wait);
+// Closes the connection of a slave link that the last request came from, and says `why` with
+// its address on the console. Nothing when there is none.
+void modbus_tcp_shut_current(int32_t device, const char* why);
 
 // The socket and connection state of a TCP device of this CPU (null / -1 for another's).
 int32_t* modbus_device_socket(int32_t device);
@@ -97,13 +108,23 @@ constexpr int kTcpModRows = 16;
 extern TcpModRow TCPMods[kTcpModRows + 1];
 bool modbus_register_tcp_unit(const int32_t* port_var, const int32_t* unit_var);
 
-constexpr int kTcp502BufBytes = kTcpFrameMax;   // 262
-extern uint8_t Tcp502Buf[kTcp502BufBytes];
-extern int32_t Tcp502ct;
 extern const int32_t TCPModPort;    // 8: the listener device of the CPU in slot 1
 extern const int32_t TCPModPortB;   // 19: slot 7 or 14
 extern const int32_t TCPModPortC;   // 28: any other slot
 extern const int32_t TCP_scan_timeout;   // 21000 ms for the first request of a connection
+
+// The bounds above. The backlog holds what comes between two looks of the listener, which
+// accepts up to kModbusAcceptsPerLook at each: twice what the listener shuts in one look, all of
+// which may connect again at once.
+constexpr int kModbusWaitPlaces = 16;
+constexpr int kModbusWaitPerAddress = 8;
+constexpr int kModbusLinkConnections = 4;
+constexpr int kModbusLinkPerAddress = 3;
+constexpr int kModbusAcceptsPerLook = 64;
+constexpr int kModbusListenBacklog = 2 * kModbusAcceptsPerLook;
+constexpr int32_t kModbusListenerLookMs = 20;   // how often the listener looks
+constexpr int32_t kModbusLinkLookMs = 10;       // how often a link looks at its connections
+constexpr int32_t kModbusLineReportMs = 10000;  // the counted console lines
 
 // The listener task (no argument).
 int scan_tcp(intptr_t);

@@ -22,6 +22,16 @@ int32_t ee_saves_open = 0;
 int32_t ee_stop_unpaced = 0;
 int32_t ee_save_give_up = 0;
 
+namespace {
+void (*g_save_hook)(EeSaveStep, uint32_t) = nullptr;
+}  // namespace
+
+void ee_set_save_hook(void (*hook)(EeSaveStep step, uint32_t detail)) { g_save_hook = hook; }
+
+void ee_save_tell(EeSaveStep step, uint32_t detail) {
+    if (g_save_hook != nullptr) g_save_hook(step, detail);
+}
+
 // The TMR core reaches the NV log only through weak defaults of its own: naming the real
 // routines here links them with the tunables, which every application uses.
 [[gnu::used]] void* const persist_link_anchor[] = {reinterpret_cast<void*>(&NVLogReadTable),
@@ -89,6 +99,7 @@ void init_eeram() {
         if (new_file == 1 && ee_read_found_file == 1) {
             persist_report(3, "Service passwords and identification set to their defaults");
         }
+        ee_save_tell(EeSaveStep::Taken);
         ee_save_pending = WriteEETable(EE_MODE_BINARY, new_file) == 1 ? 0 : 1;
     } else {
         new_application_flag = 0;
@@ -106,6 +117,7 @@ void update_ee() {
     const SEM_ID mutex = update_ee_Mutex;
     if (mutex != 0) KZOS_WaitSemaphore(mutex, -1);
     _SYS_INFO_EE_BUSY = 1;
+    ee_save_tell(EeSaveStep::Taken);
 
     uint32_t sum = 0;
     bool changed = false;
@@ -189,6 +201,8 @@ void update_ee() {
     if (changed || ids == 1 || curves != 0 || ee_save_pending == 1) {
         // A save that failed is written again at the next request.
         ee_save_pending = WriteEETable(EE_MODE_BINARY, 0) == 1 ? 0 : 1;
+    } else {
+        ee_save_tell(EeSaveStep::Unchanged);
     }
     if (ee_stop_unpaced == 0) KZOS_SleepMillisec(200);
     _SYS_INFO_EE_BUSY = 0;

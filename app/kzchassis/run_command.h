@@ -41,40 +41,50 @@ namespace run_command {
 // period (slot by the multiple's parity: tick + 1, hash, virtual ms when taken), and what its EE
 // file holds of the tunables saves (below).
 enum : int { kStopRequest = 0, kStopped = 1, kGood = 2, kStarted = 3, kHashSlots = 4,   // two slots of three words
-             kSaveCarried = 10, kFileValues = 15, kReplacing = 20, kReplacingSet = 23, kSaveFailure = 24 };
+             kSaveCarried = 10, kFileValues = 17, kReplacing = 24, kReplacingSet = 28, kSaveFailure = 29 };
 // Word kStarted: the start under way (tRGStart has not returned); the control run (the start
 // done, or the CPU taken in by the running CPUs since); the start done as a pickup that waits to
 // be taken in. A CPU that runs the control stays so for the rest of its life.
 enum StartWord : int32_t { kStarting = 0, kRunsControl = 1, kBeingTakenIn = 2 };
+
 // What the EE file holds, for the stop's verdict on each CPU (run_saves.cpp), in words that a
-// restart leaves: they tell of the file, which outlives the process.
-// - kSaveCarried: the virtual time at which this CPU last carried out a save of the tunables
-//   asked from outside (a save is answered once every CPU has carried it out).
-// - kFileValues: the virtual time at which the values in the file were taken while this CPU ran
-//   the control with the others (0: the file holds none of theirs that this run knows of: a CPU
-//   still starting or waiting to be taken in writes its own values).
-// - kReplacing (three words: that time, high and low half, and the FNV-1a hash of the new file's
-//   bytes), then kReplacingSet (1): a new file about to be renamed over the file; cleared once the
-//   rename has been told. A CPU that ended between the two leaves its outcome to the file's hash.
+// restart leaves (they tell of the file, which outlives the process). A ValuesMark is a moment
+// of the values: its virtual time and the checksum of the values then (EECheckSum's, which the
+// CPUs compare at start).
+// - kSaveCarried: the moment at which this CPU last carried out a save of the tunables asked
+//   from outside (a save is answered once every CPU has carried it out).
+// - kFileValues: the moment whose values the file holds, taken while this CPU ran the control
+//   with the others (time 0: the file holds none of theirs that this run knows of; a CPU still
+//   starting or waiting to be taken in writes its own values).
+// - kReplacing (four words: that moment's time, high and low half, the FNV-1a hash of the new
+//   file's bytes, the checksum), then kReplacingSet (1): a new file about to be renamed over the
+//   file; cleared once the rename has been told. A CPU that ended between the two leaves its
+//   outcome to the file's hash.
 // - kSaveFailure: the EeSaveFailure of this CPU's last save of the others' values, 0 after one
 //   that held.
-// Each time takes kTimeWords: two slots of two words and the count of stores, whose parity
-// names the slot last written, so that a process ended in the middle of a store leaves the
-// time before it.
-constexpr int kTimeWords = 5;
-inline void put_time(volatile int32_t* w, uint64_t ns) {
+struct ValuesMark {
+    uint64_t ns = 0;
+    uint32_t sum = 0;
+};
+// A mark takes kMarkWords: two slots of three words and the count of stores, whose parity names
+// the slot last written, so that a process ended in the middle of a store leaves the mark
+// before it.
+constexpr int kMarkWords = 7;
+inline void put_mark(volatile int32_t* w, ValuesMark m) {
     const uint32_t n = static_cast<uint32_t>(w[0]) + 1u;
-    volatile int32_t* slot = w + 1 + 2 * (n & 1u);
-    slot[0] = static_cast<int32_t>(ns >> 32);
-    slot[1] = static_cast<int32_t>(ns & 0xFFFFFFFFu);
+    volatile int32_t* slot = w + 1 + 3 * (n & 1u);
+    slot[0] = static_cast<int32_t>(m.ns >> 32);
+    slot[1] = static_cast<int32_t>(m.ns & 0xFFFFFFFFu);
+    slot[2] = static_cast<int32_t>(m.sum);
     w[0] = static_cast<int32_t>(n);
 }
-inline uint64_t get_time(const volatile int32_t* w) {
-    const volatile int32_t* slot = w + 1 + 2 * (static_cast<uint32_t>(w[0]) & 1u);
-    return (uint64_t{static_cast<uint32_t>(slot[0])} << 32) | static_cast<uint32_t>(slot[1]);
+inline ValuesMark get_mark(const volatile int32_t* w) {
+    const volatile int32_t* slot = w + 1 + 3 * (static_cast<uint32_t>(w[0]) & 1u);
+    return {(uint64_t{static_cast<uint32_t>(slot[0])} << 32) | static_cast<uint32_t>(slot[1]),
+            static_cast<uint32_t>(slot[2])};
 }
-static_assert(kSaveCarried + kTimeWords <= kFileValues && kFileValues + kTimeWords <= kReplacing &&
-              kReplacing + 3 <= kReplacingSet && kReplacingSet < kSaveFailure);
+static_assert(kSaveCarried + kMarkWords <= kFileValues && kFileValues + kMarkWords <= kReplacing &&
+              kReplacing + 4 <= kReplacingSet && kReplacingSet < kSaveFailure);
 
 // The program's fixed port numbers that the options move: the service and Modbus TCP ports
 // (kSvcPort, kModbusTcpPort: netcfg.h) and the port of Modbus RTU in UDP.

@@ -86,8 +86,9 @@ int32_t start_word() { return IAmAPickupCPU == 1 && ApplicationRunning != 1 ? kB
 // ---- what this CPU's EE file holds of the saves (the words kSaveCarried on: run_command.h) ----
 
 bool start_done = false;   // tRGStart has returned
-// The save under way took its values then; 0: they are this CPU's own, not the unit's.
-uint64_t values_taken_ns = 0;
+// The moment whose values the save under way took; time 0: they are this CPU's own, not the
+// unit's.
+ValuesMark values_taken;
 
 // This CPU runs the control with the others: its start is done and it is no pickup still
 // waiting to be taken in (at the stop, the word kStarted keeps what it was as the stop began).
@@ -99,38 +100,42 @@ uint64_t now_ns() { return std::max<uint64_t>(sim_now_ns(), 1); }
 
 // The TMR core's save hook: called as a save from outside is queued on this CPU (by the
 // sender's task), and as the message task carries out an exchanged one (the client hears
-// "save asked" once every CPU has): the time of the latter is kept.
+// "save asked" once every CPU has): the moment of the latter is kept.
 void save_carried() {
     if (KZOS_GetCurrentProcessid() != GetTMRMessagePid) return;
-    put_time(sim_mailbox().word + kSaveCarried, now_ns());
+    put_mark(sim_mailbox().word + kSaveCarried, {now_ns(), ee_values_checksum()});
 }
 
-// The EE save's hook (runtime/persist/ee_file.h).
+// The EE save's hook (runtime/persist/ee_file.h). A save tells its checksum (EECheckSum) once
+// it has gone through the values, before it writes or finds the file unchanged.
 void save_step(EeSaveStep step, uint32_t detail) {
     volatile int32_t* mb = sim_mailbox().word;
+    const bool unit_values = values_taken.ns != 0;
     switch (step) {
-    case EeSaveStep::Taken: values_taken_ns = runs_control() ? now_ns() : 0; break;
+    case EeSaveStep::Taken: values_taken = {runs_control() ? now_ns() : 0, 0}; break;
     case EeSaveStep::Unchanged:
         // The file already holds the values of this moment, or (of its own start) what it held.
-        if (values_taken_ns != 0) {
-            put_time(mb + kFileValues, values_taken_ns);
+        if (unit_values) {
+            put_mark(mb + kFileValues, {values_taken.ns, static_cast<uint32_t>(EECheckSum)});
             mb[kSaveFailure] = 0;
         }
         break;
     case EeSaveStep::Replacing:
-        mb[kReplacing] = static_cast<int32_t>(values_taken_ns >> 32);
-        mb[kReplacing + 1] = static_cast<int32_t>(values_taken_ns & 0xFFFFFFFFu);
+        values_taken.sum = static_cast<uint32_t>(EECheckSum);
+        mb[kReplacing] = static_cast<int32_t>(values_taken.ns >> 32);
+        mb[kReplacing + 1] = static_cast<int32_t>(values_taken.ns & 0xFFFFFFFFu);
         mb[kReplacing + 2] = static_cast<int32_t>(detail);
+        mb[kReplacing + 3] = static_cast<int32_t>(values_taken.sum);
         mb[kReplacingSet] = 1;
         break;
     case EeSaveStep::Replaced:
-        put_time(mb + kFileValues, values_taken_ns);
+        put_mark(mb + kFileValues, values_taken);
         mb[kReplacingSet] = 0;
-        if (values_taken_ns != 0) mb[kSaveFailure] = 0;
+        if (unit_values) mb[kSaveFailure] = 0;
         break;
     case EeSaveStep::Failed:
         mb[kReplacingSet] = 0;
-        if (values_taken_ns != 0) mb[kSaveFailure] = static_cast<int32_t>(detail);
+        if (unit_values) mb[kSaveFailure] = static_cast<int32_t>(detail);
         break;
     }
 }

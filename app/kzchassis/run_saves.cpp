@@ -44,13 +44,14 @@ EeFile read_ee_file(const std::string& run_dir, int c) {
     return f;
 }
 
-// The time at which the values in CPU c's file were taken (0: none of the unit's), a replace
-// that its CPU announced and did not live to confirm settled by the file's hash.
-uint64_t file_values_ns(Chassis& ch, int c, const EeFile& f) {
+// The moment whose values CPU c's file holds (time 0: none of the unit's), a replace that its
+// CPU announced and did not live to confirm settled by the file's hash.
+ValuesMark file_values(Chassis& ch, int c, const EeFile& f) {
     const volatile int32_t* mb = ch.mailbox(c).word;
     if (mb[kReplacingSet] == 1 && f.found && static_cast<uint32_t>(mb[kReplacing + 2]) == f.hash)
-        return (uint64_t{static_cast<uint32_t>(mb[kReplacing])} << 32) | static_cast<uint32_t>(mb[kReplacing + 1]);
-    return get_time(mb + kFileValues);
+        return {(uint64_t{static_cast<uint32_t>(mb[kReplacing])} << 32) | static_cast<uint32_t>(mb[kReplacing + 1]),
+                static_cast<uint32_t>(mb[kReplacing + 3])};
+    return get_mark(mb + kFileValues);
 }
 
 const char* failure_text(int32_t failure) {
@@ -80,32 +81,38 @@ std::string names_of(unsigned mask) {
 void settle_ee_replace(Chassis& ch, int c, const std::string& run_dir) {
     volatile int32_t* mb = ch.mailbox(c).word;
     if (mb[kReplacingSet] != 1) return;
-    const uint64_t values = file_values_ns(ch, c, read_ee_file(run_dir, c));
-    if (values != get_time(mb + kFileValues)) {
-        put_time(mb + kFileValues, values);
-        if (values != 0) mb[kSaveFailure] = 0;
+    const ValuesMark values = file_values(ch, c, read_ee_file(run_dir, c));
+    const ValuesMark was = get_mark(mb + kFileValues);
+    if (values.ns != was.ns || values.sum != was.sum) {
+        put_mark(mb + kFileValues, values);
+        if (values.ns != 0) mb[kSaveFailure] = 0;
     }
     mb[kReplacingSet] = 0;
 }
 
 bool tell_saves_lost(Chassis& ch, const std::string& run_dir) {
-    uint64_t carried[3], latest = 0;
+    ValuesMark carried[3], latest;
     for (int c = 0; c < 3; ++c) {
-        carried[c] = get_time(ch.mailbox(c).word + kSaveCarried);
-        if (carried[c] > latest) latest = carried[c];
+        carried[c] = get_mark(ch.mailbox(c).word + kSaveCarried);
+        if (carried[c].ns > latest.ns) latest = carried[c];
     }
-    if (latest == 0) return false;   // no save from outside carried out in this run
+    if (latest.ns == 0) return false;   // no save from outside carried out in this run
     EeFile file[3];
     bool took_part[3];
     unsigned holds = 0;
     for (int c = 0; c < 3; ++c) {
         file[c] = read_ee_file(run_dir, c);
-        // A CPU that carried out the latest save holds it once its file has values taken after
-        // it did (its own clock readings, in the order they came); one that did not (ended,
-        // starting, being taken in) once it has the others' values of a later moment.
-        took_part[c] = carried[c] != 0 && carried[c] + kSameExchangeNs >= latest;
-        const uint64_t values = file_values_ns(ch, c, file[c]);
-        if (file[c].found && values != 0 && values >= (took_part[c] ? carried[c] : latest)) holds |= 1u << c;
+        // A CPU that carried out the latest save holds it once its file has the others' values
+        // taken after it did (its own clock readings, in the order they came); one that did not
+        // (ended, starting, being taken in) once its file has the others' values of a later
+        // moment. Either holds it too when its file has the others' values of an earlier moment
+        // with the checksum of the values at the save: none changed between (a save that took
+        // them just before, a save that changed nothing).
+        took_part[c] = carried[c].ns != 0 && carried[c].ns + kSameExchangeNs >= latest.ns;
+        const ValuesMark values = file_values(ch, c, file[c]);
+        if (file[c].found && values.ns != 0 &&
+            (values.ns >= (took_part[c] ? carried[c].ns : latest.ns) || values.sum == latest.sum))
+            holds |= 1u << c;
     }
     // A file of the same bytes as one that holds the save holds it too (a save that changed
     // nothing, or the same values written by a CPU out of step with the others).
@@ -124,7 +131,7 @@ bool tell_saves_lost(Chassis& ch, const std::string& run_dir) {
             if (same(a, b)) alike = same(a, 3 - a - b) ? 7u : (1u << a | 1u << b);
         }
     }
-    const double at_s = static_cast<double>(latest) / 1e9;
+    const double at_s = static_cast<double>(latest.ns) / 1e9;
     for (int c = 0; c < 3; ++c) {
         if ((holds & (1u << c)) != 0) continue;
         const volatile int32_t* mb = ch.mailbox(c).word;

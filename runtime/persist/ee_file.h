@@ -49,7 +49,10 @@ extern int32_t ee_read_pwds_loaded;
 int32_t ee_file_size();
 
 // ---- load and save ----
+// The checksum of the values, which the CPUs compare at start: set by each save (update_ee)
+// from the values it took; ee_values_checksum gives it for the live values now, without a save.
 extern int32_t EECheckSum;
+uint32_t ee_values_checksum();
 extern int32_t new_application_flag;
 // 1 = tuning changes are logged. Written by the slow pass, read by the message task while it
 // executes a tool's write: one lock-free word, relaxed.

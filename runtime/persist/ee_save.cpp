@@ -47,6 +47,36 @@ void klndate_from_build(char* out) {
     std::memcpy(out, _uvKLNDATE, ::strnlen(_uvKLNDATE, 24));
 }
 
+// What the live value of entry `e` (a copy at `live`) adds to the checksum of the values.
+uint32_t value_sum(const eeinit_entry& e, const void* live) {
+    switch (code_of(e)) {
+    case KZ_REAL:
+    case KZ_INTEGER:
+    case KZ_KZBOOLEAN: {
+        uint32_t word;
+        std::memcpy(&word, live, 4);
+        return word;
+    }
+    case KZ_KZTIMER: {
+        TimerValue t;
+        std::memcpy(&t, live, sizeof t);
+        return static_cast<uint32_t>(t.seconds) + static_cast<uint32_t>(t.microseconds);
+    }
+    case KZ_STRNG: {
+        uint32_t sum = 0;
+        for (int k = 0; k < KZ_TEXT_BYTES; k += 4) sum += get_be32(static_cast<const uint8_t*>(live) + k);
+        return sum;
+    }
+    case KZ_STRUCTURE: {
+        uint32_t sum = 0;
+        const uint8_t* b = static_cast<const uint8_t*>(live);
+        for (uint32_t k = 0; k < struct_bytes(e); ++k) sum += b[k];
+        return sum;
+    }
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 void init_eeram() {
@@ -107,6 +137,12 @@ void init_eeram() {
     set_service_pwds();
 }
 
+uint32_t ee_values_checksum() {
+    uint32_t sum = 0;
+    for (const eeinit_entry* e = _eeinittab; e->type != 0xFFFFFFFFu; ++e) sum += value_sum(*e, e->live);
+    return sum;
+}
+
 void ee_stop_unpaced_saves() { ee_stop_unpaced = 1; }
 void ee_stop_give_up_save() { ee_save_give_up = 1; }
 int ee_save_open() { return ee_saves_open > 0 ? 1 : 0; }
@@ -139,9 +175,7 @@ void update_ee() {
                 std::memcpy(e->saved, &live, 4);
                 changed = true;
             }
-            uint32_t bits;
-            std::memcpy(&bits, &live, 4);
-            sum += bits;
+            sum += value_sum(*e, &live);
             break;
         }
         case KZ_INTEGER:
@@ -152,7 +186,7 @@ void update_ee() {
                 std::memcpy(e->saved, &live, 4);
                 changed = true;
             }
-            sum += live;
+            sum += value_sum(*e, &live);
             break;
         }
         case KZ_KZTIMER: {
@@ -162,7 +196,7 @@ void update_ee() {
                 std::memcpy(e->saved, &live.seconds, 4);
                 changed = true;
             }
-            sum += static_cast<uint32_t>(live.seconds) + static_cast<uint32_t>(live.microseconds);
+            sum += value_sum(*e, &live);
             break;
         }
         case KZ_STRNG: {
@@ -172,7 +206,7 @@ void update_ee() {
                 std::memcpy(e->saved, live.c, KZ_TEXT_BYTES);
                 changed = true;
             }
-            for (int k = 0; k < KZ_TEXT_BYTES; k += 4) sum += get_be32(reinterpret_cast<uint8_t*>(live.c + k));
+            sum += value_sum(*e, live.c);
             break;
         }
         case KZ_KLNDATE:
@@ -187,8 +221,7 @@ void update_ee() {
                 std::memcpy(e->saved, e->live, n);
                 changed = true;
             }
-            const uint8_t* b = static_cast<const uint8_t*>(e->live);
-            for (uint32_t k = 0; k < n; ++k) sum += b[k];
+            sum += value_sum(*e, e->live);
             break;
         }
         default: break;

@@ -43,6 +43,9 @@ temporary file but that of a CPU named. The runs, each a way the stop meets a sa
   everywhere (had it reached no other CPU), and the next start reads what the files hold;
 - a second Ctrl-C 0.05, 0.5 and 2 s after the first, which comes right after the save's answer,
   in test and in real pace: whatever each CPU wrote before it was ended, the lines say;
+- a save, once A's file is written a second save (nothing changed since), and a second Ctrl-C
+  0.05 s after the first: the files hold the values of the second save, though most often taken
+  before it (the checksum of the values says so);
 - a slow disk on A (each fsync 2 s of host time) and the two Ctrl-C once A's new file is in place:
   A is ended as it flushes its folder, before it can tell that the file is replaced, and holds
   the save all the same (the chassis finds it from the file);
@@ -99,10 +102,11 @@ class Run:
     CPU the write and the save go to.
     how: "kzsvc" (the write and the save with kzsvc), "direct" (from this process, the CPU held
     stopped `hold` seconds after the save's answer), "twice" (from this process, a write and a
-    save of value + 0.1, then, once A's EE file is replaced, of the value), "unanswered" (from this
-    process, the write through B and the save through A, neither answer awaited, A stopped once
-    the controller's clock, read on C, has gone `hold` seconds on: A has taken the save by then,
-    its service task looks every 10 ms), "pickup" (from this process through A, `hold` wall
+    save of value + 0.1, then, once A's EE file is replaced, of the value), "again" (from this
+    process, a write and a save, then, once A's EE file is replaced, a save alone), "unanswered"
+    (from this process, the write through B and the save through A, neither answer awaited, A
+    stopped once the controller's clock, read on C, has gone `hold` seconds on: A has taken the
+    save by then, its service task looks every 10 ms), "pickup" (from this process through A, `hold` wall
     seconds after B's line "counts good: none" of its new life; run with PICKUP). settle:
     controller seconds after the save's answer before the CPU held is stopped. second: wall
     seconds from the first SIGINT to a second one ("renamed": both once A's new EE file is in
@@ -171,6 +175,8 @@ RUNS = {
         second_signal("real", 0.5, 4.85),
         second_signal("test", 2.0, 4.65),
         second_signal("real", 2.0, 4.95),
+        Run("real", 0.0, 0.0, 4.68, "a save of the same values once the first is written, a second Ctrl-C 0.05 s after "
+            "the first", how="again", second=0.05),
         Run("test", 0.0, 0.0, 4.72, "a slow disk on A (fsyncs 2 s), a second Ctrl-C as A flushes its folder after the "
             "rename", env={FSYNC: "A:2000"}, how="direct", second="renamed", keeps="A", why=ENDED),
         pickup(0.5, 4.88, keeps="AC", why="it was waiting to be taken in again"),
@@ -417,7 +423,7 @@ def main():
                 check("%s: the write is taken" % run.name, rc == 0 and "taken" in out, (rc, out, err))
                 rc, out, err = tool("--cpu", run.via, "save")
                 check("%s: the save is asked" % run.name, rc == 0 and out.startswith("save asked"), (rc, out, err))
-            elif run.how in ("direct", "twice", "pickup"):
+            elif run.how in ("direct", "twice", "again", "pickup"):
                 s, h = session(work, chassis.svc_port, run.via)
                 sessions.append(s)
                 if run.how == "twice":
@@ -431,6 +437,10 @@ def main():
                     check("%s: B waits to be taken in" % run.name, ok, chassis.tail(10))
                     time.sleep(run.hold)
                 write_and_save(s, h, run, run.value)
+                if run.how == "again":
+                    check("%s: A has written the save" % run.name, until_replaced(ee_path(work, "A"), before_inode))
+                    saved = proto.save(s)
+                    check("%s: the second save is asked" % run.name, saved == 0, saved)
             else:   # unanswered: the write through B, the save through A
                 sb, h = session(work, chassis.svc_port, "B")
                 sa, _ = session(work, chassis.svc_port, "A")
@@ -513,7 +523,10 @@ def main():
                     if os.path.relpath(f, work)[0] not in "".join(c for c, _, _ in named)]
             check("%s: no temporary file left but of a CPU named" % run.name, not left, left)
             print("note: %s: the files of %s hold the save, exit %s" % (run.name, holds or "none", rc))
-            want, case = value_at(files[runs_alike[0]], at), run.name
+            # What the next start reads: the save where the run must keep it in two files or
+            # three, else what the files alike hold.
+            kept_by_two = run.keeps is not None and len(run.keeps) >= 2
+            want, case = run.value if kept_by_two else value_at(files[runs_alike[0]], at), run.name
             if n + 1 < len(runs) and runs[n + 1].pace == "real" and runs_alike != "ABC":
                 for c in "ABC":
                     if c not in runs_alike:

@@ -23,7 +23,7 @@ set_tests_properties(nvlog_restart_chassis_test PROPERTIES LABELS persist TIMEOU
                      COST 120)
 # A saved tunable across a Ctrl-C soon after the save: kzsvc write and save, SIGINT to the run
 # command at a few delays (real and test pace), each CPU's EE file against the stop's lines and
-# exit code, the value read on A, B and C at the next start. The table in two parts, which run
+# exit code, the value read on A, B and C at the next start. The table in two halves, which run
 # side by side: the ways a stop keeps a save, and the ways it loses one (a second Ctrl-C, a
 # pickup, a full disk).
 add_test(NAME save_stop_chassis_test

@@ -13,7 +13,7 @@ where the run leaves one cause, and what it says of the next start ("with the sa
 save is lost") as the files are (two alike are run, and the third taken in from them); the exit
 is 1 exactly when a CPU is named or one was ended for being stopped from outside; a run that must
 keep the save names the CPUs whose files hold it. The stop gives nothing up and leaves no
-temporary file but that of a CPU named. The runs, each a way the stop meets a save, in two parts
+temporary file but that of a CPU named. The runs, each a way the stop meets a save, in two halves
 (kept: those before the second Ctrl-C; lost: from there on), each a test of its own:
 - real pace, a save under way (the unit up for some seconds, so that the housekeeping task has
   taken the save when the stop begins; a save asked and not yet taken is the persist chassis
@@ -71,7 +71,7 @@ import sys
 import tempfile
 import time
 
-EXE, ROOT, PART = sys.argv[1], sys.argv[2], sys.argv[3]
+EXE, ROOT, HALF = sys.argv[1], sys.argv[2], sys.argv[3]
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "comms"))
 sys.path.insert(0, os.path.join(ROOT, "tools", "kzsvc"))
@@ -139,7 +139,7 @@ def pickup(hold, value, keeps=None, why=None):
                hold=hold, keeps=keeps, why=why)
 
 
-# The table in two parts, each a test of its own on a run folder of its own (the runs of a part
+# The table in two halves, each a test of its own on a run folder of its own (the runs of a half
 # chain through its folder): the ways a stop keeps a save, and the ways it loses one. A CPU held
 # in a run has the older file at the next start, and is taken in again then: the run after each
 # held one in real pace is in test pace, where that takes little of the wall clock; before a run
@@ -378,7 +378,7 @@ def disk_unmount(work, cpu):
 
 
 def main():
-    mounts = not any(r.full for r in RUNS[PART]) or own_mounts()
+    mounts = not any(r.full for r in RUNS[HALF]) or own_mounts()
     if not mounts:
         why = "no user and mount namespace here: the full-disk runs are left out"
         if os.environ.get("CI") == "true":
@@ -392,7 +392,7 @@ def main():
     mounted = ""
     want, case = 5.0, "the defaults"
     at = None   # where NAME's value lies in the EE file
-    runs = [r for r in RUNS[PART] if mounts or not r.full] + [Run("test", 0.0, None, None, "the last start")]
+    runs = [r for r in RUNS[HALF] if mounts or not r.full] + [Run("test", 0.0, None, None, "the last start")]
     try:
         for n, run in enumerate(runs):
             for c in run.full:

@@ -10,6 +10,7 @@ add_executable(kzchassis ${CMAKE_CURRENT_LIST_DIR}/kzchassis_main.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/run_start.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/run_loop.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/run_stop.cpp
+                         ${CMAKE_CURRENT_LIST_DIR}/run_saves.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/run_os_image.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/run_can_log.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/run_settings.cpp)

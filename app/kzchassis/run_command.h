@@ -8,6 +8,7 @@
 //   run_loop.cpp      the run: fault rows and field inputs at their times, the good masks shown,
 //                     the CAN capture, the section hashes at the end
 //   run_stop.cpp      the stop signals and the stop of the CPUs in order
+//   run_saves.cpp     the stop's verdict on each CPU's EE file: whether it holds the last save
 //   run_os_image.cpp  the program each CPU process runs: the OS image around the module (the
 //                     one file here that runs on the CPUs: it keeps to virtual time)
 //   run_can_log.cpp   the CAN capture's files
@@ -37,17 +38,53 @@ namespace run_command {
 // Mailbox words between the chassis process and each CPU's OS image: the stop handshake (the
 // tick in which to stop, 0: none asked), the CPU's good mask, how far its start has come (a
 // StartWord), its section hash at the last two shared ticks that are multiples of the hash
-// period (slot by the multiple's parity: tick + 1, hash, virtual ms when taken), and whether a
-// save of the tunables is asked and not yet written on it (kSaveHeld, or kSaveHereOnly).
+// period (slot by the multiple's parity: tick + 1, hash, virtual ms when taken), and what its EE
+// file holds of the tunables saves (below).
 enum : int { kStopRequest = 0, kStopped = 1, kGood = 2, kStarted = 3, kHashSlots = 4,   // two slots of three words
-             kSaveAsked = 10 };
+             kSaveCarried = 10, kFileValues = 17, kReplacing = 24, kReplacingSet = 28, kSaveFailure = 29 };
 // Word kStarted: the start under way (tRGStart has not returned); the control run (the start
 // done, or the CPU taken in by the running CPUs since); the start done as a pickup that waits to
 // be taken in. A CPU that runs the control stays so for the rest of its life.
 enum StartWord : int32_t { kStarting = 0, kRunsControl = 1, kBeingTakenIn = 2 };
-// Word kSaveAsked: no save asked; one asked and held by every CPU (each writes it); one sent to
-// this CPU and not yet passed on to the others (should this CPU end now, none of them writes it).
-enum : int32_t { kSaveNone = 0, kSaveHeld = 1, kSaveHereOnly = 2 };
+
+// What the EE file holds, for the stop's verdict on each CPU (run_saves.cpp), in words that a
+// restart leaves (they tell of the file, which outlives the process). A ValuesMark is a moment
+// of the values: its virtual time and the checksum of the values then (EECheckSum's, which the
+// CPUs compare at start).
+// - kSaveCarried: the moment at which this CPU last carried out a save of the tunables asked
+//   from outside (a save is answered once every CPU has carried it out).
+// - kFileValues: the moment whose values the file holds, taken while this CPU ran the control
+//   with the others (time 0: the file holds none of theirs that this run knows of; a CPU still
+//   starting or waiting to be taken in writes its own values).
+// - kReplacing (four words: that moment's time, high and low half, the FNV-1a hash of the new
+//   file's bytes, the checksum), then kReplacingSet (1): a new file about to be renamed over the
+//   file; cleared once the rename has been told. A CPU that ended between the two leaves its
+//   outcome to the file's hash.
+// - kSaveFailure: the EeSaveFailure of this CPU's last save of the others' values, 0 after one
+//   that held.
+struct ValuesMark {
+    uint64_t ns = 0;
+    uint32_t sum = 0;
+};
+// A mark takes kMarkWords: two slots of three words and the count of stores, whose parity names
+// the slot last written, so that a process ended in the middle of a store leaves the mark
+// before it.
+constexpr int kMarkWords = 7;
+inline void put_mark(volatile int32_t* w, ValuesMark m) {
+    const uint32_t n = static_cast<uint32_t>(w[0]) + 1u;
+    volatile int32_t* slot = w + 1 + 3 * (n & 1u);
+    slot[0] = static_cast<int32_t>(m.ns >> 32);
+    slot[1] = static_cast<int32_t>(m.ns & 0xFFFFFFFFu);
+    slot[2] = static_cast<int32_t>(m.sum);
+    w[0] = static_cast<int32_t>(n);
+}
+inline ValuesMark get_mark(const volatile int32_t* w) {
+    const volatile int32_t* slot = w + 1 + 3 * (static_cast<uint32_t>(w[0]) & 1u);
+    return {(uint64_t{static_cast<uint32_t>(slot[0])} << 32) | static_cast<uint32_t>(slot[1]),
+            static_cast<uint32_t>(slot[2])};
+}
+static_assert(kSaveCarried + kMarkWords <= kFileValues && kFileValues + kMarkWords <= kReplacing &&
+              kReplacing + 4 <= kReplacingSet && kReplacingSet < kSaveFailure);
 
 // The program's fixed port numbers that the options move: the service and Modbus TCP ports
 // (kSvcPort, kModbusTcpPort: netcfg.h) and the port of Modbus RTU in UDP.
@@ -137,8 +174,19 @@ int run_loop(Chassis& chassis, RunOptions& o, RunState& state, const StopSignals
 // ---- run_stop.cpp ----
 
 // Stops the CPUs in order, each writing a save asked before the signal; the exit code (1 when a
-// CPU was ended for keeping its turn, or before it wrote a save asked, or the clock stopped).
+// CPU was ended for keeping its turn, or the clock stopped, or a CPU's EE file lacks the last
+// save carried out).
 int stop_run(Chassis& chassis, const RunOptions& o, RunState& state, StopSignals& stops);
+
+// ---- run_saves.cpp ----
+
+// Before CPU c is started again (its process ended): a replace of its EE file that the life
+// that ended announced and did not live to confirm is settled by the file's hash.
+void settle_ee_replace(Chassis& ch, int c, const std::string& run_dir);
+// Once every CPU has ended: a line for each CPU whose EE file does not hold the values of the
+// last save of the tunables the CPUs carried out (so answered, or about to be), saying why and
+// what the next start will do. True when it named one.
+bool tell_saves_lost(Chassis& ch, const std::string& run_dir);
 
 // ---- run_os_image.cpp ----
 

@@ -18,13 +18,17 @@ void say(uint64_t now_ns, const char* what, int cpu) {
 }
 
 // The mailbox words a restart clears: no stop asked, not started, no good mask of the new life
-// yet (it shows once it has one), no hashes, no save asked (the last life's went with it).
-constexpr MailboxWords kRestartWords[] = {{kStopRequest, 1, 0}, {kStarted, 1, 0}, {kGood, 1, -1}, {kHashSlots, 6, 0},
-                                          {kSaveAsked, 1, 0}};
+// yet (it shows once it has one), no hashes. What the EE file holds of the saves stays, as the
+// file does.
+constexpr MailboxWords kRestartWords[] = {{kStopRequest, 1, 0}, {kStarted, 1, 0}, {kGood, 1, -1}, {kHashSlots, 6, 0}};
 
-void drive_faults(Chassis& ch, std::vector<FaultState>& faults) {
+void drive_faults(Chassis& ch, std::vector<FaultState>& faults, const std::string& run_dir) {
     const uint64_t now = ch.now_ns();
-    const FaultRestart restart = [&ch](int c) { ch.restart_cpu(c, kRestartWords); };
+    const FaultRestart restart = [&ch, &run_dir](int c) {
+        ch.kill_cpu_process(c);
+        settle_ee_replace(ch, c, run_dir);
+        ch.restart_cpu(c, kRestartWords);
+    };
     for (FaultState& f : faults) {
         const ChassisFaultRow& r = f.row;
         const int c = r.cpu;
@@ -166,7 +170,7 @@ int run_loop(Chassis& chassis, RunOptions& o, RunState& state, const StopSignals
         }
         if (stops.count.load() > 0 || chassis.clock_stopped()) break;
         drain_serial_lines();
-        drive_faults(chassis, o.faults);
+        drive_faults(chassis, o.faults, o.cfg.run_dir);
         drive_inputs(chassis, o.inputs, state.next_input, state.speeds);
         watch_good(chassis, state.good_shown);
         if (!o.can_dir.empty()) write_can_log(chassis, state.can_log);

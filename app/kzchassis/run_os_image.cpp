@@ -5,6 +5,7 @@
 // records the module hands over are printed as "CPU A: Application is running".
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -12,10 +13,13 @@
 #include "app/kzchassis/service_keys.h"
 #include "appgen/tmr_section.h"
 #include "runtime/appif/appdata_tables.h"
+#include "runtime/appif/framework_start.h"
 #include "runtime/comms/service/qv_app.h"
+#include "runtime/persist/ee_file.h"
 #include "runtime/platform/chassis.h"
 #include "runtime/platform/console.h"
 #include "runtime/platform/kernel.h"
+#include "runtime/platform/kzos.h"
 #include "runtime/platform/os_image.h"
 #include "runtime/platform/section_hash.h"
 #include "runtime/tmr/dualport.h"
@@ -74,34 +78,82 @@ void print_record(const AppEventRecord& r) {
     print_line(line);
 }
 
-// Whether a save is asked of this CPU, and whether the other CPUs hold it too.
-int32_t save_state() {
-    if (tmr_save_queued() == 1) return kSaveHereOnly;
-    return ttytask_save_asked() == 1 ? kSaveHeld : kSaveNone;
-}
-
-// The save in this CPU's mailbox the moment it is queued, and again once the CPUs have
-// exchanged it (before the client hears "save asked"): the chassis knows which CPUs hold it,
-// also of a CPU stopped from outside right after.
-void publish_save() { sim_mailbox().word[kSaveAsked] = save_state(); }
-
 // How far this CPU has come once its start is done: a pickup waits to be taken in until the
 // running CPUs have copied it their state and it has joined them (its join sets
 // ApplicationRunning), and from then on it runs the control with them.
 int32_t start_word() { return IAmAPickupCPU == 1 && ApplicationRunning != 1 ? kBeingTakenIn : kRunsControl; }
+
+// ---- what this CPU's EE file holds of the saves (the words kSaveCarried on: run_command.h) ----
+
+bool start_done = false;   // tRGStart has returned
+// The moment whose values the save under way took; time 0: they are this CPU's own, not the
+// unit's.
+ValuesMark values_taken;
+
+// This CPU runs the control with the others: its start is done and it is no pickup still
+// waiting to be taken in (at the stop, the word kStarted keeps what it was as the stop began).
+bool runs_control() {
+    return start_done && (sim_mailbox().word[kStarted] == kRunsControl || start_word() == kRunsControl);
+}
+
+uint64_t now_ns() { return std::max<uint64_t>(sim_now_ns(), 1); }
+
+// The TMR core's save hook: called as a save from outside is queued on this CPU (by the
+// sender's task), and as the message task carries out an exchanged one (the client hears
+// "save asked" once every CPU has): the moment of the latter is kept.
+void save_carried() {
+    if (KZOS_GetCurrentProcessid() != GetTMRMessagePid) return;
+    put_mark(sim_mailbox().word + kSaveCarried, {now_ns(), ee_values_checksum()});
+}
+
+// The EE save's hook (runtime/persist/ee_file.h). A save tells its checksum (EECheckSum) once
+// it has gone through the values, before it writes or finds the file unchanged.
+void save_step(EeSaveStep step, uint32_t detail) {
+    volatile int32_t* mb = sim_mailbox().word;
+    const bool unit_values = values_taken.ns != 0;
+    switch (step) {
+    case EeSaveStep::Taken: values_taken = {runs_control() ? now_ns() : 0, 0}; break;
+    case EeSaveStep::Unchanged:
+        // The file already holds the values of this moment, or (of its own start) what it held.
+        if (unit_values) {
+            put_mark(mb + kFileValues, {values_taken.ns, static_cast<uint32_t>(EECheckSum)});
+            mb[kSaveFailure] = 0;
+        }
+        break;
+    case EeSaveStep::Replacing:
+        values_taken.sum = static_cast<uint32_t>(EECheckSum);
+        mb[kReplacing] = static_cast<int32_t>(values_taken.ns >> 32);
+        mb[kReplacing + 1] = static_cast<int32_t>(values_taken.ns & 0xFFFFFFFFu);
+        mb[kReplacing + 2] = static_cast<int32_t>(detail);
+        mb[kReplacing + 3] = static_cast<int32_t>(values_taken.sum);
+        mb[kReplacingSet] = 1;
+        break;
+    case EeSaveStep::Replaced:
+        put_mark(mb + kFileValues, values_taken);
+        mb[kReplacingSet] = 0;
+        if (unit_values) mb[kSaveFailure] = 0;
+        break;
+    case EeSaveStep::Failed:
+        mb[kReplacingSet] = 0;
+        if (unit_values) mb[kSaveFailure] = static_cast<int32_t>(detail);
+        break;
+    }
+}
 
 }  // namespace
 
 int os_image(int) {
     volatile int32_t* mb = sim_mailbox().word;
     os_image_install(print_record);
-    tmr_set_save_hook(publish_save);
+    tmr_set_save_hook(save_carried);
+    ee_set_save_hook(save_step);
     qv_security_set_keys(service_keys, service_key_count);
     char line[96];
     if (tRGStart() != 0) {
         std::snprintf(line, sizeof line, "CPU %c: the module did not start\n", cpu_letter());
         print_line(line);
     }
+    start_done = true;
     // Every CPU stops in the tick the chassis named, whenever it joined.
     // The root task runs below every rate group: between its passes the section is still.
     int32_t last = -1;
@@ -109,7 +161,6 @@ int os_image(int) {
         const int key = intLock();
         if (mb[kStarted] != kRunsControl) mb[kStarted] = start_word();
         mb[kGood] = cpusgood;
-        mb[kSaveAsked] = save_state();
         const int32_t t = shared_tick();
         if (t != last && t % kHashEvery == 0 && ApplicationRunning == 1 && CpuInSync == 1) {
             volatile int32_t* slot = mb + kHashSlots + 3 * ((t / kHashEvery) & 1);
@@ -134,7 +185,6 @@ int os_image(int) {
                       cpu_letter());
         print_line(line);
     }
-    mb[kSaveAsked] = save_state();
     taskDelay(sysClkRateGet() / 5);   // the last records reach the console
     mb[kStopped] = 1;
     return r == 0 ? 0 : 1;

@@ -56,27 +56,37 @@ enum class StopEnd {
     StartingLeft,   // the CPUs that ran the control have gone; one still starting or being taken in is left
 };
 
-// The line for CPU `c`, which ended before it wrote a save asked. A save sent to it alone
-// (`here_only`) was not passed on either: every CPU that was not seen to hold it keeps its file.
-void say_save_lost(int c, bool here_only, const bool (&alive)[3], const bool (&held)[3]) {
-    if (!here_only) {
-        fprintf(stderr, "kzchassis: CPU %c ended before it wrote the tunables save asked: its EE file keeps its earlier values\n",
-                "ABC"[c]);
-        return;
+// Whether host process `pid` may still run: it exists and is no zombie.
+bool process_runs(pid_t pid) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE* f = std::fopen(path, "r");
+    if (f == nullptr) return false;
+    char stat[512];
+    const size_t n = std::fread(stat, 1, sizeof stat - 1, f);
+    std::fclose(f);
+    stat[n] = '\0';
+    const char* end = std::strrchr(stat, ')');   // after the command name: " <state> ..."
+    return end != nullptr && end[1] == ' ' && end[2] != 'Z' && end[2] != 'X';
+}
+
+// Ends the CPU processes still running (the stop no longer waits for them) and waits until each
+// is gone, at most a second of host time: their EE files are read next, and a process that is a
+// zombie or reaped writes nothing more.
+void end_cpus(Chassis& chassis) {
+    pid_t pid[3] = {};
+    for (int c = 0; c < 3; ++c) {
+        if (!chassis.cpu_alive(c)) continue;
+        pid[c] = chassis.cpu_pid(c);
+        chassis.kill_cpu_process(c);
     }
-    char names[16] = {};
-    int n = 0, named = 0;
-    for (int k = 0; k < 3; ++k) n += alive[k] && (k == c || !held[k]);
-    for (int k = 0; k < 3; ++k) {
-        if (!alive[k] || (k != c && held[k])) continue;
-        const char* sep = named == 0 ? "" : named == n - 1 ? " and " : ", ";
-        std::snprintf(names + std::strlen(names), sizeof names - std::strlen(names), "%s%c", sep, "ABC"[k]);
-        ++named;
+    for (int waited = 0; waited < 1000; waited += 10) {
+        bool left = false;
+        for (const pid_t p : pid) left = left || (p > 0 && process_runs(p));
+        if (!left) return;
+        timespec ts{0, 10'000'000};
+        nanosleep(&ts, nullptr);
     }
-    fprintf(stderr,
-            "kzchassis: CPU %c ended before it wrote the tunables save asked or passed it on: the EE file%s of %s "
-            "keep%s %s earlier values\n",
-            "ABC"[c], n == 1 ? "" : "s", names, n == 1 ? "s" : "", n == 1 ? "its" : "their");
 }
 
 }  // namespace
@@ -99,8 +109,6 @@ int stop_run(Chassis& chassis, const RunOptions& o, RunState& state, StopSignals
     // be taken in by the running CPUs cannot be taken in once they have stopped, nor stop in order
     // before (the wait for them holds its OS image). Either is ended once those that run have gone.
     bool runs[3] = {}, alive[3] = {};
-    bool save_asked = false;   // a save of the tunables asked and not yet written, on any CPU
-    bool held[3] = {};         // the CPU was seen to hold a save asked of every CPU
     for (int c = 0; c < 3; ++c) {
         if (!chassis.cpu_alive(c)) continue;
         alive[c] = true;
@@ -110,11 +118,6 @@ int stop_run(Chassis& chassis, const RunOptions& o, RunState& state, StopSignals
     const uint64_t stop_virtual_end = chassis.now_ns() + kStopVirtualNs;
     StopEnd how = StopEnd::AllEnded;
     for (;;) {
-        for (int c = 0; c < 3; ++c) {
-            const int32_t w = alive[c] ? chassis.mailbox(c).word[kSaveAsked] : kSaveNone;
-            save_asked = save_asked || w != kSaveNone;
-            held[c] = held[c] || w == kSaveHeld;
-        }
         if (stops.count.load() >= 2) {
             how = StopEnd::AskedAgain;
             break;
@@ -152,7 +155,6 @@ int stop_run(Chassis& chassis, const RunOptions& o, RunState& state, StopSignals
     }
     if (how == StopEnd::AskedAgain) fprintf(stderr, "kzchassis: asked again: ending the CPUs\n");
     const double now_s = static_cast<double>(chassis.now_ns()) / 1e9;
-    bool lost = false;   // a save asked that a CPU ended before it wrote
     for (int c = 0; c < 3; ++c) {
         if (!alive[c]) continue;
         if (chassis.cpu_alive(c) && how == StopEnd::StartingLeft && !runs[c])
@@ -161,11 +163,9 @@ int stop_run(Chassis& chassis, const RunOptions& o, RunState& state, StopSignals
         else if (chassis.cpu_alive(c) && how == StopEnd::TooLong)
             fprintf(stderr, "kzchassis: %.3f s: CPU %c has not stopped within %llu s of its clock; ending it\n", now_s,
                     "ABC"[c], static_cast<unsigned long long>(kStopVirtualNs / 1'000'000'000ull));
-        if (save_asked && chassis.mailbox(c).word[kStopped] == 0) {
-            say_save_lost(c, chassis.mailbox(c).word[kSaveAsked] == kSaveHereOnly, alive, held);
-            lost = true;
-        }
     }
+    end_cpus(chassis);
+    const bool lost = tell_saves_lost(chassis, o.cfg.run_dir);
     if (!o.can_dir.empty()) write_can_log(chassis, state.can_log);
     return chassis.ended_in_stop() != 0 || chassis.clock_stopped() || lost ? 1 : 0;
 }

@@ -274,6 +274,16 @@ int ReadValidateEEFileHeading(int fd) {
     return 0;
 }
 
+namespace {
+
+// A write that leaves the file as it was: told, and 0 for the caller.
+int not_written(EeSaveFailure why) {
+    ee_save_tell(EeSaveStep::Failed, why);
+    return 0;
+}
+
+}  // namespace
+
 int WriteEETable(int mode, int new_file) {
     char name[64];
     file_name(name, sizeof name);
@@ -285,7 +295,7 @@ int WriteEETable(int mode, int new_file) {
             std::snprintf(ev, sizeof ev, "Error opening EE FileName %s", w.tmp);
             persist_report(6, ev);
         }
-        return 0;
+        return not_written(kEeSaveNotWritten);
     }
 
     const int32_t need = heading_values_curves_bytes(mode) + kDiskCheckTailBytes;
@@ -295,12 +305,12 @@ int WriteEETable(int mode, int new_file) {
         std::snprintf(ev, sizeof ev, "%i bytes are needed", need);
         persist_report(6, ev, nullptr);
         persist_discard(w);
-        return 0;
+        return not_written(kEeSaveNoRoom);
     }
 
     if (WriteEEFileHeading(&w, mode, 0) != 0) {
         persist_discard(w);
-        return 0;
+        return not_written(kEeSaveNotWritten);
     }
 
     if (mode == EE_MODE_BINARY) {
@@ -311,7 +321,7 @@ int WriteEETable(int mode, int new_file) {
                 // The stop could not wait for this save: it is given up before the task ends,
                 // so that no temporary file is left behind. The file stays as it was.
                 persist_discard(w);
-                return 0;
+                return not_written(kEeSaveGivenUp);
             }
             const uint32_t code = code_of(*e);
             if (code > 6) continue;
@@ -332,12 +342,12 @@ int WriteEETable(int mode, int new_file) {
             default: std::memcpy(buf, e->live, static_cast<size_t>(n)); break;
             }
             if (persist_write(w, buf, n) != 1) {
-                if (w.abandoned) return 0;
+                if (w.abandoned) return not_written(kEeSaveNotWritten);
                 char ev[64];
                 std::snprintf(ev, sizeof ev, "Error in WriteEETable(%s)", kTypeNames[code]);
                 persist_report(6, ev);
                 persist_discard(w);
-                return 0;
+                return not_written(kEeSaveNotWritten);
             }
         }
 
@@ -362,27 +372,27 @@ int WriteEETable(int mode, int new_file) {
             PgmEEVal(reinterpret_cast<char*>(ids + EE_ID_BYTES * i), kIds[i], EE_ID_BYTES);
         }
         if (!failed && persist_write(w, ids, kIdBytes) != 1) failed = true;
-        if (w.abandoned) return 0;
+        if (w.abandoned) return not_written(kEeSaveNotWritten);
         if (failed) {
             persist_report(6, "Error in WriteEETable(system information)");
             persist_discard(w);
-            return 0;
+            return not_written(kEeSaveNotWritten);
         }
         if (UpdatePersistantCurves(0, &w, 0) != 0) {
             // An incomplete file is never put in place.
             if (!w.abandoned) persist_discard(w);
-            return 0;
+            return not_written(kEeSaveNotWritten);
         }
         for (int i = 0; i < kIdCount; ++i) std::memcpy(kOldIds[i], kIds[i], EE_ID_BYTES);
     }
 
     if (persist_sync_close(w) != 1) {
-        if (w.abandoned) return 0;
+        if (w.abandoned) return not_written(kEeSaveNotWritten);
         char ev[128];
         std::snprintf(ev, sizeof ev, "Error closing EE file %s", w.tmp);
         persist_report(6, ev);
         persist_discard(w);
-        return 0;
+        return not_written(kEeSaveNotWritten);
     }
 
     using SyncActive = int (*)();
@@ -391,12 +401,15 @@ int WriteEETable(int mode, int new_file) {
         while (sync_active() != 0) {
             if (ee_save_give_up != 0) {
                 persist_discard(w);
-                return 0;
+                return not_written(kEeSaveGivenUp);
             }
             KZOS_SleepMillisec(1);
         }
     }
-    return persist_commit(w, "EE");
+    ee_save_tell(EeSaveStep::Replacing, w.hash);
+    if (persist_commit(w, "EE") != 1) return not_written(kEeSaveNotWritten);
+    ee_save_tell(EeSaveStep::Replaced);
+    return 1;
 }
 
 namespace {

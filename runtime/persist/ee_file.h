@@ -49,7 +49,10 @@ extern int32_t ee_read_pwds_loaded;
 int32_t ee_file_size();
 
 // ---- load and save ----
+// The checksum of the values, which the CPUs compare at start: set by each save (update_ee)
+// from the values it took; ee_values_checksum gives it for the live values now, without a save.
 extern int32_t EECheckSum;
+uint32_t ee_values_checksum();
 extern int32_t new_application_flag;
 // 1 = tuning changes are logged. Written by the slow pass, read by the message task while it
 // executes a tool's write: one lock-free word, relaxed.
@@ -59,5 +62,17 @@ extern int32_t ee_save_pending;
 // init_eeram and update_ee: runtime/appif/framework_start.h.
 
 // The saves at the stop, which the housekeeping task asks for: runtime/appif/framework_start.h.
+
+// ---- what a save tells as it goes ----
+// Each save, and the start's write of a new file, tells the hook its steps, so that the OS image
+// can say what the EE file holds: Taken, the values are taken (the save holds its lock; the file
+// it writes holds the live values of that moment or later ones); then Unchanged, the file
+// already holds them and is not rewritten; or Replacing, the new file is complete and flushed
+// and is about to be renamed over the file (detail: the FNV-1a hash of its bytes, which the file
+// has from the rename on, also when the CPU ends before it can tell Replaced); Replaced, renamed
+// and the folder flushed; or Failed (detail: an EeSaveFailure), the file kept as it was.
+enum class EeSaveStep { Taken, Unchanged, Replacing, Replaced, Failed };
+enum EeSaveFailure : uint32_t { kEeSaveNoRoom = 1, kEeSaveNotWritten = 2, kEeSaveGivenUp = 3 };
+void ee_set_save_hook(void (*hook)(EeSaveStep step, uint32_t detail));
 void LogTuneEvent(const char* name, const void* old_value, const void* new_value, int32_t type,
                   const char* origin);

@@ -22,6 +22,16 @@ int32_t ee_saves_open = 0;
 int32_t ee_stop_unpaced = 0;
 int32_t ee_save_give_up = 0;
 
+namespace {
+void (*g_save_hook)(EeSaveStep, uint32_t) = nullptr;
+}  // namespace
+
+void ee_set_save_hook(void (*hook)(EeSaveStep step, uint32_t detail)) { g_save_hook = hook; }
+
+void ee_save_tell(EeSaveStep step, uint32_t detail) {
+    if (g_save_hook != nullptr) g_save_hook(step, detail);
+}
+
 // The TMR core reaches the NV log only through weak defaults of its own: naming the real
 // routines here links them with the tunables, which every application uses.
 [[gnu::used]] void* const persist_link_anchor[] = {reinterpret_cast<void*>(&NVLogReadTable),
@@ -35,6 +45,36 @@ uint32_t struct_bytes(const eeinit_entry& e) { return (e.type >> 16) & 0xFFu; }
 void klndate_from_build(char* out) {
     std::memset(out, 0, 28);
     std::memcpy(out, _uvKLNDATE, ::strnlen(_uvKLNDATE, 24));
+}
+
+// What the live value of entry `e` (a copy at `live`) adds to the checksum of the values.
+uint32_t value_sum(const eeinit_entry& e, const void* live) {
+    switch (code_of(e)) {
+    case KZ_REAL:
+    case KZ_INTEGER:
+    case KZ_KZBOOLEAN: {
+        uint32_t word;
+        std::memcpy(&word, live, 4);
+        return word;
+    }
+    case KZ_KZTIMER: {
+        TimerValue t;
+        std::memcpy(&t, live, sizeof t);
+        return static_cast<uint32_t>(t.seconds) + static_cast<uint32_t>(t.microseconds);
+    }
+    case KZ_STRNG: {
+        uint32_t sum = 0;
+        for (int k = 0; k < KZ_TEXT_BYTES; k += 4) sum += get_be32(static_cast<const uint8_t*>(live) + k);
+        return sum;
+    }
+    case KZ_STRUCTURE: {
+        uint32_t sum = 0;
+        const uint8_t* b = static_cast<const uint8_t*>(live);
+        for (uint32_t k = 0; k < struct_bytes(e); ++k) sum += b[k];
+        return sum;
+    }
+    default: return 0;
+    }
 }
 
 }  // namespace
@@ -89,11 +129,18 @@ void init_eeram() {
         if (new_file == 1 && ee_read_found_file == 1) {
             persist_report(3, "Service passwords and identification set to their defaults");
         }
+        ee_save_tell(EeSaveStep::Taken);
         ee_save_pending = WriteEETable(EE_MODE_BINARY, new_file) == 1 ? 0 : 1;
     } else {
         new_application_flag = 0;
     }
     set_service_pwds();
+}
+
+uint32_t ee_values_checksum() {
+    uint32_t sum = 0;
+    for (const eeinit_entry* e = _eeinittab; e->type != 0xFFFFFFFFu; ++e) sum += value_sum(*e, e->live);
+    return sum;
 }
 
 void ee_stop_unpaced_saves() { ee_stop_unpaced = 1; }
@@ -106,6 +153,7 @@ void update_ee() {
     const SEM_ID mutex = update_ee_Mutex;
     if (mutex != 0) KZOS_WaitSemaphore(mutex, -1);
     _SYS_INFO_EE_BUSY = 1;
+    ee_save_tell(EeSaveStep::Taken);
 
     uint32_t sum = 0;
     bool changed = false;
@@ -127,9 +175,7 @@ void update_ee() {
                 std::memcpy(e->saved, &live, 4);
                 changed = true;
             }
-            uint32_t bits;
-            std::memcpy(&bits, &live, 4);
-            sum += bits;
+            sum += value_sum(*e, &live);
             break;
         }
         case KZ_INTEGER:
@@ -140,7 +186,7 @@ void update_ee() {
                 std::memcpy(e->saved, &live, 4);
                 changed = true;
             }
-            sum += live;
+            sum += value_sum(*e, &live);
             break;
         }
         case KZ_KZTIMER: {
@@ -150,7 +196,7 @@ void update_ee() {
                 std::memcpy(e->saved, &live.seconds, 4);
                 changed = true;
             }
-            sum += static_cast<uint32_t>(live.seconds) + static_cast<uint32_t>(live.microseconds);
+            sum += value_sum(*e, &live);
             break;
         }
         case KZ_STRNG: {
@@ -160,7 +206,7 @@ void update_ee() {
                 std::memcpy(e->saved, live.c, KZ_TEXT_BYTES);
                 changed = true;
             }
-            for (int k = 0; k < KZ_TEXT_BYTES; k += 4) sum += get_be32(reinterpret_cast<uint8_t*>(live.c + k));
+            sum += value_sum(*e, live.c);
             break;
         }
         case KZ_KLNDATE:
@@ -175,8 +221,7 @@ void update_ee() {
                 std::memcpy(e->saved, e->live, n);
                 changed = true;
             }
-            const uint8_t* b = static_cast<const uint8_t*>(e->live);
-            for (uint32_t k = 0; k < n; ++k) sum += b[k];
+            sum += value_sum(*e, e->live);
             break;
         }
         default: break;
@@ -189,6 +234,8 @@ void update_ee() {
     if (changed || ids == 1 || curves != 0 || ee_save_pending == 1) {
         // A save that failed is written again at the next request.
         ee_save_pending = WriteEETable(EE_MODE_BINARY, 0) == 1 ? 0 : 1;
+    } else {
+        ee_save_tell(EeSaveStep::Unchanged);
     }
     if (ee_stop_unpaced == 0) KZOS_SleepMillisec(200);
     _SYS_INFO_EE_BUSY = 0;

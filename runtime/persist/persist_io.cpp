@@ -115,6 +115,7 @@ int persist_create(PersistWriter& w, const char* name, bool private_file) {
     copy_name(w.tmp, sizeof w.tmp, name, ".tmp");
     w.fd = 0;
     w.abandoned = false;
+    w.hash = kFnvOffsetBasis;
     int f = fault(w, PersistStep::Create);
     if (f == 2) return 0;
     if (f == 1) return 0;
@@ -127,6 +128,7 @@ int persist_create(PersistWriter& w, const char* name, bool private_file) {
 int persist_write(PersistWriter& w, const void* data, int32_t count) {
     if (w.abandoned || w.fd == 0) return 0;
     if (fault(w, PersistStep::Write) != 0) return 0;
+    if (count > 0) w.hash = fnv1a_bytes(data, static_cast<size_t>(count), w.hash);
     return KZOS_WriteFile(w.fd, data, count);
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "runtime/platform/section_hash.h"
+
 // ---- reports ----
 // A console line (`console`, a line feed added) and an application event (`event`) at `level`.
 // Texts are never used as format strings.
@@ -56,12 +58,14 @@ enum class PersistStep { Create, Write, Sync, Close, Rename };
 // bytes are lost, nothing is closed or deleted by the writer).
 extern int (*persist_fault_hook)(PersistStep step);
 
-// One file being replaced: `name` is the file, the new content goes to name + ".tmp".
+// One file being replaced: `name` is the file, the new content goes to name + ".tmp"; `hash`
+// is the FNV-1a hash of the bytes written to it so far (the file's, once it is in place).
 struct PersistWriter {
     char name[64];
     char tmp[70];
     int fd = 0;
     bool abandoned = false;
+    uint32_t hash = kFnvOffsetBasis;
 };
 
 // Creates the temporary file (owner-only access when `private_file`). 1 done, 0 failed (the

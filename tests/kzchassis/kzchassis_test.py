@@ -451,7 +451,7 @@ def held_clock(tmp):
                 # A CPU stopped while in a file write is told so. No save was asked: no line says
                 # one was lost.
                 if rc != 1 or sorted(c for c, _ in said) != ["A", "B", "C"] or any(float(s) > 1.5 for _, s in said[1:]) \
-                        or "ended before it wrote" in text:
+                        or "EE file lacks" in text:
                     fail("exit %d; not each CPU ended once, a second into its turn in the stop:\n%s" % (rc, text[-3000:]))
             if len(signals) == 2:
                 # At once: no CPU stopped in order, nor waited for, before the run ends. A save
@@ -459,9 +459,10 @@ def held_clock(tmp):
                 # CPUs stopped from outside may be ended for it as the stop begins, which is exit 1
                 # too.)
                 lost = held == "a save"
+                said = re.search(r"kzchassis: CPU A's EE file lacks the tunables save of [0-9.]+ s \(it ended before "
+                                 r"it wrote it\): ", text) is not None
                 if "asked again" not in text or "tRGEnd Done" in text or "kept its turn for 1.0 s" in text or \
-                        (lost and rc != 1) or ("kzchassis: CPU A ended before it wrote the tunables save asked: "
-                                               "its EE file keeps its earlier values\n" in text) != lost:
+                        (lost and rc != 1) or said != lost:
                     fail("%s: exit %d; the second signal did not end the run at once, or did not say what it lost:\n%s" %
                          (held, rc, text[-3000:]))
             if held == "spawner" and (rc != 0 or text.count("tRGEnd Done") != 3):
@@ -816,7 +817,7 @@ def held_host(tmp):
     text = "".join(lines)
     m = re.findall(r"CPU ([ABC]) kept its turn for (\d+\.\d) s of host time ([^(]*) \(([^)]*)\)", text)
     if len(m) != 1 or m[0][0] != "B" or m[0][2] != "in the last 10 s" or m[0][3] != "stopped from outside" or \
-            not 5.0 <= float(m[0][1]) <= 5.5 or "ended before it wrote" in text:
+            not 5.0 <= float(m[0][1]) <= 5.5 or "EE file lacks" in text:
         fail("B, stopped again and again, was not ended once for being stopped 5 s within 10 s: %s\n%s" %
              (m, text[-4000:]))
     print("nobody removed by host work or a host stall; B ended: kept its turn for %s s %s" % (m[0][1], m[0][2]))

@@ -22,10 +22,17 @@ endif()
 set_tests_properties(nvlog_restart_chassis_test PROPERTIES LABELS persist TIMEOUT ${_kz_nvlog_restart_timeout}
                      COST 120)
 # A saved tunable across a Ctrl-C soon after the save: kzsvc write and save, SIGINT to the run
-# command at a few delays (real and test pace), the value read on A, B and C at the next start.
+# command at a few delays (real and test pace), each CPU's EE file against the stop's lines and
+# exit code, the value read on A, B and C at the next start. The table in two halves, which run
+# side by side: the ways a stop keeps a save, and the ways it loses one (a second Ctrl-C, a
+# pickup, a full disk).
 add_test(NAME save_stop_chassis_test
          COMMAND ${KZ_NETNS} ${KZ_PERSIST_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/save_stop_chassis_test.py
-                 $<TARGET_FILE:kzchassis> ${PROJECT_SOURCE_DIR})
-set_tests_properties(save_stop_chassis_test PROPERTIES LABELS persist TIMEOUT 900 COST 160)
+                 $<TARGET_FILE:kzchassis> ${PROJECT_SOURCE_DIR} kept)
+add_test(NAME save_stop_lost_chassis_test
+         COMMAND ${KZ_NETNS} ${KZ_PERSIST_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/save_stop_chassis_test.py
+                 $<TARGET_FILE:kzchassis> ${PROJECT_SOURCE_DIR} lost)
+set_tests_properties(save_stop_chassis_test save_stop_lost_chassis_test PROPERTIES LABELS persist TIMEOUT 900
+                     COST 160)
 # The pacing of a save of the whole application's tunables, while running and in the stop.
 kz_logic_test(ee_pacing_test LABEL persist SOURCES ${CMAKE_CURRENT_LIST_DIR}/ee_pacing_test.cpp)

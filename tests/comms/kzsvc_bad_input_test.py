@@ -5,9 +5,11 @@ check would meet a closed port and exit 1 instead. kzsvc and kzdemo read a servi
 the chassis's rules: each file the chassis refuses they refuse, naming the line and the reason the
 chassis gives, and each it takes they take (and then find no controller).
 
-Beside them, kzsvc before two listeners that shut every connection before its connect reply, each
-told as what it is (exit 1): one that closes in order, which is not a service port, and one that
-closes in order and resets at once, as the controller shuts a ninth session."""
+Beside them, kzsvc before three listeners that shut every connection, each told as what it is
+(exit 1): one that closes in order before the connect reply, which is not a service port; one that
+closes in order and resets at once, as the controller shuts a connection while eight sessions with
+keys are held; and one that answers the connect and then shuts the first request so, as the
+controller does to a session without a key that found no record."""
 import os
 import socket
 import struct
@@ -100,7 +102,12 @@ with tempfile.TemporaryDirectory() as d:
                 c, _ = server.accept()
                 try:
                     c.recv(16)
-                    if shut == "reset":
+                    if shut == "after the connect":
+                        # The connect answered, the first request shut with a reset, as the
+                        # controller does to a session it has no record for.
+                        c.sendall(bytes.fromhex("00000404001000"))
+                        c.recv(16)
+                    if shut in ("reset", "after the connect"):
                         c.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
                         c.shutdown(socket.SHUT_RDWR)
                 finally:
@@ -110,9 +117,12 @@ with tempfile.TemporaryDirectory() as d:
 
     for shut, said in (("in order", "port %s: the listener closed the connection before its connect reply "
                         "(not a service port)"),
-                       ("reset", "all eight service sessions of CPU A are in use (127.0.0.1 port %s)")):
+                       ("reset", "all eight service sessions of CPU A are in use (127.0.0.1 port %s)"),
+                       ("after the connect", "the controller closed the session before it answered its first "
+                        "request: all eight of its service sessions are taken by sessions that keep talking")):
         port = listener(shut)
-        cases.append(([KZSVC, "--addr-base", "127.0.0.1", "--port", port, "read", "X"], said % port, 1))
+        cases.append(([KZSVC, "--addr-base", "127.0.0.1", "--port", port, "read", "X"],
+                      said % port if "%s" in said else said, 1))
     before = sorted(os.listdir(d))
     failed = 0
     for case in cases:

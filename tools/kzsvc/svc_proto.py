@@ -61,6 +61,14 @@ class SessionsFull(ConnectionError):
     pass
 
 
+class ClosedUnanswered(Closed):
+    """The controller closed the session after its connect reply, before it answered the session's
+    first request: it does so to a session without a key that found all eight records taken by
+    sessions that keep talking (one with a key takes the record of a session without one), and
+    to every session when its module stops."""
+    pass
+
+
 class ClosedBeforeReply(ConnectionError):
     """The listener closed the connection in order before the connect reply, and no reset came
     after: not the controller's way (SessionsFull), so a listener that is not a service port."""
@@ -128,6 +136,7 @@ class Session:
     def __init__(self, host, port, connect=True, timeout=5):
         self.lock = threading.Lock()   # a request and its reply, whole, when a keep-alive pings
         self.timeout = timeout
+        self.answered = 0   # data replies had
         try:
             self.s = socket.create_connection((host, port), timeout=timeout)
         except BrokenPipeError:
@@ -183,10 +192,19 @@ class Session:
             try:
                 if timeout is not None:
                     self.s.settimeout(timeout)
-                self.send(1, body)
-                kind, reply = self.recv_frame()
+                try:
+                    self.send(1, body)
+                    kind, reply = self.recv_frame()
+                except (Closed, ConnectionResetError, BrokenPipeError):
+                    if self.answered == 0:
+                        raise ClosedUnanswered(
+                            "the controller closed the session before it answered its first request: all "
+                            "eight of its service sessions are taken by sessions that keep talking (a key "
+                            "takes the record of one without a key), or its module is stopping")
+                    raise
                 if kind != 1:
                     raise ProtocolError("reply of kind %d" % kind)
+                self.answered += 1
                 if timeout is not None:
                     self.s.settimeout(self.timeout)
             except OSError:

@@ -1266,6 +1266,34 @@ TEST(QvCarry, AReplyWaitingOnASerialPortThatGoesOutOfUseIsNotSentToTheNextSessio
     });
 }
 
+// A batch write waits for as many requests as its reply can note: the values past them are
+// answered 4 with nothing queued, and the ones before are carried out and answered 0.
+TEST(QvCarry, ABatchWritePastTheRepliesNotesIsAnsweredNotNowForTheRest) {
+    on_cpu([] {
+        start_message_task();
+        Client writer(0, kAddrA);
+        Bytes batch{0x29};
+        for (int i = 0; i <= kQvCarryNotesMax; ++i) {
+            put32(batch, handle("SVC.TUNE.COUNT"));
+            batch.push_back(QV_INT);
+            const Bytes v = be32(static_cast<uint32_t>(i % 5));
+            batch.insert(batch.end(), v.begin(), v.end());
+        }
+        writer.send(batch);
+        poll();
+        EXPECT_EQ((TMRMessHead - TMRMessTail + kTmrQueueSlots) % kTmrQueueSlots, kQvCarryNotesMax)
+            << "one request a value the reply can note, none for the rest";
+        std::vector<Bytes> got;
+        poll_until([&] {
+            for (Bytes& r : writer.replies()) got.push_back(r);
+            return !got.empty();
+        });
+        Bytes want(1 + kQvCarryNotesMax, QV_OK);
+        want.push_back(QV_NOT_NOW);
+        EXPECT_EQ(got, std::vector<Bytes>{want});
+    });
+}
+
 // A session without a key that holds the change token keeps no keyed session out: the keyed
 // session's write and save go through, and once carried out the token is back with every
 // session. The token still keeps out every session without a key, and a keyed holder everyone.

@@ -610,6 +610,44 @@ TEST(TmrMessages, ASaveIsToldAsItIsQueued) {
     EXPECT_EQ(g_local_result[4], 1);
 }
 
+// Taking a request back takes its own parts only: the messages of other senders queued before
+// and after it stay, in their order, and go out with the next batch; a save taken back is told.
+namespace {
+int withdraw_program(int) {
+    initTMRMessageQueue();
+    TMRMessHead = TMRMessTail = 0;
+    ApplicationRunning = 1;
+    CpuInSync = 1;   // alone and in step: no resynchronisation is tried
+    MajorTick = 0;
+    g_saves_told = 0;
+    tmr_set_save_hook(+[] { ++g_saves_told; });
+    SendSysMessage(tmrcmd::kWriteInt, 0, 1, 0);
+    const TMRMessage request[2] = {{0, tmrcmd::kWriteInt, 0, 2, 0}, {0, tmrcmd::kSystem, tmrcmd::kSysSave, 0, 0}};
+    TmrNumbers n{};
+    tmr_send_request(request, 2, &n);
+    SendSysMessage(tmrcmd::kWriteInt, 0, 3, 0);
+    const int told = g_saves_told;
+    g_local_result[0] = tmr_withdraw(&n, 1);
+    g_local_result[1] = g_saves_told - told;
+    g_local_result[2] = (TMRMessHead - TMRMessTail + kTmrQueueSlots) % kTmrQueueSlots;
+    g_local_result[3] = tmr_save_queued();
+    ExecuteTMRMessages(0);
+    g_local_result[4] = TMRMessValIn[0].value == 1 && TMRMessValIn[1].value == 3 && mySize[0] == 2 * kMsgBytes;
+    tmr_set_save_hook(nullptr);
+    return 0;
+}
+}  // namespace
+
+TEST(TmrMessages, ARequestTakenBackLeavesTheOtherSendersMessages) {
+    SimLocalCpu cpu;
+    cpu.run(withdraw_program);
+    EXPECT_EQ(g_local_result[0], 1);
+    EXPECT_EQ(g_local_result[1], 1) << "the save taken back is told";
+    EXPECT_EQ(g_local_result[2], 2) << "the messages before and after it stay";
+    EXPECT_EQ(g_local_result[3], 0) << "no save is asked any more";
+    EXPECT_EQ(g_local_result[4], 1) << "and they go out in their order";
+}
+
 // The stop's take and a sender's wait when the message task makes no progress: the take gives
 // up once no cycle has ended for kTmrStopStillMs and tells what it leaves; the sender gives up
 // after kTmrCarryWaitMs, and at once where the application has stopped, and takes its request

@@ -107,8 +107,9 @@ void save_carried() {
 }
 
 // The EE save's hook (runtime/persist/ee_file.h). A save tells its checksum (EECheckSum) once
-// it has gone through the values, before it writes or finds the file unchanged.
-void save_step(EeSaveStep step, uint32_t detail) {
+// it has gone through the values, before it writes or finds the file unchanged; a new file
+// comes with the checksum of the values it holds, which may be later ones.
+void save_step(EeSaveStep step, uint32_t detail, uint32_t values_sum) {
     volatile int32_t* mb = sim_mailbox().word;
     const bool unit_values = values_taken.ns != 0;
     switch (step) {
@@ -121,7 +122,7 @@ void save_step(EeSaveStep step, uint32_t detail) {
         }
         break;
     case EeSaveStep::Replacing:
-        values_taken.sum = static_cast<uint32_t>(EECheckSum);
+        values_taken.sum = values_sum;
         mb[kReplacing] = static_cast<int32_t>(values_taken.ns >> 32);
         mb[kReplacing + 1] = static_cast<int32_t>(values_taken.ns & 0xFFFFFFFFu);
         mb[kReplacing + 2] = static_cast<int32_t>(detail);

@@ -76,6 +76,15 @@ int32_t field_bytes(const eeinit_entry& e) {
     }
 }
 
+// The bytes of entry e's live value (KLNDATE has none).
+size_t live_bytes(const eeinit_entry& e) {
+    switch (code_of(e)) {
+    case KZ_KZTIMER: return sizeof(TimerValue);
+    case KZ_KLNDATE: return 0;
+    default: return static_cast<size_t>(field_bytes(e));
+    }
+}
+
 int32_t values_bytes() {
     int32_t n = 0;
     for (const eeinit_entry* e = _eeinittab; e->type != 0xFFFFFFFFu; ++e) n += field_bytes(*e);
@@ -313,6 +322,7 @@ int WriteEETable(int mode, int new_file) {
         return not_written(kEeSaveNotWritten);
     }
 
+    uint32_t values_sum = 0;   // EECheckSum's sum of the values written
     if (mode == EE_MODE_BINARY) {
         int counter = 0;
         for (const eeinit_entry* e = _eeinittab; e->type != 0xFFFFFFFFu; ++e) {
@@ -327,19 +337,27 @@ int WriteEETable(int mode, int new_file) {
             if (code > 6) continue;
             uint8_t buf[256];
             int32_t n = field_bytes(*e);
+            // The field and its share of the checksum come from one reading of the live value:
+            // the checksum told is that of the values the file holds, also of one that changes
+            // while the walk goes on.
+            alignas(TimerValue) uint8_t live[256];
+            if (code != KZ_KLNDATE) {
+                std::memcpy(live, e->live, live_bytes(*e));
+                values_sum += ee_value_sum(*e, live);
+            }
             switch (code) {
             case KZ_REAL:
             case KZ_INTEGER:
             case KZ_KZBOOLEAN:
             case KZ_KZTIMER: {
                 uint32_t v;
-                std::memcpy(&v, e->live, 4);   // a timer's first word is its seconds
+                std::memcpy(&v, live, 4);   // a timer's first word is its seconds
                 put_be32(buf, v);
                 break;
             }
-            case KZ_STRNG: std::memcpy(buf, e->live, KZ_TEXT_BYTES); break;
+            case KZ_STRNG: std::memcpy(buf, live, KZ_TEXT_BYTES); break;
             case KZ_KLNDATE: klndate_field(buf); break;
-            default: std::memcpy(buf, e->live, static_cast<size_t>(n)); break;
+            default: std::memcpy(buf, live, static_cast<size_t>(n)); break;
             }
             if (persist_write(w, buf, n) != 1) {
                 if (w.abandoned) return not_written(kEeSaveNotWritten);
@@ -406,7 +424,7 @@ int WriteEETable(int mode, int new_file) {
             KZOS_SleepMillisec(1);
         }
     }
-    ee_save_tell(EeSaveStep::Replacing, w.hash);
+    ee_save_tell(EeSaveStep::Replacing, w.hash, values_sum);
     if (persist_commit(w, "EE") != 1) return not_written(kEeSaveNotWritten);
     ee_save_tell(EeSaveStep::Replaced);
     return 1;

@@ -69,10 +69,12 @@ extern int32_t ee_save_pending;
 // it writes holds the live values of that moment or later ones); then Unchanged, the file
 // already holds them and is not rewritten; or Replacing, the new file is complete and flushed
 // and is about to be renamed over the file (detail: the FNV-1a hash of its bytes, which the file
-// has from the rename on, also when the CPU ends before it can tell Replaced); Replaced, renamed
+// has from the rename on, also when the CPU ends before it can tell Replaced; values_sum: the
+// checksum of the values it holds, as EECheckSum sums them, which differs from EECheckSum
+// where one changed after the save went through them); Replaced, renamed
 // and the folder flushed; or Failed (detail: an EeSaveFailure), the file kept as it was.
 enum class EeSaveStep { Taken, Unchanged, Replacing, Replaced, Failed };
 enum EeSaveFailure : uint32_t { kEeSaveNoRoom = 1, kEeSaveNotWritten = 2, kEeSaveGivenUp = 3 };
-void ee_set_save_hook(void (*hook)(EeSaveStep step, uint32_t detail));
+void ee_set_save_hook(void (*hook)(EeSaveStep step, uint32_t detail, uint32_t values_sum));
 void LogTuneEvent(const char* name, const void* old_value, const void* new_value, int32_t type,
                   const char* origin);

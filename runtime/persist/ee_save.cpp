@@ -23,13 +23,13 @@ int32_t ee_stop_unpaced = 0;
 int32_t ee_save_give_up = 0;
 
 namespace {
-void (*g_save_hook)(EeSaveStep, uint32_t) = nullptr;
+void (*g_save_hook)(EeSaveStep, uint32_t, uint32_t) = nullptr;
 }  // namespace
 
-void ee_set_save_hook(void (*hook)(EeSaveStep step, uint32_t detail)) { g_save_hook = hook; }
+void ee_set_save_hook(void (*hook)(EeSaveStep step, uint32_t detail, uint32_t values_sum)) { g_save_hook = hook; }
 
-void ee_save_tell(EeSaveStep step, uint32_t detail) {
-    if (g_save_hook != nullptr) g_save_hook(step, detail);
+void ee_save_tell(EeSaveStep step, uint32_t detail, uint32_t values_sum) {
+    if (g_save_hook != nullptr) g_save_hook(step, detail, values_sum);
 }
 
 // The TMR core reaches the NV log only through weak defaults of its own: naming the real
@@ -47,8 +47,9 @@ void klndate_from_build(char* out) {
     std::memcpy(out, _uvKLNDATE, ::strnlen(_uvKLNDATE, 24));
 }
 
-// What the live value of entry `e` (a copy at `live`) adds to the checksum of the values.
-uint32_t value_sum(const eeinit_entry& e, const void* live) {
+}  // namespace
+
+uint32_t ee_value_sum(const eeinit_entry& e, const void* live) {
     switch (code_of(e)) {
     case KZ_REAL:
     case KZ_INTEGER:
@@ -77,7 +78,6 @@ uint32_t value_sum(const eeinit_entry& e, const void* live) {
     }
 }
 
-}  // namespace
 
 void init_eeram() {
     // A new start of the module: the stop's state of the saves is over.
@@ -139,7 +139,7 @@ void init_eeram() {
 
 uint32_t ee_values_checksum() {
     uint32_t sum = 0;
-    for (const eeinit_entry* e = _eeinittab; e->type != 0xFFFFFFFFu; ++e) sum += value_sum(*e, e->live);
+    for (const eeinit_entry* e = _eeinittab; e->type != 0xFFFFFFFFu; ++e) sum += ee_value_sum(*e, e->live);
     return sum;
 }
 
@@ -175,7 +175,7 @@ void update_ee() {
                 std::memcpy(e->saved, &live, 4);
                 changed = true;
             }
-            sum += value_sum(*e, &live);
+            sum += ee_value_sum(*e, &live);
             break;
         }
         case KZ_INTEGER:
@@ -186,7 +186,7 @@ void update_ee() {
                 std::memcpy(e->saved, &live, 4);
                 changed = true;
             }
-            sum += value_sum(*e, &live);
+            sum += ee_value_sum(*e, &live);
             break;
         }
         case KZ_KZTIMER: {
@@ -196,7 +196,7 @@ void update_ee() {
                 std::memcpy(e->saved, &live.seconds, 4);
                 changed = true;
             }
-            sum += value_sum(*e, &live);
+            sum += ee_value_sum(*e, &live);
             break;
         }
         case KZ_STRNG: {
@@ -206,7 +206,7 @@ void update_ee() {
                 std::memcpy(e->saved, live.c, KZ_TEXT_BYTES);
                 changed = true;
             }
-            sum += value_sum(*e, live.c);
+            sum += ee_value_sum(*e, live.c);
             break;
         }
         case KZ_KLNDATE:
@@ -221,7 +221,7 @@ void update_ee() {
                 std::memcpy(e->saved, e->live, n);
                 changed = true;
             }
-            sum += value_sum(*e, e->live);
+            sum += ee_value_sum(*e, e->live);
             break;
         }
         default: break;

@@ -282,6 +282,38 @@ TEST(EeFile, ChecksumSumsTheLiveValues) {
     });
 }
 
+TEST(EeFile, ANewFileTellsTheChecksumOfTheValuesItHolds) {
+    // A value written after the save went through the values, before the file was written:
+    // the file holds it (the file is written from the live values), and the checksum told with
+    // the new file is that of what the file holds, not EECheckSum.
+    Disk d;
+    static uint32_t told;
+    static int replacing;
+    told = 0;
+    replacing = 0;
+    d.run([] {
+        fresh_process();
+        init_eeram();
+        ee_set_save_hook([](EeSaveStep step, uint32_t, uint32_t values_sum) {
+            if (step != EeSaveStep::Replacing) return;
+            told = values_sum;
+            ++replacing;
+        });
+        gain_live() = 3.5f;
+        persist_fault_hook = [](PersistStep s) {
+            if (s == PersistStep::Create) gain_live() = 4.5f;
+            return 0;
+        };
+        update_ee();
+        persist_fault_hook = nullptr;
+        ee_set_save_hook(nullptr);
+        EXPECT_EQ(replacing, 1);
+        EXPECT_EQ(told, ee_values_checksum());
+        EXPECT_EQ(told - static_cast<uint32_t>(EECheckSum), bits(4.5f) - bits(3.5f));
+    });
+    EXPECT_EQ(be32(read_file(d.app("PERSIST_FX.ee")), kHead + 40), bits(4.5f));
+}
+
 TEST(EeFile, PasswordFileIsOwnerOnlyFromItsCreation) {
     // The temporary file is created owner-only (no moment at which another user could open
     // it), and a stale world-readable one from an earlier crash is narrowed before the first

@@ -320,18 +320,22 @@ def run(port, run_dir, lines):
     try:
         ninth.settimeout(60.0)
         ninth.connect((CPU[0], port))
-        closed = ninth.recv(1) == b""
-    except ConnectionResetError:
-        closed = True
-    except OSError:
-        closed = False
+        got = ninth.recv(1)
+        closed = got == b""
+    except (ConnectionResetError, BrokenPipeError) as e:
+        # Shut with an end of stream and then a reset (no linger): a read between the two sees
+        # the end of stream, one after both the reset (EPIPE, the end of stream having come
+        # first); the host's timing decides which.
+        closed, got = True, e
+    except OSError as e:
+        closed, got = False, e
     ninth.close()
     try:
         took = control_time(eight[0]) - asked
     except (OSError, proto.ProtocolError):
         took = None   # the session itself given up after 22 s of silence, the ninth still open
     check("ninth closed at once", closed and took is not None and took < 10.0,
-          f"{closed}, {took} s of the controller's clock")
+          f"{got!r}, {took} s of the controller's clock")
     check("and said with its address", until(lambda: any(
         "QV/TCP connection shut, all eight sessions in use (127.0.9.20)" in l for l in lines), 60), "".join(lines[-10:]))
     check("eight keep working", all(x.req(b"\x00") == b"\x00" for x in eight))

@@ -234,6 +234,15 @@ TEST(Chassis, TickSkewMovesOneCpusTicks) {
     EXPECT_EQ(ch.mailbox(0).word[kHookTicks], 1);
 }
 
+// Real pace: the clock reaches a hold by itself, after the wall clock; waits (a bound of host
+// time far from it) until it stands there, then until every CPU has finished what the instant
+// brought, as the run command does. (A run_for_ns from the test would move the hold on, by
+// however far the clock had gone before the call.)
+void reach_hold(Chassis& ch, uint64_t at) {
+    for (int i = 0; i < 10'000 && ch.now_ns() < at; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ch.run_for_ns(0);
+}
+
 // In real pace a hold stops the clock at its instant, however long the holder takes to act
 // there (here longer than the watchdog's bound, which a hold does not count): a skew switched
 // there acts from that instant, and the tick it makes due falls there at once. Released, the
@@ -247,7 +256,7 @@ TEST(Chassis, InRealPaceAHoldStopsTheClockWhereASwitchActs) {
     constexpr uint64_t kAt = 103'980'000;   // 1.02 ms before the 21st tick
     ch.hold_clock_at(kAt);
     ch.start();
-    ch.run_for_ns(kAt);
+    reach_hold(ch, kAt);
     EXPECT_EQ(ch.now_ns(), kAt);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(ch.now_ns(), kAt);
@@ -255,7 +264,7 @@ TEST(Chassis, InRealPaceAHoldStopsTheClockWhereASwitchActs) {
     for (int c = 0; c < 3; ++c) EXPECT_EQ(ch.mailbox(c).word[kHookTicks], 20) << c;
     ch.set_tick_skew_ns(0, -1'020'000);
     ch.hold_clock_at(kAt + 3 * kMs);
-    ch.run_for_ns(3 * kMs);
+    reach_hold(ch, kAt + 3 * kMs);
     EXPECT_EQ(ch.now_ns(), kAt + 3 * kMs);
     EXPECT_EQ(ch.mailbox(0).word[kHookTicks], 21);   // at kAt, the skewed 21st
     EXPECT_EQ(ch.mailbox(0).word[kTickPhaseUs], 3980);

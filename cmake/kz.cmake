@@ -15,6 +15,10 @@ endmacro()
 # namespace of its own where the machine allows one (tests/netns), so that parallel runs of two
 # clones never meet. A test registered with add_test itself puts ${KZ_NETNS} before its command.
 set(KZ_NETNS ${PROJECT_SOURCE_DIR}/tests/netns)
+# The same for a test whose chassis runs in test pace most of its time (it keeps a processor
+# busy): on a machine of two or three processors it also keeps to one of its own while one is
+# free (tests/netns --one-processor). kz_add_test's TEST_PACE chooses it.
+set(KZ_NETNS_TEST_PACE ${PROJECT_SOURCE_DIR}/tests/netns --one-processor)
 
 # The compile options of the test programs' own sources (not the code they test).
 function(kz_test_compile_options target)
@@ -63,16 +67,23 @@ function(kz_test_pch target)
   endif()
 endfunction()
 
-# kz_add_test(<name> LABEL <label> SOURCES <files...> LIBS <targets...> [TIMEOUT s] [ARGS args...])
+# kz_add_test(<name> LABEL <label> SOURCES <files...> LIBS <targets...> [TIMEOUT s] [ARGS args...]
+#             [TEST_PACE])
 # One GoogleTest binary, registered with CTest as one test carrying the label (ARGS: more
 # arguments of that test, e.g. a --gtest_filter that leaves some cases to another test).
+# TEST_PACE: its chassis runs in test pace most of its time (launched with KZ_NETNS_TEST_PACE).
 function(kz_add_test name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
+  cmake_parse_arguments(T "TEST_PACE" "LABEL;TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   kz_test_compile_options(${name})
   kz_test_pch(${name})
-  add_test(NAME ${name} COMMAND ${KZ_NETNS} $<TARGET_FILE:${name}> --gtest_brief=1 ${T_ARGS})
+  if(T_TEST_PACE)
+    set(_launcher ${KZ_NETNS_TEST_PACE})
+  else()
+    set(_launcher ${KZ_NETNS})
+  endif()
+  add_test(NAME ${name} COMMAND ${_launcher} $<TARGET_FILE:${name}> --gtest_brief=1 ${T_ARGS})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()

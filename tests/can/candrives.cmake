@@ -8,7 +8,7 @@ target_link_options(candrives_test PRIVATE
 # The four drives under the chassis, simulated on the driver bus: the demand votes alike on the
 # three CPUs, only CPU C's controller sending, a stopped drive timed out everywhere; the block
 # voter is wrapped and recorded.
-kz_add_test(candrives_chassis_test LABEL can TIMEOUT 120
+kz_add_test(candrives_chassis_test LABEL can TIMEOUT 120 TEST_PACE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/candrives_chassis_test.cpp
   LIBS kz_app kz_platform)
 target_link_options(candrives_chassis_test PRIVATE -Wl,--wrap=_Z9x_voteblkPviiiiii)

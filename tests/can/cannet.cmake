@@ -10,5 +10,5 @@ target_link_options(cannet_test PRIVATE
 
 # The run command with the simulated CAN modules, read back from its CAN capture.
 find_program(KZ_CAN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
-add_test(NAME can_run COMMAND ${KZ_NETNS} ${KZ_CAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/can_run_test.py $<TARGET_FILE:kzchassis>)
+add_test(NAME can_run COMMAND ${KZ_NETNS_TEST_PACE} ${KZ_CAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/can_run_test.py $<TARGET_FILE:kzchassis>)
 set_tests_properties(can_run PROPERTIES LABELS can TIMEOUT 300)

@@ -11,7 +11,7 @@ kz_add_test(cfglatch_read_test LABEL cfgchk
 # The configuration error trip of the default configuration on the run command, three CPUs.
 find_program(KZ_CFGCHK_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
 add_test(NAME cfgchk_chassis_test
-         COMMAND ${KZ_NETNS} ${KZ_CFGCHK_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/cfgchk_chassis_test.py $<TARGET_FILE:kzchassis>)
+         COMMAND ${KZ_NETNS_TEST_PACE} ${KZ_CFGCHK_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/cfgchk_chassis_test.py $<TARGET_FILE:kzchassis>)
 set_tests_properties(cfgchk_chassis_test PROPERTIES LABELS cfgchk TIMEOUT 300)
 
 # A Modbus link moved from UDP to Modbus TCP at run time through a level-2 service write, three CPUs.

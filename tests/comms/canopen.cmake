@@ -16,7 +16,7 @@ kz_add_test(canopen_check_test LABEL comms
   LIBS kz_canopen kz_tmr kz_platform)
 # The whole chassis on the module start's own empty application (built by its tests).
 if(TARGET start_fx_app)
-  kz_add_test(can_chassis_test LABEL comms
+  kz_add_test(can_chassis_test LABEL comms TEST_PACE
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/can_chassis_test.cpp
     LIBS start_fx_app)
 endif()

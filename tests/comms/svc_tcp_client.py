@@ -468,20 +468,34 @@ def run(port, run_dir, lines):
         except (OSError, ConnectionError, AssertionError):
             time.sleep(0.5)
     check("eight sessions", len(eight) == 8 and all(proto.login(x, 11, KEY) == 0 for x in eight), len(eight))
+    # The ninth is shut as soon as CPU A's listener takes it; how soon a loaded host lets the
+    # listener run is not the behaviour. So the host is given a minute, and the controller's
+    # clock, read on CPU A before the connect and after the close, says it was at once: well
+    # under the 22 s of silence after which a ninth wrongly taken as a session would be shut.
     ninth = socket.socket()
     ninth.bind(("127.0.9.20", 0))
+    asked = control_time(eight[0])
     try:
-        ninth.settimeout(2.0)
+        ninth.settimeout(60.0)
         ninth.connect((CPU[0], port))
-        closed = ninth.recv(1) == b""
-    except ConnectionResetError:
-        closed = True
-    except OSError:
-        closed = False
+        got = ninth.recv(1)
+        closed = got == b""
+    except (ConnectionResetError, BrokenPipeError) as e:
+        # Shut with an end of stream and then a reset (no linger): a read between the two sees
+        # the end of stream, one after both the reset (EPIPE, the end of stream having come
+        # first); the host's timing decides which.
+        closed, got = True, e
+    except OSError as e:
+        closed, got = False, e
     ninth.close()
-    check("ninth closed at once", closed)
+    try:
+        took = control_time(eight[0]) - asked
+    except (OSError, proto.ProtocolError):
+        took = None   # the session itself given up after 22 s of silence, the ninth still open
+    check("ninth closed at once", closed and took is not None and took < 10.0,
+          f"{got!r}, {took} s of the controller's clock")
     check("and said with its address", until(lambda: any(
-        "QV/TCP connection shut, all eight sessions in use (127.0.9.20)" in l for l in lines), 5), "".join(lines[-10:]))
+        "QV/TCP connection shut, all eight sessions in use (127.0.9.20)" in l for l in lines), 60), "".join(lines[-10:]))
     check("eight keep working", all(x.req(b"\x00") == b"\x00" for x in eight))
     for x in eight:
         x.close()

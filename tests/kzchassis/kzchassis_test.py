@@ -816,7 +816,10 @@ def held_host(tmp):
         ended(proc)
     text = "".join(lines)
     m = re.findall(r"CPU ([ABC]) kept its turn for (\d+\.\d) s of host time ([^(]*) \(([^)]*)\)", text)
-    if len(m) != 1 or m[0][0] != "B" or m[0][2] != "in the last 10 s" or m[0][3] != "stopped from outside" or \
+    # Where the stop finds B (in a file write or between two) is the host's timing: a loaded host
+    # makes B's writes long enough to be caught in.
+    if len(m) != 1 or m[0][0] != "B" or m[0][2] != "in the last 10 s" or \
+            m[0][3] not in ("stopped from outside", "stopped from outside in host work") or \
             not 5.0 <= float(m[0][1]) <= 5.5 or "EE file lacks" in text:
         fail("B, stopped again and again, was not ended once for being stopped 5 s within 10 s: %s\n%s" %
              (m, text[-4000:]))

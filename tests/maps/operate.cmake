@@ -13,7 +13,7 @@ else()
 endif()
 foreach(_run sim demo field)
   add_test(NAME operate_chassis_${_run}
-           COMMAND ${KZ_NETNS} ${KZ_OPERATE_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/operate_chassis_test.py
+           COMMAND ${KZ_NETNS_TEST_PACE} ${KZ_OPERATE_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/operate_chassis_test.py
                    $<TARGET_FILE:kzchassis> ${PROJECT_SOURCE_DIR})
   set_tests_properties(operate_chassis_${_run} PROPERTIES LABELS operate TIMEOUT ${_kz_operate_timeout}
                        ENVIRONMENT OPERATE_RUNS=${_run} SKIP_RETURN_CODE 77)

@@ -338,6 +338,8 @@ def demo_run():
         check("the three CPUs' sections hash equal after the demonstration", h is not None and h[0] == h[1] == h[2], h)
     finally:
         run.end()
+        if FAILED:
+            print("--- console (last lines):\n" + run.chassis.tail(25))
         run.remove()
 
 

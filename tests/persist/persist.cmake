@@ -5,14 +5,14 @@ kz_start_module(persist_fx_app)
 kz_add_test(persist_test LABEL persist
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/persist_test.cpp
   LIBS persist_fx_app)
-kz_add_test(persist_chassis_test LABEL persist
+kz_add_test(persist_chassis_test LABEL persist TEST_PACE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/persist_chassis_test.cpp
   LIBS persist_fx_app)
 # The condition-monitoring counts across a stop and a start of the run command: a demonstration
 # run with CPU B killed and restarted at speed and two trips, then a start on the same run folder.
 find_program(KZ_PERSIST_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
 add_test(NAME nvlog_restart_chassis_test
-         COMMAND ${KZ_NETNS} ${KZ_PERSIST_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/nvlog_restart_chassis_test.py
+         COMMAND ${KZ_NETNS_TEST_PACE} ${KZ_PERSIST_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/nvlog_restart_chassis_test.py
                  $<TARGET_FILE:kzchassis> ${PROJECT_SOURCE_DIR})
 if(KZ_SANITIZE)
   set(_kz_nvlog_restart_timeout 1500)

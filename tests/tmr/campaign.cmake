@@ -6,13 +6,13 @@
 # campaign_test keeps every case the other two do not name.
 set(_kz_campaign_long Campaign.ALoadVoteDueDuringAResyncCopyWaitsForTheJoin)
 set(_kz_campaign_wide Campaign.ASkewedCpuIsNotRepairedForTheMaskOfACpuStillRejoining:Campaign.ABusLoadAfterARejoinKeepsTheSectionsAlike:Campaign.ThePairThatRemovesALateCpuLeavesTheRendezvousWithOneMask:Campaign.AMidSizeTickSkewNeverRemovesAHealthyCpu)
-kz_add_test(campaign_test LABEL tmr TIMEOUT 900
+kz_add_test(campaign_test LABEL tmr TIMEOUT 900 TEST_PACE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/campaign_test.cpp
   LIBS kz_app
   ARGS --gtest_filter=-${_kz_campaign_long}:${_kz_campaign_wide})
 foreach(_part long wide)
   add_test(NAME campaign_${_part}_test
-           COMMAND ${KZ_NETNS} $<TARGET_FILE:campaign_test> --gtest_brief=1 --gtest_filter=${_kz_campaign_${_part}})
+           COMMAND ${KZ_NETNS_TEST_PACE} $<TARGET_FILE:campaign_test> --gtest_brief=1 --gtest_filter=${_kz_campaign_${_part}})
   set_tests_properties(campaign_${_part}_test PROPERTIES LABELS tmr TIMEOUT 900)
 endforeach()
 if(KZ_SANITIZE)

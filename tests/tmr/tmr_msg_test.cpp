@@ -7,6 +7,7 @@
 // is carried out nowhere.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -764,7 +765,7 @@ int stopped_during_take_program(int) {
     taskDelete(task);
     g_local_result[2] = HeadEvent - head;
     g_local_result[3] = IsTMRQueueEmpty();
-    std::memcpy(g_left_event, head != HeadEvent ? EventSharedMem[head].text : "", sizeof g_left_event);
+    std::snprintf(g_left_event, sizeof g_left_event, "%s", head != HeadEvent ? EventSharedMem[head].text : "");
     return 0;
 }
 }  // namespace

@@ -117,18 +117,31 @@ class UnitClock:
             sess.close()
 
     def stood(self, a, b):
-        """Host seconds within [a, b] in which the unit's clock certainly did not move: for each
-        sample, the part of its wait within [a, b] less what the controller's clock moved from
-        the sample before it to the one after it (at least what it moved during that wait)."""
+        """Host seconds within [a, b] that the controller's clock certainly lost to the wall clock:
+        the waits of the samples, each less what the clock moved from the sample before it to the
+        one after it (at least what it moved during the wait), added up; or the most it fell
+        behind from one sample's answer to a later sample's request (a unit that runs slowly),
+        whichever is more."""
         s = list(self.samples)
-        total = 0.0
+        waits = 0.0
         for before, this, after in zip(s, s[1:], s[2:]):
             if before is None or this is None or after is None:
                 continue
             waited = min(this[1], b) - max(this[0], a)
             if waited > 0:
-                total += max(0.0, waited - (after[2] - before[2]))
-        return total
+                waits += max(0.0, waited - (after[2] - before[2]))
+        # From an answer at host time h1 (the clock at least c1 then) to a later request at h2 (the
+        # clock at most c2 then) the clock fell behind by at least (h2 - c2) - (h1 - c1).
+        behind, least = 0.0, None
+        for this in s:
+            if this is None:
+                least = None   # a new session: nothing spans the gap
+                continue
+            if least is not None and this[0] <= b:
+                behind = max(behind, this[0] - this[2] - least)
+            if a <= this[1] <= b:
+                least = this[1] - this[2] if least is None else min(least, this[1] - this[2])
+        return max(waits, behind)
 
     def stop(self):
         self.running = False

@@ -49,7 +49,8 @@ add_test(NAME modbus_hmi_stall
 set_tests_properties(modbus_hmi_stall PROPERTIES LABELS comms TIMEOUT 300 SKIP_RETURN_CODE 77)
 
 # The README's HMI recipe, as it types it, through a loss and a rejoin of CPU A (real pace):
-# values again soon after A rejoins, no banner in the log, Ctrl-C ends it.
+# values again soon after A rejoins and at every poll after, but one that the unit held standing
+# still (the controller's clock sampled on CPU B), no banner in the log.
 add_test(NAME modbus_hmi_rejoin
   COMMAND ${KZ_NETNS} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/modbus_hmi_rejoin_test.py $<TARGET_FILE:kzchassis>)
 set_tests_properties(modbus_hmi_rejoin PROPERTIES LABELS comms TIMEOUT 300 SKIP_RETURN_CODE 77)

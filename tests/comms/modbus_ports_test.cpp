@@ -823,6 +823,73 @@ TEST_F(ModbusPorts, RtuInUdpThroughAStallAnswersEachPollWithItsOwnReply) {
     ::close(fd);
 }
 
+// A master that keeps sending reads and takes none of its replies fills its connection until
+// the controller cannot write a reply: the port waits for it a while with CPU A's turn given up,
+// then shuts the connection and says so. CPU A runs on (it is never ended as a CPU that keeps
+// its turn), and the link answers a master that reads.
+TEST_F(ModbusPorts, AMasterThatTakesNoRepliesIsShutAndTheLinkServesOn) {
+    settle();
+    testing::internal::CaptureStdout();
+    const int deaf = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(deaf, 0);
+    const int small = 4096;
+    ASSERT_EQ(::setsockopt(deaf, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(tcp_port_));
+    a.sin_addr.s_addr = htonl(netcfg_cpu_addr(0));
+    ASSERT_EQ(::connect(deaf, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    sockaddr_in me{};
+    socklen_t me_len = sizeof me;
+    ::getsockname(deaf, reinterpret_cast<sockaddr*>(&me), &me_len);
+    // Reads of 118 registers (the most a reply holds) from registers 0 .. 7 in turn, so that no
+    // read has its like behind it; no more than about a hundred unserved at a time (the port's
+    // count of them), so that none waits long unread: each is answered.
+    constexpr int kBatch = 32;
+    std::vector<uint8_t> batch;
+    for (int i = 0; i < kBatch; ++i) {
+        const std::vector<uint8_t> r = {0, static_cast<uint8_t>(i), 0, 0, 0, 6, 1, 3, 0, static_cast<uint8_t>(i % 8),
+                                        0, 118};
+        batch.insert(batch.end(), r.begin(), r.end());
+    }
+    const int32_t served = word(0, kTrans);
+    int sent = 0;
+    bool shut = false;
+    const Bound within(30'000, chassis_);
+    while (!shut && !within.passed()) {
+        if (sent - (word(0, kTrans) - served) < 3 * kBatch) {
+            const ssize_t n = ::send(deaf, batch.data(), batch.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            shut = n < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
+            if (n == static_cast<ssize_t>(batch.size())) sent += kBatch;
+            ASSERT_TRUE(n < 0 || n == static_cast<ssize_t>(batch.size())) << "a batch sent whole";
+        }
+        pollfd p{deaf, POLLOUT, 0};
+        shut = shut || (::poll(&p, 1, 0) == 1 && (p.revents & (POLLERR | POLLHUP)) != 0);   // reset
+        ::usleep(1000);
+    }
+    ::close(deaf);
+    EXPECT_TRUE(shut) << "the connection is shut once the controller can write no reply";
+    TcpClient c;
+    ASSERT_TRUE(c.connect_to(netcfg_cpu_addr(0), tcp_port_));
+    ASSERT_TRUE(send_bytes(c.fd, read_request(1, 2)));
+    const std::vector<TcpReply> got = take_replies(c.fd, 5000, 1, chassis_);
+    ASSERT_EQ(got.size(), 1u) << "a master that reads is answered";
+    EXPECT_EQ(got[0].value, static_cast<uint16_t>(word(0, kHold + 2)));
+    std::string said = captured_console();
+    const std::string why = "(" + dotted(ntohl(me.sin_addr.s_addr)) + ", unit id 1: its master takes no replies)";
+    if (lines_with(said, why).empty()) {   // a count, when a shut was said less than 10 s before
+        testing::internal::CaptureStdout();
+        chassis_->run_for_ns(10'500'000'000ull);
+        said += captured_console();
+    }
+    const std::vector<std::string> lines = lines_with(said, why);
+    ASSERT_EQ(lines.size(), 1u) << said;
+    EXPECT_TRUE(lines[0] == "CPU A: Modbus TCP connection shut " + why ||
+                lines[0].find("more times, the last: " + why) != std::string::npos)
+        << lines[0];
+    EXPECT_EQ(lines_with(said, "kept its turn"), std::vector<std::string>{}) << said;
+}
+
 // ---- no one host keeps a master off the link ----
 
 // One other host on the control network that keeps connections to link 1 from an address of its

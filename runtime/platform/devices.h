@@ -258,9 +258,6 @@ int32_t vxtcpgetc_WSock(DevTabEntry* row);
 // past the frame it returns.
 int32_t vxtcprecv_WSock(DevTabEntry* row, char* buffer, int32_t size, int32_t flags,
                         sockaddr* from, int32_t* from_length);
-// The whole of data, or KZIO_TIMEOUT when the peer took none of it for 1 s of virtual time (it
-// reads nothing; the task waits with its turn given up), KZIO_ERROR on another failure; after
-// either, part of it may have gone.
 int32_t vxtcpwrite_WSock(DevTabEntry* row, const char* data, int32_t length);
 int32_t vxtcpsend_WSock(DevTabEntry* row, const char* data, int32_t length, int32_t flags,
                         const sockaddr* to, int32_t to_length);

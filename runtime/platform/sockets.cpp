@@ -299,27 +299,16 @@ ssize_t receive(SockPram* p, int s, char* buf, int32_t size, int flags, sockaddr
     return r;
 }
 
-// The longest a write waits, in virtual time, for a peer that takes none of its bytes (its
-// receive window and this socket's buffer full: a peer that reads nothing).
-constexpr int64_t kSendStallNs = 1'000'000'000;
-
-// Writes the whole of data: 0, KZIO_TIMEOUT when the peer took nothing for kSendStallNs (the task
-// waits for it with its turn given up), KZIO_ERROR on any other failure. Either failure may leave
-// part of the data written.
-int32_t send_all(int s, const char* data, int32_t length) {
+bool send_all(int s, const char* data, int32_t length) {
     while (length > 0) {
-        if (!sim_wait_io_blocking(s, POLLOUT)) return KZIO_ERROR;
+        if (!sim_wait_io_blocking(s, POLLOUT)) return false;
         ssize_t w = ::send(s, data, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (sim_wait_io(s, POLLOUT, kSendStallNs) != 1) return KZIO_TIMEOUT;
-            continue;
-        }
-        if (w <= 0) return KZIO_ERROR;
+        if (w < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (w <= 0) return false;
         data += w;
         length -= static_cast<int32_t>(w);
     }
-    return 0;
+    return true;
 }
 
 int32_t send_to(int s, const char* data, int32_t length, const sockaddr* to, socklen_t to_length) {
@@ -726,9 +715,11 @@ int32_t vxtcpwrite_WSock(DevTabEntry* row, const char* data, int32_t length) {
     SockPram* p = record(row);
     if (!own_row(row) || p == nullptr || p->socket == -1) return KZIO_ERROR;
     if (length < 0 || (length > 0 && data == nullptr)) return KZIO_ERROR;
-    const int32_t r = send_all(p->socket, data, length);
-    if (r != 0) ++sockWriteError;
-    return r;
+    if (!send_all(p->socket, data, length)) {
+        ++sockWriteError;
+        return KZIO_ERROR;
+    }
+    return 0;
 }
 
 int32_t vxtcpsend_WSock(DevTabEntry* row, const char* data, int32_t length, int32_t, const sockaddr*, int32_t) {

@@ -689,11 +689,7 @@ void KZtcp_server_modread(int32_t device, ModbusFrameRecord* rec) {
 void KZtcp_server_modwrite(int32_t device, ModbusFrameRecord* rec) {
     uint8_t out[kTcpFrameMax];
     const int n = modbus_mbap_encode(rec->mbap, *rec, out, sizeof out);
-    const int32_t r = KZIO_devSendto(device, reinterpret_cast<const char*>(out), n, 0, nullptr, 0);
-    // A reply that did not go out whole leaves the stream cut: the connection ends, said when its
-    // master took no bytes for a while (it reads no replies), not when it has gone.
-    if (r == KZIO_TIMEOUT) modbus_tcp_shut_current(device, "its master takes no replies");
-    else if (r != 0) modbus_tcp_shut_current(device, nullptr);
+    KZIO_devSendto(device, reinterpret_cast<const char*>(out), n, 0, nullptr, 0);
 }
 
 // ---------------------------------------------------------------- the listener

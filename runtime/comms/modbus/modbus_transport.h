@@ -75,7 +75,7 @@ int32_t KZSetModStatusValue(int32_t result, ModbusFrameRecord* rec);
 // wait 1 sleeps 200 ms. Other kinds: nothing.
 void MOD_ShutdownTCPSocket(int32_t device, int32_t wait);
 // Closes the connection of a slave link that the last request came from, and says `why` with
-// its address on the console (nothing said for a null `why`). Nothing when there is none.
+// its address on the console. Nothing when there is none.
 void modbus_tcp_shut_current(int32_t device, const char* why);
 
 // The socket and connection state of a TCP device of this CPU (null / -1 for another's).

@@ -61,12 +61,38 @@ class Listener:
         self.server.close()
 
 
-def hold(port, coil, signals, after=1.5):
-    """mbhold on the port, each signal of `signals` sent `after` seconds from the start and 0.3 s
-    apart; (exit status, stdout, stderr lines)."""
+def catches_sigterm(pid):
+    """Whether process pid has a handler of SIGTERM in place (mbhold's, set before its first
+    write: Python sets none by itself)."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("SigCgt:"):
+                    return int(line.split()[1], 16) & (1 << (signal.SIGTERM - 1)) != 0
+    except OSError:
+        pass
+    return False
+
+
+def until(condition, bound):
+    end = time.monotonic() + bound
+    while not condition() and time.monotonic() < end:
+        time.sleep(0.02)
+
+
+def hold(port, coil, signals, after=1.5, server=None):
+    """mbhold on the port, each signal of `signals` sent 0.3 s apart once mbhold has its handlers
+    in place and has written (the server has a write), or `after` seconds after that where no
+    server answers; (exit status, stdout, stderr lines). A loaded host may take seconds to start
+    Python: the wait is for mbhold, not for a length of host time."""
     p = subprocess.Popen([sys.executable, MBHOLD, "-p", str(port), "127.0.0.1", str(coil)],
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    time.sleep(after)
+    if signals:
+        until(lambda: p.poll() is not None or catches_sigterm(p.pid), 120)
+        if server is not None:
+            until(lambda: p.poll() is not None or server.writes, 120)
+        else:
+            time.sleep(after)
     for sig in signals:
         if p.poll() is None:
             p.send_signal(sig)
@@ -86,7 +112,7 @@ def main():
     for what, signals in (("SIGINT", [signal.SIGINT]), ("SIGTERM", [signal.SIGTERM]),
                           ("SIGHUP", [signal.SIGHUP]), ("SIGINT twice", [signal.SIGINT, signal.SIGINT])):
         server = Listener()
-        rc, out, err = hold(server.port, 10, signals)
+        rc, out, err = hold(server.port, 10, signals, server=server)
         server.close()
         values = [v for _, _, _, v in server.writes]
         ones = len(values) - 2
